@@ -1,0 +1,38 @@
+# Shared helpers of the build.
+
+set(VELMO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+function(velmo_warnings target)
+  target_compile_options(${target} PRIVATE ${VELMO_WARNINGS})
+endfunction()
+
+# Sources of a folder, re-globbed on every build so that new files join without edits here.
+function(velmo_glob out)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+    list(APPEND result ${found})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# A device plug-in: an object library (so tests can link the same objects), and the
+# module built from it with hidden visibility that exports only its extern "C" entry points.
+function(velmo_plugin name ns family)
+  velmo_glob(srcs ${CMAKE_SOURCE_DIR}/src/devices/${family} ${CMAKE_SOURCE_DIR}/src/devices/common)
+  add_library(${name}_objs OBJECT ${srcs})
+  target_compile_definitions(${name}_objs PUBLIC VELMO_NS=${ns} VELMO_FAMILY_${ns}=1)
+  target_include_directories(${name}_objs PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/devices/${family})
+  set_target_properties(${name}_objs PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name}_objs PUBLIC velmo_core NVComCtrls Qt6::Widgets PkgConfig::LIBUSB)
+  velmo_warnings(${name}_objs)
+  if(NOT VELMO_FUZZ)
+    add_library(${name} MODULE $<TARGET_OBJECTS:${name}_objs>)
+    target_link_libraries(${name} PRIVATE ${name}_objs)
+    set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
+      LIBRARY_OUTPUT_DIRECTORY ${VELMO_BIN_DIR}/devices
+      BUILD_RPATH "$ORIGIN/..")
+    target_link_options(${name} PRIVATE
+      -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin.map -Wl,--no-undefined)
+  endif()
+endfunction()

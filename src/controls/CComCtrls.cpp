@@ -1,0 +1,3 @@
+#include "CComCtrls.h"
+
+bool CComCtrls::Init() { return true; }

@@ -1,0 +1,74 @@
+#include "Paths.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace velmo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string EnvOr(const char* var, const std::string& fallback) {
+  const char* v = std::getenv(var);
+  return (v && *v) ? std::string(v) : fallback;
+}
+
+std::string Home() {
+  const char* h = std::getenv("HOME");
+  return (h && *h) ? std::string(h) : std::string("/tmp");
+}
+
+}  // namespace
+
+std::string Paths::ProgramDir() {
+  if (const char* dir = std::getenv("VELMO_BIN_DIR"); dir && *dir) return dir;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fs::current_path(ec).string();
+  return exe.parent_path().string();
+}
+
+std::string Paths::ModuleDir(const void* addressInside) {
+  Dl_info info{};
+  if (dladdr(addressInside, &info) && info.dli_fname && *info.dli_fname) {
+    std::error_code ec;
+    fs::path p = fs::canonical(info.dli_fname, ec);
+    if (ec) p = info.dli_fname;
+    return p.parent_path().string();
+  }
+  return ProgramDir();
+}
+
+std::string Paths::ConfigDir() { return EnvOr("XDG_CONFIG_HOME", Home() + "/.config") + "/Velmo"; }
+std::string Paths::CacheDir() { return EnvOr("XDG_CACHE_HOME", Home() + "/.cache") + "/Velmo"; }
+std::string Paths::DataDir() { return EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/Velmo"; }
+std::string Paths::UploadCacheDir() { return CacheDir() + "/UploadCache"; }
+std::string Paths::K34TempDir() { return CacheDir() + "/K34Temp"; }
+std::string Paths::FxPresetsDir() { return DataDir() + "/FX Presets"; }
+
+bool Paths::EnsureDir(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return fs::is_directory(dir, ec);
+}
+
+std::string SafePathComponent(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return "_";
+  std::string out;
+  out.reserve(name.size());
+  for (unsigned char c : name) out += (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) ? '_' : static_cast<char>(c);
+  return out;
+}
+
+std::string JoinSafe(const std::string& dir, std::string_view name) {
+  std::string out = dir;
+  if (!out.empty() && out.back() != '/') out += '/';
+  return out + SafePathComponent(name);
+}
+
+}  // namespace velmo

@@ -1,0 +1,134 @@
+#include "Profile.h"
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+#include "Paths.h"
+
+namespace velmo {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool SameNoCase(const QString& a, std::string_view b) {
+  return a.compare(Q(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+Profile& Profile::App() {
+  static Profile p(DefaultFolder() + "/Velmo.ini");
+  return p;
+}
+
+Profile& Profile::Data() {
+  static Profile p(DefaultFolder() + "/Data.ini");
+  return p;
+}
+
+std::string Profile::DefaultFolder() { return Paths::ConfigDir(); }
+
+Profile::Profile(std::string path)
+    : mPath(std::move(path)), mSettings(std::make_unique<QSettings>(Q(mPath), QSettings::IniFormat)) {}
+
+Profile::~Profile() {
+  if (mSettings) mSettings->sync();
+}
+
+std::string Profile::EscapeSection(std::string_view section) {
+  if (section.empty()) return "%00";
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : section) {
+    // QSettings treats '/' and '\' as nesting and folds case of nothing, so keep only plain
+    // characters; lower-case letters are folded so that the section compares without case.
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' || c == '-' || c == '.' ||
+        c == '(' || c == ')') {
+      out += static_cast<char>(c);
+    } else if (c >= 'a' && c <= 'z') {
+      out += static_cast<char>(c - 'a' + 'A');
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// The stored spelling of a value name that matches without case, or the name itself.
+std::string Profile::FindKey(std::string_view section, std::string_view name) const {
+  mSettings->beginGroup(Q(EscapeSection(section)));
+  const QStringList keys = mSettings->childKeys();
+  mSettings->endGroup();
+  for (const QString& k : keys)
+    if (SameNoCase(k, name)) return k.toStdString();
+  return std::string(name);
+}
+
+int32_t Profile::GetInt(std::string_view section, std::string_view name, int32_t def) const {
+  std::lock_guard lock(mMutex);
+  const QString key = Q(EscapeSection(section)) + "/" + Q(FindKey(section, name));
+  const QVariant v = mSettings->value(key);
+  if (!v.isValid()) return def;
+  bool ok = false;
+  const qlonglong n = v.toString().trimmed().toLongLong(&ok, 0);
+  return ok ? static_cast<int32_t>(n) : def;
+}
+
+void Profile::WriteInt(std::string_view section, std::string_view name, int32_t value) {
+  std::lock_guard lock(mMutex);
+  mSettings->setValue(Q(EscapeSection(section)) + "/" + Q(FindKey(section, name)), QString::number(value));
+}
+
+std::string Profile::GetString(std::string_view section, std::string_view name, std::string_view def) const {
+  std::lock_guard lock(mMutex);
+  const QVariant v = mSettings->value(Q(EscapeSection(section)) + "/" + Q(FindKey(section, name)));
+  if (!v.isValid()) return std::string(def);
+  return v.toString().toStdString();
+}
+
+void Profile::WriteString(std::string_view section, std::string_view name, std::string_view value) {
+  std::lock_guard lock(mMutex);
+  mSettings->setValue(Q(EscapeSection(section)) + "/" + Q(FindKey(section, name)), Q(value));
+}
+
+bool Profile::Has(std::string_view section, std::string_view name) const {
+  std::lock_guard lock(mMutex);
+  return mSettings->contains(Q(EscapeSection(section)) + "/" + Q(FindKey(section, name)));
+}
+
+void Profile::Remove(std::string_view section, std::string_view name) {
+  std::lock_guard lock(mMutex);
+  mSettings->remove(Q(EscapeSection(section)) + "/" + Q(FindKey(section, name)));
+}
+
+void Profile::RemoveSection(std::string_view section) {
+  std::lock_guard lock(mMutex);
+  mSettings->remove(Q(EscapeSection(section)));
+}
+
+std::vector<std::string> Profile::Names(std::string_view section) const {
+  std::lock_guard lock(mMutex);
+  mSettings->beginGroup(Q(EscapeSection(section)));
+  const QStringList keys = mSettings->childKeys();
+  mSettings->endGroup();
+  std::vector<std::string> out;
+  for (const QString& k : keys) out.push_back(k.toStdString());
+  return out;
+}
+
+void Profile::Clear() {
+  std::lock_guard lock(mMutex);
+  mSettings->clear();
+  mSettings->sync();
+}
+
+void Profile::Sync() {
+  std::lock_guard lock(mMutex);
+  mSettings->sync();
+}
+
+}  // namespace velmo

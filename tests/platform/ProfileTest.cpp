@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Profile.h"
+#include "TestEnv.h"
+
+using velmo::Profile;
+
+TEST(Profile, ValueNamesCompareWithoutCase) {
+  Profile p(velmo::test::MakeTempDir() + "/p.ini");
+  p.WriteInt("options", "Output Debug", 1);
+  EXPECT_EQ(p.GetInt("OPTIONS", "output debug", 7), 1);
+  p.WriteInt("Options", "OUTPUT DEBUG", 3);  // overwrites, not a second entry
+  EXPECT_EQ(p.Names("options").size(), 1u);
+  EXPECT_EQ(p.GetInt("options", "Output Debug", 7), 3);
+  EXPECT_EQ(p.GetInt("options", "missing", 7), 7);
+}
+
+TEST(Profile, StringsSurviveReopen) {
+  const std::string path = velmo::test::MakeTempDir() + "/p.ini";
+  {
+    Profile p(path);
+    p.WriteString("velmo", "save path", "/home/u/My Samples");
+  }
+  Profile q(path);
+  EXPECT_EQ(q.GetString("velmo", "Save Path", ""), "/home/u/My Samples");
+  EXPECT_EQ(q.GetString("velmo", "absent", "dflt"), "dflt");
+}
+
+TEST(Profile, DeviceNamesBecomeOneGroup) {
+  Profile p(velmo::test::MakeTempDir() + "/p.ini");
+  // Names from a unit may hold anything; they must neither nest nor collide with another section.
+  const std::string names[] = {"a/b", "a\\b", "", "W26 #1", "..", "x=y;z"};
+  int i = 0;
+  for (const auto& n : names) p.WriteInt(n, "theme", ++i);
+  i = 0;
+  for (const auto& n : names) EXPECT_EQ(p.GetInt(n, "theme", -1), ++i) << n;
+  EXPECT_EQ(p.GetInt("a", "theme", -1), -1);
+  EXPECT_EQ(Profile::EscapeSection("a/b"), "A%2FB");
+  EXPECT_EQ(Profile::EscapeSection(""), "%00");
+}
+
+TEST(Profile, ClearRemovesEverything) {
+  Profile p(velmo::test::MakeTempDir() + "/p.ini");
+  p.WriteInt("velmo", "version", 300);
+  p.WriteString("dev", "theme", "Blue");
+  p.Clear();
+  EXPECT_FALSE(p.Has("velmo", "version"));
+  EXPECT_FALSE(p.Has("dev", "theme"));
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+namespace velmo::test {
+
+// The temporary home folder this test process runs in (removed at exit).
+const std::string& TempHome();
+
+// A fresh empty folder below the temporary home.
+std::string MakeTempDir(const std::string& prefix = "t");
+
+// Writes or reads a whole file; throws std::runtime_error on failure.
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+}  // namespace velmo::test
