@@ -23,3 +23,13 @@ TEST(Paths, PerUserFoldersFollowXdg) {
   EXPECT_EQ(velmo::Paths::K34TempDir(), cache + "/Velmo/K34Temp");
   EXPECT_TRUE(velmo::Paths::EnsureDir(velmo::Paths::K34TempDir()));
 }
+
+#include "UsbTransport.h"
+
+TEST(UsbTransport, ParsesIdsAsLsusbPrintsThem) {
+  const auto ids = velmo::ParseUsbIds("09e8:0071, 09E8:0072;bad 12345:1 :1 ab:cd");
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ids[0], (velmo::UsbId{0x09e8, 0x0071}));
+  EXPECT_EQ(ids[1], (velmo::UsbId{0x09e8, 0x0072}));
+  EXPECT_EQ(ids[2], (velmo::UsbId{0xab, 0xcd}));
+}

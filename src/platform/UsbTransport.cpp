@@ -1,0 +1,81 @@
+#include "UsbTransport.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Profile.h"
+
+namespace velmo {
+
+namespace {
+UsbTransport* gTransport = nullptr;
+}
+
+UsbTransport& CurrentUsbTransport() { return gTransport ? *gTransport : LibusbTransport(); }
+void SetUsbTransport(UsbTransport* transport) { gTransport = transport; }
+
+std::vector<UsbId> ParseUsbIds(std::string_view text) {
+  std::vector<UsbId> ids;
+  size_t i = 0;
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ',' || text[i] == ' ' || text[i] == ';' || text[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < text.size() && text[j] != ',' && text[j] != ' ' && text[j] != ';' && text[j] != '\t') ++j;
+    std::string_view tok = text.substr(i, j - i);
+    i = j;
+    const size_t colon = tok.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 4 || tok.size() - colon - 1 == 0 ||
+        tok.size() - colon - 1 > 4)
+      continue;
+    uint32_t v = 0, p = 0;
+    bool ok = true;
+    for (char c : tok.substr(0, colon)) ok = ok && hex(c) >= 0, v = v * 16 + static_cast<uint32_t>(std::max(0, hex(c)));
+    for (char c : tok.substr(colon + 1)) ok = ok && hex(c) >= 0, p = p * 16 + static_cast<uint32_t>(std::max(0, hex(c)));
+    if (ok) ids.push_back({static_cast<uint16_t>(v), static_cast<uint16_t>(p)});
+  }
+  return ids;
+}
+
+std::vector<UsbId> UsbIdsFromProfile(std::string_view family) {
+  return ParseUsbIds(Profile::App().GetString("usb", family, ""));
+}
+
+UsbResult FakeUsbUnit::Read(uint8_t* buf, size_t max, unsigned) {
+  if (mGone) return {UsbStatus::Gone, 0};
+  if (mReads.empty()) return {UsbStatus::Timeout, 0};
+  std::vector<uint8_t>& front = mReads.front();
+  // A bulk transfer longer than the buffer is an overflow on real hardware; keep the rest
+  // for the next read rather than lose it, so tests see every byte the peer sent.
+  const size_t n = std::min(max, front.size());
+  if (n) std::memcpy(buf, front.data(), n);
+  if (n == front.size())
+    mReads.pop_front();
+  else
+    front.erase(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(n));
+  return {UsbStatus::Ok, n};
+}
+
+UsbResult FakeUsbUnit::Write(const uint8_t* data, size_t n, unsigned) {
+  if (mGone) return {UsbStatus::Gone, 0};
+  if (mFailWrites) return {UsbStatus::WriteError, 0};
+  mWrites.emplace_back(data, data + n);
+  if (mOnWrite) mOnWrite(*this, data, n);
+  const size_t written = mShortWriteBy >= n ? 0 : n - mShortWriteBy;
+  return {UsbStatus::Ok, written};
+}
+
+std::vector<std::unique_ptr<UsbUnit>> FakeUsbTransport::OpenUnits(const std::vector<UsbId>&) {
+  ++mOpenCalls;
+  std::vector<std::unique_ptr<UsbUnit>> out;
+  for (auto& u : mPending) out.push_back(std::move(u));
+  mPending.clear();
+  return out;
+}
+
+}  // namespace velmo
