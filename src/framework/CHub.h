@@ -1,0 +1,74 @@
+#pragma once
+// The root node of the browser tree and the framework's manager of devices: the plug-in table,
+// the devices and their IDs, idle time and timer ticks for the devices, message routing, and
+// the one channel to the application (DoCallback). Owns the COSConnect services object.
+#include <cstdint>
+
+#include "CNode.h"
+
+class CBaseDevice;
+class COSConnect;
+class CVelmoException;
+
+class CHub : public CNode {
+ public:
+  static constexpr int kMaxDevices = 31;
+  static constexpr int kPluginSlots = 5;
+
+  // Creates the services object, asks the application to fill the plug-in table
+  // (eCBLoadPlugins) and calls Init of every filled entry 1 to 4.
+  CHub(VelmoAppCallback callback, void* context);
+  ~CHub() override;
+  CHub(const CHub&) = delete;
+  CHub& operator=(const CHub&) = delete;
+
+  // Calls the application; 0 without a callback. A CVelmoException thrown inside is reported
+  // and answers 0; other exceptions pass through.
+  uint32_t DoCallback(e_VelmoAppCallBackMsg code, void* arg);
+  void OnException(CVelmoException* e);
+
+  // Lets every plug-in attach its units, then initialises them and starts timers 2 and 3.
+  // A plug-in whose enumeration throws is reported; the devices made so far stay.
+  void EnumerateDevices();
+  // Called by a plug-in's enumeration: a new device of that family with the next device ID;
+  // null when the plug-in has none. Throws code 6 beyond 31 devices between two refreshes.
+  CBaseDevice* CreateDevice(e_VelmoDevTypes type);
+  void OnInitDevs();
+  // Called by the shell on every idle pass of the outermost event loop. Deletes at most one
+  // device that asked for it, and only when no idle pass or timer tick is running already.
+  void OnIdle();
+  // Called by the shell for every timer of the main window except 1000.
+  void OnTimer(unsigned short id);
+  uchar IsDeviceBusy();
+  // Hands raw SysEx bytes (F0 ... F7, at least 9 bytes) to the device with ID 0.
+  void OnMIDISysEx(unsigned char* bytes, uint32_t length);
+
+  CNode* RouteMessage(CVelmoMsg* msg) override;
+  uchar Expand(uchar expand) override;
+  std::string GetMenuItemText(unsigned short index) override;
+  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  uchar OnMenuCommand(unsigned short index) override;
+  std::string GetDataHeaders(unsigned short column) override;
+
+  // The clipboard format of nodes dragged out of the browser, set by the shell.
+  uint32_t GetDiskDragFormat() const { return mDiskDragFormat; }
+  void SetDiskDragFormat(uint32_t format) { mDiskDragFormat = format; }
+
+  SPluginEntry* GetPluginTable() { return mPlugins; }
+
+  static COSConnect* mpOSConnect;   // the services object
+  static unsigned short newDevID;   // devices created since the last refresh = next ID
+
+ protected:
+  uchar OnMessage(CVelmoMsg* msg) override;
+
+ private:
+  bool IsDeviceChild(CNode* node) const;
+
+  uint32_t mDiskDragFormat = 0;
+  VelmoAppCallback mpCallback = nullptr;
+  void* mpContext = nullptr;
+  SPluginEntry mPlugins[kPluginSlots];
+  CBaseDevice* mpDevices[kMaxDevices] = {};
+  int mBusyDepth = 0;  // idle passes and timer ticks running
+};

@@ -1,0 +1,87 @@
+#pragma once
+// The framework's one door to the operating system and the user interface: warnings and
+// questions, the overwrite question with its abort and yes-to-all state, status text and
+// progress, window timers, the busy cursor, device preferences in the profile, the temporary
+// folder, file-name utilities, the hand-off of a sample to the external sample editor and the
+// reporting of framework exceptions. The hub makes the one object (CHub::mpOSConnect); the
+// user interface behind it is the COSHost installed with SetHost.
+#include <cstdint>
+#include <string>
+
+#include "VelmoTypes.h"
+
+class CHub;
+class CNode;
+class CBaseDevice;
+class CVelmoException;
+class COSHost;
+class QWidget;
+
+class COSConnect {
+ public:
+  // Exit code of the program after a fatal exception.
+  static constexpr int kFatalExitCode = 3;
+
+  COSConnect();
+  explicit COSConnect(CHub* hub);
+  virtual ~COSConnect();
+  COSConnect(const COSConnect&) = delete;
+  COSConnect& operator=(const COSConnect&) = delete;
+
+  // The user interface of the program (process-wide; null until the shell installs one).
+  static void SetHost(COSHost* host);
+  static COSHost* GetHost();
+  // Set once a fatal exception was reported; the shell checks it before its event loop runs.
+  static int GetFatalExitCode();
+  static void ResetFatalExitCode();  // for tests
+
+  // ---- Flags ----
+  void SetWarnUser(uchar warn) { mWarnUser = warn; }
+  uchar GetWarnUser() const { return mWarnUser; }
+  // Re-arms the overwrite question and clears the abort flag (the start of each batch).
+  void SetOverwriteFlag() { mAskOverwrite = 1; mAbortOp = 0; }
+  uchar GetOverwriteFlag() const { return mAskOverwrite; }
+  uchar GetAbortOpFlag() const { return mAbortOp; }
+  void SetAbortOpFlag(uchar abort) { mAbortOp = abort; }
+
+  // ---- File-name utilities ("/" and "\" both separate folders) ----
+  static std::string GetFilenameFromPath(std::string* path);
+  static std::string GetPathFromFullPath(std::string* path);
+  static std::string RemoveExtensionFromFileName(std::string* path);
+  static std::string GetExtensionFromFilename(std::string* name);
+  static uchar IsValidName(std::string name);
+
+  // ---- Reporting and user interface ----
+  void OnException(CVelmoException* e);
+  void OnStatusText(std::string text);
+  void ShowProgress(unsigned short percent, std::string* text);
+  void SetTimer(unsigned short id, uint32_t periodMs);
+  // The main window exists from here on (null: it is gone).
+  void ConnectMainFrame(QWidget* mainWindow);
+  QWidget* GetMainWindow() const { return mpMainWnd; }
+  void ShowBusy(bool busy);
+  uchar WarnUser(std::string text, uchar flag = 0);
+  uchar GetConfirmation(std::string text);
+  uchar DoOverwriteFile(std::string path, uchar warn);
+  uchar WarnOverwrite(std::string text);
+  uchar GetNameForBatchRename(std::string* name);
+
+  // ---- Files and preferences ----
+  // The per-user scratch folder ("K34Temp") + the name made into one safe path component.
+  std::string GetPathToTempFolder(std::string name);
+  uchar ReadPref(CBaseDevice* device, SPrefDesc* pref);
+  void WritePref(CBaseDevice* device, SPrefDesc* pref);
+  // Hands a sample node to the external sample editor.
+  void EditNode(CNode* node);
+
+  CHub* GetHub() const { return mpHub; }
+
+ private:
+  // Fields, in this order.
+  uchar mAskOverwrite = 1;
+  CHub* mpHub = nullptr;
+  uchar mWarnUser = 1;
+  uchar mAbortOp = 0;
+  QWidget* mpMainWnd = nullptr;
+  uchar mReporting = 0;
+};

@@ -1,0 +1,71 @@
+#pragma once
+// What COSConnect needs of the program's user interface and session: message boxes, the
+// three dialogs, the status line and progress bar, window timers, the busy cursor, the
+// sample-file watcher, the upload-cache folder, starting programs and ending the program.
+//
+// The shell implements it over its main window (and the dialogs of COSConnectDialogs.h) and
+// installs it with COSConnect::SetHost before it creates the hub; tests install a scripted
+// fake. Every operation runs on the user-interface thread.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class COSHost {
+ public:
+  virtual ~COSHost() = default;
+
+  enum class BoxIcon { None, Information, Warning, Question, Critical };
+  // Who owns a message box: the window that has the keyboard focus (task-modal), the
+  // application's main window, or nobody.
+  enum class BoxOwner { FocusWindow, Application, None };
+
+  // ---- Message boxes ----
+  // True when some window of the program has the keyboard focus.
+  virtual bool HasFocusWindow() = 0;
+  // A message box with one OK button.
+  virtual void MessageBox(BoxOwner owner, const std::string& caption, const std::string& text, BoxIcon icon) = 0;
+  // An OK/Cancel box over the focus window; true for OK.
+  virtual bool OkCancelBox(const std::string& caption, const std::string& text, BoxIcon icon) = 0;
+
+  // ---- Dialogs ----
+  // Results of the overwrite dialog.
+  enum : int { kOverwriteYes = 1, kOverwriteNo = 2, kOverwriteYesToAll = 101, kOverwriteAbort = 102 };
+  // The overwrite question ("Yes", "No", "Yes to all", "Abort"), always on top, owned by the
+  // editor surface, search window or browser view under the mouse, else by the main window.
+  virtual int OverwriteDialog(const std::string& text) = 0;
+  // Results of the already-in-the-sample-pool dialog.
+  enum : int { kPoolUseThatVersion = 1, kPoolCancel = 2, kPoolTransferNewCopy = 1021 };
+  virtual int AlreadyInPoolDialog() = 0;
+  // The batch rename dialog showing *name; the field's text is written back (OK or not).
+  // True for OK.
+  virtual bool BatchRenameDialog(std::string* name) = 0;
+
+  // ---- Main window ----
+  virtual void SetStatusText(const std::string& text) = 0;
+  // Progress bar: a percentage and a text; 100 ends it. Returns after the window showed it.
+  virtual void ShowProgress(unsigned short percent, const std::string* text) = 0;
+  // Starts (or restarts) the window timer of that id; its ticks go to CHub::OnTimer.
+  virtual void StartTimer(uint16_t id, uint32_t periodMs) = 0;
+  // Shows the wait cursor (true) or the normal cursor again (false).
+  virtual void SetBusyCursor(bool busy) = 0;
+
+  // ---- Sample-file watcher (of files handed to the external editor) ----
+  virtual bool HasWatcher() = 0;
+  virtual void WatcherStop() = 0;
+  virtual void WatcherStart() = 0;
+  virtual void WatcherAddFile(const std::string& path, unsigned char deviceID) = 0;
+  virtual void WatcherRemoveFile(const std::string& path) = 0;
+
+  // ---- Files and programs ----
+  // The folder samples are handed to the external editor in (velmo::Paths::UploadCacheDir()).
+  virtual std::string UploadCacheDir();
+  // Starts a program with an argument list (no shell involved); false when it cannot start.
+  virtual bool StartDetached(const std::string& program, const std::vector<std::string>& args);
+  // Opens a file with the program the desktop associates with it.
+  virtual bool OpenWithSystem(const std::string& path);
+
+  // ---- Session ----
+  // Ends the program with that (non-zero) exit code after the current event; when the event
+  // loop does not run yet, the shell checks COSConnect::GetFatalExitCode() before it starts.
+  virtual void QuitApplication(int exitCode) = 0;
+};
