@@ -1,0 +1,149 @@
+#include "CBusyDlg.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimerEvent>
+
+#include "CBusyIndicator.h"
+#include "CProgressBarWnd.h"
+#include "CStopwatch.h"
+
+namespace VELMO_NS {
+
+namespace {
+// Dialog units of the popup's layout to pixels (an 8-point face is about 6 x 13 pixels for
+// 4 x 8 dialog units).
+QRect Dlu(int x, int y, int w, int h) {
+  auto px = [](int v) { return v * 3 / 2; };
+  auto py = [](int v) { return v * 13 / 8; };
+  return QRect(px(x), py(y), px(w), py(h));
+}
+}  // namespace
+
+CBusyDlg::CBusyDlg() : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+  setWindowTitle(QStringLiteral("Velmo is busy..."));
+  QFont f(QStringLiteral("velmo"));
+  f.setPointSize(8);
+  setFont(f);
+
+  mStatusLabel = new QLabel(this);
+  mEscLabel = new QLabel(QStringLiteral("\"Esc\" to cancel operation"), this);
+  mFileBar = new CProgressBarWnd(this);
+#if VELMO_FAMILY_k34
+  resize(Dlu(0, 0, 152, 44).size());
+  mFileBar->setGeometry(Dlu(11, 18, 128, 13));
+  mStatusLabel->setGeometry(Dlu(3, 1, 148, 8));
+  mEscLabel->setGeometry(Dlu(34, 35, 83, 8));
+#else
+  resize(Dlu(0, 0, 165, 57).size());
+  mStatusLabel->setGeometry(Dlu(1, 2, 164, 8));
+  mTotalLabel = new QLabel(QStringLiteral("Total"), this);
+  mTotalLabel->setGeometry(Dlu(3, 18, 17, 8));
+  mBatchBar = new CProgressBarWnd(this);
+  mBatchBar->setGeometry(Dlu(23, 17, 120, 10));
+  mFileBar->setGeometry(Dlu(23, 31, 120, 10));
+  mEscLabel->setGeometry(Dlu(39, 44, 85, 8));
+  mTotalLabel->hide();
+  mBatchBar->hide();
+#endif
+  setFixedSize(size());
+}
+
+CBusyDlg::~CBusyDlg() { mCloseTimer.stop(); }
+
+bool CBusyDlg::Create(QWidget* reference, CBusyIndicator* owner) {
+  QRect area;
+  if (reference)
+    area = reference->frameGeometry();
+  else if (QScreen* s = QGuiApplication::primaryScreen())
+    area = s->availableGeometry();
+  if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+#if !VELMO_FAMILY_k34
+  mNumFiles = 0;
+  mFileIndex = 0;
+#endif
+  mpOwner = owner;
+  // The popup is visible as soon as it exists.
+  show();
+  PaintNow();
+  return true;
+}
+
+void CBusyDlg::Show(bool show) {
+  if (show) {
+    mCloseTimer.stop();
+    if (!isVisible()) {
+      QDialog::show();
+      PaintNow();
+    }
+    return;
+  }
+#if !VELMO_FAMILY_k34
+  mFileBar->SetPos(100);
+#endif
+  mCloseTimer.start(kCloseDelayMs, this);
+}
+
+void CBusyDlg::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == mCloseTimer.timerId()) {
+    OnTimer(kCloseTimerID);
+    return;
+  }
+  QDialog::timerEvent(event);
+}
+
+void CBusyDlg::OnTimer(int id) {
+  if (id != kCloseTimerID) return;
+  mCloseTimer.stop();
+  if (mpOwner) mpOwner->OnDialogClosed();
+}
+
+void CBusyDlg::SetStatusText(const std::string& text) {
+  mStatusText = text;
+  // The texts end in a line break (they double as log lines); the label shows one line.
+  std::string line = text;
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+  mStatusLabel->setText(QString::fromStdString(line));
+  if (mStatusLabel->isVisible()) mStatusLabel->repaint();
+}
+
+#if !VELMO_FAMILY_k34
+void CBusyDlg::SetProgressMode(int mode) {
+  if (mFileBar->GetMode() != mode) mFileBar->ResetPos(0);
+  mFileBar->SetMode(mode);
+  if (mFileBar->isVisible()) mFileBar->repaint();
+}
+
+void CBusyDlg::SetNumFiles(int n) {
+  if (n == mNumFiles && n > 1) return;
+  mNumFiles = n;
+  mBatchBar->SetRange(0, n * 100);
+  const bool batch = n >= 2;
+  mBatchBar->setVisible(batch);
+  mTotalLabel->setVisible(batch);
+  if (isVisible()) repaint();
+}
+
+void CBusyDlg::SetProgress(int percent) {
+  if (mNumFiles > 1) mBatchBar->SetPos(static_cast<int>(mFileIndex) * 100 + percent);
+  mFileBar->SetPos(percent);
+}
+#endif
+
+void CBusyDlg::PaintNow() {
+  if (!isVisible()) return;
+  const uint32_t now = CStopwatch::Now();
+  if (mLastPaint && now - mLastPaint < 50) return;
+  mLastPaint = now ? now : 1;
+  // Only what is posted to the popup itself (its own layout and update requests) is handled;
+  // the rest of the queue waits for the event loop.
+  QCoreApplication::sendPostedEvents(this, 0);
+  repaint();
+}
+
+}  // namespace VELMO_NS

@@ -1,0 +1,84 @@
+#pragma once
+// The busy popup shown while an item moves between a sampler and the computer: a status line,
+// the bar of the current file (the newer family adds a "Total" bar for a batch) and the hint
+// that Esc cancels. It never takes the focus. A hide starts a 100 ms close timer, after which
+// the popup asks its owner to delete it, unless it is shown again first.
+#include <QBasicTimer>
+#include <QDialog>
+#include <string>
+
+class QLabel;
+
+namespace VELMO_NS {
+
+class CBusyIndicator;
+class CProgressBarWnd;
+
+class CBusyDlg : public QDialog {
+ public:
+  // Id of the close timer, and its period.
+  static constexpr int kCloseTimerID = 2000;
+  static constexpr int kCloseDelayMs = 100;
+  // Dialog template and control ids of the family.
+  static constexpr int kTemplateID = 244;
+#if VELMO_FAMILY_k34
+  static constexpr int kStatusID = 10013, kEscID = 10037, kFileBarID = 1011;
+#else
+  static constexpr int kStatusID = 20013, kEscID = 20037, kTotalID = 10040, kBatchBarID = 1012, kFileBarID = 1011;
+#endif
+
+  CBusyDlg();
+  ~CBusyDlg() override;
+
+  // Builds the popup, centres it over `reference` (or the screen), resets the batch counts,
+  // remembers the owner and shows it without activating it. Answers true.
+  bool Create(QWidget* reference, CBusyIndicator* owner);
+  // true: stops the close timer and shows the popup (without activating it) when hidden;
+  // false: fills the file bar (newer family) and starts the close timer.
+  void Show(bool show);
+  // The close timer's tick (kCloseTimerID): stops it and lets the owner delete the popup.
+  void OnTimer(int id);
+  bool IsCloseTimerRunning() const { return mCloseTimer.isActive(); }
+
+  void SetStatusText(const std::string& text);
+  const std::string& GetStatusText() const { return mStatusText; }
+#if !VELMO_FAMILY_k34
+  // 1 makes the file bar indeterminate, any other value a percentage bar; a change resets it.
+  void SetProgressMode(int mode);
+  // Batch size: the "Total" bar (0 .. n x 100) and its label show from two files up.
+  void SetNumFiles(int n);
+  void SetFileIndex(uint32_t index) { mFileIndex = index; }
+  // Percent of the current file; the batch bar follows when there is more than one file.
+  void SetProgress(int percent);
+  int GetNumFiles() const { return mNumFiles; }
+  uint32_t GetFileIndex() const { return mFileIndex; }
+  CProgressBarWnd* BatchBar() const { return mBatchBar; }
+  QLabel* TotalLabel() const { return mTotalLabel; }
+#endif
+  CProgressBarWnd* FileBar() const { return mFileBar; }
+  QLabel* EscLabel() const { return mEscLabel; }
+  QLabel* StatusLabel() const { return mStatusLabel; }
+  // Repaints the popup at once if it is showing (the only painting done while a transfer
+  // blocks the user-interface thread). Rate-limited to one full repaint per 50 ms.
+  void PaintNow();
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  QLabel* mStatusLabel = nullptr;
+  QLabel* mEscLabel = nullptr;
+  CProgressBarWnd* mFileBar = nullptr;
+#if !VELMO_FAMILY_k34
+  QLabel* mTotalLabel = nullptr;
+  CProgressBarWnd* mBatchBar = nullptr;
+  int mNumFiles = 0;
+  uint32_t mFileIndex = 0;
+#endif
+  std::string mStatusText;
+  CBusyIndicator* mpOwner = nullptr;
+  QBasicTimer mCloseTimer;
+  uint32_t mLastPaint = 0;
+};
+
+}  // namespace VELMO_NS

@@ -1,0 +1,65 @@
+#include "CBusyIndicator.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QWidget>
+
+#include "CProgressBarWnd.h"
+
+namespace VELMO_NS {
+
+CBusyIndicator::~CBusyIndicator() {
+  // At process end the application object may already be gone, and with it every window.
+  if (mDlg && QCoreApplication::instance()) delete mDlg.data();
+}
+
+void CBusyIndicator::DestroyDialog() {
+  if (mDlg) delete mDlg.data();
+  mDlg = nullptr;
+}
+
+bool CBusyIndicator::Create() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  QWidget* reference = QApplication::widgetAt(QCursor::pos());
+  if (reference) reference = reference->window();
+  if (!reference || reference->inherits("QDialog")) reference = QApplication::activeWindow();
+  auto* dlg = new CBusyDlg();
+  mDlg = dlg;
+  dlg->Create(reference, this);
+  return mDlg != nullptr;
+}
+
+void CBusyIndicator::Show() {
+  if (!mDlg && !Create()) return;
+  mDlg->Show(true);
+}
+
+void CBusyIndicator::Hide() {
+  if (mDlg) mDlg->Show(false);
+}
+
+void CBusyIndicator::SetProgress(int percent) {
+  if (!mDlg) return;
+#if VELMO_FAMILY_k34
+  mDlg->FileBar()->SetPos(percent);
+  if (mDlg->EscLabel()->isVisible()) mDlg->EscLabel()->repaint();
+#else
+  mDlg->SetProgress(percent);
+#endif
+}
+
+void CBusyIndicator::SetStatusText(const char* text) {
+  if (!text || !mDlg) return;
+  mDlg->SetStatusText(text);
+}
+
+void CBusyIndicator::OnDialogClosed() {
+  CBusyDlg* dlg = mDlg.data();
+  mDlg = nullptr;
+  if (!dlg) return;
+  dlg->hide();
+  dlg->deleteLater();
+}
+
+}  // namespace VELMO_NS
