@@ -1,0 +1,13 @@
+#pragma once
+// A MIDI note number, shown as a note name and octave (60 is "C 3").
+#include "CIntParameter.h"
+
+class CNoteParameter : public CIntParameter {
+ public:
+  CNoteParameter(CParamVal value, std::string* name, short minimum, short maximum, unsigned char section,
+                unsigned char item, IntParamCallback callback, void* context, CIntParameter* chainHead,
+                CValueNames valueNames = nullptr);
+
+  void GetDisplayCharBuf(char* buffer) override;
+  uint32_t StrToValue(const char* text) override;
+};
