@@ -19,6 +19,25 @@ namespace velmo {
 class ResourceModule;
 }
 
+// Indexes into the shared table of node menu texts (0..52) and list column titles (53..71).
+enum e_NodeText : unsigned {
+  eTxtSeparator, eTxtSelectAll, eTxtDeleteAll, eTxtRefresh, eTxtProperties, eTxtEdit,
+  eTxtShowFrontPanel, eTxtShowMeters, eTxtCreateProgram, eTxtCreateMulti, eTxtSaveAs, eTxtDelete,
+  eTxtSortByIndex, eTxtSortAlphabetically, eTxtSortBySize, eTxtSortBySampleRate, eTxtMakeActive,
+  eTxtAudition, eTxtCreateKeygroups, eTxtDeleteKeygroup, eTxtCopyKeygroup, eTxtCutKeygroup,
+  eTxtPasteKeygroup, eTxtDuplicateKeygroup, eTxtRename, eTxtLoad, eTxtLoadWithDependents,
+  eTxtCreateSubfolder, eTxtEjectDisk, eTxtScanDisks, eTxtSaveToPC, eTxtLoadFromPC,
+  eTxtLockFrontPanel, eTxtShowMidiFiles, eTxtShowScenes, eTxtPreferences, eTxtBatchRename,
+  eTxtSearch, eTxtEffects, eTxtPurge, eTxtPurgeUnusedItems, eTxtTag, eTxtUntag, eTxtSortByPitch,
+  eTxtSortByType, eTxtTagUnusedItems, eTxtDeleteTaggedItems, eTxtDeleteBlankParts,
+  eTxtDeleteBlankKeygroups, eTxtDeletePart, eTxtCreateParts, eTxtUntagAllItems, eTxtPadEditor,
+  // Column titles.
+  eColParts, eColType, eColMode, eColLength, eColRate, eColPitch, eColSemi, eColFine,
+  eColPrograms, eColMultis, eColSamples, eColWaveFree, eColCPUFree, eColKeygroups, eColProgNum,
+  eColFileSize, eColDevice, eColTune, eColBits,
+  eNodeTextCount
+};
+
 class CNode {
  public:
   // State bits.
@@ -210,6 +229,10 @@ class CNode {
   void Dump(unsigned short depth);
   void SetChecksumState(uchar on);
 
+  // The shared menu and column texts (empty text for an index beyond the table).
+  static std::string GetSharedText(unsigned index);
+  static const char* const sNodeText[eNodeTextCount];
+
   static CHub* mpHub;                 // the one hub
   static unsigned long nodeCount;     // number of live nodes
 
@@ -242,7 +265,4 @@ class CNode {
   CNode* mpParent = nullptr;
   uint32_t mIconID = kDefaultIconID;
   velmo::ResourceModule* mpResourceModule = nullptr;
-
- private:
-  void DumpChain(unsigned short depth);
 };

@@ -1,0 +1,209 @@
+#include "CHub.h"
+
+#include <new>
+
+#include "CBaseDevice.h"
+#include "COSConnect.h"
+#include "CVelmoException.h"
+#include "CVelmoMsg.h"
+
+COSConnect* CHub::mpOSConnect = nullptr;
+unsigned short CHub::newDevID = 0;
+
+namespace {
+
+// Counts the idle passes and timer ticks that run, so that a nested one never deletes a
+// device whose code is still on the stack.
+class PassGuard {
+ public:
+  explicit PassGuard(int& depth) : mDepth(depth) { ++mDepth; }
+  ~PassGuard() { --mDepth; }
+  PassGuard(const PassGuard&) = delete;
+  PassGuard& operator=(const PassGuard&) = delete;
+
+ private:
+  int& mDepth;
+};
+
+}  // namespace
+
+CHub::CHub(VelmoAppCallback callback, void* context) : mpCallback(callback), mpContext(context) {
+  mNodeType = eNodeHub;
+  mName = "Velmo";
+
+  mpOSConnect = nullptr;
+  try {
+    mpOSConnect = new COSConnect(this);
+  } catch (std::bad_alloc&) {
+    VELMO_THROW(eNVErrFatal, eNVLevelFatal);
+  }
+  for (auto& entry : mPlugins) entry = SPluginEntry{};
+  for (auto& device : mpDevices) device = nullptr;
+  mpHub = this;
+
+  try {
+    DoCallback(eCBLoadPlugins, mPlugins);
+    for (int i = 1; i < kPluginSlots; ++i)
+      if (mPlugins[i].Init) mPlugins[i].Init();
+  } catch (...) {
+    // The destructor does not run for a hub that failed to construct: undo what it set up.
+    mpCallback = nullptr;
+    delete mpOSConnect;
+    mpOSConnect = nullptr;
+    mpHub = nullptr;
+    throw;
+  }
+}
+
+CHub::~CHub() {
+  mpCallback = nullptr;
+  delete mpOSConnect;
+  mpOSConnect = nullptr;
+  if (mpHub == this) mpHub = nullptr;
+}
+
+uint32_t CHub::DoCallback(e_VelmoAppCallBackMsg code, void* arg) {
+  if (!mpCallback) return 0;
+  try {
+    return mpCallback(code, arg, mpContext);
+  } catch (CVelmoException& e) {
+    OnException(&e);
+    return 0;
+  }
+}
+
+void CHub::OnException(CVelmoException* e) {
+  if (mpOSConnect && e) mpOSConnect->OnException(e);
+}
+
+void CHub::EnumerateDevices() {
+  for (int i = 1; i < kPluginSlots; ++i) {
+    if (!mPlugins[i].Init || !mPlugins[i].EnumerateDevices) continue;
+    try {
+      mPlugins[i].EnumerateDevices(this);
+    } catch (CVelmoException& e) {
+      // One plug-in's failure (too many devices, a unit that does not answer) is reported;
+      // the devices it attached so far stay, and the other plug-ins still enumerate.
+      OnException(&e);
+    }
+  }
+  OnInitDevs();
+  if (mpOSConnect) {
+    mpOSConnect->SetTimer(eTimerDeviceFast, 200);
+    mpOSConnect->SetTimer(eTimerDeviceSlow, 4000);
+  }
+}
+
+CBaseDevice* CHub::CreateDevice(e_VelmoDevTypes type) {
+  if (newDevID >= kMaxDevices) VELMO_THROW(eNVErrCantCreateDeviceObject, eNVLevelError);
+  if (static_cast<uint32_t>(type) >= static_cast<uint32_t>(kPluginSlots)) return nullptr;
+  VelmoPluginNewDeviceFn newDevice = mPlugins[type].NewDevice;
+  if (!newDevice) return nullptr;
+  CBaseDevice* device = newDevice();
+  mpDevices[newDevID] = device;
+  if (!device) return nullptr;
+  device->SetDeviceID(static_cast<uchar>(newDevID & 0xFF));
+  ++newDevID;
+  return device;
+}
+
+void CHub::OnInitDevs() {
+  CNode::Expand(1);
+  InitialiseAllNewNodes();
+  TreeChanged();
+}
+
+bool CHub::IsDeviceChild(CNode* node) const {
+  for (CNode* child = mpChild; child; child = child->GetSibling())
+    if (child == node) return true;
+  return false;
+}
+
+void CHub::OnIdle() {
+  if (mBusyDepth > 0) return;
+  PassGuard guard(mBusyDepth);
+  for (CNode* node = mpChild; node;) {
+    CNode* next = node->GetSibling();
+    if (auto* device = dynamic_cast<CBaseDevice*>(node)) {
+      if (device->IsPleaseDeleteMe()) {
+        for (auto& slot : mpDevices)
+          if (slot == device) slot = nullptr;
+        device->Delete(1);
+        InformUISelectNode();
+        TreeChanged();
+        return;
+      }
+      device->OnIdle();
+    }
+    // The device's work may have changed the chain: go on only with a node still in it.
+    if (next && !IsDeviceChild(next)) return;
+    node = next;
+  }
+}
+
+void CHub::OnTimer(unsigned short id) {
+  PassGuard guard(mBusyDepth);
+  for (CNode* node = mpChild; node;) {
+    CNode* next = node->GetSibling();
+    if (auto* device = dynamic_cast<CBaseDevice*>(node)) device->OnTimer(id);
+    if (!mpChild) return;
+    if (next && !IsDeviceChild(next)) return;
+    node = next;
+  }
+}
+
+uchar CHub::IsDeviceBusy() {
+  for (CNode* node = mpChild; node; node = node->GetSibling())
+    if (node->IsBusy()) return 1;
+  return 0;
+}
+
+CNode* CHub::RouteMessage(CVelmoMsg* msg) {
+  if (!msg) return nullptr;
+  CNode* handled = nullptr;
+  if (CNode* target = msg->GetTarget()) {
+    handled = target->RouteMessage(msg);
+  } else {
+    for (CNode* node = mpChild; node; node = node->GetSibling()) {
+      if (node->GetDeviceID() == msg->GetDeviceID()) {
+        handled = node->RouteMessage(msg);
+        break;
+      }
+    }
+  }
+  if (handled && handled->GetUICallback()) handled->GetUICallback()(msg, handled->GetUICallbackContext());
+  return nullptr;
+}
+
+void CHub::OnMIDISysEx(unsigned char* bytes, uint32_t length) {
+  // Receivers read the header up to byte 8: shorter frames are dropped.
+  if (!bytes || length < 9 || bytes[0] != 0xF0 || bytes[length - 1] != 0xF7) return;
+  CVelmoMsg msg;
+  msg.SetReply(bytes);
+  msg.SetDataLen(length);
+  RouteMessage(&msg);
+}
+
+uchar CHub::Expand(uchar expand) {
+  if (mpChild || !expand) return 0;
+  EnumerateDevices();
+  SetFolderOpen(1);
+  return 1;
+}
+
+uchar CHub::OnMessage(CVelmoMsg*) { return 1; }
+
+std::string CHub::GetMenuItemText(unsigned short index) { return index == 0 ? GetSharedText(eTxtRefresh) : ""; }
+
+unsigned short CHub::GetMenuItemFlags(unsigned short index, uchar) { return index == 0 ? 2 : 0; }
+
+uchar CHub::OnMenuCommand(unsigned short index) {
+  if (index == 0) {
+    for (auto& device : mpDevices) device = nullptr;
+    newDevID = 0;
+    Refresh();
+  }
+  return 1;
+}
+
+std::string CHub::GetDataHeaders(unsigned short column) { return column == 0 ? GetSharedText(eColDevice) : ""; }

@@ -1,0 +1,70 @@
+// The three dialogs of the services object: texts, buttons and results.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "CAlreadyInPoolDlg.h"
+#include "CBatchRenameDlg.h"
+#include "COverwriteDlg.h"
+
+namespace {
+
+// Runs the dialog modally and clicks the button once it shows.
+int ClickAndRun(QDialog& dlg, QPushButton* button) {
+  QTimer::singleShot(0, button, &QPushButton::click);
+  return dlg.exec();
+}
+
+int EscAndRun(QDialog& dlg) {
+  QTimer::singleShot(0, &dlg, [&dlg] { dlg.reject(); });
+  return dlg.exec();
+}
+
+}  // namespace
+
+TEST(OverwriteDialog, ButtonsGiveTheirResults) {
+  struct Row {
+    int result;
+    const char* text;
+  };
+  for (Row r : {Row{1, "Yes"}, Row{2, "No"}, Row{101, "Yes to all"}, Row{102, "Abort"}}) {
+    COverwriteDlg dlg("Do you want to overwrite this file : a.wav ?");
+    EXPECT_EQ(dlg.windowTitle(), "Velmo");
+    EXPECT_TRUE(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(dlg.GetLabel()->text(), "Do you want to overwrite this file : a.wav ?");
+    QPushButton* b = dlg.GetButton(r.result);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), r.text);
+    EXPECT_EQ(b->isDefault(), r.result == 1);
+    EXPECT_EQ(ClickAndRun(dlg, b), r.result);
+  }
+  COverwriteDlg dlg("q");
+  EXPECT_EQ(EscAndRun(dlg), 2);
+}
+
+TEST(AlreadyInPoolDialog, ButtonsAndEsc) {
+  CAlreadyInPoolDlg a;
+  EXPECT_EQ(a.windowTitle(), "Velmo");
+  EXPECT_EQ(a.findChild<QLabel*>()->text(), "The file  is already in the Sample Pool");
+  EXPECT_EQ(a.GetUseButton()->text(), "Use that version");
+  EXPECT_EQ(a.GetTransferButton()->text(), "Transfer a new copy ");
+  EXPECT_TRUE(a.GetTransferButton()->isDefault());
+  EXPECT_EQ(ClickAndRun(a, a.GetUseButton()), 1);
+  CAlreadyInPoolDlg b;
+  EXPECT_EQ(ClickAndRun(b, b.GetTransferButton()), 1021);
+  CAlreadyInPoolDlg c;
+  EXPECT_EQ(EscAndRun(c), 2);
+}
+
+TEST(BatchRenameDialog, ShowsTheProposalAndGivesBackTheText) {
+  CBatchRenameDlg dlg("Kick");
+  EXPECT_EQ(dlg.windowTitle(), "Batch Rename");
+  EXPECT_EQ(dlg.GetName(), "Kick");
+  dlg.GetEdit()->setText("Snare");
+  QTimer::singleShot(0, &dlg, &QDialog::accept);
+  EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+  EXPECT_EQ(dlg.GetName(), "Snare");
+}

@@ -1,0 +1,9 @@
+#include "FakeHost.h"
+
+#include "COSConnect.h"
+
+ScopedFakeHost::ScopedFakeHost() { COSConnect::SetHost(&host); }
+ScopedFakeHost::~ScopedFakeHost() {
+  COSConnect::SetHost(nullptr);
+  COSConnect::ResetFatalExitCode();
+}

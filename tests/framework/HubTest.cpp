@@ -1,0 +1,319 @@
+// The hub: plug-in table, device IDs, enumeration, idle and timer passes, routing, menu.
+#include <QWidget>
+
+#include "FakeHost.h"
+#include "TestNodes.h"
+
+namespace {
+
+struct Dev : CBaseDevice {
+  std::string tag;
+  std::function<void(Dev*)> onIdle, onTimer;
+  std::vector<std::string>* log;
+  CNode* handles = nullptr;  // what RouteMessage answers
+  explicit Dev(std::vector<std::string>* l) : log(l) {}
+  void OnIdle() override {
+    log->push_back("idle " + tag);
+    if (onIdle) onIdle(this);
+  }
+  void OnTimer(unsigned short id) override {
+    log->push_back("timer " + tag + " " + std::to_string(id));
+    if (onTimer) onTimer(this);
+  }
+  CNode* RouteMessage(CVelmoMsg*) override {
+    log->push_back("route " + tag);
+    return handles;
+  }
+  uchar IsBusy() override { return tag == "busy"; }
+};
+
+// The scripted plug-ins of the tests: each NewDevice call makes a Dev (or null when asked).
+struct Plugins {
+  static inline std::vector<std::string> log;
+  static inline int inits = 0;
+  static inline int nullDevices = 0;   // the next NewDevice calls answer null this often
+  static inline int unitsPerFamily = 2;
+  static inline std::vector<Dev*> made;
+
+  static int Init() {
+    ++inits;
+    return 1;
+  }
+  static CBaseDevice* NewDevice() {
+    if (nullDevices > 0) {
+      --nullDevices;
+      return nullptr;
+    }
+    auto* d = new Dev(&log);
+    d->tag = "d" + std::to_string(made.size());
+    made.push_back(d);
+    return d;
+  }
+  static void Enumerate(e_VelmoDevTypes family, CNode* parent) {
+    for (int i = 0; i < unitsPerFamily; ++i)
+      if (CBaseDevice* d = CNode::mpHub->CreateDevice(family)) parent->AddChild(d);
+  }
+  static void EnumerateK34(CNode* parent) { Enumerate(eDevK34, parent); }
+  static void EnumerateW26(CNode* parent) { Enumerate(eDevW26, parent); }
+  static void Reset() {
+    log.clear();
+    inits = 0;
+    nullDevices = 0;
+    unitsPerFamily = 2;
+    made.clear();
+  }
+};
+
+struct HubTest : HubFixture {
+  ScopedFakeHost ui;
+  QWidget mainWindow;
+  void SetUp() override {
+    Plugins::Reset();
+    HubFixture::SetUp();
+    loadPlugins = [](SPluginEntry* table) {
+      table[eDevK34] = {&Plugins::Init, &Plugins::NewDevice, &Plugins::EnumerateK34};
+      table[eDevW26] = {&Plugins::Init, &Plugins::NewDevice, &Plugins::EnumerateW26};
+    };
+    Remake();
+    CHub::mpOSConnect->ConnectMainFrame(&mainWindow);
+  }
+  std::vector<CNode*> Devices() {
+    std::vector<CNode*> out;
+    for (CNode* n = hub->GetChild(); n; n = n->GetSibling()) out.push_back(n);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(HubTest, ConstructionNamesTheHubLoadsThePluginsAndCallsInit) {
+  EXPECT_EQ(hub->GetName(), "Velmo");
+  EXPECT_EQ(hub->GetNodeType(), eNodeHub);
+  EXPECT_EQ(CNode::mpHub, hub);
+  ASSERT_NE(CHub::mpOSConnect, nullptr);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front().first, eCBLoadPlugins);
+  EXPECT_EQ(calls.front().second, hub->GetPluginTable());
+  EXPECT_EQ(Plugins::inits, 2);
+  EXPECT_TRUE(Devices().empty());  // enumeration waits for the first Expand
+}
+
+TEST_F(HubTest, FirstExpandEnumeratesInitialisesAndStartsTheDeviceTimers) {
+  EXPECT_EQ(hub->Expand(1), 1);
+  auto devs = Devices();
+  ASSERT_EQ(devs.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(devs[i]->GetDeviceID(), i);
+    EXPECT_TRUE(devs[i]->IsInitialised());
+  }
+  EXPECT_TRUE(hub->IsExpanded());
+  EXPECT_TRUE(hub->IsFolderOpen());
+  EXPECT_EQ(ui.host.timers, (std::map<uint16_t, uint32_t>{{2, 200}, {3, 4000}}));
+  EXPECT_EQ(hub->Expand(1), 0);  // has children: nothing more
+  EXPECT_EQ(Devices().size(), 4u);
+}
+
+TEST_F(HubTest, DeviceIdsFollowCreationAndTheThirtySecondCreationThrows) {
+  Plugins::nullDevices = 1;
+  EXPECT_EQ(hub->CreateDevice(eDevK34), nullptr);  // null keeps the counter
+  EXPECT_EQ(CHub::newDevID, 0);
+  EXPECT_EQ(hub->CreateDevice(eDevSlot3), nullptr);  // empty table entry
+  EXPECT_EQ(hub->CreateDevice(static_cast<e_VelmoDevTypes>(77)), nullptr);
+  for (int i = 0; i < 31; ++i) {
+    CBaseDevice* d = hub->CreateDevice(eDevW26);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetDeviceID(), i);
+    hub->AddChild(d);
+  }
+  try {
+    hub->CreateDevice(eDevW26);
+    FAIL() << "no exception";
+  } catch (CVelmoException& e) {
+    EXPECT_EQ(e.GetCode(), eNVErrCantCreateDeviceObject);
+    EXPECT_EQ(e.GetLevel(), eNVLevelError);
+  }
+  EXPECT_EQ(hub->GetMenuItemText(0), "Refresh");
+  EXPECT_EQ(hub->GetMenuItemText(1), "");
+  EXPECT_EQ(hub->GetMenuItemFlags(0, 0), 2);
+  EXPECT_EQ(hub->GetMenuItemFlags(1, 0), 0);
+  EXPECT_EQ(hub->GetDataHeaders(0), "Device");
+  EXPECT_EQ(hub->GetDataHeaders(1), "");
+  // "Refresh" deletes every device and enumerates again from ID 0.
+  EXPECT_EQ(hub->OnMenuCommand(0), 1);
+  auto devs = Devices();
+  ASSERT_EQ(devs.size(), 4u);
+  EXPECT_EQ(devs[0]->GetDeviceID(), 0);
+  EXPECT_EQ(CHub::newDevID, 4);
+  EXPECT_EQ(hub->OnMenuCommand(5), 1);
+}
+
+TEST_F(HubTest, EnumerationThatRunsOutOfIdsIsReportedAndKeepsItsDevices) {
+  Plugins::unitsPerFamily = 20;  // 40 units: the K34 family gets 20, the W26 family 11
+  EXPECT_EQ(hub->Expand(1), 1);
+  EXPECT_EQ(Devices().size(), 31u);
+  EXPECT_TRUE(Devices().back()->IsInitialised());
+  EXPECT_EQ(ui.host.timers.size(), 2u);  // the hub went on after the failure
+  EXPECT_TRUE(ui.host.boxes.empty());    // code 6 is reported without a box
+  EXPECT_EQ(COSConnect::GetFatalExitCode(), 0);
+}
+
+TEST_F(HubTest, IdleDeletesOneFlaggedDevicePerPass) {
+  hub->Expand(1);
+  auto devs = Devices();
+  static_cast<CBaseDevice*>(devs[1])->PleaseDeleteMe();
+  static_cast<CBaseDevice*>(devs[2])->PleaseDeleteMe();
+  Plugins::log.clear();
+  calls.clear();
+  hub->OnIdle();
+  EXPECT_EQ(Plugins::log, std::vector<std::string>{"idle d0"});
+  EXPECT_EQ(Devices().size(), 3u);
+  EXPECT_EQ(Count(eCBSelectNode), 1);
+  EXPECT_EQ(Count(eCBTreeChanged), 1);
+  hub->OnIdle();
+  EXPECT_EQ(Devices().size(), 2u);
+  Plugins::log.clear();
+  hub->OnIdle();
+  EXPECT_EQ(Plugins::log, (std::vector<std::string>{"idle d0", "idle d3"}));
+}
+
+TEST_F(HubTest, DeviceThatFlagsItselfInItsIdleGoesOnTheNextPass) {
+  hub->Expand(1);
+  Plugins::made[0]->onIdle = [](Dev* d) { d->PleaseDeleteMe(); };
+  hub->OnIdle();
+  EXPECT_EQ(Devices().size(), 4u);  // all four got their idle
+  hub->OnIdle();
+  EXPECT_EQ(Devices().size(), 3u);
+}
+
+TEST_F(HubTest, NestedIdleOrTimerPassNeverDeletesADevice) {
+  hub->Expand(1);
+  Dev* d0 = Plugins::made[0];
+  d0->PleaseDeleteMe();
+  Plugins::made[1]->onTimer = [this](Dev*) { hub->OnIdle(); };  // e.g. a modal loop inside
+  hub->OnTimer(2);
+  EXPECT_EQ(Devices().size(), 4u);
+  EXPECT_EQ(Devices().front(), d0);
+  hub->OnIdle();
+  EXPECT_EQ(Devices().size(), 3u);
+}
+
+TEST_F(HubTest, TimerTickSurvivesADeviceThatDeletesItselfOrItsNeighbour) {
+  hub->Expand(1);
+  Plugins::made[1]->onTimer = [](Dev* d) { d->Delete(1); };
+  hub->OnTimer(3);
+  EXPECT_EQ(Plugins::log.back(), "timer d3 3");
+  EXPECT_EQ(Devices().size(), 3u);
+  Plugins::log.clear();
+  Plugins::made[0]->onTimer = [](Dev* d) { d->GetSibling()->Delete(1); };  // removes d2
+  hub->OnTimer(2);
+  EXPECT_EQ(Plugins::log, std::vector<std::string>{"timer d0 2"});  // stops safely
+  EXPECT_EQ(Devices().size(), 2u);
+}
+
+TEST_F(HubTest, RoutingPrefersTheTargetThenTheDeviceIdAndCallsTheUiCallback) {
+  hub->Expand(1);
+  static std::vector<std::pair<CVelmoMsg*, void*>> seen;
+  seen.clear();
+  RecNode editorNode("editor");
+  editorNode.AttachUICallback([](CVelmoMsg* m, void* ctx) -> uint32_t {
+    seen.emplace_back(m, ctx);
+    return 0;
+  }, &editorNode);
+  Plugins::made[2]->handles = &editorNode;
+  Plugins::log.clear();
+
+  CVelmoMsg byId;
+  byId.SetDeviceID(2);
+  EXPECT_EQ(hub->RouteMessage(&byId), nullptr);
+  EXPECT_EQ(Plugins::log, std::vector<std::string>{"route d2"});
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, &byId);
+  EXPECT_EQ(seen[0].second, &editorNode);
+
+  CVelmoMsg toTarget(Plugins::made[3], 100, 0);
+  toTarget.SetDeviceID(2);
+  hub->RouteMessage(&toTarget);
+  EXPECT_EQ(Plugins::log.back(), "route d3");
+  EXPECT_EQ(seen.size(), 1u);  // d3 handled nothing
+
+  Plugins::log.clear();
+  CVelmoMsg nobody;
+  nobody.SetDeviceID(9);
+  hub->RouteMessage(&nobody);
+  EXPECT_TRUE(Plugins::log.empty());
+  EXPECT_EQ(hub->RouteMessage(nullptr), nullptr);
+}
+
+TEST_F(HubTest, MidiSysExIsRoutedToDeviceZeroWithItsLength) {
+  hub->Expand(1);
+  Plugins::log.clear();
+  unsigned char good[] = {0xF0, 0x47, 0x5F, 0x00, 0x01, 0x02, 0x03, 0x04, 0xF7};
+  unsigned char open[] = {0xF0, 0x47, 0x5F, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05};
+  hub->OnMIDISysEx(good, sizeof(good));
+  hub->OnMIDISysEx(open, sizeof(open));
+  hub->OnMIDISysEx(good, 0);
+  hub->OnMIDISysEx(good, 3);
+  hub->OnMIDISysEx(nullptr, 9);
+  EXPECT_EQ(Plugins::log, std::vector<std::string>{"route d0"});
+}
+
+TEST_F(HubTest, DoCallbackCatchesFrameworkExceptionsOnly) {
+  answer = [](e_VelmoAppCallBackMsg code, void*) -> uint32_t {
+    if (code == eCBSortList) VELMO_THROW(static_cast<e_NVErrorCodes>(40), eNVLevelError);
+    if (code == eCBEditLabel) throw std::runtime_error("other");
+    return 7;
+  };
+  EXPECT_EQ(hub->DoCallback(eCBSearchInNode, nullptr), 7u);
+  EXPECT_EQ(hub->DoCallback(eCBSortList, nullptr), 0u);
+  ASSERT_EQ(ui.host.boxes.size(), 1u);
+  EXPECT_EQ(ui.host.boxes[0].text, "Unknown Velmo exception thrown");
+  EXPECT_THROW(hub->DoCallback(eCBEditLabel, nullptr), std::runtime_error);
+}
+
+TEST_F(HubTest, BusyDeviceAndThemeBroadcastReachingFollowingDevices) {
+  hub->Expand(1);
+  EXPECT_EQ(hub->IsDeviceBusy(), 0);
+  Plugins::made[3]->tag = "busy";
+  EXPECT_EQ(hub->IsDeviceBusy(), 1);
+
+  struct Holder : CNode {
+    int* hits;
+    explicit Holder(int* h) : hits(h) {}
+    uchar OnBroadcastMessage(CInternalMsg* m) override {
+      if (m->GetType() == eIntMsgThemeChanged) ++*hits;
+      return 1;
+    }
+  };
+  int first = 0, last = 0;
+  Plugins::made[0]->AddChild(new Holder(&first));
+  Plugins::made[3]->AddChild(new Holder(&last));
+  Plugins::made[0]->SetThemeResource(nullptr);
+  EXPECT_EQ(first + last, 2);
+  Plugins::made[3]->SetThemeResource(nullptr);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(last, 2);
+}
+
+TEST_F(HubTest, DestructionDeletesEveryDeviceWithoutCallingTheApplication) {
+  hub->Expand(1);
+  const unsigned long before = CNode::nodeCount;
+  calls.clear();
+  delete hub;
+  hub = nullptr;
+  EXPECT_EQ(CNode::nodeCount, before - 5);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(CNode::mpHub, nullptr);
+  EXPECT_EQ(CHub::mpOSConnect, nullptr);
+}
+
+TEST(BaseDevice, StartsWithoutThemeAndWithAllBitsIndex) {
+  CBaseDevice d;
+  EXPECT_EQ(d.IsPleaseDeleteMe(), 0);
+  EXPECT_EQ(d.GetThemeResource(), nullptr);
+  EXPECT_EQ(d.GetThemeName(), "");
+  EXPECT_EQ(d.GetMacDeviceIndex(), 0xFFFFFFFFu);
+  EXPECT_EQ(d.GetFreeMem(eMemWave), 0);
+  EXPECT_EQ(d.RouteMessage(nullptr), nullptr);
+  d.PleaseDeleteMe();
+  EXPECT_EQ(d.IsPleaseDeleteMe(), 1);
+}

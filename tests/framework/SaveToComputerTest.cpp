@@ -1,0 +1,172 @@
+// Saving nodes as files into a folder of the computer.
+#include <filesystem>
+
+#include "CFile.h"
+#include "FakeHost.h"
+#include "TestEnv.h"
+#include "TestNodes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Item : RecNode {
+  std::string bytes;
+  uint32_t type = FileTypeCode(".nvp");
+  bool fail = false;
+  int uploads = 0;
+  Item(std::string name, std::string b) : RecNode(std::move(name)), bytes(std::move(b)) {}
+  uint32_t GetFileType() override { return type; }
+  uchar Upload(CFile* f) override {
+    ++uploads;
+    f->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return fail ? 0 : 1;
+  }
+};
+
+struct Folder : RecNode {
+  explicit Folder(std::string name) : RecNode(std::move(name)) { SetCapability(kCapUploadDir, true); }
+};
+
+struct SaveTest : HubFixture {
+  ScopedFakeHost ui;
+  std::string dest;
+  std::vector<std::string> failed;  // paths reported through eCBTransferFailed
+  int escAfter = -1;                // Esc goes down at that query (-1: never)
+  int escQueries = 0;
+  std::string path;
+  SaveToData data;
+
+  void SetUp() override {
+    HubFixture::SetUp();
+    dest = velmo::test::MakeTempDir("save");
+    path = dest;
+    data.mpPath = &path;
+    data.mWarnOverwrite = 1;
+    answer = [this](e_VelmoAppCallBackMsg code, void* arg) -> uint32_t {
+      if (code == eCBTransferFailed) failed.push_back(*static_cast<VelmoDownloadData*>(arg)->mpPath);
+      if (code == eCBIsEscapePressed) return escAfter >= 0 && escQueries++ >= escAfter;
+      if (code == eCBEnsureFolder) return fs::create_directories(*static_cast<std::string*>(arg)) ||
+                                          fs::is_directory(*static_cast<std::string*>(arg));
+      return 0;
+    };
+  }
+};
+
+}  // namespace
+
+TEST_F(SaveTest, NodeIsSavedUnderItsNameAndFileTypeAsOneSafeComponent) {
+  struct Row {
+    std::string name;
+    uint32_t type;
+    std::string file;
+  };
+  const Row rows[] = {
+      {"Piano", FileTypeCode(".nvp"), "Piano.nvp"},
+      {"Kick", FileTypeCode(".wav"), "Kick.wav"},
+      {"Song", 0x002E6D69u, "Song.mi"},  // zero bytes of the code are left out
+      {"../../evil", FileTypeCode(".wav"), ".._.._evil.wav"},
+      {"a/b\\c", FileTypeCode(".nvm"), "a_b_c.nvm"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Item item(r.name, "data of " + r.name);
+    item.type = r.type;
+    item.SaveNodeTo(&data);
+    EXPECT_EQ(velmo::test::ReadFile(dest + "/" + r.file), item.bytes);
+  }
+  EXPECT_TRUE(failed.empty());
+  EXPECT_FALSE(fs::exists(fs::path(dest).parent_path() / "evil.wav"));
+}
+
+TEST_F(SaveTest, NothingIsWrittenWithoutFileTypeOrWhileAborted) {
+  Item none("None", "x");
+  none.type = 0;
+  none.SaveNodeTo(&data);
+  CHub::mpOSConnect->SetAbortOpFlag(1);
+  Item aborted("Aborted", "x");
+  aborted.SaveNodeTo(&data);
+  CHub::mpOSConnect->SetAbortOpFlag(0);
+  EXPECT_EQ(none.uploads + aborted.uploads, 0);
+  EXPECT_TRUE(fs::is_empty(dest));
+}
+
+TEST_F(SaveTest, ExistingFileIsKeptWhenTheUserSaysNo) {
+  velmo::test::WriteFile(dest + "/Piano.nvp", "old");
+  ui.host.overwriteAnswers = {COSHost::kOverwriteNo, COSHost::kOverwriteYes};
+  Item item("Piano", "new");
+  item.SaveNodeTo(&data);
+  EXPECT_EQ(velmo::test::ReadFile(dest + "/Piano.nvp"), "old");
+  item.SaveNodeTo(&data);
+  EXPECT_EQ(velmo::test::ReadFile(dest + "/Piano.nvp"), "new");
+  EXPECT_EQ(ui.host.overwriteTexts[0], "Do you want to overwrite this file : Piano.nvp ?");
+}
+
+TEST_F(SaveTest, FailedUploadRemovesThePartialFileAndIsReported) {
+  Item item("Broken", "half");
+  item.fail = true;
+  item.SaveNodeTo(&data);
+  EXPECT_FALSE(fs::exists(dest + "/Broken.nvp"));
+  EXPECT_EQ(failed, std::vector<std::string>{dest + "/Broken.nvp"});
+}
+
+TEST_F(SaveTest, FileThatCannotBeCreatedIsReported) {
+  path = dest + "/no/such/folder";
+  Item item("Lost", "x");
+  item.SaveNodeTo(&data);
+  EXPECT_EQ(failed, std::vector<std::string>{dest + "/no/such/folder/Lost.nvp"});
+  EXPECT_EQ(item.uploads, 0);
+}
+
+TEST_F(SaveTest, FolderSavesItsChildrenAndTheirSubFoldersFlat) {
+  Folder folder("Programs");
+  folder.AddChild(new Item("A", "a"));
+  auto* sub = new Folder("Sub");
+  folder.AddChild(sub);
+  sub->AddChild(new Item("B", "b"));
+  folder.AddChild(new Item("C", "c"));
+  folder.SaveNodeAndChildrenTo(&data, 0);
+  EXPECT_EQ(path, dest + "/");
+  for (const char* f : {"A.nvp", "B.nvp", "C.nvp"}) EXPECT_TRUE(fs::exists(dest + "/" + f)) << f;
+  EXPECT_FALSE(fs::exists(dest + "/Sub"));
+}
+
+TEST_F(SaveTest, EscEndsTheSaveQuietly) {
+  Folder folder("Samples");
+  for (const char* n : {"A", "B", "C", "D"}) folder.AddChild(new Item(n, n));
+  escAfter = 3;  // the start check, then A and B are saved, then Esc
+  folder.SaveNodeAndChildrenTo(&data, 0);
+  EXPECT_TRUE(fs::exists(dest + "/A.nvp"));
+  EXPECT_TRUE(fs::exists(dest + "/B.nvp"));
+  EXPECT_FALSE(fs::exists(dest + "/C.nvp"));
+  EXPECT_TRUE(ui.host.boxes.empty());
+  EXPECT_TRUE(failed.empty());
+}
+
+TEST_F(SaveTest, FolderThatCannotBeCreatedWarnsAndAbortsTheBatch) {
+  velmo::test::WriteFile(dest + "/Blocked", "a file where the folder should go");
+  Folder parent("Top");
+  auto* blocked = new Folder("Blocked");
+  parent.AddChild(blocked);
+  blocked->AddChild(new Item("X", "x"));
+  answer = [inner = answer](e_VelmoAppCallBackMsg code, void* arg) -> uint32_t {
+    if (code == eCBEnsureFolder) return fs::is_directory(*static_cast<std::string*>(arg));
+    return inner(code, arg);
+  };
+  parent.SaveNodeAndChildrenTo(&data, 1);
+  ASSERT_EQ(ui.host.boxes.size(), 1u);
+  EXPECT_EQ(ui.host.boxes[0].text, "Couldn't create folder on disk");
+  EXPECT_EQ(CHub::mpOSConnect->GetAbortOpFlag(), 1);
+  Item later("Later", "l");
+  later.SaveNodeTo(&data);
+  EXPECT_EQ(later.uploads, 0);
+  CHub::mpOSConnect->SetOverwriteFlag();
+}
+
+TEST_F(SaveTest, NullDestinationIsIgnored) {
+  SaveToData none;
+  Item item("A", "a");
+  item.SaveNodeAndChildrenTo(&none, 0);
+  item.SaveNodeTo(nullptr);
+  EXPECT_EQ(item.uploads, 0);
+}
