@@ -317,3 +317,14 @@ TEST(BaseDevice, StartsWithoutThemeAndWithAllBitsIndex) {
   d.PleaseDeleteMe();
   EXPECT_EQ(d.IsPleaseDeleteMe(), 1);
 }
+
+TEST_F(HubTest, LoaderFailureAtStartUpEndsTheProgramWithAFailureCode) {
+  loadPlugins = [](SPluginEntry*) { VELMO_THROW(eNVErrCantLoadResource, eNVLevelFatal); };
+  Remake();
+  EXPECT_EQ(CNode::mpHub, hub);  // the hub is made; the shell ends before its event loop
+  ASSERT_EQ(ui.host.quits.size(), 1u);
+  EXPECT_NE(ui.host.quits[0], 0);
+  EXPECT_EQ(COSConnect::GetFatalExitCode(), ui.host.quits[0]);
+  ASSERT_EQ(ui.host.boxes.size(), 1u);
+  EXPECT_EQ(ui.host.boxes[0].text, "Fatal exception in Velmo");
+}
