@@ -1,0 +1,294 @@
+// Whole items between the unit and the computer: requests byte for byte, blocks and
+// acknowledgements, give-up, Esc, a full disk, hostile offsets, and what is left on disk.
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "LinkFixture.h"
+#include "TestEnv.h"
+#include "framework/CFile.h"
+#include "framework/CVelmoException.h"
+
+namespace w26test {
+namespace {
+
+using fakew26::BE32;
+using fakew26::Header;
+
+Bytes Noise(size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  Bytes b(n);
+  for (auto& x : b) x = static_cast<uint8_t>(gen());
+  return b;
+}
+
+Bytes Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+class TransferFixture : public LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    dir = velmo::test::MakeTempDir("xfer");
+  }
+
+  // An item from the unit into `path`; answers the link's result.
+  bool Upload(uint32_t kind, uint32_t handle, uint32_t expected, const std::string& path, int32_t extra = 0,
+              const char* diskName = nullptr) {
+    CFile file;
+    EXPECT_TRUE(file.Open(path, path.rfind("/dev/", 0) == 0 ? CFile::modeWrite : CFile::modeCreate | CFile::modeReadWrite));
+    CVelmoMsg msg;
+    msg.SetKind(kind);
+    msg.SetItemHandle(handle);
+    msg.SetExtra(extra);
+    msg.SetDataLen(expected);
+    msg.SetData2(const_cast<char*>(diskName));
+    msg.SetReply(reinterpret_cast<unsigned char*>(&file));
+    const bool ok = link->ReceiveItem(&msg);
+    lastStatus = msg.GetStatus();
+    return ok;
+  }
+
+  // A file to the unit; answers the link's result and leaves the message's fields.
+  bool Download(uint32_t kind, std::string path, CNode* target = nullptr, uint32_t handle = 0, int32_t extra = 0) {
+    recordPath = std::move(path);
+    VelmoDownloadData rec{&recordPath, 0, target, 1, 0};
+    CVelmoMsg msg;
+    msg.SetKind(kind);
+    msg.SetItemHandle(handle);
+    msg.SetExtra(extra);
+    msg.SetReply(reinterpret_cast<unsigned char*>(&rec));
+    const bool ok = link->SendItem(&msg);
+    lastStatus = msg.GetStatus();
+    lastHandle = msg.GetItemHandle();
+    lastExtra = msg.GetExtra();
+    return ok;
+  }
+
+  std::string dir;
+  std::string recordPath;
+  uchar lastStatus = 0;
+  uint32_t lastHandle = 0;
+  int32_t lastExtra = 0;
+};
+
+// ---- From the unit ----
+
+TEST_F(TransferFixture, ItemsArriveWholeWithTheirRequests) {
+  struct Case {
+    uint32_t kind;
+    Bytes request;
+    uint32_t expected;  // 0: size unknown
+  };
+  const Bytes data = Noise(40000, 1);  // two full blocks and a short one
+  unit.AddItem(0x14, "Piano", 0x0ABCDEF).data = data;
+  unit.mSettings = data;
+  unit.mKeygroupFile = data;
+  unit.mDiskFiles["SONG.MID"] = data;
+  Bytes disk = {0x41, 'S', 'O', 'N', 'G', '.', 'M', 'I', 'D', 0x00};
+  const Case cases[] = {
+      {4, {0x23, 0x00, 0xAB, 0xCD, 0xEF}, 40000}, {5, {0x21, 0x00, 0xAB, 0xCD, 0xEF}, 40000},
+      {6, {0x22, 0x00, 0xAB, 0xCD, 0xEF}, 0},     {7, {0x24, 0x00, 0xAB, 0xCD, 0xEF}, 40000},
+      {9, {0x26, 0x00, 0x00, 0x00, 0x00}, 40000}, {11, {0x2F, 0x00, 0xAB, 0xCD, 0xEF, 0x07}, 40000},
+      {15, disk, 40000},
+  };
+  for (const Case& c : cases) {
+    usb->mWrites.clear();
+    unit.mAcks.clear();
+    const std::string path = dir + "/item" + std::to_string(c.kind);
+    const uint32_t handle = c.kind == 9 ? 0 : 0x0ABCDEF;
+    ASSERT_TRUE(Upload(c.kind, handle, c.expected, path, 7, "SONG.MID")) << c.kind;
+    EXPECT_EQ(lastStatus, 'D');
+    ASSERT_FALSE(usb->mWrites.empty());
+    EXPECT_EQ(usb->mWrites[0], c.request) << c.kind;
+    EXPECT_EQ(Slurp(path), data) << c.kind;
+    EXPECT_EQ(unit.mAcks, (std::vector<uint8_t>{0, 0, 0})) << c.kind;
+    EXPECT_EQ(usb->PendingReads(), 0u);
+  }
+  EXPECT_TRUE(rec.boxes.empty());
+  EXPECT_EQ(rec.aborts, 0);
+  ASSERT_NE(w26::USBManager::Instance().GetBusyIndicator(), nullptr);
+}
+
+// A transfer that does not end well leaves an empty file, answers false and tells the user;
+// the link stays up, because the unit ended the exchange in step.
+TEST_F(TransferFixture, FailedItemLeavesNoCompleteLookingFile) {
+  const Bytes data = Noise(40000, 2);
+  unit.AddItem(0x14, "Piano", 0x100).data = data;
+
+  unit.mGiveUpAtBlock = 1;
+  EXPECT_FALSE(Upload(6, 0x100, 40000, dir + "/giveup.akp"));
+  EXPECT_EQ(lastStatus, 'E');
+  EXPECT_TRUE(Slurp(dir + "/giveup.akp").empty());
+  EXPECT_EQ(rec.boxes.back(), "velmo error|There was a problem transferring the file giveup.akp");
+  EXPECT_EQ(rec.aborts, 0);
+  unit.mGiveUpAtBlock.reset();
+
+  // Esc: the block is refused, the unit gives up, the batch is stopped.
+  unit.mAcks.clear();
+  rec.esc = true;
+  EXPECT_FALSE(Upload(6, 0x100, 40000, dir + "/esc.akp"));
+  rec.esc = false;
+  EXPECT_EQ(unit.mAcks, (std::vector<uint8_t>{0xFF}));
+  EXPECT_TRUE(Slurp(dir + "/esc.akp").empty());
+  EXPECT_EQ(rec.aborts, 1);
+
+  // A full disk: the unit is told to stop and the file system's reason is shown.
+  unit.mAcks.clear();
+  rec.boxes.clear();
+  EXPECT_FALSE(Upload(6, 0x100, 40000, "/dev/full"));
+  EXPECT_EQ(unit.mAcks, (std::vector<uint8_t>{0xFF}));
+  ASSERT_EQ(rec.boxes.size(), 1u);
+  EXPECT_EQ(rec.boxes[0].rfind("velmo|", 0), 0u);
+  EXPECT_NE(rec.boxes[0].find("space"), std::string::npos) << rec.boxes[0];
+  EXPECT_EQ(rec.aborts, 2);
+
+  EXPECT_FALSE(LinkDead());
+  EXPECT_EQ(usb->PendingReads(), 0u);
+  EXPECT_TRUE(Upload(6, 0x100, 40000, dir + "/after.akp"));
+  EXPECT_EQ(Slurp(dir + "/after.akp"), data);
+}
+
+// Headers from the unit are checked against the item before anything is written.
+TEST_F(TransferFixture, HostileBlockHeadersEndTheLink) {
+  struct Case {
+    const char* what;
+    std::vector<Bytes> transfers;
+  };
+  const Case cases[] = {
+      {"block beyond the item", {Header(999, 100), Bytes(100, 1)}},
+      {"block longer than 16384", {Header(0, 16385), Bytes(16385, 1)}},
+      {"short header", {Bytes{0, 0, 0, 0}}},
+      {"block shorter than its header", {Header(0, 100), Bytes(50, 1)}},
+      {"more blocks than the item", {Header(0, 600), Bytes(600, 1), Header(0, 600), Bytes(600, 1)}},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    rec = Recorded();
+    SetUp();
+    std::vector<Bytes> transfers = c.transfers;
+    usb->SetWriteHandler([transfers](velmo::FakeUsbUnit& u, const uint8_t* d, size_t) {
+      if (d[0] == 0x22)
+        for (const Bytes& t : transfers) u.PushRead(t);
+    });
+    const std::string path = dir + "/hostile";
+    EXPECT_FALSE(Upload(6, 1, 1000, path)) << c.what;
+    EXPECT_TRUE(LinkDead()) << c.what;
+    EXPECT_TRUE(Slurp(path).empty()) << c.what;
+    EXPECT_EQ(rec.boxes, (std::vector<std::string>{"VELMO|USB error 16 on Unit - it may have been unplugged ?"}))
+        << c.what;
+  }
+}
+
+// ---- To the unit ----
+
+TEST_F(TransferFixture, FileGoesToMemoryAndTheNewHandleComesBack) {
+  const Bytes data = Noise(40000, 3);
+  velmo::test::WriteFile(dir + "/Piano.nvp", std::string(data.begin(), data.end()));
+  unit.mDownloadStatus = 0x05;
+  ASSERT_TRUE(Download(13, dir + "/Piano.nvp"));
+  EXPECT_EQ(lastStatus, 'D');
+  ASSERT_EQ(unit.mReceived.size(), 1u);
+  const fakew26::ReceivedFile& got = unit.mReceived[0];
+  EXPECT_EQ(got.command, 0x20);
+  EXPECT_EQ(got.name, "Piano.nvp");
+  EXPECT_EQ(got.size, 40000u);
+  EXPECT_EQ(got.data, data);
+  Bytes request = {0x20};
+  for (uint8_t b : BE32(40000)) request.push_back(b);
+  for (char ch : std::string("Piano.nvp")) request.push_back(static_cast<uint8_t>(ch));
+  request.push_back(0);
+  EXPECT_EQ(usb->mWrites[0], request);
+  EXPECT_EQ(unit.mAcks, (std::vector<uint8_t>{0, 0, 0}));
+  EXPECT_EQ(lastExtra, 0x05);
+  const fakew26::Item* item = nullptr;
+  for (const auto& it : unit.mFolders[0x14])
+    if (it.name == "Piano") item = &it;
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(lastHandle, item->handle);
+  EXPECT_EQ(usb->PendingReads(), 0u);
+}
+
+TEST_F(TransferFixture, RequestsByTarget) {
+  velmo::test::WriteFile(dir + "/kg1.wkg", "KEYGROUP");
+  ASSERT_TRUE(Download(14, dir + "/kg1.wkg", nullptr, 0x1234, 5));
+  Bytes kg = {0x2E, 0, 0, 0, 8, 0, 0, 0x12, 0x34, 5};
+  for (char ch : std::string("kg1.wkg")) kg.push_back(static_cast<uint8_t>(ch));
+  kg.push_back(0);
+  EXPECT_EQ(usb->mWrites[0], kg);
+  EXPECT_EQ(unit.mReceived.back().data, Bytes({'K', 'E', 'Y', 'G', 'R', 'O', 'U', 'P'}));
+
+  // To a disk drive or folder.
+  for (e_VelmoNodeType type : {eNodeExtDrive, eNodeExtFolder}) {
+    CNode drive;
+    drive.SetNodeType(type);
+    usb->mWrites.clear();
+    ASSERT_TRUE(Download(13, dir + "/kg1.wkg", &drive));
+    EXPECT_EQ(usb->mWrites[0][0], 0x40);
+  }
+
+  // A missing .wav goes as its .snd; a long name is cut to 58 characters.
+  velmo::test::WriteFile(dir + "/Kick.snd", "SND");
+  ASSERT_TRUE(Download(13, dir + "/Kick.WAV"));
+  EXPECT_EQ(recordPath, dir + "/Kick.snd");
+  EXPECT_EQ(unit.mReceived.back().name, "Kick.snd");
+  const std::string longName(66, 'n');
+  velmo::test::WriteFile(dir + "/" + longName + ".nvp", "P");
+  ASSERT_TRUE(Download(13, dir + "/" + longName + ".nvp"));
+  EXPECT_EQ(unit.mReceived.back().name, (longName + ".nvp").substr(0, 58));
+  EXPECT_FALSE(LinkDead());
+}
+
+TEST_F(TransferFixture, FailuresToTheUnitAreReportedNotSwallowed) {
+  // Missing, empty: nothing goes out.
+  usb->mWrites.clear();
+  EXPECT_FALSE(Download(13, dir + "/none.nvp"));
+  EXPECT_EQ(lastStatus, 'F');
+  velmo::test::WriteFile(dir + "/empty.nvp", "");
+  EXPECT_FALSE(Download(13, dir + "/empty.nvp"));
+  EXPECT_EQ(lastStatus, 'E');
+  EXPECT_TRUE(usb->mWrites.empty());
+
+  // The unit ends with a failure byte.
+  velmo::test::WriteFile(dir + "/big.nvp", std::string(40000, 'x'));
+  unit.mDownloadEnd = 1;
+  EXPECT_FALSE(Download(13, dir + "/big.nvp"));
+  EXPECT_EQ(lastStatus, 'E');
+  unit.mDownloadEnd = 0;
+  EXPECT_EQ(rec.aborts, 0);
+
+  // Esc: the block is refused and the transfer counts as cancelled.
+  unit.mAcks.clear();
+  rec.esc = true;
+  usb->mWrites.clear();
+  EXPECT_FALSE(Download(13, dir + "/big.nvp"));
+  EXPECT_TRUE(usb->mWrites.empty());  // Esc already down: nothing is started
+  rec.esc = false;
+  int acks = 0;
+  usb->SetWriteHandler([&](velmo::FakeUsbUnit&, const uint8_t* d, size_t n) {
+    unit.OnWrite(d, n);
+    if (n == 1 && d[0] == 0x00 && ++acks == 1) rec.esc = true;
+  });
+  EXPECT_FALSE(Download(13, dir + "/big.nvp"));
+  rec.esc = false;
+  EXPECT_EQ(unit.mAcks, (std::vector<uint8_t>{0x00, 0xFF}));
+  EXPECT_EQ(rec.aborts, 2);
+  EXPECT_FALSE(LinkDead());
+  EXPECT_EQ(usb->PendingReads(), 0u);
+}
+
+TEST_F(TransferFixture, RequestOutsideTheFileIsRefused) {
+  velmo::test::WriteFile(dir + "/small.nvp", std::string(1000, 'x'));
+  usb->SetWriteHandler([](velmo::FakeUsbUnit& u, const uint8_t* d, size_t) {
+    if (d[0] == 0x20) u.PushRead(Header(900, 200));
+  });
+  EXPECT_FALSE(Download(13, dir + "/small.nvp"));
+  EXPECT_EQ(lastStatus, 'E');
+  // No byte of data went out.
+  EXPECT_EQ(usb->mWrites.size(), 1u);
+}
+
+}  // namespace
+}  // namespace w26test
