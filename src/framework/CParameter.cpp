@@ -54,7 +54,7 @@ std::string CParameter::AssignValueToString() const {
     case ePARAM_SIGNED:
     case ePARAM_UNSIGNED: out = AppendInt(out, end, mValue.l); break;
     case ePARAM_FLOAT: out = AppendFixed6(out, end, mValue.f); break;
-    default: return std::string();
+    default: break;  // no number; the extension still follows
   }
   if (mDisplayExtension == "<") {
     // Pan display, the value read as a signed number.
