@@ -1,0 +1,437 @@
+// The browser list view driven through real nodes under a real hub.
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
+#include <QDrag>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeView>
+#include <QUrl>
+
+#include "Profile.h"
+#include "TestEnv.h"
+#include "ViewFixture.h"
+
+namespace {
+
+QPoint RowCenter(CHubListView& list, int row) {
+  QAbstractItemView* pane = list.CurrentPane();
+  return pane->visualRect(list.Model()->index(row, 0)).center();
+}
+
+QPoint StatePoint(CHubListView& list, int row) {
+  QAbstractItemView* pane = list.CurrentPane();
+  const QRect r = pane->visualRect(list.Model()->index(row, 0));
+  return QPoint(r.left() + 8, r.top() + r.height() / 2);
+}
+
+std::vector<std::string> Names(CHubListView& list) {
+  std::vector<std::string> out;
+  for (int r = 0; r < list.RowCount(); ++r) out.push_back(list.Model()->At(r).name.toStdString());
+  return out;
+}
+
+void SelectRows(CHubListView& list, std::initializer_list<int> rows) {
+  auto* sel = list.CurrentPane()->selectionModel();
+  sel->clearSelection();
+  for (int r : rows) sel->select(list.Model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+}  // namespace
+
+class ListViewTest : public ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    dev = Device("S1");
+    samples = Folder(dev, "Samples");
+    samples->headers = {"Length", "Rate"};
+    samples->SetCapability(CNode::kCapShowTagModifiedIcons, true);
+    for (const char* n : {"Kick", "Snare", "Hat"}) {
+      FakeNode* s = Item(samples, n);
+      s->cells = {"1000", "44100"};
+      items.push_back(s);
+    }
+    hub->SetFolderOpen(1);
+    dev->SetFolderOpen(1);
+    tree->AttachHub(hub.get());
+    list->show();
+  }
+  FakeNode* dev = nullptr;
+  FakeNode* samples = nullptr;
+  std::vector<FakeNode*> items;
+};
+
+TEST_F(ListViewTest, ShowingTheHubListsTheDevices) {
+  tree->SelectNode(hub.get());
+  EXPECT_EQ(list->window()->windowTitle(), "Velmo");
+  EXPECT_EQ(Names(*list), std::vector<std::string>{"S1"});
+  EXPECT_EQ(list->Model()->Headers(), (QStringList{"Velmo", "Device"}));
+  tree->SelectNode(dev);
+  EXPECT_EQ(list->window()->windowTitle(), "Velmo\\S1");
+  tree->SelectNode(samples);
+  EXPECT_EQ(list->window()->windowTitle(), "Velmo\\S1\\Samples");
+}
+
+TEST_F(ListViewTest, ColumnsComeFromTheNodeAndWidenForLongTexts) {
+  items[1]->cells = {"123456789012345678901234567890", "44100"};
+  tree->SelectNode(samples);
+  EXPECT_EQ(list->Model()->Headers(), (QStringList{"Samples", "Length", "Rate"}));
+  EXPECT_EQ(Names(*list), (std::vector<std::string>{"Kick", "Snare", "Hat"}));
+  const QFontMetrics fm(list->CurrentPane()->font());
+  EXPECT_EQ(list->ColumnWidth(2), std::max(fm.horizontalAdvance("Rate") + 12, fm.horizontalAdvance("44100") + 5));
+  EXPECT_EQ(list->ColumnWidth(1), fm.horizontalAdvance("123456789012345678901234567890") + 5);
+  EXPECT_EQ(list->ColumnWidth(0), 124);  // the stored first-column width
+  EXPECT_EQ(list->Model()->index(0, 2).data().toString(), "44100");
+  // Every listed node knows its row.
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(items[static_cast<size_t>(r)]->GetListItem(), static_cast<uintptr_t>(r));
+  // The tree's rebuild resets the columns but keeps the rows until the node is shown again.
+  list->SetColumns(nullptr);
+  EXPECT_EQ(list->Model()->columnCount(), 1);
+  EXPECT_EQ(list->RowCount(), 3);
+}
+
+TEST_F(ListViewTest, FirstColumnWidthIsStoredInTheProfile) {
+  velmo::Profile::App().WriteInt("options", "Column Width", 200);
+  list->InitList();
+  tree->SelectNode(samples);
+  EXPECT_EQ(list->ColumnWidth(0), 200);
+  auto* details = qobject_cast<QTreeView*>(list->CurrentPane());
+  ASSERT_NE(details, nullptr);
+  details->header()->resizeSection(0, 150);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, {}, {});
+  QApplication::sendEvent(details->header()->viewport(), &release);
+  EXPECT_EQ(velmo::Profile::App().GetInt("options", "Column Width", 0), 150);
+}
+
+TEST_F(ListViewTest, SortsByTheNodesComparisonWhenAskedAndRenumbersRows) {
+  items[0]->sortKey = 3;
+  items[1]->sortKey = 1;
+  items[2]->sortKey = 2;
+  samples->SetQuickSortMode(0);
+  tree->SelectNode(samples);
+  EXPECT_EQ(Names(*list), (std::vector<std::string>{"Snare", "Hat", "Kick"}));
+  EXPECT_EQ(items[0]->GetListItem(), 2u);
+  // Callback 15 re-sorts only the shown node, and the selection follows its rows.
+  SelectRows(*list, {0});
+  items[1]->sortKey = 9;
+  CNode::mpHub->DoCallback(eCBSortList, dev);
+  EXPECT_EQ(Names(*list), (std::vector<std::string>{"Snare", "Hat", "Kick"}));
+  CNode::mpHub->DoCallback(eCBSortList, samples);
+  EXPECT_EQ(Names(*list), (std::vector<std::string>{"Hat", "Kick", "Snare"}));
+  EXPECT_EQ(list->SelectedNodes(), std::vector<CNode*>{items[1]});
+  EXPECT_EQ(items[1]->GetListItem(), 2u);
+}
+
+TEST_F(ListViewTest, ComparisonsThatContradictThemselvesCannotBreakSorting) {
+  for (int i = 0; i < 300; ++i) Item(samples, "x" + std::to_string(i))->inconsistentCompare = true;
+  for (FakeNode* n : items) n->inconsistentCompare = true;
+  samples->SetQuickSortMode(1);
+  tree->SelectNode(samples);
+  EXPECT_EQ(list->RowCount(), 303);
+  for (int r = 0; r < list->RowCount(); ++r) EXPECT_EQ(list->NodeAt(r)->GetListItem(), static_cast<uintptr_t>(r));
+}
+
+TEST_F(ListViewTest, StatePicturesShowModifiedAndTaggedAndAClickTags) {
+  items[1]->SetModified(1);
+  items[2]->SetTagged(1);
+  tree->SelectNode(samples);
+  EXPECT_EQ(list->StatePictureOf(0), 1);
+  EXPECT_EQ(list->StatePictureOf(1), 2);
+  EXPECT_EQ(list->StatePictureOf(2), 3);
+  QTest::mouseClick(list->CurrentPane()->viewport(), Qt::LeftButton, {}, StatePoint(*list, 1));
+  EXPECT_TRUE(items[1]->IsTagged());
+  EXPECT_EQ(list->StatePictureOf(1), 4);
+  EXPECT_EQ(list->SelectedCount(), 0);  // the click tagged, it did not select
+  // A click on the name selects and does not tag.
+  QTest::mouseClick(list->CurrentPane()->viewport(), Qt::LeftButton, {}, RowCenter(*list, 0) + QPoint(30, 0));
+  EXPECT_FALSE(items[0]->IsTagged());
+  // A node without tag icons shows none.
+  tree->SelectNode(dev);
+  EXPECT_EQ(list->StatePictureOf(0), 0);
+  for (int s = 1; s <= 4; ++s) EXPECT_FALSE(CHubListView::StatePicture(s).isNull());
+}
+
+TEST_F(ListViewTest, DeletingAsksOnceAndUpdatesAParentThatNeedsIt) {
+  samples->SetCapability(CNode::kCapNeedsRefresh, true);
+  items[1]->SetCapability(CNode::kCapDelete, false);
+  items[2]->deleteItself = true;  // the node goes away inside DeleteDeviceItem
+  tree->SelectNode(samples);
+  list->CurrentPane()->setFocus();
+  SelectRows(*list, {0, 1, 2});
+  QTest::keyClick(list->CurrentPane(), Qt::Key_Delete);
+  EXPECT_EQ(confirmations, std::vector<std::string>{"Are you sure you want to delete the selection ?"});
+  EXPECT_EQ(items[0]->deleteCalls, 1);
+  EXPECT_EQ(items[1]->deleteCalls, 0);
+  EXPECT_EQ(list->NodeAt(0), nullptr);
+  EXPECT_EQ(list->NodeAt(1), items[1]);
+  EXPECT_EQ(list->NodeAt(2), nullptr);
+  EXPECT_EQ(Names(*list), (std::vector<std::string>{"Kick", "Snare", "Hat"}));  // texts stay
+  EXPECT_EQ(samples->updateCalls, 1);
+
+  // "No" deletes nothing; a selection nobody may delete asks nothing.
+  confirmations.clear();
+  confirmAnswer = false;
+  tree->SelectNode(dev);
+  tree->SelectNode(samples);
+  SelectRows(*list, {0});
+  list->DeleteSelection();
+  EXPECT_EQ(confirmations.size(), 1u);
+  EXPECT_EQ(items[0]->deleteCalls, 1);
+  SelectRows(*list, {1});
+  list->DeleteSelection();
+  EXPECT_EQ(confirmations.size(), 1u);
+}
+
+TEST_F(ListViewTest, UnpluggingTheDeviceWhileItsFolderIsListedForgetsEverything) {
+  tree->SelectNode(samples);
+  SelectRows(*list, {0, 2});
+  ASSERT_EQ(list->ShownNode(), samples);
+  // The hub's idle pass deletes a device that asked for it and selects the hub.
+  dev->Delete(1);
+  EXPECT_EQ(list->ShownNode(), nullptr);
+  EXPECT_EQ(list->RowCount(), 0);
+  EXPECT_EQ(list->SelectedNodes(), std::vector<CNode*>{});
+  hub->InformUISelectNode();
+  CNode::TreeChanged();
+  Idle();
+  EXPECT_EQ(list->ShownNode(), hub.get());
+  EXPECT_EQ(list->RowCount(), 0);
+  // Keys and menus on the emptied list touch nothing.
+  list->DeleteSelection();
+  list->OpenSelection();
+  list->SyncSelection(nullptr);
+}
+
+TEST_F(ListViewTest, ARowOfADeletedNodeKeepsItsTextAndIsSkipped) {
+  items[2]->defaultItem = 0;
+  tree->SelectNode(samples);
+  items[1]->Delete(1);
+  EXPECT_EQ(list->NodeAt(1), nullptr);
+  EXPECT_EQ(list->Model()->At(1).name, "Snare");
+  SelectRows(*list, {1});
+  list->OpenSelection();
+  list->EditSelectedLabel();
+  list->DeleteSelection();
+  EXPECT_TRUE(confirmations.empty());
+}
+
+TEST_F(ListViewTest, SelectionIsKeptInStepWithTheNodes) {
+  tree->SelectNode(samples);
+  std::vector<std::pair<CNode*, bool>> seen;
+  QObject::connect(list.get(), &CHubListView::NodeSelectionChanged, [&](CNode* n, bool on) { seen.push_back({n, on}); });
+  SelectRows(*list, {0, 2});
+  EXPECT_TRUE(items[0]->IsSelected());
+  EXPECT_FALSE(items[1]->IsSelected());
+  EXPECT_TRUE(items[2]->IsSelected());
+  EXPECT_EQ(seen.size(), 2u);
+  items[0]->SetSelected(0);
+  items[1]->SetSelected(1);
+  list->SyncSelection(nullptr);
+  EXPECT_EQ(list->SelectedNodes(), (std::vector<CNode*>{items[1], items[2]}));
+  list->SelectAll();
+  EXPECT_EQ(list->SelectedCount(), 3);
+  // Showing another node clears the selected bits of the rows it leaves.
+  tree->SelectNode(dev);
+  for (FakeNode* n : items) EXPECT_FALSE(n->IsSelected());
+  // Selected nodes come back selected when their folder is listed again.
+  items[1]->SetSelected(1);
+  tree->SelectNode(samples);
+  EXPECT_EQ(list->SelectedNodes(), std::vector<CNode*>{items[1]});
+}
+
+TEST_F(ListViewTest, RenamingInPlaceGoesThroughTheNode) {
+  items[1]->SetCapability(CNode::kCapRename, false);
+  tree->SelectNode(samples);
+  list->CurrentPane()->setFocus();
+  EXPECT_EQ(list->EditNodeLabel(items[1]), nullptr);
+  auto* edit = qobject_cast<QLineEdit*>(list->EditNodeLabel(items[0]));
+  ASSERT_NE(edit, nullptr);
+  edit->setText("Bass Drum");
+  QTest::keyClick(edit, Qt::Key_Return);
+  QApplication::processEvents();  // the delegate commits queued
+  EXPECT_EQ(items[0]->renames, std::vector<std::string>{"Bass Drum"});
+  EXPECT_EQ(list->Model()->At(0).name, "Bass Drum");  // through callback 6
+}
+
+TEST_F(ListViewTest, RefreshUpdatesNameColumnsAndStatePicture) {
+  tree->SelectNode(samples);
+  items[2]->SetName("Ride");
+  items[2]->cells = {"2000", "48000"};
+  items[2]->SetTagged(1);  // raises callback 6 itself
+  EXPECT_EQ(list->Model()->At(2).name, "Ride");
+  EXPECT_EQ(list->Model()->index(2, 2).data().toString(), "48000");
+  EXPECT_EQ(list->StatePictureOf(2), 3);
+}
+
+TEST_F(ListViewTest, DoubleClickRunsTheDefaultCommandOrOpensAFolder) {
+  FakeNode* sub = Folder(samples, "More");
+  items[0]->defaultItem = 17;
+  tree->RebuildTree();
+  tree->SelectNode(samples);
+  QTest::mouseDClick(list->CurrentPane()->viewport(), Qt::LeftButton, {}, RowCenter(*list, 0) + QPoint(30, 0));
+  EXPECT_EQ(items[0]->menuCommands, std::vector<int>{17});
+  QTest::mouseDClick(list->CurrentPane()->viewport(), Qt::LeftButton, {}, RowCenter(*list, 3) + QPoint(30, 0));
+  EXPECT_EQ(tree->SelectedNode(), sub);
+  EXPECT_EQ(list->ShownNode(), sub);
+}
+
+TEST_F(ListViewTest, ContextMenuOfARowOrOfTheShownNode) {
+  items[1]->menu = {{"Audition ...", 2}};
+  samples->menu = {{"Sort By Index", 2}};
+  tree->SelectNode(samples);
+  menuPick = "Audition ...";
+  QContextMenuEvent onRow(QContextMenuEvent::Mouse, RowCenter(*list, 1), QPoint());
+  QApplication::sendEvent(list->CurrentPane()->viewport(), &onRow);
+  EXPECT_EQ(items[1]->menuCommands, std::vector<int>{0});
+  menuPick = "Sort By Index";
+  QContextMenuEvent below(QContextMenuEvent::Mouse, QPoint(10, 380), QPoint());
+  QApplication::sendEvent(list->CurrentPane()->viewport(), &below);
+  EXPECT_EQ(samples->menuCommands, std::vector<int>{0});
+}
+
+TEST_F(ListViewTest, AuditionWithSpaceAndWithF1AndTheMouse) {
+  tree->SelectNode(samples);
+  QAbstractItemView* pane = list->CurrentPane();
+  pane->setFocus();
+  const int image = list->ImageOf(0);
+  SelectRows(*list, {0});
+  QTest::keyPress(pane, Qt::Key_Space);
+  EXPECT_EQ(items[0]->auditionStarts, 1);
+  EXPECT_EQ(list->AuditioningNode(), items[0]);
+  EXPECT_EQ(list->ImageOf(0), 0);
+  QTest::keyRelease(pane, Qt::Key_Space);
+  EXPECT_EQ(items[0]->auditionEnds, 1);
+  EXPECT_EQ(list->AuditioningNode(), nullptr);
+  EXPECT_EQ(list->ImageOf(0), image < 0 ? 0 : image);
+  EXPECT_FALSE(list->AuditionEnded());
+
+  CHubListView::SetF1Held(true);
+  QTest::mousePress(pane->viewport(), Qt::LeftButton, {}, RowCenter(*list, 2));
+  EXPECT_EQ(items[2]->auditionStarts, 1);
+  EXPECT_EQ(list->SelectedNodes(), std::vector<CNode*>{items[0]});  // the press never reached the control
+  QTest::mouseRelease(pane->viewport(), Qt::LeftButton, {}, RowCenter(*list, 2));
+  EXPECT_EQ(items[2]->auditionEnds, 1);
+  EXPECT_TRUE(list->AuditionEnded());
+  CHubListView::SetF1Held(false);
+
+  // A node deleted while it plays is forgotten, not ended.
+  CHubListView::SetF1Held(true);
+  QTest::mousePress(pane->viewport(), Qt::LeftButton, {}, RowCenter(*list, 1));
+  ASSERT_EQ(list->AuditioningNode(), items[1]);
+  items[1]->Delete(1);
+  EXPECT_EQ(list->AuditioningNode(), nullptr);
+  QTest::mouseRelease(pane->viewport(), Qt::LeftButton, {}, RowCenter(*list, 1));
+  CHubListView::SetF1Held(false);
+}
+
+TEST_F(ListViewTest, DragImageOfSeveralRows) {
+  for (int i = 0; i < 30; ++i) Item(samples, "n" + std::to_string(i));
+  tree->SelectNode(samples);
+  std::vector<int> twenty, twentyOne;
+  for (int i = 0; i < 20; ++i) twenty.push_back(i);
+  twentyOne = twenty;
+  twentyOne.push_back(20);
+  const QPixmap many = list->CreateSelectionDragImage(twentyOne);
+  const QPixmap some = list->CreateSelectionDragImage(twenty);
+  EXPECT_EQ(many.width(), 72);
+  EXPECT_EQ(some.width(), 72);
+  EXPECT_GT(some.height(), 10 * many.height());  // twenty names at their places, one word for more
+}
+
+TEST_F(ListViewTest, DraggingSelectedRowsCarriesTheirNodesAndTheDevice) {
+  tree->SelectNode(samples);
+  SelectRows(*list, {2, 0});
+  CNode* deviceDuringDrag = nullptr;
+  std::vector<CNode*> dragged;
+  QStringList formats;
+  auto saved = CVelmoTreeView::DragExecHook();
+  CVelmoTreeView::DragExecHook() = [&](QDrag& drag) {
+    deviceDuringDrag = tree->GetDragDevice();
+    if (auto* data = NodeMimeData::FromMime(drag.mimeData())) dragged = data->Nodes();
+    formats = drag.mimeData()->formats();
+    EXPECT_EQ(drag.hotSpot(), QPoint(-8, 8));
+    return Qt::CopyAction;
+  };
+  list->PaneStartDrag(list->CurrentPane());
+  CVelmoTreeView::DragExecHook() = saved;
+  EXPECT_EQ(dragged, (std::vector<CNode*>{items[0], items[2]}));  // in row order
+  EXPECT_EQ(deviceDuringDrag, dev);
+  EXPECT_EQ(tree->GetDragDevice(), nullptr);  // cleared after the drag
+  EXPECT_TRUE(formats.contains(NodeMimeData::kNodesFormat));
+  // Files are offered once the shell installed the renderer that writes them.
+  EXPECT_FALSE(formats.contains("text/uri-list"));
+  NodeMimeData::SetFileRenderer([](const NodeMimeData& d) {
+    return QList<QUrl>{QUrl::fromLocalFile("/tmp/" + QString::number(d.Nodes().size()) + ".wav")};
+  });
+  NodeMimeData withFiles({items[0]}, true, list.get());
+  EXPECT_TRUE(withFiles.formats().contains("text/uri-list"));
+  EXPECT_EQ(withFiles.urls(), QList<QUrl>{QUrl::fromLocalFile("/tmp/1.wav")});
+  NodeMimeData::SetFileRenderer(nullptr);
+}
+
+TEST_F(ListViewTest, DropsOnRowsOrOnTheShownNode) {
+  FakeNode* dev2 = Device("S2");
+  FakeNode* other = Folder(dev2, "Programs");
+  FakeNode* prog = Item(other, "Piano");
+  samples->acceptNodes = true;
+  samples->acceptTypes = {FileTypeCode(".WAV")};
+  tree->RebuildTree();
+  tree->SelectNode(samples);
+  QWidget* vp = list->CurrentPane()->viewport();
+  const QPoint empty(10, 380);
+
+  // Nodes, from any device, go to the node under the point (here the shown node).
+  NodeMimeData nodes({prog}, false, tree.get());
+  const DragVerdict v = DragOver(vp, empty, &nodes, Qt::ControlModifier);
+  EXPECT_TRUE(v.accepted);
+  EXPECT_EQ(v.action, Qt::MoveAction);
+  DropOn(vp, empty, &nodes);
+  ASSERT_EQ(nodeDrops.size(), 1u);
+  EXPECT_EQ(nodeDrops[0].target, samples);
+  EXPECT_EQ(nodeDrops[0].nodes, std::vector<CNode*>{prog});
+  EXPECT_EQ(nodeDrops[0].dropEffect, 1u);
+
+  // Files: Ctrl asks for move only for a single file.
+  const std::string dir = velmo::test::MakeTempDir("ldrop");
+  velmo::test::WriteFile(dir + "/a.wav", "x");
+  velmo::test::WriteFile(dir + "/b.wav", "x");
+  QMimeData one, two;
+  one.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir + "/a.wav"))});
+  two.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir + "/a.wav")), QUrl::fromLocalFile(QString::fromStdString(dir + "/b.wav"))});
+  EXPECT_EQ(DragOver(vp, empty, &one, Qt::ControlModifier).action, Qt::MoveAction);
+  const DragVerdict v2 = DragOver(vp, empty, &two, Qt::ControlModifier);
+  EXPECT_TRUE(v2.accepted);
+  EXPECT_EQ(v2.action, Qt::CopyAction);
+  DropOn(vp, empty, &two, Qt::ControlModifier);
+  ASSERT_EQ(fileDrops.size(), 1u);
+  EXPECT_EQ(fileDrops[0].files.size(), 2);
+  EXPECT_EQ(fileDrops[0].target, samples);
+  EXPECT_EQ(fileDrops[0].dropEffect, 1u);
+
+  // A row takes what its node or a parent takes; a row of a deleted node takes nothing.
+  EXPECT_TRUE(DragOver(vp, RowCenter(*list, 0), &one).accepted);
+  items[0]->Delete(1);
+  EXPECT_FALSE(DragOver(vp, RowCenter(*list, 0), &one).accepted);
+}
+
+TEST_F(ListViewTest, AllFourStylesShowTheSameRows) {
+  tree->SelectNode(samples);
+  SelectRows(*list, {1});
+  for (int style : std::vector<int>{CHubListView::eStyleLargeIcons, CHubListView::eStyleSmallIcons, CHubListView::eStyleList, 776,
+                    CHubListView::eStyleDetails}) {
+    list->SetViewStyle(style);
+    EXPECT_EQ(list->ViewStyle(), style & 3);
+    QAbstractItemView* pane = list->CurrentPane();
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(pane->model()->rowCount(), 3);
+    EXPECT_EQ(list->SelectedNodes(), std::vector<CNode*>{items[1]});
+    const bool icons = qobject_cast<QListView*>(pane) != nullptr;
+    EXPECT_EQ(icons, (style & 3) != CHubListView::eStyleDetails);
+    if (icons) {
+      auto* lv = static_cast<QListView*>(pane);
+      EXPECT_EQ(lv->viewMode() == QListView::IconMode, (style & 3) == CHubListView::eStyleLargeIcons);
+      EXPECT_EQ(lv->iconSize().width(), (style & 3) == CHubListView::eStyleLargeIcons ? 32 : 16);
+    }
+  }
+}

@@ -1,0 +1,445 @@
+// The browser tree view driven through real nodes under a real hub.
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QUrl>
+
+#include "TestEnv.h"
+#include "ViewFixture.h"
+
+namespace {
+
+std::vector<std::string> ChildTexts(QTreeWidgetItem* item) {
+  std::vector<std::string> out;
+  for (int i = 0; i < item->childCount(); ++i) out.push_back(item->child(i)->text(0).toStdString());
+  return out;
+}
+
+QPoint ButtonPos(CVelmoTreeView& tree, QTreeWidgetItem* item) {
+  const QRect r = tree.visualItemRect(item);
+  return QPoint(r.left() - tree.indentation() / 2, r.center().y());
+}
+
+QPoint LabelPos(CVelmoTreeView& tree, QTreeWidgetItem* item) {
+  const QRect r = tree.visualItemRect(item);
+  return QPoint(r.left() + 24, r.center().y());
+}
+
+}  // namespace
+
+using TreeViewTest = ViewFixture;
+
+TEST_F(TreeViewTest, ShowsOnlyContainersWithPlaceholdersAndHidesHiddenSubtrees) {
+  FakeNode* dev = Device("S1");
+  FakeNode* mem = Folder(dev, "Memory");
+  FakeNode* samples = Folder(mem, "Samples");
+  samples->folder = true;  // opens by its label, never through the control's expansion
+  Item(samples, "Kick");
+  FakeNode* hidden = Folder(mem, "Secret");
+  hidden->SetShowInBroswer(0);
+  Folder(hidden, "Inside");
+  FakeNode* dev2 = Device("S2");  // never expanded
+  tree->AttachHub(hub.get());
+
+  QTreeWidgetItem* hubItem = tree->ItemForNode(hub.get());
+  ASSERT_NE(hubItem, nullptr);
+  EXPECT_EQ(ChildTexts(hubItem), (std::vector<std::string>{"S1", "S2"}));
+  QTreeWidgetItem* memItem = tree->ItemForNode(mem);
+  ASSERT_NE(memItem, nullptr);
+  EXPECT_EQ(ChildTexts(memItem), (std::vector<std::string>{"Samples"}));
+  EXPECT_EQ(tree->ItemForNode(hidden), nullptr);
+  EXPECT_EQ(tree->ItemForNode(hidden->GetChild()), nullptr);
+  // Leaves live in the list only; a folder answering IsFolder gets no placeholder, a node
+  // that was never expanded shows its button through one.
+  EXPECT_EQ(tree->ItemForNode(samples)->childCount(), 0);
+  QTreeWidgetItem* dev2Item = tree->ItemForNode(dev2);
+  ASSERT_EQ(dev2Item->childCount(), 1);
+  EXPECT_EQ(tree->NodeForItem(dev2Item->child(0)), nullptr);
+  EXPECT_EQ(dev2Item->child(0)->text(0), QString());
+  // The node's own tree-item field names its item.
+  EXPECT_EQ(dev->GetTreeItem(), reinterpret_cast<uintptr_t>(tree->ItemForNode(dev)));
+}
+
+TEST_F(TreeViewTest, ExpandingCallsTheNodeAndTheIdleRebuildShowsItsChildren) {
+  FakeNode* dev = Device("S1");
+  dev->onExpand = [this](FakeNode* d) {
+    if (!d->GetChild()) {
+      Folder(d, "Memory");
+      CNode::TreeChanged();
+    }
+  };
+  tree->AttachHub(hub.get());
+  tree->expandItem(tree->ItemForNode(dev));
+  EXPECT_EQ(dev->expandCalls, std::vector<int>{1});
+  EXPECT_TRUE(treeChanged);
+  Idle();
+  QTreeWidgetItem* devItem = tree->ItemForNode(dev);
+  EXPECT_EQ(ChildTexts(devItem), std::vector<std::string>{"Memory"});
+
+  // Collapsing tells the node too; a folder that opens by itself is never told.
+  tree->expandItem(devItem);
+  tree->collapseItem(devItem);
+  EXPECT_EQ(dev->expandCalls, (std::vector<int>{1, 1, 0}));
+  FakeNode* mem = static_cast<FakeNode*>(dev->GetChild());
+  mem->folder = true;
+  Folder(mem, "Programs");
+  tree->RebuildTree();
+  tree->expandItem(tree->ItemForNode(mem));
+  EXPECT_TRUE(mem->expandCalls.empty());
+}
+
+TEST_F(TreeViewTest, ClickOnTheButtonExpandsAndTheNodesAnswerDecidesTheToggle) {
+  struct Case {
+    uchar answer;
+    bool toggled;
+  };
+  for (Case c : {Case{0, true}, Case{1, false}}) {
+    SCOPED_TRACE(int(c.answer));
+    tree->DetachHub();
+    while (hub->GetChild()) hub->GetChild()->Delete(1);
+    FakeNode* dev = Device("S1");
+    dev->expandAnswer = c.answer;
+    tree->AttachHub(hub.get());
+    tree->show();
+    QTreeWidgetItem* item = tree->ItemForNode(dev);
+    ASSERT_FALSE(item->isExpanded());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, ButtonPos(*tree, item));
+    EXPECT_EQ(dev->expandCalls, std::vector<int>{1});  // once, not again by the control
+    EXPECT_TRUE(dev->IsFolderOpen());
+    EXPECT_TRUE(dev->IsActiveNode());
+    EXPECT_EQ(tree->currentItem(), item);
+    EXPECT_EQ(item->isExpanded(), c.toggled);
+  }
+}
+
+TEST_F(TreeViewTest, ClickOnAFolderLabelOpensIt) {
+  FakeNode* dev = Device("S1");
+  FakeNode* folder = Folder(dev, "Samples");
+  folder->folder = true;
+  hub->SetFolderOpen(1);
+  dev->SetFolderOpen(1);
+  tree->AttachHub(hub.get());
+  tree->show();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, LabelPos(*tree, tree->ItemForNode(folder)));
+  EXPECT_EQ(folder->expandCalls, std::vector<int>{1});
+  EXPECT_TRUE(folder->IsFolderOpen());
+  EXPECT_EQ(tree->SelectedNode(), folder);
+}
+
+TEST_F(TreeViewTest, SelectionActivatesTheNodeListsItAndBackAndUpWork) {
+  FakeNode* dev = Device("S1");
+  FakeNode* mem = Folder(dev, "Memory");
+  Item(mem, "Kick");
+  Item(mem, "Snare");
+  hub->SetFolderOpen(1);
+  dev->SetFolderOpen(1);
+  tree->AttachHub(hub.get());
+
+  tree->SelectNode(dev);
+  EXPECT_TRUE(dev->IsActiveNode());
+  EXPECT_TRUE(dev->IsSelected());
+  EXPECT_EQ(list->ShownNode(), dev);
+  tree->SelectNode(mem);
+  EXPECT_FALSE(dev->IsSelected());
+  EXPECT_FALSE(dev->IsActiveNode());
+  EXPECT_EQ(list->ShownNode(), mem);
+  EXPECT_EQ(list->RowCount(), 2);
+  EXPECT_EQ(tree->PreviousNode(), dev);
+  EXPECT_TRUE(tree->CanGoBack());
+
+  // A rebuild selects the active node again and keeps the way back.
+  tree->RebuildTree();
+  EXPECT_EQ(tree->SelectedNode(), mem);
+  EXPECT_EQ(list->ShownNode(), mem);
+  EXPECT_EQ(tree->PreviousNode(), dev);
+
+  tree->GoBack();
+  EXPECT_EQ(tree->SelectedNode(), dev);
+  tree->GoUp();
+  EXPECT_EQ(tree->SelectedNode(), hub.get());
+  EXPECT_FALSE(tree->CanGoUp());
+  // A leaf has no item, so selecting it does nothing.
+  tree->SelectNode(mem->GetChild());
+  EXPECT_EQ(tree->SelectedNode(), hub.get());
+}
+
+TEST_F(TreeViewTest, IconCacheIsKeyedByModuleAndIdAndRebuildsAddNoImages) {
+  auto& cache = CVelmoTreeViewIconCache::Instance();
+  FakeModule a("a"), b("b");
+  a.ids = {{500, true}, {501, true}};
+  b.ids = {{500, true}};
+  FakeNode* dev = Device("S1");
+  dev->SetModule(&a);
+  dev->icon1 = 500;
+  dev->icon2 = 501;
+  FakeNode* other = Device("S2");
+  other->SetModule(&b);
+  other->icon1 = 500;
+  other->icon2 = 500;
+  other->SetIconID(999);  // the field differs from what GetIconID answers
+  FakeNode* missing = Device("S3");
+  missing->SetModule(&a);
+  missing->icon1 = missing->icon2 = 777;  // a picture the module does not have
+  FakeNode* sys = Device("S4");
+  sys->SetCapability(CNode::kCapShowSysIcon, true);
+  tree->AttachHub(hub.get());
+  const int before = cache.Count();
+  for (int i = 0; i < 5; ++i) tree->RebuildTree();
+  EXPECT_EQ(cache.Count(), before);
+  EXPECT_TRUE(warnings.empty());
+  const int ia = cache.FindIcon(&a, 500), ib = cache.FindIcon(&b, 500);
+  EXPECT_GE(ia, 1);
+  EXPECT_GE(ib, 1);
+  EXPECT_NE(ia, ib);
+  EXPECT_GE(cache.FindIcon(&a, 501), 1);
+  // A missing picture and a system-icon node fall back to the generic image 0.
+  const QImage generic = cache.Small(0).toImage();
+  EXPECT_EQ(tree->ItemForNode(missing)->icon(0).pixmap(16, 16).toImage(), generic);
+  EXPECT_EQ(tree->ItemForNode(sys)->icon(0).pixmap(16, 16).toImage(), generic);
+  // The selected picture shows while the item is selected.
+  const QIcon icon = tree->ItemForNode(dev)->icon(0);
+  EXPECT_EQ(icon.pixmap(16, 16, QIcon::Normal).toImage(), cache.Small(ia).toImage());
+  EXPECT_EQ(icon.pixmap(16, 16, QIcon::Selected).toImage(), cache.Small(cache.FindIcon(&a, 501)).toImage());
+}
+
+TEST_F(TreeViewTest, NodeMenuIsBuiltFromTheNodeAndRunsTheChosenCommand) {
+  FakeNode* dev = Device("S1");
+  dev->menu = {{"Refresh", 2}, {"-", 0}, {"Lock Front Panel", 3}, {"Eject Disk", 0}, {"", 2}, {"Never", 2}};
+  tree->AttachHub(hub.get());
+
+  QMenu menu;
+  CVelmoTreeView::FillNodeMenu(dev, menu);
+  const QList<QAction*> actions = menu.actions();
+  ASSERT_EQ(actions.size(), 4);  // the empty text ends the menu
+  EXPECT_EQ(actions[0]->text(), "Refresh");
+  EXPECT_TRUE(actions[0]->isEnabled());
+  EXPECT_FALSE(actions[0]->isChecked());
+  EXPECT_TRUE(actions[1]->isSeparator());
+  EXPECT_TRUE(actions[2]->isEnabled());
+  EXPECT_TRUE(actions[2]->isChecked());
+  EXPECT_FALSE(actions[3]->isEnabled());
+
+  menuPick = "Lock Front Panel";
+  CVelmoTreeView::RunNodeMenu(dev, QPoint(), tree.get());
+  EXPECT_EQ(dev->menuCommands, std::vector<int>{2});
+  menuPick = "Eject Disk";  // greyed: never carried out
+  CVelmoTreeView::RunNodeMenu(dev, QPoint(), tree.get());
+  EXPECT_EQ(dev->menuCommands, std::vector<int>{2});
+
+  // The hub's own menu is the one item "Refresh".
+  CVelmoTreeView::RunNodeMenu(hub.get(), QPoint(), tree.get());
+  EXPECT_EQ(menuTexts, std::vector<std::string>{"Refresh"});
+}
+
+TEST_F(TreeViewTest, RightClickClearsSiblingSelectionAndOpensTheMenu) {
+  FakeNode* dev = Device("S1");
+  FakeNode* dev2 = Device("S2");
+  dev->menu = {{"Edit", 2}};
+  dev2->SetSelected(1);
+  tree->AttachHub(hub.get());
+  tree->show();
+  menuPick = "Edit";
+  const QRect r = tree->visualItemRect(tree->ItemForNode(dev));
+  QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(r.left() + 20, r.center().y()),
+                       tree->viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y())));
+  QApplication::sendEvent(tree->viewport(), &ev);
+  EXPECT_FALSE(dev2->IsSelected());
+  EXPECT_EQ(dev->menuCommands, std::vector<int>{0});
+}
+
+TEST_F(TreeViewTest, DoubleClickRunsTheDefaultCommand) {
+  FakeNode* dev = Device("S1");
+  dev->defaultItem = 3;
+  tree->AttachHub(hub.get());
+  tree->show();
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, LabelPos(*tree, tree->ItemForNode(dev)));
+  EXPECT_EQ(dev->menuCommands, std::vector<int>{3});
+}
+
+TEST_F(TreeViewTest, RenamingInPlaceGoesThroughTheNode) {
+  FakeNode* dev = Device("S1");
+  dev->SetCapability(CNode::kCapRename, true);
+  FakeNode* fixed = Device("S2");
+  tree->AttachHub(hub.get());
+  tree->show();
+  EXPECT_EQ(tree->EditNodeLabel(fixed), nullptr);
+  auto* edit = qobject_cast<QLineEdit*>(tree->EditNodeLabel(dev));
+  ASSERT_NE(edit, nullptr);
+  edit->setText("Studio");
+  QTest::keyClick(edit, Qt::Key_Return);
+  QApplication::processEvents();  // the delegate commits queued
+  EXPECT_EQ(dev->renames, std::vector<std::string>{"Studio"});
+  // The item follows the node's new name through callback 6.
+  EXPECT_EQ(tree->ItemForNode(dev)->text(0), "Studio");
+}
+
+TEST_F(TreeViewTest, DeletingASubtreeForgetsEveryItemOfIt) {
+  FakeNode* dev = Device("S1");
+  FakeNode* mem = Folder(dev, "Memory");
+  FakeNode* progs = Folder(mem, "Programs");
+  hub->SetFolderOpen(1);
+  dev->SetFolderOpen(1);
+  mem->SetFolderOpen(1);
+  tree->AttachHub(hub.get());
+  tree->SelectNode(progs);
+  ASSERT_NE(tree->ItemForNode(progs), nullptr);
+  CNode* gone[] = {dev, mem, progs};
+  dev->Delete(1);
+  for (CNode* n : gone) EXPECT_EQ(tree->ItemForNode(n), nullptr);
+  EXPECT_EQ(tree->SelectedNode(), nullptr);
+  EXPECT_EQ(list->ShownNode(), nullptr);
+  EXPECT_EQ(tree->PreviousNode(), nullptr);
+  // The views go on working: the hub becomes selected (as the hub's idle pass asks).
+  tree->SelectNode(hub.get());
+  EXPECT_EQ(list->ShownNode(), hub.get());
+  EXPECT_EQ(list->RowCount(), 0);
+}
+
+// ---- Drops ----
+
+TEST_F(TreeViewTest, NodeDropsAreTakenOnlyFromThisProcessAndOnlyForLiveNodes) {
+  FakeNode* dev = Device("S1");
+  FakeNode* a = Folder(dev, "Programs");
+  a->acceptNodes = true;
+  FakeNode* s1 = Item(a, "Kick");
+  FakeNode* s2 = Item(a, "Snare");
+  dev->SetFolderOpen(1);
+  tree->AttachHub(hub.get());
+  tree->show();
+  QWidget* vp = tree->viewport();
+  const QPoint at = LabelPos(*tree, tree->ItemForNode(a));
+  tree->SetDragDevice(dev);
+
+  // Another program offering the same format: its bytes are never read as nodes.
+  QMimeData foreign;
+  CNode* fakePtr = s1;
+  const QByteArray pointerBytes(reinterpret_cast<const char*>(&fakePtr), sizeof fakePtr);
+  foreign.setData(NodeMimeData::kNodesFormat, pointerBytes);
+  EXPECT_FALSE(DragOver(vp, at, &foreign).accepted);
+  DropOn(vp, at, &foreign);
+  EXPECT_TRUE(nodeDrops.empty());
+  EXPECT_TRUE(a->acceptAsked.empty());
+
+  // A drag of this program: Ctrl asks for move; a node deleted meanwhile is left out.
+  NodeMimeData ours({s1, s2}, false, tree.get());
+  EXPECT_EQ(ours.data(NodeMimeData::kNodesFormat).indexOf(pointerBytes), -1);
+  const DragVerdict v = DragOver(vp, at, &ours, Qt::ControlModifier);
+  EXPECT_TRUE(v.accepted);
+  EXPECT_EQ(v.action, Qt::MoveAction);
+  s2->Delete(1);
+  EXPECT_EQ(ours.Nodes()[1], nullptr);
+  DropOn(vp, at, &ours, Qt::ControlModifier);
+  ASSERT_EQ(nodeDrops.size(), 1u);
+  EXPECT_EQ(nodeDrops[0].nodes, std::vector<CNode*>{s1});
+  EXPECT_EQ(nodeDrops[0].target, a);
+  EXPECT_EQ(nodeDrops[0].dropEffect, 2u);
+
+  // A record the frame still holds forgets nodes deleted before it was carried out.
+  PendingNodeDrop held = nodeDrops[0];
+  s1->Delete(1);
+  held.Forget(s1);
+  EXPECT_TRUE(held.nodes.empty());
+  held.Forget(a);
+  EXPECT_EQ(held.target, nullptr);
+}
+
+TEST_F(TreeViewTest, FileDropsFindANodeThatTakesTheTypeAndRefuseTheDraggingDevice) {
+  FakeNode* dev = Device("S1");
+  FakeNode* mem = Folder(dev, "Memory");
+  mem->acceptTypes = {FileTypeCode(".WAV")};
+  FakeNode* progs = Folder(mem, "Programs");
+  dev->SetFolderOpen(1);
+  mem->SetFolderOpen(1);
+  tree->AttachHub(hub.get());
+  tree->show();
+  QWidget* vp = tree->viewport();
+  const QPoint at = LabelPos(*tree, tree->ItemForNode(progs));
+  const std::string dir = velmo::test::MakeTempDir("drop");
+  velmo::test::WriteFile(dir + "/kick.wav", "RIFF");
+  velmo::test::WriteFile(dir + "/notes.txt", "x");
+
+  QMimeData wav;
+  wav.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir + "/kick.wav"))});
+  const DragVerdict v = DragOver(vp, at, &wav);
+  EXPECT_TRUE(v.accepted);  // taken by the parent memory node
+  EXPECT_EQ(v.action, Qt::CopyAction);
+  DropOn(vp, at, &wav);
+  ASSERT_EQ(fileDrops.size(), 1u);
+  EXPECT_EQ(fileDrops[0].files, QStringList{QString::fromStdString(dir + "/kick.wav")});
+  EXPECT_EQ(fileDrops[0].target, progs);
+  EXPECT_EQ(fileDrops[0].dropEffect, 1u);
+
+  QMimeData txt;
+  txt.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir + "/notes.txt"))});
+  EXPECT_FALSE(DragOver(vp, at, &txt).accepted);
+  // Beside the label there is no target.
+  EXPECT_FALSE(DragOver(vp, QPoint(tree->viewport()->width() - 2, at.y()), &wav).accepted);
+
+  // While this device's own nodes are dragged, its folders refuse files.
+  tree->SetDragDevice(dev);
+  EXPECT_FALSE(DragOver(vp, at, &wav).accepted);
+}
+
+TEST(TypeCode, LastFourCharactersUpperCasedOrFold) {
+  const std::string dir = velmo::test::MakeTempDir("codes");
+  struct Case {
+    std::string path;
+    uint32_t code;
+  };
+  const Case cases[] = {
+      {"/x/kick.wav", FileTypeCode(".WAV")},
+      {"/x/a/b.Mid", FileTypeCode(".MID")},
+      {"ab", 0x00004142u},  // shorter than four: zero bytes in front, nothing read before it
+      {"", 0u},
+      {dir, NodeMimeData::kFolderCode},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NodeMimeData::TypeCodeOfPath(QString::fromStdString(c.path)), c.code) << c.path;
+  EXPECT_EQ(CVelmoTreeViewIconCache::FileTypeText(FileTypeCode(".wav")), ".WAV");
+}
+
+TEST(AutoScroll, ZonesAndIntervals) {
+  const QRect zone(100, 100, 200, 300);  // bottom edge at y = 400
+  struct Case {
+    QPoint p;
+    int distance;
+    bool bottom;
+  };
+  const Case cases[] = {
+      {{150, 100}, 8, false}, {{150, 107}, 1, false}, {{150, 108}, 0, false}, {{50, 103}, 0, false},
+      {{150, 393}, 1, true},  {{150, 392}, 0, false}, {{150, 450}, 58, true}, {{10, 399}, 7, true},
+  };
+  for (const Case& c : cases) {
+    bool bottom = false;
+    EXPECT_EQ(CVelmoTreeView::ScrollZoneDistance(zone, c.p, &bottom), c.distance) << c.p.x() << "," << c.p.y();
+    EXPECT_EQ(bottom, c.bottom);
+  }
+  EXPECT_EQ(CVelmoTreeView::ScrollInterval(1), 120);
+  EXPECT_EQ(CVelmoTreeView::ScrollInterval(60), 100);
+  EXPECT_EQ(CVelmoTreeView::ScrollInterval(62), 70);
+  EXPECT_EQ(CVelmoTreeView::ScrollInterval(100), 20);
+}
+
+TEST_F(TreeViewTest, DraggingNearTheBottomScrollsUntilTheEnd) {
+  for (int i = 0; i < 60; ++i) Device("S" + std::to_string(i));
+  hub->SetFolderOpen(1);
+  tree->AttachHub(hub.get());
+  tree->resize(200, 120);
+  tree->show();
+  QScrollBar* bar = tree->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  QMimeData none;
+  const QPoint bottom(20, tree->viewport()->height() - 2);
+  DragOver(tree->viewport(), bottom, &none);
+  EXPECT_TRUE(tree->IsAutoScrolling());
+  const QPoint global = tree->viewport()->mapToGlobal(bottom);
+  tree->AutoScrollTick(global, true);
+  EXPECT_EQ(bar->value(), 1);
+  for (int i = 0; i < 200; ++i) tree->AutoScrollTick(global, true);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_TRUE(tree->IsAutoScrolling());  // at the end it waits, still running
+  tree->AutoScrollTick(global, false);   // button released
+  EXPECT_FALSE(tree->IsAutoScrolling());
+}
