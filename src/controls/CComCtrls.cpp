@@ -1,3 +1,143 @@
 #include "CComCtrls.h"
 
-bool CComCtrls::Init() { return true; }
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "CBitmapManager.h"
+#include "CContainerFrame.h"
+#include "CEditorList.h"
+#include "CFontManager.h"
+#include "CHiddenWnd.h"
+#include "CSmallText.h"
+#include "Profile.h"
+
+int CComCtrls::mInstCnt = 0;
+bool CComCtrls::doRoundControl = false;
+CHiddenWnd* CComCtrls::sHiddenWnd = nullptr;
+CEditorList* CComCtrls::sEditorList = nullptr;
+
+namespace {
+// Kept until Shutdown (or the process ends): fonts and pictures must not outlive Qt's own
+// clean-up by being destroyed as statics after it.
+CFontManager* gFonts = nullptr;
+CBitmapManager* gBitmaps = nullptr;
+CSmallText* gSmallText = nullptr;
+std::function<void(const std::string&)>& Handler() {
+  static std::function<void(const std::string&)> h;
+  return h;
+}
+}  // namespace
+
+CComCtrls::CComCtrls() : mNumber(mInstCnt++) {}
+
+CComCtrls::~CComCtrls() = default;
+
+bool CComCtrls::Init() {
+  if (sHiddenWnd) return true;
+  if (!QApplication::instance()) return true;
+  sHiddenWnd = new CHiddenWnd();
+  sHiddenWnd->Create("Velmo editors");
+  sEditorList = new CEditorList();
+  sEditorList->Create("Editors ", sHiddenWnd);
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { Shutdown(); });
+  return true;
+}
+
+void CComCtrls::Shutdown() {
+  if (sEditorList) {
+    CEditorList* list = sEditorList;
+    sEditorList = nullptr;
+    list->SavePlacement();
+    delete list;
+  }
+  if (sHiddenWnd) {
+    CHiddenWnd* h = sHiddenWnd;
+    sHiddenWnd = nullptr;
+    delete h;
+  }
+  delete gSmallText;
+  gSmallText = nullptr;
+  delete gFonts;
+  gFonts = nullptr;
+}
+
+void CComCtrls::ShowEditorList(int show) {
+  if (!sHiddenWnd) return;
+  if (show) sHiddenWnd->Restore();
+  else sHiddenWnd->Minimise();
+}
+
+int CComCtrls::IsEditorListVisible() { return sEditorList && sEditorList->isVisible() ? 1 : 0; }
+
+int CComCtrls::PreTranslateMessage(const QEvent* event) {
+  if (!event || event->type() != QEvent::KeyPress) return 0;
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_F6 || key == Qt::Key_F10 ? 1 : 0;
+}
+
+void CComCtrls::SetPotControl(bool round) { doRoundControl = round; }
+
+void CComCtrls::SetEditorSavePosition(bool save) { CContainerFrame::mSavePosition = save; }
+
+std::string CComCtrls::PlacementToText(const WINDOWPLACEMENT& wp) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%s %08d%08d%08d%08d%08d%08d%08d%08d%08d%08d", "swp", static_cast<int>(wp.showCmd),
+                wp.ptMinPosition.x, wp.ptMinPosition.y, wp.ptMaxPosition.x, wp.ptMaxPosition.y,
+                static_cast<int>(wp.flags), wp.rcNormalPosition.left, wp.rcNormalPosition.top,
+                wp.rcNormalPosition.right, wp.rcNormalPosition.bottom);
+  return buf;
+}
+
+bool CComCtrls::PlacementFromText(const std::string& text, WINDOWPLACEMENT& wp) {
+  if (text.substr(0, text.find(' ')) != "swp") return false;
+  if (text.size() <= 4) return true;
+  int v[10];
+  const int n = std::sscanf(text.c_str() + 4, "%8d%8d%8d%8d%8d%8d%8d%8d%8d%8d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                            &v[6], &v[7], &v[8], &v[9]);
+  int* fields[10] = {nullptr, &wp.ptMinPosition.x, &wp.ptMinPosition.y, &wp.ptMaxPosition.x, &wp.ptMaxPosition.y,
+                     nullptr, &wp.rcNormalPosition.left, &wp.rcNormalPosition.top, &wp.rcNormalPosition.right,
+                     &wp.rcNormalPosition.bottom};
+  for (int i = 0; i < n && i < 10; ++i) {
+    if (i == 0) wp.showCmd = static_cast<UINT>(v[0]);
+    else if (i == 5) wp.flags = static_cast<UINT>(v[5]);
+    else *fields[i] = v[i];
+  }
+  return true;
+}
+
+int CComCtrls::WritePlacementToPrefs(const std::string& section, const std::string& entry, const WINDOWPLACEMENT& wp) {
+  velmo::Profile::App().WriteString(section, entry, PlacementToText(wp));
+  return 1;
+}
+
+int CComCtrls::ReadPlacementFromPrefs(const std::string& section, const std::string& entry, WINDOWPLACEMENT& wp) {
+  const std::string text = velmo::Profile::App().GetString(section, entry, "invalid");
+  if (text == "invalid") return 0;
+  return PlacementFromText(text, wp) ? 1 : 0;
+}
+
+CFontManager* CComCtrls::GetFontManager() {
+  if (!gFonts) gFonts = new CFontManager();
+  return gFonts;
+}
+
+CBitmapManager* CComCtrls::GetBitmapManager() {
+  if (!gBitmaps) gBitmaps = new CBitmapManager();
+  return gBitmaps;
+}
+
+CSmallText* CComCtrls::GetSmallText() {
+  if (!gSmallText) gSmallText = new CSmallText(LibraryModule());
+  return gSmallText;
+}
+
+HINSTANCE CComCtrls::LibraryModule() { return velmo::BuiltinModule("NVComCtrls"); }
+
+void CComCtrls::MessageBox(const std::string& text) {
+  if (Handler()) return Handler()(text);
+  if (QApplication::instance()) QMessageBox::warning(nullptr, "Velmo", QString::fromStdString(text));
+}
+
+void CComCtrls::SetMessageHandler(std::function<void(const std::string&)> handler) { Handler() = std::move(handler); }

@@ -3,25 +3,98 @@
 // type in its own id space. Every library has a built-in module; theme packs add modules.
 // The "current" module is the one new nodes and dialogs load from; a plug-in switches it to
 // its own while it works and restores it afterwards (ResourceModuleSwitch).
+//
+// Layout of a module's files (built-in modules under ":/velmo/<name>", theme packs at the root
+// of their .rcc file or folder):
+//   bitmap/<id>.png          pictures; a picture with an alpha channel is drawn through it,
+//                            one without is opaque (or colour-keyed with magenta)
+//   cursor/<id>.png          cursors; the PNG text keys "HotX" and "HotY" give the hot spot
+//   icon/<id>-16.png, icon/<id>-32.png   icons in their two sizes (either may be missing)
+//   strings.txt              one "id=text" per line; lines starting with '#' are comments
 #include <QCursor>
 #include <QIcon>
 #include <QImage>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace velmo {
 
 class ResourceModule {
  public:
+  ResourceModule();
   virtual ~ResourceModule() = default;
+  ResourceModule(const ResourceModule&) = delete;
+  ResourceModule& operator=(const ResourceModule&) = delete;
+
   // A short name that identifies the module (used in cache keys and logs).
   virtual std::string Name() const = 0;
   // A picture by id; a null image when the module has none.
   virtual QImage Image(int id) const = 0;
   // A string by id; empty when the module has none.
   virtual std::string String(int id) const = 0;
+  // A cursor picture by id (its own id space); null when there is none. Its hot spot is kept
+  // in the image's text keys "HotX" and "HotY".
+  virtual QImage CursorImage(int id) const;
+  // An icon picture by id and size (16 or 32); null when there is none.
+  virtual QImage IconImage(int id, int size) const;
+  // Whether the module has a string of that id at all (an empty string is a string too).
+  virtual bool HasString(int id) const;
+
+  // The cursor of that id, or nothing when the module has none.
+  std::optional<QCursor> FindCursor(int id) const;
+  // The cursor of that id; the arrow when the module has none.
   virtual QCursor Cursor(int id) const;
+  // The icon of that id with every size the module has; a null icon when it has none.
   virtual QIcon Icon(int id) const;
+
+  // A number no other module of this process ever gets, also after this one is gone: caches
+  // keyed by it can never mistake a new module for a freed one at the same address.
+  uint64_t Serial() const { return mSerial; }
+
+ private:
+  uint64_t mSerial;
 };
+
+// A module whose files live below a folder or a Qt resource root (":/..."), laid out as above.
+// A picture, string, cursor or icon it lacks is taken from the fallback module when one is set.
+class FileResourceModule : public ResourceModule {
+ public:
+  FileResourceModule(std::string name, std::string root, const ResourceModule* fallback = nullptr);
+  std::string Name() const override { return mName; }
+  QImage Image(int id) const override;
+  std::string String(int id) const override;
+  bool HasString(int id) const override;
+  QImage CursorImage(int id) const override;
+  QImage IconImage(int id, int size) const override;
+  const std::string& Root() const { return mRoot; }
+  const ResourceModule* Fallback() const { return mFallback; }
+
+ private:
+  const std::map<int, std::string>& Strings() const;
+  std::string mName;
+  std::string mRoot;
+  const ResourceModule* mFallback;
+  mutable std::once_flag mStringsOnce;
+  mutable std::map<int, std::string> mStrings;
+};
+
+// The built-in module of a library by name ("NVComCtrls", "Velmo", "W26", "K34Device", and the
+// default themes "W26Panel", "W26Program", "K34Panel", "K34Program"). It lives until the process
+// ends; a name without pictures gives an empty module.
+ResourceModule* BuiltinModule(const std::string& name);
+
+// A theme pack: a Qt binary resource file (.rcc, registered for as long as the module lives)
+// or a folder laid out as above. What the pack lacks comes from `fallback`. Null when the file
+// cannot be opened or is not a resource file.
+std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const ResourceModule* fallback);
+
+// Parses the "id=text" lines of a strings file (what a theme's strings.txt holds). Lines with
+// an id that is not a plain decimal number are skipped.
+std::map<int, std::string> ParseStringTable(const std::string& text);
 
 ResourceModule* CurrentResourceModule();
 void SetCurrentResourceModule(ResourceModule* module);

@@ -1,0 +1,339 @@
+#include "CContainerFrame.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimerEvent>
+#include <QWheelEvent>
+
+#include "CComCtrls.h"
+#include "CControlSurface.h"
+#include "CEditorList.h"
+#include "CHiddenWnd.h"
+#include "CNode.h"
+
+bool CContainerFrame::mSavePosition = false;
+
+namespace {
+CRect ScreenRect() {
+  if (const QScreen* s = QGuiApplication::primaryScreen()) return CRect::From(s->geometry());
+  return CRect(0, 0, 1024, 768);
+}
+// The work area an editor must meet to be placed where it asks.
+CRect WorkArea() {
+  const CRect s = ScreenRect();
+  return CRect(8, 8, s.Width() - 8, s.Height() - 8);
+}
+}  // namespace
+
+CContainerFrame::CContainerFrame() : QWidget(nullptr), mView(this) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setFocusPolicy(Qt::StrongFocus);
+  mView.setFocusPolicy(Qt::NoFocus);
+}
+
+CContainerFrame::~CContainerFrame() {
+  for (auto& [id, qtId] : mTimers) killTimer(qtId);
+  mTimers.clear();
+  if (IsWindowVisible() && (mSavePosition || mSavePlacement)) SavePlacement();
+  if (CEditorList* list = CComCtrls::GetEditorList()) list->DeleteWindow(this);
+  mView.CloseValEdit();
+}
+
+bool CContainerFrame::PlacementKey(std::string& section, std::string& entry) const {
+  if (!mpNode) return false;
+  CNode* device = mpNode->GetDeviceNode();
+  if (!device) return false;
+  section = device->GetName();
+  entry = mpNode->GetName() + " WP";
+  return true;
+}
+
+void CContainerFrame::SavePlacement() {
+  std::string section, entry;
+  if (!PlacementKey(section, entry)) return;
+  WINDOWPLACEMENT wp;
+  GetWindowPlacement(wp);
+  wp.flags = mSaveFlags;
+  CComCtrls::WritePlacementToPrefs(section, entry, wp);
+}
+
+bool CContainerFrame::CreateWnd(CRect rect, CRect maxRect, CString title, HINSTANCE module, CNode* node,
+                                UINT bitmapId, bool titleBar, bool canMaximise) {
+  mCanMaximise = canMaximise;
+  WINDOWPLACEMENT wp;
+  bool saved = false;
+  if (node && (mSavePosition || mSavePlacement) && node->GetDeviceNode())
+    saved = CComCtrls::ReadPlacementFromPrefs(node->GetDeviceNode()->GetName(), node->GetName() + " WP", wp);
+  if (rect.left < 0) rect.OffsetRect(-rect.left, 0);
+  if (rect.top < 0) rect.OffsetRect(0, -rect.top);
+  const CRect work = WorkArea();
+  const bool centre = !rect.Intersects(work);
+  mpNode = node;
+  if (mCreated) {
+    show();
+    return false;
+  }
+  mMaxRect = maxRect;
+  CHiddenWnd* hidden = CComCtrls::GetHiddenWnd();
+  if (!hidden) return false;
+  hidden->RestoreIfMinimised();
+  const CRect screen = ScreenRect();
+  if (saved) rect.OffsetRect(-1000, -1000);
+  if (rect.Width() > screen.Width()) rect.right = rect.left + screen.Width();
+
+  Qt::WindowFlags flags = Qt::Window;
+  if (titleBar) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+             Qt::WindowCloseButtonHint;
+    if (canMaximise) flags |= Qt::WindowMaximizeButtonHint;
+  } else {
+    flags |= Qt::FramelessWindowHint;
+  }
+  setWindowFlags(flags);
+  setWindowTitle(QString::fromStdString(title));
+  setGeometry(rect.ToQRect());
+  if (maxRect.Width() > 0 && maxRect.Height() > 0) setMaximumSize(maxRect.Width(), maxRect.Height());
+  mCreated = true;
+  mView.Create(this, CRect(0, 0, rect.Width(), rect.Height()), title, module, node, bitmapId, titleBar);
+  mTitleBar = titleBar;
+  if (centre) {
+    move(screen.left + (screen.Width() - rect.Width()) / 2, screen.top + (screen.Height() - rect.Height()) / 2);
+  }
+  if (saved) {
+    CRect n = wp.rcNormalPosition;
+    if (!n.Intersects(work)) n.MoveToXY(0, 0);
+    if (n.Width() > screen.Width()) {
+      n.left = 0;
+      n.right = screen.Width();
+    }
+    wp.rcNormalPosition = n;
+    mSaveFlags = wp.flags;
+    OnReadSaveFlags();
+    wp.flags = 0;
+    SetWindowPlacement(wp);
+  } else {
+    Show(true, false);
+  }
+  if (CEditorList* list = CComCtrls::GetEditorList()) list->AddWindow(this);
+  return false;
+}
+
+bool CContainerFrame::CreateWnd2(CRect rect, CRect maxRect, CString title, HINSTANCE, CNode* node, UINT, bool,
+                                 bool canMaximise) {
+  mCanMaximise = canMaximise;
+  mpNode = node;
+  if (mCreated) {
+    show();
+    return false;
+  }
+  mMaxRect = maxRect;
+  CHiddenWnd* hidden = CComCtrls::GetHiddenWnd();
+  if (!hidden) return false;
+  hidden->RestoreIfMinimised();
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(QString::fromStdString(title));
+  setGeometry(rect.ToQRect());
+  mCreated = true;
+  mTitleBar = true;
+  mView.hide();
+  Show(true, false);
+  if (CEditorList* list = CComCtrls::GetEditorList()) list->AddWindow(this);
+  return false;
+}
+
+bool CContainerFrame::CreateSurfaces() { return false; }
+void CContainerFrame::OnResourceHandleChange() { mView.OnResourceHandleChange(); }
+void CContainerFrame::OnRefresh() {}
+
+void CContainerFrame::UpdateFromNode() {
+  auto& surfaces = mView.GetSurfaceArray();
+  for (size_t i = 0; i < surfaces.size(); ++i)
+    if (surfaces[i] && surfaces[i]->IsVisible()) surfaces[i]->UpdateFromNode();
+}
+
+void CContainerFrame::SetCurrent(bool) {}
+void CContainerFrame::OnWindowClose() {}
+void CContainerFrame::HandleKeyPress(UINT, UINT, UINT, int) {}
+void CContainerFrame::HandleCharInput(UINT, UINT, UINT) {}
+DROPEFFECT CContainerFrame::OnDragOver(COleDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
+bool CContainerFrame::OnDrop(COleDataObject*, DROPEFFECT, CPoint) { return true; }
+void CContainerFrame::OnDragLeave() {}
+DROPEFFECT CContainerFrame::OnDragEnter(QWidget*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_COPY; }
+void CContainerFrame::OnActive(bool) {}
+void CContainerFrame::OnRightClick(UINT, CPoint) {}
+void CContainerFrame::OnDoubleClick() {}
+bool CContainerFrame::OnCommand(UINT, int) { return false; }
+void CContainerFrame::OnMaximize(bool) {}
+void CContainerFrame::OnLeftClick(UINT, CPoint) {}
+void CContainerFrame::OnReadSaveFlags() {}
+void CContainerFrame::DoTimer() {}
+
+void CContainerFrame::Show(bool show, bool topMost) {
+  if (!mCreated) return;
+  mTopMost = topMost;
+  const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  if (onTop != topMost) setWindowFlag(Qt::WindowStaysOnTopHint, topMost);  // hides the window
+  setVisible(show);
+  if (CEditorList* list = CComCtrls::GetEditorList()) list->ItemChanged(this, 0);
+}
+
+void CContainerFrame::ReTitle(CString title) {
+  setWindowTitle(QString::fromStdString(title));
+  if (CEditorList* list = CComCtrls::GetEditorList()) list->RenameItem(this);
+}
+
+CString CContainerFrame::GetTitle() const { return windowTitle().toStdString(); }
+
+CControlSurface* CContainerFrame::PtToSurface(CPoint viewPoint) {
+  const int i = PtToSurfaceIndex(viewPoint);
+  return i < 0 ? nullptr : mView.GetSurfaceArray()[static_cast<size_t>(i)];
+}
+
+int CContainerFrame::PtToSurfaceIndex(CPoint viewPoint) {
+  auto& surfaces = mView.GetSurfaceArray();
+  for (size_t i = 0; i < surfaces.size(); ++i)
+    if (surfaces[i] && surfaces[i]->GetBounds().PtInRect(viewPoint)) return static_cast<int>(i);
+  return -1;
+}
+
+void CContainerFrame::SetMaxSize(CRect maxRect) {
+  mMaxRect = maxRect;
+  if (maxRect.Width() > 0 && maxRect.Height() > 0) setMaximumSize(maxRect.Width(), maxRect.Height());
+}
+
+void CContainerFrame::OnClose() {
+  SavePlacement();
+  hide();
+  if (CEditorList* list = CComCtrls::GetEditorList()) list->ItemChanged(this, 0);
+  OnWindowClose();
+}
+
+void CContainerFrame::GetWindowPlacement(WINDOWPLACEMENT& wp) const {
+  wp.length = sizeof(WINDOWPLACEMENT);
+  wp.flags = 0;
+  wp.showCmd = isMinimized() ? SW_SHOWMINIMIZED : isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  // Where a minimised or maximised window sits is up to the window manager here.
+  wp.ptMinPosition = CPoint(-1, -1);
+  wp.ptMaxPosition = CPoint(-1, -1);
+  const QRect g = (isMinimized() || isMaximized()) ? normalGeometry() : geometry();
+  wp.rcNormalPosition = CRect::From(g.isValid() ? g : geometry());
+}
+
+void CContainerFrame::SetWindowPlacement(const WINDOWPLACEMENT& wp) {
+  const CRect& n = wp.rcNormalPosition;
+  if (n.Width() > 0 && n.Height() > 0) setGeometry(n.ToQRect());
+  switch (wp.showCmd) {
+    case SW_HIDE: hide(); break;
+    case SW_SHOWMINIMIZED: showMinimized(); break;
+    case SW_SHOWMAXIMIZED:
+      if (mCanMaximise) showMaximized();
+      else show();
+      break;
+    default: show(); break;
+  }
+}
+
+void CContainerFrame::SetTimer(UINT id, UINT milliseconds) {
+  KillTimer(id);
+  mTimers[id] = startTimer(static_cast<int>(milliseconds));
+}
+
+void CContainerFrame::KillTimer(UINT id) {
+  auto it = mTimers.find(id);
+  if (it == mTimers.end()) return;
+  killTimer(it->second);
+  mTimers.erase(it);
+}
+
+UINT CContainerFrame::VirtualKey(int k) {
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<UINT>('A' + (k - Qt::Key_A));
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<UINT>('0' + (k - Qt::Key_0));
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return static_cast<UINT>(VK_F1 + (k - Qt::Key_F1));
+  switch (k) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Period: return VK_DECIMAL;
+    case Qt::Key_Slash: return VK_DIVIDE;
+    default: return 0;
+  }
+}
+
+void CContainerFrame::closeEvent(QCloseEvent* e) {
+  // Closing only hides the editor; the window lives until its creator deletes it.
+  e->ignore();
+  OnClose();
+}
+
+void CContainerFrame::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  mView.setGeometry(0, 0, width(), height());
+}
+
+void CContainerFrame::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange) {
+    const bool active = isActiveWindow();
+    if (active == mActive) return;
+    mActive = active;
+    OnActive(active);
+    mView.OnActive(active);
+  } else if (e->type() == QEvent::WindowStateChange && isMaximized()) {
+    // Maximising is the editor's own business: the request goes to OnMaximize only.
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    OnMaximize(true);
+  }
+}
+
+void CContainerFrame::keyPressEvent(QKeyEvent* e) {
+  const UINT vk = VirtualKey(e->key());
+  if (vk == VK_F6 || vk == VK_F10) return e->accept();  // swallowed
+  const UINT flags = e->isAutoRepeat() ? (1u << 14) : 0u;
+  if (vk) HandleKeyPress(vk, 1, flags, 1);
+  const QString text = e->text();
+  if (text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() < 0x7F)
+    HandleCharInput(text[0].unicode(), 1, flags);
+  e->accept();
+}
+
+void CContainerFrame::keyReleaseEvent(QKeyEvent* e) {
+  if (e->isAutoRepeat()) return e->accept();
+  const UINT vk = VirtualKey(e->key());
+  if (vk == VK_F6 || vk == VK_F10) return e->accept();
+  if (vk) HandleKeyPress(vk, 1, 0xC000, 0);
+  e->accept();
+}
+
+void CContainerFrame::timerEvent(QTimerEvent* e) {
+  for (const auto& [id, qtId] : mTimers)
+    if (qtId == e->timerId()) return DoTimer();
+  QWidget::timerEvent(e);
+}
+
+void CContainerFrame::wheelEvent(QWheelEvent* e) {
+  const QPoint p = mView.viewport()->mapFrom(this, e->position().toPoint());
+  mView.OnMouseWheel(0, static_cast<short>(std::clamp(e->angleDelta().y(), -32768, 32767)), CPoint(p.x(), p.y()));
+  e->accept();
+}

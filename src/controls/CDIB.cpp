@@ -1,0 +1,92 @@
+#include "CDIB.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <vector>
+
+CDIB::CDIB(UINT id, HINSTANCE module, int colourKey) : mColourKey(colourKey) {
+  if (module) Take(module->Image(static_cast<int>(id)));
+}
+
+CDIB::CDIB(const QImage& image, int colourKey) : mColourKey(colourKey) { Take(image); }
+
+void CDIB::Take(const QImage& image) {
+  if (image.isNull()) return;
+  m32Bit = image.hasAlphaChannel();
+  mImage = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  mWidth = mImage.width();
+  mHeight = mImage.height();
+}
+
+void CDIB::Draw(CDC* dc, int x, int y, int srcX, int srcY, int width, int height) {
+  if (!dc || mImage.isNull()) return;
+  const CRect src(srcX, srcY, srcX + width, srcY + height);
+  if (m32Bit) dc->AlphaComposite(x, y, mImage, src);
+  else if (mColourKey) DrawTransparentBitmap(dc, x, y, width, height, srcX, srcY, RGB(255, 0, 255));
+  else dc->CopyImage(x, y, mImage, src);
+}
+
+void CDIB::DrawTransparentBitmap(CDC* dc, int x, int y, int width, int height, int srcX, int srcY, COLORREF key) {
+  if (!dc || mImage.isNull()) return;
+  if (mKeyedFor != key || mKeyed.isNull()) {
+    mKeyed = mImage.convertToFormat(QImage::Format_ARGB32);
+    const QRgb k = qRgb(GetRValue(key), GetGValue(key), GetBValue(key)) & 0xFFFFFF;
+    for (int row = 0; row < mKeyed.height(); ++row) {
+      QRgb* line = reinterpret_cast<QRgb*>(mKeyed.scanLine(row));
+      for (int col = 0; col < mKeyed.width(); ++col)
+        if ((line[col] & 0xFFFFFF) == k) line[col] = 0;
+    }
+    mKeyed = mKeyed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    mKeyedFor = key;
+  }
+  dc->DrawImage(x, y, mKeyed, CRect(srcX, srcY, srcX + width, srcY + height));
+}
+
+void CDIB::Tiler(CDC* dc, CRect area, CRect clip, CSize tile) {
+  if (!dc || mImage.isNull() || tile.cx <= 0 || tile.cy <= 0 || area.IsRectEmpty()) return;
+  dc->SaveDC();
+  dc->IntersectClipRect(clip);
+  for (int y = area.top; y < area.bottom; y += tile.cy)
+    for (int x = area.left; x < area.right; x += tile.cx) Draw(dc, x, y, 0, 0, tile.cx, tile.cy);
+  dc->RestoreDC();
+}
+
+void CDIB::TileDontClip(CDC* dc, CRect area, UINT size) {
+  const int s = static_cast<int>(size);
+  if (!dc || mImage.isNull() || s <= 0) return;
+  for (int y = area.top; y < area.bottom; y += s)
+    for (int x = area.left; x < area.right; x += s) Draw(dc, x, y, 0, 0, std::min(s, area.right - x), s);
+}
+
+void CDIB::XP_Alpha(CDC* dc, int x, int y, int srcX, int srcY, int width, int height) {
+  if (!dc || mImage.isNull()) return;
+  dc->DrawImage(x, y, mImage, CRect(srcX, srcY, srcX + width, srcY + height));
+}
+
+QRegion CDIB::BitmapToRegion(const QImage& image, COLORREF key, COLORREF tolerance) {
+  if (image.isNull()) return QRegion();
+  const QImage img = image.convertToFormat(QImage::Format_RGB32);
+  auto range = [&](int keyByte, int tolByte) { return std::pair<int, int>(keyByte, std::min(255, keyByte + tolByte)); };
+  const auto [rlo, rhi] = range(GetRValue(key), GetRValue(tolerance));
+  const auto [glo, ghi] = range(GetGValue(key), GetGValue(tolerance));
+  const auto [blo, bhi] = range(GetBValue(key), GetBValue(tolerance));
+  std::vector<QRect> rects;
+  rects.reserve(100);
+  for (int y = 0; y < img.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    int x = 0;
+    while (x < img.width()) {
+      auto transparent = [&](QRgb p) {
+        const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+        return r >= rlo && r <= rhi && g >= glo && g <= ghi && b >= blo && b <= bhi;
+      };
+      while (x < img.width() && transparent(line[x])) ++x;
+      const int start = x;
+      while (x < img.width() && !transparent(line[x])) ++x;
+      if (x > start) rects.emplace_back(start, y, x - start, 1);
+    }
+  }
+  QRegion region;
+  region.setRects(rects.data(), static_cast<int>(rects.size()));
+  return region;
+}

@@ -1,0 +1,51 @@
+#include "CFontManager.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// Stand-ins for faces the editors name, in order of preference, from the fonts the program
+// installs with (Liberation has the metrics of the common faces, DejaVu covers the rest).
+void AddSubstitutions() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  QFont::insertSubstitutions("Tahoma", {"Liberation Sans", "DejaVu Sans"});
+  QFont::insertSubstitutions("Arial", {"Liberation Sans", "DejaVu Sans"});
+  QFont::insertSubstitutions("Andale Mono", {"Liberation Mono", "DejaVu Sans Mono"});
+  QFont::insertSubstitutions("velmo 2", {"Liberation Mono", "DejaVu Sans Mono"});
+  QFont::insertSubstitutions("CourierNew", {"Liberation Mono", "DejaVu Sans Mono"});
+}
+
+CFont Make(const char* face, int pixels, int weight, int escapement = 0) {
+  CFont f;
+  f.font = QFont(face);
+  f.font.setPixelSize(pixels < 1 ? 1 : pixels);
+  f.font.setWeight(static_cast<QFont::Weight>(weight));
+  f.escapement = escapement;
+  return f;
+}
+
+}  // namespace
+
+int CFontManager::PointsToPixels(int points) {
+  double dpi = 96.0;
+  if (QGuiApplication::instance())
+    if (const QScreen* s = QGuiApplication::primaryScreen()) dpi = s->logicalDotsPerInchY();
+  if (dpi < 48 || dpi > 480) dpi = 96.0;
+  return static_cast<int>(points * dpi / 72.0 + 0.5);
+}
+
+CFontManager::CFontManager() {
+  AddSubstitutions();
+  mNormal = Make("Tahoma", 11, 500);
+  mSmall = Make("Tahoma", PointsToPixels(8), 500);
+  mRotatedSmall = Make("Tahoma", PointsToPixels(10), 500, 900);
+  mBigArial = Make("Arial", 14, 600);
+  mBigMono = Make("Andale Mono", PointsToPixels(10), 400);
+  mSmallMono = Make("velmo 2", PointsToPixels(8), 500);
+  mSmallArial = Make("Tahoma", PointsToPixels(10), 500);
+  mSmallCourier = Make("CourierNew", PointsToPixels(8), 500);
+  mNinePoint = Make("Tahoma", PointsToPixels(9), 500);
+}

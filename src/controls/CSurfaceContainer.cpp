@@ -1,0 +1,586 @@
+#include "CSurfaceContainer.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "CBitmapManager.h"
+#include "CComCtrls.h"
+#include "CContainerFrame.h"
+#include "CControl.h"
+#include "CControlSurface.h"
+#include "CSmallText.h"
+#include "CValueEdit.h"
+
+namespace {
+UINT gLastKeyFlags = 0;
+
+UINT Flags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  UINT f = 0;
+  if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) f |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) f |= MK_CONTROL;
+  gLastKeyFlags = f & (MK_SHIFT | MK_CONTROL);
+  return f;
+}
+
+CPoint At(const QPointF& p) { return CPoint(static_cast<int>(p.x()), static_cast<int>(p.y())); }
+}  // namespace
+
+UINT CSurfaceContainer::LastKeyFlags() { return gLastKeyFlags; }
+
+CSurfaceContainer::CSurfaceContainer(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFrameShape(QFrame::NoFrame);
+  viewport()->setMouseTracking(true);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setAcceptDrops(true);
+  setAcceptDrops(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Scroll-bar arrows become wheel steps while a control takes the wheel.
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
+    if (action == QAbstractSlider::SliderSingleStepSub || action == QAbstractSlider::SliderSingleStepAdd) {
+      if (ScrollStep(true, action == QAbstractSlider::SliderSingleStepSub ? 1 : -1))
+        verticalScrollBar()->setSliderPosition(verticalScrollBar()->value());
+    } else if (mpHover || mpWheelClaimer) {
+      verticalScrollBar()->setSliderPosition(verticalScrollBar()->value());
+    }
+  });
+  connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
+    if (action == QAbstractSlider::SliderSingleStepSub || action == QAbstractSlider::SliderSingleStepAdd) {
+      if (ScrollStep(false, action == QAbstractSlider::SliderSingleStepSub ? 1 : -1))
+        horizontalScrollBar()->setSliderPosition(horizontalScrollBar()->value());
+    } else if (mpHover || mpWheelClaimer) {
+      horizontalScrollBar()->setSliderPosition(horizontalScrollBar()->value());
+    }
+  });
+  // Horizontal positions snap to multiples of the step.
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+    if (mHScrollStep > 1 && v % mHScrollStep) horizontalScrollBar()->setValue(v - v % mHScrollStep);
+  });
+  hide();
+}
+
+CSurfaceContainer::~CSurfaceContainer() {
+  if (mpValEdit) {
+    CValueEdit* e = mpValEdit;
+    mpValEdit = nullptr;
+    e->MarkClosed();
+    delete e;
+  }
+  for (auto& [id, t] : mTimers) delete t;
+  mTimers.clear();
+  if (mpBackground) CComCtrls::GetBitmapManager()->DeleteBitmap(mpBackground);
+  mpBackground = nullptr;
+  while (!mSurfaces.empty()) {
+    CControlSurface* s = mSurfaces.back();
+    mSurfaces.pop_back();
+    delete s;
+  }
+  mpPressed = mpHover = mpWheelClaimer = nullptr;
+}
+
+bool CSurfaceContainer::Create(CContainerFrame* frame, CRect rect, CString, HINSTANCE module, CNode* node,
+                               UINT bitmapId, bool titleBar) {
+  mpFrame = frame;
+  if (mCreated) {
+    show();
+    return false;
+  }
+  mBounds = rect;
+  mpModule = module;
+  mpNode = node;
+  mBitmapID = bitmapId;
+  mTitleBar = titleBar;
+  setGeometry(rect.ToQRect());
+  mCreated = true;
+  show();
+  if (bitmapId) mpBackground = CComCtrls::GetBitmapManager()->CreateBitmap(bitmapId, module, false);
+  mCaptionHeight = titleBar ? style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+  SetScrollSizes(CSize(rect.Width(), rect.Height()));
+  if (mpFrame) {
+    mpFrame->OnResourceHandleChange();
+    mpFrame->CreateSurfaces();
+  }
+  return true;
+}
+
+void CSurfaceContainer::OnControlChange(UINT, int) {}
+void CSurfaceContainer::OnResourceHandleChange() {}
+
+void CSurfaceContainer::OnActive(bool active) {
+  mActive = active;
+  if (!active && mpHover && QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
+  for (size_t i = 0; i < mSurfaces.size(); ++i)
+    if (mSurfaces[i]) mSurfaces[i]->OnActive(active);
+}
+
+DWORD CSurfaceContainer::GetStyleBits() { return 0; }
+
+void CSurfaceContainer::DrawLabels(CDC* dc) {
+  for (size_t i = 0; i < mSurfaces.size(); ++i)
+    if (mSurfaces[i] && mSurfaces[i]->IsVisible()) mSurfaces[i]->DrawLabels(dc);
+}
+
+DROPEFFECT CSurfaceContainer::OnDragEnter(QWidget* source, COleDataObject* data, DWORD keyState, CPoint point) {
+  return mpFrame ? mpFrame->OnDragEnter(source, data, keyState, point) : DROPEFFECT_NONE;
+}
+
+int CSurfaceContainer::AddSurface(CControlSurface* surface) {
+  if (!surface) return 0;
+  mSurfaces.push_back(surface);
+  surface->CreateControls();
+  return 0;
+}
+
+void CSurfaceContainer::SetResourceHandle(HINSTANCE module) {
+  mpModule = module;
+  for (size_t i = 0; i < mSurfaces.size(); ++i)
+    if (mSurfaces[i]) mSurfaces[i]->OnResourceHandleChange();
+  CBitmapManager* bm = CComCtrls::GetBitmapManager();
+  if (mpBackground) bm->DeleteBitmap(mpBackground);
+  mpBackground = mBitmapID ? bm->CreateBitmap(mBitmapID, module, false) : nullptr;
+  OnResourceHandleChange();
+  viewport()->update();
+}
+
+void CSurfaceContainer::Show(bool show) {
+  if (mCreated) setVisible(show);
+}
+
+CControl* CSurfaceContainer::CtrlHitTest(CPoint viewPoint) {
+  for (CControlSurface* s : mSurfaces)
+    if (s && s->IsVisible() && s->GetBounds().PtInRect(viewPoint)) return s->CtrlHitTest(viewPoint);
+  return nullptr;
+}
+
+void CSurfaceContainer::ClearControlWithMouse() {
+  mpHover = nullptr;
+  mpPressed = nullptr;
+}
+
+void CSurfaceContainer::SetValEdit(CValueEdit* edit) {
+  if (mpValEdit && mpValEdit != edit) CloseValEdit();
+  mpValEdit = edit;
+}
+
+void CSurfaceContainer::CloseValEdit() {
+  CValueEdit* e = mpValEdit;
+  if (!e) return;
+  mpValEdit = nullptr;
+  // The box may be closing from inside its own key or focus handler: it stops completing now
+  // and goes once control has left it.
+  e->MarkClosed();
+  e->DetachOwner();
+  e->hide();
+  e->deleteLater();
+}
+
+void CSurfaceContainer::FinishValEdit() {
+  if (mpValEdit) mpValEdit->Complete();
+  CloseValEdit();
+}
+
+void CSurfaceContainer::SetTimer(unsigned short milliseconds, UINT id) {
+  QTimer*& t = mTimers[id];
+  if (!t) {
+    t = new QTimer(this);
+    connect(t, &QTimer::timeout, this, [this, id] { FireTimer(id); });
+  }
+  t->start(milliseconds);
+}
+
+void CSurfaceContainer::KillTimer(UINT id) {
+  auto it = mTimers.find(id);
+  if (it == mTimers.end()) return;
+  it->second->stop();
+}
+
+bool CSurfaceContainer::HasTimer(UINT id) const {
+  auto it = mTimers.find(id);
+  return it != mTimers.end() && it->second->isActive();
+}
+
+int CSurfaceContainer::TimerInterval(UINT id) const {
+  auto it = mTimers.find(id);
+  return it != mTimers.end() && it->second->isActive() ? it->second->interval() : -1;
+}
+
+void CSurfaceContainer::FireTimer(UINT id) {
+  // A surface's timer work may add or remove surfaces: walk by index.
+  for (size_t i = 0; i < mSurfaces.size(); ++i)
+    if (mSurfaces[i] && mSurfaces[i]->IsVisible()) mSurfaces[i]->OnTimer(id);
+}
+
+void CSurfaceContainer::DrawLabel(CDC* dc, CRect r, CString text, CFont* font, DWORD fillColour, DWORD textColour,
+                                  int centred, int fill, bool bottom, bool right) {
+  if (!dc) return;
+  const CFont* oldFont = dc->GetFont();
+  const int oldMode = dc->GetBkMode();
+  const COLORREF oldText = dc->GetTextColor();
+  dc->SelectFont(font);
+  dc->SetBkMode(velmo::TRANSPARENT);
+  dc->SetTextColor(textColour);
+  if (fill) dc->FillSolidRect(r, fillColour);
+  unsigned flags = DT_SINGLELINE | DT_NOPREFIX;
+  if (bottom) flags |= DT_LEFT | DT_BOTTOM;
+  else flags |= (centred ? DT_CENTER : right ? DT_RIGHT : DT_LEFT) | DT_WORD_ELLIPSIS;
+  dc->DrawText(text, r, flags);
+  dc->SelectFont(oldFont);
+  dc->SetBkMode(oldMode);
+  dc->SetTextColor(oldText);
+}
+
+void CSurfaceContainer::DrawMonoLabel(CDC* dc, CRect r, CString text, UINT) {
+  if (CSmallText* st = CComCtrls::GetSmallText()) st->DrawMonoText(dc, text, r);
+}
+
+void CSurfaceContainer::ComposeInto(QImage& img, CRect visible, CRect clip) {
+  CDC dc(&img);
+  dc.SetViewportOrg(CPoint(-visible.left, -visible.top));
+  dc.IntersectClipRect(clip);
+  dc.FillSolidRect(visible, RGB(0, 0, 0));
+  if (mpBackground) mpBackground->Draw(&dc, visible.left, visible.top, 0, 0, visible.Width(), visible.Height());
+  const CRect box = dc.GetClipBox();
+  for (size_t i = 0; i < mSurfaces.size(); ++i) {
+    CControlSurface* s = mSurfaces[i];
+    if (s && s->IsVisible() && s->GetBounds().Intersects(box)) s->OnPaint(&dc, box);
+  }
+}
+
+QImage CSurfaceContainer::Compose() {
+  const QSize size = viewport()->size();
+  QImage img(size.width() > 0 ? size : QSize(1, 1), QImage::Format_RGB32);
+  const CPoint s = GetDeviceScrollPosition();
+  const CRect visible(s.x, s.y, s.x + img.width(), s.y + img.height());
+  ComposeInto(img, visible, visible);
+  return img;
+}
+
+void CSurfaceContainer::RedrawRect(CRect viewRect) {
+  ++mRedrawCount;
+  const CPoint s = GetDeviceScrollPosition();
+  const QRect r = (viewRect - s).ToQRect();
+  if (mPainting || !viewport()->isVisible()) viewport()->update(r);
+  else viewport()->repaint(r);
+}
+
+void CSurfaceContainer::paintEvent(QPaintEvent* e) {
+  const QSize size = viewport()->size();
+  if (size.isEmpty()) return;
+  QImage img(size, QImage::Format_RGB32);
+  if (img.isNull()) return;  // no picture, nothing copied
+  const CPoint s = GetDeviceScrollPosition();
+  const CRect visible(s.x, s.y, s.x + size.width(), s.y + size.height());
+  mPainting = true;
+  ComposeInto(img, visible, CRect::From(e->rect()) + s);
+  mPainting = false;
+  QPainter p(viewport());
+  p.drawImage(e->rect(), img, e->rect());
+}
+
+bool CSurfaceContainer::ActivationClick(CPoint viewPoint) {
+  if (!mActive && mTitleBar && CtrlHitTest(viewPoint)) {
+    if (mpFrame) {
+      mpFrame->activateWindow();
+      mpFrame->raise();
+    }
+    return true;
+  }
+  if (!mActive) OnActive(true);
+  return false;
+}
+
+void CSurfaceContainer::DropHover(CPoint viewPoint) {
+  if (mpHover && CtrlHitTest(viewPoint) != mpHover) {
+    CControl* old = mpHover;
+    mpHover = nullptr;
+    old->OnMouseLeave();
+    SetArrowCursor();
+  }
+}
+
+QPoint CSurfaceContainer::GlobalOf(CPoint client) const { return viewport()->mapToGlobal(client.ToQPoint()); }
+
+void CSurfaceContainer::OnMouseMoveAt(UINT flags, CPoint client) {
+  if (!mActive) return;
+  if (mWindowDrag) {
+    if (mpFrame) mpFrame->move(GlobalOf(client) - QPoint(mDragOffsetX, mDragOffsetY));
+    return;
+  }
+  const CPoint pt = ToView(client);
+  if (!mpPressed) {
+    CControl* now = CtrlHitTest(pt);
+    if (now != mpHover) {
+      CControl* old = mpHover;
+      mpHover = nullptr;
+      if (old) old->OnMouseLeave();
+      mpHover = CtrlHitTest(pt);  // again: a handler may have changed the controls
+      if (mpHover) mpHover->OnMouseEnter();
+    }
+  }
+  if (CControl* target = mpPressed ? mpPressed : mpHover) target->OnMouseMove(flags, pt);
+}
+
+void CSurfaceContainer::OnLButtonDown(UINT flags, CPoint client) {
+  const CPoint pt = ToView(client);
+  if (ActivationClick(pt)) return;
+  FinishValEdit();
+  mDragOffsetX = mDragOffsetY = -1;
+  mWindowDrag = false;
+  mpPressed = CtrlHitTest(pt);
+  if (mpPressed) {
+    mpPressed->OnLeftClick(flags, pt);
+  } else if (mpFrame && !mpFrame->HasTitleBar()) {
+    const QPoint offset = GlobalOf(client) - mpFrame->pos();
+    mDragOffsetX = offset.x();
+    mDragOffsetY = offset.y();
+    mWindowDrag = true;
+  } else if (mpFrame) {
+    mpFrame->OnLeftClick(flags, pt);
+  }
+}
+
+void CSurfaceContainer::OnLButtonUp(UINT, CPoint client) {
+  const CPoint pt = ToView(client);
+  bool close = false;
+  if (CControl* c = mpPressed) {
+    close = c->GetID() == 0;
+    c->OnLeftButtonUp(pt);
+  }
+  mpPressed = nullptr;
+  DropHover(pt);
+  mWindowDrag = false;
+  mDragOffsetX = mDragOffsetY = -1;
+  if (close && mpFrame) mpFrame->OnClose();
+}
+
+void CSurfaceContainer::OnRButtonDown(UINT flags, CPoint client) {
+  const CPoint pt = ToView(client);
+  if (ActivationClick(pt)) return;
+  if (mpPressed) mpPressed->OnLeftButtonUp(pt);
+  mpPressed = CtrlHitTest(pt);
+  if (mpPressed && mpPressed->WantsRightClick()) mpPressed->OnRightClick(flags, pt);
+  else if (mpFrame) mpFrame->OnRightClick(flags, pt);
+}
+
+void CSurfaceContainer::OnRButtonUp(UINT, CPoint client) {
+  const CPoint pt = ToView(client);
+  bool close = false;
+  if (CControl* c = mpPressed) {
+    close = c->GetID() == 0;
+    c->OnRightButtonUp(pt);
+  }
+  mpPressed = nullptr;
+  DropHover(pt);
+  mWindowDrag = false;
+  if (close && mpFrame) mpFrame->OnClose();
+}
+
+void CSurfaceContainer::OnLButtonDblClk(UINT flags, CPoint client) {
+  const CPoint pt = ToView(client);
+  if (CControl* c = CtrlHitTest(pt)) c->OnLeftDblClick(flags, pt);
+}
+
+void CSurfaceContainer::OnMouseLeaveView() {
+  if (CControl* old = mpHover) {
+    mpHover = nullptr;
+    old->OnMouseLeave();
+  }
+  SetArrowCursor();
+}
+
+void CSurfaceContainer::OnMouseWheel(UINT flags, short delta, CPoint client) {
+  if (IsEditOpen()) return;
+  CControl* target = nullptr;
+  if (mpHover && mpHover->WantsMouseWheel()) target = mpHover;
+  else if (mpWheelClaimer && CRect::From(viewport()->rect()).PtInRect(client)) target = mpWheelClaimer;
+  else target = mpHover;
+  if (target) target->OnMouseWheel(flags, delta, ToView(client));
+}
+
+void CSurfaceContainer::RouteCommand(UINT id) {
+  if (mpPressed) mpPressed->OnCommand(id);
+  if (mpFrame) mpFrame->OnCommand(id, 0);
+}
+
+bool CSurfaceContainer::ScrollStep(bool vertical, int direction) {
+  if (!mpHover && !mpWheelClaimer) return false;
+  const short delta = static_cast<short>(direction > 0 ? 120 : -120);
+  if (vertical) {
+    const QPoint c = viewport()->mapFromGlobal(QCursor::pos());
+    OnMouseWheel(0, delta, CPoint(c.x(), c.y()));
+  } else {
+    OnMouseWheel(0, delta, CPoint(0, 0));
+  }
+  return true;
+}
+
+void CSurfaceContainer::SetScrollSizes(CSize total) {
+  mTotal = total;
+  UpdateScrollBars();
+}
+
+void CSurfaceContainer::UpdateScrollBars() {
+  const QSize vp = viewport()->size();
+  const int page = std::max(1, mTotal.cy / 10), pageX = std::max(1, mTotal.cx / 10);
+  horizontalScrollBar()->setRange(0, std::max(0, mTotal.cx - vp.width()));
+  horizontalScrollBar()->setPageStep(std::max(pageX, vp.width()));
+  horizontalScrollBar()->setSingleStep(std::max(1, pageX / 10));
+  verticalScrollBar()->setRange(0, std::max(0, mTotal.cy - vp.height()));
+  verticalScrollBar()->setPageStep(std::max(page, vp.height()));
+  verticalScrollBar()->setSingleStep(std::max(1, page / 10));
+}
+
+CPoint CSurfaceContainer::GetDeviceScrollPosition() const {
+  return CPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void CSurfaceContainer::ScrollToPosition(CPoint pos) {
+  horizontalScrollBar()->setValue(pos.x);
+  verticalScrollBar()->setValue(pos.y);
+}
+
+CSize CSurfaceContainer::ResizeParent(bool clip) {
+  const QSize present = viewport()->size();
+  int needX = mTotal.cx, needY = mTotal.cy;
+  if (clip) {
+    needX = std::min(needX, present.width());
+    needY = std::min(needY, present.height());
+  }
+  const QSize outer = mpFrame ? mpFrame->size() : size();
+  return CSize(outer.width() + needX - present.width(), outer.height() + needY - present.height());
+}
+
+void CSurfaceContainer::SetViewCursor(const QCursor& cursor) {
+  if (mCursorHidden) mSavedCursor = cursor;
+  else viewport()->setCursor(cursor);
+}
+
+void CSurfaceContainer::SetArrowCursor() {
+  if (!mCursorHidden) viewport()->setCursor(Qt::ArrowCursor);
+}
+
+void CSurfaceContainer::HideViewCursor() {
+  if (mCursorHidden) return;
+  mSavedCursor = viewport()->cursor();
+  viewport()->setCursor(Qt::BlankCursor);
+  mCursorHidden = true;
+}
+
+bool CSurfaceContainer::ShowViewCursorAt(CPoint viewPoint) {
+  const QPoint global = GlobalOf(viewPoint - GetDeviceScrollPosition());
+  QCursor::setPos(global);
+  const bool moved = QCursor::pos() == global;
+  if (mCursorHidden) {
+    viewport()->setCursor(mSavedCursor);
+    mCursorHidden = false;
+  }
+  return moved;
+}
+
+void CSurfaceContainer::ForgetControl(CControl* control) {
+  if (!control) return;
+  if (mpPressed == control) mpPressed = nullptr;
+  if (mpHover == control) mpHover = nullptr;
+  if (mpWheelClaimer == control) mpWheelClaimer = nullptr;
+  if (mpValEdit && mpValEdit->GetOwner() == control) CloseValEdit();
+}
+
+void CSurfaceContainer::ForgetSurface(CControlSurface* surface) {
+  std::erase(mSurfaces, surface);
+}
+
+bool CSurfaceContainer::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::Leave) {
+    OnMouseLeaveView();
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(e);
+}
+
+void CSurfaceContainer::mousePressEvent(QMouseEvent* e) {
+  const UINT f = Flags(e->buttons(), e->modifiers());
+  mLastGlobal = e->globalPosition().toPoint();
+  if (e->button() == Qt::LeftButton) OnLButtonDown(f, At(e->position()));
+  else if (e->button() == Qt::RightButton) OnRButtonDown(f, At(e->position()));
+}
+
+void CSurfaceContainer::mouseReleaseEvent(QMouseEvent* e) {
+  const UINT f = Flags(e->buttons(), e->modifiers());
+  if (e->button() == Qt::LeftButton) OnLButtonUp(f, At(e->position()));
+  else if (e->button() == Qt::RightButton) OnRButtonUp(f, At(e->position()));
+}
+
+void CSurfaceContainer::mouseMoveEvent(QMouseEvent* e) {
+  mLastGlobal = e->globalPosition().toPoint();
+  OnMouseMoveAt(Flags(e->buttons(), e->modifiers()), At(e->position()));
+}
+
+void CSurfaceContainer::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) OnLButtonDblClk(Flags(e->buttons(), e->modifiers()), At(e->position()));
+}
+
+void CSurfaceContainer::wheelEvent(QWheelEvent* e) {
+  // The wheel goes to the controls; it never scrolls the view.
+  const int dy = e->angleDelta().y();
+  if (dy == 0) return e->accept();
+  OnMouseWheel(Flags(e->buttons(), e->modifiers()), static_cast<short>(std::clamp(dy, -32768, 32767)),
+               At(e->position()));
+  e->accept();
+}
+
+void CSurfaceContainer::contextMenuEvent(QContextMenuEvent* e) { e->accept(); }
+
+void CSurfaceContainer::dragEnterEvent(QDragEnterEvent* e) {
+  const CPoint pt = ToView(At(e->position()));
+  const DROPEFFECT effect = OnDragEnter(qobject_cast<QWidget*>(e->source()), e->mimeData(),
+                                       Flags(e->buttons(), e->modifiers()), pt);
+  if (effect == DROPEFFECT_NONE) return e->ignore();
+  e->setDropAction(effect == DROPEFFECT_MOVE ? Qt::MoveAction : Qt::CopyAction);
+  e->accept();
+}
+
+void CSurfaceContainer::dragMoveEvent(QDragMoveEvent* e) {
+  const CPoint pt = ToView(At(e->position()));
+  const DROPEFFECT effect = mpFrame ? mpFrame->OnDragOver(e->mimeData(), Flags(e->buttons(), e->modifiers()), pt)
+                                    : DROPEFFECT_NONE;
+  if (effect == DROPEFFECT_NONE) return e->ignore();
+  e->setDropAction(effect == DROPEFFECT_MOVE ? Qt::MoveAction : Qt::CopyAction);
+  e->accept();
+}
+
+void CSurfaceContainer::dragLeaveEvent(QDragLeaveEvent*) {
+  if (mpFrame) mpFrame->OnDragLeave();
+}
+
+void CSurfaceContainer::dropEvent(QDropEvent* e) {
+  const CPoint pt = ToView(At(e->position()));
+  const DROPEFFECT effect = e->dropAction() == Qt::MoveAction ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
+  const bool done = mpFrame && mpFrame->OnDrop(e->mimeData(), effect, pt);
+  if (done) e->acceptProposedAction();
+  else e->ignore();
+}
+
+void CSurfaceContainer::scrollContentsBy(int, int) { viewport()->update(); }
+
+void CSurfaceContainer::resizeEvent(QResizeEvent* e) {
+  QAbstractScrollArea::resizeEvent(e);
+  UpdateScrollBars();
+}
+
+void CSurfaceContainer::closeEvent(QCloseEvent* e) {
+  if (QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
+  hide();
+  if (mpFrame) mpFrame->OnWindowClose();
+  e->accept();
+}

@@ -1,0 +1,185 @@
+#pragma once
+// The one real window inside every editor window: a scrolling view on which the editor's
+// surfaces lie. It paints all surfaces into one off-screen picture, routes the mouse to the
+// controls (hit testing, hover, the pressed control, the wheel), lets a frameless editor be
+// dragged by its background, takes drops for its frame, owns the in-place edit box and names
+// the resource module its surfaces and controls load their pictures from.
+//
+// The routing functions (OnLButtonDown and the rest) take points in the view's client
+// coordinates, as the window events give them; controls get view coordinates (scroll position
+// added). They are public so that an editor, or a test, can drive the view directly.
+#include <QAbstractScrollArea>
+#include <QCursor>
+#include <map>
+#include <vector>
+
+#include "ControlTypes.h"
+
+class CContainerFrame;
+class CControl;
+class CControlSurface;
+class CDIB;
+class CNode;
+class CSmallText;
+class CValueEdit;
+class QTimer;
+
+class CSurfaceContainer : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  static constexpr UINT kViewID = 10;
+
+  explicit CSurfaceContainer(QWidget* parent = nullptr);
+  ~CSurfaceContainer() override;
+
+  // ---- Virtual operations, in their fixed order ----
+  virtual bool Create(CContainerFrame* frame, CRect rect, CString title, HINSTANCE module, CNode* node,
+                      UINT bitmapId, bool titleBar);
+  virtual void OnControlChange(UINT id, int value);
+  virtual void OnResourceHandleChange();
+  virtual void OnActive(bool active);
+  virtual DWORD GetStyleBits();
+  virtual void DrawLabels(CDC* dc);
+  virtual DROPEFFECT OnDragEnter(QWidget* source, COleDataObject* data, DWORD keyState, CPoint point);
+
+  // ---- Surfaces and resources ----
+  int AddSurface(CControlSurface* surface);
+  void SetResourceHandle(HINSTANCE module);
+  HINSTANCE GetResourceHandle() const { return mpModule; }
+  CNode* GetNode() const { return mpNode; }
+  CRect GetBounds() const { return mBounds; }
+  CContainerFrame* GetFrame() const { return mpFrame; }
+  std::vector<CControlSurface*>& GetSurfaceArray() { return mSurfaces; }
+  bool IsActive() const { return mActive; }
+  bool IsCreated() const { return mCreated; }
+  int GetCaptionHeight() const { return mCaptionHeight; }
+  void Show(bool show);
+
+  // ---- Controls ----
+  CControl* CtrlHitTest(CPoint viewPoint);
+  CControl* GetControlWithMouse() const { return mpHover; }
+  CControl* GetPressedControl() const { return mpPressed; }
+  CControl* GetWheelClaimer() const { return mpWheelClaimer; }
+  void ClearControlWithMouse();
+  void ClaimMouseWheel(CControl* control) { mpWheelClaimer = control; }
+
+  // ---- The in-place edit box ----
+  void SetValEdit(CValueEdit* edit);
+  CValueEdit* GetValEdit() const { return mpValEdit; }
+  bool IsEditOpen() const { return mpValEdit != nullptr; }
+  // Closes the box without asking it to complete.
+  void CloseValEdit();
+  // Completes the box (once) if it is still open, then closes it.
+  void FinishValEdit();
+
+  // ---- Timers: each tick goes to every visible surface's OnTimer(id) ----
+  void SetTimer(unsigned short milliseconds, UINT id);
+  void KillTimer(UINT id);
+  bool HasTimer(UINT id) const;
+  int TimerInterval(UINT id) const;  // -1 when not running
+  void FireTimer(UINT id);
+
+  // ---- Drawing ----
+  void DrawLabel(CDC* dc, CRect r, CString text, CFont* font, DWORD fillColour, DWORD textColour, int centred,
+                 int fill, bool bottom, bool right);
+  void DrawMonoLabel(CDC* dc, CRect r, CString text, UINT style);
+  // Composes the visible part `visible` (view coordinates) of the view into `img`, drawing only
+  // what meets `clip` (view coordinates).
+  void ComposeInto(QImage& img, CRect visible, CRect clip);
+  // The whole visible part as a picture.
+  QImage Compose();
+  // Repaints a rectangle (view coordinates) before returning.
+  void RedrawRect(CRect viewRect);
+  int RedrawCount() const { return mRedrawCount; }
+
+  // ---- Mouse routing (client coordinates) ----
+  void OnMouseMoveAt(UINT flags, CPoint client);
+  void OnLButtonDown(UINT flags, CPoint client);
+  void OnLButtonUp(UINT flags, CPoint client);
+  void OnRButtonDown(UINT flags, CPoint client);
+  void OnRButtonUp(UINT flags, CPoint client);
+  void OnLButtonDblClk(UINT flags, CPoint client);
+  void OnMouseLeaveView();
+  void OnMouseWheel(UINT flags, short delta, CPoint client);
+  void OnPublicMouseWheel(UINT flags, short delta, CPoint client) { OnMouseWheel(flags, delta, client); }
+  void OnPublicLButtonUp(UINT flags, CPoint client) { OnLButtonUp(flags, client); }
+  // A command from a menu: the pressed control first, then the frame.
+  void RouteCommand(UINT id);
+  // Scroll-bar arrow steps (+1 up or left, -1 down or right); true when turned into a wheel step.
+  bool ScrollStep(bool vertical, int direction);
+
+  // ---- Scrolling ----
+  void SetScrollSizes(CSize total);
+  CSize GetTotalSize() const { return mTotal; }
+  CPoint GetDeviceScrollPosition() const;
+  void ScrollToPosition(CPoint pos);
+  void SetHScrollStep(int step) { mHScrollStep = step < 1 ? 1 : step; }
+  int GetHScrollStep() const { return mHScrollStep; }
+  CSize ResizeParent(bool clip);
+
+  // ---- Cursor ----
+  void SetViewCursor(const QCursor& cursor);
+  void SetArrowCursor();
+  void HideViewCursor();
+  // Moves the pointer to a view point and shows it; false where the platform cannot move it.
+  bool ShowViewCursorAt(CPoint viewPoint);
+
+  // The mouse-key flags of the last input event (Shift and Ctrl as MK_SHIFT and MK_CONTROL).
+  static UINT LastKeyFlags();
+
+  // Called by controls and surfaces as they go: the view forgets every pointer to them.
+  void ForgetControl(CControl* control);
+  void ForgetSurface(CControlSurface* surface);
+
+ protected:
+  bool viewportEvent(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dragLeaveEvent(QDragLeaveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  CPoint ToView(CPoint client) const { return client + GetDeviceScrollPosition(); }
+  // The activation click: true when the click only activates the editor.
+  bool ActivationClick(CPoint viewPoint);
+  void DropHover(CPoint viewPoint);
+  void UpdateScrollBars();
+  QPoint GlobalOf(CPoint client) const;
+
+  CNode* mpNode = nullptr;
+  CRect mBounds;
+  UINT mBitmapID = 0;
+  HINSTANCE mpModule = nullptr;
+  std::vector<CControlSurface*> mSurfaces;
+  CDIB* mpBackground = nullptr;
+  int mDragOffsetX = -1, mDragOffsetY = -1;
+  bool mWindowDrag = false;
+  int mCaptionHeight = 0;
+  CControl* mpPressed = nullptr;
+  CControl* mpHover = nullptr;
+  CControl* mpWheelClaimer = nullptr;
+  bool mActive = false;
+  CValueEdit* mpValEdit = nullptr;
+  CContainerFrame* mpFrame = nullptr;
+
+  bool mCreated = false;
+  bool mTitleBar = true;
+  bool mPainting = false;
+  int mRedrawCount = 0;
+  CSize mTotal;
+  int mHScrollStep = 1;
+  QPoint mLastGlobal;
+  std::map<UINT, QTimer*> mTimers;
+  QCursor mSavedCursor;
+  bool mCursorHidden = false;
+};

@@ -1,0 +1,87 @@
+#pragma once
+// The picture generator: every built-in picture of the program, drawn by code at build time.
+//
+// Each drawing file registers one or more picture sets with VELMO_PICTURES(name) { ... } and
+// adds its pictures to a module by id:
+//   P.Bitmap("NVComCtrls", 276, image);          // opaque when the image has no alpha channel
+//   P.Cursor("NVComCtrls", 2000, image, hx, hy); // hot spot kept in the PNG
+//   P.Icon("Velmo", 156, DrawAt);                 // drawn at 16 and 32 pixels
+//   P.String("W26Panel", 13601, "IDC(255200000)");
+// Modules are the libraries' built-in modules ("NVComCtrls", "Velmo", "W26", "K34Device") and
+// the default themes ("W26Panel", "W26Program", "K34Panel", "K34Program"), which are also
+// written out as theme files. To add pictures, add a .cpp file to this folder with its own
+// VELMO_PICTURES block: the build picks it up.
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace picgen {
+
+class Pictures {
+ public:
+  void Bitmap(const std::string& module, int id, const QImage& img);
+  void Cursor(const std::string& module, int id, const QImage& img, int hotX, int hotY);
+  // `draw(painter, size)` paints the icon on a transparent square of `size` pixels.
+  void Icon(const std::string& module, int id, const std::function<void(QPainter&, int)>& draw);
+  void String(const std::string& module, int id, const std::string& text);
+
+  struct Entry {
+    std::string path;  // below the module's folder
+    QImage image;
+  };
+  std::map<std::string, std::map<std::string, Entry>> files;            // module -> path -> entry
+  std::map<std::string, std::map<int, std::string>> strings;            // module -> id -> text
+};
+
+using PictureFn = void (*)(Pictures&);
+struct Registration {
+  Registration(const char* name, PictureFn fn);
+};
+std::map<std::string, PictureFn>& Registry();
+
+#define VELMO_PICTURES(name)                                              \
+  static void name(::picgen::Pictures&);                                  \
+  static ::picgen::Registration name##_registration(#name, &name);        \
+  static void name(::picgen::Pictures& P)
+
+// Shared look: one palette and a few drawing helpers so every picture matches.
+namespace pal {
+inline const QColor panel(43, 47, 54);        // editor panel
+inline const QColor panelLight(66, 72, 82);
+inline const QColor panelDark(24, 26, 30);
+inline const QColor edge(110, 118, 130);
+inline const QColor accent(255, 176, 0);      // amber highlights
+inline const QColor accentDim(150, 104, 10);
+inline const QColor text(232, 234, 238);
+inline const QColor lcd(241, 249, 237);
+inline const QColor lcdInk(63, 78, 130);
+inline const QColor blue(64, 132, 214);
+inline const QColor green(76, 186, 96);
+inline const QColor red(220, 64, 56);
+inline const QColor folder(232, 186, 72);
+inline const QColor key(255, 0, 255);         // colour-key magenta
+inline const QColor mask(255, 255, 0);        // image-list mask yellow
+}  // namespace pal
+
+// A new picture: opaque (RGB32) or with alpha (ARGB32 premultiplied), filled with `fill`.
+QImage Opaque(int w, int h, const QColor& fill);
+QImage Transparent(int w, int h);
+// A bevelled panel rectangle.
+void Bevel(QPainter& p, const QRectF& r, const QColor& face, bool raised = true, qreal radius = 2);
+// A knob of the given angle (0 = fully left, 1 = fully right) centred in r.
+void Knob(QPainter& p, const QRectF& r, double position, const QColor& pointer);
+// Text in the generator's sans face at a pixel size.
+void Label(QPainter& p, const QRectF& r, const QString& text, int pixelSize, const QColor& c,
+           int flags = Qt::AlignCenter, bool bold = false);
+// A 5 by 7 pixel glyph of the generator's pixel font (letters, digits, "#+-."); null when none.
+const unsigned char* Glyph5x7(char c);
+// Draws a pixel-font glyph scaled by nearest neighbour into the cell (x, y, w, h).
+void PixelGlyph(QImage& img, char c, int x, int y, int w, int h, QRgb ink);
+// A little arrow cursor shape etc.
+QImage CursorCanvas();
+
+}  // namespace picgen

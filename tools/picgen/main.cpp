@@ -1,0 +1,114 @@
+// velmo_picgen OUTDIR: draws every built-in picture and writes, below OUTDIR,
+//   modules/<module>/...            the pictures and strings of each module
+//   builtin.qrc                     all modules under the prefix /velmo (compiled into the libraries)
+//   theme-<module>.qrc              one theme module at the root (made into a theme file)
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <cstdio>
+
+#include "PicGen.h"
+
+namespace picgen {
+
+std::map<std::string, PictureFn>& Registry() {
+  static std::map<std::string, PictureFn> r;
+  return r;
+}
+
+Registration::Registration(const char* name, PictureFn fn) { Registry()[name] = fn; }
+
+void Pictures::Bitmap(const std::string& module, int id, const QImage& img) {
+  files[module]["bitmap/" + std::to_string(id) + ".png"] = {"bitmap/" + std::to_string(id) + ".png", img};
+}
+
+void Pictures::Cursor(const std::string& module, int id, const QImage& img, int hotX, int hotY) {
+  QImage c = img;
+  c.setText("HotX", QString::number(hotX));
+  c.setText("HotY", QString::number(hotY));
+  files[module]["cursor/" + std::to_string(id) + ".png"] = {"cursor/" + std::to_string(id) + ".png", c};
+}
+
+void Pictures::Icon(const std::string& module, int id, const std::function<void(QPainter&, int)>& draw) {
+  for (int size : {16, 32}) {
+    QImage img = Transparent(size, size);
+    {
+      QPainter p(&img);
+      p.setRenderHint(QPainter::Antialiasing, true);
+      draw(p, size);
+    }
+    const std::string path = "icon/" + std::to_string(id) + "-" + std::to_string(size) + ".png";
+    files[module][path] = {path, img};
+  }
+}
+
+void Pictures::String(const std::string& module, int id, const std::string& text) { strings[module][id] = text; }
+
+}  // namespace picgen
+
+namespace {
+
+bool WriteIfChanged(const QString& path, const QByteArray& bytes) {
+  QFile old(path);
+  if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes) return true;
+  old.close();
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.write(bytes);
+  return f.commit();
+}
+
+QByteArray Png(const QImage& img) {
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: velmo_picgen OUTDIR\n");
+    return 2;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  picgen::Pictures pics;
+  for (const auto& [name, fn] : picgen::Registry()) fn(pics);
+
+  // Modules that only have strings still need their folder.
+  for (const auto& [module, table] : pics.strings) pics.files[module];
+
+  QByteArray builtin = "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/velmo\">\n";
+  for (const auto& [module, entries] : pics.files) {
+    const QString dir = out + "/modules/" + QString::fromStdString(module);
+    QByteArray theme = "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
+    for (const auto& [path, entry] : entries) {
+      const QString file = dir + "/" + QString::fromStdString(path);
+      QDir().mkpath(QFileInfo(file).absolutePath());
+      if (!WriteIfChanged(file, Png(entry.image))) {
+        std::fprintf(stderr, "velmo_picgen: cannot write %s\n", qPrintable(file));
+        return 1;
+      }
+      const QByteArray rel = QByteArray("modules/") + module.c_str() + "/" + path.c_str();
+      builtin += "  <file alias=\"" + QByteArray(module.c_str()) + "/" + path.c_str() + "\">" + rel + "</file>\n";
+      theme += "  <file alias=\"" + QByteArray(path.c_str()) + "\">" + rel + "</file>\n";
+    }
+    QByteArray table = "# strings of module " + QByteArray(module.c_str()) + "\n";
+    for (const auto& [id, text] : pics.strings[module]) table += QByteArray::number(id) + "=" + text.c_str() + "\n";
+    QDir().mkpath(dir);
+    WriteIfChanged(dir + "/strings.txt", table);
+    const QByteArray rel = QByteArray("modules/") + module.c_str() + "/strings.txt";
+    builtin += "  <file alias=\"" + QByteArray(module.c_str()) + "/strings.txt\">" + rel + "</file>\n";
+    theme += "  <file alias=\"strings.txt\">" + rel + "</file>\n";
+    theme += "</qresource>\n</RCC>\n";
+    WriteIfChanged(out + "/theme-" + QString::fromStdString(module) + ".qrc", theme);
+  }
+  builtin += "</qresource>\n</RCC>\n";
+  if (!WriteIfChanged(out + "/builtin.qrc", builtin)) return 1;
+  return 0;
+}
