@@ -1,0 +1,768 @@
+#include "FakeW26Unit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/SimulatorLink.h"
+
+namespace fakew26 {
+
+namespace {
+
+constexpr uint8_t kF7 = 0xF7;
+constexpr uint32_t kNoHandle = 0x0FFFFFFF;
+
+void Append(Bytes& to, const Bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+uint16_t Read14(const Bytes& f, size_t at) {
+  if (at + 2 > f.size()) return 0;
+  return static_cast<uint16_t>((f[at] & 0x7F) | ((f[at + 1] & 0x7F) << 7));
+}
+
+uint32_t Read28(const Bytes& f, size_t at) {
+  if (at + 4 > f.size()) return 0;
+  return uint32_t(f[at] & 0x7F) | (uint32_t(f[at + 1] & 0x7F) << 7) | (uint32_t(f[at + 2] & 0x7F) << 14) |
+         (uint32_t(f[at + 3] & 0x7F) << 21);
+}
+
+std::string ReadText(const Bytes& f, size_t at) {
+  std::string s;
+  while (at < f.size() && f[at] != 0 && f[at] != kF7) s += static_cast<char>(f[at++]);
+  return s;
+}
+
+uint32_t GetBE32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+bool StartsWith(const Bytes& b, size_t from, const Bytes& prefix) {
+  if (b.size() < from + prefix.size()) return false;
+  return std::equal(prefix.begin(), prefix.end(), b.begin() + static_cast<std::ptrdiff_t>(from));
+}
+
+uint8_t FolderOfName(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "nvp" || ext == "pgm") return 0x14;
+  if (ext == "nvm" || ext == "all") return 0x18;
+  if (ext == "wav" || ext == "snd" || ext == "aif") return 0x1C;
+  if (ext == "mid") return 0x28;
+  return 0;
+}
+
+}  // namespace
+
+// ---- Values and frames ----
+
+namespace V {
+Bytes Byte(uint8_t v) { return {0x00, static_cast<uint8_t>(v & 0x7F)}; }
+Bytes Signed7(int v) { return {0x01, static_cast<uint8_t>(v < 0 ? 1 : 0), static_cast<uint8_t>(std::abs(v) & 0x7F)}; }
+Bytes U14(uint16_t v) { return {0x02, static_cast<uint8_t>(v & 0x7F), static_cast<uint8_t>((v >> 7) & 0x7F)}; }
+Bytes Signed14(int v) {
+  const unsigned m = static_cast<unsigned>(std::abs(v));
+  return {0x03, static_cast<uint8_t>(v < 0 ? 1 : 0), static_cast<uint8_t>(m & 0x7F), static_cast<uint8_t>((m >> 7) & 0x7F)};
+}
+Bytes U28(uint32_t v) {
+  return {0x04, static_cast<uint8_t>(v & 0x7F), static_cast<uint8_t>((v >> 7) & 0x7F),
+          static_cast<uint8_t>((v >> 14) & 0x7F), static_cast<uint8_t>((v >> 21) & 0x7F)};
+}
+Bytes Signed28(int32_t v) {
+  const uint32_t m = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  Bytes b = U28(m);
+  b[0] = static_cast<uint8_t>(v < 0 ? 1 : 0);
+  b.insert(b.begin(), 0x05);
+  return b;
+}
+Bytes U32(uint32_t v) {
+  Bytes b = U28(v);
+  b[0] = 0x06;
+  b.push_back(static_cast<uint8_t>((v >> 28) & 0x0F));
+  b.insert(b.end(), {0, 0, 0});
+  return b;
+}
+Bytes Text(const std::string& s) {
+  Bytes b{0x08};
+  for (char c : s) b.push_back(static_cast<uint8_t>(c) & 0x7F);
+  b.push_back(0);
+  return b;
+}
+Bytes Two(uint8_t a, uint8_t b) { return {0x09, a, b}; }
+Bytes Rest() { return {0x20}; }
+}  // namespace V
+
+Bytes ReplyFrame(uint8_t status, uint8_t section, uint8_t item, const Bytes& payload, uint8_t id) {
+  Bytes f{0xF0, 0x47, 0x5F, id, status, section, item};
+  Append(f, payload);
+  f.push_back(kF7);
+  return f;
+}
+
+Bytes ErrorFrame(uint8_t section, uint8_t item, uint16_t code, uint8_t id) {
+  return ReplyFrame('E', section, item, {static_cast<uint8_t>(code & 0x7F), static_cast<uint8_t>((code >> 7) & 0x7F)}, id);
+}
+
+std::vector<Bytes> Packets(const Bytes& frame) {
+  std::vector<Bytes> out;
+  for (size_t off = 0; off < frame.size();) {
+    const size_t n = std::min<size_t>(61, frame.size() - off);
+    Bytes p{0x10, static_cast<uint8_t>(n), 0x00};
+    p.insert(p.end(), frame.begin() + static_cast<std::ptrdiff_t>(off),
+             frame.begin() + static_cast<std::ptrdiff_t>(off + n));
+    out.push_back(std::move(p));
+    off += n;
+  }
+  return out;
+}
+
+Bytes BE32(uint32_t v) {
+  return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+          static_cast<uint8_t>(v)};
+}
+
+Bytes Header(uint32_t offset, uint32_t length) {
+  Bytes b = BE32(offset);
+  Append(b, BE32(length));
+  return b;
+}
+
+// ---- Construction and model ----
+
+FakeW26Unit::FakeW26Unit() {
+  for (uint8_t s : {0x14, 0x18, 0x1C, 0x28}) {
+    mFolders[s];
+    mCurrent[s] = kNoHandle;
+  }
+  for (int i = 0; i < 64; ++i) {
+    mPadNote[i] = static_cast<uint8_t>(36 + (i % 64));
+    mPadSens[i] = 64;
+  }
+}
+
+FakeW26Unit::FakeW26Unit(velmo::FakeUsbUnit& usb) : FakeW26Unit() { Attach(usb); }
+
+void FakeW26Unit::Attach(velmo::FakeUsbUnit& usb) {
+  usb.SetWriteHandler([this](velmo::FakeUsbUnit&, const uint8_t* d, size_t n) { OnWrite(d, n); });
+  velmo::FakeUsbUnit* u = &usb;
+  mSink = [u](Bytes b) { u->PushRead(std::move(b)); };
+}
+
+void FakeW26Unit::Serve(velmo::SimulatorHost& host, const std::function<bool()>& stop) {
+  std::deque<Bytes> out;
+  auto saved = mSink;
+  mSink = [&out](Bytes b) { out.push_back(std::move(b)); };
+  while (!stop()) {
+    while (!out.empty() && host.Send(out.front().data(), out.front().size(), 20)) out.pop_front();
+    if (auto msg = host.Take(out.empty() ? 50 : 5)) OnWrite(msg->data(), msg->size());
+  }
+  mSink = saved;
+}
+
+Item& FakeW26Unit::AddItem(uint8_t section, const std::string& name, uint32_t handle) {
+  Item it;
+  it.handle = handle ? handle : mNextHandle++;
+  it.name = name;
+  mFolders[section].push_back(it);
+  return mFolders[section].back();
+}
+
+Item* FakeW26Unit::FindItem(uint8_t section, uint32_t handle) {
+  auto f = mFolders.find(section);
+  if (f == mFolders.end()) return nullptr;
+  for (Item& it : f->second)
+    if (it.handle == handle) return &it;
+  return nullptr;
+}
+
+Item* FakeW26Unit::FindItemAnywhere(uint32_t handle) {
+  for (auto& [section, items] : mFolders)
+    for (Item& it : items)
+      if (it.handle == handle) return &it;
+  return nullptr;
+}
+
+void FakeW26Unit::Populate() {
+  Item& m1 = AddItem(0x18, "Multi One", 0x0201);
+  m1.parts = 2;
+  m1.partPrograms = {"Piano", "Strings"};
+  m1.partStates = {1, 0};
+  m1.data = Bytes(100, 0x11);
+  Item& m2 = AddItem(0x18, "Multi Two", 0x0202);
+  m2.parts = 1;
+  m2.partPrograms = {"Bass"};
+  m2.partStates = {0};
+  for (auto [name, h] : {std::pair{"Piano", 0x0301u}, {"Strings", 0x0302u}, {"Bass", 0x0303u}}) {
+    Item& p = AddItem(0x14, name, h);
+    p.data = Bytes(40000, static_cast<uint8_t>(h & 0x7F));  // spans three blocks
+  }
+  for (auto [name, h] : {std::pair{"Kick", 0x0401u}, {"Snare", 0x0402u}, {"Hat", 0x0403u}, {"Pad C3", 0x0404u}}) {
+    Item& s = AddItem(0x1C, name, h);
+    s.data = Bytes(300, static_cast<uint8_t>(h & 0x7F));
+  }
+  AddItem(0x28, "Song.mid", 0x0501).data = Bytes(50, 0x55);
+  mCurrent[0x14] = 0x0301;
+  mCurrent[0x18] = 0x0201;
+  mCurrent[0x1C] = 0x0401;
+  mDrives.push_back({1, 2, 1, 0, 1, "Hard Disk"});
+  mSettings = Bytes(64, 0x26);
+  mKeygroupFile = Bytes(20, 0x2F);
+}
+
+std::vector<Bytes> FakeW26Unit::FramesFor(uint8_t section, int command) const {
+  std::vector<Bytes> out;
+  for (const Bytes& f : mFrames)
+    if (f.size() > 5 && f[4] == section && (command < 0 || f[5] == command)) out.push_back(f);
+  return out;
+}
+
+// ---- Byte level ----
+
+void FakeW26Unit::Send(Bytes transfer) {
+  if (mSink) mSink(std::move(transfer));
+}
+
+void FakeW26Unit::OnWrite(const uint8_t* d, size_t n) {
+  if (n == 0) return;
+  if (mMode == Mode::Idle && n >= 3 && d[0] == 0x10 && d[2] == 0x00 && d[1] <= 61 && d[1] == n - 3) {
+    // One SysEx packet: its data joins the frame being assembled.
+    mAssembling.insert(mAssembling.end(), d + 3, d + n);
+    if (!mAssembling.empty() && mAssembling.back() == kF7) {
+      Bytes frame;
+      frame.swap(mAssembling);
+      // Anything before the F0 (a note message's 00 9x nn vv) is not a request.
+      if (frame.front() == 0xF0) OnFrame(frame);
+    } else if (!mAssembling.empty() && mAssembling.front() != 0xF0 && mAssembling.size() >= 5) {
+      // A note message (00 9x note velocity 00) has no F7: it needs no answer.
+      mAssembling.clear();
+    }
+    return;
+  }
+  OnRawWrite(d, n);
+}
+
+void FakeW26Unit::OnRawWrite(const uint8_t* d, size_t n) {
+  mRawWrites.emplace_back(d, d + n);
+  if (mMode == Mode::Uploading) {
+    if (n == 1) OnAck(d[0]);
+    return;
+  }
+  if (mMode == Mode::Downloading) {
+    OnDownloadData(d, n);
+    return;
+  }
+  switch (d[0]) {
+    case 0x03:
+      if (n >= 2) mStartValues.push_back(d[1]);
+      return;
+    case 0x09:
+      if (n >= 2) mDeviceIds.push_back(d[1]);
+      return;
+    case 0x30: {
+      ++mPolls;
+      uint32_t word = 0;
+      if (!mPollWords.empty()) {
+        word = mPollWords.front();
+        mPollWords.pop_front();
+      }
+      Send(BE32(word));
+      if (word & 0x01000000u) Send(Bytes(mActivity, mActivity + 128));
+      return;
+    }
+    case 0x44:
+      ++mAbandons;
+      if (mHeldReply) {
+        Bytes r = *mHeldReply;
+        mHeldReply.reset();
+        Behaviour b = mHeldBehaviour;
+        b.okFirst = false;
+        b.busyChunks = 0;
+        b.keepAlives = 0;
+        b.busyUntilAbandon = false;
+        SendReply(r, b);
+      }
+      return;
+    case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x2F: {
+      if (n < 5) return;
+      const uint32_t handle = GetBE32(d + 1);
+      const Bytes* data = nullptr;
+      if (d[0] == 0x26) data = &mSettings;
+      else if (d[0] == 0x2F) data = &mKeygroupFile;
+      else if (Item* it = FindItemAnywhere(handle)) data = &it->data;
+      if (!data) {
+        Send(Header(1, 0));  // nothing to send: the unit gives up at once
+        return;
+      }
+      StartUpload(*data);
+      return;
+    }
+    case 0x41: {
+      std::string name(reinterpret_cast<const char*>(d + 1), strnlen(reinterpret_cast<const char*>(d + 1), n - 1));
+      auto f = mDiskFiles.find(name);
+      if (f == mDiskFiles.end()) {
+        Send(Header(1, 0));
+        return;
+      }
+      StartUpload(f->second);
+      return;
+    }
+    case 0x20: case 0x40: case 0x2E:
+      StartDownload(d, n);
+      return;
+    default:
+      break;
+  }
+  Bytes w(d, d + n);
+  for (auto& [match, transfers] : mRawAnswers)
+    if (StartsWith(w, 0, match)) {
+      for (const Bytes& t : transfers) Send(t);
+      return;
+    }
+}
+
+// ---- Frames ----
+
+std::optional<Behaviour> FakeW26Unit::TakeScript(const Bytes& frame) {
+  for (auto it = mScripts.begin(); it != mScripts.end(); ++it) {
+    if (it->match.empty() || StartsWith(frame, 4, it->match)) {
+      Behaviour b = it->b;
+      mScripts.erase(it);
+      return b;
+    }
+  }
+  return std::nullopt;
+}
+
+void FakeW26Unit::OnFrame(const Bytes& frame) {
+  mFrames.push_back(frame);
+  Behaviour b = TakeScript(frame).value_or(Behaviour{});
+  Deliver(frame, b);
+}
+
+void FakeW26Unit::Deliver(const Bytes& frame, const Behaviour& b) {
+  const bool newer = frame.size() > 3 && frame[2] == 0x5F;
+  const uint8_t sec = newer ? (frame.size() > 4 ? frame[4] : 0) : 0;
+  const uint8_t item = newer ? (frame.size() > 5 ? frame[5] : 0) : 0;
+  switch (b.kind) {
+    case Behaviour::Silent:
+      return;
+    case Behaviour::Raw:
+      for (const Bytes& t : b.raw) Send(t);
+      return;
+    case Behaviour::Error:
+      SendReply(ErrorFrame(sec, item, b.code), b);
+      return;
+    case Behaviour::Custom:
+      SendReply(b.reply, b);
+      return;
+    case Behaviour::Normal: {
+      Bytes r = Answer(frame);
+      if (!r.empty()) SendReply(r, b);
+      return;
+    }
+  }
+}
+
+void FakeW26Unit::SendReply(const Bytes& reply, const Behaviour& b) {
+  if (b.okFirst && reply.size() > 6) Send(ReplyFrame('O', reply[5], reply[6]));
+  for (unsigned i = 0; i < b.keepAlives; ++i) Send({'N', 'o', 'r', 'V'});
+  for (unsigned i = 0; i < b.busyChunks; ++i) Send({0xF0, 0xF7});
+  if (b.busyUntilAbandon) {
+    mHeldReply = reply;
+    mHeldBehaviour = b;
+    return;
+  }
+  size_t off = 0;
+  for (size_t cut : b.split) {
+    if (off >= reply.size()) break;
+    const size_t n = std::min(cut, reply.size() - off);
+    Send(Bytes(reply.begin() + static_cast<std::ptrdiff_t>(off), reply.begin() + static_cast<std::ptrdiff_t>(off + n)));
+    off += n;
+  }
+  if (off < reply.size()) Send(Bytes(reply.begin() + static_cast<std::ptrdiff_t>(off), reply.end()));
+}
+
+Bytes FakeW26Unit::Answer(const Bytes& f) {
+  if (f.size() < 4 || f[0] != 0xF0 || f[1] != 0x47) return {};
+  if (f[2] == 0x5F) return AnswerNewer(f);
+  if (f[2] == 0x5E) return AnswerOlder(f);
+  return {};
+}
+
+Bytes FakeW26Unit::AnswerNewer(const Bytes& f) {
+  if (f.size() < 7) return ErrorFrame(f.size() > 4 ? f[4] : 0, 0, 1);
+  const uint8_t sec = f[4];
+  switch (sec) {
+    case 0x00: case 0x04: case 0x06: case 0x07: return AnswerSystem(f);
+    case 0x14: case 0x18: case 0x1C: case 0x28: return AnswerFolder(f);
+    case 0x16: case 0x17: case 0x1A: case 0x1B: return AnswerCurrentItem(f);
+    case 0x2C: return mAnswerPanel ? ReplyFrame('D', sec, f[5]) : Bytes{};
+    default:
+      if (sec >= 0x60 && sec <= 0x6F) return AnswerByHandle(f);
+      return ErrorFrame(sec, f[5], 1);
+  }
+}
+
+Bytes FakeW26Unit::AnswerSystem(const Bytes& f) {
+  const uint8_t sec = f[4], cmd = f[5];
+  const uint8_t arg = f.size() > 7 ? f[6] : 0;
+  auto R = [&](const Bytes& v) { return ReplyFrame('R', sec, cmd, v); };
+  auto D = [&]() { return ReplyFrame('D', sec, cmd); };
+  switch (sec) {
+    case 0x00:
+      if (cmd == 7) mStillAlive = arg == 1;
+      return D();
+    case 0x04:
+      switch (cmd) {
+        case 0: return R(V::Two(mOsMajor, mOsMinor));
+        case 1: return R(V::Byte(mRevision));
+        case 4: return R(V::Byte(mModel));
+        case 16: return R(V::Byte(mFreeSample));
+        case 17: return R(V::Byte(mFreeCpu));
+        case 24:
+          for (auto& [s, items] : mFolders) items.clear();
+          for (auto& [s, h] : mCurrent) h = kNoHandle;
+          return D();
+        case 25: case 26: return D();
+        default: return ErrorFrame(sec, cmd, 1);
+      }
+    case 0x06:
+      switch (cmd) {
+        case 0x01: mName = ReadText(f, 6); break;
+        case 0x07: mPrefs[0] = arg; break;
+        case 0x08: mPrefs[1] = arg; break;
+        case 0x10: mLock = arg; break;
+        case 0x50: mPadMode = arg; break;
+        case 0x51: mPadChannel = arg; break;
+        case 0x52: if (f.size() > 8) mPadSens[arg & 63] = f[7]; break;
+        case 0x53: if (f.size() > 8) mPadNote[arg & 63] = f[7]; break;
+        case 0x54: mPadBase = arg; break;
+        default: break;
+      }
+      return D();
+    case 0x07:
+      switch (cmd) {
+        case 0x01: return R(V::Text(mName));
+        case 0x03: case 0x04: return R(V::Byte(0));
+        case 0x10: return R(V::Byte(mLock));
+        case 0x50: return R(V::Byte(mPadMode));
+        case 0x51: return R(V::Byte(mPadChannel));
+        case 0x52: return R(V::Byte(mPadSens[arg & 63]));
+        case 0x53: return R(V::Byte(mPadNote[arg & 63]));
+        case 0x54: return R(V::Byte(mPadBase));
+        default: return ErrorFrame(sec, cmd, 1);
+      }
+  }
+  return ErrorFrame(sec, cmd, 1);
+}
+
+Bytes FakeW26Unit::AnswerFolder(const Bytes& f) {
+  const uint8_t sec = f[4], cmd = f[5];
+  std::vector<Item>& items = mFolders[sec];
+  auto R = [&](const Bytes& v) { return ReplyFrame('R', sec, cmd, v); };
+  auto D = [&]() { return ReplyFrame('D', sec, cmd); };
+  auto E = [&](uint16_t code) { return ErrorFrame(sec, cmd, code); };
+  const uint32_t handle = Read28(f, 6);
+  switch (cmd) {
+    case 0x01: return R(V::U28(static_cast<uint32_t>(items.size())));
+    case 0x02: {
+      Bytes v = V::Rest();
+      for (const Item& it : items) {
+        Append(v, V::U28(it.handle));
+        std::string marked;
+        if (it.modified && it.tagged) marked += '\x17';
+        else if (it.modified) marked += '*';
+        else if (it.tagged) marked += '\x1B';
+        Append(v, V::Text(marked + it.name));
+      }
+      return R(v);
+    }
+    case 0x03:
+      if (!FindItem(sec, handle)) return E(2);
+      mCurrent[sec] = handle;
+      return D();
+    case 0x05: return R(V::U28(mCurrent.count(sec) ? mCurrent[sec] : kNoHandle));
+    case 0x07:
+      if (Item* it = FindItem(sec, handle)) return R(V::Text(it->name));
+      return E(2);
+    case 0x09:
+      items.clear();
+      mCurrent[sec] = kNoHandle;
+      return D();
+    case 0x0B: {
+      auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.handle == handle; });
+      if (it == items.end()) return E(2);
+      items.erase(it);
+      if (mCurrent[sec] == handle) mCurrent[sec] = kNoHandle;
+      return D();
+    }
+    case 0x0D:
+      if (Item* it = FindItem(sec, handle)) {
+        it->name = ReadText(f, 10);
+        return D();
+      }
+      return E(2);
+    case 0x0E:
+      for (Item& it : items) it.tagged = f.size() > 8 && f[7] != 0;
+      return D();
+    case 0x18:
+      items.erase(std::remove_if(items.begin(), items.end(), [](const Item& i) { return i.tagged; }), items.end());
+      return D();
+    case 0x40:
+      if (sec == 0x14 || sec == 0x18) {
+        Item& it = AddItem(sec, ReadText(f, 8));
+        if (sec == 0x18) {
+          it.parts = 1;
+          it.partPrograms = {""};
+          it.partStates = {0};
+        }
+        return R(V::U28(it.handle));
+      }
+      return D();
+    default: break;
+  }
+  if (sec == 0x14) {
+    // The modulation catalogue.
+    switch (cmd) {
+      case 0x54: return R(V::Byte(mModRows));
+      case 0x55: return R(V::U14(static_cast<uint16_t>(mModSources.size())));
+      case 0x56: return R(V::U14(static_cast<uint16_t>(mModDestinations.size())));
+      case 0x57: {
+        const uint16_t i = Read14(f, 6);
+        return i < mModSources.size() ? R(V::Text(mModSources[i])) : E(3);
+      }
+      case 0x58: {
+        const uint16_t j = Read14(f, 6);
+        return j < mModDestinations.size() ? R(V::Text(mModDestinations[j])) : E(3);
+      }
+      default: break;
+    }
+  }
+  return D();
+}
+
+Bytes FakeW26Unit::AnswerByHandle(const Bytes& f) {
+  const uint8_t kind = f[4], cmd = f[5];
+  if (f.size() < 11) return ErrorFrame(kind, cmd, 1);
+  const uint32_t handle = Read28(f, 6);
+  const bool itemKind = kind == 0x60 || kind == 0x62 || kind == 0x63 || kind == 0x65;
+  Item* item = FindItemAnywhere(handle);
+  if (itemKind && !item) return ErrorFrame(kind, cmd, 2);
+  size_t p = 10;
+  if (cmd == 6 || cmd == 7) ++p;  // the argument byte
+  const size_t last = f.size() - 1;  // the F7
+  Bytes payload;
+  bool rest = false;
+  while (p < last) {
+    const size_t len = f[p];
+    if (len == 0 || p + 1 + len > last) break;  // a malformed group ends the walk
+    const uint8_t code = f[p + 1];
+    const uint8_t a0 = len > 1 ? f[p + 2] : 0;
+    if (cmd == 0) {
+      if (code == 0x0E && item && len >= 4) item->tagged = f[p + 3] != 0;
+    } else if (cmd == 2 || cmd == 6) {
+      if (kind == 0x62 && code == 0x18 && len >= 3) mPadNote[a0 & 63] = f[p + 3];
+    } else if (cmd == 3 || cmd == 7) {
+      if (kind == 0x63 && code == 0x0F) {
+        Append(payload, V::Byte(item ? item->parts : 0));
+      } else if (kind == 0x63 && code == 0x48) {
+        payload.push_back(0x20);
+        if (item) for (uint8_t s : item->partStates) payload.push_back(s & 0x7F);
+        rest = true;
+      } else if (kind == 0x62 && code == 0x18) {
+        Append(payload, V::Byte(mPadNote[a0 & 63]));
+      } else if (kind == 0x62 && code == 0x20) {
+        const uint8_t row = a0;
+        if (row >= mModRows) return ErrorFrame(kind, cmd, 3);
+        Append(payload, V::U14(static_cast<uint16_t>(row % std::max<size_t>(1, mModSources.size()))));
+        Append(payload, V::U14(static_cast<uint16_t>(row % std::max<size_t>(1, mModDestinations.size()))));
+        Append(payload, V::Signed7(row));
+      } else {
+        auto v = mParams.find({kind, code});
+        Append(payload, v != mParams.end() ? v->second : V::Byte(0));
+      }
+    }
+    if (rest) break;
+    p += 1 + len;
+  }
+  if (cmd == 3 || cmd == 7) return ReplyFrame('R', kind, cmd, payload);
+  return ReplyFrame('D', kind, cmd);
+}
+
+Bytes FakeW26Unit::AnswerCurrentItem(const Bytes& f) {
+  const uint8_t sec = f[4], code = f[5];
+  if (sec == 0x16 || sec == 0x1A) return ReplyFrame('D', sec, code);
+  auto R = [&](const Bytes& v) { return ReplyFrame('R', sec, code, v); };
+  if (sec == 0x17) {
+    if (code == 0x24) return R(V::Byte(f.size() > 7 ? f[6] : 0));
+    if (code == 0x20) {
+      const uint8_t row = f.size() > 7 ? f[6] : 0;
+      Bytes v = V::U14(static_cast<uint16_t>(row % std::max<size_t>(1, mModSources.size())));
+      Append(v, V::U14(static_cast<uint16_t>(row % std::max<size_t>(1, mModDestinations.size()))));
+      return R(v);
+    }
+    auto v = mParams.find({0x62, code});
+    return R(v != mParams.end() ? v->second : V::Byte(0));
+  }
+  // 0x1B: the current multi.
+  Item* multi = FindItem(0x18, mCurrent[0x18]);
+  if (code == 0x0A) {
+    const uint8_t part = f.size() > 7 ? f[6] : 0;
+    if (!multi || part >= multi->partPrograms.size()) return ErrorFrame(sec, code, 3);
+    return R(V::Text(multi->partPrograms[part]));
+  }
+  if (code == 0x0F) return R(V::Byte(multi ? multi->parts : 0));
+  auto v = mParams.find({0x63, code});
+  return R(v != mParams.end() ? v->second : V::Byte(0));
+}
+
+Bytes FakeW26Unit::AnswerOlder(const Bytes& f) {
+  // F0 47 5E dev index index section op ... checksum F7
+  if (f.size() < 9) return {};
+  const uint8_t sec = f[6], op = f[7];
+  auto reply = [&](uint8_t status, const Bytes& data) {
+    Bytes r{0xF0, 0x47, 0x5E, f[3], f[4], f[5], status, sec, op};
+    Append(r, data);
+    r.push_back(kF7);
+    return r;
+  };
+  if (sec == 0x10 && op == 0x04) return reply('R', {static_cast<uint8_t>(mDrives.size() & 0x7F)});
+  if (sec == 0x10 && op == 0x05) {
+    Bytes d;
+    for (const Drive& dr : mDrives) {
+      d.push_back(dr.handle & 0x7F);
+      d.push_back((dr.handle >> 7) & 0x7F);
+      d.insert(d.end(), {dr.type, dr.format, dr.number, dr.writable});
+      for (char c : dr.name) d.push_back(static_cast<uint8_t>(c) & 0x7F);
+      d.push_back(0);
+    }
+    return reply('R', d);
+  }
+  if (sec == 0x0E && op == 0x13) return reply('R', {0x00, 0x00});
+  return reply('D', {});
+}
+
+// ---- Transfers to the computer ----
+
+void FakeW26Unit::StartUpload(const Bytes& data) {
+  mMode = Mode::Uploading;
+  mUpData = data;
+  mUpOffset = 0;
+  mUpLen = 0;
+  mUpBlock = 0;
+  UploadNextBlock();
+}
+
+void FakeW26Unit::UploadNextBlock() {
+  if (mGiveUpAtBlock && *mGiveUpAtBlock == mUpBlock) {
+    Send(Header(static_cast<uint32_t>(std::max<size_t>(mUpOffset, 1)), 0));
+    mMode = Mode::Idle;
+    return;
+  }
+  if (mUpOffset >= mUpData.size()) {
+    Send(Header(0, 0));
+    mMode = Mode::Idle;
+    return;
+  }
+  mUpLen = std::min(mBlockSize, mUpData.size() - mUpOffset);
+  Send(Header(static_cast<uint32_t>(mUpOffset), static_cast<uint32_t>(mUpLen)));
+  Send(Bytes(mUpData.begin() + static_cast<std::ptrdiff_t>(mUpOffset),
+             mUpData.begin() + static_cast<std::ptrdiff_t>(mUpOffset + mUpLen)));
+}
+
+void FakeW26Unit::OnAck(uint8_t ack) {
+  mAcks.push_back(ack);
+  if (ack != 0x00) {
+    // The computer stopped: the unit ends with a give-up header so the exchange stays in step.
+    Send(Header(static_cast<uint32_t>(std::max<size_t>(mUpOffset + mUpLen, 1)), 0));
+    mMode = Mode::Idle;
+    return;
+  }
+  mUpOffset += mUpLen;
+  ++mUpBlock;
+  UploadNextBlock();
+}
+
+// ---- Transfers from the computer ----
+
+void FakeW26Unit::StartDownload(const uint8_t* d, size_t n) {
+  ReceivedFile r;
+  r.command = d[0];
+  size_t nameAt = 5;
+  if (n < 6) return;
+  r.size = GetBE32(d + 1);
+  if (r.command == 0x2E) {
+    if (n < 11) return;
+    r.handle = GetBE32(d + 5);
+    r.keygroup = d[9];
+    nameAt = 10;
+  }
+  r.name.assign(reinterpret_cast<const char*>(d + nameAt), strnlen(reinterpret_cast<const char*>(d + nameAt), n - nameAt));
+  // A test unit takes at most 64 MiB; more is a broken request.
+  if (r.size > (64u << 20)) {
+    Send({0x01});
+    return;
+  }
+  r.data.assign(r.size, 0);
+  mDown = std::move(r);
+  mDownOffset = 0;
+  mMode = Mode::Downloading;
+  DownloadNextRequest();
+}
+
+void FakeW26Unit::DownloadNextRequest() {
+  if (mDownOffset >= mDown.size) {
+    FinishDownload();
+    return;
+  }
+  mDownLen = std::min(mBlockSize, mDown.size - mDownOffset);
+  mDownCur = mDownOffset;
+  mDownWant = mDownLen;
+  mDownAwaitAck = false;
+  Send(Header(static_cast<uint32_t>(mDownOffset), static_cast<uint32_t>(mDownLen)));
+}
+
+void FakeW26Unit::OnDownloadData(const uint8_t* d, size_t n) {
+  if (mDownAwaitAck) {
+    if (n != 1) return;
+    mAcks.push_back(d[0]);
+    if (d[0] != 0x00) {
+      Send({0x01});  // the computer gave up: end with a failure byte
+      mMode = Mode::Idle;
+      return;
+    }
+    mDownOffset += mDownLen;
+    DownloadNextRequest();
+    return;
+  }
+  const size_t take = std::min(n, mDownWant);
+  std::memcpy(mDown.data.data() + mDownCur, d, take);
+  mDownCur += take;
+  mDownWant -= take;
+  if (mDownWant == 0) mDownAwaitAck = true;
+}
+
+void FakeW26Unit::FinishDownload() {
+  mMode = Mode::Idle;
+  Send({mDownloadEnd});
+  if (mDownloadEnd != 0) return;
+  uint32_t handle = 0;
+  if (mDown.command != 0x2E) {
+    if (mDown.command == 0x20) {
+      if (const uint8_t sec = FolderOfName(mDown.name)) {
+        std::string name = mDown.name.substr(0, mDown.name.rfind('.'));
+        Item& it = AddItem(sec, name);
+        it.data = mDown.data;
+        handle = it.handle;
+      }
+    } else {
+      mDiskFiles[mDown.name] = mDown.data;
+    }
+    Bytes answer{mDownloadStatus};
+    Append(answer, BE32(handle));
+    Send(answer);
+  }
+  mReceived.push_back(std::move(mDown));
+  mDown = ReceivedFile{};
+}
+
+}  // namespace fakew26

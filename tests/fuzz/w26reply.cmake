@@ -1,0 +1,3 @@
+# Decoding of newer-family reply frames (status, typed values, item lists) and the demo
+# responder's reading of request frames.
+velmo_add_fuzzer(w26reply SOURCES ${CMAKE_SOURCE_DIR}/tests/fuzz/W26ReplyFuzz.cpp LIBS W26_objs)
