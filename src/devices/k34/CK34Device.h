@@ -1,0 +1,195 @@
+#pragma once
+// The older family's device node: one object per attached unit (or demo unit) under the hub.
+// It owns the unit's USB link, dialog service, preferences, effects-board model and the
+// creators of its device-level editor windows; it runs the start-up exchange, the change
+// polling, the context menu and the translation of the unit's error codes. The same class is
+// the base of every memory folder and item of the family: those are built with the item
+// constructor, own nothing of the above and reach the unit through their master device.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "CBaseDevice.h"
+#include "CNorvQ7750SysEx.h"
+
+namespace velmo {
+class ResourceModule;
+}
+
+namespace VELMO_NS {
+
+class CUSBConnect;
+class CK34OSConnect;
+class CK34Prefs;
+class CMF60;
+class CFrontPanelCreator;
+class CMetersCreator;
+class CEffectsEditorCreator;
+class CK34Device;
+
+// Remembers the last unit error of a transfer and turns it into one warning at the next idle.
+class CTransferErrorReporter {
+ public:
+  explicit CTransferErrorReporter(CK34Device* device) : mpDevice(device) {}
+  void SetError(uint16_t code) { mError = code; }
+  uint16_t GetError() const { return mError; }
+  // Warns about the stored code when it is one the user must hear of, then forgets it.
+  void Report();
+
+ private:
+  CK34Device* mpDevice;
+  uint16_t mError = 0;
+};
+
+class CK34Device : public CBaseDevice {
+ public:
+  static CNorvQ7750SysEx mSysExBuilder;
+  static constexpr float REQUIRED_OS = 2.10f;
+  static constexpr char REQUIRED_OS_SUBVERSION = 'A';
+
+  // Icons.
+  static constexpr uint32_t kIconDevice = 10006;
+  static constexpr uint32_t kIconDeviceLocked = 10037;
+  // Change bits of the unit's status word.
+  enum : uint32_t {
+    kChangeMultis = 0x01,
+    kChangePrograms = 0x02,
+    kChangeSamples = 0x04,
+    kChangeScenes = 0x08,
+    kChangeMidiFiles = 0x10,
+    kChangeSetLists = 0x20,
+    kChangeRestarted = 0x1000,
+    kChangeDisks = 0x10000,
+    kChangeNotification = 0x01000000,
+  };
+
+  // The unit (NewDevice passes 1): creates the link, the dialog service, the preferences and
+  // the transfer error reporter.
+  explicit CK34Device(unsigned char unit);
+  // A folder or item of the unit `master`.
+  explicit CK34Device(CK34Device* master);
+  CK34Device();
+  ~CK34Device() override;
+
+  // The text of a unit error code ("Unknown error" outside the table).
+  static std::string ErrorText(uint16_t code);
+
+  // ---- CNode overrides ----
+  void SendIOMessage(CVelmoMsg* msg, uint32_t param) override;
+  CNode* RouteMessage(CVelmoMsg* msg) override;
+  uchar Expand(uchar expand) override;
+  uchar OnMessage(CVelmoMsg* msg) override;
+  uchar LoadFile(VelmoDownloadData* data, uchar refresh, uchar flag) override;
+  uchar Upload(CFile* file) override;
+  void Rename(std::string name) override;
+  std::string GetMenuItemText(unsigned short index) override;
+  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  std::string GetDataHeaders(unsigned short column) override;
+  std::string GetDataString(unsigned short column) override;
+  uchar OnMenuCommand(unsigned short index) override;
+  uchar OnBroadcastMessage(CInternalMsg* msg) override;
+  uchar PostInit() override;
+  uchar IsBusy() override;
+  void SetDeviceID(uchar id) override;
+  CNode* GetDeviceNode() override;
+  uint32_t GetFileType() override;
+  // ---- CBaseDevice overrides ----
+  void SendMessage(CVelmoMsg* msg) override;
+  void OnIdle() override;
+  void OnTimer(unsigned short id) override;
+  unsigned short GetFreeMem(e_MemType type) override;
+  // ---- Reply handlers, after the framework's slots ----
+  virtual uchar OnReply(CVelmoMsg* msg);
+  virtual uchar OnDone(CVelmoMsg* msg);
+  virtual uchar OnError(CVelmoMsg* msg);
+  virtual uchar OnOK(CVelmoMsg* msg);
+
+  // ---- Fields ----
+  CK34Device* GetMaster() const { return mpMasterDevice; }
+  CUSBConnect* GetUSBConnect() const { return mpUSBConnect; }
+  CK34OSConnect* GetK34OSConnect() const;
+  CFrontPanelCreator* GetFrontPanel() const { return mpFrontPanelCreator; }
+  CK34Prefs* GetPrefs() const { return mpPrefs; }
+  CMF60* GetMF60() const { return mpMF60; }
+  CTransferErrorReporter* GetErrorReporter() const { return mpErrorReporter; }
+  void SetIsBusy(uchar busy) { mBusy = busy; }
+  void SetDemoMode(uchar demo) { mDemoMode = demo; }
+  uchar IsDemoMode() const { return mDemoMode; }
+  uchar IsDoingStillAlive() const { return mDoingStillAlive; }
+  uchar IsPanelLocked() const { return mPanelLocked; }
+  uint8_t GetModel() const { return mModel; }
+  float GetSamplerOSVersion(unsigned char& subVersion) const {
+    subVersion = mOSSubVersion;
+    return mOSVersion;
+  }
+  uchar DoProgramEditorsAutoActivate();
+  uchar DoMultiEditorsAutoActivate();
+  CNode* GetCurrentDisk() const { return mpCurrentDisk; }
+  void SetCurrentDisk(CNode* disk) { mpCurrentDisk = disk; }
+  CNode* GetCurrentDiskFolder() const { return mpCurrentDiskFolder; }
+  void SetCurrentDiskFolder(CNode* folder) { mpCurrentDiskFolder = folder; }
+  uint32_t GetRefreshAccumulator() const { return mRefreshAccumulator; }
+
+  // Program theme (the program editor's pictures); the device keeps the module alive.
+  void SetProgramThemeResource(std::shared_ptr<velmo::ResourceModule> module);
+  velmo::ResourceModule* GetProgramThemeResource() const { return mpProgramTheme.get(); }
+  void SetProgramThemeName(std::string name) { mProgramThemeName = std::move(name); }
+  std::string GetProgramThemeName() const { return mProgramThemeName; }
+  // Panel theme: installs the module (CBaseDevice::SetThemeResource) and keeps it alive.
+  void InstallPanelTheme(std::shared_ptr<velmo::ResourceModule> module);
+  std::shared_ptr<velmo::ResourceModule> GetPanelThemeModule() const { return mpPanelTheme; }
+
+  // ---- Operations ----
+  uchar CheckRefresh();
+  uchar CheckForNewItem();
+  void CheckCurrents();
+  void RefreshMemoryFolders();
+  void DoScanDisks();
+  CNode* ExtractDiskList();
+  static CNode* ExtractDiskByHandle(uint16_t handle, CNode*& list);
+  void UpdateDiskList();
+  int GetPlayMode();
+  uchar SetPlayMode(unsigned mode);
+  uchar CheckProgramExists(const std::string& name);
+  void ReadPrefs();
+  void WritePrefs();
+  void DoPrefs();
+  void SyncMF60Editor(CNode* multi);
+
+ protected:
+  void InitIdentity();
+  // A request through the master: builds with `build` into a message of `size` bytes and
+  // sends it; false when the builder refused or nothing could be sent.
+  template <typename F>
+  bool Request(CVelmoMsg& msg, F build);
+  // The folder of that node type under the master's memory root (null when none).
+  CNode* FindMemoryFolder(e_VelmoNodeType type);
+
+  // Fields after CBaseDevice's, in order.
+  std::shared_ptr<velmo::ResourceModule> mpProgramTheme;
+  std::string mProgramThemeName;
+  CK34Device* mpMasterDevice = nullptr;
+  CNode* mpCurrentDiskFolder = nullptr;
+  CNode* mpCurrentDisk = nullptr;
+  CTransferErrorReporter* mpErrorReporter = nullptr;
+  uint8_t mModel = 0;
+  uint8_t mOSSubVersion = 0;
+  float mOSVersion = 0.0f;
+  std::string mPendingName;
+  CMF60* mpMF60 = nullptr;
+  CK34Prefs* mpPrefs = nullptr;
+  CUSBConnect* mpUSBConnect = nullptr;
+  CK34OSConnect* mpK34OSConnect = nullptr;
+  CFrontPanelCreator* mpFrontPanelCreator = nullptr;
+  CMetersCreator* mpMetersCreator = nullptr;
+  CEffectsEditorCreator* mpEffectsEditorCreator = nullptr;
+  uint32_t mRefreshAccumulator = 0;
+  uchar mNotificationPending = 0;
+  uchar mDemoMode = 0;
+  uchar mDoingStillAlive = 0;
+  uchar mBusy = 0;
+  uchar mPanelLocked = 0;
+  std::shared_ptr<velmo::ResourceModule> mpPanelTheme;
+};
+
+}  // namespace VELMO_NS

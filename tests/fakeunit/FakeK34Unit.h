@@ -1,0 +1,117 @@
+#pragma once
+// A test-side older-family unit. It sits behind a velmo::FakeUsbUnit and speaks the protocol
+// byte for byte: it takes the computer's SysEx packets ([0x10][n][0x00][n bytes]) apart into
+// frames, answers each request from its script or from its own state, and answers the raw
+// commands (status poll 0x30 with its notification block, meters 0x50). It records every frame
+// it receives. Faults: busy frames before a reply, an 'O' acknowledgement first, replies split
+// into pieces of any size, silence (the computer's read times out), unplugging, and any
+// malformed frame the script pushes.
+//
+//   velmo::FakeUsbUnit usb;
+//   velmo::test::FakeK34Unit unit;
+//   unit.Attach(usb);
+//   unit.mName = "Studio";
+//   unit.Script(0x0A, 0x10, {FakeK34Unit::Reply('R', 0x0A, 0x10, {0x01, 0x48})});
+//   ... drive the plug-in ...
+//   EXPECT_EQ(unit.SysExFrames()[0], ...);
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "UsbTransport.h"
+
+namespace velmo::test {
+
+class FakeK34Unit {
+ public:
+  using Bytes = std::vector<uint8_t>;
+  // What the unit sends back: one entry per bulk transfer.
+  using Transfers = std::vector<Bytes>;
+  // A custom answer: nothing when it does not handle the request.
+  using Responder = std::function<std::optional<Transfers>(const Bytes& request)>;
+
+  struct Received {
+    bool sysex = false;  // a SysEx frame (else a raw command)
+    Bytes bytes;
+  };
+  struct Drive {
+    uint16_t handle = 0;
+    uint8_t type = 0, format = 1, number = 0, writable = 1;
+    std::string name;
+  };
+
+  FakeK34Unit() = default;
+
+  // Answers through this USB unit from now on.
+  void Attach(velmo::FakeUsbUnit& usb);
+  // A new USB unit already attached (for a FakeUsbTransport).
+  std::unique_ptr<velmo::FakeUsbUnit> MakeUsbUnit(std::string id = "k34-fake");
+
+  // ---- Frames ----
+  // F0 47 5E 20 00 00 status section op data F7.
+  static Bytes Reply(uint8_t status, uint8_t section, uint8_t op, const Bytes& data = {});
+  // An 'E' reply with a 14-bit error code, high 7 bits first.
+  static Bytes ErrorReply(uint8_t section, uint8_t op, uint16_t code);
+  // A frame cut into transfers of `piece` bytes (the last one shorter).
+  static Transfers Split(const Bytes& frame, size_t piece = 64);
+  // The section and op a request asks about (the op after the item number or keygroup of
+  // the item and record sections).
+  static std::pair<uint8_t, uint8_t> Key(const Bytes& request);
+  // Whether the request carries a checksum, and whether it is right.
+  static bool HasChecksum(const Bytes& request);
+  static bool ChecksumValid(const Bytes& request);
+
+  // ---- Script ----
+  // The next request for (section, op) gets these transfers (queued, used once each).
+  void Script(uint8_t section, uint8_t op, Transfers reply);
+  // Every request for (section, op) gets these transfers.
+  void ScriptAlways(uint8_t section, uint8_t op, Transfers reply);
+  // Asked first for every request.
+  void AddResponder(Responder r) { mResponders.push_back(std::move(r)); }
+
+  // ---- State the default answers come from ----
+  std::string mName = "K34 Unit";
+  uint8_t mModel = 0;
+  uint8_t mOSMajor = 2, mOSMinor = 10, mOSSub = 1;
+  uint8_t mPanelLock = 0;
+  uint8_t mPlayMode = 0;
+  uint8_t mWaveFree = 50, mCPUFree = 75;
+  bool mAcceptStillAlive = true;
+  std::vector<Drive> mDrives;
+  // Status words of successive polls (0 once the queue is empty) and the notification block
+  // sent after a word with bit 0x01000000.
+  std::deque<uint32_t> mPollWords;
+  Bytes mNotification = Bytes(128, 0);
+  Bytes mMeters = Bytes(32, 0);
+
+  // ---- Faults ----
+  unsigned mBusyFrames = 0;   // F0 F7 frames before every reply
+  bool mAckFirst = false;     // an 'O' reply before every reply
+  bool mSilent = false;       // no reply at all
+  size_t mPiece = 64;         // transfer size of replies
+  bool mRejectBadChecksums = false;  // answer 'E' 0x81 to a request whose checksum is wrong
+
+  // ---- Record ----
+  std::vector<Received> mReceived;
+  std::vector<Bytes> SysExFrames() const;
+  std::vector<Bytes> RawCommands() const;
+  void ClearRecord() { mReceived.clear(); }
+
+ private:
+  void OnWrite(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n);
+  void OnFrame(velmo::FakeUsbUnit& usb, const Bytes& frame);
+  Transfers DefaultAnswer(const Bytes& request);
+
+  Bytes mAssembly;
+  std::map<std::pair<uint8_t, uint8_t>, std::deque<Transfers>> mScript;
+  std::map<std::pair<uint8_t, uint8_t>, Transfers> mAlways;
+  std::vector<Responder> mResponders;
+};
+
+}  // namespace velmo::test
