@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -20,6 +19,7 @@
 
 #include "CHubListViewModel.h"
 #include "CNode.h"
+#include "CPrompt.h"
 #include "CVelmoTreeViewIconCache.h"
 #include "CVelmoTreeViewMimeData.h"
 #include "Profile.h"
@@ -257,7 +257,13 @@ CHubListView::~CHubListView() {
 
 std::function<bool(QWidget*, const QString&)>& CHubListView::ConfirmHook() {
   static std::function<bool(QWidget*, const QString&)> hook = [](QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, "Velmo", text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    CPrompt::Request r;
+    r.caption = "Velmo";
+    r.text = text.toStdString();
+    r.buttons = CPrompt::Buttons::YesNo;
+    r.icon = CPrompt::Icon::Question;
+    r.owner = parent;
+    return CPrompt::Show(r) == CPrompt::kYes;
   };
   return hook;
 }

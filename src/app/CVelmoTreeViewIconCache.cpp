@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPainter>
 
+#include "CPrompt.h"
 #include "ResourceModule.h"
 
 namespace {
@@ -55,7 +55,7 @@ CVelmoTreeViewIconCache::CVelmoTreeViewIconCache() = default;
 
 std::function<void(const QString&)>& CVelmoTreeViewIconCache::WarnHook() {
   static std::function<void(const QString&)> hook = [](const QString& text) {
-    QMessageBox::warning(QApplication::activeWindow(), "Velmo", text);
+    CPrompt::Message("Velmo", text.toStdString(), CPrompt::Icon::Warning, QApplication::activeWindow());
   };
   return hook;
 }
