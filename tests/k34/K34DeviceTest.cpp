@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -347,6 +348,35 @@ TEST_F(K34DeviceTest, DeclinedOverwriteSendsNothing) {
   EXPECT_EQ(unit.mReceived.size(), before);
 }
 
+// Long requests travel in packets of 61 bytes; the unit sees one frame, checksums checked.
+TEST_F(K34DeviceTest, PacketsAndChecksumsOnTheWire) {
+  std::array<int32_t, kProgramValueCount> values{};
+  CVelmoMsg msg(dev, 256, 0);
+  const int n = CK34Device::mSysExBuilder.MakeProgramRecordsMsg(msg.GetData(), msg.GetBufferSize(), values, 5);
+  ASSERT_EQ(n, 130);
+  msg.SetDataLen(static_cast<uint32_t>(n));
+  const Bytes sent(msg.GetData(), msg.GetData() + n);
+  usb.mWrites.clear();
+  dev->SendIOMessage(&msg, 0);
+  ASSERT_EQ(usb.mWrites.size(), 3u);
+  EXPECT_EQ(usb.mWrites[0].size(), 64u);
+  EXPECT_EQ((Bytes{usb.mWrites[0][0], usb.mWrites[0][1], usb.mWrites[0][2]}), (Bytes{0x10, 61, 0x00}));
+  EXPECT_EQ(usb.mWrites[2].size(), 3u + 8u);
+  ASSERT_EQ(unit.SysExFrames().size(), 1u);
+  EXPECT_EQ(unit.SysExFrames()[0], sent);
+
+  // A request whose checksum is wrong is refused by a unit that checks them.
+  unit.mRejectBadChecksums = true;
+  CVelmoMsg bad(dev, 80, 1);
+  const int m = CK34Device::mSysExBuilder.MakeGetProgramCountMsg(bad.GetData(), bad.GetBufferSize());
+  EXPECT_TRUE(FakeK34Unit::ChecksumValid(Bytes(bad.GetData(), bad.GetData() + m)));
+  bad.GetData()[m - 2] ^= 1;
+  bad.SetDataLen(static_cast<uint32_t>(m));
+  dev->SendIOMessage(&bad, 0);
+  EXPECT_EQ(bad.GetStatus(), 'E');
+  EXPECT_EQ(host.statusTexts.back(), "Checksum Invalid");
+}
+
 // ---- Entry points ----
 
 class K34PluginTest : public ::testing::Test {
@@ -382,6 +412,15 @@ TEST_F(K34PluginTest, NoUnitGivesTwoDemoUnitsOnce) {
   ASSERT_NE(demo, nullptr);
   EXPECT_TRUE(demo->IsDemoMode());
   EXPECT_EQ(demo->GetDataString(0), "Q7750 v0.00");
+  // Its memory requests are answered by the demo responder.
+  CVelmoMsg msg(demo, 80, 0);
+  const int n = CK34Device::mSysExBuilder.MakeGetProgramCountMsg(msg.GetData(), msg.GetBufferSize());
+  msg.SetDataLen(static_cast<uint32_t>(n));
+  demo->SendIOMessage(&msg, 0);
+  EXPECT_EQ(msg.GetStatus(), 'R');
+  const auto count = CNorvQ7750SysEx::ReadNumber(COlderReply(msg.GetData(), msg.GetBufferSize()), 0x0A, 0x10);
+  ASSERT_TRUE(count);
+  EXPECT_EQ(*count, 1);
 
   hub.reset();
   CHub::newDevID = 0;

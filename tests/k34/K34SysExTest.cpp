@@ -423,3 +423,44 @@ TEST(K34RequestNote, SevenBytesWithoutF7) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frame writer with the newer family's settings: numbers low 7 bits first, a saved item
+// named by a 28-bit handle (the example frame of the newer family's save request).
+TEST(OlderProtocolDialects, NewerFamilyByteOrder) {
+  uint8_t b[64];
+  OlderSysExWriter w(b, sizeof b, kW26Dialect);
+  w.Header(0, 0, 0x10);
+  w.Op(0x2C);
+  w.Number28(5);
+  w.Value(2);
+  w.Value(0);
+  w.Value(0);
+  w.Checksum();
+  const int n = w.End();
+  ASSERT_EQ(n, 17);
+  EXPECT_EQ(Hex(b, 17), "F0 47 5E 20 00 00 10 2C 05 00 00 00 02 00 00 43 F7");
+
+  OlderSysExWriter v(b, sizeof b, kW26Dialect);
+  v.Header(200, 0, 0x10);
+  v.Op(0x02);
+  v.Number14(200);
+  v.Number28(0x0ABCDEF);
+  v.Checksum();
+  ASSERT_GT(v.End(), 0);
+  EXPECT_EQ(Hex(b, 16), "F0 47 5E 20 48 01 10 02 48 01 6F 1B 2F 05 62 F7");
+
+  OlderSysExWriter k(b, sizeof b, kK34Dialect);
+  k.Header(200, 0, 0x10);
+  k.Number28(0x0ABCDEF);
+  ASSERT_GT(k.End(), 0);
+  EXPECT_EQ(Hex(b, 12), "F0 47 5E 20 01 48 10 05 2F 1B 6F F7");
+
+  OlderSysExWriter big(b, sizeof b, kW26Dialect);
+  big.Header(0, 0, 0x10);
+  big.Number28(0x10000000);
+  EXPECT_EQ(big.End(), 0);
+}
+
+}  // namespace

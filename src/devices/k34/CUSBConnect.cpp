@@ -129,7 +129,24 @@ bool CUSBConnect::ReadSysExReply(CVelmoMsg* msg) {
 
 void CUSBConnect::SendMessage(CVelmoMsg* msg) {
   if (!msg) return;
-  if (!CanTalk()) return;  // demo units and failed links: the message keeps status 0
+  if (mpDevice && mpDevice->IsDemoMode()) {
+    // A demo unit answers from canned replies, written into the message's own buffer.
+    if (msg->GetKind() != 0) return;
+    msg->SetStatus(0);
+    mDemoResponder.Respond(msg);
+    if (msg->GetStatus() == 0) return;
+    // The canned answers carry no F7 of their own: end the frame after the longest answer
+    // (data bytes 9 to 24; names end at their NUL, numbers are read by size).
+    uint8_t* d = msg->GetData();
+    bool ended = false;
+    for (size_t i = 9; i < 25 && i < msg->GetBufferSize() && !ended; ++i) ended = d[i] >= 0x80;
+    if (!ended && msg->GetBufferSize() > 25) d[25] = 0xF7;
+    msg->SetReply(msg->GetData());
+    msg->SetDataLen(msg->GetBufferSize());  // the reply ends at its F7
+    if (msg->GetFlag()) mpDevice->RouteMessage(msg);
+    return;
+  }
+  if (!CanTalk()) return;  // failed links and units without pipes: the message keeps status 0
   try {
     switch (msg->GetKind()) {
       case 0:
@@ -146,8 +163,11 @@ void CUSBConnect::SendMessage(CVelmoMsg* msg) {
         msg->SetStatus('E');
         return;
     }
-  } catch (CVelmoException&) {
-    Fail();
+  } catch (CVelmoException& e) {
+    // USB errors end the link; what a reply handler refused ends only this request.
+    const auto code = e.GetCode();
+    if (code == eNVErrUSBTimeout || code == eNVErrUSBReadFailed || code == eNVErrUSBWriteFailed) Fail();
+    else if (CHub::mpOSConnect) CHub::mpOSConnect->OnException(&e);
   }
 }
 

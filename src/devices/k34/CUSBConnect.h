@@ -1,11 +1,13 @@
 #pragma once
 // The per-unit USB link of the older family. This is the part the device node needs now:
 // SysEx requests with their replies (kinds 0 and 1), the status poll with its notification
-// block, the two-byte unit commands and the keep-alive flag. Display reads, item transfers,
-// the demo responder, busy frames and the unplug handling belong to the full link.
+// block, the two-byte unit commands, the keep-alive flag, demo answers and the unplug
+// handling. Display reads, item transfers and the busy-frame feedback (Esc, wait cursor)
+// belong to the full link.
 #include <cstdint>
 
 #include "CVelmoMsg.h"
+#include "devices/common/CDemoResponder.h"
 
 namespace velmo {
 class UsbUnit;
@@ -57,6 +59,7 @@ class CUSBConnect {
   bool mOpen = false;
   bool mFailed = false;
   bool mTransferRunning = false;
+  CDemoResponder mDemoResponder;
 };
 
 }  // namespace VELMO_NS
