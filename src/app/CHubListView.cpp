@@ -253,6 +253,14 @@ CHubListView::CHubListView(QWidget* parent) : QWidget(parent) {
 CHubListView::~CHubListView() {
   for (auto* g : mGuards) std::fill(g->begin(), g->end(), nullptr);
   if (mAuditionByMouse && mAuditioning) QGuiApplication::restoreOverrideCursor();
+  mAuditioning = nullptr;
+  mAuditionByMouse = false;
+  // The panes report focus changes to this view while they go: let them go while it exists.
+  mDetails->header()->viewport()->removeEventFilter(this);
+  delete mIcons;
+  delete mDetails;
+  mIcons = nullptr;
+  mDetails = nullptr;
 }
 
 std::function<bool(QWidget*, const QString&)>& CHubListView::ConfirmHook() {

@@ -8,6 +8,7 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include "CBaseDevice.h"
 #include "Profile.h"
 #include "TestEnv.h"
 #include "ViewFixture.h"
@@ -434,4 +435,53 @@ TEST_F(ListViewTest, AllFourStylesShowTheSameRows) {
       EXPECT_EQ(lv->iconSize().width(), (style & 3) == CHubListView::eStyleLargeIcons ? 32 : 16);
     }
   }
+}
+
+// A device of a plug-in whose unit went away: the hub deletes it on its next idle pass, while
+// one of its folders is listed and some rows are selected and playing.
+struct GoneDevice : CBaseDevice {
+  GoneDevice() {
+    SetName("Lost");
+    SetCapabilityBits(kFolderCaps);
+  }
+  CNode* GetDeviceNode() override { return this; }
+};
+
+TEST_F(ListViewTest, TheHubDeletingAnUnpluggedDeviceLeavesNothingBehindInTheViews) {
+  auto* lost = new GoneDevice;
+  hub->AddChild(lost);
+  lost->SetFolderOpen(1);
+  auto* folder = new FakeNode("Programs", kFolderCaps);
+  folder->device = lost;
+  lost->AddChild(folder);
+  folder->SetFolderOpen(1);
+  auto* sub = new FakeNode("Sub", kFolderCaps);
+  folder->AddChild(sub);
+  for (int i = 0; i < 5; ++i) {
+    auto* p = new FakeNode("P" + std::to_string(i), kItemCaps);
+    p->device = lost;
+    folder->AddChild(p);
+  }
+  tree->RebuildTree();
+  tree->SelectNode(folder);
+  SelectRows(*list, {1, 3});
+  list->CurrentPane()->setFocus();
+  QTest::keyPress(list->CurrentPane(), Qt::Key_Space);
+  ASSERT_NE(list->AuditioningNode(), nullptr);
+  NodeMimeData drag({folder->GetChild()->GetSibling()}, false, list.get());
+
+  lost->PleaseDeleteMe();
+  hub->OnIdle();  // deletes the device, selects the hub, marks the tree changed
+  EXPECT_EQ(list->ShownNode(), hub.get());
+  EXPECT_EQ(list->AuditioningNode(), nullptr);
+  EXPECT_EQ(tree->ItemForNode(folder), nullptr);
+  EXPECT_EQ(tree->ItemForNode(sub), nullptr);
+  EXPECT_EQ(drag.Nodes()[0], nullptr);
+  Idle();
+  EXPECT_EQ(Names(*list), std::vector<std::string>{"S1"});
+  EXPECT_EQ(tree->SelectedNode(), hub.get());
+  // Keys still arriving for the old rows touch nothing.
+  QTest::keyRelease(list->CurrentPane(), Qt::Key_Space);
+  QTest::keyClick(list->CurrentPane(), Qt::Key_Delete);
+  EXPECT_TRUE(confirmations.empty());
 }

@@ -205,6 +205,30 @@ TEST_F(TreeViewTest, IconCacheIsKeyedByModuleAndIdAndRebuildsAddNoImages) {
   EXPECT_EQ(icon.pixmap(16, 16, QIcon::Selected).toImage(), cache.Small(cache.FindIcon(&a, 501)).toImage());
 }
 
+TEST_F(TreeViewTest, AFullIconCacheWarnsAndStillShowsThePicture) {
+  auto& cache = CVelmoTreeViewIconCache::Instance();
+  cache.ResetForTests();
+  cache.Prepare();
+  FakeModule m("many");
+  for (int id = 1; id <= 520; ++id) {
+    m.ids[id] = true;
+    FakeNode* d = Device("D" + std::to_string(id));
+    d->SetModule(&m);
+    d->icon1 = d->icon2 = static_cast<uint32_t>(id);
+  }
+  tree->AttachHub(hub.get());
+  EXPECT_EQ(cache.FindIcon(&m, 511), 511);  // indices up to 511 are remembered
+  EXPECT_EQ(cache.FindIcon(&m, 512), -1);   // later ones are not
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(warnings.front(), "Increase imageMap array !");
+  // A device past the limit still shows its own picture.
+  CNode* d515 = hub->GetChildItemByName("D515");
+  const QImage shown = tree->ItemForNode(d515)->icon(0).pixmap(16, 16).toImage();
+  EXPECT_EQ(shown.pixelColor(8, 8), m.IconImage(515, 16).pixelColor(8, 8));
+  tree->DetachHub();
+  cache.ResetForTests();
+}
+
 TEST_F(TreeViewTest, NodeMenuIsBuiltFromTheNodeAndRunsTheChosenCommand) {
   FakeNode* dev = Device("S1");
   dev->menu = {{"Refresh", 2}, {"-", 0}, {"Lock Front Panel", 3}, {"Eject Disk", 0}, {"", 2}, {"Never", 2}};
