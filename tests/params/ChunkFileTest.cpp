@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "CParameter.h"
@@ -170,6 +171,26 @@ TEST(ChunkFile, ContainerListOwnership) {
   EXPECT_EQ(c.GetIndexedSubChunk(0), b);
   EXPECT_EQ(c.GetTotalLength(), 20u);
   delete a;
+}
+
+namespace {
+class HugeChunk : public CChunk {
+ public:
+  HugeChunk() : CChunk(MakeChunkID("HUGE")) {}
+  uint32_t GetDataLength() override { return 0xFFFFFFF0u; }
+  void ReadChunkData(CFile*) override {}
+  void WriteChunkData(CFile*) override {}
+  unsigned char IsChunkContainer() override { return 0; }
+};
+}  // namespace
+
+TEST(ChunkFile, ATreeTooLargeForItsLengthFieldIsRefused) {
+  CChunkContainerChunk c(MakeChunkID("LIST"));
+  c.AddSubChunk(new HugeChunk);
+  EXPECT_EQ(c.GetDataLength(), 0xFFFFFFF8u);
+  c.AddSubChunk(new HugeChunk);  // 2 x (8 + 0xFFFFFFF0) does not fit in 32 bits
+  EXPECT_THROW(c.GetDataLength(), CFileException);
+  c.WriteHeader(nullptr);  // nothing to write to: nothing happens
 }
 
 // Damaged and hostile files: a clear outcome, never a crash, a read past the data or a hang.
