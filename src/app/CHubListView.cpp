@@ -193,7 +193,6 @@ struct CHubListView::Guard {
 CHubListView::CHubListView(QWidget* parent) : QWidget(parent) {
   mModel = new CHubListViewModel(this);
   mModel->onRename = [this](int row, const QString& text) { OnRename(row, text); };
-  mDelegate = new CHubListViewDelegate(this, mModel);
 
   auto* details = new CHubListViewPane<QTreeView>(this);
   details->setRootIsDecorated(false);
@@ -222,7 +221,8 @@ CHubListView::CHubListView(QWidget* parent) : QWidget(parent) {
   mIcons->setSelectionModel(mSelection);
   delete unused;
   for (QAbstractItemView* pane : {static_cast<QAbstractItemView*>(mDetails), static_cast<QAbstractItemView*>(mIcons)}) {
-    pane->setItemDelegate(mDelegate);
+    // One delegate per pane: a delegate reports its editors to every view it serves.
+    pane->setItemDelegate(new CHubListViewDelegate(this, mModel));
     pane->setSelectionMode(QAbstractItemView::ExtendedSelection);
     pane->setSelectionBehavior(QAbstractItemView::SelectRows);
     pane->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
@@ -553,7 +553,7 @@ void CHubListView::ShowNode(CNode* node) {
   if (node) InsertNodeRows(node->GetChild());
   if (node && node->GetQuickSortMode() != -1) SortItems(node);
   if (same) {
-    if (auto* layout = qobject_cast<QListView*>(pane)) layout->doItemsLayout();
+    pane->doItemsLayout();  // the scroll range must know the new rows
     pane->verticalScrollBar()->setValue(vscroll);
     pane->horizontalScrollBar()->setValue(hscroll);
   }
@@ -689,7 +689,8 @@ QWidget* CHubListView::EditNodeLabel(CNode* node) {
   pane->scrollTo(index);
   pane->setCurrentIndex(index);
   pane->edit(index);
-  return mDelegate->LastEditor();
+  auto* delegate = static_cast<CHubListViewDelegate*>(pane->itemDelegate());
+  return delegate->LastEditor();
 }
 
 void CHubListView::EditSelectedLabel() {
@@ -880,7 +881,7 @@ bool CHubListView::PaneKeyPress(QAbstractItemView* pane, QKeyEvent* e) {
   if (e->key() == Qt::Key_Space) {
     if (!e->isAutoRepeat() && !mAuditioning) {
       const std::vector<CNode*> nodes = SelectedNodes();
-      if (!nodes.empty()) StartAudition(RowOfNode(nodes.front()), false, pane);
+      if (!nodes.empty() && nodes.front()->CanAudition()) StartAudition(RowOfNode(nodes.front()), false, pane);
     }
     return true;
   }

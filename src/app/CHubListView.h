@@ -152,7 +152,6 @@ class CHubListView : public QWidget {
   QTreeView* mDetails = nullptr;
   QListView* mIcons = nullptr;
   QStackedLayout* mStack = nullptr;
-  class CHubListViewDelegate* mDelegate = nullptr;
   CVelmoTreeView* mTree = nullptr;
   CNode* mShown = nullptr;
   CNode* mAuditioning = nullptr;

@@ -4,6 +4,7 @@
 #include <QListView>
 #include <QDrag>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 #include <QUrl>
@@ -72,6 +73,23 @@ TEST_F(ListViewTest, ShowingTheHubListsTheDevices) {
   EXPECT_EQ(list->window()->windowTitle(), "Velmo\\S1");
   tree->SelectNode(samples);
   EXPECT_EQ(list->window()->windowTitle(), "Velmo\\S1\\Samples");
+}
+
+TEST_F(ListViewTest, ShowingTheSameNodeAgainAfterARebuildKeepsTheScrollPosition) {
+  for (int i = 0; i < 200; ++i) Item(samples, "x" + std::to_string(i));
+  tree->SelectNode(samples);
+  QScrollBar* bar = list->CurrentPane()->verticalScrollBar();
+  list->CurrentPane()->doItemsLayout();
+  ASSERT_GT(bar->maximum(), 60);
+  bar->setValue(60);
+  tree->RebuildTree();
+  EXPECT_EQ(list->ShownNode(), samples);
+  EXPECT_EQ(list->RowCount(), 203);
+  EXPECT_EQ(bar->value(), 60);
+  // Another node starts at the top.
+  tree->SelectNode(dev);
+  tree->SelectNode(samples);
+  EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(ListViewTest, ColumnsComeFromTheNodeAndWidenForLongTexts) {
