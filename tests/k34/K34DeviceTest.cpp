@@ -447,3 +447,40 @@ TEST_F(K34PluginTest, AttachedUnitGetsStartCommandAndPriority) {
 }
 
 }  // namespace
+
+#include <dlfcn.h>
+
+namespace {
+
+// The built module exports exactly the three entry points and runs with no unit attached.
+TEST(K34PluginModule, LoadsAndEnumeratesWithoutUnits) {
+  void* lib = dlopen(K34_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  auto init = reinterpret_cast<VelmoPluginInitFn>(dlsym(lib, "Init"));
+  auto newDevice = reinterpret_cast<VelmoPluginNewDeviceFn>(dlsym(lib, "NewDevice"));
+  auto enumerate = reinterpret_cast<VelmoPluginEnumerateFn>(dlsym(lib, "EnumerateDevices"));
+  ASSERT_TRUE(init && newDevice && enumerate);
+  EXPECT_EQ(dlsym(lib, "_ZN3k3410CK34Device13mSysExBuilderE"), nullptr);  // nothing else exported
+  static SPluginEntry entry;
+  entry = SPluginEntry{init, newDevice, enumerate};
+  K34TestHost host;
+  COSConnect::SetHost(&host);
+  velmo::FakeUsbTransport none;
+  velmo::SetUsbTransport(&none);
+  velmo::Profile::App().Remove("options", "Run Demos");
+  CHub::newDevID = 0;
+  {
+    CHub hub([](e_VelmoAppCallBackMsg code, void* arg, void*) -> uint32_t {
+      if (code == eCBLoadPlugins) static_cast<SPluginEntry*>(arg)[eDevK34] = entry;
+      return 0;
+    }, nullptr);
+    hub.EnumerateDevices();
+    ASSERT_NE(hub.GetChild(), nullptr);
+    EXPECT_EQ(hub.GetChild()->GetName(), "Demo K34K 1");
+    EXPECT_EQ(hub.GetChild()->GetNodeType(), eNodeK34Device);
+  }
+  velmo::SetUsbTransport(nullptr);
+  COSConnect::SetHost(nullptr);
+}
+
+}  // namespace
