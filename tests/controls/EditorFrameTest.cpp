@@ -1,0 +1,317 @@
+// An editor window end to end: made of a surface with a bound control, opened on a node,
+// listed in the editor list, changing its parameter, hidden on close and placed again where
+// it was.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "CEditorList.h"
+#include "ControlsTestSupport.h"
+#include "Profile.h"
+
+namespace {
+
+using namespace ctltest;
+
+// A control that steps its value up on a left click and reports it.
+class StepControl : public TestControl {
+ public:
+  using TestControl::TestControl;
+  void OnLeftClick(UINT flags, CPoint p) override {
+    TestControl::OnLeftClick(flags, p);
+    SendValueToParent(value + 1);
+    value += 1;
+  }
+};
+
+class TestEditor : public CContainerFrame {
+ public:
+  explicit TestEditor(CIntParameter* param) : mpParam(param) {}
+  bool CreateSurfaces() override {
+    surface = new RecordingSurface(GetView(), CRect(0, 0, 300, 200), 0, true);
+    GetView()->AddSurface(surface);
+    closer = new TestControl(CRect(0, 0, 20, 20));
+    surface->AddControl(closer);
+    level = new StepControl(CRect(50, 50, 90, 70));
+    surface->AddControl(level);
+    level->SetParameter(mpParam);
+    ++createSurfaces;
+    return true;
+  }
+  void OnWindowClose() override { ++closes; }
+  void OnRightClick(UINT, CPoint p) override { rightClicks.push_back(p); }
+  void OnLeftClick(UINT, CPoint p) override { leftClicks.push_back(p); }
+  void HandleKeyPress(UINT key, UINT, UINT, int down) override { keys.push_back({key, down}); }
+  void OnReadSaveFlags() override { readFlags = GetSaveFlags(); }
+
+  CIntParameter* mpParam;
+  RecordingSurface* surface = nullptr;
+  TestControl* closer = nullptr;
+  StepControl* level = nullptr;
+  int createSurfaces = 0, closes = 0;
+  uint32_t readFlags = 0xFFFFFFFF;
+  std::vector<CPoint> rightClicks, leftClicks;
+  std::vector<std::pair<UINT, int>> keys;
+};
+
+// Window systems may keep a decorated window's frame on the screen, moving it by its frame
+// width: positions are compared within that.
+::testing::AssertionResult Near(const QRect& got, const QRect& want) {
+  if (got.size() == want.size() && std::abs(got.x() - want.x()) <= 4 && std::abs(got.y() - want.y()) <= 4)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << got.x() << "," << got.y() << " " << got.width() << "x" << got.height();
+}
+
+struct Editors : ::testing::Test {
+  TestDevice device{"UNIT A"};
+  TestItem* item = nullptr;
+  CountingParam param{CParamVal(static_cast<unsigned char>(10))};
+  void SetUp() override {
+    CComCtrls::Init();
+    CContainerFrame::mSavePosition = false;
+    item = new TestItem("Prog 1", &device);
+    velmo::Profile::App().RemoveSection("UNIT A");
+  }
+  void TearDown() override {
+    CContainerFrame::mSavePosition = false;
+    delete item;
+  }
+  void Open(TestEditor& e, CRect r = CRect(100, 120, 400, 320), bool titleBar = true) {
+    e.CreateWnd(r, CRect(0, 0, 800, 600), "Prog 1", CComCtrls::LibraryModule(), item, 0, titleBar, false);
+  }
+  static CSurfaceContainer* View(TestEditor& e) { return e.GetView(); }
+  static void Click(TestEditor& e, CPoint p) {
+    e.GetView()->OnLButtonDown(MK_LBUTTON, p);
+    e.GetView()->OnLButtonUp(0, p);
+  }
+  static int Row(const CContainerFrame* f) {
+    CEditorList* list = CComCtrls::GetEditorList();
+    for (int i = 0; i < list->RowCount(); ++i)
+      if (list->RowFrame(i) == f) return i;
+    return -1;
+  }
+};
+
+TEST_F(Editors, AnEditorOpensOnItsNodeAndChangesItsParameter) {
+  TestEditor e(&param.param);
+  Open(e);
+  ASSERT_TRUE(e.IsCreated());
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_EQ(e.GetNode(), item);
+  EXPECT_EQ(View(e)->GetNode(), item);
+  EXPECT_EQ(e.createSurfaces, 1);
+  EXPECT_TRUE(Near(e.geometry(), QRect(100, 120, 300, 200)));
+  EXPECT_EQ(e.level->value, 10);  // reflects the parameter
+  // Listed, shown.
+  const int row = Row(&e);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(CComCtrls::GetEditorList()->RowText(row), "Prog 1");
+  EXPECT_EQ(CComCtrls::GetEditorList()->RowState(row), 3);
+  e.ReTitle("Prog 1 (renamed)");
+  EXPECT_EQ(CComCtrls::GetEditorList()->RowText(row), "Prog 1 (renamed)");
+  // A click changes the parameter through the control, and the surface hears of it.
+  View(e)->OnActive(true);
+  Click(e, CPoint(60, 60));
+  EXPECT_EQ(static_cast<int>(param.param.GetParamVal().Get32bits()), 11);
+  EXPECT_EQ(param.calls, 1);
+  EXPECT_EQ(e.surface->changes, (std::vector<Change>{{1, 11}}));
+  // The model changes the parameter: the editor re-reads it.
+  param.param.SetIntValue(64, 0, 0);
+  e.level->UpdateFromParameter();
+  EXPECT_EQ(e.level->value, 64);
+  // A second CreateWnd only shows the window.
+  e.hide();
+  Open(e, CRect(0, 0, 10, 10));
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_EQ(e.createSurfaces, 1);
+  EXPECT_EQ(e.geometry().size(), QSize(300, 200));
+}
+
+TEST_F(Editors, ReleasingTheFirstControlHidesTheEditorAndKeepsItsPlacement) {
+  {
+    TestEditor e(&param.param);
+    Open(e);
+    View(e)->OnActive(true);
+    e.setGeometry(150, 160, 320, 210);
+    Click(e, CPoint(5, 5));
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_TRUE(e.IsCreated());
+    EXPECT_EQ(e.closes, 1);
+    EXPECT_EQ(CComCtrls::GetEditorList()->RowState(Row(&e)), 1);
+    // Saved under the device's name, even with the library switch off.
+    EXPECT_EQ(velmo::Profile::App().GetString("UNIT A", "Prog 1 WP", ""),
+              "swp 00000001-0000001-0000001-0000001-00000010000000000000150000001600000047000000370");
+    // Closing through the window works the same.
+    e.show();
+    e.close();
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_EQ(e.closes, 2);
+  }
+  // A new editor on the same node opens where the old one was, when positions are kept.
+  CContainerFrame::mSavePosition = true;
+  TestEditor again(&param.param);
+  Open(again);
+  EXPECT_TRUE(again.isVisible());
+  EXPECT_TRUE(Near(again.geometry(), QRect(150, 160, 320, 210)));
+  EXPECT_EQ(again.readFlags, 0u);
+  // The window's own switch does the same without the library switch.
+  CContainerFrame::mSavePosition = false;
+  TestEditor third(&param.param);
+  third.SetSavePlacement(true);
+  Open(third);
+  EXPECT_TRUE(Near(third.geometry(), QRect(150, 160, 320, 210)));
+  TestEditor plain(&param.param);
+  Open(plain);
+  EXPECT_TRUE(Near(plain.geometry(), QRect(100, 120, 300, 200)));
+}
+
+TEST_F(Editors, SaveFlagsTravelWithThePlacement) {
+  CContainerFrame::mSavePosition = true;
+  {
+    TestEditor e(&param.param);
+    Open(e);
+    e.SetSaveFlags(2);
+  }  // destroyed while shown: saved
+  TestEditor again(&param.param);
+  Open(again);
+  EXPECT_EQ(again.readFlags, 2u);
+  EXPECT_EQ(again.GetSaveFlags(), 2u);
+}
+
+TEST_F(Editors, PlacementsOffTheScreenAreBroughtBack) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  TestEditor far(&param.param);
+  Open(far, CRect(screen.width() + 500, 100, screen.width() + 800, 300));
+  EXPECT_NEAR(far.geometry().center().x(), screen.width() / 2, 2);
+  // A saved placement far off the screen comes back at the top-left with its size.
+  WINDOWPLACEMENT wp;
+  wp.rcNormalPosition = CRect(5000, 5000, 5300, 5100);
+  CComCtrls::WritePlacementToPrefs("UNIT A", "Prog 1 WP", wp);
+  CContainerFrame::mSavePosition = true;
+  TestEditor saved(&param.param);
+  Open(saved);
+  EXPECT_TRUE(Near(saved.geometry(), QRect(0, 0, 300, 100)));
+  // A negative left or top is moved to 0.
+  CContainerFrame::mSavePosition = false;
+  TestEditor neg(&param.param);
+  Open(neg, CRect(-50, -20, 250, 180));
+  EXPECT_TRUE(Near(neg.geometry(), QRect(0, 0, 300, 200)));
+}
+
+TEST_F(Editors, ClicksWhereNoControlTakesThemGoToTheFrame) {
+  TestEditor e(&param.param);
+  Open(e);
+  View(e)->OnActive(true);
+  e.closer->wantsRight = false;
+  View(e)->OnRButtonDown(MK_RBUTTON, CPoint(5, 5));
+  EXPECT_EQ(e.rightClicks, std::vector<CPoint>{CPoint(5, 5)});
+  View(e)->OnRButtonUp(0, CPoint(5, 5));  // right-button up on the close control: hides too
+  EXPECT_FALSE(e.isVisible());
+  e.Show(true, false);
+  Click(e, CPoint(200, 150));
+  EXPECT_EQ(e.leftClicks, std::vector<CPoint>{CPoint(200, 150)});
+}
+
+TEST_F(Editors, AClickOnAnInactiveEditorOnlyActivatesIt) {
+  TestEditor e(&param.param);
+  Open(e);
+  View(e)->OnActive(false);
+  Click(e, CPoint(60, 60));
+  EXPECT_TRUE(e.level->clicks.empty());
+  EXPECT_EQ(param.calls, 0);
+}
+
+TEST_F(Editors, AFramelessEditorIsDraggedByItsBackground) {
+  TestEditor e(&param.param);
+  Open(e, CRect(100, 100, 400, 300), false);
+  View(e)->OnActive(true);
+  const QPoint before = e.pos();
+  View(e)->OnLButtonDown(MK_LBUTTON, CPoint(200, 150));
+  View(e)->OnMouseMoveAt(MK_LBUTTON, CPoint(230, 170));
+  View(e)->OnLButtonUp(0, CPoint(230, 170));
+  EXPECT_EQ(e.pos(), before + QPoint(30, 20));
+  EXPECT_TRUE(e.leftClicks.empty());
+}
+
+TEST_F(Editors, F6AndF10NeverReachTheEditor) {
+  TestEditor e(&param.param);
+  Open(e);
+  for (Qt::Key k : {Qt::Key_F6, Qt::Key_F10, Qt::Key_A, Qt::Key_Space}) {
+    QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
+    QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier);
+    QApplication::sendEvent(&e, &down);
+    QApplication::sendEvent(&e, &up);
+  }
+  const std::vector<std::pair<UINT, int>> want{{'A', 1}, {'A', 0}, {VK_SPACE, 1}, {VK_SPACE, 0}};
+  EXPECT_EQ(e.keys, want);
+  QKeyEvent f10(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+  EXPECT_EQ(CComCtrls::PreTranslateMessage(&f10), 1);
+  QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+  EXPECT_EQ(CComCtrls::PreTranslateMessage(&f5), 0);
+}
+
+TEST_F(Editors, TheEditorListShowsHidesAndPinsWindows) {
+  CEditorList* list = CComCtrls::GetEditorList();
+  TestEditor a(&param.param), b(&param.param);
+  Open(a);
+  Open(b);
+  const int ra = Row(&a), rb = Row(&b);
+  ASSERT_GE(ra, 0);
+  ASSERT_GE(rb, 0);
+  // The state picture of a shown window toggles always-on-top.
+  list->ClickRow(ra, true);
+  EXPECT_TRUE(a.IsTopMost());
+  EXPECT_EQ(list->RowState(ra), 4);
+  // The text hides and shows, keeping always-on-top.
+  list->ClickRow(ra, false);
+  EXPECT_FALSE(a.isVisible());
+  EXPECT_EQ(list->RowState(ra), 2);
+  list->ClickRow(ra, true);  // hidden: only refreshed
+  EXPECT_TRUE(a.IsTopMost());
+  EXPECT_EQ(list->RowState(ra), 2);
+  list->ClickRow(ra, false);
+  EXPECT_TRUE(a.isVisible());
+  EXPECT_EQ(list->RowState(ra), 4);
+  // Hiding the list hides every editor; showing it brings back those that were shown.
+  b.Show(false, false);
+  CComCtrls::ShowEditorList(0);
+  EXPECT_FALSE(a.isVisible());
+  EXPECT_EQ(CComCtrls::IsEditorListVisible(), 0);
+  CComCtrls::ShowEditorList(1);
+  EXPECT_TRUE(a.isVisible());
+  EXPECT_FALSE(b.isVisible());
+  EXPECT_EQ(CComCtrls::IsEditorListVisible(), 1);
+  list->SetListTopMost(true);
+  EXPECT_TRUE(list->IsListTopMost());
+  list->SetListTopMost(false);
+}
+
+TEST_F(Editors, ADeletedEditorLeavesTheList) {
+  CEditorList* list = CComCtrls::GetEditorList();
+  const int before = list->RowCount();
+  auto* e = new TestEditor(&param.param);
+  Open(*e);
+  EXPECT_EQ(list->RowCount(), before + 1);
+  delete e;
+  EXPECT_EQ(list->RowCount(), before);
+}
+
+TEST_F(Editors, WithoutAnEditorsWindowNothingIsCreatedAndAToolWindowHasNoView) {
+  CComCtrls::Shutdown();
+  TestEditor none(&param.param);
+  Open(none);
+  EXPECT_FALSE(none.IsCreated());
+  EXPECT_EQ(none.createSurfaces, 0);
+  CComCtrls::Init();
+  TestEditor tool(&param.param);
+  tool.CreateWnd2(CRect(10, 10, 210, 110), CRect(), "Tool", nullptr, item, 0, true, false);
+  EXPECT_TRUE(tool.IsCreated());
+  EXPECT_TRUE(tool.isVisible());
+  EXPECT_EQ(tool.createSurfaces, 0);
+  EXPECT_GE(Row(&tool), 0);
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+// Pictures: resource modules and theme packs, the bitmap manager, transparency and colour
+// keys, window regions, bitmap text and the drawing context.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdlib>
+
+#include "CBitmapManager.h"
+#include "CDIB.h"
+#include "CSmallText.h"
+#include "ControlsTestSupport.h"
+#include "TestEnv.h"
+
+namespace {
+
+using ctltest::MessageCatcher;
+
+// A module of pictures made in the test.
+class MemoryModule : public velmo::ResourceModule {
+ public:
+  std::string Name() const override { return "memory"; }
+  QImage Image(int id) const override {
+    auto it = images.find(id);
+    return it == images.end() ? QImage() : it->second;
+  }
+  std::string String(int id) const override {
+    auto it = strings.find(id);
+    return it == strings.end() ? std::string() : it->second;
+  }
+  std::map<int, QImage> images;
+  std::map<int, std::string> strings;
+};
+
+QImage Solid(int w, int h, QColor c) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(c);
+  return img;
+}
+
+// The program folder of the build: given by the test run, else beside the tests folder.
+std::string BinDir() {
+  if (const char* d = std::getenv("VELMO_BIN_DIR")) return d;
+  return (QCoreApplication::applicationDirPath() + "/../bin").toStdString();
+}
+
+TEST(BuiltinPictures, EveryLibraryAndProgramPictureIsThere) {
+  HINSTANCE lib = velmo::BuiltinModule("NVComCtrls");
+  struct Pic {
+    int id, w, h;
+  };
+  for (const Pic& p : {Pic{276, 64, 16}, Pic{171, 158, 5}, Pic{172, 214, 8}, Pic{173, 294, 10}, Pic{174, 252, 7},
+                       Pic{11005, 216, 6}, Pic{176, 216, 11}, Pic{11007, 8, 8}}) {
+    const QImage img = lib->Image(p.id);
+    ASSERT_FALSE(img.isNull()) << p.id;
+    EXPECT_EQ(img.size(), QSize(p.w, p.h)) << p.id;
+  }
+  EXPECT_GE(lib->Image(11009).width(), 462);  // the monospaced strip reaches "." at 455
+  for (int id : {2000, 2001, 2002, 2004, 2005, 2008, 2011, 11012, 11014, 11015, 106})
+    EXPECT_TRUE(lib->FindCursor(id).has_value()) << id;
+  EXPECT_EQ(lib->FindCursor(2000)->hotSpot(), QPoint(8, 1));
+  for (int id : {128, 11011, 11012, 11013}) EXPECT_FALSE(lib->Icon(id).isNull()) << id;
+
+  HINSTANCE app = velmo::BuiltinModule("Velmo");
+  EXPECT_EQ(app->Image(206).size(), QSize(254, 178));
+  EXPECT_FALSE(app->Image(206).hasAlphaChannel());
+  EXPECT_EQ(app->Image(273).size(), QSize(64, 16));
+  EXPECT_EQ(app->Image(128).size(), QSize(144, 16));
+  for (int id : {156, 11015, 128, 208, 249}) {
+    EXPECT_EQ(app->IconImage(id, 16).size(), QSize(16, 16)) << id;
+    EXPECT_EQ(app->IconImage(id, 32).size(), QSize(32, 32)) << id;
+  }
+  EXPECT_TRUE(app->FindCursor(111).has_value());
+  // The plug-ins' node icons.
+  for (int id : {10, 20039, 20006, 20037, 142, 143, 144, 145, 147, 20008, 20009, 20010, 20014, 20017, 3003, 20034})
+    EXPECT_FALSE(velmo::BuiltinModule("W26")->IconImage(id, 16).isNull()) << id;
+  for (int id : {10006, 10037, 10008, 10014, 10036, 3004, 10030})
+    EXPECT_FALSE(velmo::BuiltinModule("K34Device")->IconImage(id, 32).isNull()) << id;
+  // Id spaces are apart: 11012 is a cursor and an icon of the library, but no bitmap.
+  EXPECT_TRUE(lib->Image(11012).isNull());
+}
+
+TEST(ThemePacks, DefaultThemeFilesOpenAndFallBackToTheBuiltinPictures) {
+  const std::string panel = BinDir() + "/Themes/W26/Default.rcc";
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(panel))) << panel;
+  // A fallback with a picture the theme lacks.
+  MemoryModule fallback;
+  fallback.images[424242] = Solid(3, 3, Qt::red);
+  fallback.strings[777] = "from fallback";
+  auto theme = velmo::OpenThemeModule(panel, &fallback);
+  ASSERT_TRUE(theme);
+  EXPECT_EQ(theme->Image(13570).width(), 89);  // the newer family's tab strip
+  EXPECT_EQ(theme->Image(13571).size(), QSize(48, 23));
+  EXPECT_EQ(theme->Image(13874).size(), QSize(76, 19));
+  EXPECT_EQ(theme->Image(424242).size(), QSize(3, 3));
+  EXPECT_EQ(theme->String(13601), "IDC(255176000)");
+  EXPECT_EQ(theme->String(777), "from fallback");
+  auto older = velmo::OpenThemeModule(BinDir() + "/Themes/K34/Default.rcc", nullptr);
+  ASSERT_TRUE(older);
+  EXPECT_EQ(older->Image(13570).width(), 94);
+  for (const char* f : {"/ProgramThemes/w26/norv.wpt", "/ProgramThemes/norv.ntm"})
+    EXPECT_TRUE(velmo::OpenThemeModule(BinDir() + f, nullptr)) << f;
+  // Two open packs of one file are separate modules.
+  auto again = velmo::OpenThemeModule(panel, nullptr);
+  ASSERT_TRUE(again);
+  EXPECT_NE(again->Serial(), theme->Serial());
+  theme.reset();
+  EXPECT_EQ(again->Image(13570).width(), 89);
+}
+
+TEST(ThemePacks, FoldersWorkAndForeignFilesAreRefused) {
+  const std::string dir = velmo::test::MakeTempDir("theme");
+  QDir().mkpath(QString::fromStdString(dir + "/bitmap"));
+  Solid(5, 4, Qt::blue).save(QString::fromStdString(dir + "/bitmap/13005.png"));
+  velmo::test::WriteFile(dir + "/strings.txt", "# colours\n13601=IDC(001002003)\nabc=skip\n=skip\n99999999999=skip\n5=x=y\r\n");
+  auto folder = velmo::OpenThemeModule(dir, nullptr);
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->Image(13005).size(), QSize(5, 4));
+  EXPECT_EQ(folder->String(13601), "IDC(001002003)");
+  EXPECT_EQ(folder->String(5), "x=y");
+  EXPECT_FALSE(folder->HasString(99));
+
+  velmo::test::WriteFile(dir + "/fake.rcc", std::string("qrezzzzzzzzzzzzzzzzzzzzzzzzzzzzz"));
+  EXPECT_FALSE(velmo::OpenThemeModule(dir + "/fake.rcc", nullptr));
+  velmo::test::WriteFile(dir + "/tiny.rcc", "qres");
+  EXPECT_FALSE(velmo::OpenThemeModule(dir + "/tiny.rcc", nullptr));
+  EXPECT_FALSE(velmo::OpenThemeModule(dir + "/missing.rcc", nullptr));
+}
+
+TEST(BitmapManager, SharesPerIdAndModuleAndFreesWithTheLastUse) {
+  MemoryModule a, b;
+  a.images[5] = Solid(4, 4, Qt::red);
+  b.images[5] = Solid(6, 6, Qt::green);
+  CBitmapManager bm;
+  CDIB* first = bm.CreateBitmap(5, &a, false);
+  CDIB* second = bm.CreateBitmap(5, &a, true);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(bm.UseCount(5, &a), 2);
+  CDIB* other = bm.CreateBitmap(5, &b, false);
+  EXPECT_NE(other, first);
+  EXPECT_EQ(other->GetWidth(), 6);
+  EXPECT_TRUE(bm.DeleteBitmap(5, &a));
+  EXPECT_EQ(bm.UseCount(5, &a), 1);
+  EXPECT_TRUE(bm.DeleteBitmap(first));
+  EXPECT_EQ(bm.UseCount(5, &a), 0);
+  EXPECT_EQ(bm.SlotsInUse(), 1);
+  EXPECT_EQ(bm.CreateBitmap(0, &a, false), nullptr);
+  EXPECT_FALSE(bm.DeleteBitmap(0, &a));
+  EXPECT_FALSE(bm.DeleteBitmap(nullptr));
+  EXPECT_TRUE(bm.DeleteBitmap(99, &a));  // unknown: ignored
+  // A picture the module lacks is an empty picture that draws nothing.
+  CDIB* none = bm.CreateBitmap(6, &a, false);
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->IsEmpty());
+}
+
+TEST(BitmapManager, ANewModuleIsNeverTakenForAFreedOne) {
+  CBitmapManager bm;
+  auto m1 = std::make_unique<MemoryModule>();
+  m1->images[7] = Solid(2, 2, Qt::red);
+  CDIB* d1 = bm.CreateBitmap(7, m1.get(), false);
+  ASSERT_TRUE(d1);
+  m1.reset();
+  auto m2 = std::make_unique<MemoryModule>();  // may well get the same address
+  m2->images[7] = Solid(9, 9, Qt::blue);
+  CDIB* d2 = bm.CreateBitmap(7, m2.get(), false);
+  ASSERT_TRUE(d2);
+  EXPECT_NE(d1, d2);
+  EXPECT_EQ(d2->GetWidth(), 9);
+}
+
+TEST(BitmapManager, The201stPictureIsRefusedWithAMessage) {
+  MessageCatcher catcher;
+  MemoryModule m;
+  CBitmapManager bm;
+  for (UINT id = 1; id <= 200; ++id) ASSERT_TRUE(bm.CreateBitmap(id, &m, false)) << id;
+  EXPECT_EQ(bm.CreateBitmap(201, &m, false), nullptr);
+  ASSERT_EQ(catcher.messages.size(), 1u);
+  EXPECT_EQ(catcher.messages[0], "Run out of space in bitmap manager");
+  EXPECT_TRUE(bm.CreateBitmap(200, &m, false));  // an existing one is still shared
+}
+
+TEST(DIB, TransparencyMixesAsThePicturesWereMade) {
+  QImage pic(2, 1, QImage::Format_ARGB32);
+  pic.setPixel(0, 0, qRgba(255, 255, 255, 127));  // transparency 128
+  pic.setPixel(1, 0, qRgba(255, 0, 0, 255));      // opaque
+  CDIB dib(pic);
+  ASSERT_TRUE(dib.Is32Bit());
+  QImage target = Solid(4, 1, Qt::black);
+  {
+    CDC dc(&target);
+    dib.Draw(&dc, 1, 0, 0, 0, 2, 1);
+  }
+  EXPECT_EQ(QColor(target.pixel(1, 0)), QColor(126, 126, 126));
+  EXPECT_EQ(QColor(target.pixel(2, 0)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(target.pixel(0, 0)), QColor(0, 0, 0));
+  EXPECT_EQ(QColor(target.pixel(3, 0)), QColor(0, 0, 0));
+}
+
+TEST(DIB, ColourKeyLeavesMagentaOutOnlyWhenAsked) {
+  QImage pic = Solid(2, 1, QColor(255, 0, 255));
+  pic.setPixel(1, 0, qRgb(10, 20, 30));
+  CDIB keyed(pic, 1), plain(pic, 0);
+  QImage t1 = Solid(2, 1, Qt::green), t2 = Solid(2, 1, Qt::green);
+  {
+    CDC dc(&t1);
+    keyed.Draw(&dc, 0, 0, 0, 0, 2, 1);
+    CDC dc2(&t2);
+    plain.Draw(&dc2, 0, 0, 0, 0, 2, 1);
+  }
+  EXPECT_EQ(QColor(t1.pixel(0, 0)), QColor(Qt::green));
+  EXPECT_EQ(QColor(t1.pixel(1, 0)), QColor(10, 20, 30));
+  EXPECT_EQ(QColor(t2.pixel(0, 0)), QColor(255, 0, 255));
+}
+
+TEST(DIB, DrawingPastThePictureOrOutsideTheTargetIsCut) {
+  CDIB dib(Solid(3, 3, Qt::white));
+  QImage t = Solid(4, 4, Qt::black);
+  {
+    CDC dc(&t);
+    dib.Draw(&dc, 2, 2, 1, 1, 10, 10);   // the part beyond the picture is not there
+    dib.Draw(&dc, -100, -100, 0, 0, 3, 3);
+  }
+  EXPECT_EQ(QColor(t.pixel(2, 2)), QColor(Qt::white));
+  EXPECT_EQ(QColor(t.pixel(3, 3)), QColor(Qt::white));
+  EXPECT_EQ(QColor(t.pixel(1, 1)), QColor(Qt::black));
+  CDIB empty;
+  CDC dc(&t);
+  empty.Draw(&dc, 0, 0, 0, 0, 4, 4);
+  empty.Draw(nullptr, 0, 0, 0, 0, 4, 4);
+}
+
+TEST(DIB, RegionLeavesOutTheKeyAndItsTolerance) {
+  QImage skin = Solid(6, 4, QColor(255, 0, 255));
+  for (int y = 1; y < 3; ++y)
+    for (int x = 1; x < 5; ++x) skin.setPixel(x, y, qRgb(40, 40, 40));
+  skin.setPixel(2, 1, qRgb(255, 1, 255));  // within the tolerance: a hole
+  skin.setPixel(0, 3, qRgb(255, 2, 255));  // beyond it: kept
+  const QRegion r = CDIB::BitmapToRegion(skin, 0xFF00FF, 0x000100);
+  EXPECT_FALSE(r.contains(QPoint(0, 0)));
+  EXPECT_TRUE(r.contains(QPoint(1, 1)));
+  EXPECT_FALSE(r.contains(QPoint(2, 1)));
+  EXPECT_TRUE(r.contains(QPoint(3, 1)));
+  EXPECT_TRUE(r.contains(QPoint(4, 2)));
+  EXPECT_FALSE(r.contains(QPoint(5, 2)));
+  EXPECT_TRUE(r.contains(QPoint(0, 3)));
+  EXPECT_EQ(r.rectCount(), 4);
+  EXPECT_TRUE(CDIB::BitmapToRegion(QImage(), 0xFF00FF, 0).isEmpty());
+}
+
+TEST(SmallText, GlyphWidthsFollowTheOffsetTables) {
+  CSmallText st;
+  EXPECT_EQ(st.TextWidth("AB", 0), 10);
+  EXPECT_EQ(st.TextWidth("M", 1), 9);
+  EXPECT_EQ(st.TextWidth("ab", 0), st.TextWidth("AB", 0));
+  EXPECT_EQ(st.TextWidth("A B", 0), 15);   // a blank moves on by the last glyph's width
+  EXPECT_EQ(st.TextWidth(" A", 0), 5);     // style 0 moves by 0 before any glyph
+  EXPECT_EQ(st.TextWidth(" ", 3), 7);
+  EXPECT_EQ(st.TextWidth("I", 0), 2);
+  for (int s = 0; s < CSmallText::kStyles; ++s) EXPECT_TRUE(st.IsLoaded(s)) << s;
+}
+
+TEST(SmallText, TextIsDrawnThroughTheMaskAndMonoTextIsCentred) {
+  CSmallText st;
+  QImage t = Solid(60, 12, QColor(0, 0, 128));
+  {
+    CDC dc(&t);
+    st.DrawText(&dc, "L", CRect(0, 0, 60, 12), 3);
+    st.DrawMonoText(&dc, "ABC", CRect(10, 0, 51, 12));
+  }
+  // "L" in style 3: the glyph's left column is lit, the mask around it shows the ground.
+  bool lit = false;
+  for (int y = 0; y < 7; ++y) lit |= QColor(t.pixel(1, y)) != QColor(0, 0, 128);
+  EXPECT_TRUE(lit);
+  EXPECT_EQ(QColor(t.pixel(6, 0)), QColor(0, 0, 128));
+  // Three mono glyphs (21 pixels) in 41: from 10 + 10; the cells are opaque.
+  EXPECT_EQ(QColor(t.pixel(19, 0)), QColor(0, 0, 128));
+  EXPECT_NE(QColor(t.pixel(20, 0)), QColor(0, 0, 128));
+  EXPECT_NE(QColor(t.pixel(40, 8)), QColor(0, 0, 128));
+  EXPECT_EQ(QColor(t.pixel(41, 8)), QColor(0, 0, 128));
+}
+
+TEST(DrawContext, LinesLeaveOutTheirEndPointAndOriginsShiftEverything) {
+  QImage t = Solid(10, 10, Qt::black);
+  {
+    CDC dc(&t);
+    dc.SetViewportOrg(CPoint(-100, -200));
+    dc.SetPen(RGB(255, 255, 255));
+    dc.MoveTo(100, 200);
+    dc.LineTo(105, 200);
+    dc.FillSolidRect(CRect(100, 205, 102, 207), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetClipBox(), CRect(100, 200, 110, 210));
+    EXPECT_EQ(dc.GetPixel(100, 205), RGB(0, 0, 255));
+  }
+  EXPECT_EQ(QColor(t.pixel(4, 0)), QColor(Qt::white));
+  EXPECT_EQ(QColor(t.pixel(5, 0)), QColor(Qt::black));
+  EXPECT_EQ(QColor(t.pixel(1, 6)), QColor(0, 0, 255));
+}
+
+TEST(DrawContext, SmoothLineStaysInItsBoxAndTheDisplayGridFollowsTheBackground) {
+  QImage t = Solid(40, 40, Qt::black);
+  {
+    CDC dc(&t);
+    dc.SmoothLine(CPoint(10, 10), CPoint(30, 20), RGB(255, 255, 255), 2);
+  }
+  EXPECT_GT(QColor(t.pixel(20, 15)).red(), 60);
+  EXPECT_EQ(QColor(t.pixel(5, 30)), QColor(Qt::black));
+  QImage mirror(4, 2, QImage::Format_RGB32);
+  mirror.fill(QColor(0xF1, 0xF9, 0xED));
+  mirror.setPixel(0, 1, qRgb(0x3F, 0x4E, 0x82));
+  QImage out = Solid(8, 4, Qt::red);
+  {
+    CDC dc(&out);
+    dc.MirrorPaint(CRect(0, 0, 8, 4), mirror, RGB(0xF1, 0xF9, 0xED));
+  }
+  EXPECT_EQ(QColor(out.pixel(0, 1)), QColor(0, 0, 0));           // background dot turns black
+  EXPECT_EQ(QColor(out.pixel(1, 1)), QColor(0xF1, 0xF9, 0xED));  // odd columns untouched
+  EXPECT_EQ(QColor(out.pixel(0, 3)), QColor(196, 196, 196));     // ink dot turns grey
+  EXPECT_EQ(QColor(out.pixel(0, 0)), QColor(0xF1, 0xF9, 0xED));  // even rows untouched
+}
+
+TEST(ThemeColours, ParsedWithBounds) {
+  struct Case {
+    const char* text;
+    bool ok;
+    COLORREF colour;
+  };
+  const Case cases[] = {
+      {"IDC(255128000)", true, RGB(255, 128, 0)},
+      {"xIDC  (001002003) trailing", true, RGB(1, 2, 3)},
+      {"IDC(255,128,0)", true, RGB(255, 128, 0)},
+      {"IDC(999000300)", true, RGB(255, 0, 255)},
+      {"IDC(12)", false, 0},
+      {"IDC(", false, 0},
+      {"IDC", false, 0},
+      {"IDC(25512800", false, 0},
+      {"IDC(1,2)", false, 0},
+      {"(255128000)", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    COLORREF out = 0xABCDEF;
+    EXPECT_EQ(CControl::ParseThemeColour(c.text, out), c.ok) << c.text;
+    EXPECT_EQ(out, c.ok ? c.colour : 0xABCDEFu) << c.text;
+  }
+  COLORREF out = 0;
+  EXPECT_FALSE(CControl::ParseColourAt("(123", 10, out));
+}
+
+}  // namespace
