@@ -355,7 +355,8 @@ void FakeW26Unit::Deliver(const Bytes& frame, const Behaviour& b) {
       SendReply(b.reply, b);
       return;
     case Behaviour::Normal: {
-      Bytes r = Answer(frame);
+      std::optional<Bytes> hooked = mAnswerHook ? mAnswerHook(frame) : std::nullopt;
+      Bytes r = hooked ? *hooked : Answer(frame);
       if (!r.empty()) SendReply(r, b);
       return;
     }

@@ -122,6 +122,9 @@ class FakeW26Unit {
   // Transfers sent when a write that is not a packet starts with `match` (display requests
   // and other short orders the model does not know).
   void OnRaw(Bytes match, std::vector<Bytes> transfers) { mRawAnswers.push_back({std::move(match), std::move(transfers)}); }
+  // Asked first for every request frame: an answer replaces the model's (the scripted
+  // options still apply); no answer lets the model reply.
+  std::function<std::optional<Bytes>(const Bytes& frame)> mAnswerHook;
   // Status words answered to polls, in order (0 once they run out).
   std::deque<uint32_t> mPollWords;
   uint8_t mActivity[128] = {};

@@ -194,6 +194,17 @@ TEST_F(Fixture, ScriptedReplies) {
   Write(Frame("07 01"));
   EXPECT_TRUE(Transfers().empty());
 
+  // A hook answers instead of the model, for requests the model does not know.
+  unit.mAnswerHook = [](const Bytes& f) -> std::optional<Bytes> {
+    if (f.size() > 5 && f[4] == 0x17 && f[5] == 0x33) return Frame("52 17 33 00 11");
+    return std::nullopt;
+  };
+  Write(Frame("17 33"));
+  EXPECT_EQ(Hex(Transfers().at(0)), Hex(Frame("52 17 33 00 11")));
+  Write(request);
+  EXPECT_EQ(Hex(Transfers().at(0)), Hex(normal));
+  unit.mAnswerHook = nullptr;
+
   Behaviour raw;
   raw.kind = Behaviour::Raw;
   raw.raw = {H("F0 47 5F 00 52 14 01 08 41 42")};  // no F7, unterminated text

@@ -6,7 +6,12 @@
 
 #include "W26TestUtil.h"
 #include "devices/w26/CW26SysEx.h"
+#include "TestEnv.h"
 #include "framework/CIntParameter.h"
+#include "framework/DebugLog.h"
+#include "platform/Profile.h"
+
+#include <filesystem>
 
 using namespace w26test;
 using w26::CW26SysEx;
@@ -229,6 +234,22 @@ TEST(W26SysEx, OversizedBytesAreClampedInsideTheFrame) {
   std::memset(buf, 0, sizeof buf);
   n = CW26SysEx::MakeNoteMsg(buf, 200, 255, 0);
   EXPECT_EQ(Hex(buf, n), "00 90 7F 7F 00");
+}
+
+TEST(W26SysEx, ClampIsLogged) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  const std::string dir = velmo::test::MakeTempDir("log");
+  std::filesystem::current_path(dir);
+  velmo::Profile::App().WriteInt("options", "Output Debug", 1);
+  {
+    DebugLog log;
+    uint8_t buf[32];
+    CW26SysEx::MakeSetSystemMsg(buf, 0x52, 0, 5u, 0, 200u);
+  }
+  velmo::Profile::App().WriteInt("options", "Output Debug", 0);
+  DebugLog::mOutput = 0;
+  std::filesystem::current_path(before);
+  EXPECT_NE(velmo::test::ReadFile(dir + "/debug.txt").find("value 200 does not fit a data byte"), std::string::npos);
 }
 
 // A chain of three parameters of a program: 14-bit 300, signed -5, and a text.
