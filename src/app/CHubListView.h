@@ -152,7 +152,7 @@ class CHubListView : public QWidget {
   QTreeView* mDetails = nullptr;
   QListView* mIcons = nullptr;
   QStackedLayout* mStack = nullptr;
-  CVelmoTreeView* mTree = nullptr;
+  QPointer<CVelmoTreeView> mTree;
   CNode* mShown = nullptr;
   CNode* mAuditioning = nullptr;
   int mAuditionRow = -1;

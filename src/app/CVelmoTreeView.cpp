@@ -105,7 +105,7 @@ CVelmoTreeView::CVelmoTreeView(QWidget* parent) : QTreeWidget(parent) {
 
 CVelmoTreeView::~CVelmoTreeView() {
   mScrollTimer.stop();
-  ForgetAll();
+  ForgetAll(false);
 }
 
 void CVelmoTreeView::Log(const char* fmt, ...) {
@@ -134,9 +134,11 @@ QTreeWidgetItem* CVelmoTreeView::ItemForNode(CNode* node) const {
 
 CNode* CVelmoTreeView::SelectedNode() const { return NodeForItem(currentItem()); }
 
-void CVelmoTreeView::ForgetAll() {
-  // Every node in the map is alive (deleted ones were purged), so their handles can be reset.
-  for (auto& [node, item] : mItems) node->SetTreeItem(CNode::kNoItem);
+void CVelmoTreeView::ForgetAll(bool resetNodes) {
+  // While the hub lives every node in the map is alive (deleted ones were purged), so their
+  // handles can be reset; once the hub may be gone the nodes are not touched.
+  if (resetNodes)
+    for (auto& [node, item] : mItems) node->SetTreeItem(CNode::kNoItem);
   mItems.clear();
   mDropHighlight = QPersistentModelIndex();
   const bool old = mRemoving;
@@ -173,13 +175,15 @@ void CVelmoTreeView::AttachHub(CNode* hub) {
 void CVelmoTreeView::DetachHub() {
   mScrollTimer.stop();
   if (mList) mList->ForgetAllNodes();
-  ForgetAll();
+  ForgetAll(mHub != nullptr);
   mHub = nullptr;
   mPreviousNode = nullptr;
   mDragDevice = nullptr;
 }
 
 void CVelmoTreeView::SetListView(CHubListView* list) { mList = list; }
+
+CHubListView* CVelmoTreeView::ListView() const { return mList.data(); }
 
 QTreeWidgetItem* CVelmoTreeView::MakeItem(CNode* node) {
   auto& cache = CVelmoTreeViewIconCache::Instance();
@@ -241,7 +245,7 @@ void CVelmoTreeView::RebuildTree() {
   const int scroll = verticalScrollBar()->value();
   setUpdatesEnabled(false);
   mRebuilding = true;
-  ForgetAll();
+  ForgetAll(true);
   if (mList) {
     mList->SetRedraw(false);
     mList->SetColumns(nullptr);

@@ -74,7 +74,7 @@ class CVelmoTreeView : public QTreeWidget {
   void DetachHub();
   CNode* Hub() const { return mHub; }
   void SetListView(CHubListView* list);
-  CHubListView* ListView() const { return mList; }
+  CHubListView* ListView() const;
 
   void RebuildTree();
   void RefreshNode(CNode* node);
@@ -146,7 +146,7 @@ class CVelmoTreeView : public QTreeWidget {
   void OnItemExpansion(QTreeWidgetItem* item, bool expanded);
   void OnRenameCommitted(const QModelIndex& index, const QString& text);
   void PurgeItem(QTreeWidgetItem* item);
-  void ForgetAll();
+  void ForgetAll(bool resetNodes);
   bool HitsLabel(const QTreeWidgetItem* item, const QPoint& pos) const;
   CNode* DropTargetAt(const QPoint& pos, QTreeWidgetItem** itemOut) const;
   Qt::DropAction EvaluateDrop(CNode* target, const QMimeData* mime, Qt::KeyboardModifiers mods) const;
@@ -160,7 +160,7 @@ class CVelmoTreeView : public QTreeWidget {
   bool mRebuilding = false;
   bool mRemoving = false;
   bool mClickExpanding = false;
-  CHubListView* mList = nullptr;
+  QPointer<CHubListView> mList;
   CNode* mDragDevice = nullptr;
   QRect mScrollZone;
   QTimer mScrollTimer;
