@@ -86,7 +86,52 @@ std::vector<Bytes> FakeK34Unit::RawCommands() const {
   return out;
 }
 
+namespace {
+uint32_t BE32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+Bytes PutBE32(uint32_t v) {
+  return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+          static_cast<uint8_t>(v)};
+}
+bool IsUploadRequest(uint8_t b) {
+  return b == 0x21 || b == 0x23 || b == 0x25 || b == 0x27 || b == 0x29 || b == 0x2B || b == 0x2D || b == 0x41;
+}
+bool IsDownloadRequest(uint8_t b) {
+  return b == 0x20 || b == 0x22 || b == 0x24 || b == 0x26 || b == 0x28 || b == 0x2A || b == 0x2C || b == 0x40;
+}
+}  // namespace
+
 void FakeK34Unit::OnWrite(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n) {
+  if (mMode == Mode::Upload && n == 1) {  // the acknowledgement of a chunk
+    mReceived.push_back({false, Bytes(data, data + n)});
+    mAcks.push_back(data[0]);
+    SendNextChunk(usb, data[0] == 0xFF);
+    return;
+  }
+  if (mMode == Mode::Download) {
+    mReceived.push_back({false, Bytes(data, data + n)});
+    ReceivedFile& file = mReceivedFiles.back();
+    if (mDownloadRemaining > 0) {
+      const uint32_t take = static_cast<uint32_t>(std::min<size_t>(n, mDownloadRemaining));
+      const size_t end = size_t(mDownloadOffset) + take;
+      if (file.data.size() < end) file.data.resize(end);
+      std::copy(data, data + take, file.data.begin() + mDownloadOffset);
+      mDownloadOffset += take;
+      mDownloadRemaining -= take;
+      return;
+    }
+    if (n == 1) {  // the acknowledgement of a request
+      mAcks.push_back(data[0]);
+      if (data[0] == 0xFF) {
+        usb.PushRead(Bytes{0});
+        mMode = Mode::Idle;
+      } else {
+        SendNextDownloadRequest(usb);
+      }
+    }
+    return;
+  }
   // A SysEx packet: [0x10][payload length, at most 61][0x00][payload].
   if (n >= 3 && data[0] == 0x10 && data[2] == 0x00 && data[1] <= 61 && n == 3u + data[1]) {
     mAssembly.insert(mAssembly.end(), data + 3, data + n);
@@ -99,21 +144,100 @@ void FakeK34Unit::OnWrite(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n
     }
     return;
   }
-  Bytes raw(data, data + n);
-  mReceived.push_back({false, raw});
+  mReceived.push_back({false, Bytes(data, data + n)});
+  OnRaw(usb, data, n);
+}
+
+void FakeK34Unit::OnRaw(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n) {
   if (n == 0) return;
-  if (data[0] == 0x30) {  // status poll
+  if (n == 1 && data[0] == 0x30) {  // status poll
     uint32_t word = 0;
     if (!mPollWords.empty()) {
       word = mPollWords.front();
       mPollWords.pop_front();
     }
-    usb.PushRead(Bytes{static_cast<uint8_t>(word >> 24), static_cast<uint8_t>(word >> 16),
-                       static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
+    usb.PushRead(PutBE32(word));
     if (word & 0x01000000u) usb.PushRead(mNotification);
-  } else if (data[0] == 0x50) {  // meters
+  } else if (n == 1 && data[0] == 0x50) {  // meters
     usb.PushRead(mMeters);
+  } else if (n == 1 && data[0] == 0x01) {  // display image, then one more byte
+    usb.PushRead(mDisplay);
+    usb.PushRead(Bytes{0});
+  } else if (n == 3 && IsUploadRequest(data[0])) {
+    const uint16_t item = static_cast<uint16_t>((data[1] << 8) | data[2]);
+    auto it = mItems.find({data[0], item});
+    mUploadData = it != mItems.end() ? it->second : Bytes();
+    mUploadAt = 0;
+    mChunkIndex = 0;
+    mMode = Mode::Upload;
+    SendNextChunk(usb, false);
+  } else if (n >= 6 && IsDownloadRequest(data[0]) && data[n - 1] == 0) {
+    ReceivedFile file;
+    file.request = data[0];
+    file.announced = BE32(data + 1);
+    file.name.assign(reinterpret_cast<const char*>(data + 5), n - 6);
+    mReceivedFiles.push_back(std::move(file));
+    mDownloadNext = 0;
+    mPlanIndex = 0;
+    mMode = Mode::Download;
+    SendNextDownloadRequest(usb);
   }
+  // Two-byte commands (0x03 start, 0x04 priority, 0x09 device id) and the abort byte 'D'
+  // are only recorded.
+}
+
+void FakeK34Unit::SendNextChunk(velmo::FakeUsbUnit& usb, bool cancelled) {
+  uint32_t length = 0;
+  if (!mChunkLengths.empty()) {
+    length = mChunkIndex < mChunkLengths.size() ? mChunkLengths[mChunkIndex] : 0;
+  } else if (!cancelled) {
+    length = static_cast<uint32_t>(std::min(mChunkSize, mUploadData.size() - mUploadAt));
+  }
+  ++mChunkIndex;
+  for (unsigned i = 0; i < mNorVBeforeChunks; ++i) usb.PushRead(Bytes{'N', 'o', 'r', 'V'});
+  usb.PushRead(PutBE32(length));
+  if (length == 0) {
+    mMode = Mode::Idle;
+    return;
+  }
+  // The chunk's bytes (zeros past the item's end, for hostile lengths), in blocks of 4096.
+  Bytes chunk(length, 0);
+  for (uint32_t i = 0; i < length && mUploadAt + i < mUploadData.size(); ++i) chunk[i] = mUploadData[mUploadAt + i];
+  mUploadAt = std::min(mUploadData.size(), mUploadAt + length);
+  for (const Bytes& t : Split(chunk, 4096)) usb.PushRead(t);
+}
+
+void FakeK34Unit::SendNextDownloadRequest(velmo::FakeUsbUnit& usb) {
+  ReceivedFile& file = mReceivedFiles.back();
+  uint32_t offset = 0, length = 0;
+  bool done = false;
+  if (!mDownloadPlan.empty()) {
+    if (mPlanIndex < mDownloadPlan.size()) {
+      offset = mDownloadPlan[mPlanIndex].first;
+      length = mDownloadPlan[mPlanIndex].second;
+      ++mPlanIndex;
+    } else {
+      done = true;
+    }
+  } else if (mDownloadNext >= file.announced) {
+    done = true;
+  } else {
+    offset = mDownloadNext;
+    length = std::min<uint32_t>(16384, file.announced - mDownloadNext);
+    mDownloadNext += length;
+  }
+  if (done) {
+    file.complete = file.data.size() == file.announced;
+    usb.PushRead(Bytes{0});
+    mMode = Mode::Idle;
+    return;
+  }
+  Bytes req = PutBE32(offset);
+  const Bytes len = PutBE32(length);
+  req.insert(req.end(), len.begin(), len.end());
+  usb.PushRead(req);
+  mDownloadOffset = offset;
+  mDownloadRemaining = length;
 }
 
 void FakeK34Unit::OnFrame(velmo::FakeUsbUnit& usb, const Bytes& frame) {
@@ -162,15 +286,68 @@ void FakeK34Unit::OnFrame(velmo::FakeUsbUnit& usb, const Bytes& frame) {
   for (Bytes& t : reply) usb.PushRead(std::move(t));
 }
 
+namespace {
+// Get ops of the record sections (their set ops are disjoint from these).
+bool IsRecordRequest(uint8_t section, uint8_t op) {
+  auto in = [op](uint8_t lo, uint8_t hi) { return op >= lo && op <= hi; };
+  switch (section) {
+    case 0x3C: return in(0x28, 0x2D) || in(0x38, 0x3A) || in(0x48, 0x4F) || in(0x60, 0x6F) || in(0x74, 0x76) ||
+                      op == 0x15 || op == 0x11;
+    case 0x3A: return in(0x0A, 0x0F) || in(0x18, 0x1C) || in(0x28, 0x2D) || in(0x40, 0x48) || in(0x58, 0x5F) ||
+                      in(0x68, 0x6C);
+    case 0x38: return in(0x21, 0x2E);
+    default: return false;
+  }
+}
+// The name field of a request from `at` up to its NUL.
+std::string NameAt(const Bytes& r, size_t at) {
+  std::string name;
+  for (size_t i = at; i < r.size() && r[i] != 0 && r[i] < 0x80; ++i) name.push_back(static_cast<char>(r[i]));
+  return name;
+}
+uint16_t Number(const Bytes& r, size_t at) {
+  return at + 1 < r.size() ? static_cast<uint16_t>((r[at] << 7) | r[at + 1]) : 0;
+}
+}  // namespace
+
 Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
   const auto [section, op] = Key(r);
   auto data = [&](const Bytes& d) { return Transfers{Reply('R', section, op, d)}; };
   auto done = [&] { return Transfers{Reply('D', section, op)}; };
+  auto notFound = [&] { return Transfers{ErrorReply(section, op, 4)}; };  // "Requested item not found"
   auto text = [](const std::string& s) {
     Bytes b(s.begin(), s.end());
     b.push_back(0);
     return b;
   };
+  auto number = [](size_t v) { return Bytes{static_cast<uint8_t>((v >> 7) & 0x7F), static_cast<uint8_t>(v & 0x7F)}; };
+  // Plain lists: count, name by number, select, delete current, rename current.
+  auto list = [&](std::vector<std::string>& items, uint16_t& current, uint8_t countOp,
+                  uint8_t nameOp) -> std::optional<Transfers> {
+    if (op == countOp) return data(number(items.size()));
+    if (op == nameOp) {
+      const uint16_t n = Number(r, 8);
+      return n < items.size() ? data(text(items[n])) : notFound();
+    }
+    if (op == 0x06) {
+      const uint16_t n = Number(r, 8);
+      if (n >= items.size()) return notFound();
+      current = n;
+      return done();
+    }
+    if (op == 0x08) {
+      if (current >= items.size()) return notFound();
+      items.erase(items.begin() + current);
+      return done();
+    }
+    if (op == 0x09) {
+      if (current >= items.size()) return notFound();
+      items[current] = NameAt(r, 8);
+      return done();
+    }
+    return std::nullopt;
+  };
+
   switch (section) {
     case 0x00:
       if (op == 0x07 && !mAcceptStillAlive) return {ErrorReply(section, op, 0)};
@@ -180,13 +357,9 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
       switch (op) {
         case 0x00: return data({mOSMajor, mOSMinor});
         case 0x01: return data({mOSSub});
-        case 0x02: {
-          // The new name runs from offset 8 to its NUL.
-          std::string name;
-          for (size_t i = 8; i < r.size() && r[i] != 0 && r[i] < 0x80; ++i) name.push_back(static_cast<char>(r[i]));
-          mName = name;
+        case 0x02:
+          mName = NameAt(r, 8);
           return done();
-        }
         case 0x03: return data(text(mName));
         case 0x04: return data({mModel});
         case 0x10:
@@ -199,26 +372,223 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
         case 0x21: return data({mPanelLock});
         case 0x30: return data({mWaveFree});
         case 0x31: return data({mCPUFree});
+        case 0x32:
+          mPrograms.clear(), mMultis.clear(), mSamples.clear();
+          return done();
         default: break;
       }
       break;
-    case 0x10:
-      if (op == 0x01) return done();
-      if (op == 0x04) return data({static_cast<uint8_t>(mDrives.size())});
-      if (op == 0x05) {
-        Bytes d;
-        for (const Drive& drive : mDrives) {
-          d.insert(d.end(), {static_cast<uint8_t>(drive.handle >> 7), static_cast<uint8_t>(drive.handle & 0x7F),
-                             drive.type, drive.format, drive.number, drive.writable});
-          const Bytes name = text(drive.name);
-          d.insert(d.end(), name.begin(), name.end());
+    case 0x0A:
+      switch (op) {
+        case 0x03: {
+          Program p;
+          p.keygroups = r.size() > 8 ? r[8] : 1;
+          p.name = NameAt(r, 9);
+          mPrograms.push_back(p);
+          return done();
         }
-        return data(d);
+        case 0x05: {
+          const std::string name = NameAt(r, 8);
+          for (size_t i = 0; i < mPrograms.size(); ++i)
+            if (mPrograms[i].name == name) {
+              mCurrentProgram = static_cast<uint16_t>(i);
+              return done();
+            }
+          return notFound();
+        }
+        case 0x06: {
+          const uint16_t n = Number(r, 8);
+          if (n >= mPrograms.size()) return notFound();
+          mCurrentProgram = n;
+          return done();
+        }
+        case 0x08:
+          if (mCurrentProgram >= mPrograms.size()) return notFound();
+          mPrograms.erase(mPrograms.begin() + mCurrentProgram);
+          return done();
+        case 0x09:
+          if (mCurrentProgram >= mPrograms.size()) return notFound();
+          mPrograms[mCurrentProgram].name = NameAt(r, 8);
+          return done();
+        case 0x10: return data(number(mPrograms.size()));
+        case 0x12: return data(number(mCurrentProgram));
+        case 0x13:
+          return mCurrentProgram < mPrograms.size() ? data(text(mPrograms[mCurrentProgram].name)) : notFound();
+        default: break;
+      }
+      break;
+    case 0x2A: {
+      const uint16_t n = Number(r, 7);
+      if (n >= mPrograms.size()) return notFound();
+      if (op == 0x14) return data({mPrograms[n].keygroups});
+      if (op == 0x0B) ++mPrograms[n].keygroups;  // add one keygroup
+      return done();
+    }
+    case 0x3C:
+    case 0x3A:
+    case 0x38: {
+      const uint16_t n = Number(r, 7);
+      if (n >= mPrograms.size()) return notFound();
+      if (section == 0x3C && op == 0x11) {
+        const int pn = mPrograms[n].progNum;
+        return data({static_cast<uint8_t>(pn >= 0 ? 1 : 0), static_cast<uint8_t>(pn > 0 ? pn - 1 : 0)});
+      }
+      if (IsRecordRequest(section, op)) return data(Bytes((r.size() - 10) / 4 * 3 + 33, 0));
+      return done();
+    }
+    case 0x0C:
+      switch (op) {
+        case 0x01: mPendingParts = r.size() > 8 ? r[8] : 1; return done();
+        case 0x02: {
+          Multi m;
+          m.name = NameAt(r, 8);
+          m.parts = mPendingParts;
+          mMultis.push_back(m);
+          return done();
+        }
+        case 0x06: {
+          const uint16_t n = Number(r, 8);
+          if (n >= mMultis.size()) return notFound();
+          mCurrentMulti = n;
+          return done();
+        }
+        case 0x08:
+          if (mCurrentMulti >= mMultis.size()) return notFound();
+          mMultis.erase(mMultis.begin() + mCurrentMulti);
+          return done();
+        case 0x30:
+          if (mCurrentMulti >= mMultis.size()) return notFound();
+          mMultis[mCurrentMulti].name = NameAt(r, 8);
+          return done();
+        case 0x40: return data(number(mMultis.size()));
+        case 0x42: return data(number(mCurrentMulti));
+        default: break;
+      }
+      break;
+    case 0x2C: {
+      const uint16_t n = Number(r, 7);
+      if (n >= mMultis.size()) return notFound();
+      const Multi& m = mMultis[n];
+      switch (op) {
+        case 0x41:
+          return data({static_cast<uint8_t>(m.progNum >= 0 ? 1 : 0), static_cast<uint8_t>(m.progNum > 0 ? m.progNum - 1 : 0)});
+        case 0x43: return data(text(m.name));
+        case 0x44: return data({static_cast<uint8_t>(m.parts ? m.parts - 1 : 0)});
+        case 0x45: return data(text(""));
+        case 0x47: return data(Bytes(12, 0));
+        case 0x48: return data(Bytes(size_t(m.parts) * 12, 0));
+        default: return done();
+      }
+    }
+    case 0x0E:
+      if (op == 0x13) return data(number(mCurrentSample));
+      if (auto t = list(mSamples, mCurrentSample, 0x10, 0x11)) return *t;
+      break;
+    case 0x2E: {
+      const uint16_t n = Number(r, 7);
+      if (n >= mSamples.size()) return notFound();
+      if (op == 0x34 || op == 0x4B) return data(Bytes(16, 0));
+      return done();
+    }
+    case 0x14:
+      if (auto t = list(mScenes, mCurrentScene, 0x10, 0x11)) return *t;
+      break;
+    case 0x16:
+      if (op == 0x20) return data(number(mSetLists.size()));
+      if (op == 0x21 || op == 0x22 || op == 0x23) {
+        const uint16_t n = Number(r, 8);
+        if (n >= mSetLists.size()) return notFound();
+        if (op == 0x21) return data(text(mSetLists[n]));
+        if (op == 0x22) mSetLists.erase(mSetLists.begin() + n);
+        else mSetLists[n] = NameAt(r, 10);
+        return done();
+      }
+      if (auto t = list(mMidiFiles, mCurrentMidi, 0x10, 0x11)) return *t;
+      break;
+    case 0x10:
+      switch (op) {
+        case 0x01: case 0x02: case 0x03: case 0x0D: case 0x14: case 0x15: case 0x2A: case 0x2B: case 0x2C:
+        case 0x2D: case 0x30: case 0x31:
+          return done();
+        case 0x04: return data({static_cast<uint8_t>(mDrives.size())});
+        case 0x05: {
+          Bytes d;
+          for (const Drive& drive : mDrives) {
+            d.insert(d.end(), {static_cast<uint8_t>(drive.handle >> 7), static_cast<uint8_t>(drive.handle & 0x7F),
+                               drive.type, drive.format, drive.number, drive.writable});
+            const Bytes name = text(drive.name);
+            d.insert(d.end(), name.begin(), name.end());
+          }
+          return data(d);
+        }
+        case 0x10: return data(number(mFolders.size()));
+        case 0x12: {
+          Bytes d;
+          for (const std::string& f : mFolders) {
+            const Bytes name = text(f);
+            d.insert(d.end(), name.begin(), name.end());
+          }
+          return data(d);
+        }
+        case 0x13: {
+          const std::string name = NameAt(r, 8);
+          mOpenedFolders.push_back(name);
+          if (name.empty() || std::find(mFolders.begin(), mFolders.end(), name) != mFolders.end()) return done();
+          return {ErrorReply(section, op, 0x103)};  // "Item not found on disk"
+        }
+        case 0x16:
+          mFolders.push_back(NameAt(r, 8));
+          return done();
+        case 0x17: {
+          auto it = std::find(mFolders.begin(), mFolders.end(), NameAt(r, 8));
+          if (it == mFolders.end()) return {ErrorReply(section, op, 0x103)};
+          mFolders.erase(it);
+          return done();
+        }
+        case 0x18: {
+          const std::string from = NameAt(r, 8);
+          auto it = std::find(mFolders.begin(), mFolders.end(), from);
+          if (it == mFolders.end()) return {ErrorReply(section, op, 0x103)};
+          *it = NameAt(r, 9 + from.size());
+          return done();
+        }
+        case 0x20: return data(number(mFiles.size()));
+        case 0x22: {
+          Bytes d;
+          for (const DiskFile& f : mFiles) {
+            const Bytes name = text(f.name);
+            d.insert(d.end(), name.begin(), name.end());
+          }
+          return data(d);
+        }
+        case 0x23: {
+          const uint16_t n = Number(r, 8);
+          if (n >= mFiles.size()) return {ErrorReply(section, op, 0x103)};
+          const uint32_t v = mFiles[n].size;
+          return data({static_cast<uint8_t>((v >> 21) & 0x7F), static_cast<uint8_t>((v >> 14) & 0x7F),
+                       static_cast<uint8_t>((v >> 7) & 0x7F), static_cast<uint8_t>(v & 0x7F)});
+        }
+        case 0x24:
+        case 0x28:
+        case 0x29: {
+          const std::string name = NameAt(r, 8);
+          for (size_t i = 0; i < mFiles.size(); ++i) {
+            if (mFiles[i].name != name) continue;
+            if (op == 0x24) return data(number(i));
+            if (op == 0x29) mFiles.erase(mFiles.begin() + static_cast<std::ptrdiff_t>(i));
+            else mFiles[i].name = NameAt(r, 9 + name.size());
+            return done();
+          }
+          return {ErrorReply(section, op, 0x103)};
+        }
+        default: break;
       }
       break;
     case 0x12:
       if (op == 0x01) return data({0});  // no effects board
       break;
+    case 0x20:
+      return done();
     default:
       break;
   }

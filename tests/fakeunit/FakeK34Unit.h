@@ -2,7 +2,9 @@
 // A test-side older-family unit. It sits behind a velmo::FakeUsbUnit and speaks the protocol
 // byte for byte: it takes the computer's SysEx packets ([0x10][n][0x00][n bytes]) apart into
 // frames, answers each request from its script or from its own state, and answers the raw
-// commands (status poll 0x30 with its notification block, meters 0x50). It records every frame
+// commands (status poll 0x30 with its notification block, meters 0x50, the display read 0x01)
+// and the item transfers in both directions (unit to computer: chunks of at most 16384 bytes,
+// each acknowledged; computer to unit: [offset][length] requests). It records every frame
 // it receives. Faults: busy frames before a reply, an 'O' acknowledgement first, replies split
 // into pieces of any size, silence (the computer's read times out), unplugging, and any
 // malformed frame the script pushes.
@@ -90,6 +92,51 @@ class FakeK34Unit {
   Bytes mNotification = Bytes(128, 0);
   Bytes mMeters = Bytes(32, 0);
 
+  // Memory: the unit's item lists (index = the item's number on the unit).
+  struct Program {
+    std::string name;
+    uint8_t keygroups = 1;
+    int progNum = -1;  // program-change number, -1 for none
+  };
+  struct Multi {
+    std::string name;
+    uint8_t parts = 1;
+    int progNum = -1;
+  };
+  std::vector<Program> mPrograms;
+  std::vector<Multi> mMultis;
+  std::vector<std::string> mSamples, mScenes, mMidiFiles, mSetLists;
+  uint16_t mCurrentProgram = 0, mCurrentMulti = 0, mCurrentSample = 0, mCurrentScene = 0, mCurrentMidi = 0;
+  // Disk: the contents of the unit's open folder.
+  struct DiskFile {
+    std::string name;
+    uint32_t size = 0;
+  };
+  std::vector<std::string> mFolders;
+  std::vector<DiskFile> mFiles;
+  std::vector<std::string> mOpenedFolders;  // every folder opened (0x13), "" for the top
+
+  // ---- Transfers ----
+  // What the unit sends for an upload request: (request byte, item number) -> bytes.
+  std::map<std::pair<uint8_t, uint16_t>, Bytes> mItems;
+  size_t mChunkSize = 16384;        // bytes per chunk the unit sends
+  std::vector<uint32_t> mChunkLengths;  // when set: the length words sent, in order (hostile values)
+  unsigned mNorVBeforeChunks = 0;   // "NorV" keep-alive markers before every chunk length
+  // Files the computer sent: request byte, the name of the header, the bytes received.
+  struct ReceivedFile {
+    uint8_t request = 0;
+    std::string name;
+    uint32_t announced = 0;
+    Bytes data;
+    bool complete = false;
+  };
+  std::vector<ReceivedFile> mReceivedFiles;
+  // When set: the [offset, length] requests the unit makes instead of reading the file in
+  // order (then it says it has finished).
+  std::vector<std::pair<uint32_t, uint32_t>> mDownloadPlan;
+  std::vector<uint8_t> mAcks;       // every acknowledgement byte the computer sent
+  Bytes mDisplay = Bytes(9600, 0);  // display image for the display read
+
   // ---- Faults ----
   unsigned mBusyFrames = 0;   // F0 F7 frames before every reply
   bool mAckFirst = false;     // an 'O' reply before every reply
@@ -107,6 +154,23 @@ class FakeK34Unit {
   void OnWrite(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n);
   void OnFrame(velmo::FakeUsbUnit& usb, const Bytes& frame);
   Transfers DefaultAnswer(const Bytes& request);
+
+  void OnRaw(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n);
+  void SendNextChunk(velmo::FakeUsbUnit& usb, bool cancelled);
+  void SendNextDownloadRequest(velmo::FakeUsbUnit& usb);
+
+  enum class Mode { Idle, Upload, Download };
+  Mode mMode = Mode::Idle;
+  // Upload in progress.
+  Bytes mUploadData;
+  size_t mUploadAt = 0;
+  size_t mChunkIndex = 0;
+  // Download in progress: bytes still expected for the current request.
+  uint32_t mDownloadOffset = 0;
+  uint32_t mDownloadRemaining = 0;
+  uint32_t mDownloadNext = 0;
+  size_t mPlanIndex = 0;
+  uint8_t mPendingParts = 1;
 
   Bytes mAssembly;
   std::map<std::pair<uint8_t, uint8_t>, std::deque<Transfers>> mScript;
