@@ -503,3 +503,24 @@ TEST_F(ListViewTest, TheHubDeletingAnUnpluggedDeviceLeavesNothingBehindInTheView
   QTest::keyClick(list->CurrentPane(), Qt::Key_Delete);
   EXPECT_TRUE(confirmations.empty());
 }
+
+TEST_F(ListViewTest, KeysSelectAllOpenAndShowTheMenu) {
+  items[1]->defaultItem = 5;
+  items[1]->menu = {{"Edit", 2}};
+  tree->SelectNode(samples);
+  QAbstractItemView* pane = list->CurrentPane();
+  pane->setFocus();
+  QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(list->SelectedCount(), 3);
+  SelectRows(*list, {1});
+  QTest::keyClick(pane, Qt::Key_Return);
+  EXPECT_EQ(items[1]->menuCommands, std::vector<int>{5});
+  menuPick = "Edit";
+  QTest::keyClick(pane, Qt::Key_Menu);
+  EXPECT_EQ(items[1]->menuCommands, (std::vector<int>{5, 0}));
+  // Nothing selected: the menu key does nothing.
+  pane->selectionModel()->clearSelection();
+  menuShown = false;
+  QTest::keyClick(pane, Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_FALSE(menuShown);
+}

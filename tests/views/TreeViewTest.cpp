@@ -1,5 +1,6 @@
 // The browser tree view driven through real nodes under a real hub.
 #include <QAction>
+#include <QDrag>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -466,4 +467,45 @@ TEST_F(TreeViewTest, DraggingNearTheBottomScrollsUntilTheEnd) {
   EXPECT_TRUE(tree->IsAutoScrolling());  // at the end it waits, still running
   tree->AutoScrollTick(global, false);   // button released
   EXPECT_FALSE(tree->IsAutoScrolling());
+}
+
+TEST_F(TreeViewTest, DraggingANodeOutOfTheTreeCarriesItAndItsDevice) {
+  FakeNode* dev = Device("S1");
+  FakeNode* folder = Folder(dev, "Programs");
+  folder->SetCapability(CNode::kCapUploadDir, true);
+  dev->SetFolderOpen(1);
+  tree->AttachHub(hub.get());
+  tree->show();
+  std::vector<CNode*> dragged;
+  CNode* device = nullptr;
+  auto saved = CVelmoTreeView::DragExecHook();
+  CVelmoTreeView::DragExecHook() = [&](QDrag& drag) {
+    if (auto* data = NodeMimeData::FromMime(drag.mimeData())) dragged = data->Nodes();
+    device = tree->GetDragDevice();
+    return Qt::CopyAction;
+  };
+  const QPoint at = LabelPos(*tree, tree->ItemForNode(folder));
+  QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+  for (int dx : {10, 40}) {  // the first move arms the drag, the next one starts it
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(dx, 0)), tree->viewport()->mapToGlobal(QPointF(at + QPoint(dx, 0))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(tree->viewport(), &move);
+  }
+  QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at + QPoint(40, 0));
+  CVelmoTreeView::DragExecHook() = saved;
+  EXPECT_EQ(dragged, std::vector<CNode*>{folder});
+  EXPECT_EQ(device, dev);
+  EXPECT_EQ(tree->GetDragDevice(), nullptr);
+}
+
+TEST_F(TreeViewTest, TheMenuKeyOpensTheCaretNodesMenu) {
+  FakeNode* dev = Device("S1");
+  dev->menu = {{"Scan disks", 2}};
+  tree->AttachHub(hub.get());
+  tree->show();
+  tree->SelectNode(dev);
+  menuPick = "Scan disks";
+  QTest::keyClick(tree.get(), Qt::Key_Menu);
+  QTest::keyClick(tree.get(), Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_EQ(dev->menuCommands, (std::vector<int>{0, 0}));
 }
