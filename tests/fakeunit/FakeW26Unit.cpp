@@ -223,6 +223,9 @@ void FakeW26Unit::Send(Bytes transfer) {
 
 void FakeW26Unit::OnWrite(const uint8_t* d, size_t n) {
   if (n == 0) return;
+  // Anything but an acknowledge byte means the computer left the transfer (it failed on its
+  // side): the unit drops it and takes the write as a new order.
+  if (mMode == Mode::Uploading && n != 1) mMode = Mode::Idle;
   if (mMode == Mode::Idle && n >= 3 && d[0] == 0x10 && d[2] == 0x00 && d[1] <= 61 && d[1] == n - 3) {
     // One SysEx packet: its data joins the frame being assembled.
     mAssembling.insert(mAssembling.end(), d + 3, d + n);
