@@ -1,6 +1,1244 @@
 #include "MainFrm.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "CAboutDlg.h"
+#include "CAlreadyInPoolDlg.h"
+#include "CBaseDevice.h"
+#include "CBatchRenameDlg.h"
+#include "CComCtrls.h"
+#include "CFindSampleEditorDlg.h"
+#include "CHub.h"
+#include "CHubListView.h"
+#include "CIdleDispatcher.h"
+#include "CKeyState.h"
+#include "CLoadFromDlg.h"
+#include "CMainStatusBar.h"
+#include "COSConnect.h"
+#include "COptionsDlg.h"
+#include "COptionsList.h"
+#include "COverwriteDlg.h"
+#include "CPluginLoader.h"
+#include "CPrompt.h"
+#include "CRegistryDataStore.h"
+#include "CSaveToDlg.h"
+#include "CVelmoException.h"
+#include "CVelmoMsg.h"
+#include "CVelmoTreeView.h"
+#include "DebugLog.h"
+#include "Paths.h"
+#include "Profile.h"
+
+namespace fs = std::filesystem;
+
+uint32_t CMainFrame::idDiskDrag = 0xC0DEu;
+
+namespace {
+
+CMainFrame* sFrame = nullptr;
+
+constexpr const char* kSection = "velmo";
+constexpr const char* kWebSite = "https://example.com/velmo";
+constexpr uint32_t kMsgCreateFolder = 16;
+constexpr uint32_t kMsgSendFile = 13;
+
+// The control library grows while this program is built; these call its switches when they
+// exist, so the frame builds against every stage of it.
+template <class T = CComCtrls>
+void CallSetPotControl(bool on) {
+  if constexpr (requires { T::SetPotControl(on); }) T::SetPotControl(on);
+}
+template <class T = CComCtrls>
+void CallSetEditorSavePosition(bool on) {
+  if constexpr (requires { T::SetEditorSavePosition(on); }) T::SetEditorSavePosition(on);
+}
+template <class T = CComCtrls>
+bool CallIsEditorListVisible() {
+  if constexpr (requires { T::IsEditorListVisible(); })
+    return T::IsEditorListVisible() != 0;
+  else
+    return false;
+}
+template <class T = CComCtrls>
+void CallShowEditorList(int show) {
+  if constexpr (requires { T::ShowEditorList(show); }) T::ShowEditorList(show);
+}
+
+// A 16-pixel toolbar picture for a command.
+QIcon Glyph(int id) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor ink(40, 50, 70);
+  p.setPen(QPen(ink, 1.4));
+  p.setBrush(Qt::NoBrush);
+  switch (id) {
+    case CMainFrame::kCmdViewStyle:
+      for (int y = 2; y < 14; y += 6)
+        for (int x = 2; x < 14; x += 6) p.fillRect(x, y, 4, 4, ink);
+      break;
+    case CMainFrame::kCmdUp: {
+      QPainterPath a;
+      a.moveTo(8, 2); a.lineTo(14, 9); a.lineTo(10, 9); a.lineTo(10, 14); a.lineTo(6, 14); a.lineTo(6, 9);
+      a.lineTo(2, 9); a.closeSubpath();
+      p.fillPath(a, QColor(40, 110, 60));
+      break;
+    }
+    case CMainFrame::kCmdBack: {
+      QPainterPath a;
+      a.moveTo(2, 8); a.lineTo(9, 2); a.lineTo(9, 6); a.lineTo(14, 6); a.lineTo(14, 10); a.lineTo(9, 10);
+      a.lineTo(9, 14); a.closeSubpath();
+      p.fillPath(a, QColor(40, 80, 150));
+      break;
+    }
+    case CMainFrame::kCmdUpdateNode:
+      p.drawArc(QRectF(2.5, 2.5, 11, 11), 30 * 16, 300 * 16);
+      p.fillRect(11, 1, 4, 4, ink);
+      break;
+    case CMainFrame::kCmdEditorList:
+      p.drawRect(QRectF(1.5, 1.5, 13, 13));
+      for (int y = 5; y < 14; y += 3) p.drawLine(4, y, 12, y);
+      break;
+    case CMainFrame::kCmdSearch:
+      p.drawEllipse(QRectF(2, 2, 8, 8));
+      p.setPen(QPen(ink, 2.2));
+      p.drawLine(9, 9, 14, 14);
+      break;
+    case CMainFrame::kCmdFrontPanel:
+      p.drawRect(QRectF(1.5, 3.5, 13, 9));
+      p.fillRect(3, 5, 6, 3, QColor(60, 160, 90));
+      p.drawEllipse(QRectF(10, 8, 3, 3));
+      break;
+    case CMainFrame::kCmdMeters:
+      p.fillRect(2, 9, 3, 5, QColor(60, 160, 90));
+      p.fillRect(7, 5, 3, 9, QColor(200, 170, 40));
+      p.fillRect(12, 2, 3, 12, QColor(190, 60, 50));
+      break;
+    case CMainFrame::kCmdDeleteCache:
+      p.drawRect(QRectF(4.5, 4.5, 7, 10));
+      p.drawLine(3, 3, 13, 3);
+      p.drawLine(7, 1, 9, 1);
+      break;
+    default:
+      p.drawEllipse(QRectF(3, 3, 10, 10));
+      break;
+  }
+  return QIcon(pm);
+}
+
+// The program's own icon: a rounded square with a "V", at 16, 32 and 48 pixels.
+QIcon AppIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48}) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(32, 64, 112));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(0, 0, size, size), size / 5.0, size / 5.0);
+    p.setPen(QPen(QColor(150, 220, 255), std::max(1.5, size / 9.0)));
+    p.drawLine(QPointF(size * 0.25, size * 0.25), QPointF(size * 0.5, size * 0.78));
+    p.drawLine(QPointF(size * 0.5, size * 0.78), QPointF(size * 0.75, size * 0.25));
+    icon.addPixmap(pm);
+  }
+  return icon;
+}
+
+std::string Printf(const char* format, int a, const char* b) {
+  char buf[256];
+  std::snprintf(buf, sizeof(buf), format, a, b);
+  return buf;
+}
+
+}  // namespace
+
+CMainFrame* CMainFrame::Instance() { return sFrame; }
+
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("MainFrame");
   setWindowTitle("Velmo");
-  resize(800, 560);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  sFrame = this;
+  mOptions = std::make_unique<COptionsList>();
+  mOptions->SetApply([this](int index, uchar value) { ApplyOption(index, value); });
+  mSampleEditor = velmo::Profile::App().GetString(kSection, "Sample editor path", "");
+  mIdle = new CIdleDispatcher([this](int count) { DoIdle(count); }, this);
+  CKeyState::Instance();
+
+  COSConnect::SetHost(this);
+  try {
+    // The hub loads the plug-ins through eCBLoadPlugins before its constructor returns.
+    mHub = new CHub(&CMainFrame::OnHubCallback, this);
+  } catch (...) {
+    if (COSConnect::GetHost() == this) COSConnect::SetHost(nullptr);
+    sFrame = nullptr;
+    throw;
+  }
+}
+
+CMainFrame::~CMainFrame() {
+  mClosing = 1;
+  CloseAboutPopup();
+  for (auto& [id, timer] : mTimers) timer->stop();
+  mFileDrops.clear();
+  mNodeDrops.clear();
+  mActiveFileDrop = PendingFileDrop{};
+  mActiveNodeDrop = PendingNodeDrop{};
+  // The views hold node pointers: they forget them before the nodes go.
+  if (mTree) mTree->DetachHub();
+  if (mList) mList->ForgetAllNodes();
+  if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->ConnectMainFrame(nullptr);
+  delete mHub;
+  mHub = nullptr;
+  if (CNode::nodeCount > 0 && DebugLog::s_this)
+    DebugLog::Out("!! Memory leak nodes undeleted = %d\n", static_cast<int>(CNode::nodeCount));
+  if (COSConnect::GetHost() == this) COSConnect::SetHost(nullptr);
+  mOptions.reset();  // writes the switches back
+  if (sFrame == this) sFrame = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window creation
+
+bool CMainFrame::Create() {
+  if (mCreated) return true;
+  // Upload cache: made when missing, emptied at every start.
+  mUploadCache = velmo::Paths::UploadCacheDir();
+  velmo::Paths::EnsureDir(mUploadCache);
+  ClearUploadCache();
+  CRegistryDataStore store;
+  uint32_t watch = 1;
+  if (store.GetDword("File Watch", &watch)) mFileWatch = watch != 0;
+
+  CreateActions();
+  CreateMenus();
+  CreateClient();
+  if (!CreateToolBar()) return false;
+  if (!CreateStatusBar()) return false;
+
+  const QIcon icon = AppIcon();
+  setWindowIcon(icon);
+  if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(icon);
+
+  qApp->installEventFilter(this);  // the About popup's filter
+  if (mOptions->GetOption(COptionsList::kShowSplash)) ShowAboutPopup();
+
+  if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->ConnectMainFrame(this);
+  RunGuarded("enumerate", [this] {
+    if (mHub) mHub->Expand(1);
+  });
+
+  CComCtrls::Init();
+  CallSetPotControl(mOptions->GetOption(COptionsList::kHorizontalDial) == 0);
+  CallSetEditorSavePosition(mOptions->GetOption(COptionsList::kSaveEditorPositions) != 0);
+  if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->SetWarnUser(mOptions->GetOption(COptionsList::kWarnDestructive));
+  if (mHub) mHub->SetDiskDragFormat(idDiskDrag);
+  mCreated = true;
+  return true;
+}
+
+void CMainFrame::CreateActions() {
+  struct Def {
+    int id;
+    const char* text;
+    const char* tip;
+    QKeySequence key;
+  };
+  const Def defs[] = {
+      {kCmdViewStyle, "View style change", "View style change", {}},
+      {kCmdUp, "Up one level", "Up one level", {}},
+      {kCmdBack, "Back", "Back", {}},
+      {kCmdUpdateNode, "Update node", "Update node", QKeySequence(Qt::Key_F5)},
+      {kCmdEditorList, "Show editor list", "Show editor list", {}},
+      {kCmdSearch, "Search...", "Search", {}},
+      {kCmdFrontPanel, "Show Front Panel", "Show Front Panel", {}},
+      {kCmdMeters, "Show meters", "Show meters", {}},
+      {kCmdDeleteCache, "Delete Sample Cache", "Delete Sample Cache", {}},
+      {kCmdOptions, "Options...", "Options", {}},
+      {kCmdWeb, "Norv on the web...", "Norv on the web", {}},
+      {kCmdEditLabel, "Rename", "Rename", QKeySequence(Qt::Key_F2)},
+      {kCmdChooseEditor, "Choose Sample Editor...", "Choose Sample Editor", {}},
+      {kCmdAbout, "&About Velmo...", "About Velmo", {}},
+      {kCmdExit, "E&xit", "Exit", {}},
+      {kCmdFileWatch, "Activate sample pool", "Activate sample pool watch", {}},
+      {kCmdToolbar, "&Toolbar", "Show or hide the toolbar", {}},
+      {kCmdStatusBar, "&Status Bar", "Show or hide the status bar", {}},
+  };
+  for (const Def& d : defs) {
+    auto* a = new QAction(QString::fromUtf8(d.text), this);
+    a->setToolTip(QString::fromUtf8(d.tip));
+    a->setData(d.id);
+    if (!d.key.isEmpty()) {
+      a->setShortcut(d.key);
+      a->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (d.id == kCmdEditorList || d.id == kCmdSearch || d.id == kCmdFileWatch || d.id == kCmdToolbar ||
+        d.id == kCmdStatusBar)
+      a->setCheckable(true);
+    if (d.id != kCmdExit && d.id != kCmdAbout && d.id != kCmdOptions && d.id != kCmdChooseEditor && d.id != kCmdWeb &&
+        d.id != kCmdEditLabel && d.id != kCmdToolbar && d.id != kCmdStatusBar)
+      a->setIcon(Glyph(d.id));
+    connect(a, &QAction::triggered, this, [this, id = d.id] { OnCommand(id); });
+    addAction(a);
+    mActions[d.id] = a;
+  }
+  mActions[kCmdFileWatch]->setChecked(mFileWatch);
+}
+
+void CMainFrame::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  QMenu* file = bar->addMenu("&File");
+  file->addAction(mActions[kCmdExit]);
+  QMenu* go = bar->addMenu("Go");
+  go->addAction(mActions[kCmdBack]);
+  go->addAction(mActions[kCmdUp]);
+  QMenu* view = bar->addMenu("&View");
+  view->addAction(mActions[kCmdSearch]);
+  view->addAction(mActions[kCmdFrontPanel]);
+  view->addAction(mActions[kCmdToolbar]);
+  view->addAction(mActions[kCmdStatusBar]);
+  view->addSeparator();
+  view->addAction(mActions[kCmdOptions]);
+  QMenu* sample = bar->addMenu("Sample Editing");
+  sample->addAction(mActions[kCmdDeleteCache]);
+  sample->addAction(mActions[kCmdChooseEditor]);
+  QMenu* help = bar->addMenu("&Help");
+  help->addAction(mActions[kCmdAbout]);
+  help->addAction(mActions[kCmdWeb]);
+}
+
+bool CMainFrame::CreateToolBar() {
+  mToolBar = new QToolBar("Toolbar", this);
+  mToolBar->setObjectName("ToolBar");
+  mToolBar->setIconSize(QSize(16, 16));
+  mToolBar->setMovable(false);
+  for (int id : std::initializer_list<int>{kCmdViewStyle, kCmdUp, kCmdBack, kCmdUpdateNode, 0, kCmdEditorList, kCmdSearch, 0, kCmdFrontPanel,
+                 kCmdMeters, kCmdDeleteCache}) {
+    if (id == 0)
+      mToolBar->addSeparator();
+    else
+      mToolBar->addAction(mActions[id]);
+  }
+  addToolBar(Qt::TopToolBarArea, mToolBar);
+  const bool shown = mOptions->GetOption(COptionsList::kShowToolbar) != 0;
+  mToolBar->setVisible(shown);
+  mActions[kCmdToolbar]->setChecked(shown);
+  return true;
+}
+
+bool CMainFrame::CreateStatusBar() {
+  mStatus = new CMainStatusBar(this);
+  setStatusBar(mStatus);
+  const bool shown = mOptions->GetOption(COptionsList::kShowStatusBar) != 0;
+  mStatus->setVisible(shown);
+  mActions[kCmdStatusBar]->setChecked(shown);
+  return true;
+}
+
+void CMainFrame::CreateClient() {
+  mSplitter = new QSplitter(Qt::Horizontal, this);
+  mSplitter->setObjectName("Splitter");
+  mSplitter->setChildrenCollapsible(false);
+  mTree = new CVelmoTreeView(mSplitter);
+  mList = new CHubListView(mSplitter);
+  mSplitter->addWidget(mTree);
+  mSplitter->addWidget(mList);
+  setCentralWidget(mSplitter);
+
+  mTree->AttachHub(mHub);
+  mTree->SetListView(mList);
+  mList->SetTreeView(mTree);
+  mList->InitList();
+  CRegistryDataStore store;
+  uint32_t style = 0;
+  if (store.GetDword("View style", &style)) mViewStyle = static_cast<int>(style);
+  mList->SetViewStyle(776);
+  mList->SetViewStyle(mViewStyle);
+
+  connect(mTree, &CVelmoTreeView::FileDropped, this, &CMainFrame::QueueFileDrop);
+  connect(mTree, &CVelmoTreeView::NodeDropped, this, &CMainFrame::QueueNodeDrop);
+  connect(mList, &CHubListView::FileDropped, this, &CMainFrame::QueueFileDrop);
+  connect(mList, &CHubListView::NodeDropped, this, &CMainFrame::QueueNodeDrop);
+
+  // A third of the width for the tree, two thirds for the list, at least 10 pixels each.
+  const int width = std::max(this->width(), 30);
+  mSplitter->setSizes({std::max(10, width / 3), std::max(10, width - width / 3)});
+  resize(std::max(width, 800), std::max(height(), 560));
+  const int w = this->width();
+  mSplitter->setSizes({std::max(10, w / 3), std::max(10, w - w / 3)});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hub callbacks
+
+uint32_t CMainFrame::OnHubCallback(e_VelmoAppCallBackMsg code, void* arg, void* context) {
+  if (!context) return 0;
+  return static_cast<CMainFrame*>(context)->HandleCallback(code, arg);
+}
+
+uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
+  switch (code) {
+    case eCBLoadPlugins:
+      CPluginLoader::LoadPlugins(static_cast<SPluginEntry*>(arg));
+      return 0;
+    case eCBTreeChanged:
+      mTreeChanged = true;
+      if (mIdle) mIdle->Kick();
+      return 0;
+    case eCBSendIOMessage:
+      return 0;
+    case eCBRefreshView:
+      if (mTree && arg) mTree->RefreshNode(static_cast<CNode*>(arg));
+      return 0;
+    case eCBNodeDeleted:
+      if (arg) ForgetNode(static_cast<CNode*>(arg));
+      return 0;
+    case eCBSelectNode:
+      if (mTree && arg) mTree->SelectNode(static_cast<CNode*>(arg));
+      return 0;
+    case eCBGetDragDevice: {
+      // A device pointer does not fit the 32-bit answer: the answer says whether a node drag
+      // of the browser runs (null argument) or runs from the given node's device.
+      CNode* dragDevice = mTree ? mTree->GetDragDevice() : nullptr;
+      if (!dragDevice) return 0;
+      if (!arg) return 1;
+      CNode* device = static_cast<CNode*>(arg)->GetDeviceNode();
+      return device == dragDevice ? 1 : 0;
+    }
+    case eCBSortList:
+      if (mList && arg) mList->SortItems(static_cast<CNode*>(arg));
+      return 0;
+    case eCBSearchInNode:
+      // The search window is not part of this program yet; nothing to open.
+      return 0;
+    case eCBEditLabel:
+      if (!arg) return 0;
+      if (mList && mList->HasKeyboardFocus())
+        mList->EditNodeLabel(static_cast<CNode*>(arg));
+      else if (mTree && mTree->hasFocus())
+        mTree->EditNodeLabel(static_cast<CNode*>(arg));
+      return 0;
+    case eCBSetFrameEvent:
+      mEventSet = (arg == nullptr);
+      return 0;
+    case eCBGetFrameFlag:
+      if (arg) *static_cast<unsigned char*>(arg) = mClosing;
+      return 0;
+    case eCBGetSaveDestination:
+      return SaveDestination(static_cast<SaveToData*>(arg));
+    case eCBIsEscapePressed:
+      return CKeyState::Instance().EscapePressed() ? 1 : 0;
+    case eCBEnsureFolder: {
+      auto* path = static_cast<std::string*>(arg);
+      if (!path || path->empty()) return 0;
+      std::error_code ec;
+      if (fs::exists(fs::path(*path), ec)) return 1;
+      return fs::create_directory(fs::path(*path), ec) ? 1 : 0;
+    }
+    case eCBLoadFilesToDevice:
+      LoadFilesToDevice(static_cast<CNode*>(arg));
+      return 0;
+    case eCBTransferFailed: {
+      // A record without a path still counts as a failure; only a path is ever read.
+      auto* data = static_cast<VelmoDownloadData*>(arg);
+      if (mFirstFailure.empty() && data && data->mpPath) mFirstFailure = *data->mpPath;
+      ++mFailedCount;
+      if (mIdle) mIdle->Kick();
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+void CMainFrame::ForgetNode(CNode* node) {
+  if (mTree) mTree->RemoveNode(node);
+  for (auto& d : mFileDrops) d.Forget(node);
+  for (auto& d : mNodeDrops) d.Forget(node);
+  mActiveFileDrop.Forget(node);
+  mActiveNodeDrop.Forget(node);
+}
+
+uint32_t CMainFrame::SaveDestination(SaveToData* data) {
+  if (!data) return 0;
+  if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->SetOverwriteFlag();
+  data->mpPath = nullptr;
+  const std::string start = velmo::Profile::App().GetString(kSection, "save path", "");
+  CSaveToDlg dlg(data, QString::fromStdString(start), this);
+  if (CPrompt::ExecDialog(dlg) == QDialog::Accepted && !dlg.Folder().isEmpty()) {
+    const std::string folder = dlg.Folder().toStdString();
+    data->mpPath = new std::string(folder);
+    data->mSavePrograms = CSaveToDlg::sSavePrograms;
+    data->mSaveSamples = CSaveToDlg::sSaveSamples;
+    data->mWarnOverwrite = CSaveToDlg::sWarnOverwrite;
+    repaint();
+    velmo::Profile::App().WriteString(kSection, "save path", folder);
+  }
+  return 0;
+}
+
+void CMainFrame::LoadFilesToDevice(CNode* node) {
+  if (!node) return;
+  CNode* device = node->GetDeviceNode();
+  if (!device) return;
+  const std::string start = velmo::Profile::App().GetString(kSection, "load path", "");
+  const char* filter = node->GetLoadFilterStr();
+  CLoadFromDlg dlg(device, QString::fromUtf8(filter ? filter : ""), QString::fromStdString(start), this);
+  if (CPrompt::ExecDialog(dlg) != QDialog::Accepted) return;
+  repaint();
+  const QStringList files = dlg.selectedFiles();
+  const uchar deps = CLoadFromDlg::sLoadDependants;
+  VelmoDownloadData record;
+  record.mpDevice = device;
+  if (!deps) record.mFileCount = static_cast<uint16_t>(std::min<qsizetype>(files.size(), 0xFFFF));
+  std::string path;
+  for (const QString& f : files) {
+    path = f.toStdString();
+    record.mpPath = &path;
+    device->LoadFile(&record, deps, 1);
+    if (!deps) ++record.mFileIndex;
+  }
+  velmo::Profile::App().WriteString(kSection, "load path", dlg.Folder().toStdString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Idle work, timers, status line
+
+void CMainFrame::RunGuarded(const char* what, const std::function<void()>& work) {
+  try {
+    work();
+  } catch (CVelmoException& e) {
+    if (mHub)
+      mHub->OnException(&e);
+    else
+      DebugLog::Out("Exception in %s: code %u\n", what, static_cast<unsigned>(e.GetCode()));
+  } catch (std::exception& e) {
+    DebugLog::Out("Error in %s: %s\n", what, e.what());
+  }
+}
+
+void CMainFrame::DoIdle(int count) {
+  if (mClosing) return;
+  RunGuarded("node drop", [this] { HandleNodeDrops(); });
+  RunGuarded("file drop", [this] {
+    while (!mFileDrops.empty()) TransferDroppedFiles();
+  });
+  if (mFailedCount != 0) {
+    const int n = mFailedCount;
+    const std::string text = Printf("%d file %s failed \n", n, n == 1 ? "transfer" : "transfers") + mFirstFailure;
+    mFailedCount = 0;
+    mFirstFailure.clear();
+    CPrompt::Message("velmo", text);
+  }
+  if (mTreeChanged) {
+    RunGuarded("rebuild", [this] {
+      if (mTree) mTree->RebuildTree();
+    });
+    mTreeChanged = false;
+  }
+  RunGuarded("hub idle", [this] {
+    if (mHub) mHub->OnIdle();
+  });
+  if (count == 0) UpdateCommandUI();
+}
+
+void CMainFrame::StartTimer(uint16_t id, uint32_t periodMs) {
+  QTimer*& timer = mTimers[id];
+  if (!timer) {
+    timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
+  }
+  timer->start(static_cast<int>(std::min<uint32_t>(periodMs, 0x7FFFFFFF)));
+}
+
+bool CMainFrame::IsTimerActive(uint16_t id) const {
+  auto it = mTimers.find(id);
+  return it != mTimers.end() && it->second->isActive();
+}
+
+int CMainFrame::TimerInterval(uint16_t id) const {
+  auto it = mTimers.find(id);
+  return it == mTimers.end() ? -1 : it->second->interval();
+}
+
+void CMainFrame::OnTimer(uint16_t id) {
+  if (mClosing) return;
+  if (id == kStatusTimer) {
+    RefreshStatusLine();
+    return;
+  }
+  // A tick that arrives while a box of an earlier tick is open waits for the next period: a
+  // device's poll never runs inside its own poll.
+  if (mTimerDepth > 0 || !mHub) return;
+  ++mTimerDepth;
+  RunGuarded("timer", [this, id] { mHub->OnTimer(id); });
+  --mTimerDepth;
+}
+
+void CMainFrame::RefreshStatusLine() {
+  if (!mStatus) return;
+  if (mList && mList->SelectedCount() > 0) {
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), "%d items of %d selected", mList->SelectedCount(), mList->RowCount());
+    mStatus->SetMessage(QString::fromLatin1(buf));
+  } else {
+    mStatus->SetMessage("Ready");
+  }
+}
+
+void CMainFrame::SetStatusText(const std::string& text) {
+  StartTimer(kStatusTimer, 1000);
+  if (mStatus) mStatus->SetMessage(QString::fromStdString(text));
+}
+
+void CMainFrame::ShowProgress(unsigned short percent, const std::string* text) {
+  if (!text || !mStatus) return;
+  if (!mProgress) {
+    mStatus->SetMessage(QString::fromStdString(*text));
+    mStatus->MessagePane()->repaint();
+    const QRect pane = mStatus->MessageRect();
+    const int textWidth = mStatus->fontMetrics().horizontalAdvance(QString::fromStdString(*text));
+    mProgress = new QProgressBar(mStatus);
+    mProgress->setObjectName("Progress");
+    mProgress->setRange(0, 100);
+    mProgress->setTextVisible(false);
+    mProgress->setGeometry(pane.left() + textWidth, pane.top() + 1, std::max(1, pane.width() / 4),
+                           std::max(1, pane.height() - 2));
+    mProgress->show();
+  }
+  if (percent == 100) {
+    delete mProgress;
+    mProgress = nullptr;
+    mStatus->SetMessage(" ");
+  } else {
+    mProgress->setValue(std::min<int>(percent, 100));
+    mProgress->repaint();
+  }
+}
+
+CNode* CMainFrame::SelectedNode() const { return mTree ? mTree->SelectedNode() : nullptr; }
+
+CNode* CMainFrame::SelectedDevice() const {
+  CNode* node = SelectedNode();
+  return node ? node->GetDeviceNode() : nullptr;
+}
+
+void CMainFrame::UpdateCommandUI() {
+  if (mActions.empty()) return;
+  for (auto& [id, action] : mActions) {
+    action->setEnabled(IsCommandEnabled(id));
+    if (action->isCheckable()) action->setChecked(IsCommandChecked(id));
+  }
+  if (!mStatus) return;
+  CNode* device = SelectedDevice();
+  const e_VelmoNodeType type = device ? device->GetNodeType() : eNodeNone;
+  auto* base = dynamic_cast<CBaseDevice*>(device);
+  if (base && (type == eNodeK34Device || type == eNodeW26Device || type == eNodeRVT7740Device)) {
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), " Free mem : Wave %d%% CPU %d%%", base->GetFreeMem(eMemWave),
+                  base->GetFreeMem(eMemCPU));
+    mStatus->SetFreeMem(QString::fromLatin1(buf), true);
+  } else {
+    mStatus->SetFreeMem(QString(), false);
+  }
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+  CNode* device = nullptr;
+  switch (id) {
+    case kCmdDeleteCache:
+    case kCmdFileWatch:
+      // There is no sample-file watcher in this program yet.
+      return false;
+    case kCmdUpdateNode:
+    case kCmdFrontPanel:
+      device = SelectedDevice();
+      return device && (device->GetNodeType() == eNodeK34Device || device->GetNodeType() == eNodeW26Device);
+    case kCmdMeters:
+      device = SelectedDevice();
+      return device && device->GetNodeType() == eNodeK34Device;
+    case kCmdUp:
+      return mTree && mTree->CanGoUp();
+    case kCmdBack:
+      return mTree && mTree->CanGoBack();
+    default:
+      return true;
+  }
+}
+
+bool CMainFrame::IsCommandChecked(int id) const {
+  switch (id) {
+    case kCmdEditorList: return CallIsEditorListVisible();
+    case kCmdSearch: return false;
+    case kCmdFileWatch: return mFileWatch;
+    case kCmdToolbar: return mToolBar && mToolBar->isVisible();
+    case kCmdStatusBar: return mStatus && mStatus->isVisible();
+    default: return false;
+  }
+}
+
+QAction* CMainFrame::Action(int id) const {
+  auto it = mActions.find(id);
+  return it == mActions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::OnCommand(int id) {
+  if (mClosing) return;
+  RunGuarded("command", [this, id] {
+    CNode* node = SelectedNode();
+    CNode* device = node ? node->GetDeviceNode() : nullptr;
+    switch (id) {
+      case kCmdViewStyle: {
+        if (mViewStyle == 0)
+          mViewStyle = 2;
+        else if (mViewStyle == 2)
+          mViewStyle = 1;
+        else if (mViewStyle == 1)
+          mViewStyle = 0;
+        CRegistryDataStore().SetDword("View style", static_cast<uint32_t>(mViewStyle));
+        if (mList) mList->SetViewStyle(mViewStyle);
+        break;
+      }
+      case kCmdDeleteCache:
+        if (HasWatcher()) ClearUploadCache();
+        break;
+      case kCmdFileWatch:
+        ToggleFileWatch();
+        break;
+      case kCmdUpdateNode:
+        if (node && device) node->Update(node, 1);
+        break;
+      case kCmdFrontPanel:
+        if (device && device->GetNodeType() == eNodeK34Device) device->OnMenuCommand(1);
+        if (device && device->GetNodeType() == eNodeW26Device) device->OnMenuCommand(3);
+        break;
+      case kCmdMeters:
+        if (device && device->GetNodeType() == eNodeK34Device) device->OnMenuCommand(2);
+        break;
+      case kCmdEditorList:
+        CallShowEditorList(CallIsEditorListVisible() ? 0 : 1);
+        break;
+      case kCmdOptions: {
+        COptionsDlg dlg(mOptions.get(), this);
+        CPrompt::ExecDialog(dlg);
+        break;
+      }
+      case kCmdSearch:
+        break;
+      case kCmdWeb:
+        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebSite)));
+        break;
+      case kCmdUp:
+        if (mTree) mTree->GoUp();
+        break;
+      case kCmdBack:
+        if (mTree) mTree->GoBack();
+        break;
+      case kCmdEditLabel:
+        if (mList) mList->EditSelectedLabel();
+        break;
+      case kCmdChooseEditor:
+        ChooseSampleEditor();
+        break;
+      case kCmdAbout:
+        ShowAboutPopup();
+        break;
+      case kCmdExit:
+        close();
+        break;
+      case kCmdToolbar:
+        if (mToolBar) mToolBar->setVisible(!mToolBar->isVisible());
+        break;
+      case kCmdStatusBar:
+        if (mStatus) mStatus->setVisible(!mStatus->isVisible());
+        break;
+      default:
+        break;
+    }
+  });
+  UpdateCommandUI();
+}
+
+void CMainFrame::ChooseSampleEditor() {
+  CFindSampleEditorDlg dlg(QString(), this);
+  if (CPrompt::ExecDialog(dlg) != QDialog::Accepted) return;
+  mSampleEditor = dlg.Chosen().toStdString();
+  velmo::Profile::App().WriteString(kSection, "Sample editor path", mSampleEditor);
+}
+
+void CMainFrame::ToggleFileWatch() {
+  mFileWatch = !mFileWatch;
+  if (mFileWatch)
+    WatcherStart();
+  else
+    WatcherStop();
+  CRegistryDataStore().SetDword("File Watch", mFileWatch ? 1 : 0);
+  if (QAction* a = Action(kCmdFileWatch)) a->setChecked(mFileWatch);
+}
+
+void CMainFrame::ApplyOption(int index, unsigned char value) {
+  switch (index) {
+    case COptionsList::kShowStatusBar:
+      if (mStatus) mStatus->setVisible(value != 0);
+      break;
+    case COptionsList::kShowToolbar:
+      if (mToolBar) mToolBar->setVisible(value != 0);
+      break;
+    case COptionsList::kHorizontalDial:
+      CallSetPotControl(value != 0);
+      break;
+    case COptionsList::kSaveEditorPositions:
+      CallSetEditorSavePosition(value != 0);
+      break;
+    case COptionsList::kWarnDestructive:
+      if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->SetWarnUser(value);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drops
+
+void CMainFrame::QueueFileDrop(const PendingFileDrop& drop) {
+  if (!drop.target || drop.files.isEmpty()) return;
+  mFileDrops.push_back(drop);
+  if (mIdle) mIdle->Kick();
+}
+
+void CMainFrame::QueueNodeDrop(const PendingNodeDrop& drop) {
+  if (!drop.target || drop.nodes.empty()) return;
+  mNodeDrops.push_back(drop);
+  if (mIdle) mIdle->Kick();
+  // Like a posted message: carried out once the drop's own handling has returned.
+  if (!mNodeDropQueued) {
+    mNodeDropQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          mNodeDropQueued = false;
+          if (mIdle && !mIdle->InIdle() && QThread::currentThread()->loopLevel() <= mIdle->OutermostLevel())
+            RunGuarded("node drop", [this] { HandleNodeDrops(); });
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void CMainFrame::HandleNodeDrops() {
+  while (!mNodeDrops.empty()) {
+    mActiveNodeDrop = mNodeDrops.front();
+    mNodeDrops.pop_front();
+    if (!mActiveNodeDrop.target) continue;
+    if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->SetOverwriteFlag();
+    DropData data;
+    data.mpTarget = mActiveNodeDrop.target;
+    data.mMove = mActiveNodeDrop.dropEffect == 2 ? 1 : 0;
+    data.mFlag = 1;
+    data.mpDetails = nullptr;
+    const std::vector<CNode*> order = mActiveNodeDrop.nodes;
+    for (CNode* node : order) {
+      // A node deleted by an earlier node's drop has been forgotten in the active record.
+      if (!mActiveNodeDrop.target) break;
+      const auto& live = mActiveNodeDrop.nodes;
+      if (!node || std::find(live.begin(), live.end(), node) == live.end()) continue;
+      node->OnDropped(&data);
+    }
+    if (CNode* target = mActiveNodeDrop.target) target->Update(nullptr, 0);
+    mActiveNodeDrop = PendingNodeDrop{};
+  }
+}
+
+uint32_t CMainFrame::TypeCodeOfName(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  uint32_t code = 0;
+  const size_t n = std::min<size_t>(name.size(), 4);
+  for (size_t i = name.size() - n; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    code = (code << 8) | c;
+  }
+  return code;
+}
+
+CNode* CMainFrame::FindDropTarget(CNode* start, uint32_t code) {
+  for (CNode* node = start; node; node = node->GetParent())
+    if (node->CanAcceptDropType(code)) return node;
+  return nullptr;
+}
+
+uint32_t CMainFrame::CountFiles(const std::string& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return 0;
+  uint32_t count = 0;
+  // The default options never descend through a symbolic link to a folder.
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code tec;
+    if (it->is_regular_file(tec)) ++count;
+  }
+  return count;
+}
+
+void CMainFrame::TransferDroppedFiles() {
+  if (mFileDrops.empty()) return;
+  mActiveFileDrop = mFileDrops.front();
+  mFileDrops.pop_front();
+  struct Clear {
+    PendingFileDrop& drop;
+    ~Clear() { drop = PendingFileDrop{}; }
+  } clear{mActiveFileDrop};
+  if (!mActiveFileDrop.target) return;
+
+  mDropAbort = 0;
+  if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->SetOverwriteFlag();
+  CKeyState::Instance().Clear();
+  const QStringList names = mActiveFileDrop.files;
+  raise();
+  activateWindow();
+  repaint();
+  DebugLog::Out("Transferring %d files to sampler now\n", static_cast<int>(names.size()));
+
+  VelmoDownloadData a;  // the dropped files themselves
+  VelmoDownloadData b;  // the files inside dropped folders
+  std::string pathA, pathB;
+  a.mpDevice = mActiveFileDrop.target;
+  a.mFileCount = static_cast<uint16_t>(std::min<qsizetype>(names.size(), 0xFFFF));
+  bool failed = false;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    if (!mActiveFileDrop.target) break;  // the target went away during the batch
+    const std::string name = names[i].toStdString();
+    b.mFileCount = static_cast<uint16_t>(std::min<uint32_t>(CountFiles(name), 0xFFFF));
+    b.mFileIndex = 0;
+    int handled = 0;
+    try {
+      handled = TransferFolder(name, mActiveFileDrop.target, b, pathB);
+    } catch (CVelmoException& e) {
+      failed = true;
+      handled = 1;
+    }
+    if (handled == 0 && mActiveFileDrop.target) {
+      pathA = name;
+      a.mpPath = &pathA;
+      a.mFileIndex = static_cast<uint16_t>(std::min<qsizetype>(i, 0xFFFF));
+      if (CNode* node = FindDropTarget(mActiveFileDrop.target, TypeCodeOfName(name))) {
+        try {
+          node->LoadFile(&a, mActiveFileDrop.dropEffect == 2 ? 1 : 0, 1);
+        } catch (CVelmoException&) {
+          failed = true;
+        }
+      } else {
+        DebugLog::Out("Won't accept drop %s\n", name.c_str());
+      }
+    }
+    if (mDropAbort || CKeyState::Instance().EscapePressed()) break;
+  }
+  if (failed) {
+    CPrompt::Request r;
+    r.caption = "Velmo";
+    r.text = "One or more files could not be transfered ";
+    r.topmost = true;
+    CPrompt::Show(r);
+  }
+  if (CNode* target = mActiveFileDrop.target; target && target->NeedsRefresh()) target->Update(nullptr, 0);
+}
+
+int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDownloadData& record,
+                               std::string& recordPath) {
+  if (!node) return 0;
+  if (mDropAbort) return 1;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return 0;
+
+  if (node->CreateFoldersDuringTransfer()) {
+    std::string name = folder;
+    CVelmoMsg msg;
+    msg.SetKind(kMsgCreateFolder);
+    msg.SetReply(reinterpret_cast<unsigned char*>(&name));
+    CNode* answered = node->RouteMessage(&msg);
+    if (!answered) return -1;
+    node = answered;
+  }
+  record.mpDevice = node;
+
+  std::vector<fs::directory_entry> entries;
+  for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+       it.increment(ec))
+    entries.push_back(*it);
+  std::sort(entries.begin(), entries.end(),
+            [](const fs::directory_entry& x, const fs::directory_entry& y) { return x.path() < y.path(); });
+
+  for (const fs::directory_entry& entry : entries) {
+    std::error_code tec;
+    const std::string path = entry.path().string();
+    if (entry.is_symlink(tec) && entry.is_directory(tec)) {
+      // Following a link to a folder can loop (a link to an ancestor) or leave the drop.
+      DebugLog::Out("Won't follow link %s\n", path.c_str());
+    } else if (entry.is_directory(tec)) {
+      TransferFolder(path, node, record, recordPath);
+      record.mpDevice = node;
+    } else if (CNode* target = FindDropTarget(node, TypeCodeOfName(path))) {
+      recordPath = path;
+      record.mpPath = &recordPath;
+      target->LoadFile(&record, 0, 1);
+      if (record.mFileIndex < 0xFFFF) ++record.mFileIndex;
+    } else {
+      DebugLog::Out("Won't accept drop %s\n", path.c_str());
+    }
+    if (mDropAbort || CKeyState::Instance().EscapePressed()) {
+      mDropAbort = 1;
+      return 1;
+    }
+  }
+  return 1;
+}
+
+void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char deviceID) {
+  DebugLog::Out("handled file changed message\n");
+  const fs::path p(path);
+  CPrompt::Request r;
+  r.caption = "Velmo";
+  r.text = p.stem().string() + p.extension().string() + " has been modified - transfer to Sampler ?";
+  r.buttons = CPrompt::Buttons::YesNo;
+  r.icon = CPrompt::Icon::Question;
+  r.topmost = true;
+  if (CPrompt::Show(r) != CPrompt::kYes || !mHub) return;
+
+  bool present = false;
+  for (CNode* n = mHub->GetChild(); n; n = n->GetSibling())
+    if (n->GetDeviceID() == deviceID) present = true;
+  if (!present) {
+    // Saying nothing here would let the user believe the sample went back.
+    CPrompt::Message("Velmo", "The sampler of " + p.filename().string() + " is no longer connected",
+                     CPrompt::Icon::Warning);
+    return;
+  }
+  std::string full = path;
+  VelmoDownloadData data;
+  data.mpPath = &full;
+  CVelmoMsg msg;
+  msg.SetKind(kMsgSendFile);
+  msg.SetDeviceID(deviceID);
+  msg.SetReply(reinterpret_cast<unsigned char*>(&data));
+  RunGuarded("send back", [this, &msg] { mHub->RouteMessage(&msg); });
+}
+
+void CMainFrame::ClearUploadCache() {
+  if (mUploadCache.empty()) mUploadCache = velmo::Paths::UploadCacheDir();
+  std::error_code ec;
+  for (fs::directory_iterator it(mUploadCache, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code rec;
+    const std::string path = it->path().string();
+    if (it->is_directory(rec) && !it->is_symlink(rec)) {
+      fs::remove_all(it->path(), rec);  // never follows links
+    } else {
+      fs::remove(it->path(), rec);
+      WatcherRemoveFile(path);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// About popup
+
+void CMainFrame::ShowAboutPopup() {
+  if (!mAbout) {
+    mAbout = new CAboutDlg(this);
+    mAbout->StartFade();
+    mAbout->show();
+  }
+  activateWindow();
+}
+
+void CMainFrame::CloseAboutPopup() {
+  if (!mAbout) return;
+  CAboutDlg* about = mAbout;
+  mAbout = nullptr;
+  about->hide();
+  delete about;
+  update();
+}
+
+bool CMainFrame::AboutPopupFilter(QObject*, QEvent* event) {
+  if (!mAbout) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+      CloseAboutPopup();
+      return true;
+    case QEvent::ApplicationDeactivate:
+      CloseAboutPopup();
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (AboutPopupFilter(watched, event)) return true;
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// COSHost
+
+bool CMainFrame::HasFocusWindow() { return QApplication::activeWindow() || QApplication::focusWidget(); }
+
+void CMainFrame::MessageBox(BoxOwner owner, const std::string& caption, const std::string& text, BoxIcon icon) {
+  CPrompt::Request r;
+  r.caption = caption;
+  r.text = text;
+  r.icon = static_cast<CPrompt::Icon>(static_cast<int>(icon));
+  r.owner = owner == BoxOwner::FocusWindow ? QApplication::activeWindow() : owner == BoxOwner::Application ? this : nullptr;
+  CPrompt::Show(r);
+}
+
+bool CMainFrame::OkCancelBox(const std::string& caption, const std::string& text, BoxIcon icon) {
+  CPrompt::Request r;
+  r.caption = caption;
+  r.text = text;
+  r.buttons = CPrompt::Buttons::OkCancel;
+  r.icon = static_cast<CPrompt::Icon>(static_cast<int>(icon));
+  r.owner = QApplication::activeWindow();
+  return CPrompt::Show(r) == CPrompt::kOk;
+}
+
+int CMainFrame::OverwriteDialog(const std::string& text) {
+  if (CPrompt::Scripted()) {
+    CPrompt::Request r;
+    r.caption = "Velmo";
+    r.text = text;
+    r.buttons = CPrompt::Buttons::YesNo;
+    r.topmost = true;
+    return CPrompt::Show(r) == CPrompt::kYes ? kOverwriteYes : kOverwriteNo;
+  }
+  // Owned by the window under the mouse when it is one of ours, else by the main window.
+  QWidget* under = QApplication::widgetAt(QCursor::pos());
+  QWidget* owner = under ? under->window() : this;
+  COverwriteDlg dlg(text, owner ? owner : this);
+  return dlg.exec();
+}
+
+int CMainFrame::AlreadyInPoolDialog() {
+  if (CPrompt::Scripted()) {
+    CPrompt::Request r;
+    r.caption = "Velmo";
+    r.text = "The file  is already in the Sample Pool";
+    r.buttons = CPrompt::Buttons::OkCancel;
+    return CPrompt::Show(r) == CPrompt::kOk ? kPoolUseThatVersion : kPoolCancel;
+  }
+  CAlreadyInPoolDlg dlg(this);
+  return dlg.exec();
+}
+
+bool CMainFrame::BatchRenameDialog(std::string* name) {
+  if (!name) return false;
+  CBatchRenameDlg dlg(*name, this);
+  const int result = CPrompt::ExecDialog(dlg);
+  *name = dlg.GetName();
+  return result == QDialog::Accepted;
+}
+
+void CMainFrame::SetBusyCursor(bool busy) {
+  if (busy && !mBusyCursor) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    mBusyCursor = true;
+  } else if (!busy && mBusyCursor) {
+    QApplication::restoreOverrideCursor();
+    mBusyCursor = false;
+  }
+}
+
+// The sample-file watcher is not part of this program yet: nothing is watched.
+bool CMainFrame::HasWatcher() { return false; }
+void CMainFrame::WatcherStop() {}
+void CMainFrame::WatcherStart() {}
+void CMainFrame::WatcherAddFile(const std::string&, unsigned char) {}
+void CMainFrame::WatcherRemoveFile(const std::string&) {}
+
+std::string CMainFrame::UploadCacheDir() {
+  return mUploadCache.empty() ? velmo::Paths::UploadCacheDir() : mUploadCache;
+}
+
+void CMainFrame::QuitApplication(int exitCode) {
+  mExitCode = exitCode;
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(exitCode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement and closing
+
+std::string CMainFrame::PlacementText(const QWidget* window) {
+  const int show = window->isMaximized() ? 3 : window->isMinimized() ? 2 : 1;
+  const QRect n = window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
+  char buf[128];
+  std::snprintf(buf, sizeof(buf), "%s %08d%08d%08d%08d%08d%08d%08d%08d%08d%08d", "swp", show, -1, -1, -1, -1, 0,
+                n.left(), n.top(), n.left() + n.width(), n.top() + n.height());
+  return buf;
+}
+
+bool CMainFrame::ApplyPlacementText(QWidget* window, const std::string& text) {
+  if (text.size() < 4 + 80 || text.compare(0, 4, "swp ") != 0) return false;
+  int v[10];
+  for (int i = 0; i < 10; ++i) {
+    const std::string field = text.substr(4 + size_t(i) * 8, 8);
+    char* end = nullptr;
+    const long value = std::strtol(field.c_str(), &end, 10);
+    if (!end || *end != '\0') return false;
+    v[i] = static_cast<int>(value);
+  }
+  const QRect r(QPoint(v[6], v[7]), QPoint(v[8] - 1, v[9] - 1));
+  if (r.width() < 50 || r.height() < 50) return false;
+  window->setGeometry(r);
+  if (v[0] == 3) window->setWindowState(window->windowState() | Qt::WindowMaximized);
+  return true;
+}
+
+void CMainFrame::WritePlacement() {
+  if (mPlacementWritten) return;
+  mPlacementWritten = true;
+  velmo::Profile::App().WriteString(kSection, "mainfrm", PlacementText(this));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  bool busy = false;
+  RunGuarded("busy", [this, &busy] { busy = mHub && mHub->IsDeviceBusy(); });
+  if (busy) {
+    event->ignore();
+    return;
+  }
+  CRegistryDataStore().SetDword("View style", static_cast<uint32_t>(mViewStyle));
+  WritePlacement();
+  CloseAboutPopup();
+  event->accept();
+  if (mQuitOnClose) QCoreApplication::exit(mExitCode);
+}
+
+void CMainFrame::focusInEvent(QFocusEvent* event) {
+  QMainWindow::focusInEvent(event);
+  if (mTree) mTree->setFocus();
 }

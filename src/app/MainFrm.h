@@ -1,9 +1,228 @@
 #pragma once
+// CMainFrame: the program's main window and the application side of the node framework. It
+// makes the hub (which loads the device plug-ins through this frame), answers every callback
+// of the hub, carries out the framework's requests to the user interface (COSHost: boxes,
+// status text, progress, timers), runs the idle work and the timers that drive every device,
+// carries out drops onto the browser, and decides whether the program may close.
+//
+// Life: the constructor makes the options and the hub (plug-ins load here; a fatal error is
+// left in COSConnect::GetFatalExitCode()), Create() builds the window and enumerates the
+// devices, the destructor deletes the hub and with it every device and node.
 #include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
-// The program's main window (placeholder until the shell lands).
-class CMainFrame : public QMainWindow {
+#include "COSHost.h"
+#include "CHubListView.h"
+#include "CVelmoTreeView.h"
+#include "VelmoTypes.h"
+
+class CHub;
+class CNode;
+class CAboutDlg;
+class CHubListView;
+class CIdleDispatcher;
+class CMainStatusBar;
+class COptionsList;
+class QAction;
+class QProgressBar;
+class QSplitter;
+class QTimer;
+class QToolBar;
+
+class CMainFrame : public QMainWindow, public COSHost {
   Q_OBJECT
  public:
+  // Command ids of the menu, the toolbar and the keys.
+  enum Command : int {
+    kCmdFreeMem = 32771,
+    kCmdViewStyle = 32779,
+    kCmdFileWatch = 32783,
+    kCmdDeleteCache = 32784,
+    kCmdUpdateNode = 32799,
+    kCmdFrontPanel = 32800,
+    kCmdEditorList = 32801,
+    kCmdOptions = 32805,
+    kCmdSearch = 32812,
+    kCmdWeb = 32814,
+    kCmdMeters = 32815,
+    kCmdUp = 32817,
+    kCmdBack = 32818,
+    kCmdEditLabel = 32824,
+    kCmdChooseEditor = 32826,
+    kCmdAbout = 57664,
+    kCmdExit = 57665,
+    kCmdToolbar = 59392,
+    kCmdStatusBar = 59393,
+  };
+  static constexpr uint16_t kStatusTimer = 1000;
+  // The number plug-in editors compare a drop's format with (the hub's disk-drag format).
+  static uint32_t idDiskDrag;
+
   explicit CMainFrame(QWidget* parent = nullptr);
+  ~CMainFrame() override;
+  CMainFrame(const CMainFrame&) = delete;
+  CMainFrame& operator=(const CMainFrame&) = delete;
+
+  // The frame of this process (null when none).
+  static CMainFrame* Instance();
+
+  // Builds the window: upload cache, toolbar, status bar, the browser views, the splash, the
+  // device enumeration, the control library. False when a part of the window cannot be made.
+  bool Create();
+
+  // ---- The hub's application callback ----
+  static uint32_t OnHubCallback(e_VelmoAppCallBackMsg code, void* arg, void* context);
+  uint32_t HandleCallback(e_VelmoAppCallBackMsg code, void* arg);
+
+  // ---- Run time ----
+  // One idle pass (count 0 and 1 as the dispatcher calls it).
+  void DoIdle(int count = 0);
+  // Enables and checks the commands and fills the free-memory pane.
+  void UpdateCommandUI();
+  void OnTimer(uint16_t id);
+  void OnCommand(int id);
+  bool IsCommandEnabled(int id) const;
+  bool IsCommandChecked(int id) const;
+  QAction* Action(int id) const;
+
+  // Drops onto the browser, carried out later on the user-interface thread.
+  void QueueFileDrop(const PendingFileDrop& drop);
+  void QueueNodeDrop(const PendingNodeDrop& drop);
+  void TransferDroppedFiles();
+  // A dropped folder into a node: 0 not a folder, 1 handled, -1 refused by the node.
+  int TransferFolder(const std::string& folder, CNode* node, VelmoDownloadData& record, std::string& recordPath);
+  void HandleNodeDrops();
+  // The sample editor changed a watched file: asks, and sends it back to its sampler.
+  void OnWatchedFileChanged(const std::string& path, unsigned char deviceID);
+
+  void ApplyOption(int index, unsigned char value);
+  void ClearUploadCache();
+  void ShowAboutPopup();
+  void CloseAboutPopup();
+  CAboutDlg* AboutPopup() const { return mAbout; }
+  // Toggles the sample-file watcher setting (command 32783).
+  void ToggleFileWatch();
+
+  // Four-character type code of a file name: its last four characters upper-cased, the first
+  // of them the most significant byte; a shorter name is padded with zero bytes in front.
+  static uint32_t TypeCodeOfName(const std::string& path);
+  // The first node from `start` up through its parents that accepts the type code.
+  static CNode* FindDropTarget(CNode* start, uint32_t code);
+  // Files (not folders) inside a folder at any depth, symbolic links to folders not followed.
+  static uint32_t CountFiles(const std::string& folder);
+
+  // ---- COSHost ----
+  bool HasFocusWindow() override;
+  void MessageBox(BoxOwner owner, const std::string& caption, const std::string& text, BoxIcon icon) override;
+  bool OkCancelBox(const std::string& caption, const std::string& text, BoxIcon icon) override;
+  int OverwriteDialog(const std::string& text) override;
+  int AlreadyInPoolDialog() override;
+  bool BatchRenameDialog(std::string* name) override;
+  void SetStatusText(const std::string& text) override;
+  void ShowProgress(unsigned short percent, const std::string* text) override;
+  void StartTimer(uint16_t id, uint32_t periodMs) override;
+  void SetBusyCursor(bool busy) override;
+  bool HasWatcher() override;
+  void WatcherStop() override;
+  void WatcherStart() override;
+  void WatcherAddFile(const std::string& path, unsigned char deviceID) override;
+  void WatcherRemoveFile(const std::string& path) override;
+  std::string UploadCacheDir() override;
+  void QuitApplication(int exitCode) override;
+
+  // ---- State, for the application object and the tests ----
+  CHub* Hub() const { return mHub; }
+  CVelmoTreeView* TreeView() const { return mTree; }
+  CHubListView* ListView() const { return mList; }
+  CMainStatusBar* StatusBar() const { return mStatus; }
+  QToolBar* ToolBar() const { return mToolBar; }
+  QSplitter* Splitter() const { return mSplitter; }
+  QProgressBar* ProgressBar() const { return mProgress; }
+  COptionsList* Options() const { return mOptions.get(); }
+  CIdleDispatcher* IdleDispatcher() const { return mIdle; }
+  bool IsTimerActive(uint16_t id) const;
+  int TimerInterval(uint16_t id) const;
+  int FailedTransferCount() const { return mFailedCount; }
+  const std::string& FirstFailureText() const { return mFirstFailure; }
+  bool TreeChangedFlag() const { return mTreeChanged; }
+  int ViewStyle() const { return mViewStyle; }
+  bool FileWatch() const { return mFileWatch; }
+  unsigned char ClosingFlag() const { return mClosing; }
+  bool FrameEventSet() const { return mEventSet; }
+  size_t PendingFileDrops() const { return mFileDrops.size(); }
+  size_t PendingNodeDrops() const { return mNodeDrops.size(); }
+  const std::string& SampleEditorPath() const { return mSampleEditor; }
+  // Whether closing the window also ends the event loop (tests turn it off).
+  void SetQuitOnClose(bool quit) { mQuitOnClose = quit; }
+  int PendingExitCode() const { return mExitCode; }
+
+  // The placement text of a window ("swp" and ten numbers of eight characters) and back.
+  static std::string PlacementText(const QWidget* window);
+  static bool ApplyPlacementText(QWidget* window, const std::string& text);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  bool CreateToolBar();
+  bool CreateStatusBar();
+  void CreateClient();
+  void RefreshStatusLine();
+  void RunGuarded(const char* what, const std::function<void()>& work);
+  CNode* SelectedNode() const;
+  CNode* SelectedDevice() const;
+  void ForgetNode(CNode* node);
+  uint32_t SaveDestination(SaveToData* data);
+  void LoadFilesToDevice(CNode* node);
+  void ChooseSampleEditor();
+  void WritePlacement();
+  bool AboutPopupFilter(QObject* watched, QEvent* event);
+
+  std::unique_ptr<COptionsList> mOptions;
+  CHub* mHub = nullptr;
+  CVelmoTreeView* mTree = nullptr;
+  CHubListView* mList = nullptr;
+  QSplitter* mSplitter = nullptr;
+  CMainStatusBar* mStatus = nullptr;
+  QToolBar* mToolBar = nullptr;
+  QProgressBar* mProgress = nullptr;
+  CAboutDlg* mAbout = nullptr;
+  CIdleDispatcher* mIdle = nullptr;
+  std::map<int, QAction*> mActions;
+  std::map<uint16_t, QTimer*> mTimers;
+
+  unsigned char mClosing = 0;
+  bool mEventSet = false;
+  int mViewStyle = 0;
+  int mFailedCount = 0;
+  std::string mFirstFailure;
+  int mDropAbort = 0;
+  bool mFileWatch = true;
+  bool mTreeChanged = false;
+  bool mCreated = false;
+  bool mQuitOnClose = true;
+  bool mBusyCursor = false;
+  int mTimerDepth = 0;
+  int mExitCode = 0;
+  bool mPlacementWritten = false;
+  std::string mSampleEditor;
+  std::string mUploadCache;
+
+  // Drops waiting for the user-interface thread's next chance, and the one being carried out
+  // (kept here so that a node deleted meanwhile is forgotten in it too).
+  std::deque<PendingFileDrop> mFileDrops;
+  std::deque<PendingNodeDrop> mNodeDrops;
+  PendingFileDrop mActiveFileDrop;
+  PendingNodeDrop mActiveNodeDrop;
+  bool mNodeDropQueued = false;
 };

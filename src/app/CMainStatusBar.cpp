@@ -1,0 +1,39 @@
+#include "CMainStatusBar.h"
+
+#include <QChildEvent>
+#include <QLabel>
+
+CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent) {
+  setObjectName("StatusBar");
+  setSizeGripEnabled(true);
+  mMessage = new QLabel("Ready", this);
+  mMessage->setObjectName("MessagePane");
+  mMessage->setMinimumWidth(10);
+  mFreeMem = new QLabel(this);
+  mFreeMem->setObjectName("FreeMemPane");
+  mFreeMem->setFrameShape(QFrame::NoFrame);
+  addWidget(mMessage, 1);
+  addPermanentWidget(mFreeMem, 0);
+}
+
+void CMainStatusBar::SetMessage(const QString& text) { mMessage->setText(text); }
+
+QString CMainStatusBar::Message() const { return mMessage->text(); }
+
+void CMainStatusBar::SetFreeMem(const QString& text, bool shown) {
+  mFreeMem->setFrameShape(shown ? QFrame::StyledPanel : QFrame::NoFrame);
+  mFreeMem->setFrameShadow(QFrame::Sunken);
+  if (mFreeMem->text() != text) {
+    mFreeMem->setText(text);
+    if (!shown) repaint();  // the pane goes blank at once
+  }
+}
+
+QRect CMainStatusBar::MessageRect() const { return mMessage->geometry(); }
+
+void CMainStatusBar::childEvent(QChildEvent* event) {
+  // Children draw straight onto the bar: no background of their own.
+  if (event->added())
+    if (auto* w = qobject_cast<QWidget*>(event->child())) w->setAutoFillBackground(false);
+  QStatusBar::childEvent(event);
+}

@@ -1,0 +1,41 @@
+#include "COptionsDlg.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "COptionsList.h"
+
+COptionsDlg::COptionsDlg(COptionsList* options, QWidget* parent)
+    : QDialog(parent, Qt::Tool), mOptions(options) {
+  setWindowTitle("Options");
+  setObjectName("OptionsDlg");
+  auto* layout = new QVBoxLayout(this);
+  mList = new QListWidget(this);
+  mList->setObjectName("Item");
+  layout->addWidget(mList);
+  mOk = new QPushButton("OK", this);
+  mOk->setDefault(true);
+  layout->addWidget(mOk, 0, Qt::AlignRight);
+  connect(mOk, &QPushButton::clicked, this, &QDialog::accept);
+
+  mInitialising = true;
+  if (mOptions) {
+    for (uint32_t i = 0; i < mOptions->GetCount(); ++i) {
+      auto* item = new QListWidgetItem(QString::fromStdString(mOptions->Entry(int(i)).mName), mList);
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+      item->setCheckState(mOptions->Entry(int(i)).mValue == 1 ? Qt::Checked : Qt::Unchecked);
+    }
+  }
+  mInitialising = false;
+  connect(mList, &QListWidget::itemChanged, this, &COptionsDlg::OnItemChanged);
+  // 135 by 103 dialog units at the usual 1.5 / 1.625 pixels per unit.
+  resize(270, 206);
+}
+
+void COptionsDlg::OnItemChanged(QListWidgetItem* item) {
+  if (mInitialising || !mOptions || !item) return;
+  const int row = mList->row(item);
+  if (row < 0) return;
+  mOptions->SetOption(row, item->checkState() == Qt::Checked ? 1 : 0);
+}

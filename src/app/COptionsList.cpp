@@ -1,0 +1,49 @@
+#include "COptionsList.h"
+
+#include "Profile.h"
+
+namespace {
+struct Default {
+  const char* name;
+  uchar value;
+};
+constexpr Default kDefaults[COptionsList::kCount] = {
+    {"Show splash screen", 1},      {"Show status bar", 1},
+    {"Show toolbar", 1},            {"Horizontal dial control", 0},
+    {"Save editor positions", 1},   {"Warn on destructive operations", 1},
+    {"Run demos", 1},
+};
+}  // namespace
+
+const char* COptionsList::DefaultName(int index) {
+  return (index >= 0 && index < int(kCount)) ? kDefaults[index].name : "";
+}
+
+uchar COptionsList::DefaultValue(int index) { return (index >= 0 && index < int(kCount)) ? kDefaults[index].value : 0; }
+
+COptionsList::COptionsList() {
+  velmo::Profile& profile = velmo::Profile::App();
+  for (uint32_t i = 0; i < kCount; ++i) {
+    const int32_t v = profile.GetInt(kSection, kDefaults[i].name, kDefaults[i].value);
+    mEntries[i] = COptionEntry(kDefaults[i].name, v != 0 ? 1 : 0);
+  }
+  mCount = kCount;
+}
+
+COptionsList::~COptionsList() {
+  velmo::Profile& profile = velmo::Profile::App();
+  for (uint32_t i = 0; i < mCount; ++i) profile.WriteInt(kSection, mEntries[i].mName, mEntries[i].mValue ? 1 : 0);
+  profile.Sync();
+}
+
+uchar COptionsList::GetOption(int index) const {
+  if (index < 0 || index >= int(mCount)) return 0;
+  return mEntries[index].mValue;
+}
+
+void COptionsList::SetOption(int index, uchar value) {
+  if (index < 0 || index >= int(mCount)) return;
+  mEntries[index].mValue = value ? 1 : 0;
+  velmo::Profile::App().WriteInt(kSection, mEntries[index].mName, mEntries[index].mValue);
+  if (mApply) mApply(index, mEntries[index].mValue);
+}

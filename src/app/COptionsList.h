@@ -1,0 +1,60 @@
+#pragma once
+// The user's switches of the Options dialog, kept in the profile section "options": read when
+// the main frame is made, written back when it goes, and written at once whenever the user
+// changes one (which the main frame then applies).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+typedef unsigned char uchar;
+
+class COptionEntry {
+ public:
+  COptionEntry() = default;
+  COptionEntry(std::string name, uchar value) : mName(std::move(name)), mValue(value) {}
+  virtual ~COptionEntry() = default;
+
+  std::string mName;
+  uchar mValue = 0;
+};
+
+class COptionsList {
+ public:
+  enum Index : int {
+    kShowSplash = 0,
+    kShowStatusBar = 1,
+    kShowToolbar = 2,
+    kHorizontalDial = 3,
+    kSaveEditorPositions = 4,
+    kWarnDestructive = 5,
+    kRunDemos = 6,
+  };
+  static constexpr const char* kSection = "options";
+  static constexpr int kCapacity = 20;
+  static constexpr uint32_t kCount = 7;
+
+  // Reads every switch from the profile (missing: its default; any non-zero value is 1).
+  COptionsList();
+  // Writes every switch back.
+  virtual ~COptionsList();
+  COptionsList(const COptionsList&) = delete;
+  COptionsList& operator=(const COptionsList&) = delete;
+
+  uint32_t GetCount() const { return mCount; }
+  const COptionEntry& Entry(int index) const { return mEntries[index]; }
+  uchar GetOption(int index) const;
+  // Stores the value (0 or 1), writes it to the profile at once and applies it.
+  void SetOption(int index, uchar value);
+
+  // What applies a change (the main frame's ApplyOption).
+  using Apply = std::function<void(int index, uchar value)>;
+  void SetApply(Apply apply) { mApply = std::move(apply); }
+
+  static const char* DefaultName(int index);
+  static uchar DefaultValue(int index);
+
+ private:
+  uint32_t mCount = kCount;
+  COptionEntry mEntries[kCapacity];
+  Apply mApply;
+};

@@ -1,0 +1,205 @@
+#include "CVelmoApp.h"
+
+#include <QTimer>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+#include "CIdleDispatcher.h"
+#include "CInstanceLock.h"
+#include "COSConnect.h"
+#include "CPrompt.h"
+#include "CVelmoException.h"
+#include "DebugLog.h"
+#include "MainFrm.h"
+#include "Paths.h"
+#include "Profile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameNoCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]);
+    const unsigned char y = static_cast<unsigned char>(b[i]);
+    if (std::tolower(x) != std::tolower(y)) return false;
+  }
+  return i == a.size() && b[i] == '\0';
+}
+
+// One argument of a desktop entry's Exec key: quoted, with the characters the quoting rules
+// reserve escaped (and the backslash escaped once more for the string value itself).
+std::string DesktopExecArgument(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '`' || c == '$') {
+      out += "\\\\";
+      out += c;
+    } else if (c == '\\') {
+      out += "\\\\\\\\";
+    } else if (c == '%') {
+      out += "%%";
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string ProgramPath() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("velmo") : exe.string();
+}
+
+}  // namespace
+
+CVelmoApp::CVelmoApp(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName("Velmo");
+  setOrganizationName("Velmo");
+  setQuitOnLastWindowClosed(false);
+}
+
+CVelmoApp::~CVelmoApp() = default;
+
+bool CVelmoApp::notify(QObject* receiver, QEvent* event) {
+  // The idle work runs only from the loop itself, never inside a handler that pumps events.
+  int& depth = CIdleDispatcher::DeliveryDepth();
+  ++depth;
+  struct Down {
+    int& d;
+    ~Down() { --d; }
+  } down{depth};
+  return QApplication::notify(receiver, event);
+}
+
+std::optional<CVelmoApp::RegSwitch> CVelmoApp::FindRegSwitch(const std::vector<std::string>& args) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::string a = args[i];
+    if (a.rfind("--", 0) == 0)
+      a.erase(0, 2);
+    else if (!a.empty() && (a[0] == '-' || a[0] == '/'))
+      a.erase(0, 1);
+    else
+      continue;
+    if (SameNoCase(a, "UnregServer")) return RegSwitch::Unregister;
+    if (SameNoCase(a, "RegServer")) return RegSwitch::Register;
+  }
+  return std::nullopt;
+}
+
+std::string CVelmoApp::DesktopEntryPath() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (data && *data) {
+    base = data;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home && *home ? home : "/tmp") + "/.local/share";
+  }
+  return base + "/applications/velmo.desktop";
+}
+
+std::string CVelmoApp::DesktopEntryText(const std::string& program) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Velmo\n"
+         "Comment=Browse, edit, back up and restore samplers over USB\n"
+         "Exec=" +
+         DesktopExecArgument(program) +
+         "\n"
+         "Terminal=false\n"
+         "Categories=AudioVideo;Audio;\n";
+}
+
+bool CVelmoApp::Register(const std::string& program) {
+  // A line break in the path would start a key of its own in the entry.
+  for (char c : program)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  const fs::path path(DesktopEntryPath());
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  const fs::path temp = path.string() + ".new";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << DesktopEntryText(program);
+    if (!out.flush()) return false;
+  }
+  fs::rename(temp, path, ec);
+  if (ec) fs::remove(temp, ec);
+  return !ec;
+}
+
+bool CVelmoApp::Unregister() {
+  std::error_code ec;
+  fs::remove(DesktopEntryPath(), ec);
+  return !ec;
+}
+
+bool CVelmoApp::ResetSettingsIfNewer() {
+  velmo::Profile& profile = velmo::Profile::App();
+  const int32_t version = profile.GetInt("velmo", "version", 10000);
+  bool reset = false;
+  if (version > kSettingsVersion) {
+    profile.Clear();
+    reset = true;
+  }
+  profile.WriteInt("velmo", "version", kSettingsVersion);
+  profile.Sync();
+  return reset;
+}
+
+int CVelmoApp::Main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  if (auto sw = FindRegSwitch(args)) {
+    const bool ok = *sw == RegSwitch::Register ? Register(ProgramPath()) : Unregister();
+    return ok ? 0 : kExitRegistrationFailed;
+  }
+
+  CVelmoApp app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+
+  static CInstanceLock lock;  // held until the process ends
+  if (lock.Acquire() == CInstanceLock::Result::HeldElsewhere) {
+    CPrompt::Message("Velmo", CInstanceLock::kAlreadyRunning, CPrompt::Icon::Critical);
+    return kExitAlreadyRunning;
+  }
+
+  ResetSettingsIfNewer();
+  if (!DebugLog::s_this) new DebugLog((velmo::Paths::ProgramDir() + "/Debug.txt").c_str());  // lives until exit
+
+  std::unique_ptr<CMainFrame> frame;
+  try {
+    frame = std::make_unique<CMainFrame>();
+  } catch (CVelmoException& e) {
+    CPrompt::Message("Velmo", "Fatal exception in Velmo", CPrompt::Icon::Critical);
+    return COSConnect::kFatalExitCode;
+  }
+  if (int code = COSConnect::GetFatalExitCode()) return code;
+  if (!frame->Create()) return kExitWindowFailed;
+  if (int code = COSConnect::GetFatalExitCode()) return code;
+
+  const std::string placement = velmo::Profile::App().GetString("velmo", "mainfrm", "invalid");
+  CMainFrame::ApplyPlacementText(frame.get(), placement);
+  frame->show();
+
+  // VELMO_QUIT_AFTER_MS lets scripts and tests start the program and have it end by itself.
+  if (const char* ms = std::getenv("VELMO_QUIT_AFTER_MS")) {
+    CMainFrame* f = frame.get();
+    QTimer::singleShot(std::atoi(ms), f, [f] {
+      f->close();
+      QCoreApplication::exit(f->PendingExitCode());
+    });
+  }
+  const int rc = app.exec();
+  frame.reset();  // the hub and every node go before the application object
+  if (int code = COSConnect::GetFatalExitCode()) return code;
+  return rc;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The application object and the program's start-up, in this order:
+//   1. the switches "RegServer" / "UnregServer" (a whole argument after "-", "--" or "/", any
+//      letter case): install or remove the per-user desktop entry and end, touching neither
+//      the single-instance lock nor the settings;
+//   2. the single-instance lock ("You can only run one instance of Velmo or the Parvoline at
+//      any one time " and end when another copy runs);
+//   3. the settings-version reset, before anything reads the profile;
+//   4. the debug log;
+//   5. the main frame (which loads the plug-ins), its window, the stored placement, showing it.
+// A fatal error during start-up has shown its box by then; the program ends with a non-zero
+// code. VELMO_QUIT_AFTER_MS makes the program close its window and end by itself.
+#include <QApplication>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CVelmoApp : public QApplication {
+  Q_OBJECT
+ public:
+  static constexpr int kSettingsVersion = 200;
+  enum class RegSwitch { Register, Unregister };
+  // Exit codes besides COSConnect's fatal one.
+  enum : int { kExitAlreadyRunning = 2, kExitWindowFailed = 4, kExitRegistrationFailed = 5 };
+
+  CVelmoApp(int& argc, char** argv);
+  ~CVelmoApp() override;
+
+  // The whole program; returns its exit code.
+  static int Main(int argc, char** argv);
+
+  // The registration switch among the arguments (the first one is the program).
+  static std::optional<RegSwitch> FindRegSwitch(const std::vector<std::string>& args);
+  // The per-user desktop entry: ${XDG_DATA_HOME:-~/.local/share}/applications/velmo.desktop.
+  static std::string DesktopEntryPath();
+  static std::string DesktopEntryText(const std::string& program);
+  // Installs (or removes) the entry; false when it cannot be written (or removed).
+  static bool Register(const std::string& program);
+  static bool Unregister();
+  // Resets the profile when its "version" is missing or newer than this program's; always
+  // writes the version. Answers whether the profile was reset.
+  static bool ResetSettingsIfNewer();
+
+  bool notify(QObject* receiver, QEvent* event) override;
+};

@@ -1,0 +1,239 @@
+// Options and settings stores, the file dialogs behind callbacks 24 and 27 and the sample
+// editor picker, the About box's fade and the image combo's layout.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "AppTestSupport.h"
+#include "CAboutDlg.h"
+#include "CFindSampleEditorDlg.h"
+#include "CHub.h"
+#include "CImageCombo.h"
+#include "CLoadFromDlg.h"
+#include "COSConnect.h"
+#include "COptionsDlg.h"
+#include "COptionsList.h"
+#include "CRegistryDataStore.h"
+#include "CSaveToDlg.h"
+#include "MainFrm.h"
+#include "Profile.h"
+#include "TestEnv.h"
+
+using namespace apptest;
+
+namespace {
+
+// Runs dialogs of type D through `work` in place of the user; other dialogs are rejected.
+template <class D>
+struct DialogScript {
+  explicit DialogScript(std::function<int(D&)> work) {
+    CPrompt::SetDialogHook([work](QDialog& d) {
+      auto* typed = dynamic_cast<D*>(&d);
+      return typed ? work(*typed) : int(QDialog::Rejected);
+    });
+  }
+  ~DialogScript() { CPrompt::SetDialogHook({}); }
+};
+
+}  // namespace
+
+TEST(Options, ReadAsZeroOrOneAndWrittenBack) {
+  velmo::Profile& p = velmo::Profile::App();
+  p.RemoveSection("options");
+  p.WriteInt("options", "Show toolbar", 5);
+  p.WriteInt("options", "RUN DEMOS", 0);  // the older plug-in's spelling of the same value
+  {
+    COptionsList options;
+    EXPECT_EQ(options.GetCount(), 7u);
+    EXPECT_EQ(options.GetOption(COptionsList::kShowToolbar), 1);
+    EXPECT_EQ(options.GetOption(COptionsList::kRunDemos), 0);
+    EXPECT_EQ(options.GetOption(COptionsList::kHorizontalDial), 0) << "default";
+    EXPECT_EQ(options.GetOption(COptionsList::kSaveEditorPositions), 1) << "default";
+    EXPECT_EQ(options.Entry(5).mName, "Warn on destructive operations");
+  }
+  EXPECT_EQ(p.GetInt("options", "Show toolbar", -1), 1);
+  EXPECT_EQ(p.GetInt("options", "Run demos", -1), 0);
+  EXPECT_EQ(p.GetInt("options", "Horizontal dial control", -1), 0);
+}
+
+TEST(Options, DialogAppliesEachChangeAtOnce) {
+  COptionsList options;
+  std::vector<std::pair<int, int>> applied;
+  options.SetApply([&](int i, uchar v) { applied.emplace_back(i, v); });
+  COptionsDlg dlg(&options);
+  ASSERT_EQ(dlg.List()->count(), 7);
+  EXPECT_TRUE(applied.empty()) << "filling the list changes nothing";
+  EXPECT_EQ(dlg.List()->item(5)->text(), "Warn on destructive operations");
+  dlg.List()->item(5)->setCheckState(Qt::Unchecked);
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(applied[0], std::make_pair(5, 0));
+  EXPECT_EQ(velmo::Profile::App().GetInt("options", "Warn on destructive operations", -1), 0);
+  dlg.List()->item(5)->setCheckState(Qt::Checked);
+}
+
+TEST(RegistryDataStore, ReadsOnlyWhatIsAThirtyTwoBitNumber) {
+  CRegistryDataStore store;
+  ASSERT_TRUE(store.SetDword("File Watch", 0));
+  uint32_t v = 77;
+  EXPECT_TRUE(store.GetDword("File Watch", &v));
+  EXPECT_EQ(v, 0u);
+  for (const char* bad : {"abc", "-1", "4294967296", ""}) {
+    velmo::Profile::Data().WriteString("Data", "Odd", bad);
+    v = 77;
+    EXPECT_FALSE(store.GetDword("Odd", &v)) << bad;
+    EXPECT_EQ(v, 77u) << "the output is left alone";
+  }
+  EXPECT_FALSE(store.GetDword("Missing", &v));
+  store.SetDword("File Watch", 1);
+}
+
+TEST(SaveToDialog, CallbackAsksForTheFolderAndKeepsTheBoxesForTheRun) {
+  auto frame = MakeFrame("Memory/");
+  IFakeDevice* fake = Fake();
+  const std::string dest = velmo::test::MakeTempDir("saveto");
+  CNode* memory = fake->Find(0, "Memory");
+  SaveToData data{memory, nullptr, 0, 1, 0};
+  bool programsShown = true, samplesShown = false;
+  QString title;
+  {
+    DialogScript<CSaveToDlg> script([&](CSaveToDlg& d) {
+      title = d.windowTitle();
+      programsShown = !d.SaveProgramsBox()->isHidden();
+      samplesShown = !d.SaveSamplesBox()->isHidden();
+      d.SaveSamplesBox()->setChecked(false);
+      d.setDirectory(QString::fromStdString(dest));
+      d.selectFile(QString::fromStdString(dest));
+      d.accept();
+      return int(QDialog::Accepted);
+    });
+    frame->Hub()->mpOSConnect->SetAbortOpFlag(1);
+    EXPECT_EQ(frame->Hub()->DoCallback(eCBGetSaveDestination, &data), 0u);
+  }
+  EXPECT_EQ(title, "Saving : Fake 0\\Memory");
+  EXPECT_FALSE(programsShown) << "a save without programs hides its box";
+  EXPECT_TRUE(samplesShown);
+  ASSERT_NE(data.mpPath, nullptr);
+  EXPECT_EQ(*data.mpPath, dest);
+  EXPECT_EQ(data.mSaveSamples, 0);
+  EXPECT_EQ(data.mWarnOverwrite, 1);
+  EXPECT_EQ(frame->Hub()->mpOSConnect->GetAbortOpFlag(), 0) << "a save starts a new batch";
+  EXPECT_EQ(velmo::Profile::App().GetString("velmo", "save path", ""), dest);
+  delete data.mpPath;
+
+  // The next use shows the box as the user left it; Cancel gives no path.
+  bool samplesChecked = true;
+  SaveToData again{memory, nullptr, 1, 1, 1};
+  {
+    DialogScript<CSaveToDlg> script([&](CSaveToDlg& d) {
+      samplesChecked = d.SaveSamplesBox()->isChecked();
+      return int(QDialog::Rejected);
+    });
+    frame->Hub()->DoCallback(eCBGetSaveDestination, &again);
+  }
+  EXPECT_FALSE(samplesChecked);
+  EXPECT_EQ(again.mpPath, nullptr);
+  CSaveToDlg::sSaveSamples = 1;
+}
+
+TEST(LoadFromDialog, ChosenFilesLoadIntoTheDevice) {
+  auto frame = MakeFrame("Memory/");
+  IFakeDevice* fake = Fake();
+  const std::string dir = velmo::test::MakeTempDir("load");
+  velmo::test::WriteFile(dir + "/a.wav", "a");
+  velmo::test::WriteFile(dir + "/b.wav", "b");
+  for (int deps : {0, 1}) {
+    fake->ClearLog();
+    DialogScript<CLoadFromDlg> script([&](CLoadFromDlg& d) {
+      d.LoadDependantsBox()->setChecked(deps != 0);
+      d.setDirectory(QString::fromStdString(dir));
+      d.selectFile("\"a.wav\" \"b.wav\"");
+      static_cast<QDialog&>(d).accept();
+      return d.result();
+    });
+    frame->Hub()->DoCallback(eCBLoadFilesToDevice, fake->Find(0, "Memory"));
+    std::vector<std::string> expected;
+    if (deps)
+      expected = {"LoadFile Fake 0 " + dir + "/a.wav dev=Fake 0 count=0 index=0 deps=1 flag=1",
+                  "LoadFile Fake 0 " + dir + "/b.wav dev=Fake 0 count=0 index=0 deps=1 flag=1"};
+    else
+      expected = {"LoadFile Fake 0 " + dir + "/a.wav dev=Fake 0 count=2 index=0 deps=0 flag=1",
+                  "LoadFile Fake 0 " + dir + "/b.wav dev=Fake 0 count=2 index=1 deps=0 flag=1"};
+    EXPECT_EQ(fake->Log(), expected) << "deps " << deps;
+  }
+  EXPECT_EQ(velmo::Profile::App().GetString("velmo", "load path", ""), dir);
+  EXPECT_EQ(CLoadFromDlg::NameFilters("Samples|*.wav;*.aif|All Files (*.*)|*.*"),
+            QStringList({"Samples (*.wav *.aif)", "All Files (*.*) (*)"}));
+}
+
+TEST(SampleEditorDialog, SystemAssociationAnswersOkWithAnEmptyName) {
+  auto frame = MakeFrame();
+  velmo::Profile::App().WriteString("velmo", "Sample editor path", "/usr/bin/editor");
+  QString current;
+  {
+    DialogScript<CFindSampleEditorDlg> script([&](CFindSampleEditorDlg& d) {
+      current = d.CurrentEdit()->text();
+      d.SystemButton()->click();
+      return d.result();
+    });
+    frame->OnCommand(CMainFrame::kCmdChooseEditor);
+  }
+  EXPECT_EQ(current, "/usr/bin/editor");
+  EXPECT_EQ(frame->SampleEditorPath(), "");
+  EXPECT_EQ(velmo::Profile::App().GetString("velmo", "Sample editor path", "x"), "");
+  CFindSampleEditorDlg dlg{QString()};
+  EXPECT_EQ(dlg.CurrentEdit()->text(), "System association");
+}
+
+TEST(AboutBox, FadeRisesSlowlyAndAnInterruptedFadeGoesOnFromWhereItStopped) {
+  CAboutDlg::FadeAlpha() = 70;
+  std::vector<int> alphas;
+  {
+    CAboutDlg about;
+    about.StartFade();
+    while (about.Fading() && alphas.size() < 100) {
+      about.Tick();
+      alphas.push_back(CAboutDlg::FadeAlpha());
+    }
+  }
+  const std::vector<int> expected = {70, 70, 70, 70, 70, 70, 70, 70, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80,
+                                     82, 84, 86, 88, 90, 92, 94, 96, 98, 100, 103, 70};
+  EXPECT_EQ(alphas, expected);
+
+  {
+    CAboutDlg about;
+    about.StartFade();
+    for (int i = 0; i < 24; ++i) about.Tick();
+  }
+  EXPECT_EQ(CAboutDlg::FadeAlpha(), 90) << "closed during the fade";
+  CAboutDlg next;
+  next.StartFade();
+  next.Tick();
+  EXPECT_EQ(CAboutDlg::FadeAlpha(), 90) << "the next fade starts from there";
+  CAboutDlg::FadeAlpha() = 70;
+}
+
+TEST(AboutBox, AKeyClosesThePopup) {
+  auto frame = MakeFrame();
+  frame->ShowAboutPopup();
+  ASSERT_NE(frame->AboutPopup(), nullptr);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  QApplication::sendEvent(frame.get(), &key);
+  EXPECT_EQ(frame->AboutPopup(), nullptr);
+}
+
+TEST(ImageCombo, IconIsIndentedByDepthInTheListOnly) {
+  const QRect item(0, 0, 200, 18);
+  EXPECT_EQ(CImageCombo::IconRect(item, 3, true), QRect(48, 0, 16, 16));
+  EXPECT_EQ(CImageCombo::IconRect(item, 3, false), QRect(0, 0, 16, 16));
+  EXPECT_EQ(CImageCombo::TextRect(item, 3, true).left(), 66);
+  EXPECT_EQ(CImageCombo::TextRect(item, 0, false).left(), 18);
+  CImageCombo combo;
+  combo.AddEntry(FolderEntry{nullptr, 2});
+  EXPECT_EQ(combo.EntryAt(0).depth, 2);
+  EXPECT_EQ(combo.EntryAt(5).node, nullptr);
+}

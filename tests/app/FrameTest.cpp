@@ -1,0 +1,374 @@
+// The main frame on the fake device plug-in: start-up, the hub callbacks, idle passes, timers,
+// the status line and progress bar, the send-back question and closing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolBar>
+#include <filesystem>
+
+#include "AppTestSupport.h"
+#include "CBaseDevice.h"
+#include "CHub.h"
+#include "CIdleDispatcher.h"
+#include "CKeyState.h"
+#include "CMainStatusBar.h"
+#include "COSConnect.h"
+#include "COptionsList.h"
+#include "CVelmoTreeView.h"
+#include "MainFrm.h"
+#include "Profile.h"
+#include "TestEnv.h"
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+TEST(MainFrame, StartUpEnumeratesDevicesAndStartsTheDeviceTimers) {
+  PluginDir({"fakedev"});
+  IFakeDevice* fake = Fake();
+  fake->SetUnits(2);
+  fake->SetTree("Memory/\nMemory/Samples/;accept=.WAV");
+  CHub::newDevID = 0;
+  CMainFrame frame;
+  frame.SetQuitOnClose(false);
+  EXPECT_EQ(fake->Log().front(), "Init");
+  EXPECT_EQ(frame.Hub()->GetChild(), nullptr) << "devices are enumerated by the window's creation";
+  ASSERT_TRUE(frame.Create());
+  const auto log = fake->Log();
+  EXPECT_TRUE(Contains(log, "New 0"));
+  EXPECT_TRUE(Contains(log, "New 1"));
+  EXPECT_TRUE(Contains(log, "PostInit Fake 1/Memory/Samples"));
+  ASSERT_NE(fake->Device(1), nullptr);
+  EXPECT_EQ(fake->Device(1)->GetDeviceID(), 1);
+  EXPECT_TRUE(frame.TreeChangedFlag());
+  EXPECT_EQ(frame.TimerInterval(2), 200);
+  EXPECT_EQ(frame.TimerInterval(3), 4000);
+  EXPECT_TRUE(frame.IsTimerActive(2));
+  ASSERT_NE(frame.TreeView(), nullptr);
+  ASSERT_NE(frame.ListView(), nullptr);
+  EXPECT_EQ(frame.TreeView()->Hub(), frame.Hub());
+  EXPECT_EQ(frame.Hub()->GetDiskDragFormat(), CMainFrame::idDiskDrag);
+  frame.DoIdle();
+  EXPECT_FALSE(frame.TreeChangedFlag());
+  EXPECT_NE(frame.TreeView()->ItemForNode(fake->Device(0)), nullptr) << "the idle pass rebuilt the tree";
+}
+
+TEST(MainFrame, CallbacksWithoutAFrameAnswerZero) {
+  unsigned char flag = 7;
+  EXPECT_EQ(CMainFrame::OnHubCallback(eCBGetFrameFlag, &flag, nullptr), 0u);
+  EXPECT_EQ(flag, 7);
+  EXPECT_EQ(CMainFrame::OnHubCallback(eCBIsEscapePressed, nullptr, nullptr), 0u);
+}
+
+TEST(MainFrame, SimpleCallbackCodes) {
+  auto frame = MakeFrame("Memory/");
+  CHub* hub = frame->Hub();
+  unsigned char closing = 9;
+  EXPECT_EQ(hub->DoCallback(eCBGetFrameFlag, &closing), 0u);
+  EXPECT_EQ(closing, 0);
+  hub->DoCallback(eCBSetFrameEvent, nullptr);
+  EXPECT_TRUE(frame->FrameEventSet());
+  hub->DoCallback(eCBSetFrameEvent, reinterpret_cast<void*>(1));
+  EXPECT_FALSE(frame->FrameEventSet());
+  for (uint32_t code : {2u, 16u, 17u, 19u, 99u})
+    EXPECT_EQ(hub->DoCallback(static_cast<e_VelmoAppCallBackMsg>(code), hub), 0u) << code;
+  EXPECT_EQ(hub->DoCallback(eCBGetDragDevice, nullptr), 0u) << "no drag runs";
+}
+
+TEST(MainFrame, EnsureFolderCallback) {
+  auto frame = MakeFrame();
+  const std::string base = velmo::test::MakeTempDir("ensure");
+  velmo::test::WriteFile(base + "/file", "x");
+  struct Case {
+    std::string path;
+    uint32_t answer;
+    bool dirAfter;
+  } cases[] = {
+      {base, 1, true},                    // an existing folder
+      {base + "/file", 1, false},         // an existing file answers 1 too
+      {base + "/new", 1, true},           // one level is made
+      {base + "/a/b", 0, false},          // only one level
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(frame->Hub()->DoCallback(eCBEnsureFolder, &c.path), c.answer) << c.path;
+    EXPECT_EQ(fs::is_directory(c.path), c.dirAfter) << c.path;
+  }
+  EXPECT_EQ(frame->Hub()->DoCallback(eCBEnsureFolder, nullptr), 0u);
+}
+
+TEST(MainFrame, EscapeLatchAnswersCallback25Once) {
+  auto frame = MakeFrame();
+  CHub* hub = frame->Hub();
+  CKeyState::Instance().Clear();
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 0u);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(frame.get(), &press);
+  QApplication::sendEvent(frame.get(), &release);
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 1u) << "a press released before the question still counts";
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 0u) << "and only once";
+  QApplication::sendEvent(frame.get(), &press);
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 1u);
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 1u) << "held down";
+  QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(frame.get(), &repeat);
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 1u) << "auto-repeat releases are ignored";
+  QApplication::sendEvent(frame.get(), &release);
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 0u);
+}
+
+TEST(MainFrame, FailedTransfersGiveOneSummaryOnTheNextIdlePass) {
+  auto frame = MakeFrame();
+  IFakeDevice* fake = Fake();
+  PromptRecorder prompts;
+  fake->ReportTransferFailed(nullptr);  // a record without a path is counted, not read
+  fake->ReportTransferFailed("/x/first.wav");
+  fake->ReportTransferFailed("/x/second.wav");
+  EXPECT_EQ(frame->FailedTransferCount(), 3);
+  EXPECT_TRUE(prompts.boxes.empty());
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].caption, "velmo");
+  EXPECT_EQ(prompts.boxes[0].text, "3 file transfers failed \n/x/first.wav");
+  EXPECT_EQ(frame->FailedTransferCount(), 0);
+  fake->ReportTransferFailed("/y/only.wav");
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 2u);
+  EXPECT_EQ(prompts.boxes[1].text, "1 file transfer failed \n/y/only.wav");
+  frame->DoIdle();
+  EXPECT_EQ(prompts.boxes.size(), 2u);
+}
+
+TEST(MainFrame, IdleDeletesOneFlaggedDevicePerPass) {
+  auto frame = MakeFrame("Memory/\nMemory/Samples/", 3);
+  IFakeDevice* fake = Fake();
+  frame->DoIdle();  // the views show the devices and their folders
+  fake->FlagDelete(0);
+  fake->FlagDelete(2);
+  fake->ClearLog();
+  frame->DoIdle();
+  EXPECT_EQ(fake->Device(0), nullptr);
+  EXPECT_NE(fake->Device(2), nullptr);
+  EXPECT_EQ(frame->TreeView()->SelectedNode(), frame->Hub()) << "the hub is selected after a deletion";
+  EXPECT_EQ(Count(fake->Log(), "OnIdle"), 0) << "the pass ends with the deletion";
+  frame->DoIdle();
+  EXPECT_EQ(fake->Device(2), nullptr);
+  frame->DoIdle();
+  EXPECT_TRUE(Contains(fake->Log(), "OnIdle 1"));
+  EXPECT_EQ(frame->TreeView()->ItemForNode(fake->Find(0, "Memory")), nullptr);
+}
+
+TEST(MainFrame, TimersReachTheDevicesExceptTheStatusTimer) {
+  auto frame = MakeFrame("", 2);
+  IFakeDevice* fake = Fake();
+  frame->OnTimer(2);
+  frame->OnTimer(3);
+  frame->OnTimer(77);  // a plug-in's own timer
+  frame->OnTimer(CMainFrame::kStatusTimer);
+  const auto log = fake->Log();
+  for (const char* line : {"OnTimer 0 2", "OnTimer 1 2", "OnTimer 0 3", "OnTimer 1 77"}) EXPECT_TRUE(Contains(log, line)) << line;
+  EXPECT_EQ(Count(log, "OnTimer 0 1000"), 0);
+  frame->StartTimer(2, 50);
+  EXPECT_EQ(frame->TimerInterval(2), 50) << "the same id restarts its timer";
+}
+
+TEST(MainFrame, StatusTextIsReplacedByReadyOnTheNextStatusTick) {
+  auto frame = MakeFrame();
+  frame->Hub()->mpOSConnect->OnStatusText("Loading Kick.wav");
+  EXPECT_EQ(frame->StatusBar()->Message(), "Loading Kick.wav");
+  EXPECT_TRUE(frame->IsTimerActive(CMainFrame::kStatusTimer));
+  EXPECT_EQ(frame->TimerInterval(CMainFrame::kStatusTimer), 1000);
+  frame->OnTimer(CMainFrame::kStatusTimer);
+  EXPECT_EQ(frame->StatusBar()->Message(), "Ready");
+}
+
+TEST(MainFrame, ProgressBarComesWithItsTextAndGoesAt100) {
+  auto frame = MakeFrame();
+  frame->resize(800, 600);
+  frame->show();
+  std::string first = "Saving";
+  std::string later = "Other";
+  frame->ShowProgress(10, nullptr);
+  EXPECT_EQ(frame->ProgressBar(), nullptr) << "no text, nothing happens";
+  frame->ShowProgress(10, &first);
+  ASSERT_NE(frame->ProgressBar(), nullptr);
+  EXPECT_EQ(frame->ProgressBar()->value(), 10);
+  EXPECT_EQ(frame->StatusBar()->Message(), "Saving");
+  const QRect pane = frame->StatusBar()->MessageRect();
+  EXPECT_NEAR(frame->ProgressBar()->width(), pane.width() / 4, pane.width() / 20) << "a quarter of the pane";
+  EXPECT_GT(frame->ProgressBar()->x(), pane.left());
+  frame->ShowProgress(40, &later);
+  EXPECT_EQ(frame->ProgressBar()->value(), 40);
+  EXPECT_EQ(frame->StatusBar()->Message(), "Saving") << "later texts wait for the next bar";
+  frame->ShowProgress(100, &later);
+  EXPECT_EQ(frame->ProgressBar(), nullptr);
+  EXPECT_EQ(frame->StatusBar()->Message(), " ");
+  frame->ShowProgress(10, &later);
+  ASSERT_NE(frame->ProgressBar(), nullptr);
+  EXPECT_EQ(frame->StatusBar()->Message(), "Other");
+}
+
+TEST(MainFrame, FreeMemoryPaneFollowsTheSelectedDevice) {
+  auto frame = MakeFrame("Memory/");
+  IFakeDevice* fake = Fake();
+  fake->SetFreeMem(42, 17);
+  frame->DoIdle();
+  frame->TreeView()->SelectNode(fake->Find(0, "Memory"));
+  frame->UpdateCommandUI();
+  EXPECT_EQ(frame->StatusBar()->FreeMemPane()->text(), " Free mem : Wave 42% CPU 17%");
+  EXPECT_TRUE(frame->IsCommandEnabled(CMainFrame::kCmdUpdateNode));
+  EXPECT_FALSE(frame->IsCommandEnabled(CMainFrame::kCmdMeters)) << "meters belong to the older family";
+  frame->TreeView()->SelectNode(frame->Hub());
+  frame->UpdateCommandUI();
+  EXPECT_EQ(frame->StatusBar()->FreeMemPane()->text(), "");
+  EXPECT_FALSE(frame->IsCommandEnabled(CMainFrame::kCmdUpdateNode));
+}
+
+TEST(MainFrame, DeviceCommandsGoToTheSelectedNodesDevice) {
+  auto frame = MakeFrame("Memory/");
+  IFakeDevice* fake = Fake();
+  frame->DoIdle();
+  frame->TreeView()->SelectNode(fake->Find(0, "Memory"));
+  fake->ClearLog();
+  frame->OnCommand(CMainFrame::kCmdUpdateNode);
+  frame->OnCommand(CMainFrame::kCmdFrontPanel);
+  const auto log = fake->Log();
+  EXPECT_TRUE(Contains(log, "Update Fake 0/Memory flag=1"));
+  EXPECT_TRUE(Contains(log, "Menu Fake 0 3")) << "the newer family's front panel is its menu item 3";
+}
+
+TEST(MainFrame, ViewStyleCommandCyclesAndIsStored) {
+  velmo::Profile::Data().WriteInt("Data", "View style", 0);
+  auto frame = MakeFrame();
+  int seen[4];
+  for (int& s : seen) {
+    frame->OnCommand(CMainFrame::kCmdViewStyle);
+    s = frame->ViewStyle();
+  }
+  EXPECT_EQ(seen[0], 2);
+  EXPECT_EQ(seen[1], 1);
+  EXPECT_EQ(seen[2], 0);
+  EXPECT_EQ(seen[3], 2);
+  EXPECT_EQ(velmo::Profile::Data().GetInt("Data", "View style", -1), 2);
+  velmo::Profile::Data().WriteInt("Data", "View style", 3);
+  auto other = (frame.reset(), MakeFrame());
+  EXPECT_EQ(other->ViewStyle(), 3);
+  other->OnCommand(CMainFrame::kCmdViewStyle);
+  EXPECT_EQ(other->ViewStyle(), 3) << "a style outside the cycle stays";
+  velmo::Profile::Data().WriteInt("Data", "View style", 0);
+}
+
+TEST(MainFrame, OptionsApplyLive) {
+  auto frame = MakeFrame();
+  frame->show();
+  COSConnect* os = frame->Hub()->mpOSConnect;
+  COptionsList* options = frame->Options();
+  options->SetOption(COptionsList::kWarnDestructive, 0);
+  EXPECT_EQ(os->GetWarnUser(), 0) << "overwrite questions are silenced at once";
+  options->SetOption(COptionsList::kShowToolbar, 0);
+  EXPECT_FALSE(frame->ToolBar()->isVisible());
+  options->SetOption(COptionsList::kShowStatusBar, 0);
+  EXPECT_FALSE(frame->StatusBar()->isVisible());
+  EXPECT_EQ(velmo::Profile::App().GetInt("options", "show toolbar", -1), 0) << "written at once";
+  options->SetOption(COptionsList::kShowToolbar, 1);
+  options->SetOption(COptionsList::kShowStatusBar, 1);
+  options->SetOption(COptionsList::kWarnDestructive, 1);
+  EXPECT_TRUE(frame->ToolBar()->isVisible());
+  EXPECT_EQ(os->GetWarnUser(), 1);
+}
+
+TEST(MainFrame, SendBackQuestionRoutesTheFileToItsDevice) {
+  auto frame = MakeFrame("", 2);
+  IFakeDevice* fake = Fake();
+  PromptRecorder prompts;
+  prompts.answer = CPrompt::kNo;
+  frame->OnWatchedFileChanged("/cache/Kick 01.wav", 1);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, "Kick 01.wav has been modified - transfer to Sampler ?");
+  EXPECT_TRUE(prompts.boxes[0].topmost);
+  EXPECT_EQ(Count(fake->Log(), "Send"), 0);
+  prompts.answer = CPrompt::kYes;
+  frame->OnWatchedFileChanged("/cache/Kick 01.wav", 1);
+  EXPECT_TRUE(Contains(fake->Log(), "Send 1 /cache/Kick 01.wav"));
+  EXPECT_EQ(Count(fake->Log(), "Send 0"), 0);
+  // A sampler that is gone: the user is told instead of the file silently going nowhere.
+  frame->OnWatchedFileChanged("/cache/Snare.wav", 9);
+  EXPECT_EQ(prompts.boxes.back().text, "The sampler of Snare.wav is no longer connected");
+}
+
+TEST(MainFrame, ClosingIsRefusedWhileADeviceIsBusy) {
+  auto frame = MakeFrame("", 2);
+  IFakeDevice* fake = Fake();
+  frame->show();
+  fake->SetBusy(1, true);
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->isVisible());
+  fake->SetBusy(1, false);
+  EXPECT_TRUE(frame->close());
+  const std::string placement = velmo::Profile::App().GetString("velmo", "mainfrm", "");
+  EXPECT_EQ(placement.rfind("swp ", 0), 0u);
+  EXPECT_EQ(placement.size(), 84u);
+}
+
+TEST(MainFrame, DestroyingTheFrameDeletesEveryNodeAndTheHub) {
+  auto frame = MakeFrame("Memory/\nMemory/Samples/\nMemory/Samples/Kick.wav", 2);
+  IFakeDevice* fake = Fake();
+  frame->DoIdle();
+  EXPECT_GT(fake->LiveNodes(), 0);
+  frame.reset();
+  EXPECT_EQ(fake->LiveNodes(), 0);
+  EXPECT_EQ(CNode::mpHub, nullptr);
+  EXPECT_EQ(CNode::nodeCount, 0u);
+  EXPECT_EQ(COSConnect::GetHost(), nullptr);
+}
+
+TEST(MainFrame, PlacementTextRoundTrips) {
+  QWidget w;
+  w.setGeometry(10, 20, 290, 380);
+  const std::string text = CMainFrame::PlacementText(&w);
+  EXPECT_EQ(text, "swp 00000001-0000001-0000001-0000001-00000010000000000000010000000200000030000000400");
+  QWidget other;
+  ASSERT_TRUE(CMainFrame::ApplyPlacementText(&other, text));
+  EXPECT_EQ(other.geometry(), QRect(10, 20, 290, 380));
+  for (const char* bad : {"invalid", "swp 0000", "xyz 00000001-0000001-0000001-0000001-00000010000000000000010000000200000030000000400"})
+    EXPECT_FALSE(CMainFrame::ApplyPlacementText(&other, bad)) << bad;
+}
+
+TEST(IdleDispatcher, RunsInTheOutermostLoopOnlyAndNeverInsideItself) {
+  int passes = 0;
+  int nestedRuns = 0;
+  bool inNested = false;
+  CIdleDispatcher* dispatcher = nullptr;
+  QEventLoop outer;
+  CIdleDispatcher idle(
+      [&](int count) {
+        if (count != 0) return;
+        ++passes;
+        if (inNested) ++nestedRuns;
+        if (passes == 1) {
+          // A box shown by the idle work: its loop must not start another pass.
+          QEventLoop nested;
+          inNested = true;
+          QTimer::singleShot(30, &nested, &QEventLoop::quit);
+          QTimer::singleShot(5, [] {});  // something happens inside the box
+          nested.exec();
+          inNested = false;
+          EXPECT_FALSE(dispatcher->RunNow()) << "a pass inside a pass is refused";
+        }
+      },
+      nullptr);
+  dispatcher = &idle;
+  QTimer::singleShot(10, [] {});
+  QTimer::singleShot(80, [] {});  // something happens after the box: another pass
+  QTimer::singleShot(150, &outer, &QEventLoop::quit);
+  outer.exec();
+  EXPECT_GE(passes, 2) << "the pass ran, and again after the nested loop's events";
+  EXPECT_EQ(nestedRuns, 0);
+  EXPECT_EQ(idle.Passes(), passes);
+  EXPECT_FALSE(idle.RunNow()) << "outside the application's loop nothing runs";
+}

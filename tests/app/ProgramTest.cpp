@@ -1,0 +1,126 @@
+// The program as a process: registration switches, single instance, a fatal start-up and a
+// normal start that ends by itself (VELMO_QUIT_AFTER_MS), all headless.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QThread>
+#include <filesystem>
+
+#include "TestEnv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  bool finished = false;
+  std::string transcript;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mHome = velmo::test::MakeTempDir("prog");
+    for (const char* d : {"/config", "/cache", "/data", "/run"}) fs::create_directories(mHome + d);
+    fs::permissions(mHome + "/run", fs::perms::owner_all);
+    mPlugins = mHome + "/plugins";
+    fs::create_directories(mPlugins);
+    fs::create_symlink(std::string(VELMO_TEST_PLUGIN_DIR) + "/fakedev.so", mPlugins + "/fakedev.so");
+  }
+
+  QProcessEnvironment Env(const std::string& quitAfter = "200") const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(mHome));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(mHome + "/config"));
+    env.insert("XDG_CACHE_HOME", QString::fromStdString(mHome + "/cache"));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(mHome + "/data"));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(mHome + "/run"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VELMO_PLUGIN_DIR", QString::fromStdString(mPlugins));
+    env.insert("VELMO_PROMPT_TRANSCRIPT", QString::fromStdString(mHome + "/prompts.txt"));
+    if (!quitAfter.empty()) env.insert("VELMO_QUIT_AFTER_MS", QString::fromStdString(quitAfter));
+    return env;
+  }
+
+  RunResult Start(const QStringList& args, const QProcessEnvironment& env, int timeoutMs = 20000) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(VELMO_PROGRAM, args);
+    RunResult r;
+    r.finished = p.waitForFinished(timeoutMs);
+    if (!r.finished) p.kill(), p.waitForFinished();
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.transcript = fs::exists(mHome + "/prompts.txt") ? velmo::test::ReadFile(mHome + "/prompts.txt") : "";
+    return r;
+  }
+
+  std::string LockPath() const { return mHome + "/run/VelmoMutex{FDE5D777-C90E-11d3-A066-AA3FD98C0F54}.lock"; }
+
+  // True while some process holds the lock.
+  bool LockHeld() const {
+    const int fd = ::open(LockPath().c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!held) ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return held;
+  }
+
+  std::string mHome;
+  std::string mPlugins;
+};
+
+}  // namespace
+
+TEST_F(ProgramTest, RegistrationSwitchesTouchNeitherLockNorSettings) {
+  RunResult reg = Start({"/RegServer"}, Env(""), 10000);
+  ASSERT_TRUE(reg.finished);
+  EXPECT_EQ(reg.exitCode, 0);
+  EXPECT_TRUE(fs::exists(mHome + "/data/applications/velmo.desktop"));
+  EXPECT_FALSE(fs::exists(LockPath()));
+  EXPECT_FALSE(fs::exists(mHome + "/config/Velmo/Velmo.ini"));
+  RunResult unreg = Start({"-unregserver"}, Env(""), 10000);
+  EXPECT_EQ(unreg.exitCode, 0);
+  EXPECT_FALSE(fs::exists(mHome + "/data/applications/velmo.desktop"));
+}
+
+TEST_F(ProgramTest, NormalStartShowsTheWindowAndEndsCleanly) {
+  RunResult r = Start({}, Env("300"));
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exitCode, 0) << r.transcript;
+  EXPECT_EQ(r.transcript, "");
+  const std::string ini = velmo::test::ReadFile(mHome + "/config/Velmo/Velmo.ini");
+  EXPECT_NE(ini.find("version=200"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("mainfrm=swp "), std::string::npos) << "the placement is written when the window closes";
+}
+
+TEST_F(ProgramTest, FatalStartUpShowsItsBoxAndExitsNonZero) {
+  fs::remove(mPlugins + "/fakedev.so");
+  RunResult r = Start({}, Env(""));
+  ASSERT_TRUE(r.finished) << "no window-less run that would hold the lock";
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.transcript.find("Fatal exception in Velmo"), std::string::npos) << r.transcript;
+}
+
+TEST_F(ProgramTest, ASecondInstanceIsRefusedAndACrashedOneLeavesNoLock) {
+  QProcess first;
+  first.setProcessEnvironment(Env("20000"));
+  first.start(VELMO_PROGRAM, {});
+  ASSERT_TRUE(first.waitForStarted());
+  for (int i = 0; i < 200 && !LockHeld(); ++i) QThread::msleep(20);
+  ASSERT_TRUE(LockHeld());
+  RunResult second = Start({}, Env(""));
+  EXPECT_EQ(second.exitCode, 2);
+  EXPECT_NE(second.transcript.find("Velmo|You can only run one instance of Velmo or the Parvoline at any one time \n"),
+            std::string::npos)
+      << second.transcript;
+  first.kill();  // no chance to clean up
+  first.waitForFinished();
+  EXPECT_FALSE(LockHeld());
+  RunResult third = Start({}, Env("200"));
+  EXPECT_EQ(third.exitCode, 0);
+}

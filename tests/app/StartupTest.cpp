@@ -1,0 +1,102 @@
+// Start-up pieces of the application object: the registration switches and the desktop
+// entry, the single-instance lock and the settings-version reset.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "CInstanceLock.h"
+#include "CVelmoApp.h"
+#include "Profile.h"
+#include "TestEnv.h"
+
+namespace fs = std::filesystem;
+using RS = CVelmoApp::RegSwitch;
+
+TEST(StartupSwitches, WholeArgumentsAfterDashOrSlashInAnyCase) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<RS> expected;
+  } cases[] = {
+      {{"velmo", "/RegServer"}, RS::Register},
+      {{"velmo", "-regserver"}, RS::Register},
+      {{"velmo", "--REGSERVER"}, RS::Register},
+      {{"velmo", "-UnregServer"}, RS::Unregister},
+      {{"velmo", "x", "/unregserver"}, RS::Unregister},
+      {{"velmo"}, std::nullopt},
+      {{"velmo", "RegServer"}, std::nullopt},            // no switch mark
+      {{"velmo", "/RegServer2"}, std::nullopt},          // something follows the switch
+      {{"velmo", "~/x/RegServer"}, std::nullopt},        // a path ending in the word
+      {{"velmo", "my-RegServer"}, std::nullopt},         // a dash inside a word
+      {{"/RegServer"}, std::nullopt},                    // the program's own name is no switch
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    EXPECT_EQ(CVelmoApp::FindRegSwitch(c.args), c.expected) << joined;
+  }
+}
+
+TEST(StartupSwitches, DesktopEntryIsInstalledQuotedAndRemoved) {
+  const std::string data = velmo::test::MakeTempDir("xdgdata");
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const std::string program = "/opt/My Apps/v$1 \"x\" 100%/back\\slash/velmo";
+  ASSERT_TRUE(CVelmoApp::Register(program));
+  const std::string entry = data + "/applications/velmo.desktop";
+  ASSERT_EQ(CVelmoApp::DesktopEntryPath(), entry);
+  const std::string text = velmo::test::ReadFile(entry);
+  EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
+  EXPECT_NE(text.find("Exec=\"/opt/My Apps/v\\\\$1 \\\\\"x\\\\\" 100%%/back\\\\\\\\slash/velmo\"\n"), std::string::npos)
+      << text;
+  EXPECT_FALSE(CVelmoApp::Register("/opt/evil\nExec=rm -rf ~/velmo")) << "a line break would add a key";
+  EXPECT_EQ(velmo::test::ReadFile(entry), text);
+  EXPECT_TRUE(CVelmoApp::Unregister());
+  EXPECT_FALSE(fs::exists(entry));
+  EXPECT_TRUE(CVelmoApp::Unregister()) << "removing an absent entry is no error";
+  unsetenv("XDG_DATA_HOME");
+}
+
+TEST(InstanceLock, SecondHolderIsRefusedUntilTheFirstLetsGo) {
+  const std::string path = velmo::test::MakeTempDir("lock") + "/VelmoMutex.lock";
+  CInstanceLock first, second;
+  ASSERT_EQ(first.Acquire(path), CInstanceLock::Result::Acquired);
+  // flock locks belong to the open file: a second open, even in this process, is refused.
+  EXPECT_EQ(second.Acquire(path), CInstanceLock::Result::HeldElsewhere);
+  EXPECT_FALSE(second.Held());
+  EXPECT_TRUE(fcntl(first.Descriptor(), F_GETFD) & FD_CLOEXEC) << "a started editor must not inherit it";
+  first.Release();
+  EXPECT_EQ(second.Acquire(path), CInstanceLock::Result::Acquired);
+  EXPECT_EQ(first.Acquire("/proc/no-such-dir/x.lock"), CInstanceLock::Result::Unavailable);
+}
+
+TEST(InstanceLock, PathIsPerUserAndNamedAfterTheMutex) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  ASSERT_TRUE(runtime);
+  EXPECT_EQ(CInstanceLock::LockPath(), std::string(runtime) + "/VelmoMutex{FDE5D777-C90E-11d3-A066-AA3FD98C0F54}.lock");
+  const std::string saved = runtime;
+  unsetenv("XDG_RUNTIME_DIR");
+  const std::string fallback = CInstanceLock::LockPath();
+  setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  EXPECT_EQ(fallback, "/tmp/VelmoMutex{FDE5D777-C90E-11d3-A066-AA3FD98C0F54}-" + std::to_string(getuid()) + ".lock");
+}
+
+TEST(SettingsVersion, NewerOrMissingVersionResetsTheProfileOnly) {
+  struct Case {
+    const char* stored;  // null: missing
+    bool reset;
+  } cases[] = {{nullptr, true}, {"200", false}, {"150", false}, {"201", true}, {"garbage", true}};
+  velmo::Profile& app = velmo::Profile::App();
+  velmo::Profile& data = velmo::Profile::Data();
+  for (const auto& c : cases) {
+    app.Clear();
+    if (c.stored) app.WriteString("velmo", "version", c.stored);
+    app.WriteInt("options", "Show toolbar", 0);
+    data.WriteInt("Data", "View style", 2);
+    EXPECT_EQ(CVelmoApp::ResetSettingsIfNewer(), c.reset) << (c.stored ? c.stored : "missing");
+    EXPECT_EQ(app.GetInt("velmo", "version", -1), 200);
+    EXPECT_EQ(app.Has("options", "Show toolbar"), !c.reset);
+    EXPECT_EQ(data.GetInt("Data", "View style", -1), 2) << "the view store is not part of the reset";
+  }
+  app.Clear();
+}
