@@ -1,0 +1,114 @@
+// Module level of the older family's plug-in: panel and program themes, the program-theme
+// menu, and the scratch folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "CK34Device.h"
+#include "K34Module.h"
+#include "Paths.h"
+#include "Profile.h"
+#include "ResourceModule.h"
+
+using namespace k34;
+namespace fs = std::filesystem;
+
+namespace {
+
+class K34ThemeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    programThemes = velmo::Paths::DataDir() + "/ProgramThemes";
+    panelThemes = velmo::Paths::DataDir() + "/Themes/K34";
+    fs::remove_all(programThemes);
+    fs::remove_all(panelThemes);
+    velmo::Profile::App().RemoveSection(dev.GetName());
+  }
+  // A theme pack as a folder (the program reads folders and .rcc files alike).
+  static std::string MakePack(const std::string& dir, const std::string& name) {
+    const std::string path = dir + "/" + name;
+    fs::create_directories(path);
+    return path;
+  }
+  std::string programThemes, panelThemes;
+  CK34Device dev{static_cast<unsigned char>(1)};
+};
+
+TEST_F(K34ThemeTest, ProgramThemeMenuIsReversedAndCommandsChecked) {
+  for (const char* n : {"a.ntm", "b.ntm", "c.ntm"}) MakePack(programThemes, n);
+  BuildProgramThemeMenu();
+  const auto& menu = ProgramThemeMenu();
+  ASSERT_EQ(menu.size(), 3u);
+  EXPECT_EQ(menu[0].title, "c");
+  EXPECT_EQ(menu[0].id, 1002u);
+  EXPECT_EQ(menu[2].title, "a");
+  EXPECT_EQ(menu[2].id, 1000u);
+
+  EXPECT_EQ(OnProgramThemeCommand(999, &dev), nullptr);
+  EXPECT_EQ(OnProgramThemeCommand(1003, &dev), nullptr);
+  EXPECT_EQ(velmo::Profile::App().GetString(dev.GetName(), "program theme", "none"), "none");
+  auto module = OnProgramThemeCommand(1002, &dev);
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(module->Name(), "c");
+  EXPECT_EQ(velmo::Profile::App().GetString(dev.GetName(), "program theme", "none"), "c");
+
+  // A stored name is only ever a file name inside the theme folders.
+  EXPECT_EQ(LoadProgramTheme("../../c"), nullptr);
+}
+
+TEST_F(K34ThemeTest, RestoreFallsBackToTheDefaultProgramTheme) {
+  velmo::Profile::App().WriteString(dev.GetName(), "program theme", "gone");
+  RestoreProgramTheme(&dev);
+  ASSERT_NE(dev.GetProgramThemeResource(), nullptr);  // "norv", built in
+  EXPECT_EQ(dev.GetProgramThemeName(), "gone");
+  MakePack(programThemes, "norv.ntm");
+  RestoreProgramTheme(&dev);
+  EXPECT_EQ(dev.GetProgramThemeResource()->Name(), "norv");
+}
+
+TEST_F(K34ThemeTest, PanelThemeSelectionAndFallback) {
+  const std::string first = MakePack(panelThemes, "blue.rcc");
+  const std::string second = MakePack(panelThemes, "red.rcc");
+  { std::ofstream(panelThemes + "/zz-broken.rcc") << "not a resource file"; }
+
+  // A saved theme that no longer exists: the first pack is installed and remembered.
+  velmo::Profile::App().WriteString(dev.GetName(), "theme", panelThemes + "/deleted.rcc");
+  RestorePanelTheme(&dev);
+  ASSERT_NE(dev.GetThemeResource(), nullptr);
+  EXPECT_EQ(dev.GetThemeResource()->Name(), "blue");
+  EXPECT_EQ(velmo::Profile::App().GetString(dev.GetName(), "theme", ""), first);
+
+  ASSERT_NE(SelectPanelTheme(1, &dev), nullptr);
+  EXPECT_EQ(dev.GetThemeResource()->Name(), "red");
+  // Beyond the last pack, or a pack that does not load: nothing changes.
+  EXPECT_EQ(SelectPanelTheme(7, &dev), nullptr);
+  EXPECT_EQ(SelectPanelTheme(2, &dev), nullptr);
+  EXPECT_EQ(dev.GetThemeResource()->Name(), "red");
+  EXPECT_EQ(velmo::Profile::App().GetString(dev.GetName(), "theme", ""), second);
+}
+
+TEST_F(K34ThemeTest, NoPanelPackUsesTheBuiltInTheme) {
+  RestorePanelTheme(&dev);
+  EXPECT_EQ(dev.GetThemeResource(), velmo::BuiltinModule("K34Panel"));
+}
+
+TEST(K34ScratchFolder, EmptiedButKept) {
+  CreatePluginFolders();
+  const std::string scratch = ScratchFolder();
+  ASSERT_FALSE(scratch.empty());
+  EXPECT_EQ(scratch.back(), '/');
+  fs::create_directories(scratch + "sub/deeper");
+  { std::ofstream(scratch + "sub/deeper/kg1.nvg") << "x"; }
+  { std::ofstream(scratch + "top.wav") << "x"; }
+  const std::string outside = velmo::Paths::DataDir() + "/keep-me";
+  fs::create_directories(outside);
+  fs::create_directory_symlink(outside, scratch + "link");
+  EmptyScratchFolder();
+  EXPECT_TRUE(fs::exists(scratch));
+  EXPECT_TRUE(fs::is_empty(scratch));
+  EXPECT_TRUE(fs::exists(outside));  // a link is removed, never followed
+  EXPECT_EQ(PresetsFolder(), velmo::Paths::FxPresetsDir());
+}
+
+}  // namespace
