@@ -70,7 +70,6 @@ class CComCtrls {
   static bool doRoundControl;
 
  private:
-  int mCreator = -1;
   int mNumber;
   static int mInstCnt;
   static CHiddenWnd* sHiddenWnd;

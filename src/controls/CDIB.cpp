@@ -66,10 +66,9 @@ void CDIB::XP_Alpha(CDC* dc, int x, int y, int srcX, int srcY, int width, int he
 QRegion CDIB::BitmapToRegion(const QImage& image, COLORREF key, COLORREF tolerance) {
   if (image.isNull()) return QRegion();
   const QImage img = image.convertToFormat(QImage::Format_RGB32);
-  auto range = [&](int keyByte, int tolByte) { return std::pair<int, int>(keyByte, std::min(255, keyByte + tolByte)); };
-  const auto [rlo, rhi] = range(GetRValue(key), GetRValue(tolerance));
-  const auto [glo, ghi] = range(GetGValue(key), GetGValue(tolerance));
-  const auto [blo, bhi] = range(GetBValue(key), GetBValue(tolerance));
+  const int rlo = GetRValue(key), rhi = std::min(255, rlo + GetRValue(tolerance));
+  const int glo = GetGValue(key), ghi = std::min(255, glo + GetGValue(tolerance));
+  const int blo = GetBValue(key), bhi = std::min(255, blo + GetBValue(tolerance));
   std::vector<QRect> rects;
   rects.reserve(100);
   for (int y = 0; y < img.height(); ++y) {
