@@ -377,6 +377,47 @@ TEST_F(K34DeviceTest, PacketsAndChecksumsOnTheWire) {
   EXPECT_EQ(host.statusTexts.back(), "Checksum Invalid");
 }
 
+// An instrument file becomes a program: the old one of that name goes after asking, then one
+// keygroup per entry gets its sample and key.
+TEST_F(K34DeviceTest, ProgramFromInstrumentFile) {
+  unit.mPrograms = {{"Other", 1, -1}, {"Kit", 2, -1}};
+  const std::vector<SInstrumentEntry> entries = {{"Kick", 36}, {"Sn\xC3\xA4re", 200}};
+  EXPECT_TRUE(dev->CreateProgramFromINS("Kit", entries));
+  ASSERT_EQ(host.questions.size(), 1u);
+  EXPECT_EQ(host.questions[0], "Do you want to overwrite the program : Kit");
+  // "Kit" is deleted and created again at the end of the list: number 1.
+  const std::vector<Bytes> expected = {
+      Req("0A 05 4B 69 74 00"), Req("0A 08"), Req("0A 03 02 4B 69 74 00"), Req("0A 05 4B 69 74 00"), Req("0A 12"),
+      Req("38 00 01 01 01 01 4B 69 63 6B 00", false), Req("3A 00 01 01 05 24 00 00", false),
+      Req("3A 00 01 01 04 24 00 00", false), Req("38 00 01 01 08 01 00 00", false),
+      Req("38 00 01 02 01 01 53 6E 5F 72 65 00", false), Req("3A 00 01 02 05 7F 00 00", false),
+      Req("3A 00 01 02 04 7F 00 00", false), Req("38 00 01 02 08 01 00 00", false)};
+  EXPECT_EQ(unit.SysExFrames(), expected);
+}
+
+TEST_F(K34DeviceTest, ProgramImportStopsWhenOverwriteDeclinedOrRefused) {
+  unit.mPrograms = {{"Kit", 2, -1}};
+  host.okCancelAnswer = false;
+  EXPECT_FALSE(dev->CreateProgramFromVOTA("Kit", 4, nullptr));
+  EXPECT_EQ(unit.SysExFrames().size(), 1u);
+
+  // More entries than the unit holds keygroups: 99 are created.
+  host.okCancelAnswer = true;
+  unit.ClearRecord();
+  std::vector<SInstrumentEntry> many(120, SInstrumentEntry{"s", 60});
+  EXPECT_TRUE(dev->CreateProgramFromINS("Big", many));
+  EXPECT_EQ(unit.SysExFrames()[1], Req("0A 03 63 42 69 67 00"));
+  EXPECT_EQ(unit.SysExFrames().size(), 4u + 99u * 4u);
+
+  // The unit refuses to create: the user hears of it.
+  unit.ClearRecord();
+  unit.Script(0x0A, 0x03, {FakeK34Unit::ErrorReply(0x0A, 0x03, 7)});
+  EXPECT_FALSE(dev->CreateProgramFromVOTA("New", 1, nullptr));
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_EQ(host.boxes.back().text, "There was an error creating the new program");
+  EXPECT_EQ(host.statusTexts.back(), "CPU memory full");
+}
+
 // ---- Entry points ----
 
 class K34PluginTest : public ::testing::Test {

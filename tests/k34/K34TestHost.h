@@ -13,12 +13,17 @@ struct K34TestHost : COSHost {
   std::vector<std::string> statusTexts;
   std::vector<std::string> overwriteTexts;
   int overwriteAnswer = kOverwriteYes;
+  bool okCancelAnswer = true;
+  std::vector<std::string> questions;
 
   bool HasFocusWindow() override { return true; }
   void MessageBox(BoxOwner, const std::string& caption, const std::string& text, BoxIcon) override {
     boxes.push_back({caption, text});
   }
-  bool OkCancelBox(const std::string&, const std::string&, BoxIcon) override { return true; }
+  bool OkCancelBox(const std::string&, const std::string& text, BoxIcon) override {
+    questions.push_back(text);
+    return okCancelAnswer;
+  }
   int OverwriteDialog(const std::string& text) override {
     overwriteTexts.push_back(text);
     return overwriteAnswer;

@@ -1,5 +1,6 @@
 #include "CK34Device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -759,6 +760,68 @@ void CK34Device::DoPrefs() {
     folder->SetShowInBroswer(prefs->GetValue(f.pref));
   }
   TreeChanged();
+}
+
+// ---------------------------------------------------------------------------------------
+// Programs from imported files
+
+bool CK34Device::CreateNamedProgram(const std::string& name, unsigned keygroups) {
+  CVelmoMsg msg(this, 80, 0);
+  auto& sx = mSysExBuilder;
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeSelectProgramByNameMsg(b, c, name); });
+  if (msg.GetStatus() == COlderReply::kDone) {
+    // A program of that name exists and is now current.
+    if (!OS() || !OS()->GetConfirmation("Do you want to overwrite the program : " + name)) return false;
+    Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeDeleteCurrentProgramMsg(b, c); });
+    if (msg.GetStatus() != COlderReply::kDone) {
+      WarnUser("There was an error transferring the file", 0);
+      if (msg.GetReply()) OnError(&msg);
+      return false;
+    }
+  }
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeNewProgramMsg(b, c, name, keygroups); });
+  if (msg.GetStatus() != COlderReply::kDone) {
+    if (msg.GetReply()) OnError(&msg);
+    WarnUser("There was an error creating the new program", 0);
+    return false;
+  }
+  return true;
+}
+
+bool CK34Device::CreateProgramFromVOTA(const std::string& name, unsigned keygroups,
+                                       const std::function<void(CNode*)>& takeData) {
+  if (!CreateNamedProgram(name, keygroups)) return false;
+  if (auto* programs = dynamic_cast<CFolderNode*>(FindMemoryFolder(eNodeProgramsFolder))) {
+    programs->UpdateFolder(false);
+    // The unit keeps the name as sent: look the program up by that name.
+    const std::string stored = TrimTrailingSpaces(CNorvQ7750SysEx::UnitName(name));
+    if (CNode* program = programs->GetChildItemByName(stored))
+      if (takeData) takeData(program);
+  }
+  return true;
+}
+
+bool CK34Device::CreateProgramFromINS(const std::string& name, const std::vector<SInstrumentEntry>& entries) {
+  // Keygroups past the unit's limit would address keygroups the program does not have.
+  const size_t count = std::min(entries.size(), kMaxKeygroups);
+  if (!CreateNamedProgram(name, static_cast<unsigned>(count))) return false;
+  CVelmoMsg msg(this, 80, 0);
+  auto& sx = mSysExBuilder;
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeSelectProgramByNameMsg(b, c, name); });
+  if (msg.GetStatus() != COlderReply::kDone) return true;
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeGetCurrentProgramMsg(b, c); });
+  const auto program = CNorvQ7750SysEx::ReadNumber(ReplyOf(&msg), kSecPrograms, 0x12);
+  if (!program) return true;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned kg = static_cast<unsigned>(i + 1);
+    const uint8_t key[3] = {static_cast<uint8_t>(std::clamp(entries[i].key, 0, 127)), 0, 0};
+    const uint8_t zero[1] = {0};
+    Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeZoneSampleNameMsg(b, c, *program, kg, 1, entries[i].sampleName); });
+    Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeKeygroupParamMsg(b, c, *program, kg, 0x05, key, 1); });
+    Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeKeygroupParamMsg(b, c, *program, kg, 0x04, key, 1); });
+    Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeZoneParamMsg(b, c, *program, kg, 1, 0x08, zero, 1); });
+  }
+  return true;
 }
 
 void CK34Device::SyncMF60Editor(CNode* multi) {

@@ -6,8 +6,10 @@
 // the base of every memory folder and item of the family: those are built with the item
 // constructor, own nothing of the above and reach the unit through their master device.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CBaseDevice.h"
 #include "CNorvQ7750SysEx.h"
@@ -41,8 +43,16 @@ class CTransferErrorReporter {
   uint16_t mError = 0;
 };
 
+// One keygroup of an imported instrument: the sample of its first zone and its key.
+struct SInstrumentEntry {
+  std::string sampleName;
+  int key = 60;
+};
+
 class CK34Device : public CBaseDevice {
  public:
+  // Most keygroups a program of the unit holds.
+  static constexpr size_t kMaxKeygroups = 99;
   static CNorvQ7750SysEx mSysExBuilder;
   static constexpr float REQUIRED_OS = 2.10f;
   static constexpr char REQUIRED_OS_SUBVERSION = 'A';
@@ -156,6 +166,15 @@ class CK34Device : public CBaseDevice {
   void DoPrefs();
   void SyncMF60Editor(CNode* multi);
 
+  // Programs made from other programs' files (the file readers call these). Both ask before
+  // replacing a program of the same name. The program-file import creates the program with
+  // `keygroups` keygroups and hands the new program node to `takeData`; the instrument import
+  // creates one keygroup per entry (at most 99) and sets each keygroup's sample and key.
+  // False when nothing was created.
+  bool CreateProgramFromVOTA(const std::string& name, unsigned keygroups,
+                             const std::function<void(CNode* program)>& takeData);
+  bool CreateProgramFromINS(const std::string& name, const std::vector<SInstrumentEntry>& entries);
+
  protected:
   void InitIdentity();
   // A request through the master: builds with `build` into a message of `size` bytes and
@@ -164,6 +183,8 @@ class CK34Device : public CBaseDevice {
   bool Request(CVelmoMsg& msg, F build);
   // The folder of that node type under the master's memory root (null when none).
   CNode* FindMemoryFolder(e_VelmoNodeType type);
+  // Replaces an existing program of that name (after asking) and creates the new one.
+  bool CreateNamedProgram(const std::string& name, unsigned keygroups);
 
   // Fields after CBaseDevice's, in order.
   std::shared_ptr<velmo::ResourceModule> mpProgramTheme;
