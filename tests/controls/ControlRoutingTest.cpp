@@ -385,3 +385,38 @@ TEST_F(View, SurfacesPaintTheirBackgroundAndTheViewIsBlackElsewhere) {
 }
 
 }  // namespace
+
+#include "ControlRange.h"
+
+namespace {
+
+TEST(ControlRange, EmptyRangesAndStepsNeverDivideByZero) {
+  struct Case {
+    int value, minimum, maximum;
+    double position;
+  };
+  for (const Case& c : {Case{64, 0, 127, 64.0 / 127}, Case{-10, 0, 127, 0.0}, Case{500, 0, 127, 1.0},
+                        Case{5, 5, 5, 0.0}, Case{9, 10, 3, 0.0}, Case{0, -64, 63, 64.0 / 127}}) {
+    const double p = ctlrange::ValueToPosition(c.value, c.minimum, c.maximum);
+    EXPECT_DOUBLE_EQ(p, c.position) << c.value << " " << c.minimum << ".." << c.maximum;
+    EXPECT_TRUE(std::isfinite(ctlrange::SnapPosition(p, c.minimum, c.maximum)));
+  }
+  EXPECT_EQ(ctlrange::PositionToValue(0.5, 0, 127), 64);
+  EXPECT_EQ(ctlrange::PositionToValue(0.5, -64, 63), -1);  // -0.5 rounds away from zero
+  EXPECT_EQ(ctlrange::PositionToValue(0.7, 5, 5), 5);
+  EXPECT_EQ(ctlrange::PositionToValue(2.0, 0, 10), 10);
+  EXPECT_EQ(ctlrange::PositionToValue(std::nan(""), 0, 10), 0);
+  EXPECT_DOUBLE_EQ(ctlrange::SnapPosition(0.5, 0, 4), 0.5);
+  EXPECT_DOUBLE_EQ(ctlrange::SnapPosition(0.6, 0, 4), 0.5);
+  EXPECT_DOUBLE_EQ(ctlrange::SnapPosition(0.6, 3, 3), 0.0);
+  EXPECT_DOUBLE_EQ(ctlrange::UnitStep(3, 3), 1.0);
+  EXPECT_EQ(ctlrange::QuantiseUp(61, 4), 64);
+  EXPECT_EQ(ctlrange::QuantiseUp(64, 4), 64);
+  EXPECT_EQ(ctlrange::QuantiseUp(-5, 4), -4);
+  EXPECT_EQ(ctlrange::QuantiseUp(61, 0), 61);
+  EXPECT_EQ(ctlrange::QuantiseUp(61, -3), 61);
+  EXPECT_DOUBLE_EQ(ctlrange::Sensitivity(0, 7, 7), 1.0);
+  EXPECT_DOUBLE_EQ(ctlrange::Sensitivity(2, 0, 100), 0.02);
+}
+
+}  // namespace
