@@ -16,6 +16,7 @@
 // caller's own text.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 class CIntParameter;
 
@@ -28,8 +29,9 @@ struct W26Arg {
   uint32_t mValue = 0;
   char* mpText = nullptr;
   W26Arg() = default;
-  W26Arg(uint32_t v) : mValue(v) {}
-  W26Arg(int32_t v) : mValue(static_cast<uint32_t>(v)) {}
+  // Any integer (its low 32 bits; negative values as their two's complement).
+  template <class T, std::enable_if_t<std::is_integral_v<T>, int> = 0>
+  W26Arg(T v) : mValue(static_cast<uint32_t>(v)) {}
   W26Arg(char* text) : mpText(text) {}
 };
 
