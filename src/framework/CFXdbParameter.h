@@ -12,6 +12,7 @@ class CFXdbParameter : public CIntParameter {
   CFXdbParameter(const CFXdbParameter& other);
   CFXdbParameter& operator=(const CFXdbParameter& other) = default;
   ~CFXdbParameter() override;
+  using CIntParameter::operator=;
 
   void GetDisplayCharBuf(char* buffer) override;
   // The index whose level is nearest the stored level (tag 3).

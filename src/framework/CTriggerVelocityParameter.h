@@ -7,6 +7,7 @@ class CTriggerVelocityParameter : public CIntParameter {
   CTriggerVelocityParameter(CParamVal value, std::string* name, short minimum, short maximum, unsigned char section,
                 unsigned char item, IntParamCallback callback, void* context, CIntParameter* chainHead,
                 CValueNames valueNames = nullptr);
+  using CIntParameter::operator=;
 
   void GetDisplayCharBuf(char* buffer) override;
   uint32_t StrToValue(const char* text) override;

@@ -12,6 +12,7 @@ class CdbParameter : public CIntParameter {
   CdbParameter(const CdbParameter& other);
   CdbParameter& operator=(const CdbParameter& other) = default;
   ~CdbParameter() override;
+  using CIntParameter::operator=;
 
   void GetDisplayCharBuf(char* buffer) override;
   // The index whose level is nearest the stored level (tag 3).

@@ -63,6 +63,8 @@ TEST(DecibelParameter, IndexToLevelAndBack) {
   }
   p.SetDefaultValue();
   EXPECT_EQ(short(p.GetParamVal()), 0);
+  p = (short)-700;  // a level assigned directly: range-checked, not mapped
+  EXPECT_EQ(short(p.GetParamVal()), -600);
   // Texts are tenths, truncated toward zero.
   char t1[] = "-12.57", t2[] = "3";
   EXPECT_EQ(int32_t(p.StrToValue(t1)), -125);
