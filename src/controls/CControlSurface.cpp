@@ -10,6 +10,7 @@ CControlSurface::CControlSurface() = default;
 CControlSurface::CControlSurface(CSurfaceContainer* container, CRect bounds, UINT bitmapId, bool visible) {
   if (!container) return;
   mpContainer = container;
+  container->RegisterSurface(this);
   mBounds = bounds;
   mVisible = visible;
   mBitmapID = bitmapId;

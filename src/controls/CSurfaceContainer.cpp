@@ -86,6 +86,8 @@ CSurfaceContainer::~CSurfaceContainer() {
     mSurfaces.pop_back();
     delete s;
   }
+  for (CControlSurface* s : mKnownSurfaces) s->DetachContainer();
+  mKnownSurfaces.clear();
   mpPressed = mpHover = mpWheelClaimer = nullptr;
 }
 
@@ -498,6 +500,12 @@ void CSurfaceContainer::ForgetControl(CControl* control) {
 
 void CSurfaceContainer::ForgetSurface(CControlSurface* surface) {
   std::erase(mSurfaces, surface);
+  std::erase(mKnownSurfaces, surface);
+}
+
+void CSurfaceContainer::RegisterSurface(CControlSurface* surface) {
+  if (surface && std::find(mKnownSurfaces.begin(), mKnownSurfaces.end(), surface) == mKnownSurfaces.end())
+    mKnownSurfaces.push_back(surface);
 }
 
 bool CSurfaceContainer::viewportEvent(QEvent* e) {

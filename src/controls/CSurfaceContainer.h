@@ -130,6 +130,9 @@ class CSurfaceContainer : public QAbstractScrollArea {
   // Called by controls and surfaces as they go: the view forgets every pointer to them.
   void ForgetControl(CControl* control);
   void ForgetSurface(CControlSurface* surface);
+  // Every surface made for this view, added or not: those still alive when the view goes are
+  // told, so that none keeps a pointer to it.
+  void RegisterSurface(CControlSurface* surface);
 
  protected:
   bool viewportEvent(QEvent* e) override;
@@ -161,6 +164,7 @@ class CSurfaceContainer : public QAbstractScrollArea {
   UINT mBitmapID = 0;
   HINSTANCE mpModule = nullptr;
   std::vector<CControlSurface*> mSurfaces;
+  std::vector<CControlSurface*> mKnownSurfaces;
   CDIB* mpBackground = nullptr;
   int mDragOffsetX = -1, mDragOffsetY = -1;
   bool mWindowDrag = false;

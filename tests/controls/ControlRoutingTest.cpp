@@ -420,3 +420,21 @@ TEST(ControlRange, EmptyRangesAndStepsNeverDivideByZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewLifetime, ASurfaceNeverAddedOutlivesItsViewSafely) {
+  auto* view = new CSurfaceContainer();
+  view->Create(nullptr, CRect(0, 0, 50, 50), "t", CComCtrls::LibraryModule(), nullptr, 0, false);
+  auto* loose = new ctltest::RecordingSurface(view, CRect(0, 0, 50, 50), 0, true);
+  auto* c = new ctltest::TestControl(CRect(0, 0, 10, 10));
+  loose->AddControl(c);
+  delete view;
+  EXPECT_EQ(loose->GetContainer(), nullptr);
+  c->Redraw();  // nothing to reach, nothing done
+  c->SendValueToParent(3);
+  EXPECT_EQ(loose->changes.size(), 1u);
+  delete loose;
+}
+
+}  // namespace
