@@ -824,6 +824,13 @@ bool CK34Device::CreateProgramFromINS(const std::string& name, const std::vector
   return true;
 }
 
+void CK34Device::ShowEffectsEditor(CNode* multi) {
+  if (!mpMF60 || !mpMF60->IsHardwarePresent()) return;
+  if (!mpEffectsEditorCreator) mpEffectsEditorCreator = new CEffectsEditorCreator();
+  mpEffectsEditorCreator->Show(this, true);
+  mpEffectsEditorCreator->Resync(multi);
+}
+
 void CK34Device::SyncMF60Editor(CNode* multi) {
   if (mpMF60) mpMF60->SetName(multi ? multi->GetName() : std::string("No active Multi"));
   if (mpEffectsEditorCreator) mpEffectsEditorCreator->Resync(multi);

@@ -165,6 +165,8 @@ class CK34Device : public CBaseDevice {
   void WritePrefs();
   void DoPrefs();
   void SyncMF60Editor(CNode* multi);
+  // Shows the effects editor for the multi when the unit has the effects board.
+  void ShowEffectsEditor(CNode* multi);
 
   // Programs made from other programs' files (the file readers call these). Both ask before
   // replacing a program of the same name. The program-file import creates the program with
