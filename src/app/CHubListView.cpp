@@ -358,10 +358,12 @@ void CHubListView::SetViewStyle(int style) {
       break;
   }
   mIcons->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // Rows never move, yet they are dragged and take drops (a static list view turns both off).
+  mIcons->setMovement(QListView::Static);
+  mIcons->setDragDropMode(QAbstractItemView::DragDrop);
   mIcons->setDragEnabled(true);
   mIcons->setAcceptDrops(true);
-  mIcons->setDragDropMode(QAbstractItemView::DragDrop);
-  mIcons->setMovement(QListView::Static);
+  mIcons->viewport()->setAcceptDrops(true);
 }
 
 QAbstractItemView* CHubListView::CurrentPane() const {

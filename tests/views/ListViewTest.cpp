@@ -445,6 +445,10 @@ TEST_F(ListViewTest, AllFourStylesShowTheSameRows) {
     EXPECT_TRUE(pane->isVisible());
     EXPECT_EQ(pane->model()->rowCount(), 3);
     EXPECT_EQ(list->SelectedNodes(), std::vector<CNode*>{items[1]});
+    // Every style takes drops (on the shown node, below the rows).
+    samples->acceptNodes = true;
+    NodeMimeData nodes({items[0]}, false, list.get());
+    EXPECT_TRUE(DragOver(pane->viewport(), QPoint(5, pane->viewport()->height() - 3), &nodes).accepted) << style;
     const bool icons = qobject_cast<QListView*>(pane) != nullptr;
     EXPECT_EQ(icons, (style & 3) != CHubListView::eStyleDetails);
     if (icons) {

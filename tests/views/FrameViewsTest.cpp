@@ -1,0 +1,142 @@
+// The browser views inside the real main frame, on devices of the shell's fake device plug-in.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include "AppTestSupport.h"
+#include "CBaseDevice.h"
+#include "CHub.h"
+#include "CHubListView.h"
+#include "CHubListViewModel.h"
+#include "CVelmoTreeView.h"
+#include "CVelmoTreeViewMimeData.h"
+#include "MainFrm.h"
+#include "TestEnv.h"
+
+using namespace apptest;
+
+namespace {
+
+const char* kScript =
+    "Memory/\n"
+    "Memory/Samples/;accept=.WAV;headers=Length,Rate\n"
+    "Memory/Samples/Kick;caps=0x4003;type=.WAV;data=1000,44100;menu=Load,Rename\n"
+    "Memory/Samples/Snare;caps=0x4003;type=.WAV;data=2000,44100\n"
+    "Memory/Programs/\n";
+
+std::vector<std::string> Rows(CHubListView* list) {
+  std::vector<std::string> out;
+  for (int r = 0; r < list->RowCount(); ++r) out.push_back(list->Model()->At(r).name.toStdString());
+  return out;
+}
+
+}  // namespace
+
+class FrameViewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame = MakeFrame(kScript, 2);
+    fake = Fake();
+    frame->DoIdle();
+    tree = frame->TreeView();
+    list = frame->ListView();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(list, nullptr);
+    samples = fake->Find(0, "Memory/Samples");
+    ASSERT_NE(samples, nullptr);
+  }
+  void TearDown() override {
+    CVelmoTreeView::MenuExecHook() = [](QMenu& menu, const QPoint& pos) { return menu.exec(pos); };
+    frame.reset();
+  }
+  PromptRecorder prompts;
+  std::unique_ptr<CMainFrame> frame;
+  IFakeDevice* fake = nullptr;
+  CVelmoTreeView* tree = nullptr;
+  CHubListView* list = nullptr;
+  CNode* samples = nullptr;
+};
+
+TEST_F(FrameViewsTest, TheTreeShowsTheDevicesFoldersAndTheListTheirItems) {
+  EXPECT_NE(tree->ItemForNode(fake->Device(0)), nullptr);
+  EXPECT_NE(tree->ItemForNode(fake->Device(1)), nullptr);
+  EXPECT_NE(tree->ItemForNode(samples), nullptr);
+  EXPECT_EQ(tree->ItemForNode(fake->Find(0, "Memory/Samples/Kick")), nullptr);
+  tree->SelectNode(samples);
+  EXPECT_EQ(Rows(list), (std::vector<std::string>{"Kick", "Snare"}));
+  EXPECT_EQ(list->Model()->index(1, 1).data().toString(), "2000");
+  EXPECT_EQ(frame->windowTitle(), "Velmo\\Fake 0\\Samples");
+}
+
+TEST_F(FrameViewsTest, UnpluggingTheDeviceWhoseFolderIsListed) {
+  tree->SelectNode(samples);
+  list->CurrentPane()->selectionModel()->select(list->Model()->index(0, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ASSERT_EQ(list->SelectedCount(), 1);
+  fake->FlagDelete(0);
+  frame->DoIdle();  // the hub deletes the device and selects itself; the views rebuild
+  frame->DoIdle();
+  EXPECT_EQ(fake->Device(0), nullptr);
+  EXPECT_EQ(list->ShownNode(), frame->Hub());
+  EXPECT_EQ(Rows(list), std::vector<std::string>{"Fake 1"});
+  EXPECT_EQ(tree->SelectedNode(), frame->Hub());
+  // The other device's folder is still there to be listed.
+  tree->SelectNode(fake->Find(1, "Memory/Samples"));
+  EXPECT_EQ(Rows(list), (std::vector<std::string>{"Kick", "Snare"}));
+}
+
+TEST_F(FrameViewsTest, RenamingFromTheFocusedListThroughCallback21) {
+  frame->show();
+  tree->SelectNode(samples);
+  list->CurrentPane()->setFocus();
+  QApplication::processEvents();
+  CNode* kick = fake->Find(0, "Memory/Samples/Kick");
+  frame->Hub()->DoCallback(eCBEditLabel, kick);
+  auto* edit = list->CurrentPane()->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  edit->setText("Kick 2");
+  QTest::keyClick(edit, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(Contains(fake->Log(), "Rename Fake 0/Memory/Samples/Kick Kick 2"));
+  EXPECT_EQ(list->Model()->At(0).name, "Kick 2");
+}
+
+TEST_F(FrameViewsTest, TheRowMenuReachesThePlugIn) {
+  tree->SelectNode(samples);
+  CVelmoTreeView::MenuExecHook() = [](QMenu& menu, const QPoint&) -> QAction* {
+    for (QAction* a : menu.actions())
+      if (a->text() == "Rename") return a;
+    return nullptr;
+  };
+  const QRect r = list->CurrentPane()->visualRect(list->Model()->index(0, 0));
+  QContextMenuEvent ev(QContextMenuEvent::Mouse, r.center(), QPoint());
+  QApplication::sendEvent(list->CurrentPane()->viewport(), &ev);
+  EXPECT_TRUE(Contains(fake->Log(), "Menu Fake 0/Memory/Samples/Kick 1"));
+}
+
+TEST_F(FrameViewsTest, FilesDroppedOnTheListAreLoadedByTheFrameOnIdle) {
+  frame->show();
+  tree->SelectNode(samples);
+  const std::string dir = velmo::test::MakeTempDir("fdrop");
+  velmo::test::WriteFile(dir + "/hat.wav", "RIFF");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir + "/hat.wav"))});
+  QWidget* vp = list->CurrentPane()->viewport();
+  const QPoint below(10, vp->height() - 5);
+  QDragEnterEvent enter(below, Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(vp, &enter);
+  QDragMoveEvent move(below, Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(vp, &move);
+  ASSERT_TRUE(move.isAccepted());
+  QDropEvent drop(QPointF(below), Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(vp, &drop);
+  fake->ClearLog();
+  frame->DoIdle();
+  EXPECT_EQ(Count(fake->Log(), "LoadFile Fake 0/Memory/Samples"), 1);
+}
