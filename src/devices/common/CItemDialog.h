@@ -1,0 +1,37 @@
+#pragma once
+// Base of the plug-ins' small item dialogs: a modal dialog with a small tool-window caption
+// and the number checks of their count fields. A count that is no whole number, or lies
+// outside its range, shows the standard message and keeps the dialog open with the focus on
+// the field.
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QBoxLayout;
+
+namespace VELMO_NS {
+
+class CItemDialog : public QDialog {
+ public:
+  // How a failed check is shown; tests replace it (an empty function restores the box).
+  static void SetValidationMessageHandler(std::function<void(const QString&)> handler);
+  static void ShowValidationMessage(const QString& text);
+
+  // The window with the keyboard focus, and the program's main window (either may be null).
+  static QWidget* FocusWindow();
+  static QWidget* MainWindow();
+
+ protected:
+  CItemDialog(QWidget* parent, bool toolCaption);
+  // Reads a whole number in [minimum, maximum] from the edit; on failure shows the message,
+  // focuses the edit and answers false.
+  static bool ReadCount(QLineEdit* edit, long minimum, long maximum, unsigned* out);
+  // A digits-only edit.
+  static QLineEdit* MakeCountEdit(QWidget* parent, const char* objectName);
+  // "OK" (default) and "Cancel" in one row, connected to accept and reject.
+  QBoxLayout* MakeOkCancel(QPushButton** ok = nullptr, QPushButton** cancel = nullptr);
+};
+
+}  // namespace VELMO_NS

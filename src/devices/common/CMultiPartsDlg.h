@@ -1,0 +1,13 @@
+#pragma once
+// "Multi Parts": how many parts to add to a multi, 1..maximum (newer family).
+#include "CKeygroupCountDlg.h"
+
+namespace VELMO_NS {
+
+class CMultiPartsDlg : public CKeygroupCountDlg {
+ public:
+  explicit CMultiPartsDlg(unsigned short maximum, QWidget* parent = nullptr);
+  ~CMultiPartsDlg() override;
+};
+
+}  // namespace VELMO_NS

@@ -1,0 +1,74 @@
+#include "CNewMultiDlg.h"
+
+#include <algorithm>
+
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace VELMO_NS {
+
+CNewMultiDlg::CNewMultiDlg(QWidget* parent) : CItemDialog(parent, true) {
+  setWindowTitle(QStringLiteral("New Multi"));
+  auto* layout = new QVBoxLayout(this);
+  mpNameEdit = new QLineEdit(this);
+  mpNameEdit->setObjectName(QStringLiteral("name"));
+  mpNameEdit->setMaxLength(kMaxNameLength);
+  connect(mpNameEdit, &QLineEdit::textEdited, this, [this] {
+    if (mpNameEdit->text().size() <= kMaxNameLength) mpNameEdit->setMaxLength(kMaxNameLength);
+  });
+  layout->addWidget(mpNameEdit);
+#if VELMO_FAMILY_k34
+  auto* row = new QHBoxLayout;
+  auto* group = new QButtonGroup(this);
+  const char* const texts[3] = {"32", "64", "128"};
+  for (int i = 0; i < 3; ++i) {
+    mpButtons[i] = new QRadioButton(QString::fromLatin1(texts[i]), this);
+    mpButtons[i]->setObjectName(QStringLiteral("parts%1").arg(texts[i]));
+    group->addButton(mpButtons[i], i);
+    row->addWidget(mpButtons[i]);
+  }
+  layout->addLayout(row);
+#else
+  auto* form = new QFormLayout;
+  mpPartsEdit = MakeCountEdit(this, "parts");
+  form->addRow(new QLabel(QStringLiteral("No. Parts :"), this), mpPartsEdit);
+  layout->addLayout(form);
+#endif
+  layout->addLayout(MakeOkCancel());
+}
+
+CNewMultiDlg::~CNewMultiDlg() = default;
+
+void CNewMultiDlg::showEvent(QShowEvent* event) {
+  // The proposed name is shown whole; the limit applies to what is typed from here on.
+  const QString proposal = QString::fromStdString(mName);
+  mpNameEdit->setMaxLength(std::max<int>(kMaxNameLength, proposal.size()));
+  mpNameEdit->setText(proposal);
+#if VELMO_FAMILY_k34
+  if (mPartButton >= 0 && mPartButton < 3) mpButtons[mPartButton]->setChecked(true);
+#else
+  mpPartsEdit->setText(QString::number(mNumParts));
+#endif
+  CItemDialog::showEvent(event);
+}
+
+void CNewMultiDlg::accept() {
+#if VELMO_FAMILY_k34
+  mPartButton = -1;
+  for (int i = 0; i < 3; ++i)
+    if (mpButtons[i]->isChecked()) mPartButton = i;
+#else
+  unsigned parts = 0;
+  if (!ReadCount(mpPartsEdit, 1, 128, &parts)) return;
+  mNumParts = parts;
+#endif
+  mName = mpNameEdit->text().toStdString();
+  CItemDialog::accept();
+}
+
+}  // namespace VELMO_NS

@@ -1,0 +1,99 @@
+#pragma once
+// Base of the memory folders of a unit (multis, programs, samples, MIDI files): reads the
+// folder's item list from the unit, keeps it in step by handle, and follows which item is
+// the unit's current one. A folder speaks folder commands in its own protocol section.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/CNode.h"
+
+class CVelmoMsg;
+
+namespace VELMO_NS {
+
+class CW26Device;
+class CW26Msg;
+class CMemItem;
+
+class CFolderNode : public CNode {
+ public:
+  // A unit reporting more items than this is not believed: the list is read up to here.
+  static constexpr uint32_t kMaxItems = 0xFFFF;
+  // Handle the unit reports when it has no current item of a kind.
+  static constexpr uint32_t kNoCurrentItem = 0x0FFFFFFF;
+
+  explicit CFolderNode(CW26Device* device);
+  ~CFolderNode() override;
+
+  // ---- CNode ----
+  void UpdateChildren(uchar sync) override;
+  uchar OnMessage(CVelmoMsg* msg) override;
+  uchar LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar flag) override;
+  uchar IsFolder() override { return 1; }
+  CNode* GetDeviceNode() override;
+
+  // ---- Own virtual operations ----
+  virtual CNode* CreateFolderItem(std::string name, unsigned long handle);
+  virtual CNode* CreateFolderItem();
+  virtual void OnFolderChanged();
+  virtual void UpdateFolder(uchar sync);
+  virtual void OnSyncCurrentItem(unsigned long handle);
+  virtual uchar OnReply(CVelmoMsg* msg);
+  virtual uchar OnDone(CVelmoMsg* msg);
+  virtual uchar OnError(CW26Msg* msg);
+  virtual uchar OnError(CVelmoMsg* msg);
+  virtual uchar OnOK(CVelmoMsg* msg);
+
+  // ---- Members ----
+  void BuildFolderList();
+  void SyncCurrentItemWithSampler();
+  void SetItemCurrentOnSampler(CMemItem* item);
+  void DeleteAllItems();
+  void DeleteTaggedItems();
+  void UntagItems(uchar reread);
+  void TagSelection(uchar tag);
+  CMemItem* FindItemByHandle(unsigned long handle);
+  CMemItem* FindItemByName(std::string name);
+  static CMemItem* GetNodeAndDelink(CMemItem** list, unsigned long handle);
+  // The same over a chain of any nodes (only items carry handles).
+  static CMemItem* DelinkByHandle(CNode** list, unsigned long handle);
+  unsigned short GetNumItemsInFolder() const { return static_cast<unsigned short>(mItemCount & 0xFFFF); }
+  uint32_t GetItemCount() const { return mItemCount; }
+  uint32_t GetCurrentItemHandle() const { return mCurrentItem; }
+  void SetRefreshFlag(uchar on) { mRefresh = on; }
+  uchar DoRefresh() const { return mRefresh; }
+  void ClearItemsSavedFlags();
+  void SetItemsExistFlags(bool existed);
+  void Dump() {}
+  uchar GetSection() const { return mSection; }
+  CW26Device* GetDevice() const { return mpDevice; }
+
+  // One entry of an item-list reply.
+  struct SListEntry {
+    uint32_t handle = 0;
+    std::string name;
+    uchar modified = 0;
+    uchar tagged = 0;
+  };
+  // Takes a name's leading marks off: "*" modified, 0x1B tagged, 0x17 modified and tagged,
+  // each at most once and in that order.
+  static void TakeMarks(std::string& name, uchar* modified, uchar* tagged);
+
+ protected:
+  // The item count the unit reports (capped at kMaxItems); false when no count came back.
+  bool ReadItemCount(uint32_t* count);
+  // The item list in a buffer of `bufferSize` bytes; false when it is no list (the first
+  // value is not the rest of the reply). Entries without a name are left out.
+  bool ReadItemList(uint32_t bufferSize, std::vector<SListEntry>* entries);
+
+  // Fields, in this order.
+  uchar mRefresh = 0;
+  uchar mSection = 0;
+  CW26Device* mpDevice = nullptr;
+  uint32_t mItemCount = 0;
+  uint32_t mCurrentItem = 0;
+  uchar mMakingCurrent = 0;  // a sync is making the first item current
+};
+
+}  // namespace VELMO_NS

@@ -1,0 +1,95 @@
+#include "CMemItem.h"
+
+#include <vector>
+
+#include "CFolderNode.h"
+#include "CW26Device.h"
+#include "CW26Msg.h"
+#include "CW26SysEx.h"
+#include "W26Module.h"
+#include "framework/CInternalMsg.h"
+
+namespace VELMO_NS {
+
+CMemItem::CMemItem(CW26Device* device, std::string name, unsigned long handle)
+    : mpDevice(device), mHandle(static_cast<uint32_t>(handle)) {
+  mpResourceModule = PluginResourceModule();
+  SetName(std::move(name));
+}
+
+CMemItem::~CMemItem() = default;
+
+CNode* CMemItem::GetDeviceNode() { return mpDevice; }
+
+uchar CMemItem::DeleteDeviceItem() {
+  if (!mpDevice) return 0;
+  CW26Msg msg(mpDevice->GetMaster(), this, 80);
+  msg.SetDataLen(CW26SysEx::MakeDeleteItemMsg(msg.GetData(), mSection, mHandle));
+  msg.Send();
+  return msg.GetReplyStatus() == 'D' ? 1 : 0;
+}
+
+void CMemItem::AnnounceRename(const std::string& oldName, const std::string& newName) {
+  if (!mpDevice || mRenameMsgType == eIntMsgNone) return;
+  std::string names[2] = {oldName, newName};
+  std::string* pair[2] = {&names[0], &names[1]};
+  CInternalMsg msg(mRenameMsgType, pair);
+  mpDevice->BroadcastMessageToChildren(&msg);
+}
+
+void CMemItem::Rename(std::string name) {
+  if (name == mName) return;
+  if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
+  uchar status = 0;
+  if (mpDevice) {
+    // The builder may change the text it is given (bytes the frame cannot carry).
+    std::vector<char> text(name.begin(), name.end());
+    text.push_back('\0');
+    CW26Msg msg(mpDevice->GetMaster(), this, 128);
+    msg.SetDataLen(CW26SysEx::MakeRenameItemMsg(msg.GetData(), mSection, mHandle, text.data()));
+    msg.Send();
+    status = msg.GetReplyStatus();
+  }
+  if (status == 'D') {
+    const std::string old = mName;
+    AnnounceRename(old, name);
+    SetName(name);
+  }
+  RefreshView();
+}
+
+void CMemItem::OnTagged(uchar tag) {
+  if (!mpDevice) return;
+  CW26Msg msg(mpDevice->GetMaster(), this, 80);
+  msg.SetDataLen(CW26SysEx::MakeTagMsg(msg.GetData(), mSection, mHandle, 0, tag, 0));
+  msg.Send();
+}
+
+void CMemItem::OnSetCurrent(uchar) {}
+
+void CMemItem::SetCurrentOnSampler() {
+  if (auto* folder = dynamic_cast<CFolderNode*>(GetParent())) folder->SetItemCurrentOnSampler(this);
+}
+
+void CMemItem::SetCurrentFromHandle(unsigned long handle) {
+  mCurrent = handle == mHandle ? 1 : 0;
+  RefreshView();
+  OnSetCurrent(mCurrent);
+}
+
+void CMemItem::SyncNameWithSampler() {
+  if (mpDevice) {
+    CW26Msg msg(mpDevice->GetMaster(), this, 80);
+    msg.SetDataLen(CW26SysEx::MakeGetItemNameMsg(msg.GetData(), mSection, mHandle));
+    msg.Send();
+    const SW26Value* v = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
+    if (v && v->mType == CW26SysEx::eTypeString) {
+      const std::string old = mName;
+      AnnounceRename(old, v->mText);
+      SetName(v->mText);
+    }
+  }
+  RefreshView();
+}
+
+}  // namespace VELMO_NS

@@ -1,0 +1,56 @@
+#pragma once
+// Base of the items of a unit's memory (multis, programs, samples, MIDI files). An item is
+// addressed on the wire by the 28-bit handle the unit gave it; it renames, deletes and tags
+// itself on the unit and carries the unit's current-item flag.
+#include <cstdint>
+#include <string>
+
+#include "framework/CNode.h"
+
+namespace VELMO_NS {
+
+class CW26Device;
+
+class CMemItem : public CNode {
+ public:
+  static constexpr size_t kMaxNameLength = 32;
+
+  CMemItem(CW26Device* device, std::string name, unsigned long handle);
+  ~CMemItem() override;
+
+  // ---- CNode ----
+  std::string GetName() override { return mName; }
+  uchar DeleteDeviceItem() override;
+  void Rename(std::string name) override;
+  void OnTagged(uchar tag) override;
+  CNode* GetDeviceNode() override;
+
+  // ---- Own virtual operation ----
+  virtual void OnSetCurrent(uchar current);
+
+  // ---- Members ----
+  void SetCurrentOnSampler();
+  void SetCurrentFromHandle(unsigned long handle);
+  void SyncNameWithSampler();
+
+  uint32_t GetHandle() const { return mHandle; }
+  void SetHandle(uint32_t handle) { mHandle = handle; }
+  uchar GetSection() const { return mSection; }
+  uchar IsCurrent() const { return mCurrent; }
+  CW26Device* GetDevice() const { return mpDevice; }
+  e_NVIntMsgTypes GetRenameMsgType() const { return mRenameMsgType; }
+
+ protected:
+  // Tells the device's nodes that this item's name changed, when the item's kind is one
+  // whose names other items refer to.
+  void AnnounceRename(const std::string& oldName, const std::string& newName);
+
+  // Fields, in this order.
+  CW26Device* mpDevice = nullptr;
+  uint32_t mHandle = 0;
+  uchar mSection = 0;
+  uchar mCurrent = 0;
+  e_NVIntMsgTypes mRenameMsgType = eIntMsgNone;
+};
+
+}  // namespace VELMO_NS

@@ -1,0 +1,266 @@
+#include "CMemRootNode.h"
+
+#include <cstdio>
+
+#include "CFolderNode.h"
+#include "CMemMidiFolder.h"
+#include "CMemMltFolder.h"
+#include "CMemPrgFolder.h"
+#include "CMemSmpFolder.h"
+#include "CW26Device.h"
+#include "CW26Msg.h"
+#include "CW26SysEx.h"
+#include "W26Module.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
+#include "platform/Profile.h"
+
+namespace VELMO_NS {
+
+namespace {
+
+struct MenuEntry {
+  const char* text;
+  bool needsExpanded;
+};
+const MenuEntry kMenu[] = {
+    {"Refresh", false},          {"Delete All", false},          {"Save to PC ...", true},
+    {"Load from PC ...", true},  {"-", false},                   {"Purge Unused Items", false},
+    {"Tag Unused Items", false}, {"Untag all Items", true},      {"Delete Tagged Items", true},
+};
+constexpr unsigned kMenuCount = sizeof kMenu / sizeof kMenu[0];
+
+const char kFilter[] =
+    "K34 Files (*.nvm;*.nvp;*.wav)\0*.nvm;*.nvp;*.wav\0"
+    "Multi Files (*.nvm)\0*.nvm\0"
+    "Program Files (*.nvp)\0*.nvp\0"
+    "Sample Files (*.wav)\0*.wav\0"
+    "Misc Files (*.mid;*.asc;*.set;*.cfg;*.ins)\0*.mid;*.asc;*.set;*.cfg;*.ins\0"
+    "All Files (*.*)\0*.*\0";
+const char kFilterRVT[] =
+    "K34 Files (*.nvm;*.nvp;*.wav)\0*.nvm;*.nvp;*.wav\0"
+    "Multi Files (*.nvm)\0*.nvm\0"
+    "Program Files (*.nvp)\0*.nvp\0"
+    "Sample Files (*.wav)\0*.wav\0"
+    "RVT7720 (*.pgm;*.snd;*.aps;*.all;*.seq)\0*.pgm;*.snd;*.aps;*.all;*.seq\0"
+    "Misc Files (*.mid;*.asc;*.set;*.cfg;*.ins)\0*.mid;*.asc;*.set;*.cfg;*.ins\0"
+    "All Files (*.*)\0*.*\0";
+
+const uint32_t kAlways[] = {
+    FileTypeCode(".asc"), FileTypeCode(".ASC"), FileTypeCode(".cfg"), FileTypeCode(".CFG"), FileTypeCode(".mid"),
+    FileTypeCode(".MID"), FileTypeCode(".wav"), FileTypeCode(".WAV"), FileTypeCode(".QXP"), FileTypeCode("Midi"),
+    FileTypeCode("MIDI"), FileTypeCode("AIFF"), FileTypeCode("AIFC"), FileTypeCode("MPEG"), FileTypeCode("WAVE"),
+    FileTypeCode("Sd2f"), FileTypeCode("fold"), FileTypeCode("Q7SC"), FileTypeCode("Q7ST"), eNodeSample,
+    eNodeMidiFile,        eNodeScene,
+};
+const uint32_t kWhenExpanded[] = {
+    FileTypeCode(".nvp"), FileTypeCode(".NVP"), FileTypeCode(".nvm"), FileTypeCode(".NVM"), FileTypeCode(".ins"),
+    FileTypeCode(".INS"), FileTypeCode("SCin"), FileTypeCode("K34M"), FileTypeCode("K34P"), eNodeProgram,
+    eNodeMulti,
+};
+const uint32_t kModel2Only[] = {FileTypeCode(".PGM"), FileTypeCode(".SND"), FileTypeCode(".SEQ"),
+                                FileTypeCode(".ALL"), FileTypeCode(".APS")};
+
+template <size_t N>
+bool In(const uint32_t (&table)[N], uint32_t v) {
+  for (uint32_t t : table)
+    if (t == v) return true;
+  return false;
+}
+
+std::string Number(const char* format, unsigned value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+CMemRootNode::CMemRootNode(CW26Device* device) : mpDevice(device) {
+  SetName("Memory");
+  SetNodeType(eNodeMemRoot);
+  SetCapabilityBits(kCapExpand | kCapDisclosure | kCapUploadDir | kCapSearchSubFolders);
+  SetIconID(142);
+  mpResourceModule = PluginResourceModule();
+}
+
+CMemRootNode::~CMemRootNode() = default;
+
+CNode* CMemRootNode::GetDeviceNode() { return mpDevice; }
+
+CFolderNode* CMemRootNode::Folder(e_VelmoNodeType type) {
+  return dynamic_cast<CFolderNode*>(CNode::FindFirstNode(type, mpChild));
+}
+
+uchar CMemRootNode::Expand(uchar expand) {
+  if (mpDevice && mpDevice->IsRVT7740()) {
+    // The pad-based model creates its MIDI folder only once the preference was saved as on.
+    mShowMidiFolder = 0;
+    velmo::Profile& profile = velmo::Profile::App();
+    const int32_t value = profile.GetInt(mpDevice->GetName(), "Show midi folder", 20);
+    if (value == 20)
+      profile.WriteInt(mpDevice->GetName(), "Show midi folder", 0);
+    else if (value == 1)
+      mShowMidiFolder = 1;
+  }
+  CNode::Expand(expand);
+  if (mpChild || !expand) return 0;
+
+  CFolderNode* multis = new CMemMltFolder(mpDevice);
+  CFolderNode* programs = new CMemPrgFolder(mpDevice);
+  CFolderNode* samples = new CMemSmpFolder(mpDevice);
+  CFolderNode* midi = mShowMidiFolder ? new CMemMidiFolder(mpDevice) : nullptr;
+  AddChild(multis);
+  AddChild(programs);
+  AddChild(samples);
+  if (midi) AddChild(midi);
+  for (CFolderNode* folder : {samples, programs, multis, midi}) {
+    if (!folder) continue;
+    folder->PostInit();
+    folder->SetIntialised(1);
+  }
+  TreeChanged();
+  return 1;
+}
+
+uchar CMemRootNode::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar flag) {
+  return mpDevice ? mpDevice->LoadFile(data, loadDependants, flag) : 0;
+}
+
+std::string CMemRootNode::GetMenuItemText(unsigned short index) { return index < kMenuCount ? kMenu[index].text : ""; }
+
+unsigned short CMemRootNode::GetMenuItemFlags(unsigned short index, uchar) {
+  if (index >= kMenuCount || index == 4) return 0;
+  if (kMenu[index].needsExpanded && !IsExpanded()) return 0;
+  return 2;
+}
+
+std::string CMemRootNode::GetDataHeaders(unsigned short) { return {}; }
+
+std::string CMemRootNode::GetDataString(unsigned short column) {
+  switch (column) {
+    case 0: return Number("%d", mSampleCount);
+    case 1: return Number("%d", mMultiCount);
+    case 2: return Number("%d", mProgramCount);
+    case 3: return Number("%d%%", mSampleMemFree);
+    case 4: return Number("%d%%", mCPUMemFree);
+    case 1000: return "-";
+    default: return {};
+  }
+}
+
+bool CMemRootNode::Confirmed() {
+  return CHub::mpOSConnect && CHub::mpOSConnect->GetConfirmation("Are you sure you want to do this ?");
+}
+
+uchar CMemRootNode::SystemQuery(uint32_t command, bool withByte, uchar byte, uchar* first) {
+  if (!mpDevice) return 0;
+  CW26Msg msg(mpDevice->GetMaster(), this, 80);
+  msg.SetDataLen(withByte ? CW26SysEx::MakeSystemQueryMsg(msg.GetData(), command, CW26SysEx::eTypeByte, byte)
+                          : CW26SysEx::MakeSystemQueryMsg(msg.GetData(), command, CW26SysEx::eTypeNone, 0));
+  msg.Send();
+  const uchar status = msg.GetReplyStatus();
+  if (first && status == 'R')
+    if (const SW26Value* v = msg.GetNextValue()) *first = v->Byte();
+  return status;
+}
+
+bool CMemRootNode::ReadCount(uchar section, uint32_t* count) {
+  if (!mpDevice) return false;
+  CW26Msg msg(mpDevice->GetMaster(), this, 80);
+  msg.SetDataLen(CW26SysEx::MakeGetItemCountMsg(msg.GetData(), section));
+  msg.Send();
+  const SW26Value* v = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
+  if (!v) return false;
+  *count = v->Get32();
+  return true;
+}
+
+uchar CMemRootNode::OnMenuCommand(unsigned short index) {
+  switch (index) {
+    case 0:
+      Update(this, 1);
+      break;
+    case 1:
+      if (!Confirmed()) break;
+      Callback(eCBOperationConfirmed, nullptr);
+      SystemQuery(24, false, 0);
+      break;
+    case 2: {
+      SaveToData data;
+      data.mpNode = this;
+      Callback(eCBGetSaveDestination, &data);
+      if (data.mpPath) {
+        SaveNodeAndChildrenTo(&data, 0);
+        delete data.mpPath;
+      }
+      break;
+    }
+    case 3:
+      if (CHub::mpOSConnect) CHub::mpOSConnect->SetOverwriteFlag();
+      Callback(eCBLoadFilesToDevice, this);
+      break;
+    case 5:
+      if (!Confirmed()) break;
+      SystemQuery(25, true, 1);
+      SystemQuery(25, true, 0);
+      break;
+    case 6:
+      for (e_VelmoNodeType t : {eNodeMultisFolder, eNodeProgramsFolder, eNodeSamplesFolder})
+        if (CFolderNode* f = Folder(t)) f->UntagItems(0);
+      if (SystemQuery(26, true, 1) == 'D')
+        if (CFolderNode* f = Folder(eNodeProgramsFolder)) f->UpdateFolder(0);
+      if (SystemQuery(26, true, 0) == 'D')
+        if (CFolderNode* f = Folder(eNodeSamplesFolder)) f->UpdateFolder(0);
+      break;
+    case 7:
+      for (e_VelmoNodeType t : {eNodeMultisFolder, eNodeProgramsFolder, eNodeSamplesFolder})
+        if (CFolderNode* f = Folder(t)) f->UntagItems(1);
+      break;
+    case 8:
+      if (!Confirmed()) break;
+      for (e_VelmoNodeType t : {eNodeMultisFolder, eNodeProgramsFolder, eNodeSamplesFolder})
+        if (CFolderNode* f = Folder(t)) f->DeleteTaggedItems();
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+uchar CMemRootNode::PostInit() {
+  SyncDataWithDevice();
+  return 1;
+}
+
+uchar CMemRootNode::CanAcceptDropType(uint32_t type) {
+  if (In(kAlways, type)) return 1;
+  if (In(kWhenExpanded, type)) return IsExpanded() ? 1 : 0;
+  if (In(kModel2Only, type)) return (mpDevice && mpDevice->IsRVT7740()) ? 1 : 0;
+  return 0;
+}
+
+uchar CMemRootNode::CanAcceptNodeDrop(CNode* node, eWindowDropType) {
+  if (!node || !IsExpanded()) return 0;
+  const e_VelmoNodeType type = node->GetNodeType();
+  if (type != eNodeExtFile && type != eNodeExtFolder) return 0;
+  return node->GetDeviceNode() == GetDeviceNode() ? 1 : 0;
+}
+
+void CMemRootNode::SyncDataWithDevice() {
+  uint32_t count = 0;
+  if (ReadCount(0x14, &count)) mProgramCount = count;
+  if (ReadCount(0x18, &count)) mMultiCount = count;
+  if (ReadCount(0x1C, &count)) mSampleCount = count;
+  SystemQuery(16, false, 0, &mSampleMemFree);
+  SystemQuery(17, false, 0, &mCPUMemFree);
+}
+
+const char* CMemRootNode::GetLoadFilterStr() { return (mpDevice && mpDevice->IsRVT7740()) ? kFilterRVT : kFilter; }
+
+CNode* CMemRootNode::FindItem(std::string name, e_VelmoNodeType folderType) {
+  CNode* folder = CNode::FindFirstNode(folderType, this);
+  return folder ? folder->GetChildItemByName(std::move(name)) : nullptr;
+}
+
+}  // namespace VELMO_NS

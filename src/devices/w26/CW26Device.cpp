@@ -1,0 +1,570 @@
+#include "CW26Device.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "CFolderNode.h"
+#include "CFrontPanelCreator.h"
+#include "CK34OSConnect.h"
+#include "CK34Prefs.h"
+#include "CMemRootNode.h"
+#include "CPad.h"
+#include "CPadEditorCreator.h"
+#include "CUSBConnect.h"
+#include "W26Module.h"
+#include "framework/CHub.h"
+#include "framework/CInternalMsg.h"
+#include "framework/COSConnect.h"
+#include "framework/CSampleLengthParameter.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
+#include "framework/DebugLog.h"
+#include "framework/ValueNames.h"
+
+namespace VELMO_NS {
+
+const float CW26Device::REQUIRED_W26_OS = 1.15f;
+const float CW26Device::REQUIRED_RVT_OS = 1.16f;
+CW26SysEx CW26Device::mW26SysExBuilder;
+
+namespace {
+
+constexpr const char* kSource = "CW26Device";
+
+void ShowBusy(bool busy) {
+  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(busy);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Construction
+
+CW26Device::CW26Device(unsigned char) {
+  Init();
+  mpMaster = this;
+  mpUSBConnect = new CUSBConnect(this);
+  mpUSBConnect->Open();
+  mpK34OSConnect = new CK34OSConnect();
+}
+
+CW26Device::CW26Device(CW26Device* master) {
+  Init();
+  mpMaster = master;
+}
+
+CW26Device::CW26Device() { Init(); }
+
+void CW26Device::Init() {
+  mDemoMode = 0;
+  for (uchar& s : mPadSens) s = 0;
+  mPadMIDIChan = 1;
+  mpCurrentPad = mpDefaultPad = mpChromaticPad = nullptr;
+  mPadMode = CPad::ePadChromatic;
+  mModel = 0;
+  mOSRevision = 0;
+  mOSVersion = 100.0f;
+  mpProgramThemeResource = nullptr;
+  mProgramThemeName.clear();
+  mpFrontPanel = nullptr;
+  mpPadEditor = nullptr;
+  mStillAlive = 0;
+  mBusy = 0;
+  mFrontPanelLocked = 0;
+  mPendingChanges = 0;
+  mNotificationPending = 0;
+  mpPrefs = nullptr;
+  mpMultisFolder = nullptr;
+  mpActiveDrive = nullptr;
+  SetName("w26 - uninitialised");
+  SetNodeType(eNodeW26Device);
+  SetCapabilityBits(kCapRename | kCapExpand | kCapUpload | kCapDisclosure);
+  SetIconID(kIconW2);
+  mpResourceModule = PluginResourceModule();
+}
+
+CW26Device::~CW26Device() {
+  const e_VelmoNodeType type = GetNodeType();
+  if (type != eNodeW26Device && type != eNodeRVT7740Device) return;
+  // The memory tree goes first: its nodes still reach the device while they are deleted.
+  CNode* child = mpChild;
+  mpChild = nullptr;
+  delete child;
+  delete mpFrontPanel;
+  delete mpK34OSConnect;
+  delete mpUSBConnect;
+  delete mpPrefs;
+  mpCurrentPad = nullptr;
+  delete mpPadEditor;
+  delete mpDefaultPad;
+  delete mpChromaticPad;
+  mpFrontPanel = nullptr;
+  mpK34OSConnect = nullptr;
+  mpUSBConnect = nullptr;
+  mpPrefs = nullptr;
+  mpPadEditor = nullptr;
+  mpDefaultPad = mpChromaticPad = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Messages
+
+uchar CW26Device::SendRequest(CW26Msg& msg, uint32_t length) {
+  msg.SetDataLen(length);
+  msg.Send();
+  return msg.GetReplyStatus();
+}
+
+void CW26Device::SendIOMessage(CVelmoMsg* msg, uint32_t) {
+  if (mpUSBConnect && msg) mpUSBConnect->SendMessage(msg);
+}
+
+void CW26Device::SendMessage(CVelmoMsg* msg) { SendIOMessage(msg, 0); }
+
+void CW26Device::SendMIDIMessage(CVelmoMsg* msg) { CNode::SendIOMessage(msg, 0); }
+
+CNode* CW26Device::RouteMessage(CVelmoMsg* msg) {
+  if (!msg) return nullptr;
+  if (msg->GetKind() == 13) {
+    // A file to be sent to the unit (a sample the external editor changed).
+    if (auto* data = reinterpret_cast<VelmoDownloadData*>(msg->GetReply()); data && !data->mpDevice)
+      data->mpDevice = this;
+    if (mpMaster && mpMaster->mpUSBConnect) mpMaster->mpUSBConnect->SendMessage(msg);
+    return nullptr;
+  }
+  const unsigned char* bytes = msg->GetReply() ? msg->GetReply() : msg->GetData();
+  if (bytes && (msg->GetReply() || msg->GetBufferSize() > 6)) msg->SetStatus(bytes[6]);
+  CNode* target = msg->GetTarget();
+  if (target) target->OnMessage(msg);
+  return target;
+}
+
+uchar CW26Device::OnMessage(CVelmoMsg* msg) {
+  if (!msg || !msg->GetReply()) throw CVelmoException(kSource, __LINE__, eNVErrUnhandledMessage, eNVLevelError);
+  switch (msg->GetStatus()) {
+    case 'R': OnReply(msg); break;
+    case 'D': OnDone(msg); break;
+    case 'E': OnError(msg); break;
+    case 'O': OnOK(msg); break;
+    default: break;
+  }
+  return 1;
+}
+
+uchar CW26Device::OnReply(CVelmoMsg*) { return 1; }
+uchar CW26Device::OnDone(CVelmoMsg*) { return 1; }
+uchar CW26Device::OnOK(CVelmoMsg*) { return 1; }
+
+uchar CW26Device::OnError(CW26Msg* msg) {
+  if (!msg || !msg->GetReply()) return 0;
+  const unsigned code = msg->GetErrorCode();
+  DebugLog::Out(" ***** W26 ERROR number %d\n", code);
+  char text[64];
+  std::snprintf(text, sizeof text, "W26 error %u", code);
+  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText(text);
+  DebugLog::Out(" ***** W26 SYS EX ERROR ->%s\n", text);
+  return 1;
+}
+
+uchar CW26Device::OnError(CVelmoMsg* msg) {
+  if (!msg || !msg->GetReply()) return 0;
+  const unsigned char* r = msg->GetReply();
+  // Only bytes the reply holds are read.
+  const uint32_t len = msg->GetDataLen();
+  DebugLog::Out("***** OLD PROTOCOL ERROR -> %X %X\n", len > 9 ? r[9] : 0, len > 10 ? r[10] : 0);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+std::string CW26Device::ModelName(uchar model) {
+  if (model < kModelCount) return sModelNames[model];
+  return "Model " + std::to_string(model);
+}
+
+void CW26Device::ChooseIcon() {
+  if (mFrontPanelLocked) {
+    SetIconID(kIconLocked);
+    return;
+  }
+  switch (mModel) {
+    case kModelW6: SetIconID(kIconW6); break;
+    case kModelRVT7740: SetIconID(kIconRVT); break;
+    default: SetIconID(kIconW2); break;
+  }
+}
+
+uchar CW26Device::PostInit() {
+  CW26Device* master = mpMaster ? mpMaster : this;
+  auto request = [&](auto build) -> uchar {
+    CW26Msg msg(master, this, 80);
+    return SendRequest(msg, build(msg.GetData()));
+  };
+  // A request whose reply's first value is wanted.
+  auto ask = [&](auto build, SW26Value* out) -> bool {
+    CW26Msg msg(master, this, 80);
+    if (SendRequest(msg, build(msg.GetData())) != 'R') return false;
+    const SW26Value* v = msg.GetNextValue();
+    if (!v) return false;
+    *out = *v;
+    return true;
+  };
+  using S = CW26SysEx;
+  const auto none = S::eTypeNone;
+  const auto byte = S::eTypeByte;
+
+  // 1-3: start, the display stops following the computer, and the third start-up command.
+  if (request([&](uint8_t* b) { return S::MakeSystemCommandMsg(b, 1, byte, 0, none, 0); }) != 'D') return 0;
+  request([&](uint8_t* b) { return S::MakeSystemCommandMsg(b, 3, byte, 0, none, 0); });
+  request([&](uint8_t* b) { return S::MakeSystemCommandMsg(b, 8, byte, 1, none, 0); });
+
+  SW26Value v;
+  // 4-8: lock, name, version, revision, model.
+  if (ask([&](uint8_t* b) { return S::MakeGetSystemMsg(b, 0x10); }, &v)) mFrontPanelLocked = v.Byte() ? 1 : 0;
+  if (ask([&](uint8_t* b) { return S::MakeGetSystemMsg(b, 1); }, &v) && v.mType == S::eTypeString) SetName(v.mText);
+  if (ask([&](uint8_t* b) { return S::MakeSystemQueryMsg(b, 0, none, 0); }, &v))
+    mOSVersion = static_cast<float>(v.mBytes[0]) + static_cast<float>(v.mBytes[1]) * 0.01f;
+  if (ask([&](uint8_t* b) { return S::MakeSystemQueryMsg(b, 1, none, 0); }, &v)) mOSRevision = v.Byte();
+  if (ask([&](uint8_t* b) { return S::MakeSystemQueryMsg(b, 4, none, 0); }, &v)) {
+    mModel = v.Byte();
+    if (mModel >= kModelCount)
+      DebugLog::Out("unit %s reports model %u, which this program does not know\n", GetName().c_str(), mModel);
+  }
+  if (mModel == kModelRVT7740) SetNodeType(eNodeRVT7740Device);
+
+  // 9: an operating system older than required ends the start; the hub deletes the device.
+  if (!mDemoMode) {
+    const float required = IsRVT7740() ? REQUIRED_RVT_OS : REQUIRED_W26_OS;
+    if (required > mOSVersion) {
+      char text[96];
+      std::snprintf(text, sizeof text, "You need to upgrade your OS to version %.2f", static_cast<double>(required));
+      WarnUser(text, 1);
+      PleaseDeleteMe();
+      return 0;
+    }
+  }
+
+  // 10-12: icon, still-alive replies, and two values the unit wants read.
+  ChooseIcon();
+  if (request([&](uint8_t* b) { return S::MakeSystemCommandMsg(b, 7, byte, 1, none, 0); }) == 'D') {
+    mStillAlive = 1;
+    if (mpUSBConnect) mpUSBConnect->SetDoingStillAlive(true);
+  }
+  request([&](uint8_t* b) { return S::MakeGetSystemMsg(b, 3); });
+  request([&](uint8_t* b) { return S::MakeGetSystemMsg(b, 4); });
+
+  // 13-15.
+  RefreshView();
+  Callback(eCBDeviceStarted, this);
+  CSampleLengthParameter::SetDisplayTime(0);
+  delete mpPrefs;
+  mpPrefs = new CK34Prefs(this);
+  ReadPrefs();
+
+  // 17: the pad-based model shows its memory and disks at once.
+  if (IsRVT7740()) {
+    delete mpDefaultPad;
+    delete mpChromaticPad;
+    mpDefaultPad = new CPad(this, CPad::ePadDefault);
+    mpChromaticPad = new CPad(this, CPad::ePadChromatic);
+    mpCurrentPad = mpChromaticPad;
+    Expand(1);
+  }
+  CheckCurrents();
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Tree
+
+uchar CW26Device::Expand(uchar expand) {
+  ShowBusy(true);
+  SetBit(mState, kStateExpanded, expand != 0);
+  if (mpChild || !expand) {
+    ShowBusy(false);
+    return 0;
+  }
+  auto* memory = new CMemRootNode(this);
+  AddChild(memory);
+  memory->Expand(1);
+  memory->PostInit();
+  memory->SetIntialised(1);
+  DoScanDisks();
+  TreeChanged();
+  ShowBusy(false);
+  CW26Device* master = mpMaster ? mpMaster : this;
+  mpMultisFolder = dynamic_cast<CFolderNode*>(CNode::FindFirstNode(eNodeMultisFolder, master->GetChild()));
+  return 1;
+}
+
+CFolderNode* CW26Device::GetFolderNodeFromType(e_VelmoNodeType type) {
+  CW26Device* master = mpMaster ? mpMaster : this;
+  return dynamic_cast<CFolderNode*>(CNode::FindFirstNode(type, master->GetChild()));
+}
+
+void CW26Device::DoScanDisks() {
+  // The unit's drives join the tree with the disk nodes; until then there is nothing to add.
+}
+
+void CW26Device::UpdateDiskList() { DoScanDisks(); }
+
+uchar CW26Device::LoadFile(VelmoDownloadData*, uchar, uchar) {
+  // Loading files into the unit's memory comes with the file loads; nothing is loaded here.
+  return 0;
+}
+
+uchar CW26Device::Upload(CFile* file) {
+  if (!mpMaster || !file) return 0;
+  CVelmoMsg msg(this, 80, 0);
+  msg.SetKind(9);
+  msg.SetDeviceID(GetDeviceID());
+  msg.SetReply(reinterpret_cast<unsigned char*>(file));
+  mpMaster->SendIOMessage(&msg, 0);
+  // The link marks a settings file that arrived whole with 'D'.
+  return msg.GetStatus() == 'D' ? 1 : 0;
+}
+
+void CW26Device::Rename(std::string name) {
+  uchar status = 0;
+  {
+    std::vector<char> text(name.begin(), name.end());
+    text.push_back('\0');
+    CW26Msg msg(mpMaster ? mpMaster : this, this, 80 + static_cast<uint32_t>(name.size()));
+    status = SendRequest(msg, CW26SysEx::MakeSetSystemMsg(msg.GetData(), 1, CW26SysEx::eTypeString, text.data(),
+                                                          CW26SysEx::eTypeNone, 0));
+  }
+  if (status == 'D') SetName(name);
+  RefreshView();
+}
+
+// ---------------------------------------------------------------------------------------
+// Menu and list
+
+std::string CW26Device::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: return "Refresh";
+    case 1: return "Scan disks";
+    case 2: return "Preferences ...";
+    case 3: return IsRVT7740() ? "Pad Editor..." : "Show Front Panel ...";
+    case 4: return IsRVT7740() ? "" : "Lock Front Panel";
+    default: return {};
+  }
+}
+
+unsigned short CW26Device::GetMenuItemFlags(unsigned short index, uchar) {
+  const bool panelShown = mpFrontPanel && mpFrontPanel->IsShown();
+  switch (index) {
+    case 0:
+    case 1: return 2;
+    case 2:
+    case 3: return (!IsRVT7740() && panelShown) ? 3 : 2;
+    case 4: return IsRVT7740() ? 0 : (mFrontPanelLocked ? 3 : 2);
+    default: return 0;
+  }
+}
+
+uchar CW26Device::OnMenuCommand(unsigned short index) {
+  switch (index) {
+    case 0:
+      Update(this, 1);
+      break;
+    case 1:
+      UpdateDiskList();
+      break;
+    case 2:
+      if (mDemoMode) break;
+      if (CK34OSConnect* os = GetK34OSConnect()) os->DoPropertiesDialog(mpPrefs, this);
+      DoPrefs();
+      WritePrefs();
+      break;
+    case 3:
+      if (IsRVT7740()) {
+        if (!mpPadEditor) mpPadEditor = new CPadEditorCreator();
+        mpPadEditor->Show(this, true);
+        CheckCurrents();
+      } else {
+        if (!mpFrontPanel) mpFrontPanel = new CFrontPanelCreator();
+        mpFrontPanel->Show(this, true);
+      }
+      break;
+    case 4:
+      if (!IsRVT7740()) ToggleFrontPanelLock();
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+void CW26Device::ToggleFrontPanelLock() {
+  const uchar wanted = mFrontPanelLocked ? 0 : 1;
+  uchar status = 0;
+  {
+    CW26Msg msg(mpMaster ? mpMaster : this, this, 80);
+    status = SendRequest(msg, CW26SysEx::MakeSetSystemMsg(msg.GetData(), 0x10, CW26SysEx::eTypeByte, wanted,
+                                                          CW26SysEx::eTypeNone, 0));
+  }
+  // The check mark shows the unit's state: the lock changes only when the unit took it.
+  if (status != 'D') return;
+  mFrontPanelLocked = wanted;
+  ChooseIcon();
+  TreeChanged();
+}
+
+std::string CW26Device::GetDataHeaders(unsigned short column) {
+  switch (column) {
+    case 0: return "Samples";
+    case 1: return "Multi's";
+    case 2: return "Programs";
+    case 3: return "Wave free";
+    case 4: return "CPU free";
+    default: return {};
+  }
+}
+
+std::string CW26Device::GetDataString(unsigned short column) {
+  if (column != 0) return {};
+  char text[96];
+  const std::string model = ModelName(mModel);
+  if (mOSRevision != 0 && mOSRevision < 0x3F)
+    std::snprintf(text, sizeof text, "%s v%.2f %c", model.c_str(), static_cast<double>(mOSVersion),
+                  static_cast<char>(mOSRevision + 0x40));
+  else if (mOSRevision != 0)
+    std::snprintf(text, sizeof text, "%s v%.2f r%u", model.c_str(), static_cast<double>(mOSVersion), mOSRevision);
+  else
+    std::snprintf(text, sizeof text, "%s v%.2f", model.c_str(), static_cast<double>(mOSVersion));
+  return text;
+}
+
+uchar CW26Device::OnBroadcastMessage(CInternalMsg* msg) {
+  if (!msg) return 1;
+  if (msg->GetType() == static_cast<e_NVIntMsgTypes>(17)) return 0;
+  switch (msg->GetType()) {
+    case eIntMsgThemeChanged:
+      if (mpFrontPanel) mpFrontPanel->OnResourceHandleChange();
+      return 1;
+    case eIntMsgDeleteFrontPanel:
+      delete mpFrontPanel;
+      mpFrontPanel = nullptr;
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+uchar CW26Device::IsBusy() {
+  CW26Device* master = mpMaster ? mpMaster : this;
+  return master->mBusy;
+}
+
+void CW26Device::SetDeviceID(uchar id) {
+  if (mpMaster == this && mpUSBConnect) mpUSBConnect->SetDeviceID(id);
+  CNode::SetDeviceID(id);
+}
+
+uchar CW26Device::CanAcceptDropType(uint32_t type) {
+  return (type == FileTypeCode(".CFG") || type == FileTypeCode(".cfg")) ? 1 : 0;
+}
+
+uint32_t CW26Device::GetFileType() { return FileTypeCode(".cfg"); }
+
+unsigned short CW26Device::GetFreeMem(e_MemType type) {
+  CW26Msg msg(mpMaster ? mpMaster : this, this, 80);
+  const uint32_t query = type == eMemCPU ? 17 : 16;
+  if (SendRequest(msg, CW26SysEx::MakeSystemQueryMsg(msg.GetData(), query, CW26SysEx::eTypeNone, 0)) != 'R') return 0;
+  const SW26Value* v = msg.GetNextValue();
+  return v ? v->Byte() : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Idle, timers, current items
+
+void CW26Device::OnIdle() {}
+
+void CW26Device::OnTimer(unsigned short id) {
+  if (IsBusy()) return;
+  if (id == eTimerDeviceSlow) CheckCurrents();
+}
+
+void CW26Device::SetLCDItemSync(uchar on) {
+  CW26Msg msg(mpMaster ? mpMaster : this, this, 80);
+  SendRequest(msg, CW26SysEx::MakeSystemCommandMsg(msg.GetData(), 3, CW26SysEx::eTypeByte, on, CW26SysEx::eTypeNone, 0));
+}
+
+void CW26Device::CheckCurrents() {
+  CW26Device* master = mpMaster ? mpMaster : this;
+  master->SetLCDItemSync(1);
+  if (CFolderNode* multis = GetFolderNodeFromType(eNodeMultisFolder)) multis->SyncCurrentItemWithSampler();
+  if (CFolderNode* programs = GetFolderNodeFromType(eNodeProgramsFolder)) programs->SyncCurrentItemWithSampler();
+  master->SetLCDItemSync(0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Preferences and the rest
+
+CK34OSConnect* CW26Device::GetK34OSConnect() const { return mpMaster ? mpMaster->mpK34OSConnect : nullptr; }
+
+void CW26Device::SetDemoMode(uchar on) {
+  mDemoMode = on;
+  if (mpUSBConnect) mpUSBConnect->SetDemoMode(on != 0);
+}
+
+uchar CW26Device::DoProgramEditorsAutoActivate() const {
+  return mpPrefs ? mpPrefs->GetValue(CK34Prefs::kProgramEditorsActivate) : 0;
+}
+
+uchar CW26Device::DoMultiEditorsAutoActivate() const {
+  return mpPrefs ? mpPrefs->GetValue(CK34Prefs::kMultiEditorsActivate) : 0;
+}
+
+void CW26Device::ReadPrefs() {
+  if (!mpPrefs) return;
+  CBaseDevice* master = mpMaster ? mpMaster : this;
+  for (size_t i = 0; i < mpPrefs->GetCount(); ++i)
+    if (CHub::mpOSConnect) CHub::mpOSConnect->ReadPref(master, mpPrefs->GetPref(i));
+  DoPrefs();
+}
+
+void CW26Device::WritePrefs() {
+  if (!mpPrefs) return;
+  CBaseDevice* master = mpMaster ? mpMaster : this;
+  for (size_t i = 0; i < mpPrefs->GetCount(); ++i)
+    if (CHub::mpOSConnect) CHub::mpOSConnect->WritePref(master, mpPrefs->GetPref(i));
+}
+
+void CW26Device::DoPrefs() {
+  if (!mpPrefs) return;
+  CW26Device* master = mpMaster ? mpMaster : this;
+  // 1: the MIDI files folder shows as the preference says.
+  if (CNode* midi = CNode::FindFirstNode(eNodeMidiFilesFolder, master->GetChild())) {
+    const uchar show = mpPrefs->GetValue(CK34Prefs::kShowMidiFolder) ? 1 : 0;
+    if (midi->ShowInBrowser() != show) {
+      if (CNode* memory = midi->GetParent()) memory->SetActiveNode(1);
+      midi->SetShowInBroswer(show);
+      TreeChanged();
+    }
+  }
+  // 2: sample lengths in time or in samples; the samples are listed again in the new form.
+  const uchar inTime = mpPrefs->GetValue(CK34Prefs::kSampleLengthInTime);
+  if (inTime != CSampleLengthParameter::GetDisplayTime()) {
+    CSampleLengthParameter::SetDisplayTime(inTime);
+    if (CFolderNode* samples = GetFolderNodeFromType(eNodeSamplesFolder)) samples->UpdateFolder(0);
+  }
+  // 3-4: the two switches the unit keeps itself.
+  {
+    CW26Msg msg(master, this, 80);
+    SendRequest(msg, CW26SysEx::MakeSetSystemMsg(msg.GetData(), 7, CW26SysEx::eTypeByte,
+                                                 mpPrefs->GetValue(CK34Prefs::kCreateDefaultItems), CW26SysEx::eTypeNone, 0));
+  }
+  if (IsRVT7740()) {
+    CW26Msg msg(master, this, 80);
+    SendRequest(msg, CW26SysEx::MakeSetSystemMsg(msg.GetData(), 8, CW26SysEx::eTypeByte,
+                                                 mpPrefs->GetValue(CK34Prefs::kMidiFileFormat1), CW26SysEx::eTypeNone, 0));
+  }
+}
+
+void CW26Device::ShowEffectsEditor(CMulti*) {}
+void CW26Device::SyncEffectsEditor(CMulti*) {}
+
+}  // namespace VELMO_NS

@@ -1,0 +1,176 @@
+#pragma once
+// The browser node of one attached newer-family sampler, and the object through which every
+// other node of that sampler reaches it: it owns the unit's link, the dialog and file-name
+// service, the preference table and the editor launchers, runs the start-up handshake with
+// the unit, dispatches replies by their status byte, and on its first expansion creates the
+// "Memory" node.
+//
+// Every request a device operation sends is a CW26Msg from the master device (whose link
+// carries it) to the device itself; the status the message holds after Send is the unit's
+// reply status ('R', 'D', 'E', 'O') or 0 when nothing came back.
+#include <cstdint>
+#include <string>
+
+#include "CW26Msg.h"
+#include "CW26SysEx.h"
+#include "framework/CBaseDevice.h"
+
+class CVelmoMsg;
+class CInternalMsg;
+
+namespace VELMO_NS {
+
+class CUSBConnect;
+class CK34OSConnect;
+class CK34Prefs;
+class CFolderNode;
+class CFrontPanelCreator;
+class CPadEditorCreator;
+class CPad;
+class CExtDrive;
+class CMulti;
+
+class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
+ public:
+  // Lowest operating-system versions accepted: the family's own models, and model 2.
+  static const float REQUIRED_W26_OS;
+  static const float REQUIRED_RVT_OS;
+  // Models as the unit reports them.
+  enum : uchar { kModelW2 = 0, kModelW6 = 1, kModelRVT7740 = 2, kModelCount = 3 };
+  // Icons of the device node.
+  enum : uint32_t { kIconW2 = 10, kIconW6 = 20039, kIconRVT = 20006, kIconLocked = 20037 };
+
+  static CW26SysEx mW26SysExBuilder;
+
+  // The unit device (what NewDevice makes): its own master, with a link, a service object
+  // and an error reporter. The argument is not used.
+  explicit CW26Device(unsigned char unit);
+  // A device that uses the master's link and services.
+  explicit CW26Device(CW26Device* master);
+  // A plain base object: no master, no link.
+  CW26Device();
+  ~CW26Device() override;
+  CW26Device(const CW26Device&) = delete;
+  CW26Device& operator=(const CW26Device&) = delete;
+
+  void Init();
+
+  // ---- CNode ----
+  void SendIOMessage(CVelmoMsg* msg, uint32_t param) override;
+  CNode* RouteMessage(CVelmoMsg* msg) override;
+  uchar Expand(uchar expand) override;
+  uchar OnMessage(CVelmoMsg* msg) override;
+  uchar LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar flag) override;
+  uchar Upload(CFile* file) override;
+  void Rename(std::string name) override;
+  std::string GetMenuItemText(unsigned short index) override;
+  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  std::string GetDataHeaders(unsigned short column) override;
+  std::string GetDataString(unsigned short column) override;
+  uchar OnMenuCommand(unsigned short index) override;
+  uchar OnBroadcastMessage(CInternalMsg* msg) override;
+  uchar PostInit() override;
+  uchar IsBusy() override;
+  void SetDeviceID(uchar id) override;
+  uchar CanAcceptDropType(uint32_t type) override;
+  CNode* GetDeviceNode() override { return this; }
+  uint32_t GetFileType() override;
+
+  // ---- CBaseDevice ----
+  void SendMessage(CVelmoMsg* msg) override;
+  void OnIdle() override;
+  void OnTimer(unsigned short id) override;
+  unsigned short GetFreeMem(e_MemType type) override;
+
+  // ---- Own virtual operations ----
+  virtual uchar OnReply(CVelmoMsg* msg);
+  virtual uchar OnDone(CVelmoMsg* msg);
+  uchar OnError(CW26Msg* msg) override;
+  virtual uchar OnError(CVelmoMsg* msg);
+  virtual uchar OnOK(CVelmoMsg* msg);
+
+  // ---- Members ----
+  CW26Device* GetMaster() const { return mpMaster; }
+  CUSBConnect* GetUSBConnect() const { return mpUSBConnect; }
+  CK34OSConnect* GetK34OSConnect() const;
+  CK34Prefs* GetPrefs() const { return mpPrefs; }
+  CFrontPanelCreator* GetFrontPanel() const { return mpFrontPanel; }
+  CPadEditorCreator* GetPadEditor() const { return mpPadEditor; }
+  uchar GetPadMIDIChan() const { return mPadMIDIChan; }
+  uchar GetModel() const { return mModel; }
+  float GetOSVersion() const { return mOSVersion; }
+  uchar GetOSRevision() const { return mOSRevision; }
+  bool IsRVT7740() const { return mModel == kModelRVT7740; }
+  void SetDemoMode(uchar on);
+  uchar IsDemoMode() const { return mDemoMode; }
+  uchar IsDoingStillAlive() const { return mStillAlive; }
+  void SetIsBusy(uchar busy) { mBusy = busy; }
+  uchar IsFrontPanelLocked() const { return mFrontPanelLocked; }
+  void SendMIDIMessage(CVelmoMsg* msg);
+  uchar DoProgramEditorsAutoActivate() const;
+  uchar DoMultiEditorsAutoActivate() const;
+  CFolderNode* GetMultisFolder() const { return mpMultisFolder; }
+  // The first memory folder of that node type below the master's first child; null when none.
+  CFolderNode* GetFolderNodeFromType(e_VelmoNodeType type);
+  CPad* GetDefaultPad() const { return mpDefaultPad; }
+  CPad* GetChromaticPad() const { return mpChromaticPad; }
+
+  // Preferences: read from the profile (and applied), written, applied.
+  void ReadPrefs();
+  void WritePrefs();
+  void DoPrefs();
+
+  // Current items and the display sync.
+  void CheckCurrents();
+  void SetLCDItemSync(uchar on);
+
+  // Disks: the unit's drives below the memory node.
+  void DoScanDisks();
+  void UpdateDiskList();
+
+  // Multis of this family have no effects editor: both do nothing.
+  void ShowEffectsEditor(CMulti* multi);
+  void SyncEffectsEditor(CMulti* multi);
+
+  // The name of a model byte: the shared table's entry, or a text that says which byte it
+  // was when the unit reported a model this program does not know.
+  static std::string ModelName(uchar model);
+
+ protected:
+  // A request from the master to `target` (this device when null), built by the caller into
+  // the message; sends it and answers the reply status.
+  uchar SendRequest(CW26Msg& msg, uint32_t length);
+  // The icon of the device node for its model and lock.
+  void ChooseIcon();
+  void ToggleFrontPanelLock();
+
+  // Fields, in this order.
+  velmo::ResourceModule* mpProgramThemeResource = nullptr;
+  std::string mProgramThemeName;
+  CW26Device* mpMaster = nullptr;
+  CExtDrive* mpActiveDrive = nullptr;
+  void* mpErrorReporter = nullptr;  // the transfer-error reporter belongs to error reporting
+  uchar mPadSens[16] = {};
+  uchar mPadMIDIChan = 1;
+  CPad* mpCurrentPad = nullptr;
+  CPad* mpDefaultPad = nullptr;
+  CPad* mpChromaticPad = nullptr;
+  uint32_t mPadMode = 2;
+  uchar mModel = 0;
+  uchar mOSRevision = 0;
+  float mOSVersion = 100.0f;
+  CK34Prefs* mpPrefs = nullptr;
+  CFolderNode* mpMultisFolder = nullptr;
+  CUSBConnect* mpUSBConnect = nullptr;
+  CK34OSConnect* mpK34OSConnect = nullptr;
+  CFrontPanelCreator* mpFrontPanel = nullptr;
+  CPadEditorCreator* mpPadEditor = nullptr;
+  uint32_t mPendingChanges = 0;
+  uchar mNotificationPending = 0;
+  uchar mDemoMode = 0;
+  uchar mStillAlive = 0;
+  uchar mBusy = 0;
+  uchar mFrontPanelLocked = 0;
+};
+
+}  // namespace VELMO_NS
