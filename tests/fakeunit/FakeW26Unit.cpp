@@ -203,7 +203,11 @@ void FakeW26Unit::Populate() {
   mCurrent[0x14] = 0x0301;
   mCurrent[0x18] = 0x0201;
   mCurrent[0x1C] = 0x0401;
-  mDrives.push_back({1, 2, 1, 0, 1, "Hard Disk"});
+  Drive disk{1, 2, 1, 0, 1, "Hard Disk", {}};
+  disk.root.files = {{"Piano.nvp", 40000}, {"Kick.wav", 300}};
+  DiskFolder drums{"Drums", {}, {{"Snare.wav", 1200}, {"Hat.wav", 800}}};
+  disk.root.folders.push_back(drums);
+  mDrives.push_back(disk);
   mSettings = Bytes(64, 0x26);
   mKeygroupFile = Bytes(20, 0x2F);
 }
@@ -619,6 +623,159 @@ Bytes FakeW26Unit::AnswerCurrentItem(const Bytes& f) {
   return R(v != mParams.end() ? v->second : V::Byte(0));
 }
 
+DiskFolder* DiskFolder::Folder(const std::string& n) {
+  for (DiskFolder& f : folders)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+DiskFolder* FakeW26Unit::CurrentDiskFolder() {
+  if (!mDiskOpen) return nullptr;
+  for (Drive& d : mDrives) {
+    if (d.handle != mSelectedDrive) continue;
+    DiskFolder* f = &d.root;
+    for (const std::string& n : mDiskPath)
+      if (!(f = f->Folder(n))) return nullptr;
+    return f;
+  }
+  return nullptr;
+}
+
+// The disks: F0 47 5E dev index index 10 op data checksum F7.
+Bytes FakeW26Unit::AnswerDisk(const Bytes& f) {
+  const uint8_t op = f[7];
+  auto reply = [&](uint8_t status, const Bytes& data) {
+    Bytes r{0xF0, 0x47, 0x5E, f[3], f[4], f[5], status, 0x10, op};
+    Append(r, data);
+    r.push_back(kF7);
+    return r;
+  };
+  auto R = [&](const Bytes& d) { return reply('R', d); };
+  auto D = [&]() { return reply('D', {}); };
+  auto E = [&](uint16_t code) { return reply('E', {static_cast<uint8_t>(code & 0x7F), static_cast<uint8_t>((code >> 7) & 0x7F)}); };
+  auto n14 = [](size_t v) { return Bytes{static_cast<uint8_t>(v & 0x7F), static_cast<uint8_t>((v >> 7) & 0x7F)}; };
+  // Texts start at offset 8; the checksum and F7 follow the last one.
+  const std::string text1 = ReadText(f, 8);
+  const std::string text2 = ReadText(f, 8 + text1.size() + 1);
+  DiskFolder* cur = CurrentDiskFolder();
+  switch (op) {
+    case 0x01: return D();
+    case 0x02:
+    case 0x03: {
+      const uint16_t h = Read14(f, 8);
+      for (const Drive& d : mDrives)
+        if (d.handle == h) {
+          if (op == 0x02) {
+            mSelectedDrive = h;
+            mDiskPath.clear();
+            mDiskOpen = false;
+          }
+          return D();
+        }
+      return E(1);
+    }
+    case 0x04: return R({static_cast<uint8_t>(mDrives.size() & 0x7F)});
+    case 0x05: {
+      Bytes d;
+      for (const Drive& dr : mDrives) {
+        Append(d, n14(dr.handle));
+        d.insert(d.end(), {dr.type, dr.format, dr.number, dr.writable});
+        for (char c : dr.name) d.push_back(static_cast<uint8_t>(c) & 0x7F);
+        d.push_back(0);
+      }
+      return R(d);
+    }
+    case 0x0D: return D();
+    case 0x10: return cur ? R(n14(cur->folders.size())) : E(1);
+    case 0x12: {
+      if (!cur) return E(1);
+      Bytes d;
+      for (const DiskFolder& sub : cur->folders) {
+        for (char c : sub.name) d.push_back(static_cast<uint8_t>(c) & 0x7F);
+        d.push_back(0);
+      }
+      return R(d);
+    }
+    case 0x13:
+      if (text1.empty()) {
+        bool known = false;
+        for (const Drive& d : mDrives) known = known || d.handle == mSelectedDrive;
+        if (!known) return E(1);
+        mDiskOpen = true;
+        mDiskPath.clear();
+        return D();
+      }
+      if (!cur || !cur->Folder(text1)) return E(1);
+      mDiskPath.push_back(text1);
+      return D();
+    case 0x14:
+      if (!mDiskPath.empty()) mDiskPath.pop_back();
+      return D();
+    case 0x15: return cur && cur->Folder(text1) ? D() : E(1);
+    case 0x16:
+      if (!cur || cur->Folder(text1)) return E(1);
+      cur->folders.push_back({text1, {}, {}});
+      return D();
+    case 0x18:
+      if (DiskFolder* sub = cur ? cur->Folder(text1) : nullptr) {
+        sub->name = text2;
+        return D();
+      }
+      return E(1);
+    case 0x20: return cur ? R(n14(cur->files.size())) : E(1);
+    case 0x22: {
+      if (!cur) return E(1);
+      Bytes d;
+      for (const auto& [name, size] : cur->files) {
+        for (char c : name) d.push_back(static_cast<uint8_t>(c) & 0x7F);
+        d.push_back(0);
+        Bytes sz = V::U28(size);
+        d.insert(d.end(), sz.begin() + 1, sz.end());
+      }
+      return R(d);
+    }
+    case 0x24:
+      if (cur)
+        for (size_t i = 0; i < cur->files.size(); ++i)
+          if (cur->files[i].first == text1) return R(n14(i));
+      return E(1);
+    case 0x28:
+    case 0x29:
+    case 0x2A:
+    case 0x2B: {
+      if (!cur) return E(1);
+      auto file = std::find_if(cur->files.begin(), cur->files.end(), [&](const auto& e) { return e.first == text1; });
+      if (file == cur->files.end()) {
+        if (op == 0x29 && cur->Folder(text1)) {
+          cur->folders.erase(std::find_if(cur->folders.begin(), cur->folders.end(),
+                                          [&](const DiskFolder& d) { return d.name == text1; }));
+          return D();
+        }
+        return E(1);
+      }
+      if (op == 0x28) file->first = text2;
+      if (op == 0x29) cur->files.erase(file);
+      return D();
+    }
+    case 0x2C: {
+      if (!cur) return E(1);
+      const uint32_t handle = Read28(f, 8);
+      const uint8_t overwrite = f.size() > 14 ? f[13] : 0;
+      Item* it = FindItemAnywhere(handle);
+      if (!it) return E(2);
+      auto exists = std::find_if(cur->files.begin(), cur->files.end(), [&](const auto& e) { return e.first == it->name; });
+      if (exists != cur->files.end()) {
+        if (!overwrite) return E(0x204);
+        exists->second = static_cast<uint32_t>(it->data.size());
+        return D();
+      }
+      cur->files.push_back({it->name, static_cast<uint32_t>(it->data.size())});
+      return D();
+    }
+    default: return D();
+  }
+}
+
 Bytes FakeW26Unit::AnswerOlder(const Bytes& f) {
   // F0 47 5E dev index index section op ... checksum F7
   if (f.size() < 9) return {};
@@ -629,18 +786,7 @@ Bytes FakeW26Unit::AnswerOlder(const Bytes& f) {
     r.push_back(kF7);
     return r;
   };
-  if (sec == 0x10 && op == 0x04) return reply('R', {static_cast<uint8_t>(mDrives.size() & 0x7F)});
-  if (sec == 0x10 && op == 0x05) {
-    Bytes d;
-    for (const Drive& dr : mDrives) {
-      d.push_back(dr.handle & 0x7F);
-      d.push_back((dr.handle >> 7) & 0x7F);
-      d.insert(d.end(), {dr.type, dr.format, dr.number, dr.writable});
-      for (char c : dr.name) d.push_back(static_cast<uint8_t>(c) & 0x7F);
-      d.push_back(0);
-    }
-    return reply('R', d);
-  }
+  if (sec == 0x10) return AnswerDisk(f);
   if (sec == 0x0E && op == 0x13) return reply('R', {0x00, 0x00});
   return reply('D', {});
 }

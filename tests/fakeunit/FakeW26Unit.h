@@ -63,10 +63,19 @@ struct Item {
   std::vector<uint8_t> partStates;        // multis: one state byte per part
 };
 
+// A folder on one of the unit's disks.
+struct DiskFolder {
+  std::string name;
+  std::vector<DiskFolder> folders;
+  std::vector<std::pair<std::string, uint32_t>> files;  // name, size
+  DiskFolder* Folder(const std::string& n);
+};
+
 struct Drive {
   uint16_t handle = 0;
   uint8_t type = 0, format = 0, number = 0, writable = 1;
   std::string name;
+  DiskFolder root;            // what the drive holds
 };
 
 // How the next matching request is answered.
@@ -147,6 +156,12 @@ class FakeW26Unit {
   // Parameter values by (kind, item): a typed value; a missing one answers V::Byte(0).
   std::map<std::pair<uint8_t, uint8_t>, Bytes> mParams;
   std::vector<Drive> mDrives;
+  // Where disk browsing stands: the selected drive (0 none) and the open folders below its
+  // top folder.
+  uint16_t mSelectedDrive = 0;
+  std::vector<std::string> mDiskPath;
+  bool mDiskOpen = false;     // the top folder of the selected drive was opened
+  DiskFolder* CurrentDiskFolder();
   std::map<std::string, Bytes> mDiskFiles;          // disk files the computer may fetch (0x41)
   Bytes mSettings;                                   // the unit's settings file (0x26)
   Bytes mKeygroupFile;                               // a keygroup of any program (0x2F)
@@ -198,6 +213,7 @@ class FakeW26Unit {
 
   Bytes AnswerNewer(const Bytes& f);
   Bytes AnswerOlder(const Bytes& f);
+  Bytes AnswerDisk(const Bytes& f);
   Bytes AnswerSystem(const Bytes& f);
   Bytes AnswerFolder(const Bytes& f);
   Bytes AnswerByHandle(const Bytes& f);

@@ -5,6 +5,7 @@
 #include "FakeW26Unit.h"
 #include "W26TestUtil.h"
 #include "devices/w26/CW26Msg.h"
+#include "devices/common/OlderProtocolSysEx.h"
 #include "devices/w26/CW26SysEx.h"
 
 using namespace w26test;
@@ -14,7 +15,7 @@ using w26::CW26SysEx;
 
 namespace {
 
-struct Fixture : ::testing::Test {
+struct FakeW26 : ::testing::Test {
   velmo::FakeUsbUnit usb;
   FakeW26Unit unit{usb};
   void SetUp() override { unit.Populate(); }
@@ -45,7 +46,7 @@ struct Fixture : ::testing::Test {
 };
 
 // Every request of a device's start and of browsing its memory gets exactly one reply frame.
-TEST_F(Fixture, AnswersTheStartUpAndBrowsingRequests) {
+TEST_F(FakeW26, AnswersTheStartUpAndBrowsingRequests) {
   struct {
     const char* name;
     std::function<uint32_t(uint8_t*)> build;
@@ -106,7 +107,7 @@ TEST_F(Fixture, AnswersTheStartUpAndBrowsingRequests) {
   EXPECT_EQ(unit.mFrames.size(), std::size(table) + 2);
 }
 
-TEST_F(Fixture, ItemListDecodesIntoHandlesNamesAndMarks) {
+TEST_F(FakeW26, ItemListDecodesIntoHandlesNamesAndMarks) {
   unit.mFolders[0x1C][1].modified = true;
   unit.mFolders[0x1C][2].tagged = true;
   unit.mFolders[0x1C][3].modified = unit.mFolders[0x1C][3].tagged = true;
@@ -124,7 +125,7 @@ TEST_F(Fixture, ItemListDecodesIntoHandlesNamesAndMarks) {
   EXPECT_EQ(names, (std::vector<std::string>{"Kick", "*Snare", "\x1BHat", "\x17Pad C3"}));
 }
 
-TEST_F(Fixture, ModelFollowsChanges) {
+TEST_F(FakeW26, ModelFollowsChanges) {
   char name[] = "Renamed";
   Ask([&](uint8_t* b) { return CW26SysEx::MakeRenameItemMsg(b, 0x14, 0x0301, name); });
   EXPECT_EQ(unit.FindItem(0x14, 0x0301)->name, "Renamed");
@@ -145,7 +146,7 @@ TEST_F(Fixture, ModelFollowsChanges) {
   EXPECT_EQ(unit.FramesFor(0x14, 0x0D).size(), 1u);
 }
 
-TEST_F(Fixture, ScriptedReplies) {
+TEST_F(FakeW26, ScriptedReplies) {
   auto count = [](uint8_t* b) { return CW26SysEx::MakeGetItemCountMsg(b, 0x14); };
   const Bytes normal = Frame("52 14 01 04 03 00 00 00");
   uint8_t buf[16];
@@ -213,7 +214,7 @@ TEST_F(Fixture, ScriptedReplies) {
   EXPECT_EQ(Hex(Transfers().at(0)), "F0 47 5F 00 52 14 01 08 41 42");
 }
 
-TEST_F(Fixture, ShortCommandsAndPolls) {
+TEST_F(FakeW26, ShortCommandsAndPolls) {
   WriteRaw(H("03 01"));
   WriteRaw(H("09 05"));
   EXPECT_EQ(unit.mStartValues, (std::vector<uint8_t>{1}));
@@ -244,7 +245,7 @@ TEST_F(Fixture, ShortCommandsAndPolls) {
 
 // Unit to computer: 8-byte big-endian headers, blocks of at most 16384 bytes, one
 // acknowledge byte after each, and a zero-length header at the end.
-TEST_F(Fixture, TransferToTheComputer) {
+TEST_F(FakeW26, TransferToTheComputer) {
   WriteRaw(H("22 00 00 03 01"));  // program 0x0301: 40000 bytes
   Bytes got;
   for (int block = 0;; ++block) {
@@ -287,7 +288,7 @@ TEST_F(Fixture, TransferToTheComputer) {
 
 // Computer to unit: the unit asks with (offset, length) requests, takes the data and an
 // acknowledge byte, ends with a one-byte 00 and then status and the new item's handle.
-TEST_F(Fixture, TransferFromTheComputer) {
+TEST_F(FakeW26, TransferFromTheComputer) {
   Bytes file(20000);
   for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 7);
   Bytes request = H("20");
@@ -326,6 +327,64 @@ TEST_F(Fixture, TransferFromTheComputer) {
   EXPECT_EQ(item->data, file);
   ASSERT_EQ(unit.mReceived.size(), 1u);
   EXPECT_EQ(unit.mReceived[0].name, "Loop.wav");
+}
+
+// Browsing a disk with the older-protocol requests the plug-in sends, read back with the
+// plug-in's own reply reader.
+TEST_F(FakeW26, DiskBrowsing) {
+  w26::COlderProtocolSysEx b;
+  auto ask = [&](const std::function<int(uint8_t*, size_t)>& build) {
+    uint8_t buf[128] = {};
+    const int n = build(buf, sizeof buf);
+    EXPECT_GT(n, 0);
+    Write(Bytes(buf, buf + n));
+    auto t = Transfers();
+    EXPECT_EQ(t.size(), 1u);
+    return t.empty() ? Bytes{} : t[0];
+  };
+  Bytes r = ask([&](uint8_t* p, size_t c) { return b.MakeGetDriveListMsg(p, c); });
+  auto drives = w26::COlderReply(r.data(), r.size()).DriveEntries(8);
+  ASSERT_EQ(drives.size(), 1u);
+  EXPECT_EQ(drives[0].name, "Hard Disk");
+  EXPECT_EQ(drives[0].handle, 1);
+
+  // Nothing is open before a drive is selected and its top folder opened.
+  r = ask([&](uint8_t* p, size_t c) { return b.MakeGetFileCountMsg(p, c); });
+  EXPECT_TRUE(w26::COlderReply(r.data(), r.size()).IsError());
+  r = ask([&](uint8_t* p, size_t c) { return b.MakeSelectDriveMsg(p, c, 1); });
+  EXPECT_TRUE(w26::COlderReply(r.data(), r.size()).IsDone());
+  r = ask([&](uint8_t* p, size_t c) { return b.MakeOpenFolderMsg(p, c, ""); });
+  EXPECT_TRUE(w26::COlderReply(r.data(), r.size()).IsDone());
+
+  r = ask([&](uint8_t* p, size_t c) { return b.MakeGetFolderCountMsg(p, c); });
+  EXPECT_EQ(w26::COlderReply(r.data(), r.size()).Number14(), 1);
+  r = ask([&](uint8_t* p, size_t c) { return b.MakeGetFolderListMsg(p, c); });
+  EXPECT_EQ(w26::COlderReply(r.data(), r.size()).Names(8), (std::vector<std::string>{"Drums"}));
+  r = ask([&](uint8_t* p, size_t c) { return b.MakeGetFileListMsg(p, c); });
+  auto files = w26::COlderReply(r.data(), r.size()).FileEntries(8);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].name, "Piano.nvp");
+  EXPECT_EQ(files[0].size, 40000u);
+
+  r = ask([&](uint8_t* p, size_t c) { return b.MakeOpenFolderMsg(p, c, "Drums"); });
+  EXPECT_TRUE(w26::COlderReply(r.data(), r.size()).IsDone());
+  r = ask([&](uint8_t* p, size_t c) { return b.MakeFindFileMsg(p, c, "Hat.wav"); });
+  EXPECT_EQ(w26::COlderReply(r.data(), r.size()).Number14(), 1);
+  r = ask([&](uint8_t* p, size_t c) { return b.MakeRenameFileMsg(p, c, "Hat.wav", "Open Hat.wav"); });
+  EXPECT_TRUE(w26::COlderReply(r.data(), r.size()).IsDone());
+  EXPECT_EQ(unit.CurrentDiskFolder()->files[1].first, "Open Hat.wav");
+
+  // Saving an item onto the disk; a second save without overwrite is refused with 0x204.
+  r = ask([&](uint8_t* p, size_t c) { return b.MakeSaveItemMsg(p, c, 0x0401, 5, 0, 0); });
+  EXPECT_TRUE(w26::COlderReply(r.data(), r.size()).IsDone());
+  r = ask([&](uint8_t* p, size_t c) { return b.MakeSaveItemMsg(p, c, 0x0401, 5, 0, 0); });
+  EXPECT_EQ(w26::COlderReply(r.data(), r.size()).ErrorCode(), 0x204);
+
+  r = ask([&](uint8_t* p, size_t c) { return b.MakeParentFolderMsg(p, c); });
+  EXPECT_TRUE(unit.mDiskPath.empty());
+  r = ask([&](uint8_t* p, size_t c) { return b.MakeCreateFolderMsg(p, c, "Loops"); });
+  r = ask([&](uint8_t* p, size_t c) { return b.MakeGetFolderCountMsg(p, c); });
+  EXPECT_EQ(w26::COlderReply(r.data(), r.size()).Number14(), 2);
 }
 
 }  // namespace
