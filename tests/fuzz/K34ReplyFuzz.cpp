@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "CK34Device.h"
 #include "CNorvQ7750SysEx.h"
+#include "CVelmoException.h"
+#include "CVelmoMsg.h"
 
 using namespace k34;
 
@@ -47,5 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::array<int32_t, kZoneValueCount> zone{};
   std::string name;
   (void)CNorvQ7750SysEx::ReadZoneReply(r, zone, name);
+
+  // The device's reply dispatch, as the link delivers a reply read into a message.
+  static k34::CK34Device device(static_cast<k34::CK34Device*>(nullptr));
+  CVelmoMsg msg(&device, static_cast<uint32_t>(size), 1);
+  if (size) std::memcpy(msg.GetData(), data, size);
+  msg.SetReply(msg.GetData());
+  msg.SetDataLen(static_cast<uint32_t>(size));
+  try {
+    device.RouteMessage(&msg);
+  } catch (CVelmoException&) {
+    // Replies the device does not take are refused with an exception; that is their answer.
+  }
   return 0;
 }
