@@ -43,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)CNorvQ7750SysEx::ReadProgNum(r, r.Section(), r.Op());
   (void)CNorvQ7750SysEx::ReadDiskList(r, 64);
   (void)CNorvQ7750SysEx::ReadFileSize(r);
+  (void)CNorvQ7750SysEx::ReadSampleInfo(r);
+  (void)CNorvQ7750SysEx::ReadSampleSettings(r);
+  (void)CNorvQ7750SysEx::ReadPartStatus(r, 64);
   for (auto recs : {CNorvQ7750SysEx::ProgramRequestRecords(), CNorvQ7750SysEx::ProgramRequest2Records(),
                     CNorvQ7750SysEx::ProgramRequest3Records(), CNorvQ7750SysEx::LFORequestRecords(),
                     CNorvQ7750SysEx::KeygroupRequestRecords(1), CNorvQ7750SysEx::KeygroupRequestRecords(6)})

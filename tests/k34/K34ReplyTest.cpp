@@ -114,6 +114,34 @@ TEST(K34Reply, ValuesAndErrorCode) {
   EXPECT_FALSE(CNorvQ7750SysEx::ReadPartValues(Of(Reply('R', 0x2C, 0x47, parts))));
 }
 
+TEST(K34Reply, SampleRecordsAndPartStatus) {
+  // type, channels, length 28-bit, rate 28-bit (most significant 7 bits first)
+  const std::vector<uint8_t> info = {1, 2, 0x00, 0x02, 0x00, 0x10, 0x00, 0x02, 0x58, 0x44};
+  const auto i = CNorvQ7750SysEx::ReadSampleInfo(Of(Reply('R', 0x2E, 0x34, info)));
+  ASSERT_TRUE(i);
+  EXPECT_EQ(i->channels, 2);
+  EXPECT_EQ(i->length, (2u << 14) | 0x10);
+  EXPECT_EQ(i->rate, 44100u);
+  EXPECT_FALSE(CNorvQ7750SysEx::ReadSampleInfo(Of(Reply('R', 0x2E, 0x34, {1, 2, 0, 2, 0, 0x10, 0, 2, 0x58}))));
+  EXPECT_FALSE(CNorvQ7750SysEx::ReadSampleInfo(Of(Reply('D', 0x2E, 0x34, info))));
+
+  const std::vector<uint8_t> settings = {0, 0, 0, 1,  0, 0, 1, 0,  60,  1, 12,  0, 5,  2,  0, 0, 0, 3,  0, 0, 0, 4};
+  const auto st = CNorvQ7750SysEx::ReadSampleSettings(Of(Reply('R', 0x0E, 0x4B, settings)));
+  ASSERT_TRUE(st);
+  EXPECT_EQ(st->position[1], 128u);
+  EXPECT_EQ(st->rootNote, 60);
+  EXPECT_EQ(st->semitone, -12);
+  EXPECT_EQ(st->cent, 5);
+  EXPECT_EQ(st->playbackMode, 2);
+  EXPECT_EQ(st->position[3], 4u);
+  std::vector<uint8_t> shortSettings(settings.begin(), settings.end() - 1);
+  EXPECT_FALSE(CNorvQ7750SysEx::ReadSampleSettings(Of(Reply('R', 0x2E, 0x4B, shortSettings))));
+
+  const auto parts = Of(Reply('R', 0x2C, 0x48, {1, 2, 3}));
+  EXPECT_EQ(CNorvQ7750SysEx::ReadPartStatus(parts, 2), (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(CNorvQ7750SysEx::ReadPartStatus(parts, 32).size(), 3u);
+}
+
 TEST(K34Reply, NamesStopAtTheEnd) {
   const auto one = Of(Reply('R', 0x02, 0x03, Cat({Str("MyUnit"), {0}})));
   EXPECT_EQ(*CNorvQ7750SysEx::ReadName(one, 0x02, 0x03), "MyUnit");

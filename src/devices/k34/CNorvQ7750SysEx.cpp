@@ -850,6 +850,36 @@ std::optional<CNorvQ7750SysEx::ProgNum> CNorvQ7750SysEx::ReadProgNum(const COlde
   return ProgNum{*flag != 0, static_cast<unsigned>(*number) + 1};
 }
 
+std::optional<SK34SampleInfo> CNorvQ7750SysEx::ReadSampleInfo(const COlderReply& r) {
+  if (!r.Answers(COlderReply::kData, kSecSample, 0x34) || r.DataSize() < 10) return std::nullopt;
+  SK34SampleInfo info;
+  info.memoryType = *r.Byte(0);
+  info.channels = *r.Byte(1);
+  info.length = *r.Number28(2);
+  info.rate = *r.Number28(6);
+  return info;
+}
+
+std::optional<SK34SampleSettings> CNorvQ7750SysEx::ReadSampleSettings(const COlderReply& r) {
+  if (!r.Answers(COlderReply::kData, kSecSample, 0x4B) || r.DataSize() < 22) return std::nullopt;
+  SK34SampleSettings s;
+  s.position[0] = *r.Number28(0);
+  s.position[1] = *r.Number28(4);
+  s.rootNote = *r.Byte(8);
+  s.semitone = *r.SignMagnitude(9);
+  s.cent = *r.SignMagnitude(11);
+  s.playbackMode = *r.Byte(13);
+  s.position[2] = *r.Number28(14);
+  s.position[3] = *r.Number28(18);
+  return s;
+}
+
+std::vector<uint8_t> CNorvQ7750SysEx::ReadPartStatus(const COlderReply& r, size_t partCount) {
+  if (!r.Answers(COlderReply::kData, kSecMulti, 0x48)) return {};
+  const size_t n = std::min(partCount, r.DataSize());
+  return std::vector<uint8_t>(r.Data(), r.Data() + n);
+}
+
 std::vector<OlderDriveEntry> CNorvQ7750SysEx::ReadDiskList(const COlderReply& r, size_t announced) {
   if (!r.Answers(COlderReply::kData, kSecDisks, 0x05)) return {};
   return r.DriveEntries(announced);

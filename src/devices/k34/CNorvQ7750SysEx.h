@@ -45,6 +45,21 @@ struct SK34PartValues {
       lowNote, highNote;
 };
 
+// The first full record of a sample (op 0x34) and the second (op 0x4B).
+struct SK34SampleInfo {
+  uint8_t memoryType = 0;
+  uint8_t channels = 0;
+  uint32_t length = 0;  // frames
+  uint32_t rate = 0;
+};
+struct SK34SampleSettings {
+  uint32_t position[4] = {};
+  uint8_t rootNote = 0;
+  int semitone = 0;
+  int cent = 0;
+  uint8_t playbackMode = 0;
+};
+
 class CNorvQ7750SysEx : public COlderProtocolSysEx {
  public:
   using Buf = uint8_t*;
@@ -241,6 +256,11 @@ class CNorvQ7750SysEx : public COlderProtocolSysEx {
   // none, else the number (reply byte 10 + 1).
   struct ProgNum { bool present; unsigned number; };
   static std::optional<ProgNum> ReadProgNum(const COlderReply& r, unsigned section, unsigned op);
+  static std::optional<SK34SampleInfo> ReadSampleInfo(const COlderReply& r);
+  static std::optional<SK34SampleSettings> ReadSampleSettings(const COlderReply& r);
+  // Status of every part ('R' to multi op 0x48): one byte per part (bit 0 mute, bit 1 solo),
+  // at most `partCount` and only as many as the reply holds.
+  static std::vector<uint8_t> ReadPartStatus(const COlderReply& r, size_t partCount);
   // Disk list ('R' to disks op 0x05): at most `announced` complete entries.
   static std::vector<OlderDriveEntry> ReadDiskList(const COlderReply& r, size_t announced);
   // File info ('R' to disks op 0x23): the 28-bit size, most significant group first.
