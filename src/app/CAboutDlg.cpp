@@ -25,7 +25,6 @@ CAboutDlg::CAboutDlg(QWidget* owner)
   setFixedSize(kWidth, kHeight);
   mShown = QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   mShown.fill(Qt::black);
-  DrawPicture();
   // Centred over the owner, or on the screen without one.
   const QRect area = owner && owner->isVisible() ? owner->frameGeometry()
                      : (screen() ? screen()->availableGeometry() : QRect(0, 0, kWidth, kHeight));
@@ -89,6 +88,7 @@ void CAboutDlg::Tick() {
   }
   mStep += 10;
   alpha += mStep / 100;
+  if (mPicture.isNull()) DrawPicture();  // made when first needed: it is not cheap
   QPainter p(&mShown);
   p.setOpacity(alpha / 255.0);
   p.drawImage(0, 0, mPicture);

@@ -23,7 +23,7 @@ class CAboutDlg : public QWidget {
   // One tick of the fade.
   void Tick();
   int Step() const { return mStep; }
-  // The picture with its texts, and what the window shows.
+  // The picture with its texts (made at the first tick), and what the window shows.
   const QImage& Picture() const { return mPicture; }
   const QImage& Shown() const { return mShown; }
 

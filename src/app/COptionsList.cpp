@@ -32,8 +32,11 @@ COptionsList::COptionsList() {
 
 COptionsList::~COptionsList() {
   velmo::Profile& profile = velmo::Profile::App();
-  for (uint32_t i = 0; i < mCount; ++i) profile.WriteInt(kSection, mEntries[i].mName, mEntries[i].mValue ? 1 : 0);
-  profile.Sync();
+  for (uint32_t i = 0; i < mCount; ++i) {
+    const std::string stored = profile.GetString(kSection, mEntries[i].mName, "");
+    const int value = mEntries[i].mValue ? 1 : 0;
+    if (stored != std::to_string(value)) profile.WriteInt(kSection, mEntries[i].mName, value);
+  }
 }
 
 uchar COptionsList::GetOption(int index) const {

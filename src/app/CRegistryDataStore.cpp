@@ -8,6 +8,7 @@ CRegistryDataStore::CRegistryDataStore() : mProduct("Velmo") {}
 
 bool CRegistryDataStore::SetDword(const std::string& name, uint32_t value) {
   velmo::Profile& store = velmo::Profile::Data();
+  if (store.GetString(kSection, name, "") == std::to_string(value)) return true;  // no rewrite of the file
   store.WriteString(kSection, name, std::to_string(value));
   store.Sync();
   return store.GetString(kSection, name, "") == std::to_string(value);

@@ -151,8 +151,11 @@ bool CVelmoApp::ResetSettingsIfNewer() {
     profile.Clear();
     reset = true;
   }
-  profile.WriteInt("velmo", "version", kSettingsVersion);
-  profile.Sync();
+  // Written only when it is not stored as it should be: every write costs a flush of the file.
+  if (reset || profile.GetString("velmo", "version", "") != std::to_string(kSettingsVersion)) {
+    profile.WriteInt("velmo", "version", kSettingsVersion);
+    profile.Sync();
+  }
   return reset;
 }
 
@@ -186,8 +189,7 @@ int CVelmoApp::Main(int argc, char** argv) {
   if (!frame->Create()) return kExitWindowFailed;
   if (int code = COSConnect::GetFatalExitCode()) return code;
 
-  const std::string placement = velmo::Profile::App().GetString("velmo", "mainfrm", "invalid");
-  CMainFrame::ApplyPlacementText(frame.get(), placement);
+  frame->RestorePlacement();
   frame->show();
 
   // VELMO_QUIT_AFTER_MS lets scripts and tests start the program and have it end by itself.

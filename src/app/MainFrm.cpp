@@ -62,27 +62,6 @@ constexpr const char* kWebSite = "https://example.com/velmo";
 constexpr uint32_t kMsgCreateFolder = 16;
 constexpr uint32_t kMsgSendFile = 13;
 
-// The control library grows while this program is built; these call its switches when they
-// exist, so the frame builds against every stage of it.
-template <class T = CComCtrls>
-void CallSetPotControl(bool on) {
-  if constexpr (requires { T::SetPotControl(on); }) T::SetPotControl(on);
-}
-template <class T = CComCtrls>
-void CallSetEditorSavePosition(bool on) {
-  if constexpr (requires { T::SetEditorSavePosition(on); }) T::SetEditorSavePosition(on);
-}
-template <class T = CComCtrls>
-bool CallIsEditorListVisible() {
-  if constexpr (requires { T::IsEditorListVisible(); })
-    return T::IsEditorListVisible() != 0;
-  else
-    return false;
-}
-template <class T = CComCtrls>
-void CallShowEditorList(int show) {
-  if constexpr (requires { T::ShowEditorList(show); }) T::ShowEditorList(show);
-}
 
 // A 16-pixel toolbar picture for a command.
 QIcon Glyph(int id) {
@@ -251,8 +230,8 @@ bool CMainFrame::Create() {
   });
 
   CComCtrls::Init();
-  CallSetPotControl(mOptions->GetOption(COptionsList::kHorizontalDial) == 0);
-  CallSetEditorSavePosition(mOptions->GetOption(COptionsList::kSaveEditorPositions) != 0);
+  CComCtrls::SetPotControl(mOptions->GetOption(COptionsList::kHorizontalDial) == 0);
+  CComCtrls::SetEditorSavePosition(mOptions->GetOption(COptionsList::kSaveEditorPositions) != 0);
   if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->SetWarnUser(mOptions->GetOption(COptionsList::kWarnDestructive));
   if (mHub) mHub->SetDiskDragFormat(idDiskDrag);
   mCreated = true;
@@ -690,7 +669,7 @@ bool CMainFrame::IsCommandEnabled(int id) const {
 
 bool CMainFrame::IsCommandChecked(int id) const {
   switch (id) {
-    case kCmdEditorList: return CallIsEditorListVisible();
+    case kCmdEditorList: return CComCtrls::IsEditorListVisible() != 0;
     case kCmdSearch: return false;
     case kCmdFileWatch: return mFileWatch;
     case kCmdToolbar: return mToolBar && mToolBar->isVisible();
@@ -738,7 +717,7 @@ void CMainFrame::OnCommand(int id) {
         if (device && device->GetNodeType() == eNodeK34Device) device->OnMenuCommand(2);
         break;
       case kCmdEditorList:
-        CallShowEditorList(CallIsEditorListVisible() ? 0 : 1);
+        CComCtrls::ShowEditorList(CComCtrls::IsEditorListVisible() ? 0 : 1);
         break;
       case kCmdOptions: {
         COptionsDlg dlg(mOptions.get(), this);
@@ -807,10 +786,10 @@ void CMainFrame::ApplyOption(int index, unsigned char value) {
       if (mToolBar) mToolBar->setVisible(value != 0);
       break;
     case COptionsList::kHorizontalDial:
-      CallSetPotControl(value != 0);
+      CComCtrls::SetPotControl(value != 0);
       break;
     case COptionsList::kSaveEditorPositions:
-      CallSetEditorSavePosition(value != 0);
+      CComCtrls::SetEditorSavePosition(value != 0);
       break;
     case COptionsList::kWarnDestructive:
       if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->SetWarnUser(value);
@@ -1193,35 +1172,42 @@ void CMainFrame::QuitApplication(int exitCode) {
 // Placement and closing
 
 std::string CMainFrame::PlacementText(const QWidget* window) {
-  const int show = window->isMaximized() ? 3 : window->isMinimized() ? 2 : 1;
-  const QRect n = window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
-  char buf[128];
-  std::snprintf(buf, sizeof(buf), "%s %08d%08d%08d%08d%08d%08d%08d%08d%08d%08d", "swp", show, -1, -1, -1, -1, 0,
-                n.left(), n.top(), n.left() + n.width(), n.top() + n.height());
-  return buf;
+  WINDOWPLACEMENT wp;
+  wp.showCmd = window->isMaximized() ? SW_SHOWMAXIMIZED : window->isMinimized() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+  const QRect n = (window->isMaximized() || window->isMinimized()) && window->normalGeometry().isValid()
+                      ? window->normalGeometry()
+                      : window->geometry();
+  wp.rcNormalPosition = CRect::From(n);
+  return CComCtrls::PlacementToText(wp);
 }
 
 bool CMainFrame::ApplyPlacementText(QWidget* window, const std::string& text) {
-  if (text.size() < 4 + 80 || text.compare(0, 4, "swp ") != 0) return false;
-  int v[10];
-  for (int i = 0; i < 10; ++i) {
-    const std::string field = text.substr(4 + size_t(i) * 8, 8);
-    char* end = nullptr;
-    const long value = std::strtol(field.c_str(), &end, 10);
-    if (!end || *end != '\0') return false;
-    v[i] = static_cast<int>(value);
-  }
-  const QRect r(QPoint(v[6], v[7]), QPoint(v[8] - 1, v[9] - 1));
-  if (r.width() < 50 || r.height() < 50) return false;
-  window->setGeometry(r);
-  if (v[0] == 3) window->setWindowState(window->windowState() | Qt::WindowMaximized);
+  WINDOWPLACEMENT wp;
+  wp.rcNormalPosition = CRect();
+  if (!CComCtrls::PlacementFromText(text, wp)) return false;
+  // A placement whose rectangle could not be read (or is too small to use) is ignored.
+  const CRect& r = wp.rcNormalPosition;
+  if (r.Width() < 50 || r.Height() < 50) return false;
+  window->setGeometry(r.left, r.top, r.Width(), r.Height());
+  if (wp.showCmd == SW_SHOWMAXIMIZED) window->setWindowState(window->windowState() | Qt::WindowMaximized);
   return true;
 }
 
 void CMainFrame::WritePlacement() {
   if (mPlacementWritten) return;
   mPlacementWritten = true;
-  velmo::Profile::App().WriteString(kSection, "mainfrm", PlacementText(this));
+  WINDOWPLACEMENT wp;
+  const std::string text = PlacementText(this);
+  if (velmo::Profile::App().GetString(kSection, "mainfrm", "") == text) return;
+  CComCtrls::PlacementFromText(text, wp);
+  CComCtrls::WritePlacementToPrefs(kSection, "mainfrm", wp);
+}
+
+bool CMainFrame::RestorePlacement() {
+  WINDOWPLACEMENT wp;
+  wp.rcNormalPosition = CRect();
+  if (!CComCtrls::ReadPlacementFromPrefs(kSection, "mainfrm", wp)) return false;
+  return ApplyPlacementText(this, CComCtrls::PlacementToText(wp));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

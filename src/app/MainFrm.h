@@ -165,6 +165,8 @@ class CMainFrame : public QMainWindow, public COSHost {
   // The placement text of a window ("swp" and ten numbers of eight characters) and back.
   static std::string PlacementText(const QWidget* window);
   static bool ApplyPlacementText(QWidget* window, const std::string& text);
+  // Applies the placement stored in ("velmo", "mainfrm"); false when none is stored.
+  bool RestorePlacement();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

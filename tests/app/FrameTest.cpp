@@ -335,7 +335,7 @@ TEST(MainFrame, PlacementTextRoundTrips) {
   QWidget other;
   ASSERT_TRUE(CMainFrame::ApplyPlacementText(&other, text));
   EXPECT_EQ(other.geometry(), QRect(10, 20, 290, 380));
-  for (const char* bad : {"invalid", "swp 0000", "xyz 00000001-0000001-0000001-0000001-00000010000000000000010000000200000030000000400"})
+  for (const char* bad : {"invalid", "swp 0000", "swp ", "xyz 00000001-0000001-0000001-0000001-00000010000000000000010000000200000030000000400"})
     EXPECT_FALSE(CMainFrame::ApplyPlacementText(&other, bad)) << bad;
 }
 
