@@ -399,6 +399,11 @@ int CHubListView::ImageOf(int row) const {
   return mModel->At(row).image;
 }
 
+int CHubListView::CellMargin() const {
+  // The room an item view keeps left and right of a cell's text.
+  return 2 * (mDetails->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, mDetails) + 1);
+}
+
 int CHubListView::ColumnWidth(int column) const {
   if (column < 0 || column >= static_cast<int>(mColumnWidths.size())) return 0;
   return mColumnWidths[static_cast<size_t>(column)];
@@ -490,7 +495,8 @@ void CHubListView::FillRowColumns(int, CNode* node, QStringList& cells, bool wid
     if (widen && static_cast<size_t>(i) < mColumnWidths.size()) {
       int& width = mColumnWidths[static_cast<size_t>(i)];
       // Cheap bound first: only measure texts that could be wider than the column.
-      if (t.size() * fm.maxWidth() + 5 > width) width = std::max(width, fm.horizontalAdvance(t) + 5);
+      const int pad = 5 + CellMargin();
+      if (t.size() * fm.maxWidth() + pad > width) width = std::max(width, fm.horizontalAdvance(t) + pad);
     }
     cells << t;
   }

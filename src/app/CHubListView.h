@@ -85,6 +85,9 @@ class CHubListView : public QWidget {
   std::vector<CNode*> SelectedNodes() const;
   bool HasKeyboardFocus() const;
   int ColumnWidth(int column) const;
+  // Pixels a cell keeps around its text; a column widened for a text is that much wider
+  // than the text and its 5 pixels of air.
+  int CellMargin() const;
   int StatePictureOf(int row) const;
   int ImageOf(int row) const;
   CNode* AuditioningNode() const { return mAuditioning; }

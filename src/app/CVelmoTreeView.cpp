@@ -291,6 +291,8 @@ void CVelmoTreeView::SelectNode(CNode* node) {
   if (!item) return;
   node->SetActiveNode(1);
   setCurrentItem(item);
+  // The caret item is made visible: its collapsed parents open (and are told so).
+  if (ItemForNode(node) == item) scrollToItem(item);
   setFocus(Qt::OtherFocusReason);
 }
 

@@ -98,8 +98,9 @@ TEST_F(ListViewTest, ColumnsComeFromTheNodeAndWidenForLongTexts) {
   EXPECT_EQ(list->Model()->Headers(), (QStringList{"Samples", "Length", "Rate"}));
   EXPECT_EQ(Names(*list), (std::vector<std::string>{"Kick", "Snare", "Hat"}));
   const QFontMetrics fm(list->CurrentPane()->font());
-  EXPECT_EQ(list->ColumnWidth(2), std::max(fm.horizontalAdvance("Rate") + 12, fm.horizontalAdvance("44100") + 5));
-  EXPECT_EQ(list->ColumnWidth(1), fm.horizontalAdvance("123456789012345678901234567890") + 5);
+  const int pad = 5 + list->CellMargin();
+  EXPECT_EQ(list->ColumnWidth(2), std::max(fm.horizontalAdvance("Rate") + 12, fm.horizontalAdvance("44100") + pad));
+  EXPECT_EQ(list->ColumnWidth(1), fm.horizontalAdvance("123456789012345678901234567890") + pad);
   EXPECT_EQ(list->ColumnWidth(0), 124);  // the stored first-column width
   EXPECT_EQ(list->Model()->index(0, 2).data().toString(), "44100");
   // Every listed node knows its row.
