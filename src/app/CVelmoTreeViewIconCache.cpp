@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QFileIconProvider>
-#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPainter>
 
 #include "CPrompt.h"
@@ -142,7 +142,12 @@ int CVelmoTreeViewIconCache::IndexForFileType(uint32_t code) {
     QString ext = FileTypeText(code).toLower();
     if (ext.isEmpty()) return -1;
     if (!ext.startsWith('.')) ext.prepend('.');
-    icon = provider.icon(QFileInfo("velmo-type" + ext));
+    // The desktop's icon for the type: the icon theme's picture of its MIME type, else the
+    // desktop's plain file picture.
+    const QMimeType type = QMimeDatabase().mimeTypeForFile("velmo-type" + ext, QMimeDatabase::MatchExtension);
+    icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
+    if (icon.isNull()) icon = provider.icon(QFileIconProvider::File);
   }
   if (icon.isNull()) return -1;
   const QPixmap s = icon.pixmap(16, 16), l = icon.pixmap(32, 32);

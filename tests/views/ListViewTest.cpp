@@ -111,6 +111,33 @@ TEST_F(ListViewTest, ColumnsComeFromTheNodeAndWidenForLongTexts) {
   EXPECT_EQ(list->RowCount(), 3);
 }
 
+TEST_F(ListViewTest, RowPicturesComeFromTheNodesModuleOrTheDesktopsFileTypeIcons) {
+  auto& cache = CVelmoTreeViewIconCache::Instance();
+  FakeModule m("rows");
+  m.ids[700] = true;
+  items[0]->SetModule(&m);
+  items[0]->icon1 = 700;
+  items[1]->SetCapability(CNode::kCapShowSysIcon, true);
+  items[1]->icon1 = FileTypeCode(".wav");
+  items[2]->SetModule(&m);
+  items[2]->icon1 = 701;  // not in the module: no picture
+  FakeNode* hidden = Item(samples, "Hidden");
+  hidden->SetShowInBroswer(0);
+  tree->SelectNode(samples);
+  EXPECT_EQ(list->RowCount(), 3);  // a hidden node gets no row
+  EXPECT_EQ(list->ImageOf(0), cache.FindIcon(&m, 700));
+  EXPECT_GE(list->ImageOf(0), 1);
+  EXPECT_EQ(list->ImageOf(1), cache.FindFileType(FileTypeCode(".wav")));
+  EXPECT_GE(list->ImageOf(1), 1);
+  EXPECT_EQ(list->ImageOf(2), -1);
+  const int count = cache.Count();
+  for (int i = 0; i < 3; ++i) {
+    tree->SelectNode(dev);
+    tree->SelectNode(samples);
+  }
+  EXPECT_EQ(cache.Count(), count);
+}
+
 TEST_F(ListViewTest, FirstColumnWidthIsStoredInTheProfile) {
   velmo::Profile::App().WriteInt("options", "Column Width", 200);
   list->InitList();
