@@ -150,6 +150,32 @@ TEST_F(K34DeviceTest, AckAndBusyFramesBeforeTheReply) {
   EXPECT_EQ(usb.PendingReads(), 0u);
 }
 
+// Thirty-two busy frames: the status grows to 31 dots, then starts again with one.
+TEST_F(K34DeviceTest, BusyFramesGrowTheStatusText) {
+  dev->PostInit();
+  unit.mBusyFrames = 32;
+  host.statusTexts.clear();
+  EXPECT_EQ(dev->GetFreeMem(eMemCPU), 75);
+  ASSERT_EQ(host.statusTexts.size(), 32u);
+  EXPECT_EQ(host.statusTexts[0], "Busy .");
+  EXPECT_EQ(host.statusTexts[30], "Busy " + std::string(31, '.'));
+  EXPECT_EQ(host.statusTexts[31], "Busy .");
+  // Without keep-alive an empty frame is no busy signal: the request simply has no reply...
+  dev->GetUSBConnect()->SetKeepAlive(false);
+  unit.mBusyFrames = 1;
+  EXPECT_EQ(dev->GetFreeMem(eMemCPU), 0);
+  // ...and the reply it left behind is not taken by the next request of another section.
+  unit.mBusyFrames = 0;
+  unit.mPrograms = {{"A", 1, -1}, {"B", 1, -1}};
+  CVelmoMsg msg(dev, 80, 0);
+  msg.SetDataLen(static_cast<uint32_t>(CK34Device::mSysExBuilder.MakeGetProgramCountMsg(msg.GetData(), 80)));
+  dev->SendIOMessage(&msg, 0);
+  const auto count = CNorvQ7750SysEx::ReadNumber(COlderReply(msg.GetData(), msg.GetDataLen()), 0x0A, 0x10);
+  ASSERT_TRUE(count);
+  EXPECT_EQ(*count, 2);
+  EXPECT_EQ(usb.PendingReads(), 0u);
+}
+
 // A reply too long for its message is drained to its F7 and dropped; the next request still
 // gets its own reply.
 TEST_F(K34DeviceTest, OverlongReplyIsDrainedNotTakenByTheNextRequest) {

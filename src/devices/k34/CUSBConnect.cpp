@@ -20,6 +20,8 @@ constexpr unsigned kWriteTimeoutMs = 1000;
 constexpr unsigned kReadTimeoutMs = 5000;
 // A reply that overflows its message is drained up to its F7, but never forever.
 constexpr int kMaxDrainReads = 4096;
+// Replies of other sections skipped before a request gives up.
+constexpr int kMaxStaleReplies = 16;
 }  // namespace
 
 CUSBConnect::CUSBConnect(CK34Device* device) : mpDevice(device) {}
@@ -78,11 +80,22 @@ bool CUSBConnect::SendSysEx(const uint8_t* data, size_t n) {
   return true;
 }
 
-bool CUSBConnect::ReadSysExReply(CVelmoMsg* msg) {
+bool CUSBConnect::ReadSysExReply(CVelmoMsg* msg, uint8_t section) {
   if (!CanTalk()) return false;
   uint8_t* buf = msg->GetData();
   const size_t size = msg->GetBufferSize();
   size_t offset = 0;
+  // While the unit reports itself busy: a growing "Busy ..." status and the wait cursor,
+  // restored on every way out.
+  std::string busyText = "Busy ";
+  int busyCount = 0;
+  int stale = 0;
+  struct Cursor {
+    bool shown = false;
+    ~Cursor() {
+      if (shown && CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(false);
+    }
+  } cursor;
   for (;;) {
     uint8_t piece[kReadPiece];
     const velmo::UsbResult r = mpUnit->Read(piece, sizeof piece, kReadTimeoutMs);
@@ -93,7 +106,22 @@ bool CUSBConnect::ReadSysExReply(CVelmoMsg* msg) {
     if (r.bytes == 0) continue;
     // An empty frame while keep-alive is on: the unit is busy; read on.
     if (mKeepAlive && r.bytes >= 2 && piece[0] == 0xF0 && piece[1] == 0xF7) {
-      if (CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText("Busy .");
+      // Esc asks the unit to abort what it is doing.
+      if (CNode::mpHub && CNode::mpHub->DoCallback(eCBIsEscapePressed, nullptr)) {
+        const uint8_t abort = 0x44;
+        if (!WriteRaw(&abort, 1)) return false;
+      }
+      if (busyCount > 30) {
+        busyText = "Busy ";
+        busyCount = 0;
+      }
+      ++busyCount;
+      busyText += '.';
+      if (CHub::mpOSConnect) {
+        CHub::mpOSConnect->OnStatusText(busyText);
+        if (!cursor.shown) CHub::mpOSConnect->ShowBusy(true);
+      }
+      cursor.shown = true;
       continue;
     }
     if (offset + r.bytes > size) {
@@ -118,6 +146,18 @@ bool CUSBConnect::ReadSysExReply(CVelmoMsg* msg) {
 
     // Complete. Only a well-formed reply frame gives a status; anything else is no reply.
     const COlderReply reply(buf, offset, kK34Dialect);
+    const bool itemSection = section == 0x2A || section == 0x2C || section == 0x2E;
+    if (reply.Valid() && reply.Section() != section && !(itemSection && reply.Section() == (section & ~0x20))) {
+      // A reply to some earlier request (left in the pipe when that one gave up): it is not
+      // this request's answer. Skip it and read on, a few times at most.
+      if (DebugLog::s_this) DebugLog::Out("stale reply of section %02X skipped\n", reply.Section());
+      offset = 0;
+      if (++stale > kMaxStaleReplies) {
+        msg->SetStatus(0);
+        return false;
+      }
+      continue;
+    }
     msg->SetReply(buf);
     msg->SetStatus(reply.Status());
     if (reply.Status() == COlderReply::kOk) return true;
@@ -154,8 +194,9 @@ void CUSBConnect::SendMessage(CVelmoMsg* msg) {
         const size_t n = std::min<size_t>(msg->GetDataLen(), msg->GetBufferSize());
         if (n == 0) return;  // the builder refused: nothing is sent
         msg->SetStatus(0);
+        const uint8_t section = n > 6 ? msg->GetData()[6] : 0;
         if (!SendSysEx(msg->GetData(), n)) return;
-        if (msg->GetKind() == 0 && ReadSysExReply(msg)) ReadSysExReply(msg);
+        if (msg->GetKind() == 0 && ReadSysExReply(msg, section)) ReadSysExReply(msg, section);
         return;
       }
       default:

@@ -50,7 +50,7 @@ class CUSBConnect {
   bool WriteRaw(const uint8_t* data, size_t n);
   bool SendSysEx(const uint8_t* data, size_t n);
   // Reads one reply into the message; true only for an 'O' acknowledgement.
-  bool ReadSysExReply(CVelmoMsg* msg);
+  bool ReadSysExReply(CVelmoMsg* msg, uint8_t section);
   void Fail();
 
   CK34Device* mpDevice;
