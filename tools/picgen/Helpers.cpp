@@ -115,20 +115,35 @@ const unsigned char* Glyph5x7(char c) {
   return nullptr;
 }
 
-void PixelGlyph(QImage& img, char c, int x, int y, int w, int h, QRgb ink) {
+void PixelGlyph(QImage& img, char c, int x, int y, int w, int h, QRgb ink, bool fitInk) {
   const unsigned char* rows = Glyph5x7(c);
   if (!rows || w <= 0 || h <= 0) return;
+  // Source columns: the whole 5-pixel cell, or only the columns with ink when the glyph must
+  // fit a narrower slot (a narrow "1" or "I" keeps its stroke instead of losing it).
+  int c0 = 0, c1 = 4;
+  if (fitInk) {
+    int all = 0;
+    for (int r = 0; r < 7; ++r) all |= rows[r];
+    while (c0 < 4 && !(all & (0x10 >> c0))) ++c0;
+    while (c1 > c0 && !(all & (0x10 >> c1))) --c1;
+  }
+  const int n = c1 - c0 + 1;
   // Small heights keep the rows that carry the letter shapes (top, the bars, bottom).
   static const int rows5[5] = {0, 1, 3, 5, 6};
   static const int rows6[6] = {0, 1, 2, 3, 5, 6};
   for (int ry = 0; ry < h; ++ry) {
     const int sy = h == 5 ? rows5[ry] : h == 6 ? rows6[ry] : std::min(6, (2 * ry + 1) * 7 / (2 * h));
     for (int rx = 0; rx < w; ++rx) {
-      const int sx = std::min(4, (2 * rx + 1) * 5 / (2 * w));
-      if (rows[sy] & (0x10 >> sx)) {
-        const int px = x + rx, py = y + ry;
-        if (px >= 0 && py >= 0 && px < img.width() && py < img.height()) img.setPixel(px, py, ink);
+      bool on = false;
+      if (w >= n) {
+        const int sx = c0 + std::min(n - 1, (2 * rx + 1) * n / (2 * w));
+        on = rows[sy] & (0x10 >> sx);
+      } else {  // narrower than the ink: a target column takes any ink of the columns it covers
+        const int from = c0 + rx * n / w, to = c0 + ((rx + 1) * n + w - 1) / w - 1;
+        for (int sx = from; sx <= to && !on; ++sx) on = rows[sy] & (0x10 >> sx);
       }
+      const int px = x + rx, py = y + ry;
+      if (on && px >= 0 && py >= 0 && px < img.width() && py < img.height()) img.setPixel(px, py, ink);
     }
   }
 }

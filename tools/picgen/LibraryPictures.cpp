@@ -114,7 +114,7 @@ VELMO_PICTURES(LibraryGlyphStrips) {
     QImage img = Opaque(width, height, pal::mask);
     for (int i = 0; i < 36; ++i) {
       const int w = table[i + 1] - table[i];
-      PixelGlyph(img, order[i], table[i], 0, std::max(1, w - 1), height, ink);
+      PixelGlyph(img, order[i], table[i], 0, std::max(1, w - 1), height, ink, w - 1 < 5);
     }
     P.Bitmap(kLib, id, img);
   };

@@ -80,7 +80,7 @@ void Label(QPainter& p, const QRectF& r, const QString& text, int pixelSize, con
 // A 5 by 7 pixel glyph of the generator's pixel font (letters, digits, "#+-."); null when none.
 const unsigned char* Glyph5x7(char c);
 // Draws a pixel-font glyph scaled by nearest neighbour into the cell (x, y, w, h).
-void PixelGlyph(QImage& img, char c, int x, int y, int w, int h, QRgb ink);
+void PixelGlyph(QImage& img, char c, int x, int y, int w, int h, QRgb ink, bool fitInk = false);
 // A little arrow cursor shape etc.
 QImage CursorCanvas();
 
