@@ -50,7 +50,8 @@ class CHubListViewModel : public QAbstractTableModel {
   void SetRowImage(int row, int image);
   void SetRowState(int row, int state);
   void ClearNodes();
-  // Reorders the rows by `less` (a stable merge sort that tolerates inconsistent comparisons);
+  // Reorders the rows by `compare` (sign of a against b; a stable merge sort that tolerates
+  // comparisons that contradict each other);
   // selection and other persistent indices follow their rows.
   void SortRows(const std::function<int(CNode*, CNode*)>& compare);
 

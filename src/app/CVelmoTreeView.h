@@ -27,8 +27,15 @@
 // Both records hold plain node pointers: the frame must call Forget(node) on a record it
 // still holds whenever callback 7 reports a node deleted.
 //
+// Node drags (both views) carry a NodeMimeData (CVelmoTreeViewMimeData.h): the nodes as
+// pointers inside this process only, plus "text/uri-list" once the shell installed the file
+// renderer with NodeMimeData::SetFileRenderer (writing the dragged nodes into the upload
+// cache); a drop target of this program marks the data dropped before it asks for files.
+// Other windows that drag nodes (the search window) use the same class and SetDragDevice.
+//
 // Shared helpers (also used by the list view and the search window): FillNodeMenu/RunNodeMenu
-// build and run a node's context menu; TargetForFiles finds the node that takes a file type.
+// build and run a node's context menu; TargetForFiles finds the node that takes a file type;
+// the icon cache is CVelmoTreeViewIconCache.
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
