@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QScreen>
 
 #include "CEditorList.h"
@@ -46,6 +48,16 @@ class TestEditor : public CContainerFrame {
   void OnLeftClick(UINT, CPoint p) override { leftClicks.push_back(p); }
   void HandleKeyPress(UINT key, UINT, UINT, int down) override { keys.push_back({key, down}); }
   void OnReadSaveFlags() override { readFlags = GetSaveFlags(); }
+  DROPEFFECT OnDragOver(COleDataObject* data, DWORD, CPoint p) override {
+    dragPoints.push_back(p);
+    return data && data->hasText() ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  }
+  bool OnDrop(COleDataObject* data, DROPEFFECT, CPoint p) override {
+    drops.push_back({data ? data->text().toStdString() : std::string(), p});
+    return true;
+  }
+  std::vector<CPoint> dragPoints;
+  std::vector<std::pair<std::string, CPoint>> drops;
 
   CIntParameter* mpParam;
   RecordingSurface* surface = nullptr;
@@ -287,6 +299,49 @@ TEST_F(Editors, TheEditorListShowsHidesAndPinsWindows) {
   list->SetListTopMost(true);
   EXPECT_TRUE(list->IsListTopMost());
   list->SetListTopMost(false);
+}
+
+TEST_F(Editors, DropsReachTheFrameInViewCoordinates) {
+  TestEditor e(&param.param);
+  Open(e);
+  CSurfaceContainer* v = View(e);
+  v->SetScrollSizes(CSize(600, 400));
+  v->ScrollToPosition(CPoint(40, 30));
+  ASSERT_EQ(v->GetDeviceScrollPosition(), CPoint(40, 30));
+  QMimeData text, empty;
+  text.setText("Kick.wav");
+  QWidget* port = v->viewport();
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(port, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDragMoveEvent move(QPoint(20, 15), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(port, &move);
+  EXPECT_TRUE(move.isAccepted());
+  EXPECT_EQ(e.dragPoints.back(), CPoint(60, 45));
+  QDragMoveEvent refused(QPoint(20, 15), Qt::CopyAction, &empty, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(port, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+  QDropEvent drop(QPointF(25, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(port, &drop);
+  ASSERT_EQ(e.drops.size(), 1u);
+  EXPECT_EQ(e.drops[0].first, "Kick.wav");
+  EXPECT_EQ(e.drops[0].second, CPoint(65, 35));
+}
+
+TEST_F(Editors, ControlsAreHitInViewCoordinatesWhileScrolledAndStepsSnap) {
+  TestEditor e(&param.param);
+  Open(e);
+  CSurfaceContainer* v = View(e);
+  v->OnActive(true);
+  v->SetScrollSizes(CSize(600, 400));
+  v->ScrollToPosition(CPoint(40, 30));
+  Click(e, CPoint(20, 30));  // view (60, 60): the level control
+  ASSERT_EQ(e.level->clicks.size(), 1u);
+  EXPECT_EQ(e.level->clicks[0], CPoint(60, 60));
+  v->SetHScrollStep(25);
+  v->ScrollToPosition(CPoint(60, 0));
+  EXPECT_EQ(v->GetDeviceScrollPosition().x, 50);
+  EXPECT_EQ(v->ResizeParent(false).cx, e.width() + 600 - v->viewport()->width());
 }
 
 TEST_F(Editors, ADeletedEditorLeavesTheList) {
