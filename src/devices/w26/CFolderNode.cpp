@@ -118,6 +118,11 @@ bool CFolderNode::ReadItemList(uint32_t bufferSize, std::vector<SListEntry>* ent
   CW26Msg msg(mpDevice->GetMaster(), this, bufferSize);
   msg.SetDataLen(CW26SysEx::MakeGetItemListMsg(msg.GetData(), mSection, 3));
   msg.Send();
+  return ParseItemList(msg, entries);
+}
+
+bool CFolderNode::ParseItemList(CW26Msg& msg, std::vector<SListEntry>* entries) {
+  entries->clear();
   const SW26Value* first = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
   if (!first || first->mType != CW26SysEx::eTypeRest) return false;
   CW26ValueReader reader = msg.GetRestReader();

@@ -79,6 +79,10 @@ class CFolderNode : public CNode {
   // Takes a name's leading marks off: "*" modified, 0x1B tagged, 0x17 modified and tagged,
   // each at most once and in that order.
   static void TakeMarks(std::string& name, uchar* modified, uchar* tagged);
+  // The entries of an item-list reply that is in place in `msg`; false when it is no list
+  // (not an 'R' whose first value is the rest of the reply). Entries without a name are left
+  // out; a value of the wrong type ends the list.
+  static bool ParseItemList(CW26Msg& msg, std::vector<SListEntry>* entries);
 
  protected:
   // The item count the unit reports (capped at kMaxItems); false when no count came back.
