@@ -41,6 +41,7 @@
 #include "CPluginLoader.h"
 #include "CPrompt.h"
 #include "CRegistryDataStore.h"
+#include "CSampleFileWatcher.h"
 #include "CSaveToDlg.h"
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
@@ -193,6 +194,8 @@ CMainFrame::~CMainFrame() {
   mHub = nullptr;
   if (CNode::nodeCount > 0 && DebugLog::s_this)
     DebugLog::Out("!! Memory leak nodes undeleted = %d\n", static_cast<int>(CNode::nodeCount));
+  delete mWatcher;
+  mWatcher = nullptr;
   if (COSConnect::GetHost() == this) COSConnect::SetHost(nullptr);
   mOptions.reset();  // writes the switches back
   if (sFrame == this) sFrame = nullptr;
@@ -206,10 +209,14 @@ bool CMainFrame::Create() {
   // Upload cache: made when missing, emptied at every start.
   mUploadCache = velmo::Paths::UploadCacheDir();
   velmo::Paths::EnsureDir(mUploadCache);
+  mWatcher = new CSampleFileWatcher(
+      mUploadCache, [this] { return mFileWatch; },
+      [this](const std::string& path, unsigned char id) { OnWatchedFileChanged(path, id); }, this);
   ClearUploadCache();
   CRegistryDataStore store;
   uint32_t watch = 1;
   if (store.GetDword("File Watch", &watch)) mFileWatch = watch != 0;
+  if (mFileWatch) mWatcher->Start();
 
   CreateActions();
   CreateMenus();
@@ -649,8 +656,7 @@ bool CMainFrame::IsCommandEnabled(int id) const {
   switch (id) {
     case kCmdDeleteCache:
     case kCmdFileWatch:
-      // There is no sample-file watcher in this program yet.
-      return false;
+      return mWatcher != nullptr;
     case kCmdUpdateNode:
     case kCmdFrontPanel:
       device = SelectedDevice();
@@ -769,10 +775,12 @@ void CMainFrame::ChooseSampleEditor() {
 
 void CMainFrame::ToggleFileWatch() {
   mFileWatch = !mFileWatch;
-  if (mFileWatch)
-    WatcherStart();
-  else
-    WatcherStop();
+  if (mWatcher) {
+    if (mFileWatch)
+      mWatcher->Start();
+    else
+      mWatcher->RemoveAll();  // off forgets every watched file
+  }
   CRegistryDataStore().SetDword("File Watch", mFileWatch ? 1 : 0);
   if (QAction* a = Action(kCmdFileWatch)) a->setChecked(mFileWatch);
 }
@@ -1152,12 +1160,19 @@ void CMainFrame::SetBusyCursor(bool busy) {
   }
 }
 
-// The sample-file watcher is not part of this program yet: nothing is watched.
-bool CMainFrame::HasWatcher() { return false; }
-void CMainFrame::WatcherStop() {}
-void CMainFrame::WatcherStart() {}
-void CMainFrame::WatcherAddFile(const std::string&, unsigned char) {}
-void CMainFrame::WatcherRemoveFile(const std::string&) {}
+bool CMainFrame::HasWatcher() { return mWatcher != nullptr; }
+void CMainFrame::WatcherStop() {
+  if (mWatcher) mWatcher->Stop();
+}
+void CMainFrame::WatcherStart() {
+  if (mWatcher) mWatcher->Start();
+}
+void CMainFrame::WatcherAddFile(const std::string& path, unsigned char deviceID) {
+  if (mWatcher) mWatcher->AddFile(path, deviceID);
+}
+void CMainFrame::WatcherRemoveFile(const std::string& path) {
+  if (mWatcher) mWatcher->RemoveFile(path);
+}
 
 std::string CMainFrame::UploadCacheDir() {
   return mUploadCache.empty() ? velmo::Paths::UploadCacheDir() : mUploadCache;

@@ -28,6 +28,7 @@ class CAboutDlg;
 class CHubListView;
 class CIdleDispatcher;
 class CMainStatusBar;
+class CSampleFileWatcher;
 class COptionsList;
 class QAction;
 class QProgressBar;
@@ -146,6 +147,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   QProgressBar* ProgressBar() const { return mProgress; }
   COptionsList* Options() const { return mOptions.get(); }
   CIdleDispatcher* IdleDispatcher() const { return mIdle; }
+  CSampleFileWatcher* Watcher() const { return mWatcher; }
   bool IsTimerActive(uint16_t id) const;
   int TimerInterval(uint16_t id) const;
   int FailedTransferCount() const { return mFailedCount; }
@@ -200,6 +202,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   QProgressBar* mProgress = nullptr;
   CAboutDlg* mAbout = nullptr;
   CIdleDispatcher* mIdle = nullptr;
+  CSampleFileWatcher* mWatcher = nullptr;
   std::map<int, QAction*> mActions;
   std::map<uint16_t, QTimer*> mTimers;
 

@@ -1,0 +1,114 @@
+#include "CSampleFileWatcher.h"
+
+#include <sys/stat.h>
+
+#include <QFileInfo>
+
+#include <vector>
+
+CWatchedFile::CWatchedFile(std::string fullPath, unsigned char deviceID)
+    : mFullPath(std::move(fullPath)), mDeviceID(deviceID) {
+  const size_t slash = mFullPath.find_last_of('/');
+  mFolder = slash == std::string::npos ? std::string() : mFullPath.substr(0, slash + 1);
+  const int64_t t = ModTime(mFullPath);
+  mModTime = t < 0 ? 0 : t;
+}
+
+int64_t CWatchedFile::ModTime(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_mtime);
+}
+
+CSampleFileWatcher::CSampleFileWatcher(std::string folder, SettingOn settingOn, Changed changed, QObject* parent)
+    : QObject(parent), mFolder(std::move(folder)), mSettingOn(std::move(settingOn)), mChanged(std::move(changed)) {
+  mGather.setSingleShot(true);
+  mGather.setInterval(kGatherMs);
+  connect(&mGather, &QTimer::timeout, this, &CSampleFileWatcher::Scan);
+  connect(&mWatcher, &QFileSystemWatcher::directoryChanged, this, &CSampleFileWatcher::OnNotified);
+  connect(&mWatcher, &QFileSystemWatcher::fileChanged, this, &CSampleFileWatcher::OnNotified);
+}
+
+CSampleFileWatcher::~CSampleFileWatcher() { RemoveAll(); }
+
+void CSampleFileWatcher::WatchPaths() {
+  if (!mRunning) return;
+  QStringList wanted;
+  if (!mFolder.empty()) wanted << QString::fromStdString(mFolder);
+  // Files are watched one by one too, so that an editor saving in place is seen; a file
+  // replaced by a rename drops out of the watch and is taken up again here.
+  for (const auto& [path, entry] : mFiles) wanted << QString::fromStdString(path);
+  QStringList missing;
+  const QStringList have = mWatcher.files() + mWatcher.directories();
+  for (const QString& p : wanted)
+    if (!have.contains(p) && QFileInfo::exists(p)) missing << p;
+  if (!missing.isEmpty()) mWatcher.addPaths(missing);
+}
+
+void CSampleFileWatcher::Start() {
+  if (mRunning || (mSettingOn && !mSettingOn())) return;
+  mRunning = true;
+  WatchPaths();
+}
+
+void CSampleFileWatcher::Stop() {
+  if (!mRunning) return;
+  mRunning = false;
+  mGather.stop();
+  const QStringList all = mWatcher.files() + mWatcher.directories();
+  if (!all.isEmpty()) mWatcher.removePaths(all);
+}
+
+void CSampleFileWatcher::AddFile(const std::string& fullPath, unsigned char deviceID) {
+  if (mSettingOn && !mSettingOn()) return;
+  if (fullPath.empty() || mFiles.count(fullPath)) return;
+  mFiles.emplace(fullPath, std::make_unique<CWatchedFile>(fullPath, deviceID));
+  WatchPaths();
+}
+
+void CSampleFileWatcher::RemoveFile(const std::string& fullPath) {
+  auto it = mFiles.find(fullPath);
+  if (it == mFiles.end()) return;
+  mFiles.erase(it);
+  const QString p = QString::fromStdString(fullPath);
+  if (mWatcher.files().contains(p)) mWatcher.removePath(p);
+}
+
+void CSampleFileWatcher::RemoveAll() {
+  Stop();
+  mFiles.clear();
+}
+
+void CSampleFileWatcher::OnNotified() {
+  if (!mRunning) return;
+  mGather.start();
+}
+
+void CSampleFileWatcher::Scan() {
+  if (!mRunning) return;
+  if (mScanning) {
+    mRescan = true;  // the question of an earlier change is open: look again afterwards
+    return;
+  }
+  mScanning = true;
+  do {
+    mRescan = false;
+    std::vector<std::string> keys;
+    for (const auto& [path, entry] : mFiles) keys.push_back(path);
+    for (const std::string& key : keys) {
+      // The list may change while the owner asks the user: look each entry up afresh.
+      auto it = mFiles.find(key);
+      if (it == mFiles.end()) continue;
+      CWatchedFile& entry = *it->second;
+      const int64_t t = CWatchedFile::ModTime(entry.mFullPath);
+      if (t < 0 || t <= entry.mModTime) continue;
+      entry.mModTime = t;
+      const std::string path = entry.mFullPath;
+      const unsigned char id = entry.mDeviceID;
+      if (mChanged) mChanged(path, id);
+      if (!mRunning) break;
+    }
+    WatchPaths();
+  } while (mRescan && mRunning);
+  mScanning = false;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The files handed to the external sample editor, and the watch on them: when a watched file
+// in the upload cache gets a newer modification time (the editor saved it, in place or through
+// a temporary file and a rename), the owner is told once per change, with the file's path and
+// the device it came from, and asks the user whether to send it back.
+//
+// The watch runs on the user-interface thread (inotify through QFileSystemWatcher): there is no
+// worker thread to stop, join or race with. Bursts of notifications are gathered for a moment
+// before the list is scanned, and a scan never runs inside another (the owner's question is a
+// modal box): a change seen meanwhile is scanned right after.
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class CWatchedFile {
+ public:
+  CWatchedFile(std::string fullPath, unsigned char deviceID);
+  virtual ~CWatchedFile() = default;
+
+  std::string mFullPath;
+  std::string mFolder;    // the folder part of the path, with its trailing '/'
+  int64_t mModTime = 0;   // seconds; 0 when the file could not be read
+  unsigned char mDeviceID = 0;
+
+  // Modification time of a file in seconds, or -1 when it cannot be read.
+  static int64_t ModTime(const std::string& path);
+};
+
+class CSampleFileWatcher : public QObject {
+  Q_OBJECT
+ public:
+  using SettingOn = std::function<bool()>;
+  using Changed = std::function<void(const std::string& path, unsigned char deviceID)>;
+
+  CSampleFileWatcher(std::string folder, SettingOn settingOn, Changed changed, QObject* parent = nullptr);
+  ~CSampleFileWatcher() override;
+
+  // Watches while the owner's setting is on.
+  void Start();
+  void Stop();
+  bool Running() const { return mRunning; }
+  // Adds a file (only while the setting is on; a path already listed stays as it is).
+  void AddFile(const std::string& fullPath, unsigned char deviceID);
+  void RemoveFile(const std::string& fullPath);
+  // Stops and forgets every file.
+  void RemoveAll();
+  size_t Count() const { return mFiles.size(); }
+  bool Watches(const std::string& fullPath) const { return mFiles.count(fullPath) != 0; }
+
+  // Looks at every listed file now and reports those that changed.
+  void Scan();
+  // How long notifications are gathered before a scan.
+  static constexpr int kGatherMs = 150;
+
+ private:
+  void OnNotified();
+  void WatchPaths();
+
+  std::string mFolder;
+  SettingOn mSettingOn;
+  Changed mChanged;
+  std::map<std::string, std::unique_ptr<CWatchedFile>> mFiles;
+  bool mRunning = false;
+  bool mScanning = false;
+  bool mRescan = false;
+  QFileSystemWatcher mWatcher;
+  QTimer mGather;
+};

@@ -1,0 +1,124 @@
+// The watch on files handed to the sample editor: saves through a rename and in place are
+// reported once each, the setting gates it, and the frame sends a changed file back.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <filesystem>
+
+#include "AppTestSupport.h"
+#include "CSampleFileWatcher.h"
+#include "MainFrm.h"
+#include "Paths.h"
+#include "TestEnv.h"
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes the file with a modification time a whole number of seconds after a fixed moment (a
+// later save without waiting a second), through a temporary file and a rename or in place.
+void Save(const std::string& path, const std::string& bytes, int secondsAhead, bool viaRename) {
+  static const auto base = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
+  const std::string target = viaRename ? path + ".tmp" : path;
+  velmo::test::WriteFile(target, bytes);
+  fs::last_write_time(target, base + std::chrono::seconds(secondsAhead));
+  if (viaRename) fs::rename(target, path);
+}
+
+// Lets the event loop run until `done` or the time is up.
+template <class F>
+bool WaitFor(F done, int ms = 3000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+struct Reported {
+  std::vector<std::pair<std::string, int>> changes;
+};
+
+}  // namespace
+
+TEST(SampleFileWatcher, EachSaveIsReportedOnceWhateverWayTheEditorSaves) {
+  const std::string dir = velmo::test::MakeTempDir("cache");
+  bool on = true;
+  Reported r;
+  CSampleFileWatcher watcher(dir, [&] { return on; }, [&](const std::string& p, unsigned char id) {
+    r.changes.emplace_back(p, id);
+  });
+  const std::string a = dir + "/Kick.wav";
+  const std::string b = dir + "/Snare.wav";
+  velmo::test::WriteFile(a, "a0");
+  velmo::test::WriteFile(b, "b0");
+  watcher.Start();
+  watcher.AddFile(a, 3);
+  watcher.AddFile(b, 5);  // a second file while the watch runs
+  EXPECT_TRUE(watcher.Running());
+
+  Save(a, "a1", 5, true);
+  ASSERT_TRUE(WaitFor([&] { return r.changes.size() >= 1; }));
+  WaitFor([] { return false; }, 2 * CSampleFileWatcher::kGatherMs);
+  ASSERT_EQ(r.changes.size(), 1u);
+  EXPECT_EQ(r.changes[0], std::make_pair(a, 3));
+
+  Save(b, "b1", 5, false);  // in place
+  ASSERT_TRUE(WaitFor([&] { return r.changes.size() >= 2; }));
+  EXPECT_EQ(r.changes[1], std::make_pair(b, 5));
+
+  Save(a, "a2", 9, true);  // the file replaced by the rename is still watched
+  ASSERT_TRUE(WaitFor([&] { return r.changes.size() >= 3; }));
+  EXPECT_EQ(r.changes[2], std::make_pair(a, 3));
+  WaitFor([] { return false; }, 2 * CSampleFileWatcher::kGatherMs);
+  EXPECT_EQ(r.changes.size(), 3u);
+
+  // Two saves within the same second: one report.
+  Save(a, "a3", 9, false);
+  WaitFor([] { return false; }, 3 * CSampleFileWatcher::kGatherMs);
+  EXPECT_EQ(r.changes.size(), 3u);
+}
+
+TEST(SampleFileWatcher, SwitchedOffForgetsEverythingAndWatchesNothingNew) {
+  const std::string dir = velmo::test::MakeTempDir("cache");
+  bool on = true;
+  int reports = 0;
+  CSampleFileWatcher watcher(dir, [&] { return on; }, [&](const std::string&, unsigned char) { ++reports; });
+  const std::string a = dir + "/a.wav";
+  velmo::test::WriteFile(a, "x");
+  watcher.Start();
+  watcher.AddFile(a, 0);
+  on = false;
+  watcher.RemoveAll();
+  EXPECT_EQ(watcher.Count(), 0u);
+  watcher.AddFile(a, 0);
+  EXPECT_EQ(watcher.Count(), 0u) << "files handed out while off are never watched";
+  watcher.Start();
+  EXPECT_FALSE(watcher.Running());
+  on = true;
+  watcher.Start();
+  Save(a, "y", 5, true);
+  WaitFor([] { return false; }, 3 * CSampleFileWatcher::kGatherMs);
+  EXPECT_EQ(reports, 0);
+}
+
+TEST(SampleFileWatcher, TheFrameAsksAndSendsTheChangedFileBack) {
+  auto frame = MakeFrame("", 1);
+  IFakeDevice* fake = Fake();
+  PromptRecorder prompts;
+  prompts.answer = CPrompt::kYes;
+  ASSERT_TRUE(frame->HasWatcher());
+  const std::string path = frame->UploadCacheDir() + "/Pad.wav";
+  velmo::test::WriteFile(path, "x");
+  frame->WatcherAddFile(path, 0);
+  Save(path, "edited", 5, true);
+  ASSERT_TRUE(WaitFor([&] { return Count(fake->Log(), "Send") > 0; }));
+  EXPECT_TRUE(Contains(fake->Log(), "Send 0 " + path));
+  EXPECT_EQ(prompts.boxes.at(0).text, "Pad.wav has been modified - transfer to Sampler ?");
+
+  // Deleting the sample cache empties it and forgets its files.
+  frame->OnCommand(CMainFrame::kCmdDeleteCache);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(frame->Watcher()->Count(), 0u);
+}
