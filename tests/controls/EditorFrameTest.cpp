@@ -48,6 +48,8 @@ class TestEditor : public CContainerFrame {
   void OnLeftClick(UINT, CPoint p) override { leftClicks.push_back(p); }
   void HandleKeyPress(UINT key, UINT, UINT, int down) override { keys.push_back({key, down}); }
   void OnReadSaveFlags() override { readFlags = GetSaveFlags(); }
+  void OnActive(bool active) override { activations.push_back(active); }
+  std::vector<bool> activations;
   DROPEFFECT OnDragOver(COleDataObject* data, DWORD, CPoint p) override {
     dragPoints.push_back(p);
     return data && data->hasText() ? DROPEFFECT_COPY : DROPEFFECT_NONE;
@@ -342,6 +344,19 @@ TEST_F(Editors, ControlsAreHitInViewCoordinatesWhileScrolledAndStepsSnap) {
   v->ScrollToPosition(CPoint(60, 0));
   EXPECT_EQ(v->GetDeviceScrollPosition().x, 50);
   EXPECT_EQ(v->ResizeParent(false).cx, e.width() + 600 - v->viewport()->width());
+}
+
+TEST_F(Editors, WindowActivationReachesTheFrameTheViewAndTheSurfaces) {
+  TestEditor e(&param.param);
+  Open(e);
+  e.activateWindow();
+  QApplication::processEvents();
+  if (!e.isActiveWindow()) GTEST_SKIP() << "this platform does not activate windows";
+  EXPECT_FALSE(e.activations.empty());
+  EXPECT_TRUE(e.activations.back());
+  EXPECT_TRUE(View(e)->IsActive());
+  EXPECT_FALSE(e.surface->activations.empty());
+  EXPECT_TRUE(e.surface->activations.back());
 }
 
 TEST_F(Editors, ADeletedEditorLeavesTheList) {
