@@ -1,5 +1,6 @@
 #include "CControl.h"
 
+#include <QCursor>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -249,6 +250,15 @@ void CControl::ShowCursorAt(CPoint local) {
   if (mCursorShown) return;
   if (CSurfaceContainer* c = GetContainer()) c->ShowViewCursorAt(LocalToParent(local));
   mCursorShown = true;
+}
+
+bool CControl::MoveCursorTo(CPoint local) {
+  CSurfaceContainer* c = GetContainer();
+  if (!c) return false;
+  const CPoint view = LocalToParent(local);
+  const QPoint global = c->viewport()->mapToGlobal((view - c->GetDeviceScrollPosition()).ToQPoint());
+  QCursor::setPos(global);
+  return QCursor::pos() == global;
 }
 
 void CControl::ChangeCursor(UINT id) {

@@ -90,6 +90,10 @@ class CControl {
   void CloseValueEdit();
   void HideCursor();
   void ShowCursorAt(CPoint local);
+  // Puts the pointer on a control-local point (a drag that keeps the pointer in place);
+  // false where the window system does not let programs move the pointer, so that a drag can
+  // measure from where the pointer really is.
+  bool MoveCursorTo(CPoint local);
   // Makes the control library's cursor `id` current; nothing when there is none.
   void ChangeCursor(UINT id);
   void DumpParams();

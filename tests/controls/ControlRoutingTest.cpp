@@ -333,6 +333,21 @@ TEST_F(View, TimersReachTheControlsOfVisibleSurfacesOnly) {
   EXPECT_FALSE(view.HasTimer(4001));
 }
 
+TEST_F(View, CursorsComeFromTheLibraryAndHideWhileDragging) {
+  TestControl* c = Add(CRect(20, 10, 60, 30));
+  c->ChangeCursor(2002);
+  EXPECT_EQ(view.viewport()->cursor().shape(), Qt::BitmapCursor);
+  c->ChangeCursor(4242);  // none such: unchanged
+  EXPECT_EQ(view.viewport()->cursor().shape(), Qt::BitmapCursor);
+  c->HideCursor();
+  EXPECT_EQ(view.viewport()->cursor().shape(), Qt::BlankCursor);
+  c->ShowCursorAt(CPoint(5, 5));
+  EXPECT_EQ(view.viewport()->cursor().shape(), Qt::BitmapCursor);
+  if (c->MoveCursorTo(CPoint(1, 2))) {
+    EXPECT_EQ(QCursor::pos(), view.viewport()->mapToGlobal(QPoint(21, 12)));
+  }
+}
+
 TEST_F(View, OnlyTheFirst256ControlsArePaintedButAllTakeInput) {
   std::vector<TestControl*> controls;
   for (int i = 0; i < 300; ++i) controls.push_back(Add(CRect(0, 0, 10, 10)));
