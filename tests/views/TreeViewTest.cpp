@@ -408,6 +408,39 @@ TEST_F(TreeViewTest, FileDropsFindANodeThatTakesTheTypeAndRefuseTheDraggingDevic
   EXPECT_FALSE(DragOver(vp, at, &wav).accepted);
 }
 
+TEST_F(TreeViewTest, SamplesOfAnotherDeviceTravelAsFilesAndOfTheSameDeviceAreRefused) {
+  FakeNode* a = Device("A");
+  FakeNode* aFolder = Folder(a, "Samples");
+  aFolder->acceptTypes = {FileTypeCode(".WAV")};
+  FakeNode* kick = Item(aFolder, "Kick");
+  kick->fileType = FileTypeCode(".WAV");
+  FakeNode* b = Device("B");
+  FakeNode* bFolder = Folder(b, "Samples");
+  bFolder->acceptTypes = {FileTypeCode(".WAV")};
+  a->SetFolderOpen(1);
+  b->SetFolderOpen(1);
+  tree->AttachHub(hub.get());
+  tree->show();
+  bool droppedBeforeRender = false;
+  NodeMimeData::SetFileRenderer([&](const NodeMimeData& d) {
+    droppedBeforeRender = d.Dropped();
+    return QList<QUrl>{QUrl::fromLocalFile("/cache/Kick.WAV")};
+  });
+  NodeMimeData drag({kick}, true, tree.get());
+  tree->SetDragDevice(a);  // as while the list view drags device A's sample
+  QWidget* vp = tree->viewport();
+  EXPECT_FALSE(DragOver(vp, LabelPos(*tree, tree->ItemForNode(aFolder)), &drag).accepted);
+  EXPECT_TRUE(DragOver(vp, LabelPos(*tree, tree->ItemForNode(bFolder)), &drag).accepted);
+  EXPECT_FALSE(drag.Dropped());  // hovering renders nothing
+  DropOn(vp, LabelPos(*tree, tree->ItemForNode(bFolder)), &drag);
+  NodeMimeData::SetFileRenderer(nullptr);
+  EXPECT_TRUE(droppedBeforeRender);
+  EXPECT_TRUE(nodeDrops.empty());
+  ASSERT_EQ(fileDrops.size(), 1u);
+  EXPECT_EQ(fileDrops[0].files, QStringList{"/cache/Kick.WAV"});
+  EXPECT_EQ(fileDrops[0].target, bFolder);
+}
+
 TEST(TypeCode, LastFourCharactersUpperCasedOrFold) {
   const std::string dir = velmo::test::MakeTempDir("codes");
   struct Case {
