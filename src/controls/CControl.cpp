@@ -313,3 +313,8 @@ bool CControl::LoadSurfaceString(UINT id, std::string& out) const {
   out = module->String(static_cast<int>(id));
   return true;
 }
+
+bool CControl::LoadThemeColour(UINT id, COLORREF& out) const {
+  std::string text;
+  return id != 0 && LoadSurfaceString(id, text) && ParseThemeColour(text, out);
+}

@@ -107,6 +107,9 @@ class CControl {
   // String `id` of the surface's resource module, loaded with that module current;
   // false when the module has no such string.
   bool LoadSurfaceString(UINT id, std::string& out) const;
+  // The theme colour of string `id` of the surface's module; false (out untouched) when the
+  // string is missing or holds no readable colour.
+  bool LoadThemeColour(UINT id, COLORREF& out) const;
 
   // Called by the view when the control's view goes away before the control does.
   void DetachFromContainer() { mContainerGone = true; }

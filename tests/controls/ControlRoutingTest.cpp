@@ -348,6 +348,20 @@ TEST_F(View, CursorsComeFromTheLibraryAndHideWhileDragging) {
   }
 }
 
+TEST_F(View, ThemeColoursComeFromTheSurfacesModule) {
+  velmo::FileResourceModule theme("W26Program", ":/velmo/W26Program");
+  view.SetResourceHandle(&theme);
+  TestControl* c = Add(CRect(0, 0, 10, 10));
+  COLORREF colour = 7;
+  EXPECT_TRUE(c->LoadThemeColour(13601, colour));
+  EXPECT_EQ(colour, RGB(255, 176, 0));
+  colour = 7;
+  EXPECT_FALSE(c->LoadThemeColour(13602, colour));
+  EXPECT_FALSE(c->LoadThemeColour(0, colour));
+  EXPECT_EQ(colour, 7u);
+  view.SetResourceHandle(CComCtrls::LibraryModule());
+}
+
 TEST_F(View, OnlyTheFirst256ControlsArePaintedButAllTakeInput) {
   std::vector<TestControl*> controls;
   for (int i = 0; i < 300; ++i) controls.push_back(Add(CRect(0, 0, 10, 10)));
