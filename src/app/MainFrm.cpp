@@ -527,6 +527,9 @@ void CMainFrame::RunGuarded(const char* what, const std::function<void()>& work)
 
 void CMainFrame::DoIdle(int count) {
   if (mClosing) return;
+  // An Esc pressed while nothing ran (to close a box, say) must not cancel the next long
+  // operation: only presses since the last idle pass count.
+  if (count == 0) CKeyState::Instance().Clear();
   RunGuarded("node drop", [this] { HandleNodeDrops(); });
   RunGuarded("file drop", [this] {
     while (!mFileDrops.empty()) TransferDroppedFiles();

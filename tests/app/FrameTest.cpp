@@ -120,6 +120,11 @@ TEST(MainFrame, EscapeLatchAnswersCallback25Once) {
   EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 1u) << "auto-repeat releases are ignored";
   QApplication::sendEvent(frame.get(), &release);
   EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 0u);
+  // A press while the program was idle does not cancel the next operation.
+  QApplication::sendEvent(frame.get(), &press);
+  QApplication::sendEvent(frame.get(), &release);
+  frame->DoIdle();
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 0u);
 }
 
 TEST(MainFrame, FailedTransfersGiveOneSummaryOnTheNextIdlePass) {
