@@ -1,9 +1,5 @@
 #include "CdbParameter.h"
 
-#include "ParamNumbers.h"
-
-using namespace velmo::paramtext;
-
 const short CdbParameter::mValToDB[CdbParameter::kTableSize] = {
     -600, -592, -585, -578, -571, -564, -557, -550, -543, -536, -530, -523, -516, -510, -503, -496,
     -490, -484, -477, -471, -465, -458, -452, -446, -440, -434, -428, -422, -416, -410, -404, -400,
@@ -27,73 +23,12 @@ short CdbParameter::mRefCount = 0;
 CdbParameter::CdbParameter(CParamVal value, std::string* name, short minimum, short maximum, unsigned char section,
                            unsigned char item, IntParamCallback callback, void* context, CIntParameter* chainHead,
                            CValueNames valueNames, short highestIndex)
-    : CIntParameter(value, name, minimum, maximum, section, item, callback, context, chainHead, valueNames),
-      mHighestIndex(highestIndex) {
+    : CLevelTableParameter(mValToDB, value, name, minimum, maximum, section, item, callback, context, chainHead,
+                           valueNames, highestIndex) {
   InitDefault(195);
   ++mRefCount;
 }
 
-CdbParameter::CdbParameter(const CdbParameter& other) : CIntParameter(other), mHighestIndex(other.mHighestIndex) { ++mRefCount; }
+CdbParameter::CdbParameter(const CdbParameter& other) : CLevelTableParameter(other) { ++mRefCount; }
 
 CdbParameter::~CdbParameter() { --mRefCount; }
-
-// The highest index, kept inside the table whatever the creator gave.
-short CdbParameter::Highest() const {
-  if (mHighestIndex < 0) return 0;
-  return mHighestIndex >= kTableSize ? short(kTableSize - 1) : mHighestIndex;
-}
-
-uint32_t CdbParameter::AdjustValue(uint32_t index) {
-  const uint32_t h = uint32_t(Highest());
-  return uint32_t(int32_t(mValToDB[index < h ? index : h]));
-}
-
-CParamVal CdbParameter::GetValue() { return CParamVal(short(DBToValue(short(mValue)))); }
-
-void CdbParameter::GetDisplayCharBuf(char* buffer) {
-  if (!buffer) return;
-  // Tenths of a decibel with one decimal, worked out in integers ("%.1f" of level / 10).
-  const int v = short(mValue);
-  const int a = v < 0 ? -v : v;
-  char* const end = buffer + kDisplaySize - 1;
-  char* out = buffer;
-  if (v < 0) out = AppendText(out, end, "-");
-  out = AppendUInt(out, end, unsigned(a / 10));
-  out = AppendText(out, end, ".");
-  out = AppendUInt(out, end, unsigned(a % 10));
-  *out = 0;
-}
-
-uint32_t CdbParameter::StrToValue(const char* text) {
-  if (!text) return 0;
-  return uint32_t(TruncToInt32(ParseDouble(text) * 10.0));
-}
-
-short CdbParameter::Nearest(short v, short a, short b) {
-  const int da = v > a ? v - a : a - v;
-  const int db = v > b ? v - b : b - v;
-  return da <= db ? a : b;
-}
-
-short CdbParameter::DBToValue(short level) const {
-  const short h = Highest();
-  if (h == 0) return -1;
-  const short* T = mValToDB;
-  int lo = 0, hi = h;
-  for (;;) {
-    const int mid = lo + (hi - lo) / 2;
-    if (mid == 0) return 0;
-    if (mid == h) return h;
-    if (T[mid] == level) return short(mid);
-    if (level < T[mid]) {
-      if (level >= T[mid - 1]) return short(Nearest(level, T[mid], T[mid - 1]) == T[mid] ? mid : mid - 1);
-      if (hi == mid) return short(hi);
-      hi = mid;
-    } else {
-      if (level <= T[mid + 1]) return short(Nearest(level, T[mid], T[mid + 1]) == T[mid] ? mid : mid + 1);
-      if (lo == mid) return short(lo);
-      lo = mid;
-    }
-    if (lo == hi) return -1;
-  }
-}
