@@ -19,8 +19,8 @@ CHiddenWnd* CComCtrls::sHiddenWnd = nullptr;
 CEditorList* CComCtrls::sEditorList = nullptr;
 
 namespace {
-// Kept until Shutdown (or the process ends): fonts and pictures must not outlive Qt's own
-// clean-up by being destroyed as statics after it.
+// Kept until the process ends and never destroyed as statics: their Qt objects must not be
+// torn down after Qt's own clean-up, and controls may hold them until the very end.
 CFontManager* gFonts = nullptr;
 CBitmapManager* gBitmaps = nullptr;
 CSmallText* gSmallText = nullptr;
@@ -57,10 +57,7 @@ void CComCtrls::Shutdown() {
     sHiddenWnd = nullptr;
     delete h;
   }
-  delete gSmallText;
-  gSmallText = nullptr;
-  delete gFonts;
-  gFonts = nullptr;
+  // Fonts, pictures and bitmap text stay: controls that still exist may hold them.
 }
 
 void CComCtrls::ShowEditorList(int show) {

@@ -73,6 +73,7 @@ bool CContainerFrame::CreateWnd(CRect rect, CRect maxRect, CString title, HINSTA
   mpNode = node;
   if (mCreated) {
     show();
+    if (CEditorList* list = CComCtrls::GetEditorList()) list->ItemChanged(this, 0);
     return false;
   }
   mMaxRect = maxRect;
@@ -228,10 +229,8 @@ void CContainerFrame::SetWindowPlacement(const WINDOWPLACEMENT& wp) {
   switch (wp.showCmd) {
     case SW_HIDE: hide(); break;
     case SW_SHOWMINIMIZED: showMinimized(); break;
-    case SW_SHOWMAXIMIZED:
-      if (mCanMaximise) showMaximized();
-      else show();
-      break;
+    // An editor is never maximised by the window system (its own OnMaximize decides what a
+    // larger layout is), so a maximised placement opens normally.
     default: show(); break;
   }
 }
