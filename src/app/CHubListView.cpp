@@ -817,6 +817,14 @@ void CHubListView::EndAudition(bool byMouse) {
 }
 
 bool CHubListView::PaneMousePress(QAbstractItemView* pane, QMouseEvent* e) {
+  const bool consumed = HandlePress(pane, e);
+  // The release of a press the control never saw must not reach it either (it would start
+  // renaming a selected row).
+  mSwallowRelease = consumed && e->button() == Qt::LeftButton;
+  return consumed;
+}
+
+bool CHubListView::HandlePress(QAbstractItemView* pane, QMouseEvent* e) {
   if (mAuditioning) return true;  // presses are ignored while an audition runs
   const QPoint pos = e->position().toPoint();
   if (e->button() == Qt::LeftButton && gF1Held) {
@@ -841,11 +849,14 @@ bool CHubListView::PaneMousePress(QAbstractItemView* pane, QMouseEvent* e) {
 }
 
 bool CHubListView::PaneMouseRelease(QAbstractItemView*, QMouseEvent* e) {
-  if (mAuditioning && mAuditionByMouse && e->button() == Qt::LeftButton) {
+  if (e->button() != Qt::LeftButton) return false;
+  const bool swallow = mSwallowRelease;
+  mSwallowRelease = false;
+  if (mAuditioning && mAuditionByMouse) {
     EndAudition(true);
     return true;
   }
-  return false;
+  return swallow;
 }
 
 void CHubListView::PaneFocusOut(QAbstractItemView*) {

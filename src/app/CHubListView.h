@@ -149,6 +149,7 @@ class CHubListView : public QWidget {
   int RowAt(QAbstractItemView* pane, const QPoint& pos) const;
   bool HitsStatePicture(QAbstractItemView* pane, const QPoint& pos, int* rowOut) const;
   void SetTitleFor(CNode* node);
+  bool HandlePress(QAbstractItemView* pane, QMouseEvent* e);
 
   CHubListViewModel* mModel = nullptr;
   QItemSelectionModel* mSelection = nullptr;
@@ -167,5 +168,6 @@ class CHubListView : public QWidget {
   int mFirstColumnWidth = 124;
   std::vector<int> mColumnWidths;
   bool mSyncing = false;
+  bool mSwallowRelease = false;
   std::vector<std::vector<CNode*>*> mGuards;  // node lists in use, nulled on deletion
 };
