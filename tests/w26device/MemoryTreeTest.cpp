@@ -1,9 +1,12 @@
 // The memory tree of a unit: the "Memory" node with its folders, counts and free memory, the
 // folders' item lists, the re-read merge by handle, and the unit's current items.
+#include "CExtFolder.h"
 #include "CFolderNode.h"
 #include "CMemItem.h"
 #include "CMemRootNode.h"
 #include "DeviceFixture.h"
+
+#include <array>
 
 namespace w26test {
 namespace {
@@ -206,6 +209,45 @@ TEST_F(MemoryTree, MemoryMenuDependsOnExpansionAndDropsOnTheModel) {
   EXPECT_EQ(memory->GetMenuItemFlags(2, 0), 2);
   EXPECT_EQ(memory->CanAcceptDropType(FileTypeCode(".nvp")), 1);
   EXPECT_EQ(memory->CanAcceptDropType(FileTypeCode(".pgm")), 0);
+}
+
+// A disk folder that records what it is asked to save.
+class RecordingDiskFolder : public w26::CExtFolder {
+ public:
+  RecordingDiskFolder(w26::CW26Device* device, e_VelmoNodeType type) : CExtFolder(device, nullptr) { SetNodeType(type); }
+  bool SaveFolderToDisk(unsigned char kind, unsigned char overwrite, unsigned char move) override {
+    saves.push_back({kind, overwrite, move});
+    return true;
+  }
+  std::vector<std::array<unsigned char, 3>> saves;
+};
+
+TEST_F(MemoryTree, MemoryDroppedOnADiskIsSavedThereAndDiskEntriesOfThisUnitOnly) {
+  Open();
+  RecordingDiskFolder folder(device, eNodeExtFolder), drive(device, eNodeExtDrive), file(device, eNodeExtFile);
+  RecordingDiskFolder otherUnit(nullptr, eNodeExtFile);
+  DropData drop;
+  drop.mpTarget = &folder;
+  drop.mMove = 1;
+  drop.mFlag = 1;
+  Memory()->OnDropped(&drop);
+  drop.mpTarget = &file;  // not a folder: nothing
+  Memory()->OnDropped(&drop);
+  drop.mpTarget = &drive;
+  drop.mMove = 0;
+  Memory()->OnDropped(&drop);
+  ASSERT_EQ(folder.saves.size(), 1u);
+  EXPECT_EQ(folder.saves[0], (std::array<unsigned char, 3>{0, 1, 1}));
+  ASSERT_EQ(drive.saves.size(), 1u);
+  EXPECT_EQ(drive.saves[0], (std::array<unsigned char, 3>{0, 1, 0}));
+  EXPECT_TRUE(file.saves.empty());
+  EXPECT_EQ(ui.host.statusTexts.back(), "Saving memory");
+
+  EXPECT_EQ(Memory()->CanAcceptNodeDrop(&file, eDropOnBrowser), 1);
+  EXPECT_EQ(Memory()->CanAcceptNodeDrop(&otherUnit, eDropOnBrowser), 0);
+  EXPECT_EQ(Memory()->CanAcceptNodeDrop(Child(Folder("Samples"), "Kick"), eDropOnBrowser), 0);
+  Memory()->Expand(0);
+  EXPECT_EQ(Memory()->CanAcceptNodeDrop(&file, eDropOnBrowser), 0);
 }
 
 TEST_F(MemoryTree, UntagAndDeleteTaggedGoToEachFolder) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "CExtFolder.h"
 #include "CFolderNode.h"
 #include "CMemMidiFolder.h"
 #include "CMemMltFolder.h"
@@ -90,6 +91,16 @@ CNode* CMemRootNode::GetDeviceNode() { return mpDevice; }
 
 CFolderNode* CMemRootNode::Folder(e_VelmoNodeType type) {
   return dynamic_cast<CFolderNode*>(CNode::FindFirstNode(type, mpChild));
+}
+
+void CMemRootNode::OnDropped(DropData* data) {
+  if (!data || !data->mpTarget) return;
+  const e_VelmoNodeType type = data->mpTarget->GetNodeType();
+  if (type != eNodeExtFolder && type != eNodeExtDrive) return;
+  auto* folder = dynamic_cast<CExtFolder*>(data->mpTarget);
+  if (!folder) return;
+  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText("Saving memory");
+  folder->SaveFolderToDisk(CExtFolder::kKindAll, data->mFlag, data->mMove);
 }
 
 uchar CMemRootNode::Expand(uchar expand) {

@@ -17,6 +17,7 @@ class CMemRootNode : public CNode {
   explicit CMemRootNode(CW26Device* device);
   ~CMemRootNode() override;
 
+  void OnDropped(DropData* data) override;
   uchar Expand(uchar expand) override;
   uchar LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar flag) override;
   std::string GetMenuItemText(unsigned short index) override;
