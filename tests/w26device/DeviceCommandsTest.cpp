@@ -52,8 +52,11 @@ TEST_F(DeviceCommands, ItemRenameIsCutTo32SentOnceAndAnnouncedForPrograms) {
   unit.ScriptFor({0x14, 0x0D}, refuse);
   piano->Rename("Grand");
   EXPECT_EQ(piano->GetName(), std::string(32, 'x'));
-  Child(Folder("Multis"), "Multi Two")->Rename("Live Set");
-  EXPECT_EQ(unit.mFolders[0x18][1].name, "Live Set");
+  // A byte the frame cannot carry is sent as '_', and the node keeps what the unit keeps.
+  CNode* multi = Child(Folder("Multis"), "Multi Two");
+  multi->Rename("Live \xE9t\xE9");
+  EXPECT_EQ(unit.mFolders[0x18][1].name, "Live _t_");
+  EXPECT_EQ(multi->GetName(), "Live _t_");
   EXPECT_EQ(probe->types.size(), 1u);
 }
 

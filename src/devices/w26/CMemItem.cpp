@@ -49,6 +49,8 @@ void CMemItem::Rename(std::string name) {
     msg.SetDataLen(CW26SysEx::MakeRenameItemMsg(msg.GetData(), mSection, mHandle, text.data()));
     msg.Send();
     status = msg.GetReplyStatus();
+    // The unit keeps the name as it was sent.
+    name = text.data();
   }
   if (status == 'D') {
     const std::string old = mName;

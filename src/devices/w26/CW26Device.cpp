@@ -333,6 +333,7 @@ void CW26Device::Rename(std::string name) {
     CW26Msg msg(mpMaster ? mpMaster : this, this, 80 + static_cast<uint32_t>(name.size()));
     status = SendRequest(msg, CW26SysEx::MakeSetSystemMsg(msg.GetData(), 1, CW26SysEx::eTypeString, text.data(),
                                                           CW26SysEx::eTypeNone, 0));
+    name = text.data();  // as sent
   }
   if (status == 'D') SetName(name);
   RefreshView();
