@@ -435,7 +435,7 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
     case eCBGetSaveDestination:
       return SaveDestination(static_cast<SaveToData*>(arg));
     case eCBIsEscapePressed:
-      return CKeyState::Instance().EscapePressed() ? 1 : 0;
+      return CKeyState::Instance().PollEscape() ? 1 : 0;
     case eCBEnsureFolder: {
       auto* path = static_cast<std::string*>(arg);
       if (!path || path->empty()) return 0;
@@ -830,7 +830,9 @@ void CMainFrame::QueueNodeDrop(const PendingNodeDrop& drop) {
         this,
         [this] {
           mNodeDropQueued = false;
-          if (mIdle && !mIdle->InIdle() && QThread::currentThread()->loopLevel() <= mIdle->OutermostLevel())
+          // Never inside an operation that lets the loop look for Esc: the idle pass takes it.
+          if (mIdle && !mIdle->InIdle() && !CKeyState::Instance().Pumping() &&
+              QThread::currentThread()->loopLevel() <= mIdle->OutermostLevel())
             RunGuarded("node drop", [this] { HandleNodeDrops(); });
         },
         Qt::QueuedConnection);
@@ -943,7 +945,7 @@ void CMainFrame::TransferDroppedFiles() {
         DebugLog::Out("Won't accept drop %s\n", name.c_str());
       }
     }
-    if (mDropAbort || CKeyState::Instance().EscapePressed()) break;
+    if (mDropAbort || CKeyState::Instance().PollEscape()) break;
   }
   if (failed) {
     CPrompt::Request r;
@@ -997,7 +999,7 @@ int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDown
     } else {
       DebugLog::Out("Won't accept drop %s\n", path.c_str());
     }
-    if (mDropAbort || CKeyState::Instance().EscapePressed()) {
+    if (mDropAbort || CKeyState::Instance().PollEscape()) {
       mDropAbort = 1;
       return 1;
     }

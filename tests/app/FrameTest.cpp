@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <filesystem>
@@ -125,6 +127,33 @@ TEST(MainFrame, EscapeLatchAnswersCallback25Once) {
   QApplication::sendEvent(frame.get(), &release);
   frame->DoIdle();
   EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 0u);
+}
+
+TEST(MainFrame, AskingForEscapeLooksAtArrivedInputButActsOnNone) {
+  auto frame = MakeFrame();
+  CHub* hub = frame->Hub();
+  QPushButton button("x");
+  button.resize(40, 20);
+  button.show();
+  bool clicked = false;
+  QObject::connect(&button, &QPushButton::clicked, [&] { clicked = true; });
+  bool timerRan = false;
+  QTimer::singleShot(1, [&] { timerRan = true; });
+  QThread::msleep(40);  // the timer is due, and the last look for Esc is long enough ago
+  const QPointF at(5, 5);
+  QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, at, button.mapToGlobal(at),
+                                                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, at, button.mapToGlobal(at),
+                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  QCoreApplication::postEvent(frame.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  QCoreApplication::postEvent(frame.get(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 1u) << "an Esc that arrived during the operation";
+  EXPECT_FALSE(clicked) << "a click during an operation is not acted on";
+  EXPECT_FALSE(timerRan) << "timers wait for the operation to end";
+  QThread::msleep(5);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(timerRan);
+  EXPECT_FALSE(clicked);
 }
 
 TEST(MainFrame, FailedTransfersGiveOneSummaryOnTheNextIdlePass) {
