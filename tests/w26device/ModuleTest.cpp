@@ -117,6 +117,17 @@ TEST_F(Module, DialogServiceCopiesFieldsBackAndAnswersOnlyOk) {
   EXPECT_EQ(os.DoMultiPartsCountDialog(4), 4);
 }
 
+TEST_F(Module, StopPopupEndsTheAudition) {
+  struct Auditioned : CNode {
+    void EndAudition() override { ++ended; }
+    int ended = 0;
+  } node;
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->findChild<QPushButton*>("stop")->click(); });
+  w26::CK34OSConnect os;
+  EXPECT_EQ(os.DoStopDialog(&node), 0);
+  EXPECT_EQ(node.ended, 1);
+}
+
 TEST_F(Module, MemoryCommandsSendTheirQueries) {
   ASSERT_NE(Start(), nullptr);
   device->Expand(1);
