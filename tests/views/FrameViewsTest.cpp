@@ -42,6 +42,7 @@ class FrameViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     frame = MakeFrame(kScript, 2);
+    frame->CloseAboutPopup();  // the splash eats the first key press
     fake = Fake();
     frame->DoIdle();
     tree = frame->TreeView();
@@ -93,9 +94,12 @@ TEST_F(FrameViewsTest, UnpluggingTheDeviceWhoseFolderIsListed) {
 
 TEST_F(FrameViewsTest, RenamingFromTheFocusedListThroughCallback21) {
   frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
   tree->SelectNode(samples);
   list->CurrentPane()->setFocus();
   QApplication::processEvents();
+  ASSERT_TRUE(list->HasKeyboardFocus());
   CNode* kick = fake->Find(0, "Memory/Samples/Kick");
   frame->Hub()->DoCallback(eCBEditLabel, kick);
   auto* edit = list->CurrentPane()->findChild<QLineEdit*>();
