@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <system_error>
 
 #include "CIdleDispatcher.h"
@@ -181,7 +182,12 @@ int CVelmoApp::Main(int argc, char** argv) {
   std::unique_ptr<CMainFrame> frame;
   try {
     frame = std::make_unique<CMainFrame>();
-  } catch (CVelmoException& e) {
+  } catch (CVelmoException&) {
+    CPrompt::Message("Velmo", "Fatal exception in Velmo", CPrompt::Icon::Critical);
+    return COSConnect::kFatalExitCode;
+  } catch (std::exception& e) {
+    // A plug-in's Init failing in a way of its own ends the start-up the same way.
+    DebugLog::Out("Start-up failed: %s\n", e.what());
     CPrompt::Message("Velmo", "Fatal exception in Velmo", CPrompt::Icon::Critical);
     return COSConnect::kFatalExitCode;
   }

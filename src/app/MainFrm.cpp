@@ -918,19 +918,13 @@ void CMainFrame::TransferDroppedFiles() {
   std::string pathA, pathB;
   a.mpDevice = mActiveFileDrop.target;
   a.mFileCount = static_cast<uint16_t>(std::min<qsizetype>(names.size(), 0xFFFF));
-  bool failed = false;
+  mDropFailed = false;
   for (qsizetype i = 0; i < names.size(); ++i) {
     if (!mActiveFileDrop.target) break;  // the target went away during the batch
     const std::string name = names[i].toStdString();
     b.mFileCount = static_cast<uint16_t>(std::min<uint32_t>(CountFiles(name), 0xFFFF));
     b.mFileIndex = 0;
-    int handled = 0;
-    try {
-      handled = TransferFolder(name, mActiveFileDrop.target, b, pathB);
-    } catch (CVelmoException& e) {
-      failed = true;
-      handled = 1;
-    }
+    const int handled = TransferFolder(name, mActiveFileDrop.target, b, pathB);
     if (handled == 0 && mActiveFileDrop.target) {
       pathA = name;
       a.mpPath = &pathA;
@@ -939,7 +933,7 @@ void CMainFrame::TransferDroppedFiles() {
         try {
           node->LoadFile(&a, mActiveFileDrop.dropEffect == 2 ? 1 : 0, 1);
         } catch (CVelmoException&) {
-          failed = true;
+          mDropFailed = true;  // the batch goes on; one box at its end
         }
       } else {
         DebugLog::Out("Won't accept drop %s\n", name.c_str());
@@ -947,7 +941,7 @@ void CMainFrame::TransferDroppedFiles() {
     }
     if (mDropAbort || CKeyState::Instance().PollEscape()) break;
   }
-  if (failed) {
+  if (mDropFailed) {
     CPrompt::Request r;
     r.caption = "Velmo";
     r.text = "One or more files could not be transfered ";
@@ -994,7 +988,11 @@ int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDown
     } else if (CNode* target = FindDropTarget(node, TypeCodeOfName(path))) {
       recordPath = path;
       record.mpPath = &recordPath;
-      target->LoadFile(&record, 0, 1);
+      try {
+        target->LoadFile(&record, 0, 1);
+      } catch (CVelmoException&) {
+        mDropFailed = true;
+      }
       if (record.mFileIndex < 0xFFFF) ++record.mFileIndex;
     } else {
       DebugLog::Out("Won't accept drop %s\n", path.c_str());

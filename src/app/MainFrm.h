@@ -212,6 +212,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   int mFailedCount = 0;
   std::string mFirstFailure;
   int mDropAbort = 0;
+  bool mDropFailed = false;
   bool mFileWatch = true;
   bool mTreeChanged = false;
   bool mCreated = false;

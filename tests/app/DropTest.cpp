@@ -128,9 +128,12 @@ TEST(FileDrop, AFailedLoadGivesOneBoxAndTheBatchGoesOn) {
   PromptRecorder prompts;
   const std::string base = velmo::test::MakeTempDir("drop");
   for (const char* n : {"bad1.wav", "bad2.wav", "good.wav"}) velmo::test::WriteFile(base + "/" + n, "x");
-  frame->QueueFileDrop(FileDrop(fake->Find(0, "Memory/Samples"), {base + "/bad1.wav", base + "/bad2.wav", base + "/good.wav"}));
+  fs::create_directory(base + "/dir");
+  for (const char* n : {"a_bad.wav", "b_good.wav"}) velmo::test::WriteFile(base + "/dir/" + n, "x");
+  frame->QueueFileDrop(FileDrop(fake->Find(0, "Memory/Samples"),
+                                {base + "/bad1.wav", base + "/dir", base + "/bad2.wav", base + "/good.wav"}));
   frame->DoIdle();
-  EXPECT_EQ(Count(fake->Log(), "LoadFile"), 3);
+  EXPECT_EQ(Count(fake->Log(), "LoadFile"), 5) << "a failure inside a folder does not end the folder either";
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].text, "One or more files could not be transfered ");
   EXPECT_TRUE(prompts.boxes[0].topmost);
