@@ -167,6 +167,18 @@ TEST_F(TreeViewTest, SelectionActivatesTheNodeListsItAndBackAndUpWork) {
   EXPECT_EQ(tree->SelectedNode(), hub.get());
 }
 
+TEST_F(TreeViewTest, ARebuildKeepsTheScrollPosition) {
+  for (int i = 0; i < 60; ++i) Device("S" + std::to_string(i));
+  tree->AttachHub(hub.get());
+  tree->resize(200, 120);
+  tree->show();
+  QScrollBar* bar = tree->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 20);
+  bar->setValue(20);
+  tree->RebuildTree();
+  EXPECT_EQ(bar->value(), 20);
+}
+
 TEST_F(TreeViewTest, IconCacheIsKeyedByModuleAndIdAndRebuildsAddNoImages) {
   auto& cache = CVelmoTreeViewIconCache::Instance();
   FakeModule a("a"), b("b");
