@@ -467,3 +467,33 @@ TEST(ViewLifetime, ASurfaceNeverAddedOutlivesItsViewSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ValuePopup, ShowsOnceAfterTheLastDelayedRequestAndSizesToItsText) {
+  CSurfaceContainer view;
+  view.Create(nullptr, CRect(0, 0, 50, 50), "t", CComCtrls::LibraryModule(), nullptr, 0, false);
+  CValuePopupWnd popup;
+  ASSERT_TRUE(popup.Create(&view));
+  EXPECT_FALSE(CValuePopupWnd().Create(nullptr));
+  CValuePopupWnd::ShowRequest req{CRect(100, 100, 130, 115), false, true};
+  popup.Command(CValuePopupWnd::kShow, 0, &req);
+  popup.Command(CValuePopupWnd::kShow, 0, &req);
+  EXPECT_FALSE(popup.IsShown());
+  EXPECT_TRUE(popup.HasPendingShow());
+  popup.OnTimer(CValuePopupWnd::kDelayTimer);
+  EXPECT_TRUE(popup.IsShown());
+  EXPECT_FALSE(popup.HasPendingShow());
+  const std::string longText(200, 'x');
+  popup.Command(CValuePopupWnd::kSetText, 0, longText.c_str());
+  EXPECT_EQ(popup.GetText().size(), 128u);
+  popup.Command(CValuePopupWnd::kSetText, 0, "12");
+  EXPECT_NEAR(popup.geometry().center().x(), 115, 1);  // stays centred where it was
+  EXPECT_EQ(popup.geometry().height(), 15);
+  popup.Command(CValuePopupWnd::kHide, 0, nullptr);
+  EXPECT_FALSE(popup.IsShown());
+  popup.Command(CValuePopupWnd::kShow, 0, nullptr);  // no request: nothing
+  EXPECT_FALSE(popup.IsShown());
+}
+
+}  // namespace
