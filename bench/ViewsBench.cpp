@@ -2,6 +2,7 @@
 // 10,000 items (four data columns each, tag pictures on).
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <cstdlib>
 #include <memory>
@@ -122,6 +123,19 @@ void BM_FillList(benchmark::State& state) {
   state.counters["rows"] = v.list->RowCount();
 }
 BENCHMARK(BM_FillList)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Listing the folder in the large-icon style, including the view's layout of the icons.
+void BM_FillListLargeIcons(benchmark::State& state) {
+  Views v(static_cast<int>(state.range(0)), 0);
+  v.list->SetViewStyle(CHubListView::eStyleLargeIcons);
+  v.list->show();
+  for (auto _ : state) {
+    v.list->ShowNode(v.device);
+    v.list->ShowNode(v.folder);
+    v.list->CurrentPane()->doItemsLayout();
+  }
+}
+BENCHMARK(BM_FillListLargeIcons)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // What one idle pass costs when the folder is the active node: rebuild plus listing.
 void BM_RebuildWithActiveFolder(benchmark::State& state) {
