@@ -1,6 +1,7 @@
 // Discovery: every unit the transport opens becomes a device with its pipes and a start
 // command; the simulator's unit is named and gets none; the table holds 32.
 #include "LinkFixture.h"
+#include "framework/CVelmoException.h"
 
 namespace w26test {
 namespace {
@@ -81,6 +82,19 @@ TEST_F(EnumerateFixture, ThirtyTwoUnitsAtMost) {
   ASSERT_TRUE(w26::USBManager::Instance().EnumerateAndAttach(parent.get()));
   EXPECT_EQ(Devices().size(), 32u);
   EXPECT_EQ(rec.boxes, (std::vector<std::string>{"VELMO error|Velmo can only support 32 samplers !!"}));
+}
+
+TEST_F(EnumerateFixture, HubRefusingMoreDevicesLetsTheRestGo) {
+  int made = 0;
+  services.createDevice = [&made](CNode*) -> CBaseDevice* {
+    if (++made > 2) throw CVelmoException("CHub", 1, eNVErrCantCreateDeviceObject, eNVLevelError);
+    return new TestDevice("d");
+  };
+  w26::USBManager::Instance().SetServices(services);
+  for (int i = 0; i < 4; ++i) AddUnit("u" + std::to_string(i));
+  EXPECT_THROW(w26::USBManager::Instance().EnumerateAndAttach(parent.get()), CVelmoException);
+  EXPECT_EQ(Devices().size(), 2u);
+  EXPECT_EQ(w26::USBManager::Instance().UnitCount(), 2u);
 }
 
 TEST_F(EnumerateFixture, RefreshReleasesTheOldPipesFirst) {

@@ -194,8 +194,16 @@ bool USBManager::EnumerateAndAttach(CNode* parent) {
   OpenAllPipes();
   // A copy: a unit without a device is let go again, and CreateDevice may throw.
   std::vector<std::shared_ptr<velmo::UsbUnit>> units = mUnits;
-  for (const auto& unit : units) {
-    CBaseDevice* device = CreateDevice(parent);
+  for (size_t i = 0; i < units.size(); ++i) {
+    const auto& unit = units[i];
+    CBaseDevice* device = nullptr;
+    try {
+      device = CreateDevice(parent);
+    } catch (...) {
+      // The hub refuses more devices: the units still waiting for one are let go.
+      for (size_t j = i; j < units.size(); ++j) ReleaseUnit(units[j].get());
+      throw;
+    }
     CUSBConnect* link = device ? FindLink(device) : nullptr;
     if (device) parent->AddChild(device);
     if (!link) {
