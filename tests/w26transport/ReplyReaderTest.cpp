@@ -109,6 +109,17 @@ TEST_F(LinkFixture, EscAbandonsABusyRequest) {
   EXPECT_EQ(ReplyOf(*msg), unit.Answer(NameRequest()));
 }
 
+TEST_F(LinkFixture, KeepAlivesWithEscDownAreWaitedOutNotTakenForSilence) {
+  Behaviour b;
+  b.keepAlives = 100;  // more than the empty transfers a reply read accepts
+  unit.Script(b);
+  rec.esc = true;
+  auto msg = Request(NameRequest());
+  link->SendMessage(msg.get());
+  EXPECT_EQ(msg->GetStatus(), 'R');
+  EXPECT_FALSE(LinkDead());
+}
+
 TEST_F(LinkFixture, WithoutStillAliveABareF0F7IsAnEmptyReply) {
   Behaviour b;
   b.kind = Behaviour::Raw;
@@ -258,6 +269,12 @@ TEST_F(LinkFixture, UnitLostDuringAPollIsReportedOnce) {
   EXPECT_EQ(link->Poll(nullptr), 0u);
   EXPECT_TRUE(device->IsPleaseDeleteMe());
   EXPECT_EQ(rec.boxes, (std::vector<std::string>{"VELMO|USB error 17 on Unit - it may have been unplugged ?"}));
+}
+
+TEST_F(LinkFixture, ShortPollAnswerIsAReadError) {
+  usb->SetWriteHandler([](velmo::FakeUsbUnit& u, const uint8_t*, size_t) { u.PushRead(Bytes{0, 1}); });
+  EXPECT_EQ(link->Poll(nullptr), 0u);
+  EXPECT_EQ(rec.boxes, (std::vector<std::string>{"VELMO|USB error 16 on Unit - it may have been unplugged ?"}));
 }
 
 TEST_F(LinkFixture, PollAnswersTheStatusWordAndReadsTheNotification) {

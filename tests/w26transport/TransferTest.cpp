@@ -182,6 +182,26 @@ TEST_F(TransferFixture, HostileBlockHeadersEndTheLink) {
   }
 }
 
+// A lone "NorV" transfer is the unit saying it is still there; the same bytes inside a block
+// are data.
+TEST_F(TransferFixture, KeepAliveBetweenBlocksIsDroppedButNotInsideThem) {
+  const Bytes data = {'N', 'o', 'r', 'V', 'N', 'o', 'r', 'V'};
+  usb->SetWriteHandler([data](velmo::FakeUsbUnit& u, const uint8_t* d, size_t n) {
+    if (d[0] == 0x22) {
+      u.PushRead(Bytes{'N', 'o', 'r', 'V'});
+      u.PushRead(Header(0, 8));
+      u.PushRead(Bytes{'N', 'o', 'r', 'V'});
+      u.PushRead(data);
+    } else if (n == 1) {
+      u.PushRead(Bytes{'N', 'o', 'r', 'V'});
+      u.PushRead(Header(0, 0));
+    }
+  });
+  EXPECT_TRUE(Upload(6, 1, 8, dir + "/norv"));
+  EXPECT_EQ(Slurp(dir + "/norv"), data);
+  EXPECT_EQ(usb->PendingReads(), 0u);
+}
+
 // ---- To the unit ----
 
 TEST_F(TransferFixture, FileGoesToMemoryAndTheNewHandleComesBack) {
