@@ -29,6 +29,7 @@ class CPadEditorCreator;
 class CPad;
 class CExtDrive;
 class CMulti;
+class CTransferErrorReporter;
 
 class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
  public:
@@ -149,7 +150,7 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   std::string mProgramThemeName;
   CW26Device* mpMaster = nullptr;
   CExtDrive* mpActiveDrive = nullptr;
-  void* mpErrorReporter = nullptr;  // the transfer-error reporter belongs to error reporting
+  CTransferErrorReporter* mpErrorReporter = nullptr;  // made by the error reporting
   uchar mPadSens[16] = {};
   uchar mPadMIDIChan = 1;
   CPad* mpCurrentPad = nullptr;
