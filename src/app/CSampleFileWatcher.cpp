@@ -6,8 +6,8 @@
 
 #include <vector>
 
-CWatchedFile::CWatchedFile(std::string fullPath, unsigned char deviceID)
-    : mFullPath(std::move(fullPath)), mDeviceID(deviceID) {
+CWatchedFile::CWatchedFile(std::string fullPath, unsigned char deviceID, std::string deviceName)
+    : mFullPath(std::move(fullPath)), mDeviceID(deviceID), mDeviceName(std::move(deviceName)) {
   const size_t slash = mFullPath.find_last_of('/');
   mFolder = slash == std::string::npos ? std::string() : mFullPath.substr(0, slash + 1);
   const int64_t t = ModTime(mFullPath);
@@ -59,10 +59,10 @@ void CSampleFileWatcher::Stop() {
   if (!all.isEmpty()) mWatcher.removePaths(all);
 }
 
-void CSampleFileWatcher::AddFile(const std::string& fullPath, unsigned char deviceID) {
+void CSampleFileWatcher::AddFile(const std::string& fullPath, unsigned char deviceID, const std::string& deviceName) {
   if (mSettingOn && !mSettingOn()) return;
   if (fullPath.empty() || mFiles.count(fullPath)) return;
-  mFiles.emplace(fullPath, std::make_unique<CWatchedFile>(fullPath, deviceID));
+  mFiles.emplace(fullPath, std::make_unique<CWatchedFile>(fullPath, deviceID, deviceName));
   WatchPaths();
 }
 
@@ -105,7 +105,8 @@ void CSampleFileWatcher::Scan() {
       entry.mModTime = t;
       const std::string path = entry.mFullPath;
       const unsigned char id = entry.mDeviceID;
-      if (mChanged) mChanged(path, id);
+      const std::string name = entry.mDeviceName;
+      if (mChanged) mChanged(path, id, name);
       if (!mRunning) break;
     }
     WatchPaths();

@@ -19,13 +19,16 @@
 
 class CWatchedFile {
  public:
-  CWatchedFile(std::string fullPath, unsigned char deviceID);
+  CWatchedFile(std::string fullPath, unsigned char deviceID, std::string deviceName = {});
   virtual ~CWatchedFile() = default;
 
   std::string mFullPath;
   std::string mFolder;    // the folder part of the path, with its trailing '/'
   int64_t mModTime = 0;   // seconds; 0 when the file could not be read
   unsigned char mDeviceID = 0;
+  // The device's name when the file was handed out: device IDs are given again after a
+  // refresh, so the ID alone could name another sampler by the time the file changes.
+  std::string mDeviceName;
 
   // Modification time of a file in seconds, or -1 when it cannot be read.
   static int64_t ModTime(const std::string& path);
@@ -35,7 +38,8 @@ class CSampleFileWatcher : public QObject {
   Q_OBJECT
  public:
   using SettingOn = std::function<bool()>;
-  using Changed = std::function<void(const std::string& path, unsigned char deviceID)>;
+  using Changed =
+      std::function<void(const std::string& path, unsigned char deviceID, const std::string& deviceName)>;
 
   CSampleFileWatcher(std::string folder, SettingOn settingOn, Changed changed, QObject* parent = nullptr);
   ~CSampleFileWatcher() override;
@@ -45,7 +49,7 @@ class CSampleFileWatcher : public QObject {
   void Stop();
   bool Running() const { return mRunning; }
   // Adds a file (only while the setting is on; a path already listed stays as it is).
-  void AddFile(const std::string& fullPath, unsigned char deviceID);
+  void AddFile(const std::string& fullPath, unsigned char deviceID, const std::string& deviceName = {});
   void RemoveFile(const std::string& fullPath);
   // Stops and forgets every file.
   void RemoveAll();

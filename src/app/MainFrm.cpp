@@ -211,7 +211,10 @@ bool CMainFrame::Create() {
   velmo::Paths::EnsureDir(mUploadCache);
   mWatcher = new CSampleFileWatcher(
       mUploadCache, [this] { return mFileWatch; },
-      [this](const std::string& path, unsigned char id) { OnWatchedFileChanged(path, id); }, this);
+      [this](const std::string& path, unsigned char id, const std::string& name) {
+        OnWatchedFileChanged(path, id, name);
+      },
+      this);
   ClearUploadCache();
   CRegistryDataStore store;
   uint32_t watch = 1;
@@ -1005,7 +1008,8 @@ int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDown
   return 1;
 }
 
-void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char deviceID) {
+void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char deviceID,
+                                      const std::string& deviceName) {
   DebugLog::Out("handled file changed message\n");
   const fs::path p(path);
   CPrompt::Request r;
@@ -1018,7 +1022,7 @@ void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char dev
 
   bool present = false;
   for (CNode* n = mHub->GetChild(); n; n = n->GetSibling())
-    if (n->GetDeviceID() == deviceID) present = true;
+    if (n->GetDeviceID() == deviceID && (deviceName.empty() || n->GetName() == deviceName)) present = true;
   if (!present) {
     // Saying nothing here would let the user believe the sample went back.
     CPrompt::Message("Velmo", "The sampler of " + p.filename().string() + " is no longer connected",
@@ -1171,7 +1175,11 @@ void CMainFrame::WatcherStart() {
   if (mWatcher) mWatcher->Start();
 }
 void CMainFrame::WatcherAddFile(const std::string& path, unsigned char deviceID) {
-  if (mWatcher) mWatcher->AddFile(path, deviceID);
+  if (!mWatcher) return;
+  std::string name;
+  for (CNode* n = mHub ? mHub->GetChild() : nullptr; n; n = n->GetSibling())
+    if (n->GetDeviceID() == deviceID) name = n->GetName();
+  mWatcher->AddFile(path, deviceID, name);
 }
 void CMainFrame::WatcherRemoveFile(const std::string& path) {
   if (mWatcher) mWatcher->RemoveFile(path);

@@ -99,8 +99,9 @@ class CMainFrame : public QMainWindow, public COSHost {
   // A dropped folder into a node: 0 not a folder, 1 handled, -1 refused by the node.
   int TransferFolder(const std::string& folder, CNode* node, VelmoDownloadData& record, std::string& recordPath);
   void HandleNodeDrops();
-  // The sample editor changed a watched file: asks, and sends it back to its sampler.
-  void OnWatchedFileChanged(const std::string& path, unsigned char deviceID);
+  // The sample editor changed a watched file: asks, and sends it back to its sampler (the
+  // device of that ID, and of that name when one was recorded).
+  void OnWatchedFileChanged(const std::string& path, unsigned char deviceID, const std::string& deviceName = {});
 
   void ApplyOption(int index, unsigned char value);
   void ClearUploadCache();

@@ -333,6 +333,11 @@ TEST(MainFrame, SendBackQuestionRoutesTheFileToItsDevice) {
   // A sampler that is gone: the user is told instead of the file silently going nowhere.
   frame->OnWatchedFileChanged("/cache/Snare.wav", 9);
   EXPECT_EQ(prompts.boxes.back().text, "The sampler of Snare.wav is no longer connected");
+  // The ID now belongs to another sampler (the units were enumerated again).
+  frame->OnWatchedFileChanged("/cache/Hat.wav", 1, "Fake 7");
+  EXPECT_EQ(prompts.boxes.back().text, "The sampler of Hat.wav is no longer connected");
+  frame->OnWatchedFileChanged("/cache/Hat.wav", 1, "Fake 1");
+  EXPECT_TRUE(Contains(fake->Log(), "Send 1 /cache/Hat.wav"));
 }
 
 TEST(MainFrame, ClosingIsRefusedWhileADeviceIsBusy) {

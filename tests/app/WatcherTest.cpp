@@ -46,7 +46,7 @@ TEST(SampleFileWatcher, EachSaveIsReportedOnceWhateverWayTheEditorSaves) {
   const std::string dir = velmo::test::MakeTempDir("cache");
   bool on = true;
   Reported r;
-  CSampleFileWatcher watcher(dir, [&] { return on; }, [&](const std::string& p, unsigned char id) {
+  CSampleFileWatcher watcher(dir, [&] { return on; }, [&](const std::string& p, unsigned char id, const std::string&) {
     r.changes.emplace_back(p, id);
   });
   const std::string a = dir + "/Kick.wav";
@@ -84,7 +84,8 @@ TEST(SampleFileWatcher, SwitchedOffForgetsEverythingAndWatchesNothingNew) {
   const std::string dir = velmo::test::MakeTempDir("cache");
   bool on = true;
   int reports = 0;
-  CSampleFileWatcher watcher(dir, [&] { return on; }, [&](const std::string&, unsigned char) { ++reports; });
+  CSampleFileWatcher watcher(dir, [&] { return on; },
+                             [&](const std::string&, unsigned char, const std::string&) { ++reports; });
   const std::string a = dir + "/a.wav";
   velmo::test::WriteFile(a, "x");
   watcher.Start();
