@@ -1071,7 +1071,11 @@ void CMainFrame::CloseAboutPopup() {
   CAboutDlg* about = mAbout;
   mAbout = nullptr;
   about->hide();
-  delete about;
+  // The event that closes it may be addressed to the box or its timer: it goes afterwards.
+  if (mClosing)
+    delete about;
+  else
+    about->deleteLater();
   update();
 }
 
@@ -1087,6 +1091,12 @@ bool CMainFrame::AboutPopupFilter(QObject*, QEvent* event) {
     case QEvent::ApplicationDeactivate:
       CloseAboutPopup();
       return false;
+    case QEvent::Timer: {
+      // Another window of the program became the active one.
+      QWidget* active = QApplication::activeWindow();
+      if (active && active != this && active != mAbout) CloseAboutPopup();
+      return false;
+    }
     default:
       return false;
   }
