@@ -8,4 +8,8 @@ CNode* CExtNode::GetDeviceNode() { return mpDevice; }
 
 bool CExtFolder::SaveFolderToDisk(unsigned char, unsigned char, unsigned char) { return false; }
 
+bool CExtFolder::SaveItemToDisk(unsigned char, unsigned long, std::string, unsigned char, unsigned char) {
+  return false;
+}
+
 }  // namespace VELMO_NS

@@ -1,6 +1,8 @@
 #pragma once
 // A folder on a unit's disk (and, through the drive class, a drive's root). Here what the
 // memory nodes call when they are dropped on a disk: saving memory items onto it.
+#include <string>
+
 #include "CExtNode.h"
 
 namespace VELMO_NS {
@@ -16,6 +18,10 @@ class CExtFolder : public CExtNode {
   // Has the unit save the memory items of a kind into this folder; false when nothing was
   // saved. The transfer itself is the disk folders' work; until they exist nothing is saved.
   virtual bool SaveFolderToDisk(unsigned char kind, unsigned char overwrite, unsigned char move);
+  // Has the unit save one memory item (kind as above, the unit's handle, the item's name)
+  // into this folder; false when it was not saved. Until the disk folders exist nothing is.
+  virtual bool SaveItemToDisk(unsigned char kind, unsigned long handle, std::string name, unsigned char overwrite,
+                              unsigned char move);
 };
 
 }  // namespace VELMO_NS
