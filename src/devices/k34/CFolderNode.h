@@ -1,46 +1,127 @@
 #pragma once
-// Base of the memory folders under a unit's memory root: the refresh flag that the device's
-// change polling sets and the folder update that acts on it. The folders' listing, items and
-// menus come with the memory folders themselves.
+// Base of the memory folders under a unit's "Memory" node. A folder learns its items from the
+// unit by count and index and keeps its child item nodes in step with the unit's list: nodes
+// whose names still exist survive with their state, new names get new nodes, the rest go.
+//
+// Also here: the small request helpers that the memory folders and their items share.
+#include <string>
+
 #include "CK34Device.h"
+#include "CVelmoMsg.h"
 
 namespace VELMO_NS {
 
+// An item number that addresses nothing: the builders refuse it (it does not fit 14 bits),
+// so a node that has it sends nothing. A deleted item keeps it until its folder is updated.
+inline constexpr unsigned short kNoItemIndex = 0xFFFF;
+// Most items one list of the unit can hold: item numbers travel in 14 bits.
+inline constexpr unsigned kMaxFolderItems = 0x4000;
+
+// Builds a request with `build(buffer, capacity)` into `msg` and sends it through the master
+// device of `from`. False when there is no master or the builder refused (nothing was sent).
+template <typename F>
+bool SendK34Request(CK34Device* from, CVelmoMsg& msg, F build) {
+  CK34Device* master = from ? from->GetMaster() : nullptr;
+  if (!master) return false;
+  const int n = build(msg.GetData(), msg.GetBufferSize());
+  if (n <= 0) return false;
+  msg.SetKind(0);
+  msg.SetStatus(0);
+  msg.SetReply(nullptr);
+  msg.SetDataLen(static_cast<uint32_t>(n));
+  master->SendIOMessage(&msg, 0);
+  return true;
+}
+
+// Shows the wait cursor for its own lifetime (restored on every way out).
+class CK34BusyCursor {
+ public:
+  CK34BusyCursor();
+  ~CK34BusyCursor();
+  CK34BusyCursor(const CK34BusyCursor&) = delete;
+  CK34BusyCursor& operator=(const CK34BusyCursor&) = delete;
+};
+
+// Status text on the main window while the hub exists.
+void K34StatusText(const std::string& text);
+
+// The reply a message carries, seen only within the bytes that belong to it (an invalid
+// reply when there is none).
+COlderReply ReplyIn(const CVelmoMsg* msg);
+
+// After the item `self` (index `deleted`) was deleted on the unit: every other item of the
+// same class whose number was above it moves down by one, as the unit's list did.
+template <class T>
+void ShiftIndexesAfterDelete(T* self, unsigned short deleted) {
+  CNode* parent = self ? self->GetParent() : nullptr;
+  if (!parent || deleted == kNoItemIndex) return;
+  for (CNode* n = parent->GetChild(); n; n = n->GetSibling()) {
+    T* item = dynamic_cast<T*>(n);
+    if (!item || item == self) continue;
+    const unsigned short index = item->GetIndex();
+    if (index != kNoItemIndex && index > deleted) item->SetIndex(static_cast<unsigned short>(index - 1));
+  }
+}
+
 class CFolderNode : public CK34Device {
  public:
-  explicit CFolderNode(CK34Device* master) : CK34Device(master) {}
-  // Re-reads the folder's items from the unit.
-  virtual void UpdateFolder(bool flag) { (void)flag; }
+  explicit CFolderNode(CK34Device* master);
+  CFolderNode(const CFolderNode&) = delete;
+  CFolderNode& operator=(const CFolderNode&) = delete;
+
+  uchar IsFolder() override { return 1; }
+  void UpdateChildren(uchar flag) override { UpdateFolder(flag != 0); }
+  // A disk file or disk folder of the same unit.
+  uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
+
+  // ---- The folder's own operations, after the device's ----
+  // Asks the unit how many items the folder has.
+  virtual unsigned short GetNumItemsInFolder() { return 0; }
+  // Asks the unit for the name of item `index`; throws code 19 when the unit gives none.
+  virtual std::string GetIndexedFolderItemName(unsigned short index) {
+    (void)index;
+    return " ";
+  }
+  // A new item node of the folder's kind, not yet linked.
+  virtual CNode* CreateFolderItem() { return nullptr; }
+  // The folder's contents changed.
+  virtual void OnFolderChanged() {}
+  // Brings the child nodes in step with the unit's list. With `fullSync` every item re-reads
+  // its data afterwards; without it only those that ask for it (UpdateDataDuringUpdate).
+  virtual void UpdateFolder(bool fullSync);
   // Re-reads which of the folder's items is the unit's current one (multis and programs).
   virtual void ReadCurrentItem() {}
+
   uchar GetRefreshFlag() const { return mRefresh; }
   void SetRefreshFlag(uchar on) { mRefresh = on; }
+  uchar DoRefresh() const { return mRefresh; }
+  // Clears the saved state of every item (after a save that marks what it saved).
+  void ClearItemsSavedFlags();
 
  protected:
+  // The count the unit reports, capped to what one list can hold.
+  static unsigned short CapCount(unsigned count) {
+    return static_cast<unsigned short>(count < kMaxFolderItems ? count : kMaxFolderItems);
+  }
+  // Links `node` after `*tail` (or as the first child) and advances the tail.
+  void LinkLast(CNode* node, CNode*& tail);
+  // "Save to PC ...": asks the shell for a folder and saves the folder's items into it.
+  void SaveToPCFromMenu();
+  // "Delete All": after the user confirmed, every item deletes itself on the unit, in order
+  // (each delete moves the numbers of the items after it down, so the order stays right).
+  void DeleteAllItems(const std::string& statusPrefix);
+  // Status text while the hub exists.
+  static void Status(const std::string& text);
+  // A name proposal for a new item: `base` with n written so that its last digit is the
+  // character at position `width` (1-based), the first n whose text no item has (case
+  // ignored).
+  std::string ProposeName(const std::string& base, size_t width);
+
   uchar mRefresh = 0;
 };
 
-// The "Memory" node of a unit.
-class CMemRootNode : public CK34Device {
- public:
-  explicit CMemRootNode(CK34Device* master) : CK34Device(master) {
-    SetName("Memory");
-    SetNodeType(eNodeMemRoot);
-    SetIconID(142);
-  }
-};
-
-// The multis folder keeps the unit's 128-byte change notification block.
-class CMemMltFolder : public CFolderNode {
- public:
-  static constexpr size_t kNotificationSize = 128;
-  explicit CMemMltFolder(CK34Device* master) : CFolderNode(master) { SetNodeType(eNodeMultisFolder); }
-  uint8_t* GetNotificationBuffer() { return mNotification; }
-  // Acts on the block the last poll read.
-  virtual void OnNotification() {}
-
- protected:
-  uint8_t mNotification[kNotificationSize] = {};
-};
-
 }  // namespace VELMO_NS
+
+// The memory root and the folder the device polls for notifications come with this header.
+#include "CMemMltFolder.h"
+#include "CMemRootNode.h"

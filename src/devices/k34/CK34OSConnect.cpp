@@ -1,6 +1,85 @@
 #include "CK34OSConnect.h"
 
+#include <QDialog>
+#include <QWidget>
+
+#include "CK34Prefs.h"
+#include "CNode.h"
+#include "K34Module.h"
+#include "Paths.h"
+#include "ResourceModule.h"
+#include "devices/common/CCheckListDlg.h"
+#include "devices/common/CKeygroupCountDlg.h"
+#include "devices/common/CNewFolderDlg.h"
+#include "devices/common/CNewMultiDlg.h"
+#include "devices/common/CNewProgramDlg.h"
+#include "devices/common/CStopDlg.h"
+
 namespace VELMO_NS {
+
+uchar CK34OSConnect::DoNewMultiDlg(SNewItemData* data) {
+  if (!data) return 0;
+  velmo::ResourceModuleSwitch resources(PluginResourceModule());
+  CNewMultiDlg dlg(CItemDialog::FocusWindow());
+  dlg.mName = data->mName;
+  dlg.mPartButton = data->mCount <= 2 ? data->mCount : 0;
+  const int result = dlg.exec();
+  data->mName = dlg.mName;
+  data->mCount = static_cast<uint16_t>(dlg.mPartButton >= 0 && dlg.mPartButton <= 2 ? dlg.mPartButton : 0);
+  return result == QDialog::Accepted ? 1 : 0;
+}
+
+uchar CK34OSConnect::DoNewProgramDlg(SNewItemData* data) {
+  if (!data) return 0;
+  velmo::ResourceModuleSwitch resources(PluginResourceModule());
+  CNewProgramDlg dlg(nullptr);
+  dlg.mName = data->mName;
+  dlg.mNumKeygroups = 1;
+  const int result = dlg.exec();
+  data->mName = dlg.mName;
+  data->mCount = static_cast<uint16_t>(dlg.mNumKeygroups);
+  return result == QDialog::Accepted ? 1 : 0;
+}
+
+uchar CK34OSConnect::DoNewFolderDlg(std::string* name) {
+  if (!name) return 0;
+  velmo::ResourceModuleSwitch resources(PluginResourceModule());
+  CNewFolderDlg dlg(nullptr);
+  dlg.mName = *name;
+  const int result = dlg.exec();
+  *name = dlg.mName;
+  return result == QDialog::Accepted ? 1 : 0;
+}
+
+unsigned short CK34OSConnect::DoKeygroupCountDlg(short maximum) {
+  // A control that holds the mouse would keep it from the dialog.
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  velmo::ResourceModuleSwitch resources(PluginResourceModule());
+  CKeygroupCountDlg dlg(static_cast<unsigned short>(maximum < 0 ? 0 : maximum), CItemDialog::FocusWindow());
+  dlg.mCount = 1;
+  if (dlg.exec() != QDialog::Accepted) return 0;
+  return static_cast<unsigned short>(dlg.mCount);
+}
+
+uchar CK34OSConnect::DoAuditionStopDlg(CNode* node) {
+  {
+    velmo::ResourceModuleSwitch resources(PluginResourceModule());
+    CStopDlg dlg(CItemDialog::FocusWindow());
+    dlg.exec();
+  }
+  if (node) node->EndAudition();
+  return 0;
+}
+
+bool CK34OSConnect::DoFileAuditionStopDlg(CNode* node) {
+  DoAuditionStopDlg(node);
+  return false;
+}
+
+void CK34OSConnect::DoPrefsDlg(CK34Prefs* prefs, CK34Device*) {
+  CCheckListDlg dlg(prefs, nullptr);
+  dlg.exec();
+}
 
 uchar CK34OSConnect::GetFileTypeFromExtension(const std::string& e) {
   if (e == ".wav" || e == ".WAV") return eNodeSamplesFolder;
@@ -12,15 +91,13 @@ uchar CK34OSConnect::GetFileTypeFromExtension(const std::string& e) {
 }
 
 std::string CK34OSConnect::MakeFilePath(const std::string& folder, const std::string& name, int nodeType) {
+  const char* extension = "";
+  if (nodeType == eNodeProgram) extension = ".nvp";
+  else if (nodeType == eNodeSample) extension = ".wav";
+  else if (nodeType == eNodeMulti) extension = ".nvm";
   std::string path = folder;
-  if (path.empty() || (path.back() != '/' && path.back() != '\\')) path += '/';
-  path += name;
-  if (nodeType == eNodeProgram) path += ".nvp";
-  else if (nodeType == eNodeSample) path += ".wav";
-  else if (nodeType == eNodeMulti) path += ".nvm";
-  return path;
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  return path + velmo::SafePathComponent(name + extension);
 }
-
-bool CK34OSConnect::DoPrefsDlg(CK34Prefs*, CK34Device*) { return false; }
 
 }  // namespace VELMO_NS

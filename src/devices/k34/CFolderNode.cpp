@@ -1,0 +1,163 @@
+#include "CFolderNode.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "CHub.h"
+#include "COSConnect.h"
+#include "CVelmoException.h"
+
+namespace VELMO_NS {
+
+COlderReply ReplyIn(const CVelmoMsg* msg) {
+  const unsigned char* reply = msg ? msg->GetReply() : nullptr;
+  if (!reply) return COlderReply(nullptr, 0, kK34Dialect);
+  // A reply read into the message's own buffer ends within it; a reply anywhere else is the
+  // data length long.
+  size_t len = msg->GetDataLen();
+  if (reply == msg->GetData()) {
+    if (len == 0 || len > msg->GetBufferSize()) len = msg->GetBufferSize();
+  }
+  return COlderReply(reply, len, kK34Dialect);
+}
+
+CK34BusyCursor::CK34BusyCursor() {
+  if (CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(true);
+}
+CK34BusyCursor::~CK34BusyCursor() {
+  if (CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(false);
+}
+
+CFolderNode::CFolderNode(CK34Device* master) : CK34Device(master) {
+  mCaps = kCapExpand | kCapDisclosure | kCapUpdateChildren | kCapUploadDir | kCapSearchSubFolders;  // 0x10B4
+}
+
+uchar CFolderNode::CanAcceptNodeDrop(CNode* node, eWindowDropType) {
+  if (!node) return 0;
+  const e_VelmoNodeType type = node->GetNodeType();
+  if (type != eNodeExtFile && type != eNodeExtFolder) return 0;
+  return node->GetDeviceNode() == GetDeviceNode() ? 1 : 0;
+}
+
+void CFolderNode::ClearItemsSavedFlags() {
+  for (CNode* n = mpChild; n; n = n->GetSibling()) n->SetSaved(0);
+}
+
+void CFolderNode::LinkLast(CNode* node, CNode*& tail) {
+  if (!node) return;
+  node->SetSibling(nullptr);
+  node->SetParent(this);
+  node->SetDeviceID(mDeviceID);
+  if (tail) tail->SetSibling(node);
+  else mpChild = node;
+  tail = node;
+}
+
+void CFolderNode::UpdateFolder(bool fullSync) {
+  CK34BusyCursor busy;
+  const unsigned short count = CapCount(GetNumItemsInFolder());
+  // Every name first: when the unit fails one of these requests the exception leaves the
+  // folder exactly as it was.
+  std::vector<std::string> names;
+  names.reserve(count);
+  for (unsigned short i = 0; i < count; ++i) names.push_back(GetIndexedFolderItemName(i));
+
+  // The old nodes, unlinked; those no name takes are deleted on every way out.
+  std::vector<CNode*> old;
+  for (CNode* n = mpChild; n; n = n->GetSibling()) old.push_back(n);
+  mpChild = nullptr;
+  for (CNode* n : old) n->SetSibling(nullptr);
+  struct Leftovers {
+    std::vector<CNode*>& nodes;
+    ~Leftovers() {
+      for (CNode*& n : nodes) {
+        delete n;
+        n = nullptr;
+      }
+    }
+  } leftovers{old};
+  // Each name's old nodes in chain order: two old nodes of one name are matched one each.
+  std::unordered_map<std::string, std::deque<size_t>> byName;
+  for (size_t k = 0; k < old.size(); ++k) byName[old[k]->GetName()].push_back(k);
+
+  bool created = false;
+  CNode* tail = nullptr;
+  std::vector<CNode*> reread;
+  for (unsigned short i = 0; i < count; ++i) {
+    CNode* node = nullptr;
+    auto found = byName.find(names[i]);
+    if (found != byName.end() && !found->second.empty()) {
+      const size_t k = found->second.front();
+      found->second.pop_front();
+      node = old[k];
+      old[k] = nullptr;
+      if (!fullSync && node->UpdateDataDuringUpdate()) reread.push_back(node);
+    } else {
+      node = CreateFolderItem();
+      if (!node) VELMO_THROW(eNVErrCouldntCreateItem, eNVLevelError);
+      created = true;
+    }
+    node->SetIndex(i);
+    LinkLast(node, tail);
+  }
+  // Surviving items re-read once all nodes are in place, so that a failure there cannot
+  // leave the list half built.
+  for (CNode* n : reread) n->SyncDataWithDevice();
+  if (created) InitialiseNewNode(mpChild, 1);
+  for (CNode*& n : old) {
+    delete n;
+    n = nullptr;
+  }
+  if (fullSync)
+    for (CNode* n = mpChild; n; n = n->GetSibling()) n->SyncDataWithDevice();
+  OnFolderChanged();
+}
+
+void K34StatusText(const std::string& text) {
+  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText(text);
+}
+
+void CFolderNode::Status(const std::string& text) { K34StatusText(text); }
+
+void CFolderNode::SaveToPCFromMenu() {
+  SaveToData data;
+  data.mpNode = this;
+  Callback(eCBGetSaveDestination, &data);
+  if (!data.mpPath) return;
+  SaveNodeAndChildrenTo(&data, 0);
+  delete data.mpPath;
+}
+
+void CFolderNode::DeleteAllItems(const std::string& statusPrefix) {
+  COSConnect* os = CHub::mpOSConnect;
+  if (!os || !os->GetConfirmation("Are you sure you want to do this ?")) return;
+  CK34BusyCursor busy;
+  for (CNode* n = mpChild; n; n = n->GetSibling()) {
+    Status(statusPrefix + n->GetName());
+    n->DeleteDeviceItem();
+  }
+}
+
+std::string CFolderNode::ProposeName(const std::string& base, size_t width) {
+  for (unsigned long n = 1;; ++n) {
+    char digits[24];
+    const int len = std::snprintf(digits, sizeof digits, "%lu", n);
+    std::string candidate = base;
+    if (candidate.size() < width) candidate.resize(width, ' ');
+    // The number's last digit lands on character `width`; it overwrites the end of the base
+    // text and, when longer than that, runs into the front of it.
+    const size_t digitsLen = static_cast<size_t>(len);
+    if (digitsLen <= width) candidate.replace(width - digitsLen, digitsLen, digits);
+    else candidate = digits;
+    bool taken = false;
+    for (CNode* c = mpChild; c && !taken; c = c->GetSibling())
+      taken = strcasecmp(c->GetName().c_str(), candidate.c_str()) == 0;
+    if (!taken) return candidate;
+  }
+}
+
+}  // namespace VELMO_NS

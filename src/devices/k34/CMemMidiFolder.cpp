@@ -1,0 +1,161 @@
+#include "CMemMidiFolder.h"
+
+#include "CK34Prefs.h"
+#include "CMidiFile.h"
+#include "CSetList.h"
+#include "CVelmoException.h"
+
+namespace VELMO_NS {
+
+CMemMidiFolder::CMemMidiFolder(CK34Device* master) : CFolderNode(master) {
+  mName = "MIDI Files";
+  mNodeType = eNodeMidiFilesFolder;
+  mIconID = 10016;
+}
+
+uchar CMemMidiFolder::PostInit() {
+  Expand(1);
+  Expand(0);
+  CK34Device* master = GetMaster();
+  CK34Prefs* prefs = master ? master->GetPrefs() : nullptr;
+  SetShowInBroswer(prefs ? prefs->GetValue(CK34Prefs::kShowMidiFolder) : 1);
+  return 1;
+}
+
+uchar CMemMidiFolder::Expand(uchar expand) {
+  CNode::Expand(expand);
+  if (mpChild || !expand) return 0;
+  ReadCounts();
+  CreateItems();
+  return 1;
+}
+
+void CMemMidiFolder::ReadCounts() {
+  mMidiFileCount = 0;
+  mSetListCount = 0;
+  CVelmoMsg msg(this, 80, 1);
+  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMidiFileCountMsg(b, c); });
+  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSetListCountMsg(b, c); });
+}
+
+void CMemMidiFolder::CreateItems() {
+  // Set lists count as items too: a unit with set lists and no MIDI file still shows them.
+  if (mMidiFileCount == 0 && mSetListCount == 0) return;
+  CK34BusyCursor busy;
+  CNode* tail = nullptr;
+  for (unsigned short j = 0; j < mSetListCount; ++j) {
+    CSetList* list = new CSetList(GetMaster());
+    LinkLast(list, tail);
+    list->SetIndex(j);
+  }
+  for (unsigned short i = 0; i < mMidiFileCount; ++i) {
+    CMidiFile* file = new CMidiFile(GetMaster());
+    LinkLast(file, tail);
+    file->SetIndex(i);
+  }
+  SetExpandFlag();
+  InitialiseNewNode(mpChild, 1);
+  TreeChanged();
+}
+
+void CMemMidiFolder::UpdateFolder(bool) {
+  // Rebuilt whether or not the folder is open: nodes left from an older list would address
+  // other items by their stale numbers.
+  CK34BusyCursor busy;
+  const bool expanded = IsExpanded() != 0;
+  CNode* old = mpChild;
+  mpChild = nullptr;
+  delete old;
+  ReadCounts();
+  CreateItems();
+  SetBit(mState, kStateExpanded, expanded);
+  OnFolderChanged();
+}
+
+unsigned short CMemMidiFolder::GetNumItemsInFolder() {
+  CVelmoMsg msg(this, 80, 1);
+  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMidiFileCountMsg(b, c); });
+  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSetListCountMsg(b, c); });
+  return static_cast<unsigned short>(mMidiFileCount + mSetListCount);
+}
+
+std::string CMemMidiFolder::GetIndexedFolderItemName(unsigned short index) {
+  CVelmoMsg msg(this, 80, 1);
+  std::optional<std::string> name;
+  if (index < mSetListCount) {
+    SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSetListNameMsg(b, c, index); });
+    name = CNorvQ7750SysEx::ReadName(ReplyIn(&msg), kSecMidi, 0x21);
+  } else {
+    const unsigned file = index - mSetListCount;
+    SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMidiFileNameMsg(b, c, file); });
+    name = CNorvQ7750SysEx::ReadName(ReplyIn(&msg), kSecMidi, 0x11);
+  }
+  if (!name) VELMO_THROW(eNVErrUnexpectedMessage, eNVLevelError);
+  return *name;
+}
+
+CNode* CMemMidiFolder::CreateFolderItem() { return new CMidiFile(GetMaster()); }
+
+uchar CMemMidiFolder::OnReply(CVelmoMsg* msg) {
+  const COlderReply r = ReplyIn(msg);
+  if (r.Section() != kSecMidi) VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+  switch (r.Op()) {
+    case 0x10:
+      if (auto count = r.Number14(0)) mMidiFileCount = CapCount(*count);
+      break;
+    case 0x20:
+      if (auto count = r.Number14(0)) mSetListCount = CapCount(*count);
+      break;
+    case 0x11:
+    case 0x21:
+      break;
+    default:
+      VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+  }
+  return 1;
+}
+
+std::string CMemMidiFolder::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: return "Refresh";
+    case 1: return "Delete All";
+    case 2: return "Save to PC ...";
+    default: return "";
+  }
+}
+
+unsigned short CMemMidiFolder::GetMenuItemFlags(unsigned short index, uchar) {
+  switch (index) {
+    case 0: return 2;
+    case 1:
+    case 2: return mMidiFileCount ? 2 : 0;
+    default: return 0;
+  }
+}
+
+uchar CMemMidiFolder::OnMenuCommand(unsigned short index) {
+  switch (index) {
+    case 0: Update(this, 1); break;
+    case 1: DeleteAllItems("Deleting midi file : "); break;
+    case 2: SaveToPCFromMenu(); break;
+    default: break;
+  }
+  return 1;
+}
+
+uint32_t CMemMidiFolder::GetIconID(uchar kind) {
+  if (kind == 1) return 10016;
+  if (kind == 2) return 10015;
+  return mIconID;
+}
+
+uchar CMemMidiFolder::CanAcceptDropType(uint32_t type) {
+  static constexpr uint32_t kTypes[] = {eNodeMidiFile,        FileTypeCode(".mid"), FileTypeCode(".MID"),
+                                        FileTypeCode(".set"), FileTypeCode(".SET"), FileTypeCode("MIDI"),
+                                        FileTypeCode("Midi")};
+  for (uint32_t t : kTypes)
+    if (t == type) return 1;
+  return 0;
+}
+
+}  // namespace VELMO_NS

@@ -1,0 +1,184 @@
+#include "CMemMltFolder.h"
+
+#include "CHub.h"
+#include "CK34OSConnect.h"
+#include "CMulti.h"
+#include "COSConnect.h"
+#include "CVelmoException.h"
+
+namespace VELMO_NS {
+
+CMemMltFolder::CMemMltFolder(CK34Device* master) : CFolderNode(master) {
+  mName = "Multis";
+  mNodeType = eNodeMultisFolder;
+  mIconID = 143;
+}
+
+CMemMltFolder::~CMemMltFolder() {
+  // The multis go while the folder is still whole: each tells it that it is leaving.
+  CNode* children = mpChild;
+  mpChild = nullptr;
+  delete children;
+  mpCurrentMulti = nullptr;
+}
+
+uchar CMemMltFolder::PostInit() {
+  // Reads the items and shows the folder collapsed.
+  Expand(1);
+  Expand(0);
+  return 1;
+}
+
+uchar CMemMltFolder::Expand(uchar expand) {
+  CNode::Expand(expand);
+  if (mpChild || !expand) return 0;
+  mItemCount = 0;
+  GetNumItemsInFolder();
+  const unsigned short count = CapCount(mItemCount);
+  if (count == 0) return 1;
+  CK34BusyCursor busy;
+  CNode* tail = nullptr;
+  for (unsigned short i = 0; i < count; ++i) {
+    CMulti* multi = new CMulti(GetMaster());
+    LinkLast(multi, tail);
+    multi->SetIndex(i);
+  }
+  SetExpandFlag();
+  InitialiseNewNode(mpChild, 1);
+  TreeChanged();
+  SyncCurrentMulti();
+  return 1;
+}
+
+unsigned short CMemMltFolder::GetNumItemsInFolder() {
+  CVelmoMsg msg(this, 80, 1);
+  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiCountMsg(b, c); });
+  return CapCount(mItemCount);
+}
+
+std::string CMemMltFolder::GetIndexedFolderItemName(unsigned short index) {
+  CVelmoMsg msg(this, 80, 1);
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiNameMsg(b, c, index); });
+  auto name = CNorvQ7750SysEx::ReadName(ReplyIn(&msg), kSecMulti, 0x43);
+  if (!name) VELMO_THROW(eNVErrUnexpectedMessage, eNVLevelError);
+  return *name;
+}
+
+CNode* CMemMltFolder::CreateFolderItem() { return new CMulti(GetMaster()); }
+
+uchar CMemMltFolder::OnReply(CVelmoMsg* msg) {
+  const COlderReply r = ReplyIn(msg);
+  if (r.Section() != kSecMultis && r.Section() != kSecMulti) VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+  switch (r.Op()) {
+    case 0x40:
+      if (auto count = r.Number14(0)) mItemCount = CapCount(*count);
+      break;
+    case 0x42:
+    case 0x43:
+    case 0x51:
+      break;
+    default:
+      VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+  }
+  return 1;
+}
+
+std::string CMemMltFolder::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: return "Refresh";
+    case 1: return "Delete All";
+    case 2: return "Save to PC ...";
+    case 3: return "Create Multi ...";
+    default: return "";
+  }
+}
+
+unsigned short CMemMltFolder::GetMenuItemFlags(unsigned short index, uchar) {
+  switch (index) {
+    case 0:
+    case 3: return 2;
+    case 1:
+    case 2: return mItemCount ? 2 : 0;
+    default: return 0;
+  }
+}
+
+uchar CMemMltFolder::OnMenuCommand(unsigned short index) {
+  switch (index) {
+    case 0: Update(this, 1); break;
+    case 1: DeleteAllItems("Deleting multi : "); break;
+    case 2: SaveToPCFromMenu(); break;
+    case 3: CreateMulti(); break;
+    default: break;
+  }
+  return 1;
+}
+
+void CMemMltFolder::CreateMulti() {
+  CK34OSConnect* service = GetK34OSConnect();
+  if (!service) return;
+  SNewItemData data;
+  data.mName = ProposeMultiName();
+  data.mCount = 0;
+  if (service->DoNewMultiDlg(&data) != 1) return;
+  CVelmoMsg msg(this, 80, 1);
+  const unsigned parts = data.mCount <= 2 ? data.mCount : 0;  // 0: 32 parts, 1: 64, 2: 128
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetNewMultiPartsMsg(b, c, parts); });
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeCreateMultiMsg(b, c, data.mName); });
+}
+
+std::string CMemMltFolder::GetDataHeaders(unsigned short column) {
+  switch (column) {
+    case 0: return "Parts";
+    case 1: return "Prog Num";
+    default: return "";
+  }
+}
+
+uint32_t CMemMltFolder::GetIconID(uchar kind) {
+  if (kind == 1) return 143;
+  if (kind == 2) return 10013;
+  return mIconID;
+}
+
+uchar CMemMltFolder::CanAcceptDropType(uint32_t type) {
+  return type == eNodeMulti || type == FileTypeCode(".nvm") || type == FileTypeCode(".NVM") ||
+                 type == FileTypeCode("K34M")
+             ? 1
+             : 0;
+}
+
+void CMemMltFolder::OnNotification() {
+  if (mpCurrentMulti) mpCurrentMulti->OnNotification(mNotification);
+}
+
+void CMemMltFolder::SyncCurrentMulti() {
+  CVelmoMsg msg(this, 80, 0);
+  if (!SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetCurrentMultiMsg(b, c); }))
+    return;
+  // Only a real answer names a multi: without one the request's own bytes would.
+  if (auto number = CNorvQ7750SysEx::ReadNumber(ReplyIn(&msg), kSecMultis, 0x42)) SetCurrentMulti(*number);
+}
+
+void CMemMltFolder::SetCurrentMulti(unsigned short number) {
+  const int mode = GetPlayMode();
+  if (mode == 0 && mpCurrentMulti && mpCurrentMulti->GetIndex() == number) return;
+  mpCurrentMulti = nullptr;
+  for (CNode* n = mpChild; n; n = n->GetSibling()) {
+    auto* multi = dynamic_cast<CMulti*>(n);
+    if (!multi) continue;
+    if (mode == 0 && multi->GetIndex() == number) {
+      multi->SetActive(true);
+      mpCurrentMulti = multi;
+    } else {
+      multi->SetActive(false);
+    }
+  }
+  if (CK34Device* master = GetMaster()) master->SyncMF60Editor(mpCurrentMulti);
+}
+
+void CMemMltFolder::ForgetMulti(CMulti* multi) {
+  if (multi && multi == mpCurrentMulti) mpCurrentMulti = nullptr;
+}
+
+}  // namespace VELMO_NS

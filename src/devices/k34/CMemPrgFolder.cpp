@@ -1,0 +1,197 @@
+#include "CMemPrgFolder.h"
+
+#include "CHub.h"
+#include "CInternalMsg.h"
+#include "CK34OSConnect.h"
+#include "CProgram.h"
+#include "CVelmoException.h"
+
+namespace VELMO_NS {
+
+CMemPrgFolder::CMemPrgFolder(CK34Device* master) : CFolderNode(master) {
+  mName = "Programs";
+  mNodeType = eNodeProgramsFolder;
+  mIconID = 145;
+  mQuickSortMode = 1;  // alphabetical
+}
+
+CMemPrgFolder::~CMemPrgFolder() {
+  CNode* children = mpChild;
+  mpChild = nullptr;
+  delete children;
+  mpCurrentProgram = nullptr;
+}
+
+uchar CMemPrgFolder::PostInit() {
+  Expand(1);
+  Expand(0);
+  return 1;
+}
+
+uchar CMemPrgFolder::Expand(uchar expand) {
+  CNode::Expand(expand);
+  if (mpChild || !expand) return 0;
+  mProgramCount = 0;
+  GetNumItemsInFolder();
+  const unsigned short count = CapCount(mProgramCount);
+  if (count == 0) return 1;
+  CK34BusyCursor busy;
+  CNode* tail = nullptr;
+  for (unsigned short i = 0; i < count; ++i) {
+    CProgram* program = new CProgram(GetMaster());
+    LinkLast(program, tail);
+    program->SetIndex(i);
+  }
+  SetExpandFlag();
+  InitialiseNewNode(mpChild, 1);
+  TreeChanged();
+  return 1;
+}
+
+unsigned short CMemPrgFolder::GetNumItemsInFolder() {
+  CVelmoMsg msg(this, 80, 1);
+  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetProgramCountMsg(b, c); });
+  return CapCount(mProgramCount);
+}
+
+std::string CMemPrgFolder::GetIndexedFolderItemName(unsigned short index) {
+  CVelmoMsg msg(this, 80, 1);
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectProgramMsg(b, c, index); });
+  // The name is the current program's: a program the unit could not select has none here.
+  if (msg.GetStatus() == COlderReply::kError) VELMO_THROW(eNVErrUnexpectedMessage, eNVLevelError);
+  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetCurrentProgramNameMsg(b, c); });
+  auto name = CNorvQ7750SysEx::ReadName(ReplyIn(&msg), kSecPrograms, 0x13);
+  if (!name) VELMO_THROW(eNVErrUnexpectedMessage, eNVLevelError);
+  return *name;
+}
+
+CNode* CMemPrgFolder::CreateFolderItem() { return new CProgram(GetMaster()); }
+
+uchar CMemPrgFolder::OnReply(CVelmoMsg* msg) {
+  const COlderReply r = ReplyIn(msg);
+  if (r.Section() != kSecPrograms) VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+  switch (r.Op()) {
+    case 0x10:
+      if (auto count = r.Number14(0)) mProgramCount = CapCount(*count);
+      break;
+    case 0x13:
+      break;
+    default:
+      VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+  }
+  return 1;
+}
+
+std::string CMemPrgFolder::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: return "Refresh";
+    case 1: return "Delete All";
+    case 2: return "Save to PC ...";
+    case 3: return "Create Program ...";
+    case 4: return "-";
+    case 5: return "Sort By Index";
+    case 6: return "Sort Alphabetically";
+    default: return "";
+  }
+}
+
+unsigned short CMemPrgFolder::GetMenuItemFlags(unsigned short index, uchar) {
+  switch (index) {
+    case 0:
+    case 3: return 2;
+    case 1:
+    case 2: return mProgramCount ? 2 : 0;
+    case 5: return mQuickSortMode == 0 ? 3 : 2;
+    case 6: return mQuickSortMode == 1 ? 3 : 2;
+    default: return 0;
+  }
+}
+
+uchar CMemPrgFolder::OnMenuCommand(unsigned short index) {
+  switch (index) {
+    case 0: Update(this, 1); break;
+    case 1: DeleteAllItems("Deleting program : "); break;
+    case 2: SaveToPCFromMenu(); break;
+    case 3: CreateProgram(); break;
+    case 5:
+    case 6:
+      mQuickSortMode = index == 5 ? 0 : 1;
+      Callback(eCBSortList, this);
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+void CMemPrgFolder::CreateProgram() {
+  CK34OSConnect* service = GetK34OSConnect();
+  if (!service) return;
+  SNewItemData data;
+  data.mName = ProposeProgramName();
+  data.mCount = 1;
+  if (service->DoNewProgramDlg(&data) != 1) return;
+  CVelmoMsg msg(this, 80, 1);
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) {
+    return mSysExBuilder.MakeNewProgramMsg(b, c, data.mName, data.mCount);
+  });
+}
+
+std::string CMemPrgFolder::GetDataHeaders(unsigned short column) {
+  switch (column) {
+    case 0: return "Keygroups";
+    case 1: return "Prog Num";
+    default: return "";
+  }
+}
+
+uint32_t CMemPrgFolder::GetIconID(uchar kind) {
+  if (kind == 1) return 145;
+  if (kind == 2) return 10012;
+  return mIconID;
+}
+
+uchar CMemPrgFolder::CanAcceptDropType(uint32_t type) {
+  static constexpr uint32_t kTypes[] = {eNodeProgram,         FileTypeCode(".nvp"), FileTypeCode(".NVP"),
+                                        FileTypeCode(".qxp"), FileTypeCode(".QXP"), FileTypeCode("DATA"),
+                                        FileTypeCode("K34P")};
+  for (uint32_t t : kTypes)
+    if (t == type) return 1;
+  return 0;
+}
+
+void CMemPrgFolder::OnFolderChanged() {
+  // Everything of the unit that names programs (multi parts above all) re-reads them.
+  CK34Device* master = GetMaster();
+  if (!master) return;
+  CInternalMsg msg(eIntMsgProgramListChanged, nullptr);
+  master->BroadcastMessageToChildren(&msg);
+}
+
+void CMemPrgFolder::SyncCurrentProgram() {
+  CVelmoMsg msg(this, 80, 0);
+  if (!SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetCurrentProgramMsg(b, c); }))
+    return;
+  // Only a real answer names a program: without one the request's own bytes would.
+  if (auto number = CNorvQ7750SysEx::ReadNumber(ReplyIn(&msg), kSecPrograms, 0x12)) SetCurrentProgram(*number);
+}
+
+void CMemPrgFolder::SetCurrentProgram(unsigned short number) {
+  mpCurrentProgram = nullptr;
+  const int mode = GetPlayMode();
+  for (CNode* n = mpChild; n; n = n->GetSibling()) {
+    auto* program = dynamic_cast<CProgram*>(n);
+    if (!program) continue;
+    if (mode == 1 && program->GetIndex() == number) {
+      program->SetCurrentFlag(true);
+      mpCurrentProgram = program;
+    } else {
+      program->SetCurrentFlag(false);
+    }
+  }
+}
+
+void CMemPrgFolder::ForgetProgram(CProgram* program) {
+  if (program && program == mpCurrentProgram) mpCurrentProgram = nullptr;
+}
+
+}  // namespace VELMO_NS

@@ -1,0 +1,176 @@
+#include "CMemRootNode.h"
+
+#include <cstdio>
+
+#include "CFolderNode.h"
+#include "CHub.h"
+#include "CMemMidiFolder.h"
+#include "CMemMltFolder.h"
+#include "CMemPrgFolder.h"
+#include "CMemSceneFolder.h"
+#include "CMemSmpFolder.h"
+#include "COSConnect.h"
+
+namespace VELMO_NS {
+
+CMemRootNode::CMemRootNode(CK34Device* master) : CK34Device(master) {
+  mName = "Memory";
+  mNodeType = eNodeMemRoot;
+  mCaps = kCapExpand | kCapDisclosure | kCapUploadDir | kCapSearchSubFolders;  // 0x1094
+  mIconID = 142;
+}
+
+uchar CMemRootNode::Expand(uchar expand) {
+  SetBit(mState, kStateExpanded, expand != 0);
+  if (mpChild || !expand) return 0;
+  CK34Device* master = GetMaster();
+  auto* multis = new CMemMltFolder(master);
+  AddChild(multis);
+  auto* programs = new CMemPrgFolder(master);
+  AddChild(programs);
+  auto* samples = new CMemSmpFolder(master);
+  AddChild(samples);
+  auto* midi = new CMemMidiFolder(master);
+  AddChild(midi);
+  auto* scenes = new CMemSceneFolder(master);
+  AddChild(scenes);
+  // Samples first: the programs and multis read after them can name what is already there.
+  for (CNode* folder : {static_cast<CNode*>(samples), static_cast<CNode*>(programs), static_cast<CNode*>(multis),
+                        static_cast<CNode*>(midi), static_cast<CNode*>(scenes)}) {
+    folder->PostInit();
+    folder->SetIntialised(1);
+  }
+  TreeChanged();
+  return 1;
+}
+
+uchar CMemRootNode::PostInit() {
+  SyncDataWithDevice();
+  return 1;
+}
+
+void CMemRootNode::SyncDataWithDevice() {
+  auto& sx = mSysExBuilder;
+  CVelmoMsg msg(this, 80, 1);
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return sx.MakeGetProgramCountMsg(b, c); });
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return sx.MakeGetMultiCountMsg(b, c); });
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return sx.MakeGetSampleCountMsg(b, c); });
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return sx.MakeGetFreeWaveMemMsg(b, c); });
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return sx.MakeGetFreeCPUMemMsg(b, c); });
+}
+
+uchar CMemRootNode::OnReply(CVelmoMsg* msg) {
+  const COlderReply r = ReplyIn(msg);
+  // Each value goes only into its own field, and only when the reply really holds it.
+  if (auto v = CNorvQ7750SysEx::ReadNumber(r, kSecPrograms, 0x10)) mProgramCount = *v;
+  else if (auto m = CNorvQ7750SysEx::ReadNumber(r, kSecMultis, 0x40)) mMultiCount = *m;
+  else if (auto s = CNorvQ7750SysEx::ReadNumber(r, kSecSamples, 0x10)) mSampleCount = *s;
+  else if (auto w = CNorvQ7750SysEx::ReadByte(r, kSecSystem, 0x30)) mFreeWave = *w;
+  else if (auto c = CNorvQ7750SysEx::ReadByte(r, kSecSystem, 0x31)) mFreeCPU = *c;
+  return 1;
+}
+
+std::string CMemRootNode::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: return "Refresh";
+    case 1: return "Delete All";
+    case 2: return "Save to PC ...";
+    case 3: return "Load from PC ...";
+    default: return "";
+  }
+}
+
+unsigned short CMemRootNode::GetMenuItemFlags(unsigned short index, uchar) {
+  switch (index) {
+    case 0:
+    case 1: return 2;
+    case 2:
+    case 3: return IsExpanded() ? 2 : 0;
+    default: return 0;
+  }
+}
+
+uchar CMemRootNode::OnMenuCommand(unsigned short index) {
+  COSConnect* os = CHub::mpOSConnect;
+  switch (index) {
+    case 0:
+      Update(this, 1);
+      break;
+    case 1:
+      // The item nodes go when the unit reports the change and the folders are updated.
+      if (os && os->GetConfirmation("Are you sure you want to do this ?")) {
+        CVelmoMsg msg(this, 80, 1);
+        SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeDeleteAllMsg(b, c); });
+      }
+      break;
+    case 2: {
+      SaveToData data;
+      data.mpNode = this;
+      Callback(eCBGetSaveDestination, &data);
+      if (data.mpPath) {
+        SaveNodeAndChildrenTo(&data, 0);
+        delete data.mpPath;
+      }
+      break;
+    }
+    case 3:
+      if (os) os->SetOverwriteFlag();
+      Callback(eCBLoadFilesToDevice, this);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+std::string CMemRootNode::GetDataHeaders(unsigned short) { return ""; }
+
+std::string CMemRootNode::GetDataString(unsigned short column) {
+  char text[16];
+  switch (column) {
+    case 0: std::snprintf(text, sizeof text, "%d", mSampleCount); return text;
+    case 1: std::snprintf(text, sizeof text, "%d", mMultiCount); return text;
+    case 2: std::snprintf(text, sizeof text, "%d", mProgramCount); return text;
+    case 3: std::snprintf(text, sizeof text, "%d%%", mFreeWave); return text;
+    case 4: std::snprintf(text, sizeof text, "%d%%", mFreeCPU); return text;
+    case 1000: return "-";
+    default: return "";
+  }
+}
+
+const char* CMemRootNode::GetLoadFilterStr() { return "K34 Files (*.nvm;*.nvp;*.wav)"; }
+
+uchar CMemRootNode::CanAcceptDropType(uint32_t type) {
+  const uchar expanded = IsExpanded() ? 1 : 0;
+  if (type <= 8) return 0;
+  if (type == 9 || type == 13) return expanded;
+  if (type >= 10 && type <= 12) return 1;
+  static constexpr uint32_t kWhenExpanded[] = {
+      FileTypeCode(".nvp"), FileTypeCode(".NVP"), FileTypeCode(".nvm"), FileTypeCode(".NVM"), FileTypeCode(".ins"),
+      FileTypeCode(".INS"), FileTypeCode("K34M"), FileTypeCode("K34P"), FileTypeCode("SCin")};
+  static constexpr uint32_t kAlways[] = {
+      FileTypeCode(".wav"), FileTypeCode(".WAV"), FileTypeCode(".mid"), FileTypeCode(".MID"), FileTypeCode(".asc"),
+      FileTypeCode(".ASC"), FileTypeCode(".cfg"), FileTypeCode(".CFG"), FileTypeCode(".QXP"), FileTypeCode(".qxp"),
+      FileTypeCode(".set"), FileTypeCode(".SET"), FileTypeCode("WAVE"), FileTypeCode("AIFF"), FileTypeCode("AIFC"),
+      FileTypeCode("Sd2f"), FileTypeCode("MIDI"), FileTypeCode("Midi"), FileTypeCode("MPEG"), FileTypeCode("DATA"),
+      FileTypeCode("fold"), FileTypeCode("Q7SC"), FileTypeCode("Q7ST")};
+  for (uint32_t t : kWhenExpanded)
+    if (t == type) return expanded;
+  for (uint32_t t : kAlways)
+    if (t == type) return 1;
+  return 0;
+}
+
+uchar CMemRootNode::CanAcceptNodeDrop(CNode* node, eWindowDropType) {
+  if (!node || !IsExpanded()) return 0;
+  const e_VelmoNodeType type = node->GetNodeType();
+  if (type != eNodeExtFile && type != eNodeExtFolder) return 0;
+  return node->GetDeviceNode() == GetDeviceNode() ? 1 : 0;
+}
+
+CNode* CMemRootNode::GetItemByName(const std::string& name, e_VelmoNodeType folderType) {
+  CNode* folder = FindFirstNode(folderType, mpChild);
+  return folder ? folder->GetChildItemByName(name) : nullptr;
+}
+
+}  // namespace VELMO_NS

@@ -1,0 +1,36 @@
+#pragma once
+// The "Scenes" folder: the scenes in the unit's memory. Shown in the browser only while the
+// device preference "Show scene folder" is on.
+#include <cstdint>
+#include <string>
+
+#include "CFolderNode.h"
+
+namespace VELMO_NS {
+
+class CMemSceneFolder : public CFolderNode {
+ public:
+  explicit CMemSceneFolder(CK34Device* master);
+
+  uint32_t GetFileType() override { return 8; }
+  uchar PostInit() override;
+  uchar Expand(uchar expand) override;
+  uchar OnReply(CVelmoMsg* msg) override;
+  std::string GetMenuItemText(unsigned short index) override;
+  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  uchar OnMenuCommand(unsigned short index) override;
+  std::string GetDataHeaders(unsigned short) override { return ""; }
+  uint32_t GetIconID(uchar kind) override;
+  uchar CanAcceptDropType(uint32_t type) override;
+
+  unsigned short GetNumItemsInFolder() override;
+  std::string GetIndexedFolderItemName(unsigned short index) override;
+  CNode* CreateFolderItem() override;
+
+  unsigned short GetSceneCount() const { return mSceneCount; }
+
+ private:
+  unsigned short mSceneCount = 0;
+};
+
+}  // namespace VELMO_NS

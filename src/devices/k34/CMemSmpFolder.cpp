@@ -1,0 +1,153 @@
+#include "CMemSmpFolder.h"
+
+#include <iterator>
+
+#include "CHub.h"
+#include "CInternalMsg.h"
+#include "CSample.h"
+#include "CVelmoException.h"
+
+namespace VELMO_NS {
+
+CMemSmpFolder::CMemSmpFolder(CK34Device* master) : CFolderNode(master) {
+  mName = "Samples";
+  mNodeType = eNodeSamplesFolder;
+  mIconID = 147;
+  mQuickSortMode = 1;  // alphabetical
+}
+
+uchar CMemSmpFolder::PostInit() {
+  Expand(1);
+  Expand(0);
+  return 1;
+}
+
+uchar CMemSmpFolder::Expand(uchar expand) {
+  CNode::Expand(expand);
+  if (mpChild || !expand) return 0;
+  mSampleCount = 0;
+  GetNumItemsInFolder();
+  const unsigned short count = CapCount(mSampleCount);
+  CK34BusyCursor busy;
+  if (count) {
+    CNode* tail = nullptr;
+    for (unsigned short i = 0; i < count; ++i) {
+      CSample* sample = new CSample(GetMaster());
+      LinkLast(sample, tail);
+      sample->SetIndex(i);
+    }
+    SetExpandFlag();
+    InitialiseNewNode(mpChild, 1);
+    TreeChanged();
+  }
+  return 1;
+}
+
+unsigned short CMemSmpFolder::GetNumItemsInFolder() {
+  CVelmoMsg msg(this, 80, 1);
+  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleCountMsg(b, c); });
+  return CapCount(mSampleCount);
+}
+
+std::string CMemSmpFolder::GetIndexedFolderItemName(unsigned short index) {
+  CVelmoMsg msg(this, 80, 1);
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleNameMsg(b, c, index); });
+  auto name = CNorvQ7750SysEx::ReadName(ReplyIn(&msg), kSecSamples, 0x11);
+  if (!name) VELMO_THROW(eNVErrUnexpectedMessage, eNVLevelError);
+  return *name;
+}
+
+CNode* CMemSmpFolder::CreateFolderItem() { return new CSample(GetMaster()); }
+
+uchar CMemSmpFolder::OnReply(CVelmoMsg* msg) {
+  const COlderReply r = ReplyIn(msg);
+  if (r.Section() != kSecSamples) VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+  switch (r.Op()) {
+    case 0x10:
+      if (auto count = r.Number14(0)) mSampleCount = CapCount(*count);
+      break;
+    case 0x11:
+      break;
+    default:
+      VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+  }
+  return 1;
+}
+
+std::string CMemSmpFolder::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: return "Refresh";
+    case 1: return "Delete All";
+    case 2: return "Save to PC ...";
+    case 3: return "-";
+    case 4: return "Sort By Index";
+    case 5: return "Sort Alphabetically";
+    case 6: return "Sort By Size";
+    case 7: return "Sort By Sample Rate";
+    default: return "";
+  }
+}
+
+namespace {
+// Sort mode of the menu items 4 to 7.
+constexpr short kSortModes[4] = {0, 1, 3, 5};
+}  // namespace
+
+unsigned short CMemSmpFolder::GetMenuItemFlags(unsigned short index, uchar) {
+  switch (index) {
+    case 0: return 2;
+    case 1:
+    case 2: return mSampleCount ? 2 : 0;
+    case 4:
+    case 5:
+    case 6:
+    case 7: return mQuickSortMode == kSortModes[index - 4] ? 3 : 2;
+    default: return 0;
+  }
+}
+
+uchar CMemSmpFolder::OnMenuCommand(unsigned short index) {
+  switch (index) {
+    case 0: Update(this, 1); break;
+    case 1: DeleteAllItems("Deleting sample : "); break;
+    case 2: SaveToPCFromMenu(); break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+      mQuickSortMode = kSortModes[index - 4];
+      Callback(eCBSortList, this);
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+std::string CMemSmpFolder::GetDataHeaders(unsigned short column) {
+  static const char* const kHeaders[] = {"Mode", "Length", "Rate", "Pitch", "Semi", "Fine", "Type"};
+  return column < std::size(kHeaders) ? kHeaders[column] : "";
+}
+
+uint32_t CMemSmpFolder::GetIconID(uchar kind) {
+  if (kind == 1) return 147;
+  if (kind == 2) return 10011;
+  return mIconID;
+}
+
+uchar CMemSmpFolder::CanAcceptDropType(uint32_t type) {
+  static constexpr uint32_t kTypes[] = {eNodeSample,          FileTypeCode(".wav"), FileTypeCode(".WAV"),
+                                        FileTypeCode("AIFF"), FileTypeCode("AIFC"), FileTypeCode("MPEG"),
+                                        FileTypeCode("Sd2f"), FileTypeCode("WAVE")};
+  for (uint32_t t : kTypes)
+    if (t == type) return 1;
+  return 0;
+}
+
+void CMemSmpFolder::OnFolderChanged() {
+  CK34Device* master = GetMaster();
+  if (!master) return;
+  CInternalMsg msg(eIntMsgSampleListChanged, nullptr);
+  master->BroadcastMessageToChildren(&msg);
+}
+
+}  // namespace VELMO_NS
