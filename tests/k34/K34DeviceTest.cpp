@@ -198,13 +198,14 @@ TEST_F(K34DeviceTest, TruncatedRepliesChangeNothing) {
   EXPECT_EQ(dev->GetDataString(0), "Q7750 v0.00 A");
 }
 
+// A unit that does not answer has timed out (error 15).
 TEST_F(K34DeviceTest, SilentUnitFailsTheLinkAndFlagsTheDevice) {
   unit.mSilent = true;
   dev->PostInit();
   EXPECT_TRUE(dev->IsPleaseDeleteMe());
   EXPECT_TRUE(dev->GetUSBConnect()->IsFailed());
   ASSERT_FALSE(host.boxes.empty());
-  EXPECT_EQ(host.boxes[0].text, "USB error 16 on K34 - it may have been unplugged ?");
+  EXPECT_EQ(host.boxes[0].text, "USB error 15 on K34 - it may have been unplugged ?");
   // Nothing more goes out on a failed link.
   const size_t sent = unit.mReceived.size();
   EXPECT_EQ(dev->GetFreeMem(eMemWave), 0);

@@ -1,0 +1,103 @@
+#pragma once
+// A hub with one older-family device whose link talks to the fake K34 unit through an
+// in-process USB unit that behaves like the libusb back-end in the one way that matters here:
+// a bulk read of zero bytes waits for a packet that never comes and times out.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CHub.h"
+#include "CK34Device.h"
+#include "COSConnect.h"
+#include "CUSBConnect.h"
+#include "CVelmoMsg.h"
+#include "FakeK34Unit.h"
+#include "K34Module.h"
+#include "USBManager.h"
+#include "k34/K34TestHost.h"
+
+extern "C" int Init();
+extern "C" CBaseDevice* NewDevice();
+extern "C" void EnumerateDevices(CNode* parent);
+
+namespace k34test {
+
+using velmo::test::FakeK34Unit;
+using Bytes = FakeK34Unit::Bytes;
+
+// Esc as the shell reports it to the plug-in.
+inline bool gEscape = false;
+// Or Esc from the n-th time the plug-in asks (0: never).
+inline int gEscapeFromQuery = 0;
+inline int gEscapeQueries = 0;
+
+inline uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
+  if (code == eCBLoadPlugins) static_cast<SPluginEntry*>(arg)[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
+  if (code == eCBIsEscapePressed) {
+    ++gEscapeQueries;
+    return gEscape || (gEscapeFromQuery && gEscapeQueries >= gEscapeFromQuery) ? 1 : 0;
+  }
+  return 0;
+}
+
+class LibusbLikeUnit : public velmo::FakeUsbUnit {
+ public:
+  using FakeUsbUnit::FakeUsbUnit;
+  velmo::UsbResult Read(uint8_t* buf, size_t max, unsigned timeoutMs) override {
+    readSizes.push_back(max);
+    if (max == 0) return {velmo::UsbStatus::Timeout, 0};
+    return FakeUsbUnit::Read(buf, max, timeoutMs);
+  }
+  std::vector<size_t> readSizes;
+};
+
+class TransportTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override {
+    gEscape = false;
+    gEscapeFromQuery = 0;
+    hub.reset();
+    COSConnect::SetHost(nullptr);
+  }
+  // A fresh hub, device, unit and host (for tables of cases inside one test).
+  void Reset() {
+    hub.reset();
+    gEscape = false;
+    gEscapeFromQuery = gEscapeQueries = 0;
+    host.boxes.clear();
+    host.statusTexts.clear();
+    usb = std::make_unique<LibusbLikeUnit>("k34-test");
+    unit = std::make_unique<FakeK34Unit>();
+    COSConnect::SetHost(&host);
+    CHub::newDevID = 0;
+    hub = std::make_unique<CHub>(&HubCallback, nullptr);
+    CHub::mpOSConnect->ConnectMainFrame(&window);
+    CHub::mpOSConnect->SetAbortOpFlag(0);
+    unit->Attach(*usb);
+    dev = new k34::CK34Device(1);
+    hub->AddChild(dev);
+    link()->SetUnit(usb.get());
+  }
+  k34::CUSBConnect* link() { return dev->GetUSBConnect(); }
+  bool AbortFlag() const { return CHub::mpOSConnect->GetAbortOpFlag() != 0; }
+
+  K34TestHost host;
+  QWidget window;
+  std::unique_ptr<CHub> hub;
+  std::unique_ptr<LibusbLikeUnit> usb;
+  std::unique_ptr<FakeK34Unit> unit;
+  k34::CK34Device* dev = nullptr;
+};
+
+inline Bytes Pattern(size_t n, uint32_t seed = 1) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>((i * 2654435761u + seed) >> 13);
+  return b;
+}
+
+}  // namespace k34test
