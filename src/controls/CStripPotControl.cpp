@@ -1,0 +1,107 @@
+#include "CStripPotControl.h"
+
+#include <cstdio>
+
+#include "CBitmapManager.h"
+#include "CComCtrls.h"
+#include "CControlSurface.h"
+#include "CFontManager.h"
+#include "CIntParameter.h"
+#include "CSurfaceContainer.h"
+
+CStripPotControl::CStripPotControl(CRect bounds, int minimum, int maximum, UINT stripBitmapId, UINT frameCount,
+                                   CRect textRect, bool showText, UINT colourStringId)
+    : CPotControl(bounds, minimum, maximum, colourStringId),
+      mStripBitmapId(stripBitmapId),
+      mFrameCount(frameCount),
+      mTextRect(textRect),
+      mShowText(showText) {
+  SetDoPopup(false);
+}
+
+CStripPotControl::~CStripPotControl() { ReleaseStrip(); }
+
+void CStripPotControl::ReleaseStrip() {
+  // Released by the picture itself: the surface's module may already be another one.
+  if (mpStrip) CComCtrls::GetBitmapManager()->DeleteBitmap(mpStrip);
+  mpStrip = nullptr;
+}
+
+void CStripPotControl::PostInit() {
+  CPotControl::PostInit();
+  // The box comes in surface coordinates; it is placed once, however often the pot is set up.
+  if (mpSurface && !mTextRectPlaced) {
+    mTextRect.OffsetRect(mpSurface->GetBounds().TopLeft());
+    mTextRectPlaced = true;
+  }
+  ReleaseStrip();
+  if (mpSurface && GetContainer())
+    mpStrip = CComCtrls::GetBitmapManager()->CreateBitmap(mStripBitmapId, GetResourceHandle(), false);
+}
+
+void CStripPotControl::OnResourceHandleChange() { PostInit(); }
+
+CRect CStripPotControl::GetBounds() {
+  CRect r;
+  r.UnionRect(mBounds, mTextRect);
+  return r;
+}
+
+int CStripPotControl::CurrentFrame() const {
+  if (mFrameCount == 0) return 0;
+  const int frame = static_cast<int>((mValue - 1e-7) * static_cast<double>(mFrameCount));
+  return std::clamp(frame, 0, static_cast<int>(mFrameCount) - 1);
+}
+
+void CStripPotControl::OnPaint(CDC* dc) {
+  if (!dc || !mEnabled) return;
+  if (mShowText) {
+    dc->FillSolidRect(mTextRect, RGB(6, 12, 32));
+    dc->Draw3dRect(mTextRect, RGB(0, 0, 0), RGB(128, 128, 128));
+  }
+  if (mpStrip && mFrameCount > 0)
+    mpStrip->Draw(dc, mBounds.left, mBounds.top, CurrentFrame() * mBounds.Width(), 0, mBounds.Width(),
+                  mBounds.Height());
+  if (mShowText) {
+    char text[kValueTextSize] = {};
+    GetValueString(text);
+    CRect r = mTextRect;
+    r.OffsetRect(-1, 4);
+    const CFont* oldFont = dc->GetFont();
+    const int oldMode = dc->GetBkMode();
+    const COLORREF oldColour = dc->GetTextColor();
+    dc->SelectFont(CComCtrls::GetFontManager()->GetSmallMono());
+    dc->SetBkMode(velmo::TRANSPARENT);
+    dc->SetTextColor(RGB(0xE0, 0xE0, 0xE0));
+    dc->DrawText(text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    dc->SelectFont(oldFont);
+    dc->SetBkMode(oldMode);
+    dc->SetTextColor(oldColour);
+  }
+}
+
+// ---- Semitone strip ----
+
+void CStripTransposeControl::OnRightClick(UINT, CPoint) { ResetTo(36, false); }
+
+void CStripTransposeControl::SendValueToParent(int value) {
+  if (!SendTuningPart(value, false)) CStripPotControl::SendValueToParent(value);
+}
+
+void CStripTransposeControl::UpdateFromParameter() {
+  if (!ReadTuningPart(false)) CStripPotControl::UpdateFromParameter();
+}
+
+bool CStripTransposeControl::FormatValue(int v, char* text) {
+  std::snprintf(text, kValueTextSize, "%d", v - 36);
+  return true;
+}
+
+// ---- Level strip ----
+
+void CLevelPotControl::SendValueToParent(int value) {
+  if (mpParameter) mpParameter->SetIntValue(static_cast<uint32_t>(value), 1, 1);
+  mLastValue = value;
+}
+
+bool CLevelPotControl::FormatValue(int, char*) { return false; }
