@@ -1,23 +1,44 @@
 #pragma once
-// CMemSmpFolder2
-// Here what the memory tree needs of it: its settings, its listing on first expansion and
-// the item nodes it makes; the folder's menus, drops and sorting belong to the folder class.
+// The "Samples" folder of a unit's memory: lists the unit's samples (one CSample each) when
+// it is first expanded, shows their settings in the list view's columns, sorts them by name,
+// size, pitch or rate, and offers the folder-wide commands (refresh, delete all, save to the
+// computer, purge). Dropped onto a disk of the unit, it has the unit save its samples there.
 #include "CFolderNode.h"
 
 namespace VELMO_NS {
 
 class CMemSmpFolder : public CFolderNode {
  public:
+  // Sort modes of the list (what the samples compare by).
+  enum : short { kSortName = 1, kSortNameReverse = 2, kSortSize = 3, kSortRate = 5, kSortPitch = 6 };
+
   explicit CMemSmpFolder(CW26Device* device);
   ~CMemSmpFolder() override;
 
+  // ---- CNode ----
+  void OnDropped(DropData* drop) override;
   uchar Expand(uchar expand) override;
+  std::string GetMenuItemText(unsigned short index) override;
+  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  std::string GetDataHeaders(unsigned short column) override;
+  uchar OnMenuCommand(unsigned short index) override;
+  uchar OnBroadcastMessage(CInternalMsg*) override { return 1; }
   uchar PostInit() override;
   uint32_t GetIconID(uchar kind) override;
   uchar CanAcceptDropType(uint32_t type) override;
+  uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
   uint32_t GetFileType() override { return 5; }
+
+  // ---- CFolderNode ----
   CNode* CreateFolderItem(std::string name, unsigned long handle) override;
   using CFolderNode::CreateFolderItem;
+  void OnFolderChanged() override;
+  // A reply routed to the folder in the older protocol's layout (the demo responder's).
+  uchar OnReply(CVelmoMsg* msg) override;
+
+  // ---- Members ----
+  // After the user confirmed: has the unit purge the samples no program uses.
+  void Purge();
 };
 
 }  // namespace VELMO_NS

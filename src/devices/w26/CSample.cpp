@@ -1,15 +1,340 @@
 #include "CSample.h"
 
+#include <cstdio>
+#include <vector>
+
+#include "CExtFolder.h"
+#include "CK34OSConnect.h"
+#include "CSampleEditorCreator.h"
+#include "CSampleParamList.h"
+#include "CW26Device.h"
+#include "CW26Msg.h"
+#include "CW26SysEx.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "framework/CInternalMsg.h"
+#include "framework/COSConnect.h"
+#include "framework/CSampleLengthParameter.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
+#include "framework/DebugLog.h"
+
 namespace VELMO_NS {
+
+namespace {
+
+const char* const kMenu[] = {"Refresh", "Delete", "Rename", "Save to PC ...", "-", "Edit", "Audition ...", "Properties ..."};
+constexpr unsigned kMenuCount = sizeof kMenu / sizeof kMenu[0];
+
+// Item ids of the list columns, in column order.
+const uint8_t kColumns[] = {CSampleParamList::kLoopMode, CSampleParamList::kLength,   CSampleParamList::kRate,
+                            CSampleParamList::kPitch,    CSampleParamList::kTune,     CSampleParamList::kType,
+                            CSampleParamList::kBitDepth};
+
+// Internal message after which a sample declines to pass a broadcast on.
+constexpr uint32_t kIntMsgStopAtSamples = 16;
+
+COSConnect* OS() { return CHub::mpOSConnect; }
+
+int Sign(int64_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+// Tells the application that one file of a save failed (it shows one summary per batch).
+void ReportSaveFailure(CNode* node, const std::string& path) {
+  std::string copy = path;
+  VelmoDownloadData failed;
+  failed.mpPath = &copy;
+  failed.mpDevice = node->GetDeviceNode();
+  DebugLog::Out("Saving %s failed\n", path.c_str());
+  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
+}
+
+void CloseQuietly(CFile& file) {
+  try {
+    file.Close();
+  } catch (const CFileException&) {
+  }
+}
+
+// The samples among `node`'s siblings that are selected, `node` itself included, in chain
+// order.
+std::vector<CSample*> SelectedSamples(CNode* node) {
+  std::vector<CSample*> out;
+  CNode* first = node->GetParent() ? node->GetParent()->GetChild() : node;
+  for (CNode* n = first; n; n = n->GetSibling())
+    if (n == node || n->IsSelected())
+      if (auto* s = dynamic_cast<CSample*>(n)) out.push_back(s);
+  return out;
+}
+
+}  // namespace
 
 CSample::CSample(CW26Device* device, std::string name, unsigned long handle) : CMemItem(device, std::move(name), handle) {
   SetNodeType(eNodeSample);
   mSection = 0x1C;
   SetCapabilityBits(kCapRename | kCapDelete | kCapUpload | kCapAudition);
-  SetIconID(20009);
+  SetIconID(kIconMono);
   mRenameMsgType = eIntMsgSampleRenamed;
 }
 
-CSample::~CSample() = default;
+CSample::~CSample() {
+  delete mpEditor;
+  delete mpParams;
+}
+
+// ---- Parameters ----
+
+void CSample::SyncDataWithDevice() {
+  if (!mpParams) {
+    mpParams = new CSampleParamList(this);
+    mpParams->CreateParameters();
+  }
+  mpParams->ReadFromDevice();
+  if (GetNumChannels() > 1) SetIconID(kIconMultiChannel);
+  if (mpEditor && mpEditor->IsShown()) mpEditor->UpdateFromNode();
+}
+
+uchar CSample::PostInit() {
+  SyncDataWithDevice();
+  return 1;
+}
+
+namespace {
+const CIntParameter* FindParam(const CSampleParamList* list, uint8_t item) { return list ? list->Find(item) : nullptr; }
+}  // namespace
+
+uchar CSample::GetNumChannels() const {
+  const CIntParameter* p = FindParam(mpParams, CSampleParamList::kNumChannels);
+  return p ? static_cast<unsigned char>(p->GetParamVal()) : 0;
+}
+
+uint32_t CSample::GetLength() const {
+  const CIntParameter* p = FindParam(mpParams, CSampleParamList::kLength);
+  return p ? static_cast<uint32_t>(p->GetParamVal()) : 0;
+}
+
+uint32_t CSample::GetRate() const {
+  const CIntParameter* p = FindParam(mpParams, CSampleParamList::kRate);
+  return p ? static_cast<uint32_t>(p->GetParamVal().Get32bits()) : 0;
+}
+
+uchar CSample::GetPitch() const {
+  const CIntParameter* p = FindParam(mpParams, CSampleParamList::kPitch);
+  return p ? static_cast<unsigned char>(p->GetParamVal()) : 0;
+}
+
+float CSample::GetDuration() const {
+  const uint32_t rate = GetRate();
+  return rate ? static_cast<float>(static_cast<double>(GetLength()) / rate) : 0.0f;
+}
+
+uint32_t CSample::GetFileSize() const {
+  const uint32_t channels = GetNumChannels();
+  if (channels == 0) return 0;
+  // Worked out in 64 bits: a length the unit reports must not wrap into a small size, which
+  // would make the transfer refuse the sample's real blocks.
+  const uint64_t size = kWavHeaderSize + 2ull * channels * GetLength();
+  return size <= 0xFFFFFFFFull ? static_cast<uint32_t>(size) : 0;
+}
+
+std::string CSample::GetDataString(unsigned short column) {
+  if (column >= sizeof kColumns || !mpParams) return std::string();
+  return mpParams->GetParamValString(CSampleParamList::kSection, kColumns[column]);
+}
+
+// ---- Transfers ----
+
+uchar CSample::Upload(CFile* file) {
+  if (!mpDevice || !file) return 0;
+  CW26Device* master = mpDevice->GetMaster();
+  if (!master) return 0;
+  CW26Msg msg;
+  msg.SetKind(5);
+  msg.SetDeviceID(GetDeviceID());
+  msg.SetItemHandle(mHandle);
+  msg.SetReply(reinterpret_cast<unsigned char*>(file));
+  msg.SetDataLen(GetFileSize());
+  master->SendIOMessage(&msg, 0);
+  // The link marks a file that arrived whole with 'D'; anything else leaves the sample as
+  // it was, modified mark included.
+  if (msg.GetStatus() != 'D') return 0;
+  SetModified(0);
+  return 1;
+}
+
+uchar CSample::SaveToFolder(SaveToData* data) {
+  if (!data || !data->mpPath) return 0;
+  if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed())
+    throw CVelmoException("CWSample", 490, eNVErrOpCancelled, eNVLevelError);
+  const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample);
+  if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
+
+  CFile file;
+  if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite)) {
+    ReportSaveFailure(this, path);
+    return 0;
+  }
+  uchar ok = 0;
+  try {
+    ok = Upload(&file);
+    if (ok) file.Close();  // a failed close (disk full) fails the save too
+  } catch (const CFileException&) {
+    ok = 0;
+  } catch (const CVelmoException&) {
+    CloseQuietly(file);
+    std::remove(path.c_str());
+    throw;
+  }
+  if (!ok) {
+    // No file that looks like a saved sample is left behind.
+    CloseQuietly(file);
+    std::remove(path.c_str());
+    ReportSaveFailure(this, path);
+  }
+  return ok;
+}
+
+uint32_t CSample::GetFileType() { return FileTypeCode(".wav"); }
+
+// ---- Audition and editors ----
+
+void CSample::StartAudition() {
+  if (!mpDevice) return;
+  CW26Msg msg(mpDevice->GetMaster(), this, 80);
+  msg.SetDataLen(CW26SysEx::MakeSampleFolderMsg(msg.GetData(), 0x40, CW26SysEx::eTypeByte, 127, CW26SysEx::eTypeNone,
+                                                0, mHandle));
+  msg.Send();
+}
+
+void CSample::EndAudition() {
+  if (!mpDevice) return;
+  CW26Msg msg(mpDevice->GetMaster(), this, 80);
+  msg.SetDataLen(CW26SysEx::MakeSampleFolderMsg(msg.GetData(), 0x41, CW26SysEx::eTypeNone, 0, CW26SysEx::eTypeNone, 0,
+                                                mHandle));
+  msg.Send();
+}
+
+void CSample::ShowEditor() {
+  if (!mpEditor) mpEditor = new CSampleEditorCreator();
+  mpEditor->Show(this, true);
+}
+
+void CSample::AuditionWithStopButton() {
+  StartAudition();
+  CK34OSConnect* services = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
+  if (services)
+    services->DoStopDialog(this);
+  else
+    EndAudition();
+}
+
+void CSample::EditInSampleEditor() {
+  if (OS()) OS()->EditNode(this);
+}
+
+// ---- Menu ----
+
+std::string CSample::GetMenuItemText(unsigned short index) {
+  if (index >= kMenuCount) return std::string();
+  if (index == 2 && HasMoreThanOneSelectedSibling()) return "Batch Rename ...";
+  return kMenu[index];
+}
+
+unsigned short CSample::GetMenuItemFlags(unsigned short index, uchar) {
+  switch (index) {
+    case 0: case 1: case 2: case 3: case 7: return 2;
+    case 5: case 6: return HasMoreThanOneSelectedSibling() ? 0 : 2;
+    default: return 0;
+  }
+}
+
+uchar CSample::OnMenuCommand(unsigned short index) {
+  switch (index) {
+    case 0:
+      for (CSample* s : SelectedSamples(this)) {
+        if (EscapePressed()) break;
+        s->SyncDataWithDevice();
+      }
+      RefreshView();
+      break;
+    case 1:
+      if (!OS() || !OS()->GetConfirmation("Are you sure you want to do this ?")) break;
+      for (CSample* s : SelectedSamples(this)) {
+        if (EscapePressed()) break;
+        s->DeleteDeviceItem();
+      }
+      break;
+    case 2:
+      if (HasMoreThanOneSelectedSibling())
+        DoBatchRename();
+      else
+        Callback(eCBEditLabel, this);
+      break;
+    case 3: {
+      SaveToData data;
+      data.mpNode = this;
+      Callback(eCBGetSaveDestination, &data);
+      if (!data.mpPath) break;
+      try {
+        for (CSample* s : SelectedSamples(this)) s->SaveToFolder(&data);
+      } catch (CVelmoException& e) {
+        if (OS()) OS()->OnException(&e);
+      }
+      delete data.mpPath;
+      break;
+    }
+    case 5:
+      if (mpDevice && mpDevice->IsDemoMode()) break;
+      EditInSampleEditor();
+      break;
+    case 6:
+      AuditionWithStopButton();
+      break;
+    case 7:
+      ShowEditor();
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+uchar CSample::OnBroadcastMessage(CInternalMsg* msg) {
+  return (msg && msg->GetType() == kIntMsgStopAtSamples) ? 0 : 1;
+}
+
+// ---- Sorting ----
+
+int32_t CSample::QSCompareNodes(CNode* node) {
+  auto* other = dynamic_cast<CSample*>(node);
+  if (!other || !GetParent()) return 0;
+  switch (GetParent()->GetQuickSortMode()) {
+    case 1: return Sign(CK34OSConnect::CompareNames(mName.c_str(), other->mName.c_str()));
+    case 2: return Sign(CK34OSConnect::CompareNames(other->mName.c_str(), mName.c_str()));
+    case 3:
+      if (CSampleLengthParameter::GetDisplayTime()) {
+        const float a = GetDuration(), b = other->GetDuration();
+        return a < b ? -1 : (a > b ? 1 : 0);
+      }
+      return Sign(int64_t(GetLength()) - int64_t(other->GetLength()));
+    case 4:
+    case 5: return Sign(int64_t(GetRate()) - int64_t(other->GetRate()));
+    case 6: return Sign(int(GetPitch()) - int(other->GetPitch()));
+    default: return 0;
+  }
+}
+
+// ---- Drops ----
+
+void CSample::OnDropped(DropData* drop) {
+  if (!drop || !drop->mpTarget) return;
+  CNode* target = drop->mpTarget;
+  if (target->GetDeviceNode() != GetDeviceNode()) return;
+  const e_VelmoNodeType type = target->GetNodeType();
+  if (type == eNodeExtFolder || type == eNodeExtDrive) {
+    if (OS()) OS()->OnStatusText("Saving sample : " + mName);
+    if (auto* folder = dynamic_cast<CExtFolder*>(target))
+      folder->SaveItemToDisk(CExtFolder::kKindSamples, mHandle, mName, drop->mFlag, drop->mMove);
+  }
+}
 
 }  // namespace VELMO_NS

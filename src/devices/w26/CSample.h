@@ -1,15 +1,69 @@
 #pragma once
-// A sample in a unit's memory.
-// Here the item's identity in the memory tree (node type, section, capabilities, icon);
-// its parameters, editor and transfers belong to the item class itself.
+// A sample in a unit's memory: its settings (a parameter list read from the unit), its
+// columns in the list view, its menu, the transfer of its WAV file to the computer, the
+// audition on the unit, and drops onto a disk of the unit or onto a program.
+#include <cstdint>
+#include <string>
+
 #include "CMemItem.h"
 
 namespace VELMO_NS {
 
+class CSampleParamList;
+class CSampleEditorCreator;
+
 class CSample : public CMemItem {
  public:
+  enum : uint32_t { kIconMono = 20009, kIconMultiChannel = 20010 };
+  // A WAV file of 16-bit frames: header bytes before the frames.
+  static constexpr uint32_t kWavHeaderSize = 144;
+
   CSample(CW26Device* device, std::string name, unsigned long handle);
   ~CSample() override;
+
+  // ---- CNode ----
+  void OnDropped(DropData* drop) override;
+  // Writes the sample's WAV file from the unit into `file`; 1 only when the whole file
+  // arrived (the modified mark is cleared then, and only then).
+  uchar Upload(CFile* file) override;
+  std::string GetMenuItemText(unsigned short index) override;
+  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  short GetDefaultMenuItem() override { return 5; }
+  std::string GetDataString(unsigned short column) override;
+  uchar OnMenuCommand(unsigned short index) override;
+  uchar OnBroadcastMessage(CInternalMsg* msg) override;
+  uchar PostInit() override;
+  void StartAudition() override;
+  void EndAudition() override;
+  uchar CanAcceptDropType(uint32_t) override { return 0; }
+  uint32_t GetFileType() override;
+  int32_t QSCompareNodes(CNode* other) override;
+  void SyncDataWithDevice() override;
+
+  // ---- Members ----
+  void ShowEditor();
+  void AuditionWithStopButton();
+  void EditInSampleEditor();
+  // Saves the sample as "<folder>/<name>.wav"; 1 when it was saved or the user chose not to
+  // overwrite, 0 when the save failed (no file is left behind then). Throws "Op cancelled"
+  // when Esc was pressed or an earlier failure ended the batch.
+  uchar SaveToFolder(SaveToData* data);
+
+  uchar GetNumChannels() const;
+  uint32_t GetLength() const;
+  uint32_t GetRate() const;
+  uchar GetPitch() const;
+  float GetDuration() const;
+  // The size of the WAV file a transfer from the unit writes; 0 when unknown (no channel, or
+  // a size a WAV file cannot have).
+  uint32_t GetFileSize() const;
+
+  CSampleParamList* GetParamList() const { return mpParams; }
+  CSampleEditorCreator* GetEditorCreator() const { return mpEditor; }
+
+ private:
+  CSampleEditorCreator* mpEditor = nullptr;
+  CSampleParamList* mpParams = nullptr;
 };
 
 }  // namespace VELMO_NS

@@ -1,0 +1,102 @@
+#include "CSampleParamList.h"
+
+#include <string>
+
+#include "CSample.h"
+#include "CW26Device.h"
+#include "CW26Msg.h"
+#include "CW26SysEx.h"
+#include "framework/CNoteParameter.h"
+#include "framework/CSampleLengthParameter.h"
+#include "framework/CTuningParameter.h"
+#include "framework/ValueNames.h"
+
+namespace VELMO_NS {
+
+namespace {
+
+std::string sType = "Type";
+std::string sLength = "Length";
+std::string sRate = "Rate";
+std::string sBDepth = "BDepth";
+std::string sNumChans = "NumChans";
+std::string sPitch = "Pitch";
+std::string sTune = "Tune";
+std::string sLoopMode = "LoopMode";
+std::string sNumRegions = "NumRegions";
+
+// Room for the set-list frame: a header, then per parameter a length byte, the item id and
+// a typed value of up to seven bytes, and F7 (the default 80 bytes would not hold nine
+// 32-bit values).
+constexpr uint32_t kWriteBufferSize = 256;
+constexpr uint32_t kReadBufferSize = 256;
+
+}  // namespace
+
+CSampleParamList::CSampleParamList(CSample* sample) : CParameterList(kListID), mpSample(sample) {}
+
+CSampleParamList::~CSampleParamList() = default;
+
+unsigned char CSampleParamList::CreateParameters() {
+  DestroyParameters();
+  const CParamVal zero(uint32_t(0));
+  void* ctx = mpSample;
+  auto add = [&](CIntParameter* p) { AddParameter(p); };
+  add(new CIntParameter(zero, &sType, 0, 1, kSection, kType, &OnParamChanged, ctx, nullptr, sRamVirtualNames));
+  add(new CSampleLengthParameter(zero, &sLength, 0, -1, kSection, kLength, &OnParamChanged, ctx, nullptr));
+  add(new CIntParameter(zero, &sRate, 0, -1, kSection, kRate, &OnParamChanged, ctx, nullptr));
+  add(new CIntParameter(zero, &sBDepth, 0, 127, kSection, kBitDepth, &OnParamChanged, ctx, nullptr));
+  add(new CIntParameter(zero, &sNumChans, 0, 127, kSection, kNumChannels, &OnParamChanged, ctx, nullptr));
+  add(new CNoteParameter(zero, &sPitch, 0, 127, kSection, kPitch, &OnParamChanged, ctx, nullptr));
+  add(new CTuningParameter(zero, &sTune, -5000, 5000, kSection, kTune, &OnParamChanged, ctx, nullptr));
+  add(new CIntParameter(zero, &sLoopMode, 0, 2, kSection, kLoopMode, &OnParamChanged, ctx, nullptr, sLoopModeNames));
+  add(new CIntParameter(zero, &sNumRegions, 0, 127, kSection, kNumRegions, &OnParamChanged, ctx, nullptr));
+  return 1;
+}
+
+CIntParameter* CSampleParamList::Find(uint8_t item) const {
+  return CIntParameter::FindParameterByID(GetParameterList(), kSection, item);
+}
+
+unsigned char CSampleParamList::ReadFromDevice() {
+  CIntParameter* head = GetParameterList();
+  CW26Device* device = mpSample ? mpSample->GetDevice() : nullptr;
+  if (!head || !device) return 0;
+  bool filled = false;
+  {
+    CW26Msg msg(device->GetMaster(), mpSample, kReadBufferSize);
+    msg.SetDataLen(CW26SysEx::MakeGetParamListMsg(msg.GetData(), head, mpSample->GetHandle(), CW26SysEx::eTypeNone, 0));
+    msg.Send();
+    filled = msg.GetReplyStatus() == 'R' && msg.FillParameters(head);
+  }
+  // The length is shown as time by the rate it was recorded at.
+  if (auto* length = dynamic_cast<CSampleLengthParameter*>(Find(kLength))) {
+    const CIntParameter* rate = Find(kRate);
+    length->SetSampleRate(rate ? uint32_t(rate->GetParamVal().Get32bits()) : 0);
+  }
+  CIntParameter::Dump(head);
+  return filled ? 1 : 0;
+}
+
+unsigned char CSampleParamList::WriteToDevice() {
+  CIntParameter* head = GetParameterList();
+  CW26Device* device = mpSample ? mpSample->GetDevice() : nullptr;
+  if (!head || !device) return 0;
+  CW26Msg msg(device->GetMaster(), mpSample, kWriteBufferSize);
+  msg.SetDataLen(CW26SysEx::MakeSetParamListMsg(msg.GetData(), head, mpSample->GetHandle(), CW26SysEx::eTypeNone, 0));
+  msg.Send();
+  return msg.GetReplyStatus() == 'D' ? 1 : 0;
+}
+
+void CSampleParamList::OnParamChanged(CIntParameter* param, void* context, unsigned char, unsigned char) {
+  auto* sample = static_cast<CSample*>(context);
+  if (!param || !sample || !sample->GetDevice()) return;
+  {
+    CW26Msg msg(sample->GetDevice()->GetMaster(), sample, 80);
+    msg.SetDataLen(CW26SysEx::MakeSetParamMsg(msg.GetData(), param, sample->GetHandle(), CW26SysEx::eTypeNone, 0));
+    msg.Send();
+  }
+  sample->RefreshView();
+}
+
+}  // namespace VELMO_NS
