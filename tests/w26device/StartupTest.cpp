@@ -85,7 +85,7 @@ TEST_F(Startup, UnitThatRefusesTheStartStaysUninitialisedAndIsAskedNothingMore) 
   EXPECT_FALSE(device->IsPleaseDeleteMe());
   // The error reached the status line.
   ASSERT_FALSE(ui.host.statusTexts.empty());
-  EXPECT_EQ(ui.host.statusTexts.back(), "W26 error 5");
+  EXPECT_EQ(ui.host.statusTexts.back(), "Undefined error");  // code 5 is in no class's table
 }
 
 TEST_F(Startup, PadModelIsExpandedAtOnceWithItsOwnTypeIconAndMenu) {

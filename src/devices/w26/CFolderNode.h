@@ -44,6 +44,10 @@ class CFolderNode : public CNode {
   virtual uchar OnError(CW26Msg* msg);
   virtual uchar OnError(CVelmoMsg* msg);
   virtual uchar OnOK(CVelmoMsg* msg);
+  // The 128 bytes of part activity that a poll of the unit fills (null when the folder keeps
+  // none), and handing them to whatever shows them. The multis folder has both.
+  virtual uint8_t* GetPartActivityBuffer() { return nullptr; }
+  virtual void ShowPartActivity() {}
 
   // ---- Members ----
   void BuildFolderList();

@@ -1,8 +1,23 @@
 #include "CMidiFile.h"
 
+#include "CExtFolder.h"
+#include "CW26Device.h"
+#include "CW26Msg.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
+
 namespace VELMO_NS {
 
-CMidiFile::CMidiFile(CW26Device* device, std::string name, unsigned long handle) : CMemItem(device, std::move(name), handle) {
+namespace {
+
+void Status(const std::string& text) {
+  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText(text);
+}
+
+}  // namespace
+
+CMidiFile::CMidiFile(CW26Device* device, std::string name, unsigned long handle)
+    : CMemItem(device, std::move(name), handle) {
   SetNodeType(eNodeMidiFile);
   mSection = 0x28;
   SetCapabilityBits(kCapRename | kCapDelete | kCapUpload);
@@ -11,5 +26,75 @@ CMidiFile::CMidiFile(CW26Device* device, std::string name, unsigned long handle)
 }
 
 CMidiFile::~CMidiFile() = default;
+
+void CMidiFile::OnDropped(DropData* data) {
+  if (!data || !data->mpTarget) return;
+  const e_VelmoNodeType type = data->mpTarget->GetNodeType();
+  if (type != eNodeExtFolder && type != eNodeExtDrive) return;
+  if (data->mpTarget->GetDeviceNode() != GetDeviceNode()) return;
+  auto* folder = dynamic_cast<CExtFolder*>(data->mpTarget);
+  if (!folder) return;
+  Status("Saving midi file : " + GetName());
+  folder->SaveItemToDisk(CExtFolder::kKindMidiFiles, mHandle, GetName(), data->mFlag, data->mMove);
+}
+
+uchar CMidiFile::Upload(CFile* file) {
+  if (!mpDevice || !file) return 0;
+  CW26Msg msg;
+  msg.SetKind(7);
+  msg.SetReply(reinterpret_cast<unsigned char*>(file));
+  msg.SetItemHandle(mHandle);
+  msg.SetSender(this);
+  msg.SetTarget(this);
+  msg.SetDeviceID(GetDeviceID());
+  mpDevice->SendIOMessage(&msg, 0);
+  // The link marks a file that arrived whole with 'D'; anything else (a refused or broken
+  // transfer, a link that could not start one) is a failed save.
+  return msg.GetStatus() == 'D' ? 1 : 0;
+}
+
+std::string CMidiFile::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: return "Delete";
+    case 1: return "Rename";
+    default: return {};
+  }
+}
+
+unsigned short CMidiFile::GetMenuItemFlags(unsigned short index, uchar) { return index <= 2 ? 2 : 0; }
+
+uchar CMidiFile::OnMenuCommand(unsigned short index) {
+  switch (index) {
+    case 0: {
+      if (!CHub::mpOSConnect || !CHub::mpOSConnect->GetConfirmation("Are you sure you want to do this ?")) break;
+      // Every selected file of the folder is deleted on the unit; the nodes stay until the
+      // folder is read again after the unit reports the change.
+      CNode* parent = GetParent();
+      for (CNode* n = parent ? parent->GetChild() : this; n; n = n->GetSibling()) {
+        if (Callback(eCBIsEscapePressed, nullptr)) break;
+        if (n->IsSelected()) n->DeleteDeviceItem();
+      }
+      break;
+    }
+    case 1:
+      Callback(eCBEditLabel, this);
+      break;
+    case 2:
+      if (CHub::mpOSConnect) CHub::mpOSConnect->EditNode(this);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+uchar CMidiFile::PostInit() {
+  SyncDataWithDevice();
+  return 1;
+}
+
+uint32_t CMidiFile::GetFileType() { return FileTypeCode(".mid"); }
+
+void CMidiFile::SyncDataWithDevice() { Status("Initialising midi file : " + GetName()); }
 
 }  // namespace VELMO_NS

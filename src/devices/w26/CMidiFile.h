@@ -1,7 +1,6 @@
 #pragma once
-// A MIDI file in a unit's memory.
-// Here the item's identity in the memory tree (node type, section, capabilities, icon);
-// its parameters, editor and transfers belong to the item class itself.
+// A MIDI file in a unit's memory. Its contents are never looked into: it is deleted,
+// renamed and saved as an opaque file, onto the unit's disks or to the computer.
 #include "CMemItem.h"
 
 namespace VELMO_NS {
@@ -10,6 +9,18 @@ class CMidiFile : public CMemItem {
  public:
   CMidiFile(CW26Device* device, std::string name, unsigned long handle);
   ~CMidiFile() override;
+
+  // ---- CNode ----
+  void OnDropped(DropData* data) override;
+  // Fetches the file from the unit into `file`; 1 only when it arrived whole.
+  uchar Upload(CFile* file) override;
+  std::string GetMenuItemText(unsigned short index) override;
+  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  uchar OnMenuCommand(unsigned short index) override;
+  uchar PostInit() override;
+  uchar CanAcceptDropType(uint32_t) override { return 0; }
+  uint32_t GetFileType() override;
+  void SyncDataWithDevice() override;
 };
 
 }  // namespace VELMO_NS

@@ -10,6 +10,7 @@
 #include "CMemRootNode.h"
 #include "CPad.h"
 #include "CPadEditorCreator.h"
+#include "CTransferErrorReporter.h"
 #include "CUSBConnect.h"
 #include "W26Module.h"
 #include "framework/CHub.h"
@@ -46,6 +47,7 @@ CW26Device::CW26Device(unsigned char) {
   mpUSBConnect = new CUSBConnect(this);
   mpUSBConnect->Open();
   mpK34OSConnect = new CK34OSConnect();
+  mpErrorReporter = new CTransferErrorReporter(this);
 }
 
 CW26Device::CW26Device(CW26Device* master) {
@@ -93,6 +95,7 @@ CW26Device::~CW26Device() {
   delete mpFrontPanel;
   delete mpK34OSConnect;
   delete mpUSBConnect;
+  delete mpErrorReporter;
   delete mpPrefs;
   mpCurrentPad = nullptr;
   delete mpPadEditor;
@@ -101,6 +104,7 @@ CW26Device::~CW26Device() {
   mpFrontPanel = nullptr;
   mpK34OSConnect = nullptr;
   mpUSBConnect = nullptr;
+  mpErrorReporter = nullptr;
   mpPrefs = nullptr;
   mpPadEditor = nullptr;
   mpDefaultPad = mpChromaticPad = nullptr;
@@ -157,12 +161,16 @@ uchar CW26Device::OnOK(CVelmoMsg*) { return 1; }
 
 uchar CW26Device::OnError(CW26Msg* msg) {
   if (!msg || !msg->GetReply()) return 0;
-  const unsigned code = msg->GetErrorCode();
-  DebugLog::Out(" ***** W26 ERROR number %d\n", code);
-  char text[64];
-  std::snprintf(text, sizeof text, "W26 error %u", code);
+  // The code is the two 7-bit bytes after the header; a reply too short to hold them, or
+  // with bytes that are no 7-bit data, has no code, which is not the code 0.
+  const unsigned char* r = msg->GetReply();
+  const bool hasCode = msg->GetReplyLength() >= 9 && r[7] < 0x80 && r[8] < 0x80;
+  const uint16_t code = hasCode ? msg->GetErrorCode() : CTransferErrorReporter::kUnknownCode;
+  DebugLog::Out(" ***** W26 ERROR number %d\n", static_cast<int>(code));
+  if (mpErrorReporter) mpErrorReporter->SetPendingError(code);
+  const std::string text = CTransferErrorReporter::GetErrorText(code);
   if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText(text);
-  DebugLog::Out(" ***** W26 SYS EX ERROR ->%s\n", text);
+  DebugLog::Out(" ***** W26 SYS EX ERROR ->%s\n", text.c_str());
   return 1;
 }
 
@@ -481,11 +489,114 @@ unsigned short CW26Device::GetFreeMem(e_MemType type) {
 // ---------------------------------------------------------------------------------------
 // Idle, timers, current items
 
-void CW26Device::OnIdle() {}
+namespace {
+
+// Where a poll puts part activity when no multis folder takes it.
+uint8_t gScratchActivity[CUSBConnect::kNotificationSize];
+
+// Status bits of a poll.
+constexpr uint32_t kFolderBits = 0x3F;        // bits 0-5: a memory folder changed
+constexpr uint32_t kActivityBits = 0x10FF;    // bits 0-7 and 12: the unit is still changing
+constexpr uint32_t kGatheredBits = 0x110FF;   // what is kept until a quiet poll
+constexpr uint32_t kNameBit = 0x1000;
+constexpr uint32_t kDisksBit = 0x10000;
+
+// The folder each of bits 0-5 stands for (bit 3, scenes, has no folder in this family).
+constexpr e_VelmoNodeType kFolderOfBit[6] = {eNodeMultisFolder,  eNodeProgramsFolder,  eNodeSamplesFolder,
+                                             eNodeScenesFolder,  eNodeMidiFilesFolder, eNodeMidiFilesFolder};
+
+}  // namespace
+
+void CW26Device::OnIdle() {
+  try {
+    RefreshMemoryFolders();
+    if (mpErrorReporter) mpErrorReporter->Report();
+  } catch (CVelmoException& e) {
+    if (CHub::mpOSConnect) CHub::mpOSConnect->OnException(&e);
+  }
+}
 
 void CW26Device::OnTimer(unsigned short id) {
   if (IsBusy()) return;
-  if (id == eTimerDeviceSlow) CheckCurrents();
+  switch (id) {
+    case eTimerDeviceFast:
+      CheckRefresh();
+      if (mNotificationPending) {
+        if (CFolderNode* multis = GetFolderNodeFromType(eNodeMultisFolder)) multis->ShowPartActivity();
+        mNotificationPending = 0;
+      }
+      break;
+    case eTimerDeviceSlow:
+      CheckCurrents();
+      break;
+    default:
+      break;
+  }
+}
+
+uchar CW26Device::CheckRefresh() {
+  CUSBConnect* link = mpMaster ? mpMaster->mpUSBConnect : mpUSBConnect;
+  if (!link) return 0;
+  // The folder is looked up again for every poll: a pointer kept from the first expansion
+  // would outlive a memory tree that was built anew.
+  CFolderNode* multis = GetFolderNodeFromType(eNodeMultisFolder);
+  mpMultisFolder = multis;
+  uint8_t* activity = multis ? multis->GetPartActivityBuffer() : nullptr;
+  const uint32_t status = link->Poll(activity ? activity : gScratchActivity);
+  if (multis && (status & CUSBConnect::kNotifyFlag)) mNotificationPending = 1;
+
+  uchar changed = 0;
+  // Changes are acted on in the first poll after the unit went quiet.
+  if (mPendingChanges && !(status & kActivityBits)) {
+    for (unsigned bit = 0; bit < 6; ++bit) {
+      const uint32_t mask = 1u << bit;
+      if (!(mPendingChanges & mask)) continue;
+      mPendingChanges &= ~mask;
+      if (CFolderNode* folder = GetFolderNodeFromType(kFolderOfBit[bit])) folder->SetRefreshFlag(1);
+      changed = 1;
+    }
+    if (mPendingChanges & kDisksBit) {
+      mPendingChanges &= ~kDisksBit;
+      DoScanDisks();
+    }
+    if (mPendingChanges & kNameBit) {
+      mPendingChanges &= ~kNameBit;
+      std::string name;
+      bool got = false;
+      {
+        CW26Msg msg(mpMaster ? mpMaster : this, this, 80);
+        if (SendRequest(msg, CW26SysEx::MakeGetSystemMsg(msg.GetData(), 1)) == 'R')
+          if (const SW26Value* v = msg.GetNextValue(); v && v->mType == CW26SysEx::eTypeString) {
+            name = v->mText;
+            got = true;
+          }
+      }
+      if (got) SetName(name);
+      RefreshView();
+    }
+  }
+  mPendingChanges |= status & kGatheredBits;
+  static_assert((kFolderBits & ~kGatheredBits) == 0, "folder bits are gathered");
+  return changed;
+}
+
+void CW26Device::RefreshMemoryFolders() {
+  CW26Device* master = mpMaster ? mpMaster : this;
+  CNode* memory = CNode::FindFirstNode(eNodeMemRoot, master->GetChild());
+  if (!memory || !memory->GetChild()) return;
+  bool any = false;
+  for (CNode* n = memory->GetChild(); n; n = n->GetSibling()) {
+    auto* folder = dynamic_cast<CFolderNode*>(n);
+    if (!folder || !folder->DoRefresh()) continue;
+    any = true;
+    // Cleared first: a re-read that fails is not repeated on every idle pass.
+    folder->SetRefreshFlag(0);
+    if (folder->CanUpdateChildren()) folder->UpdateFolder(0);
+  }
+  if (!any) return;
+  memory->SyncDataWithDevice();
+  TreeChanged();
+  RefreshView();
 }
 
 void CW26Device::SetLCDItemSync(uchar on) {

@@ -121,6 +121,14 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   void WritePrefs();
   void DoPrefs();
 
+  // Polling: one poll of the unit (1 when memory folders were flagged for a re-read), and
+  // the re-read of the flagged folders on idle.
+  uchar CheckRefresh();
+  void RefreshMemoryFolders();
+  uint32_t GetPendingChanges() const { return mPendingChanges; }
+  uchar IsNotificationPending() const { return mNotificationPending; }
+  CTransferErrorReporter* GetErrorReporter() const { return mpErrorReporter; }
+
   // Current items and the display sync.
   void CheckCurrents();
   void SetLCDItemSync(uchar on);
