@@ -1,0 +1,97 @@
+// The older family's memory tree fed with whatever a unit might answer: item counts, names,
+// current items and delete results. Input: one scenario byte, then replies, each
+// [length][bytes]; every request takes the next one, and once they run out the unit answers
+// nothing. The tree must stay consistent (no item numbered past its list) and nothing may
+// be read or freed wrongly whatever the replies hold.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "CFolderNode.h"
+#include "CK34Device.h"
+#include "CMemMidiFolder.h"
+#include "CMemMltFolder.h"
+#include "CMemPrgFolder.h"
+#include "CMemRootNode.h"
+#include "CVelmoException.h"
+#include "CVelmoMsg.h"
+
+using namespace k34;
+
+namespace {
+
+// A unit device whose requests are answered from the fuzz input instead of a link, delivered
+// as the link delivers them (the reply in the message's own buffer, routed when asked).
+class FuzzUnit : public CK34Device {
+ public:
+  FuzzUnit(const uint8_t* data, size_t size) : CK34Device(static_cast<unsigned char>(1)), mData(data), mSize(size) {}
+
+  void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
+    if (!msg || msg->GetKind() != 0) return;
+    msg->SetStatus(0);
+    if (mAt >= mSize) return;  // silent
+    size_t len = mData[mAt++];
+    if (len > mSize - mAt) len = mSize - mAt;
+    const uint8_t* reply = mData + mAt;
+    mAt += len;
+    if (len == 0 || len > msg->GetBufferSize()) return;  // too long for its message: dropped
+    std::memcpy(msg->GetData(), reply, len);
+    const COlderReply r(msg->GetData(), len, kK34Dialect);
+    msg->SetReply(msg->GetData());
+    msg->SetDataLen(static_cast<uint32_t>(len));
+    msg->SetStatus(r.Status());
+    if (msg->GetFlag() && r.Valid()) {
+      try {
+        RouteMessage(msg);
+      } catch (CVelmoException&) {
+        // A handler that refuses a reply ends only this request.
+      }
+    }
+  }
+
+ private:
+  const uint8_t* mData;
+  size_t mSize;
+  size_t mAt = 0;
+};
+
+void CheckFolder(CNode* folder) {
+  if (!folder) return;
+  size_t count = 0;
+  for (CNode* n = folder->GetChild(); n; n = n->GetSibling()) {
+    if (n->GetParent() != folder) __builtin_trap();
+    ++count;
+  }
+  if (count > 2 * kMaxFolderItems) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t scenario = data[0];
+  FuzzUnit unit(data + 1, size - 1);
+  try {
+    unit.Expand(1);
+  } catch (CVelmoException&) {
+  }
+  CNode* root = unit.GetChild();
+  if (!root) return 0;
+  for (CNode* folder = root->GetChild(); folder; folder = folder->GetSibling()) {
+    auto* f = dynamic_cast<CFolderNode*>(folder);
+    if (!f) continue;
+    try {
+      if (scenario & 1) f->UpdateFolder(scenario & 2);
+      if (scenario & 4) f->ReadCurrentItem();
+      if (scenario & 8)
+        for (CNode* item = f->GetChild(); item; item = item->GetSibling()) item->DeleteDeviceItem();
+      if (scenario & 16) f->UpdateFolder(false);
+    } catch (CVelmoException&) {
+    }
+    CheckFolder(folder);
+  }
+  if (auto* multis = dynamic_cast<CMemMltFolder*>(CNode::FindFirstNode(eNodeMultisFolder, root->GetChild())))
+    multis->OnNotification();
+  return 0;
+}
