@@ -25,12 +25,6 @@ std::string sTune = "Tune";
 std::string sLoopMode = "LoopMode";
 std::string sNumRegions = "NumRegions";
 
-// Room for the set-list frame: a header, then per parameter a length byte, the item id and
-// a typed value of up to seven bytes, and F7 (the default 80 bytes would not hold nine
-// 32-bit values).
-constexpr uint32_t kWriteBufferSize = 256;
-constexpr uint32_t kReadBufferSize = 256;
-
 }  // namespace
 
 CSampleParamList::CSampleParamList(CSample* sample) : CParameterList(kListID), mpSample(sample) {}

@@ -29,6 +29,11 @@ class CSampleParamList : public CParameterList {
     kNumRegions = 0x44,
   };
 
+  // Request buffers. A set of the whole list carries up to nine values of up to eight
+  // payload bytes each behind a length and an item byte: more than a default 80 bytes.
+  static constexpr uint32_t kReadBufferSize = 256;
+  static constexpr uint32_t kWriteBufferSize = 256;
+
   explicit CSampleParamList(CSample* sample);
   ~CSampleParamList() override;
 
