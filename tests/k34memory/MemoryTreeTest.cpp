@@ -309,6 +309,19 @@ TEST_F(K34Memory, FailedNameRequestLeavesTheFolderUntouched) {
   EXPECT_THROW(Programs()->GetIndexedFolderItemName(1), CVelmoException);
 }
 
+// A count the unit cannot back with names (the largest 14-bit count here) changes nothing:
+// no node is made before every name has been read.
+TEST_F(K34Memory, CountWithoutItemsBehindItChangesNothing) {
+  dev->Expand(1);
+  CNode* kick = Samples()->GetChild();
+  const unsigned long nodes = CNode::nodeCount;
+  unit.Script(0x0E, 0x10, {FakeK34Unit::Reply('R', 0x0E, 0x10, {0x7F, 0x7F})});
+  EXPECT_THROW(Samples()->UpdateFolder(false), CVelmoException);
+  EXPECT_EQ(CNode::nodeCount, nodes);
+  EXPECT_EQ(Samples()->GetChild(), kick);
+  EXPECT_EQ(Names(Samples()), (std::vector<std::string>{"Kick", "Snare", "Hat"}));
+}
+
 // Count replies that do not hold a count make no items.
 TEST_F(K34Memory, CountRepliesWithoutTheirValueMakeNothing) {
   unit.Script(0x0E, 0x10, {FakeK34Unit::Reply('R', 0x0E, 0x10, {0x05})});
