@@ -1,0 +1,261 @@
+// 64 MiB each way through the K34 USB manager (by way of the device's link, as the program
+// sends transfers) over the in-process fake back-end, and the same bytes moved by a plain loop
+// through the same fake (same transfers, same file API) as the baseline. Prints MB/s of each
+// and the manager's ratio to the baseline.
+//
+//   build/bench/k34transfer_bench [--benchmark_repetitions=N]
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "CFile.h"
+#include "CK34Device.h"
+#include "CUSBConnect.h"
+#include "CVelmoMsg.h"
+#include "USBManager.h"
+#include "UsbTransport.h"
+
+namespace {
+
+constexpr uint32_t kTotal = 64u << 20;
+constexpr uint32_t kChunk = 16384;
+using Bytes = std::vector<uint8_t>;
+
+Bytes BE32(uint32_t v) {
+  Bytes b(4);
+  k34::USBManager::PutBE32(b.data(), v);
+  return b;
+}
+
+// The unit's side of an item sent to the computer: a length word and a chunk, the next pair
+// after each acknowledgement, a length of 0 at the end.
+void ServeUpload(velmo::FakeUsbUnit& usb, const Bytes& item) {
+  auto offset = std::make_shared<uint32_t>(0);
+  usb.SetWriteHandler([&item, offset](velmo::FakeUsbUnit& u, const uint8_t* d, size_t n) {
+    u.mWrites.clear();
+    if (n == 3 && d[0] == 0x21) {
+      *offset = 0;
+    } else if (n == 1 && d[0] == 0x00) {
+      *offset += kChunk;
+    } else {
+      return;
+    }
+    if (*offset >= item.size()) {
+      u.PushRead(BE32(0));
+      return;
+    }
+    u.PushRead(BE32(kChunk));
+    u.PushRead(Bytes(item.begin() + *offset, item.begin() + *offset + kChunk));
+  });
+}
+
+// The unit's side of a file sent to it: requests of one chunk, the next one after the chunk's
+// bytes and its acknowledgement, then the end byte.
+void ServeDownload(velmo::FakeUsbUnit& usb, uint64_t* received) {
+  struct State {
+    uint32_t offset = 0, want = 0;
+    bool ack = false, active = false;
+  };
+  auto st = std::make_shared<State>();
+  usb.SetWriteHandler([st, received](velmo::FakeUsbUnit& u, const uint8_t* d, size_t n) {
+    u.mWrites.clear();
+    auto ask = [&] {
+      if (st->offset >= kTotal) {
+        st->active = false;
+        u.PushRead(Bytes{0x00});
+        return;
+      }
+      st->want = kChunk;
+      st->ack = false;
+      Bytes req = BE32(st->offset);
+      const Bytes len = BE32(kChunk);
+      req.insert(req.end(), len.begin(), len.end());
+      u.PushRead(req);
+    };
+    if (!st->active) {
+      if (n < 6 || d[0] != 0x20) return;
+      st->active = true;
+      st->offset = 0;
+      ask();
+      return;
+    }
+    if (st->ack) {
+      st->offset += kChunk;
+      ask();
+      return;
+    }
+    *received += n;
+    st->want -= static_cast<uint32_t>(std::min<size_t>(n, st->want));
+    if (st->want == 0) st->ack = true;
+  });
+}
+
+struct Env {
+  QTemporaryDir dir;
+  Bytes item;
+  velmo::FakeUsbUnit usb{"bench"};
+  std::unique_ptr<k34::CK34Device> device = std::make_unique<k34::CK34Device>(1);
+  std::string source;
+
+  Env() : item(kTotal) {
+    for (uint32_t i = 0; i < kTotal; ++i) item[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+    device->GetUSBConnect()->SetUnit(&usb);
+    source = dir.path().toStdString() + "/source.wav";
+    CFile f;
+    f.Open(source, CFile::modeCreate | CFile::modeWrite);
+    f.Write(item.data(), kTotal);
+  }
+};
+
+Env* gEnv = nullptr;
+std::map<std::string, double> gBest;  // seconds per 64 MiB
+
+void Record(benchmark::State& state, const char* name, double seconds) {
+  state.SetIterationTime(seconds);
+  auto it = gBest.find(name);
+  if (it == gBest.end() || seconds < it->second) gBest[name] = seconds;
+}
+
+double Since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_UploadManager(benchmark::State& state) {
+  Env& e = *gEnv;
+  const std::string dest = e.dir.path().toStdString() + "/up.wav";
+  for (auto _ : state) {
+    ServeUpload(e.usb, e.item);
+    CFile file;
+    file.Open(dest, CFile::modeCreate | CFile::modeReadWrite);
+    CVelmoMsg msg(e.device.get(), 80, 0);
+    msg.SetKind(5);
+    msg.SetItemHandle(1);
+    msg.SetDataLen(kTotal);
+    msg.SetReply(reinterpret_cast<unsigned char*>(&file));
+    const auto t0 = std::chrono::steady_clock::now();
+    e.device->SendIOMessage(&msg, 0);
+    Record(state, "upload manager", Since(t0));
+    if (msg.GetStatus() != 'D' || file.GetLength() != kTotal) state.SkipWithError("transfer failed");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
+}
+
+void BM_UploadPlain(benchmark::State& state) {
+  Env& e = *gEnv;
+  velmo::FakeUsbUnit& u = e.usb;
+  const std::string dest = e.dir.path().toStdString() + "/plain.wav";
+  Bytes chunk(kChunk);
+  for (auto _ : state) {
+    ServeUpload(u, e.item);
+    CFile file;
+    file.Open(dest, CFile::modeCreate | CFile::modeReadWrite);
+    const auto t0 = std::chrono::steady_clock::now();
+    const uint8_t request[3] = {0x21, 0, 1};
+    u.Write(request, 3, 1000);
+    for (;;) {
+      uint8_t w[4];
+      u.Read(w, 4, 5000);
+      const uint32_t len = k34::USBManager::GetBE32(w);
+      if (len == 0) break;
+      u.Read(chunk.data(), len, 5000);
+      file.Write(chunk.data(), len);
+      const uint8_t ack = 0;
+      u.Write(&ack, 1, 1000);
+    }
+    Record(state, "upload plain", Since(t0));
+    if (file.GetLength() != kTotal) state.SkipWithError("transfer failed");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
+}
+
+void BM_DownloadManager(benchmark::State& state) {
+  Env& e = *gEnv;
+  uint64_t received = 0;
+  for (auto _ : state) {
+    received = 0;
+    ServeDownload(e.usb, &received);
+    std::string path = e.source;
+    VelmoDownloadData rec{&path, 0, nullptr, 0, 0};
+    CVelmoMsg msg(e.device.get(), 80, 0);
+    msg.SetKind(13);
+    msg.SetReply(reinterpret_cast<unsigned char*>(&rec));
+    const auto t0 = std::chrono::steady_clock::now();
+    e.device->SendIOMessage(&msg, 0);
+    Record(state, "download manager", Since(t0));
+    if (msg.GetStatus() != 'D' || received != kTotal) state.SkipWithError("transfer failed");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
+}
+
+void BM_DownloadPlain(benchmark::State& state) {
+  Env& e = *gEnv;
+  velmo::FakeUsbUnit& u = e.usb;
+  uint64_t received = 0;
+  Bytes piece(4096);
+  for (auto _ : state) {
+    received = 0;
+    ServeDownload(u, &received);
+    CFile file;
+    file.Open(e.source, CFile::modeRead);
+    const auto t0 = std::chrono::steady_clock::now();
+    Bytes header = BE32(kTotal);
+    header.insert(header.begin(), 0x20);
+    for (char c : std::string("source.wav")) header.push_back(static_cast<uint8_t>(c));
+    header.push_back(0);
+    u.Write(header.data(), header.size(), 1000);
+    for (;;) {
+      uint8_t r[8];
+      const velmo::UsbResult got = u.Read(r, 8, 5000);
+      if (got.bytes < 8) break;
+      const uint32_t off = k34::USBManager::GetBE32(r), len = k34::USBManager::GetBE32(r + 4);
+      file.Seek(off, CFile::begin);
+      for (uint32_t sent = 0; sent < len;) {
+        const uint32_t n = std::min<uint32_t>(4096, len - sent);
+        file.Read(piece.data(), n);
+        u.Write(piece.data(), n, 1000);
+        sent += n;
+      }
+      const uint8_t ack = 0;
+      u.Write(&ack, 1, 1000);
+    }
+    Record(state, "download plain", Since(t0));
+    if (received != kTotal) state.SkipWithError("transfer failed");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
+}
+
+BENCHMARK(BM_UploadPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UploadManager)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DownloadPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DownloadManager)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  {
+    Env env;
+    gEnv = &env;
+    benchmark::RunSpecifiedBenchmarks();
+    gEnv = nullptr;
+  }
+  const double mb = kTotal / 1e6;  // MB of 10^6 bytes
+  std::printf("\n64 MiB each way (best run):\n");
+  for (const char* dir : {"upload", "download"}) {
+    const std::string m = std::string(dir) + " manager", p = std::string(dir) + " plain";
+    if (!gBest.count(m) || !gBest.count(p)) continue;
+    std::printf("  %-8s manager %8.1f MB/s   plain copy %8.1f MB/s   ratio %.2f\n", dir, mb / gBest[m], mb / gBest[p],
+                gBest[p] / gBest[m]);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
