@@ -298,6 +298,25 @@ TEST_F(Samples, MenusFollowTheSelectionAndTheFolderContents) {
   EXPECT_EQ(folder->GetMenuItemFlags(1, 0), 2);
   EXPECT_EQ(folder->GetMenuItemFlags(2, 0), 2);
 
+  // "Refresh" of a sample reads every selected sample again, in chain order.
+  Select({"Pad C3", "Snare"});
+  const size_t reads = unit.FramesFor(0x60, 0x03).size();
+  values[0x0404].loop = 2;
+  Sample("Pad C3")->OnMenuCommand(0);
+  const auto again = unit.FramesFor(0x60, 0x03);
+  ASSERT_EQ(again.size(), reads + 2);
+  EXPECT_EQ(again[reads][6], 0x02);      // Snare's handle first
+  EXPECT_EQ(again[reads + 1][6], 0x04);  // then Pad C3's
+  EXPECT_EQ(Sample("Pad C3")->GetDataString(0), "ONE SHOT");
+
+  // "Purge" after the question: the confirmation callback, then system query 25.
+  ui.host.okCancelAnswers = {false, true};
+  folder->OnMenuCommand(3);
+  EXPECT_TRUE(unit.FramesFor(0x04, 25).empty());
+  folder->OnMenuCommand(3);
+  EXPECT_EQ(unit.FramesFor(0x04, 25).size(), 1u);
+  EXPECT_EQ(Count(eCBOperationConfirmed), 1u);
+
   // "Delete All" after the question; the re-read empties the folder, and both commands that
   // need items are then disabled.
   ui.host.okCancelAnswers = {false, true};
@@ -494,6 +513,29 @@ TEST_F(Samples, FailedSaveLeavesNoFileKeepsTheMarkAndIsReported) {
   ui.host.overwriteAnswers = {COSHost::kOverwriteNo};
   EXPECT_EQ(Sample("Hat")->SaveToFolder(&data), 1);
   EXPECT_EQ(Contents(File("Hat.wav")), "old");
+}
+
+TEST_F(Samples, EditHandsTheWholeSampleToTheExternalEditorOrNothing) {
+  ui.host.cacheDir = velmo::test::MakeTempDir("cache");
+  unit.mFolders[0x1C][1].modified = true;  // Snare
+  Open();
+  Select({"Snare"});
+  Sample("Snare")->OnMenuCommand(5);
+  EXPECT_EQ(Contents(ui.host.cacheDir + "/Snare.wav"), DataOf(0x0402));
+  EXPECT_FALSE(Sample("Snare")->IsModified());
+
+  // A transfer the unit gives up leaves no file for the editor to open.
+  unit.mGiveUpAtBlock = 1;
+  Select({"Hat"});
+  Sample("Hat")->OnMenuCommand(5);
+  EXPECT_FALSE(fs::exists(ui.host.cacheDir + "/Hat.wav"));
+
+  // A unit in demo mode is never asked.
+  unit.mGiveUpAtBlock.reset();
+  device->SetDemoMode(1);
+  Select({"Kick"});
+  Sample("Kick")->OnMenuCommand(5);
+  EXPECT_FALSE(fs::exists(ui.host.cacheDir + "/Kick.wav"));
 }
 
 TEST_F(Samples, EscEndsASaveWithOpCancelledAndNothingWritten) {
