@@ -6,6 +6,7 @@
 #include "CMemItem.h"
 #include "CUSBConnect.h"
 #include "PollFixture.h"
+#include "framework/CVelmoException.h"
 
 namespace w26test {
 namespace {
@@ -108,6 +109,32 @@ TEST_F(Polling, RefusedReReadIsReportedOnceAndNotRepeatedOnEveryIdle) {
   Poll(0x0);
   hub->OnIdle();
   EXPECT_EQ(Names(programs), (std::vector<std::string>{"Piano", "Strings", "Bass"}));
+}
+
+// A folder whose re-read fails with the framework's exception.
+class ThrowingFolder : public w26::CFolderNode {
+ public:
+  explicit ThrowingFolder(w26::CW26Device* d) : CFolderNode(d) { SetCapability(kCapUpdateChildren, true); }
+  void UpdateFolder(uchar) override {
+    ++reads;
+    throw CVelmoException("test", 1, static_cast<e_NVErrorCodes>(eNVErrFirstUnknown), eNVLevelError);
+  }
+  int reads = 0;
+};
+
+TEST_F(Polling, ExceptionOfAnIdleRefreshIsReportedAndTheFolderNotReadAgain) {
+  Open();
+  auto* broken = new ThrowingFolder(device);
+  device->GetChild()->AddChild(broken);
+  broken->SetRefreshFlag(1);
+  Folder(eNodeSamplesFolder)->SetRefreshFlag(1);
+  EXPECT_NO_THROW(hub->OnIdle());
+  EXPECT_EQ(broken->reads, 1);
+  ASSERT_EQ(Boxes(), 1u);
+  EXPECT_EQ(ui.host.boxes[0].text, "Unknown Velmo exception thrown");
+  hub->OnIdle();
+  EXPECT_EQ(broken->reads, 1);
+  EXPECT_EQ(Boxes(), 1u);
 }
 
 TEST_F(Polling, NameChangedOnTheUnitIsReadAgainWhenTheUnitIsQuiet) {
