@@ -7,6 +7,8 @@
 #include "CVelmoException.h"
 #include "K34TransportFixture.h"
 #include "TestEnv.h"
+#include "devices/common/CBusyIndicator.h"
+#include "devices/common/CProgressBarWnd.h"
 #include "devices/common/CStopwatch.h"
 
 using namespace k34test;
@@ -240,6 +242,33 @@ TEST_F(TransferTest, FileToMemoryHeaderAndBytes) {
   // Pieces of at most 4096 bytes.
   for (const Bytes& w : usb->mWrites) EXPECT_LE(w.size(), 4096u);
   EXPECT_EQ(usb->PendingReads(), 0u);
+}
+
+// The busy popup names what moves, in the batch when there is one, and goes away after.
+TEST_F(TransferTest, BusyPopupShowsWhatMovesAndCloses) {
+  const std::string path = MakeFile("b.nvp", Pattern(20000));
+  std::string p = path;
+  VelmoDownloadData data{&p, 0, dev, 3, 1};
+  CVelmoMsg msg(dev, 80, 0);
+  msg.SetKind(13);
+  msg.SetReply(reinterpret_cast<unsigned char*>(&data));
+  dev->SendIOMessage(&msg, 0);
+  EXPECT_EQ(msg.GetStatus(), 'D');
+  k34::CBusyIndicator* busy = k34::TheUSBManager().GetBusyIndicator();
+  ASSERT_NE(busy, nullptr);
+  ASSERT_NE(busy->GetDlg(), nullptr);
+  EXPECT_EQ(busy->GetDlg()->GetStatusText(), "Transfer file 2 of 3 to Sampler : b.nvp\n ");
+  EXPECT_TRUE(busy->GetDlg()->IsCloseTimerRunning());
+  EXPECT_EQ(busy->GetDlg()->FileBar()->GetPos(), 100);
+  EXPECT_EQ(host.statusTexts.back().rfind("File download transfer rate = ", 0), 0u);
+
+  unit->mItems[{0x2B, 0}] = Pattern(100);
+  CFile file;
+  ASSERT_TRUE(file.Open(dir + "/unit.cfg", CFile::modeCreate | CFile::modeReadWrite));
+  EXPECT_EQ(Receive(file, 9, 0), 'D');
+  EXPECT_EQ(busy->GetDlg()->GetStatusText(), "Transfer file to PC : " + dir + "/unit.cfg\n ");
+  EXPECT_TRUE(busy->GetDlg()->IsCloseTimerRunning());
+  EXPECT_EQ(host.statusTexts.back().rfind("File upload transfer rate = ", 0), 0u);
 }
 
 TEST_F(TransferTest, FileTypesAndTargets) {
