@@ -190,6 +190,17 @@ TEST_F(Polling, PartActivityOfANotificationReachesTheMultisFolderOnce) {
   EXPECT_EQ(multis->shown.size(), 1u);
 }
 
+TEST_F(Polling, PartActivityLandsInTheUnitsMultisFolder) {
+  Open();
+  uint8_t* buffer = Folder(eNodeMultisFolder)->GetPartActivityBuffer();
+  ASSERT_NE(buffer, nullptr);
+  for (int i = 0; i < 128; ++i) unit.mActivity[i] = static_cast<uint8_t>(127 - i);
+  unit.mPollWords = {0x01000000};
+  device->OnTimer(eTimerDeviceFast);
+  EXPECT_EQ(Bytes(buffer, buffer + 128), Bytes(unit.mActivity, unit.mActivity + 128));
+  EXPECT_EQ(device->IsNotificationPending(), 0);
+}
+
 TEST_F(Polling, CurrentItemsFollowTheUnitWithTheDisplaySyncAroundThem) {
   Open();
   unit.mCurrent[0x14] = 0x0302;
