@@ -34,6 +34,7 @@
 #include "CKeyState.h"
 #include "CLoadFromDlg.h"
 #include "CMainStatusBar.h"
+#include "CNodeDataSource.h"
 #include "COSConnect.h"
 #include "COptionsDlg.h"
 #include "COptionsList.h"
@@ -46,6 +47,7 @@
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
 #include "CVelmoTreeView.h"
+#include "CVelmoTreeViewMimeData.h"
 #include "DebugLog.h"
 #include "Paths.h"
 #include "Profile.h"
@@ -180,6 +182,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
 CMainFrame::~CMainFrame() {
   mClosing = 1;
+  if (mCreated) NodeMimeData::SetFileRenderer(nullptr);
   CloseAboutPopup();
   for (auto& [id, timer] : mTimers) timer->stop();
   mFileDrops.clear();
@@ -244,6 +247,12 @@ bool CMainFrame::Create() {
   CComCtrls::SetEditorSavePosition(mOptions->GetOption(COptionsList::kSaveEditorPositions) != 0);
   if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->SetWarnUser(mOptions->GetOption(COptionsList::kWarnDestructive));
   if (mHub) mHub->SetDiskDragFormat(idDiskDrag);
+  // Node drags out of the browser offer the nodes as files of the upload cache.
+  NodeMimeData::SetFileRenderer([this](const NodeMimeData& data) {
+    QList<QUrl> urls;
+    RunGuarded("drag files", [&] { urls = CNodeDataSource(UploadCacheDir(), this).Render(data); });
+    return urls;
+  });
   mCreated = true;
   return true;
 }

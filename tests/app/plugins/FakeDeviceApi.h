@@ -16,6 +16,8 @@
 //   menu=Load,Rename   context menu texts (GetMenuItemText, flags 2, OnMenuCommand logs)
 //   data=a,b           list columns (GetDataString(column)); headers=x,y (GetDataHeaders)
 //   busy=1             IsBusy answers 1
+//   upload=fail        Upload writes half of its bytes and answers 0 (the others write
+//                      "data of <node path>" and answer 1; caps=0x8 lets a node be uploaded)
 // The device itself takes the keys of a line whose path is "." (caps, accept, menu ...).
 //
 // Log lines (Log()):
@@ -23,7 +25,7 @@
 //   "LoadFile <node> <file> dev=<path> count=<n> index=<i> deps=<d> flag=<f>",
 //   "Folder <node> <full folder name>" (message kind 16), "Send <unit> <file>" (kind 13),
 //   "Dropped <node> -> <target> move=<m> flag=<f>", "Update <node> flag=<f>",
-//   "Menu <node> <index>", "Rename <node> <name>", "Destroyed <node>".
+//   "Menu <node> <index>", "Rename <node> <name>", "Upload <node>", "Destroyed <node>".
 // Node paths are "Fake <unit>/<child>/<child>".
 #include <cstdint>
 #include <dlfcn.h>

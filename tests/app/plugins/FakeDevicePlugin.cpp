@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "CBaseDevice.h"
+#include "CFile.h"
 #include "CHub.h"
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
@@ -25,6 +26,7 @@ struct NodeSpec {
   std::vector<std::string> data;
   std::vector<std::string> headers;
   bool busy = false;
+  bool uploadFails = false;
 };
 
 uint32_t Code(const std::string& text) {
@@ -72,6 +74,7 @@ class FakeNode : public CNode {
   std::string GetDataString(unsigned short c) override { return c < mSpec.data.size() ? mSpec.data[c] : ""; }
   std::string GetDataHeaders(unsigned short c) override { return c < mSpec.headers.size() ? mSpec.headers[c] : ""; }
   void Rename(std::string name) override;
+  uchar Upload(CFile* file) override;
 
  protected:
   NodeSpec mSpec;
@@ -216,6 +219,7 @@ class FakeState : public IFakeDevice {
         if (key == "data") spec.data = Split(value, ',');
         if (key == "headers") spec.headers = Split(value, ',');
         if (key == "busy") spec.busy = value == "1";
+        if (key == "upload") spec.uploadFails = value == "fail";
       }
       if (path == ".") {
         device->SetSpec(spec);
@@ -335,6 +339,14 @@ void FakeNode::Update(CNode*, uchar flag) { State().Add("Update " + Path() + " f
 uchar FakeNode::OnMenuCommand(unsigned short index) {
   State().Add("Menu " + Path() + " " + std::to_string(index));
   return 1;
+}
+
+uchar FakeNode::Upload(CFile* file) {
+  State().Add("Upload " + Path());
+  if (!file) return 0;
+  const std::string bytes = "data of " + Path();
+  file->Write(bytes.data(), static_cast<uint32_t>(mSpec.uploadFails ? bytes.size() / 2 : bytes.size()));
+  return mSpec.uploadFails ? 0 : 1;
 }
 
 void FakeNode::Rename(std::string name) {

@@ -1,0 +1,136 @@
+#include "CNodeDataSource.h"
+
+#include <QGuiApplication>
+#include <filesystem>
+#include <system_error>
+
+#include <QWidget>
+
+#include "CFile.h"
+#include "CHub.h"
+#include "CKeyState.h"
+#include "CNode.h"
+#include "COSHost.h"
+#include "CVelmoException.h"
+#include "CVelmoTreeViewMimeData.h"
+#include "DebugLog.h"
+#include "Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kWrittenProperty = "velmoFilesWritten";
+}
+
+std::function<bool(const NodeMimeData&)>& CNodeDataSource::DroppedHook() {
+  static std::function<bool(const NodeMimeData&)> hook = [](const NodeMimeData& data) {
+    return data.Dropped() || QGuiApplication::mouseButtons() == Qt::NoButton;
+  };
+  return hook;
+}
+
+CNodeDataSource::CNodeDataSource(std::string cacheDir, COSHost* host) : mCache(std::move(cacheDir)), mHost(host) {}
+
+std::string CNodeDataSource::FilePath(CNode* node) const {
+  return velmo::JoinSafe(mCache, node->GetName() + FileTypeExtension(node->GetFileType()));
+}
+
+std::string CNodeDataSource::FolderPath(CNode* node) const { return velmo::JoinSafe(mCache, node->GetName()); }
+
+void CNodeDataSource::RemoveCached(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) return;
+  const bool watcher = mHost && mHost->HasWatcher();
+  if (watcher) mHost->WatcherStop();
+  const bool removed = fs::remove_all(path, ec) > 0 && !ec;  // never follows a link
+  if (removed && watcher) mHost->WatcherRemoveFile(path);
+  if (watcher) mHost->WatcherStart();
+}
+
+bool CNodeDataSource::WriteFile(CNode* node, const std::string& path) {
+  RemoveCached(path);
+  bool whole = false;
+  {
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite)) {
+      DebugLog::Out("Can't create %s\n", path.c_str());
+      return false;
+    }
+    try {
+      whole = node->Upload(&file) != 0;
+      file.Close();
+    } catch (CFileException& e) {
+      DebugLog::Out("Writing %s failed: %s\n", path.c_str(), e.what());
+      whole = false;
+    } catch (CVelmoException&) {
+      whole = false;
+    }
+  }
+  if (!whole) {
+    // A partial file would be handed over as if it were the sample.
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+  return whole;
+}
+
+bool CNodeDataSource::WriteChildren(CNode* first, const std::string& folder) {
+  for (CNode* child = first; child; child = child->GetSibling()) {
+    if (CKeyState::Instance().EscapePressed()) {
+      mCancelled = true;
+      return false;
+    }
+    if (!child->GetChild() && !child->CanUploadDir()) {
+      WriteFile(child, velmo::JoinSafe(folder, child->GetName() + FileTypeExtension(child->GetFileType())));
+    } else {
+      const std::string sub = velmo::JoinSafe(folder, child->GetName());
+      std::error_code ec;
+      fs::create_directory(sub, ec);
+      if (!WriteChildren(child->GetChild(), sub)) return false;
+    }
+  }
+  return true;
+}
+
+QList<QUrl> CNodeDataSource::Render(const NodeMimeData& data) {
+  mCancelled = false;
+  std::vector<CNode*> nodes = data.LiveNodes(CNode::mpHub);
+  const bool single = nodes.size() == 1;
+  const bool dropped = DroppedHook() && DroppedHook()(data);
+  const bool write = dropped && !data.property(kWrittenProperty).toBool();
+  velmo::Paths::EnsureDir(mCache);
+
+  QList<QUrl> urls;
+  for (CNode* node : nodes) {
+    if (!single && !node->CanUpload()) continue;
+    std::string path;
+    bool ok = true;
+    if (node->IsFolderOnConnectedDrive()) {
+      path = FolderPath(node);
+      if (write) {
+        std::string dest = mCache + "/";
+        SaveToData save{node, &dest, 0, 0, 0};
+        node->SaveNodeAndChildrenTo(&save, 1);
+      }
+    } else if (node->CanUploadDir()) {
+      if (!single) continue;  // folders travel only on their own
+      path = FolderPath(node);
+      if (write) {
+        RemoveCached(path);
+        std::error_code ec;
+        fs::create_directory(path, ec);
+        WriteChildren(node->GetChild(), path);
+      }
+    } else {
+      path = FilePath(node);
+      if (write) ok = WriteFile(node, path);
+    }
+    if (write && !mCancelled && CKeyState::Instance().EscapePressed()) mCancelled = true;
+    if (mCancelled) break;
+    std::error_code ec;
+    if (ok && (!dropped || fs::exists(path, ec))) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+  }
+  if (write) const_cast<NodeMimeData&>(data).setProperty(kWrittenProperty, true);
+  if (mCancelled) return {};
+  return urls;
+}

@@ -1,0 +1,121 @@
+// Node drags out of the browser as files: names only while hovering, files written once the
+// user dropped, unsafe names kept inside the cache, failed uploads never offered.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "AppTestSupport.h"
+#include "CNode.h"
+#include "CNodeDataSource.h"
+#include "CSampleFileWatcher.h"
+#include "CVelmoTreeViewMimeData.h"
+#include "MainFrm.h"
+#include "TestEnv.h"
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kTree =
+    "Memory/\n"
+    "Memory/Samples/;caps=0x88\n"
+    "Memory/Samples/Kick;type=.WAV;caps=0x8\n"
+    "Memory/Samples/../evil;type=.WAV;caps=0x8\n"
+    "Memory/Samples/Broken;type=.WAV;caps=0x8;upload=fail\n"
+    "Memory/Samples/Drums;caps=0x8\n"
+    "Memory/Samples/Drums/Snare;type=.WAV\n";
+
+struct DroppedScope {
+  explicit DroppedScope(bool* dropped) {
+    CNodeDataSource::DroppedHook() = [dropped](const NodeMimeData&) { return *dropped; };
+  }
+  ~DroppedScope() {
+    CNodeDataSource::DroppedHook() = [](const NodeMimeData& d) { return d.Dropped(); };
+  }
+};
+
+std::vector<std::string> Paths(const QList<QUrl>& urls) {
+  std::vector<std::string> out;
+  for (const QUrl& u : urls) out.push_back(u.toLocalFile().toStdString());
+  return out;
+}
+
+QList<QUrl> Ask(NodeMimeData& data) {
+  return data.data("text/uri-list").isEmpty() ? QList<QUrl>{} : data.urls();
+}
+
+}  // namespace
+
+TEST(DragOut, NamesWhileHoveringFilesOnceDropped) {
+  auto frame = MakeFrame(kTree);
+  IFakeDevice* fake = Fake();
+  const std::string cache = frame->UploadCacheDir();
+  CNode* kick = fake->Find(0, "Memory/Samples/Kick");
+  CNode* broken = fake->Find(0, "Memory/Samples/Broken");
+  bool dropped = false;
+  DroppedScope scope(&dropped);
+  NodeMimeData data({kick, broken}, true, frame->TreeView());
+
+  EXPECT_EQ(Paths(Ask(data)), (std::vector<std::string>{cache + "/Kick.WAV", cache + "/Broken.WAV"}));
+  EXPECT_FALSE(fs::exists(cache + "/Kick.WAV")) << "nothing is written while the drag hovers";
+  EXPECT_EQ(Count(fake->Log(), "Upload"), 0);
+
+  dropped = true;
+  EXPECT_EQ(Paths(Ask(data)), std::vector<std::string>{cache + "/Kick.WAV"}) << "a failed upload is not offered";
+  EXPECT_EQ(velmo::test::ReadFile(cache + "/Kick.WAV"), "data of Fake 0/Memory/Samples/Kick");
+  EXPECT_FALSE(fs::exists(cache + "/Broken.WAV")) << "and leaves no partial file";
+  Ask(data);
+  EXPECT_EQ(Count(fake->Log(), "Upload Fake 0/Memory/Samples/Kick"), 1) << "written once per drag";
+}
+
+TEST(DragOut, NamesFromTheUnitStayInsideTheCache) {
+  auto frame = MakeFrame(kTree);
+  IFakeDevice* fake = Fake();
+  const std::string cache = frame->UploadCacheDir();
+  CNode* samples = fake->Find(0, "Memory/Samples");
+  CNode* evil = samples->GetChild();
+  while (evil && evil->GetName() != "..") evil = evil->GetSibling();
+  ASSERT_NE(evil, nullptr) << "the script made a node named \"..\" with a child";
+  CNode* inner = evil->GetChild();
+  ASSERT_NE(inner, nullptr);
+  evil->SetName("../../outside");
+  bool dropped = true;
+  DroppedScope scope(&dropped);
+  NodeMimeData data({evil}, true, frame->TreeView());
+  const auto paths = Paths(Ask(data));
+  for (const auto& p : paths) EXPECT_EQ(p.rfind(cache + "/", 0), 0u) << p;
+  EXPECT_FALSE(fs::exists(fs::path(cache).parent_path() / "outside"));
+}
+
+TEST(DragOut, AnUploadFolderReplacesItsCachedFolder) {
+  auto frame = MakeFrame(kTree);
+  IFakeDevice* fake = Fake();
+  const std::string cache = frame->UploadCacheDir();
+  fs::create_directories(cache + "/Samples/old");
+  velmo::test::WriteFile(cache + "/Samples/stale.WAV", "old");
+  bool dropped = true;
+  DroppedScope scope(&dropped);
+  NodeMimeData data({fake->Find(0, "Memory/Samples")}, true, frame->TreeView());
+  EXPECT_EQ(Paths(Ask(data)), std::vector<std::string>{cache + "/Samples"});
+  EXPECT_FALSE(fs::exists(cache + "/Samples/stale.WAV"));
+  EXPECT_FALSE(fs::exists(cache + "/Samples/old"));
+  EXPECT_EQ(velmo::test::ReadFile(cache + "/Samples/Kick.WAV"), "data of Fake 0/Memory/Samples/Kick");
+  EXPECT_EQ(velmo::test::ReadFile(cache + "/Samples/Drums/Snare.WAV"), "data of Fake 0/Memory/Samples/Drums/Snare");
+}
+
+TEST(DragOut, ReplacingACachedFileForgetsItInTheWatcher) {
+  auto frame = MakeFrame(kTree);
+  IFakeDevice* fake = Fake();
+  const std::string cache = frame->UploadCacheDir();
+  velmo::test::WriteFile(cache + "/Kick.WAV", "edited earlier");
+  frame->WatcherAddFile(cache + "/Kick.WAV", 0);
+  ASSERT_TRUE(frame->Watcher()->Watches(cache + "/Kick.WAV"));
+  bool dropped = true;
+  DroppedScope scope(&dropped);
+  NodeMimeData data({fake->Find(0, "Memory/Samples/Kick")}, true, frame->TreeView());
+  Ask(data);
+  EXPECT_FALSE(frame->Watcher()->Watches(cache + "/Kick.WAV"));
+  EXPECT_TRUE(frame->Watcher()->Running());
+  EXPECT_EQ(velmo::test::ReadFile(cache + "/Kick.WAV"), "data of Fake 0/Memory/Samples/Kick");
+}
