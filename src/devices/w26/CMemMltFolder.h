@@ -1,23 +1,58 @@
 #pragma once
-// CMemMltFolder2
-// Here what the memory tree needs of it: its settings, its listing on first expansion and
-// the item nodes it makes; the folder's menus, drops and sorting belong to the folder class.
+// The "Multis" folder of a unit's memory: lists the multis, creates new ones, follows the
+// unit's current multi and hands the part activity of the unit's poll to its editor.
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "CFolderNode.h"
 
 namespace VELMO_NS {
 
+class CMulti;
+struct SNewMultiData;
+
 class CMemMltFolder : public CFolderNode {
  public:
+  static constexpr size_t kActivityBytes = 128;
+
   explicit CMemMltFolder(CW26Device* device);
   ~CMemMltFolder() override;
 
+  // ---- CNode ----
+  void OnDropped(DropData* data) override;
   uchar Expand(uchar expand) override;
+  std::string GetMenuItemText(unsigned short index) override;
+  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  short GetDefaultMenuItem() override { return -1; }
+  std::string GetDataHeaders(unsigned short column) override;
+  uchar OnMenuCommand(unsigned short index) override;
   uchar PostInit() override;
   uint32_t GetIconID(uchar kind) override;
   uchar CanAcceptDropType(uint32_t type) override;
+  uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
   uint32_t GetFileType() override { return 6; }
+
+  // ---- CFolderNode ----
   CNode* CreateFolderItem(std::string name, unsigned long handle) override;
   using CFolderNode::CreateFolderItem;
+  void OnSyncCurrentItem(unsigned long handle) override;
+  uint8_t* GetPartActivityBuffer() override { return mPartActivity.data(); }
+  // The part activity of the last poll goes to the current multi's editor.
+  void ShowPartActivity() override;
+
+  // ---- Members ----
+  void ForgetCurrentMulti(CMulti* multi);
+  CMulti* GetCurrentMulti() const { return mpCurrentMulti; }
+  // "New Multi  1", "New Multi  2" ...: the first that no multi of the folder has (any case).
+  std::string MakeUniqueName();
+  // Has the unit create a multi; it is listed at the folder's next update.
+  void CreateMulti(SNewMultiData* data);
+
+ private:
+  // Fields, in this order.
+  CMulti* mpCurrentMulti = nullptr;
+  std::array<uint8_t, kActivityBytes> mPartActivity{};
 };
 
 }  // namespace VELMO_NS

@@ -1,6 +1,66 @@
 #include "CMulti.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+
+#include "CExtFolder.h"
+#include "CFolderNode.h"
+#include "CK34OSConnect.h"
+#include "CMemMltFolder.h"
+#include "CMultiEditorCreator.h"
+#include "CMultiParamList.h"
+#include "CMultiPart.h"
+#include "CMultiPartParamList.h"
+#include "CProgram.h"
+#include "CW26Device.h"
+#include "CW26Msg.h"
+#include "CW26SysEx.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "framework/CInternalMsg.h"
+#include "framework/COSConnect.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
+#include "framework/DebugLog.h"
+
 namespace VELMO_NS {
+
+namespace {
+
+COSConnect* OS() { return CHub::mpOSConnect; }
+
+class BusyCursor {
+ public:
+  BusyCursor() {
+    if (OS()) OS()->ShowBusy(true);
+  }
+  ~BusyCursor() {
+    if (OS()) OS()->ShowBusy(false);
+  }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+void StatusText(const std::string& text) {
+  if (CNode::mpHub && OS()) OS()->OnStatusText(text);
+}
+
+// A file that was not written whole must not look like a saved item.
+void RemovePartialFile(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(std::filesystem::path(path), ec);
+}
+
+// Saves one program of the multi's parts. The program's own save (with its samples) takes
+// over here once the program items have it.
+uchar SaveProgram(CProgram* program, SaveToData* data) {
+  program->SaveNodeTo(data);
+  return 1;
+}
+
+}  // namespace
 
 CMulti::CMulti(CW26Device* device, std::string name, unsigned long handle) : CMemItem(device, std::move(name), handle) {
   SetNodeType(eNodeMulti);
@@ -10,6 +70,496 @@ CMulti::CMulti(CW26Device* device, std::string name, unsigned long handle) : CMe
   mRenameMsgType = eIntMsgNone;
 }
 
-CMulti::~CMulti() = default;
+CMulti::~CMulti() {
+  if (CMemMltFolder* folder = Folder()) folder->ForgetCurrentMulti(this);
+  delete mpEditorCreator;
+  mpEditorCreator = nullptr;
+  delete mpMultiList;
+  mpMultiList = nullptr;
+  DeleteParts();
+}
+
+CMemMltFolder* CMulti::Folder() const { return dynamic_cast<CMemMltFolder*>(GetParent()); }
+
+// ---- Parts ----
+
+CMultiPart* CMulti::GetPart(unsigned short index) const {
+  if (index >= mPartCount || index >= mParts.size()) return nullptr;
+  return mParts[index];
+}
+
+void CMulti::SetPartProgram(std::string name, unsigned short index) {
+  if (CMultiPart* part = GetPart(index)) part->SetProgramName(std::move(name));
+}
+
+void CMulti::BroadcastToParts(CMsg* msg) {
+  // A part's change may reach the unit and come back; the array does not change meanwhile.
+  for (CMultiPart* part : mParts)
+    if (part && part->GetPartList()) part->GetPartList()->OnBroadcast(msg);
+}
+
+void CMulti::DeleteParts() {
+  std::vector<CMultiPart*> parts;
+  parts.swap(mParts);
+  for (CMultiPart* part : parts) delete part;
+}
+
+void CMulti::CreateParts(unsigned count) {
+  BusyCursor busy;
+  if (count > kMaxParts) {
+    DebugLog::Out("multi %s: %u parts asked, %u built\n", mName.c_str(), count, kMaxParts);
+    count = kMaxParts;
+  }
+  if (count == 0) return;
+  DeleteParts();
+  try {
+    mParts.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+      auto* part = new CMultiPart(mpDevice);
+      mParts.push_back(part);
+      part->SetIndex(static_cast<unsigned short>(i));
+      part->SetMulti(this);
+      part->PostInit();
+    }
+  } catch (std::bad_alloc&) {
+    throw CVelmoException("CWMulti", 256, eNVErrUnhandledMessage, eNVLevelError);
+  }
+  mPartCount = static_cast<unsigned short>(count);
+  RefreshView();
+  SetExpandFlag();
+}
+
+void CMulti::SetPartCount(unsigned count) {
+  if (count > kMaxParts) count = kMaxParts;
+  if (mParts.empty()) {
+    mPartCount = static_cast<unsigned short>(count);
+    return;
+  }
+  BusyCursor busy;
+  SyncNameWithSampler();
+  if (count != mPartCount)
+    CreateParts(count);
+  else
+    for (CMultiPart* part : mParts) part->Refresh();
+  if (mpEditorCreator) mpEditorCreator->UpdateEditor();
+}
+
+bool CMulti::ReadPartCount(unsigned* count) {
+  if (!mpDevice) return false;
+  CW26Msg msg(mpDevice->GetMaster(), this, 80);
+  msg.SetDataLen(CW26SysEx::MakeGetMultiValueMsg(msg.GetData(), kItemPartCount, mHandle));
+  msg.Send();
+  const SW26Value* v = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
+  if (!v || v->mType > CW26SysEx::eType32) return false;
+  uint32_t n = v->Get32();
+  if (n > kMaxParts) {
+    DebugLog::Out("multi %s: the unit reports %u parts, %u are used\n", mName.c_str(), n, kMaxParts);
+    n = kMaxParts;
+  }
+  *count = n;
+  return true;
+}
+
+bool CMulti::ReadPartProgramName(unsigned part, std::string* name) {
+  if (!mpDevice) return false;
+  CW26Msg msg(mpDevice->GetMaster(), this, 128);
+  msg.SetDataLen(CW26SysEx::MakeGetMultiPartValueMsg(msg.GetData(), kItemPartProgram, part, CW26SysEx::kCurrentItem));
+  msg.Send();
+  const SW26Value* v = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
+  if (!v || v->mType != CW26SysEx::eTypeString) return false;
+  *name = v->mText;
+  return true;
+}
+
+void CMulti::ChangeParts(CW26Msg& msg) {
+  msg.Send();
+  if (msg.GetReplyStatus() != 'D') return;
+  SyncDataWithDevice();
+  RefreshView();
+}
+
+void CMulti::AddParts(unsigned n) {
+  if (!mpDevice || n == 0) return;
+  const unsigned total = std::min<unsigned>(mPartCount + n, kMaxParts);
+  if (total <= mPartCount) return;
+  CW26Msg msg(mpDevice->GetMaster(), this, 80);
+  msg.SetDataLen(CW26SysEx::MakeSetMultiValueMsg(msg.GetData(), kItemPartCount, CW26SysEx::eType14, total,
+                                                 CW26SysEx::eTypeNone, 0, mHandle));
+  ChangeParts(msg);
+}
+
+void CMulti::DeletePart(uchar index) {
+  // Only a part the multi has: the unit would take any other byte as some other part.
+  if (!mpDevice || index >= mPartCount) return;
+  CW26Msg msg(mpDevice->GetMaster(), this, 80);
+  msg.SetDataLen(CW26SysEx::MakeFolderItemMsg(msg.GetData(), CW26SysEx::eSecMultis, kItemDeletePart, mHandle,
+                                              CW26SysEx::eTypeByte, index));
+  ChangeParts(msg);
+}
+
+void CMulti::DeleteBlankParts() {
+  if (!mpDevice) return;
+  CW26Msg msg(mpDevice->GetMaster(), this, 80);
+  msg.SetDataLen(CW26SysEx::MakeFolderItemMsg(msg.GetData(), CW26SysEx::eSecMultis, kItemDeleteBlankParts, mHandle,
+                                              CW26SysEx::eTypeNone, 0));
+  ChangeParts(msg);
+}
+
+void CMulti::ApplyPartStates(const uint8_t* states, size_t count) {
+  count = std::min(count, mParts.size());
+  for (size_t i = 0; i < count; ++i) {
+    mParts[i]->SetSolo((states[i] & 2) ? 1 : 0);
+    mParts[i]->SetMute((states[i] & 1) ? 1 : 0);
+  }
+}
+
+std::vector<uint8_t> CMulti::PartStatesOf(CW26Msg& msg) {
+  const SW26Value* v = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
+  if (!v || v->mType != CW26SysEx::eTypeRest || !msg.GetReply()) return {};
+  // The rest of the reply, up to its closing F7, as the reader measured it inside the reply.
+  const uint32_t begin = 7 + v->mRestOffset;
+  if (begin > msg.GetReplyLength()) return {};
+  const uint32_t count = std::min<uint32_t>(v->mRestLen, msg.GetReplyLength() - begin);
+  const uint8_t* states = msg.GetReply() + begin;
+  return std::vector<uint8_t>(states, states + count);
+}
+
+void CMulti::ReadPartStates() {
+  if (!mpDevice) return;
+  BusyCursor busy;
+  CW26Msg msg(mpDevice->GetMaster(), this, 256);
+  msg.SetDataLen(CW26SysEx::MakeGetMultiValueMsg(msg.GetData(), kItemPartStates, mHandle));
+  msg.Send();
+  const std::vector<uint8_t> states = PartStatesOf(msg);
+  ApplyPartStates(states.data(), states.size());
+  msg.NotifyTarget();
+}
+
+void CMulti::SetPartLEDs(const unsigned char* activity) {
+  if (mpEditorCreator) mpEditorCreator->SetPartLEDs(activity);
+}
+
+void CMulti::AuditionProgram(CProgram* program, uchar note, uchar velocity) {
+  if (!program || !mpDevice) return;
+  const std::string name = program->GetName();
+  for (CMultiPart* part : mParts) {
+    if (part->GetName() != name) continue;
+    CW26Msg msg(mpDevice->GetMaster(), this, 80);
+    msg.SetKind(1);
+    msg.SetDeviceID(GetDeviceID());
+    msg.SetDataLen(CW26SysEx::MakeNoteMsg(msg.GetData(), note, velocity, part->GetMidiChannel()));
+    msg.Send();
+  }
+}
+
+// ---- Refresh ----
+
+void CMulti::SyncDataWithDevice() {
+  unsigned count = mPartCount;
+  ReadPartCount(&count);
+  StatusText("Initialising multi : " + mName);
+  if (mpMultiList) mpMultiList->ReadFromDevice();
+  SetPartCount(count);
+  StatusText("");
+}
+
+uchar CMulti::UpdateDataDuringUpdate() {
+  SyncDataWithDevice();
+  return 1;
+}
+
+uchar CMulti::PostInit() {
+  if (!mpMultiList) mpMultiList = new CMultiParamList(this);
+  SyncDataWithDevice();
+  return 1;
+}
+
+uchar CMulti::Expand(uchar expand) {
+  CNode::Expand(expand);
+  return (!mpChild && expand) ? 1 : 0;
+}
+
+void CMulti::OnSetCurrent(uchar current) {
+  if (mParts.empty() && current) CreateParts(mPartCount);
+  if (mpEditorCreator) mpEditorCreator->SetActive(current != 0);
+}
+
+// ---- Menus ----
+
+std::string CMulti::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: return "Refresh";
+    case 1: return "Delete";
+    case 2: return HasMoreThanOneSelectedSibling() ? "Batch Rename ..." : "Rename";
+    case 3: return "Save to PC ...";
+    case 4:
+    case 7: return "-";
+    case 5: return "Edit";
+    case 6: return "Make Active";
+    case 8: return "Create Parts";
+    case 9: return "Delete Blank Parts";
+    case 10: {
+      if (mCurrentPart == kNoPart) return std::string();
+      char text[32];
+      std::snprintf(text, sizeof text, "%s %d", "Delete Part", mCurrentPart + 1);
+      return text;
+    }
+    default: return std::string();
+  }
+}
+
+unsigned short CMulti::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  const bool many = HasMoreThanOneSelectedSibling() != 0;
+  switch (index) {
+    case 0:
+    case 3:
+    case 9: return 2;
+    case 1:
+    case 2: return fromEditor ? 0 : 2;
+    case 5:
+      if (fromEditor || many) return 0;
+      return mpEditorCreator ? 3 : 2;
+    case 6: return many ? 0 : 2;
+    case 8: return mPartCount < kMaxParts ? 2 : 0;
+    case 10: return mPartCount > 1 ? 2 : 0;
+    default: return 0;
+  }
+}
+
+uchar CMulti::OnMenuCommand(unsigned short index) {
+  // This multi and the selected multis beside it, in sibling order.
+  auto selection = [this] {
+    std::vector<CNode*> nodes;
+    CNode* first = GetParent() ? GetParent()->GetChild() : this;
+    for (CNode* n = first; n; n = n->GetSibling())
+      if (n == this || n->IsSelected()) nodes.push_back(n);
+    return nodes;
+  };
+  switch (index) {
+    case 0:
+      SyncDataWithDevice();
+      RefreshView();
+      break;
+    case 1:
+      if (!OS() || !OS()->GetConfirmation("Are you sure you want to do this ?")) break;
+      for (CNode* n : selection()) {
+        if (EscapePressed()) break;
+        n->DeleteDeviceItem();
+      }
+      break;
+    case 2:
+      if (HasMoreThanOneSelectedSibling())
+        DoBatchRename();
+      else
+        Callback(eCBEditLabel, this);
+      break;
+    case 3: {
+      SaveToData data;
+      data.mpNode = this;
+      Callback(eCBGetSaveDestination, &data);
+      if (!data.mpPath) break;
+      if (OS()) OS()->SetOverwriteFlag();
+      try {
+        for (CNode* n : selection()) {
+          if (n != this && EscapePressed()) break;
+          if (auto* multi = dynamic_cast<CMulti*>(n)) multi->SaveToFolder(&data);
+        }
+      } catch (CVelmoException&) {
+        // Cancelled, or a failure already reported where it happened.
+      }
+      delete data.mpPath;
+      break;
+    }
+    case 5:
+      if (!mpEditorCreator) {
+        if (mParts.empty()) CreateParts(mPartCount);
+        SyncDataWithDevice();
+        mpEditorCreator = new CMultiEditorCreator();
+      }
+      mpEditorCreator->Show(this, true);
+      break;
+    case 6:
+      SetCurrentOnSampler();
+      break;
+    case 8: {
+      CK34OSConnect* dialogs = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
+      if (!dialogs || mPartCount >= kMaxParts) break;
+      const unsigned n = dialogs->DoMultiPartsCountDialog(static_cast<int>(kMaxParts - mPartCount));
+      if (n > 0) AddParts(n);
+      break;
+    }
+    case 9:
+      DeleteBlankParts();
+      break;
+    case 10:
+      if (mCurrentPart != kNoPart && mCurrentPart < 256) DeletePart(static_cast<uchar>(mCurrentPart));
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+// ---- List columns, folders, drops ----
+
+std::string CMulti::GetDataString(unsigned short column) {
+  char text[16];
+  switch (column) {
+    case 0:
+      std::snprintf(text, sizeof text, "%d", mPartCount);
+      return text;
+    case 1: {
+      if (!mpMultiList) return std::string();
+      CIntParameter* p = CIntParameter::FindParameterByID(mpMultiList->GetParameterList(), CMultiParamList::kSection,
+                                                          CMultiParamList::kItemProgNum);
+      if (!p) return std::string();
+      const int value = static_cast<int>(static_cast<uint32_t>(*p));
+      if (value == 0) return "OFF";
+      std::snprintf(text, sizeof text, "%03d", value);
+      return text;
+    }
+    default: return std::string();
+  }
+}
+
+CNode* CMulti::GetRelativeFolder() {
+  return mpDevice ? mpDevice->GetFolderNodeFromType(eNodeProgramsFolder) : nullptr;
+}
+
+uint32_t CMulti::GetFileType() { return FileTypeCode(".nvm"); }
+
+uchar CMulti::CanAcceptNodeDrop(CNode* node, eWindowDropType where) {
+  if (!node || where != eDropOnEditor || node->GetDeviceNode() != GetDeviceNode()) return 0;
+  if (node->GetNodeType() == eNodeProgram) return 1;
+  if (node->GetNodeType() == eNodeExtFile) {
+    // A program file on the unit's disk, told by its extension.
+    std::string name = node->GetName();
+    return CK34OSConnect::GetFileTypeFromExtension(COSConnect::GetExtensionFromFilename(&name)) == eNodeProgramsFolder
+               ? 1
+               : 0;
+  }
+  return 0;
+}
+
+void CMulti::OnDropped(DropData* data) {
+  if (!data || !data->mpTarget || data->mpTarget->GetDeviceNode() != GetDeviceNode()) return;
+  const e_VelmoNodeType type = data->mpTarget->GetNodeType();
+  if (type != eNodeExtFolder && type != eNodeExtDrive) return;
+  auto* folder = dynamic_cast<CExtFolder*>(data->mpTarget);
+  if (!folder) return;
+  StatusText("Saving multi : " + mName);
+  folder->SaveItemToDisk(CExtFolder::kKindMultis, mHandle, mName, data->mFlag, data->mMove);
+}
+
+uchar CMulti::OnBroadcastMessage(CInternalMsg* msg) {
+  if (!msg) return 1;
+  for (CMultiPart* part : mParts) part->OnBroadcastMessage(msg);
+  if (mpEditorCreator) {
+    if (msg->GetType() == eIntMsgProgramRenamed) mpEditorCreator->UpdateEditor();
+    if (msg->GetType() == eIntMsgThemeChanged) mpEditorCreator->OnResourceHandleChange();
+  }
+  return msg->GetType() == 10 ? 0 : 1;
+}
+
+uchar CMulti::OnEffectsChanged(CVelmoMsg* msg) {
+  if (!msg || !msg->GetData() || msg->GetBufferSize() < 9) return 0;
+  const unsigned char* d = msg->GetData();
+  if ((d[7] == 0x0C || d[7] == 0x2C) && d[8] == 0x30) {
+    RefreshView();
+    if (mpDevice) mpDevice->SyncEffectsEditor(this);
+  }
+  return 1;
+}
+
+// ---- Transfers ----
+
+uchar CMulti::Upload(CFile* file) {
+  if (!mpDevice || !mpDevice->GetMaster() || !file) return 0;
+  CVelmoMsg msg(this, 80, 0);
+  msg.SetKind(4);
+  msg.SetDeviceID(GetDeviceID());
+  msg.SetItemHandle(mHandle);
+  msg.SetReply(reinterpret_cast<unsigned char*>(file));
+  mpDevice->GetMaster()->SendIOMessage(&msg, 0);
+  // Only a multi that arrived whole is saved: otherwise it keeps its modified mark.
+  if (msg.GetStatus() != 'D') return 0;
+  SetModified(0);
+  return 1;
+}
+
+uchar CMulti::SaveToFolder(SaveToData* data) {
+  if (!data || !data->mpPath) return 0;
+  if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed())
+    throw CVelmoException("CWMulti", 830, eNVErrOpCancelled, eNVLevelError);
+  const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeMulti);
+  if (!OS() || OS()->DoOverwriteFile(path, data->mWarnOverwrite)) {
+    CFile file;
+    uchar ok = 0;
+    if (file.Open(path, CFile::modeCreate | CFile::modeReadWrite)) {
+      try {
+        ok = Upload(&file);
+        if (ok) file.Close();  // a failed close (disk full) is a failed save too
+      } catch (CFileException&) {
+        ok = 0;
+      } catch (CVelmoException&) {
+        ok = 0;
+      }
+    }
+    if (!ok) {
+      try {
+        if (file.IsOpen()) file.Close();
+      } catch (CFileException&) {
+      }
+      RemovePartialFile(path);
+      std::string failed = path;
+      VelmoDownloadData report;
+      report.mpPath = &failed;
+      report.mpDevice = mpDevice;
+      DebugLog::Out("Saving %s failed\n", path.c_str());
+      Callback(eCBTransferFailed, &report);
+      return 0;
+    }
+  }
+  if (data->mSavePrograms) return SaveProgramsToFolder(data);
+  return 1;
+}
+
+uchar CMulti::SaveProgramsToFolder(SaveToData* data) {
+  unsigned count = 0;
+  if (!ReadPartCount(&count) || count == 0) return 1;
+  auto* programs = dynamic_cast<CFolderNode*>(GetRelativeFolder());
+  if (!programs) return 0;
+  uchar result = 1;
+  for (unsigned p = 0; p < count && result; ++p) {
+    std::string name;
+    if (!ReadPartProgramName(p, &name) || name.empty()) continue;
+    auto* program = dynamic_cast<CProgram*>(programs->GetChildItemByName(name));
+    if (!program || program->IsSaved()) continue;
+    if (!SaveProgram(program, data)) result = 0;
+    program->SetSaved(1);
+  }
+  programs->ClearItemsSavedFlags();
+  return result;
+}
+
+uchar CMulti::LoadDependantFiles(std::string folder) {
+  unsigned count = 0;
+  if (!ReadPartCount(&count) || count == 0) return 1;
+  std::string previous;
+  for (unsigned p = 0; p < count; ++p) {
+    std::string name;
+    if (!ReadPartProgramName(p, &name)) name.clear();
+    if (name != previous && COSConnect::IsValidName(name) && mpDevice) {
+      // The name comes from the unit: MakeFilePath keeps it inside the folder.
+      std::string path = CK34OSConnect::MakeFilePath(folder, name, eNodeProgram);
+      VelmoDownloadData load;
+      load.mpPath = &path;
+      load.mpDevice = GetParent();
+      mpDevice->LoadFile(&load, 1, 0);
+    }
+    previous = name;
+    if (OS() && OS()->GetAbortOpFlag()) break;
+  }
+  return 1;
+}
 
 }  // namespace VELMO_NS
