@@ -225,6 +225,25 @@ TEST_F(Polling, CurrentItemsFollowTheUnitWithTheDisplaySyncAroundThem) {
   EXPECT_EQ(unit.mPolls, polls);
 }
 
+TEST_F(Polling, CurrentItemListedAnewAfterAFailedReReadIsMarkedCurrentAgain) {
+  Open();
+  w26::CFolderNode* programs = Folder(eNodeProgramsFolder);
+  auto current = [&](const char* name) { return dynamic_cast<w26::CMemItem*>(Child(programs, name))->IsCurrent(); };
+  device->OnTimer(eTimerDeviceSlow);
+  ASSERT_TRUE(current("Piano"));
+  // A re-read the unit refuses empties the folder; the next one lists the items anew.
+  fakew26::Behaviour refuse;
+  refuse.kind = fakew26::Behaviour::Error;
+  unit.ScriptFor({0x14, 0x01}, refuse);
+  programs->UpdateFolder(0);
+  ASSERT_EQ(programs->GetChild(), nullptr);
+  programs->UpdateFolder(0);
+  ASSERT_NE(Child(programs, "Piano"), nullptr);
+  device->OnTimer(eTimerDeviceSlow);  // the unit's current program is still Piano
+  EXPECT_TRUE(current("Piano"));
+  EXPECT_FALSE(current("Strings"));
+}
+
 TEST_F(Polling, WhileATransferRunsNeitherTimerTalksToTheUnit) {
   Open();
   unit.mPollWords = {0x1, 0x0};

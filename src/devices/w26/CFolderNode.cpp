@@ -245,11 +245,13 @@ void CFolderNode::SyncCurrentItemWithSampler() {
       }
     } else {
       OnSyncCurrentItem(handle);
-      if (handle != mCurrentItem) {
-        mCurrentItem = handle;
-        for (CNode* n = mpChild; n; n = n->GetSibling())
-          if (auto* item = dynamic_cast<CMemItem*>(n)) item->SetCurrentFromHandle(handle);
-      }
+      // Every item hears of a new current handle; with the same handle only an item whose
+      // mark disagrees (a node the folder made anew when it was read again) is told.
+      const bool changed = handle != mCurrentItem;
+      mCurrentItem = handle;
+      for (CNode* n = mpChild; n; n = n->GetSibling())
+        if (auto* item = dynamic_cast<CMemItem*>(n))
+          if (changed || item->IsCurrent() != (item->GetHandle() == handle ? 1 : 0)) item->SetCurrentFromHandle(handle);
     }
   }
   master->SetLCDItemSync(0);
