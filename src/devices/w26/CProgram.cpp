@@ -1,6 +1,66 @@
 #include "CProgram.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "CFolderNode.h"
+#include "CK34OSConnect.h"
+#include "CModMatrixData.h"
+#include "CPad.h"
+#include "CProgramData.h"
+#include "CProgramEditorCreator.h"
+#include "CW26Device.h"
+#include "CW26Msg.h"
+#include "CW26SysEx.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "framework/CInternalMsg.h"
+#include "framework/CIntParameter.h"
+#include "framework/COSConnect.h"
+#include "framework/CProgNumParameter.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
+#include "framework/DebugLog.h"
+#include "framework/ValueNames.h"
+
 namespace VELMO_NS {
+
+uchar CProgram::mKeygroupEditMode = 0;
+
+namespace {
+
+constexpr const char* kSource = "CWProgram";
+constexpr uint32_t kNone = CW26SysEx::eTypeNone;
+
+std::string sParamNames[4] = {"NumKgps", "ProgNum", "Type", "Genre"};
+
+COSConnect* OS() { return CHub::mpOSConnect; }
+
+void Status(const std::string& text) {
+  if (CNode::mpHub && OS()) OS()->OnStatusText(text);
+}
+
+class BusyCursor {
+ public:
+  BusyCursor() {
+    if (OS()) OS()->ShowBusy(true);
+  }
+  ~BusyCursor() {
+    if (OS()) OS()->ShowBusy(false);
+  }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
 
 CProgram::CProgram(CW26Device* device, std::string name, unsigned long handle) : CMemItem(device, std::move(name), handle) {
   SetNodeType(eNodeProgram);
@@ -10,6 +70,574 @@ CProgram::CProgram(CW26Device* device, std::string name, unsigned long handle) :
   mRenameMsgType = eIntMsgProgramRenamed;
 }
 
-CProgram::~CProgram() = default;
+CProgram::~CProgram() {
+  CIntParameter::DestroyParameterList(mpParams);
+  mpParams = nullptr;
+  delete mpProgramData;
+  delete mpEditor;
+  delete mpModMatrix;
+  delete mpPad;
+}
+
+// ---- Own parameters ----
+
+void CProgram::CreateParameters() {
+  if (mpParams) return;
+  auto* count = new CIntParameter(CParamVal(uint32_t(0)), &sParamNames[0], 0, 128, 0x62, 9, &OnParameterChange, this, nullptr);
+  count->AppendParameterToList(
+      new CProgNumParameter(CParamVal(uint32_t(0)), &sParamNames[1], 0, 128, 0x62, 8, &OnParameterChange, this, nullptr));
+  count->AppendParameterToList(new CIntParameter(CParamVal(uint32_t(0)), &sParamNames[2], 0, 128, 0x62, 3,
+                                                 &OnParameterChange, this, nullptr, sProgramTypeNames));
+  count->AppendParameterToList(
+      new CIntParameter(CParamVal(mGenre), &sParamNames[3], 0, 0, 0x62, 4, &OnParameterChange, this, nullptr));
+  mpParams = count;
+}
+
+CIntParameter* CProgram::Param(uchar item) const { return CIntParameter::FindParameterByID(mpParams, 0x62, item); }
+
+unsigned short CProgram::GetNumKeygroups() const {
+  CIntParameter* p = Param(9);
+  if (!p) return 0;
+  // The count comes from the unit: more than a program can hold is not believed.
+  const uint32_t n = uint32_t(p->GetParamVal().Get32bits());
+  return static_cast<unsigned short>(std::min<uint32_t>(n, kMaxKeygroups));
+}
+
+unsigned short CProgram::GetProgramNumber() const {
+  CIntParameter* p = Param(8);
+  return p ? static_cast<unsigned short>(p->GetParamVal().Get32bits()) : 0;
+}
+
+uchar CProgram::GetProgramType() const {
+  CIntParameter* p = Param(3);
+  return p ? static_cast<uchar>(p->GetParamVal().Get32bits() & 0xFF) : 0;
+}
+
+std::string CProgram::GetGenre() const {
+  CIntParameter* p = Param(4);
+  return p ? std::string(p->GetText()) : std::string();
+}
+
+void CProgram::SendParameter(CIntParameter* param, uchar sync, uchar markModified) {
+  if (!param || !mpDevice || !mpDevice->GetMaster()) return;
+  uchar status = 0;
+  {
+    CW26Msg msg(mpDevice->GetMaster(), this, 160);
+    if (sync)
+      msg.SetDataLen(CW26SysEx::MakeGetParamMsg(msg.GetData(), param, mHandle, kNone, 0));
+    else
+      msg.SetDataLen(CW26SysEx::MakeSetParamMsg(msg.GetData(), param, mHandle, kNone, 0));
+    msg.Send();
+    status = msg.GetReplyStatus();
+    if (sync) {
+      const SW26Value* v = status == 'R' ? msg.GetNextValue() : nullptr;
+      if (v && v->mType != CW26SysEx::eTypeRest) param->SetValueDirect(CW26Msg::ToParamVal(*v));
+    }
+  }
+  if (!sync && markModified && status == 'D') SetModified(1);
+}
+
+void CProgram::ReadParameterChain(CIntParameter* head) {
+  if (!head || !mpDevice || !mpDevice->GetMaster()) return;
+  CW26Msg msg(mpDevice->GetMaster(), this, 32 + 72 * CIntParameter::CountParameters(head));
+  msg.SetDataLen(CW26SysEx::MakeGetParamListMsg(msg.GetData(), head, mHandle, kNone, 0));
+  msg.Send();
+  if (msg.GetReplyStatus() == 'R') msg.FillParameters(head);
+}
+
+uchar CProgram::WriteParameterChain(CIntParameter* head) {
+  if (!head || !mpDevice || !mpDevice->GetMaster()) return 0;
+  CW26Msg msg(mpDevice->GetMaster(), this, 32 + 72 * CIntParameter::CountParameters(head));
+  msg.SetDataLen(CW26SysEx::MakeSetParamListMsg(msg.GetData(), head, mHandle, kNone, 0));
+  msg.Send();
+  return msg.GetReplyStatus() == 'D' ? 1 : 0;
+}
+
+void CProgram::OnParameterChange(CIntParameter* param, void* context, uchar sync, uchar) {
+  auto* program = static_cast<CProgram*>(context);
+  if (!param || !program || !program->mpDevice) return;
+  program->SendParameter(param, sync, 0);
+  program->RefreshView();
+}
+
+void CProgram::ReadParameters() { ReadParameterChain(mpParams); }
+
+void CProgram::SyncNumKeygroups() {
+  if (CIntParameter* p = Param(9)) p->SyncWithHardware();
+}
+
+void CProgram::ReadKeygroupEditMode() {
+  if (!mpDevice || !mpDevice->GetMaster()) return;
+  CIntParameter mode(CParamVal(uchar(0)), nullptr, 0, 2, 0x61, 2, nullptr, nullptr, nullptr);
+  CW26Msg msg(mpDevice->GetMaster(), this, 80);
+  msg.SetDataLen(CW26SysEx::MakeGetSubParamMsg(msg.GetData(), &mode, mHandle, 0, kNone, 0));
+  msg.Send();
+  const SW26Value* v = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
+  if (!v || v->mType == CW26SysEx::eTypeRest) return;
+  // Editors index their mode names with it: a mode the program does not know is ignored.
+  if (v->Byte() < 3)
+    mKeygroupEditMode = v->Byte();
+  else
+    DebugLog::Out("program %s: keygroup edit mode %u ignored\n", mName.c_str(), v->Byte());
+}
+
+void CProgram::SetKeygroupEditMode(uchar mode) {
+  if (!mpDevice || !mpDevice->GetMaster() || mode > 2) return;
+  CIntParameter temp(CParamVal(mode), nullptr, 0, 2, 0x61, 2, nullptr, nullptr, nullptr);
+  uchar status = 0;
+  {
+    CW26Msg msg(mpDevice->GetMaster(), this, 80);
+    msg.SetDataLen(CW26SysEx::MakeSetSubParamMsg(msg.GetData(), &temp, mHandle, 0, kNone, 0));
+    msg.Send();
+    status = msg.GetReplyStatus();
+  }
+  if (status != 'D') return;
+  mKeygroupEditMode = mode;
+  if (CNode* folder = GetParent()) {
+    CInternalMsg changed(eIntMsgKeygroupEditMode, nullptr);
+    folder->BroadcastMessageToChildren(&changed);
+  }
+}
+
+// ---- Life cycle and synchronising ----
+
+uchar CProgram::PostInit() {
+  BusyCursor busy;
+  if (!mpModMatrix) mpModMatrix = new CModMatrixData(this);
+  CreateParameters();
+  SyncDataWithDevice();
+  return 1;
+}
+
+uchar CProgram::UpdateDataDuringUpdate() {
+  ReadParameters();
+  return 1;
+}
+
+void CProgram::SyncDataWithDevice() {
+  {
+    BusyCursor busy;
+    Status("Initialising program : " + mName);
+    ReadKeygroupEditMode();
+    ReadParameters();
+    if (mpProgramData) mpProgramData->SyncWithDevice();
+    Status("");
+    RefreshView();
+  }
+  if (GetProgramType() == 1 && !mpPad) mpPad = new CPad(this);
+}
+
+void CProgram::SyncKeygroups(uchar refreshCurrent) {
+  Status("sync keygroups : " + mName);
+  ReadParameters();
+  if (mpProgramData) mpProgramData->CheckKeygroupCount(refreshCurrent);
+  Status("");
+  RefreshView();
+}
+
+uchar CProgram::AddKeygroups(unsigned short count) {
+  if (count == 0 || !mpDevice || !mpDevice->GetMaster()) return 0;
+  const unsigned short room = static_cast<unsigned short>(kMaxKeygroups - std::min(GetNumKeygroups(), kMaxKeygroups));
+  if (count > room) count = room;
+  if (count == 0) return 0;
+  CW26Msg msg(mpDevice->GetMaster(), this, 80);
+  msg.SetDataLen(CW26SysEx::MakeProgramFolderMsg(msg.GetData(), 0x41, CW26SysEx::eTypeByte, count, kNone, 0, mHandle));
+  msg.Send();
+  if (msg.GetReplyStatus() != 'D') return 0;
+  SyncKeygroups(1);
+  RefreshView();
+  msg.NotifyTarget();
+  return 1;
+}
+
+void CProgram::DeleteKeygroup(unsigned short index) {
+  if (!mpDevice || !mpDevice->GetMaster()) return;
+  unsigned short wire = index;
+  if (index == 0xFFFF) {
+    if (!mpProgramData || mpProgramData->GetCurrentKeygroup() == 0) return;
+    wire = static_cast<unsigned short>(mpProgramData->GetCurrentKeygroup() - 1);
+  }
+  // Only a keygroup the program has is named on the wire.
+  if (wire >= GetNumKeygroups()) return;
+  CW26Msg msg(mpDevice->GetMaster(), this, 80);
+  msg.SetDataLen(CW26SysEx::MakeProgramFolderMsg(msg.GetData(), 0x42, CW26SysEx::eTypeByte, wire, kNone, 0, mHandle));
+  msg.Send();
+  if (msg.GetReplyStatus() != 'D') return;
+  SyncKeygroups(1);
+  RefreshView();
+  msg.NotifyTarget();
+}
+
+void CProgram::LoadProgramData() {
+  if (mpModMatrix) mpModMatrix->ReadRouting();
+  if (!mpProgramData) mpProgramData = new CProgramData(this);
+  SyncDataWithDevice();
+}
+
+void CProgram::ShowEditor() {
+  Status("Getting program data");
+  LoadProgramData();
+  Status("");
+  if (!mpProgramData) throw CVelmoException(kSource, 568, eNVErrCouldntCreateItem, eNVLevelError);
+  if (!mpEditor) mpEditor = new CProgramEditorCreator();
+  mpEditor->Show(this, 1);
+}
+
+void CProgram::OnSetCurrent(uchar current) {
+  if (mpEditor) mpEditor->SetActive(current);
+  if (current && mpDevice && mpDevice->IsRVT7740()) LoadProgramData();
+}
+
+void CProgram::Audition(uchar note, uchar velocity) {
+  if (!mpDevice || !mpDevice->GetMaster()) return;
+  CVelmoMsg msg(this, 80, 0);
+  msg.SetKind(1);
+  msg.SetDeviceID(GetDeviceID());
+  msg.SetDataLen(CW26SysEx::MakeNoteMsg(msg.GetData(), note, velocity, 0));
+  mpDevice->GetMaster()->SendIOMessage(&msg, 0);
+}
+
+// ---- Browser ----
+
+CNode* CProgram::GetRelativeFolder() {
+  return mpDevice ? CNode::FindFirstNode(eNodeSamplesFolder, mpDevice->GetChild()) : nullptr;
+}
+
+uint32_t CProgram::GetFileType() { return FileTypeCode(".nvp"); }
+
+uchar CProgram::CanAcceptNodeDrop(CNode* node, eWindowDropType where) {
+  if (where != eDropOnEditor || !node || node->GetDeviceNode() != GetDeviceNode()) return 0;
+  return node->GetNodeType() == eNodeSample ? 1 : 0;
+}
+
+void CProgram::OnDropped(DropData*) {
+  // Saving onto a disk and assigning to a multi part are done by the disk folders and the
+  // multis, which take a program by name and handle.
+}
+
+std::string CProgram::GetDataString(unsigned short column) {
+  char buf[16];
+  switch (column) {
+    case 0:
+      std::snprintf(buf, sizeof buf, "%d", int(GetNumKeygroups()));
+      return buf;
+    case 1: {
+      const int number = GetProgramNumber() & 0xFF;
+      if (number == 0) return "OFF";
+      std::snprintf(buf, sizeof buf, "%d", number);
+      return buf;
+    }
+    case 2: {
+      CIntParameter* type = Param(3);
+      return type ? std::string(*type) : std::string();
+    }
+    default:
+      return "";
+  }
+}
+
+int32_t CProgram::QSCompareNodes(CNode* other) {
+  if (!other || !GetParent()) return 0;
+  switch (GetParent()->GetQuickSortMode()) {
+    case 1: return CK34OSConnect::CompareNames(mName.c_str(), other->GetName().c_str());
+    case 2: {
+      const std::string mine = mName, theirs = other->GetName();
+      return CK34OSConnect::CompareNames(theirs.c_str(), mine.c_str());
+    }
+    case 7: {
+      auto* program = dynamic_cast<CProgram*>(other);
+      const uchar mine = GetProgramType(), theirs = program ? program->GetProgramType() : 0;
+      if (mine == theirs) return 0;
+      return theirs < mine ? 1 : -1;
+    }
+    default:
+      return 0;
+  }
+}
+
+std::string CProgram::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: return "Refresh";
+    case 1: return "Delete";
+    case 2: return HasMoreThanOneSelectedSibling() ? "Batch Rename ..." : "Rename";
+    case 3: return "Save to PC ...";
+    case 4: case 7: case 14: return "-";
+    case 5: return "Edit";
+    case 6: return "Make Active";
+    case 8: return "Create New Keygroups ...";
+    case 9: return "Delete Current Keygroup";
+    case 10: return "Copy Current Keygroup";
+    case 11: return "Paste Keygroup";
+    case 12: return "Duplicate Keygroup";
+    case 13: return "Delete Blank Keygroups";
+    case 15: return "Search ...";
+    default: return "";
+  }
+}
+
+unsigned short CProgram::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  const bool editor = fromEditor != 0;
+  const bool many = HasMoreThanOneSelectedSibling() != 0;
+  const bool data = mpProgramData != nullptr;
+  const unsigned short count = GetNumKeygroups();
+  const bool drum = GetProgramType() == 1;
+  switch (index) {
+    case 0: case 3: return 2;
+    case 1: case 2: return editor ? 0 : 2;
+    case 5: return editor || many ? 0 : (mpEditor ? 3 : 2);
+    case 6: return many ? 0 : 2;
+    case 8: return count < kMaxKeygroups ? 2 : 0;
+    case 9: return count < 2 || drum || !editor ? 0 : (data ? 2 : 0);
+    case 10: return editor && data ? 2 : 0;
+    case 11: return editor && data && CProgramData::mClipboardFull ? 2 : 0;
+    case 12: return editor && count < kMaxKeygroups && data ? 2 : 0;
+    case 13: return count == 1 || drum ? 0 : 2;
+    case 15: return editor ? 2 : 0;
+    default: return 0;
+  }
+}
+
+template <class F>
+void CProgram::ForSelectedSiblings(F f) {
+  CNode* parent = GetParent();
+  if (!parent) {
+    f(this);
+    return;
+  }
+  for (CNode* n = parent->GetChild(); n; n = n->GetSibling()) {
+    if (EscapePressed()) break;
+    if (n->IsSelected()) f(n);
+  }
+}
+
+uchar CProgram::OnMenuCommand(unsigned short index) {
+  CK34OSConnect* dialogs = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
+  switch (index) {
+    case 0:
+      SyncDataWithDevice();
+      ForSelectedSiblings([this](CNode* n) {
+        if (n != this && dynamic_cast<CProgram*>(n)) n->SyncDataWithDevice();
+      });
+      RefreshView();
+      break;
+    case 1:
+      if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?"))
+        ForSelectedSiblings([](CNode* n) { n->DeleteDeviceItem(); });
+      break;
+    case 2:
+      if (HasMoreThanOneSelectedSibling())
+        DoBatchRename();
+      else
+        Callback(eCBEditLabel, this);
+      break;
+    case 3: {
+      SaveToData data;
+      data.mpNode = this;
+      Callback(eCBGetSaveDestination, &data);
+      std::unique_ptr<std::string> destination(data.mpPath);
+      if (!destination) break;
+      try {
+        ForSelectedSiblings([&data](CNode* n) {
+          if (auto* program = dynamic_cast<CProgram*>(n)) program->SaveToFolder(&data);
+        });
+      } catch (CVelmoException& e) {
+        if (e.GetCode() != eNVErrOpCancelled) throw;
+      }
+      break;
+    }
+    case 5: ShowEditor(); break;
+    case 6: SetCurrentOnSampler(); break;
+    case 8:
+      if (dialogs) {
+        const unsigned short count = dialogs->DoKeygroupCountDialog(kMaxKeygroups - GetNumKeygroups());
+        if (count > 0) AddKeygroups(count);
+      }
+      break;
+    case 9:
+      if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?")) DeleteKeygroup(0xFFFF);
+      break;
+    case 10:
+      if (mpProgramData) mpProgramData->CopyKeygroup(0xFFFF);
+      break;
+    case 11:
+      if (mpProgramData && OS() && OS()->GetConfirmation("Are you sure you want to do this ?"))
+        mpProgramData->PasteKeygroup(0xFFFF);
+      break;
+    case 12:
+      if (dialogs && mpProgramData) {
+        const unsigned short count = dialogs->DoKeygroupCountDialog(kMaxKeygroups - GetNumKeygroups());
+        if (count > 0) mpProgramData->DuplicateKeygroup(static_cast<uchar>(std::min<unsigned short>(count, 255)), 0xFFFF);
+      }
+      break;
+    case 13:
+      if (mpDevice && mpDevice->GetMaster()) {
+        CW26Msg msg(mpDevice->GetMaster(), this, 80);
+        msg.SetDataLen(CW26SysEx::MakeFolderItemMsg(msg.GetData(), 0x14, 0x43, mHandle, kNone, 0));
+        msg.Send();
+      }
+      SyncKeygroups(1);
+      RefreshView();
+      break;
+    case 15: Callback(eCBSearchInNode, GetRelativeFolder()); break;
+    default: break;
+  }
+  return 1;
+}
+
+uchar CProgram::OnBroadcastMessage(CInternalMsg* msg) {
+  if (!msg) return 1;
+  switch (static_cast<uint32_t>(msg->GetType())) {
+    case eIntMsgSampleRenamed:
+    case eIntMsgSampleListChanged:
+      if (mpProgramData) mpProgramData->RequestCurrentZones();
+      break;
+    case eIntMsgProgramThemeChanged:
+      if (mpEditor) mpEditor->OnResourceHandleChange();
+      break;
+    case eIntMsgKeygroupEditMode:
+      if (mpEditor) mpEditor->UpdateSharedModeButtons();
+      break;
+    case 11:
+      return 0;
+    default:
+      break;
+  }
+  return 1;
+}
+
+// ---- Saving and loading ----
+
+uchar CProgram::Upload(CFile* file) {
+  if (!file || !mpDevice || !mpDevice->GetMaster()) return 0;
+  CVelmoMsg msg(this, 80, 0);
+  msg.SetKind(6);
+  msg.SetDeviceID(GetDeviceID());
+  msg.SetItemHandle(mHandle);
+  msg.SetReply(reinterpret_cast<unsigned char*>(file));
+  mpDevice->GetMaster()->SendIOMessage(&msg, 0);
+  // Only a program that arrived whole counts as saved.
+  if (msg.GetStatus() != 'D') return 0;
+  SetModified(0);
+  return 1;
+}
+
+uchar CProgram::SaveToFolder(SaveToData* data) {
+  if (!data || !data->mpPath) return 0;
+  if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed())
+    throw CVelmoException(kSource, 1033, eNVErrOpCancelled, eNVLevelError);
+  const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram);
+  if (!OS() || OS()->DoOverwriteFile(path, data->mWarnOverwrite)) {
+    bool ok = false;
+    {
+      CFile file;
+      std::string error;
+      if (file.Open(path, CFile::modeCreate | CFile::modeReadWrite, &error)) {
+        try {
+          ok = Upload(&file) != 0;
+          file.Close();
+        } catch (CFileException&) {
+          ok = false;
+        } catch (CVelmoException&) {
+          try {
+            file.Close();
+          } catch (...) {
+          }
+          std::remove(path.c_str());
+          throw;
+        }
+      } else {
+        DebugLog::Out("program file %s: %s\n", path.c_str(), error.c_str());
+      }
+    }
+    if (!ok) {
+      // No partial program is left behind to pass for a saved one; the user is told.
+      std::remove(path.c_str());
+      std::string failed = path;
+      VelmoDownloadData report;
+      report.mpPath = &failed;
+      report.mpDevice = GetDeviceNode();
+      Callback(eCBTransferFailed, &report);
+      return 0;
+    }
+  }
+  if (data->mSaveSamples) return SaveSamplesToFolder(data);
+  return 1;
+}
+
+std::vector<std::string> CProgram::ZoneSampleNames() {
+  std::vector<std::string> names;
+  const unsigned short count = GetNumKeygroups();
+  if (!mpDevice || !mpDevice->GetMaster()) return names;
+  char noText[1] = "";
+  CIntParameter temp(CParamVal(noText), nullptr, 0, 0, 0x61, 1, nullptr, nullptr, nullptr);
+  for (unsigned short k = 0; k < count; ++k) {
+    for (uchar zone = 1; zone <= 4; ++zone) {
+      CW26Msg msg(mpDevice->GetMaster(), this, 160);
+      msg.SetDataLen(CW26SysEx::MakeGetIndexedParamMsg(msg.GetData(), &temp, mHandle, k, CW26SysEx::eTypeByte, zone));
+      msg.Send();
+      const SW26Value* v = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
+      names.push_back(v && v->mType == CW26SysEx::eTypeString ? v->mText : std::string());
+      if (OS() && OS()->GetAbortOpFlag()) return names;
+    }
+  }
+  return names;
+}
+
+uchar CProgram::SaveSamplesToFolder(SaveToData* data) {
+  if (!data || !data->mpPath) return 0;
+  SyncNumKeygroups();
+  if (GetNumKeygroups() == 0) return 1;
+  auto* samples = dynamic_cast<CFolderNode*>(GetRelativeFolder());
+  if (!samples) return 0;
+  // The saved marks say which samples this save already wrote; they never outlive it.
+  struct ClearMarks {
+    CFolderNode* folder;
+    ~ClearMarks() { folder->ClearItemsSavedFlags(); }
+  } clear{samples};
+  for (const std::string& name : ZoneSampleNames()) {
+    if (name.empty()) continue;
+    CNode* sample = samples->GetChildItemByName(name);
+    if (!sample || sample->IsSaved()) continue;
+    const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, sample->GetName(), eNodeSample);
+    sample->SaveNodeTo(data);
+    if (!FileExists(path)) return 0;
+    sample->SetSaved(1);
+  }
+  return 1;
+}
+
+uchar CProgram::LoadDependantFiles(std::string folder) {
+  SyncNumKeygroups();
+  if (GetNumKeygroups() == 0) return 1;
+  if (!GetRelativeFolder() || !mpDevice) return 0;
+  const unsigned short count = GetNumKeygroups();
+  char noText[1] = "";
+  CIntParameter temp(CParamVal(noText), nullptr, 0, 0, 0x61, 1, nullptr, nullptr, nullptr);
+  for (unsigned short k = 0; k < count; ++k) {
+    for (uchar zone = 1; zone <= 4; ++zone) {
+      std::string name;
+      {
+        CW26Msg msg(mpDevice->GetMaster(), this, 160);
+        msg.SetDataLen(
+            CW26SysEx::MakeGetIndexedParamMsg(msg.GetData(), &temp, mHandle, k, CW26SysEx::eTypeByte, zone));
+        msg.Send();
+        const SW26Value* v = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
+        if (v && v->mType == CW26SysEx::eTypeString) name = v->mText;
+      }
+      if (COSConnect::IsValidName(name)) {
+        // The name comes from the unit: it becomes one file name inside the folder.
+        std::string path = CK34OSConnect::MakeFilePath(folder, name, eNodeSample);
+        VelmoDownloadData load;
+        load.mpPath = &path;
+        load.mpDevice = GetParent();
+        load.mFileCount = 0;
+        load.mFileIndex = 0;
+        mpDevice->LoadFile(&load, 1, 0);
+      }
+      if (OS() && OS()->GetAbortOpFlag()) return 1;
+    }
+  }
+  return 1;
+}
 
 }  // namespace VELMO_NS
