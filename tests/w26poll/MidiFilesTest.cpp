@@ -8,6 +8,7 @@
 #include "PollFixture.h"
 #include "TestEnv.h"
 #include "framework/CVelmoException.h"
+#include "platform/Profile.h"
 
 namespace w26test {
 namespace {
@@ -54,6 +55,22 @@ TEST_F(MidiFiles, FolderIsListedAtStartAndShownCollapsed) {
   EXPECT_NE(std::find(ui.host.statusTexts.begin(), ui.host.statusTexts.end(), "Initialising midi file : Groove.mid"),
             ui.host.statusTexts.end());
   EXPECT_EQ(unit.FramesFor(0x28, 0x02).size(), 1u);  // read once
+}
+
+TEST_F(MidiFiles, PadModelHasTheFolderOnlyWhenTheProfileSaysSoAndWithoutMarks) {
+  unit.mModel = 2;
+  unit.mOsMinor = 16;
+  velmo::Profile::App().WriteInt("W26 Test Unit", "Show midi folder", 1);
+  ASSERT_NE(Start(), nullptr);
+  w26::CMemMidiFolder* midi = Midi();
+  ASSERT_NE(midi, nullptr);
+  EXPECT_EQ(midi->ShowTagModifiedIcons(), 0);
+  EXPECT_EQ(Names(midi), (std::vector<std::string>{"Song.mid"}));
+
+  NewHub();
+  velmo::Profile::App().WriteInt("W26 Test Unit", "Show midi folder", 0);
+  ASSERT_NE(Start(), nullptr);
+  EXPECT_EQ(Midi(), nullptr);
 }
 
 TEST_F(MidiFiles, MenusDependOnTheFolderHoldingFiles) {
