@@ -121,6 +121,20 @@ TEST_F(AttachTest, AtMost32UnitsWithOneMessage) {
   manager.CloseAllPipes();
 }
 
+// The hub holds at most 31 devices: a unit beyond them is closed, not left open unused.
+TEST_F(AttachTest, UnitsBeyondTheHubsDevicesAreClosed) {
+  std::vector<std::unique_ptr<FakeK34Unit>> fakes;
+  for (int i = 0; i < 32; ++i) {
+    fakes.push_back(std::make_unique<FakeK34Unit>());
+    transport.AddUnit(fakes.back()->MakeUsbUnit());
+  }
+  hub->EnumerateDevices();
+  EXPECT_EQ(DeviceNames().size(), 31u);
+  EXPECT_EQ(k34::TheUSBManager().GetUnitCount(), 31u);
+  EXPECT_TRUE(fakes[31]->mReceived.empty());
+  hub.reset();
+}
+
 // A refresh closes the units of the last attach; a link still holding one lets go of it.
 TEST_F(AttachTest, RefreshLetsGoOfTheOldUnits) {
   FakeK34Unit fake;

@@ -223,8 +223,16 @@ bool USBManager::EnumerateAndAttach(CNode* parent) {
   // A copy: a unit that gets no device is closed again at once.
   std::vector<velmo::UsbUnit*> units;
   for (const auto& u : mUnits) units.push_back(u.get());
-  for (velmo::UsbUnit* unit : units) {
-    auto* device = dynamic_cast<CK34Device*>(CNode::mpHub->CreateDevice(eDevK34));
+  for (size_t i = 0; i < units.size(); ++i) {
+    velmo::UsbUnit* unit = units[i];
+    CK34Device* device = nullptr;
+    try {
+      device = dynamic_cast<CK34Device*>(CNode::mpHub->CreateDevice(eDevK34));
+    } catch (...) {
+      // The hub holds no more devices: the units still waiting for one close.
+      for (size_t j = i; j < units.size(); ++j) ReleaseUnit(units[j]);
+      throw;
+    }
     CUSBConnect* link = device ? device->GetUSBConnect() : nullptr;
     if (device) parent->AddChild(device);
     if (!link) {
