@@ -1,0 +1,46 @@
+// The default themes carry a picture for every strip, button and thumb the editors load, laid
+// out as the controls cut them: frames side by side, each as large as the control.
+#include "CStripPotControl.h"
+#include "Controls2Support.h"
+
+namespace {
+
+using namespace ctl2;
+
+TEST(DefaultControlPictures, EachPictureHoldsTheFramesItsControlCutsFromIt) {
+  struct Case {
+    const char* module;
+    int id, frames, frameWidth, height, gap;
+  } cases[] = {
+      {"W26Program", 13830, 37, 42, 42, 0}, {"W26Program", 13832, 37, 42, 42, 0}, {"W26Program", 13906, 35, 26, 27, 0},
+      {"W26Program", 13904, 16, 30, 34, 0}, {"W26Program", 13900, 3, 14, 14, 0},  {"W26Program", 13902, 2, 12, 24, 0},
+      {"W26Program", 13903, 3, 12, 32, 0},  {"W26Program", 13905, 3, 18, 26, 0},  {"W26Program", 13920, 3, 29, 15, 0},
+      {"W26Program", 13951, 2, 47, 17, 0},  {"W26Program", 13952, 2, 26, 18, 0},  {"W26Program", 13880, 8, 42, 27, 0},
+      {"W26Program", 13878, 35, 42, 27, 0}, {"W26Panel", 13001, 1, 22, 34, 0},    {"W26Panel", 13002, 2, 24, 24, 0},
+      {"W26Panel", 12008, 6, 85, 84, 0},    {"W26Panel", 12021, 37, 30, 32, 0},   {"W26Panel", 13802, 3, 26, 18, 0},
+      {"K34Panel", 13002, 2, 21, 12, 2},    {"K34Panel", 12011, 2, 26, 20, 2},
+  };
+  for (const Case& c : cases) {
+    const QImage img = velmo::BuiltinModule(c.module)->Image(c.id);
+    ASSERT_FALSE(img.isNull()) << c.module << " " << c.id;
+    EXPECT_EQ(img.width(), c.frames * c.frameWidth + (c.frames - 1) * c.gap) << c.module << " " << c.id;
+    EXPECT_EQ(img.height(), c.height) << c.module << " " << c.id;
+  }
+}
+
+TEST_F(ViewFixture, TheDefaultPotStripTurnsFromFirstToLastFrame) {
+  view->SetResourceHandle(velmo::BuiltinModule("W26Program"));
+  auto* pot = Add(new CStripPotControl(CRect(0, 0, 42, 42), 0, 100, 13830, 37, CRect(), false, 0));
+  ASSERT_NE(pot->GetStrip(), nullptr);
+  pot->SetValue(0);
+  const QImage low = view->Compose().copy(10, 20, 42, 42);
+  pot->SetValue(100);
+  const QImage high = view->Compose().copy(10, 20, 42, 42);
+  EXPECT_NE(low, high);
+  int differing = 0;
+  for (int y = 0; y < 42; ++y)
+    for (int x = 0; x < 42; ++x) differing += qGray(low.pixel(x, y)) != qGray(high.pixel(x, y));
+  EXPECT_GT(differing, 20);
+}
+
+}  // namespace
