@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "CMemItem.h"
+#include "CMulti.h"
 #include "CProgramData.h"
 #include "CProgramEditorCreator.h"
 #include "CW26SysEx.h"
@@ -231,6 +232,37 @@ TEST_F(Programs, MenusFollowTheProgramAndWhereTheyAreShown) {
   check({{8, 0, 0}, {12, 1, 0}, {9, 1, 0}, {13, 0, 0}});
   EXPECT_EQ(folder->GetMenuItemFlags(1, 0), 2);
   EXPECT_EQ(folder->GetMenuItemText(3), "Create Program ...");
+}
+
+TEST_F(Programs, DroppedOnAMultiPartTheProgramPlaysThere) {
+  Open();
+  CNode* multi = Child(Child(device->GetChild(), "Multis"), "Multi One");
+  ASSERT_NE(multi, nullptr);
+  ASSERT_NE(dynamic_cast<w26::CMulti*>(multi), nullptr);
+  dynamic_cast<w26::CMulti*>(multi)->CreateParts(2);
+  auto mentionsBass = [](const Bytes& b) {
+    const std::string s(b.begin(), b.end());
+    return s.find("Bass") != std::string::npos;
+  };
+  struct Case {
+    bool withPart;
+    bool sent;
+  };
+  for (Case c : {Case{false, false}, Case{true, true}}) {
+    uint16_t part = 1;
+    DropData drop{multi, 0, 0, c.withPart ? &part : nullptr};
+    const size_t from = unit.mFrames.size();
+    Program("Bass")->OnDropped(&drop);
+    const std::vector<Bytes> sent = Bodies(from);
+    EXPECT_EQ(std::any_of(sent.begin(), sent.end(), mentionsBass), c.sent);
+  }
+  // A target of another device, or none, is not acted on.
+  ProbeNode other;
+  DropData stray{&other, 0, 0, nullptr};
+  const size_t from = unit.mFrames.size();
+  Program("Bass")->OnDropped(&stray);
+  Program("Bass")->OnDropped(nullptr);
+  EXPECT_EQ(unit.mFrames.size(), from);
 }
 
 class ProgramSave : public ProgramFixture {

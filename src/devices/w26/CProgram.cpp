@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "CExtFolder.h"
 #include "CFolderNode.h"
 #include "CK34OSConnect.h"
 #include "CModMatrixData.h"
+#include "CMulti.h"
 #include "CPad.h"
 #include "CProgramData.h"
 #include "CProgramEditorCreator.h"
@@ -310,9 +312,19 @@ uchar CProgram::CanAcceptNodeDrop(CNode* node, eWindowDropType where) {
   return node->GetNodeType() == eNodeSample ? 1 : 0;
 }
 
-void CProgram::OnDropped(DropData*) {
-  // Saving onto a disk and assigning to a multi part are done by the disk folders and the
-  // multis, which take a program by name and handle.
+void CProgram::OnDropped(DropData* data) {
+  if (!data || !data->mpTarget || data->mpTarget->GetDeviceNode() != GetDeviceNode()) return;
+  CNode* target = data->mpTarget;
+  const e_VelmoNodeType type = target->GetNodeType();
+  if (type == eNodeExtFolder || type == eNodeExtDrive) {
+    Status("Saving program : " + mName);
+    if (auto* folder = dynamic_cast<CExtFolder*>(target))
+      folder->SaveItemToDisk(CExtFolder::kKindPrograms, mHandle, mName, data->mFlag, data->mMove);
+  } else if (type == eNodeMulti && data->mpDetails) {
+    // From the multi editor: the part strip the program was dropped on.
+    if (auto* multi = dynamic_cast<CMulti*>(target))
+      multi->SetPartProgram(mName, *static_cast<const uint16_t*>(data->mpDetails));
+  }
 }
 
 std::string CProgram::GetDataString(unsigned short column) {
