@@ -113,19 +113,24 @@ QImage Buttons(int frames, int w, int h, const std::vector<Look>& looks, const Q
   return StripOf(frames, w, h, [&](QPainter& p, const QRectF& r, int k) { ButtonCell(p, r, looks[k], label, lamp); }, gap);
 }
 
-// An arrow pointing up (or down) on a key face.
-QImage ArrowKey(int w, int h, bool up) {
+// An arrow on a key face, up, down, left or right; the pressed face follows the plain one.
+enum class Arrow { Up, Down, Left, Right };
+QImage ArrowKey(int w, int h, Arrow dir, int gap = 0) {
   return StripOf(2, w, h, [&](QPainter& p, const QRectF& r, int k) {
     ButtonCell(p, r, k ? Look::Pressed : Look::Off, QString(), false);
     const QPointF c = r.center() + (k ? QPointF(0.5, 0.5) : QPointF());
     const qreal s = std::min(r.width(), r.height()) * 0.28;
     QPolygonF tri;
-    if (up) tri << c + QPointF(-s, s / 2) << c + QPointF(s, s / 2) << c + QPointF(0, -s / 1.5);
-    else tri << c + QPointF(-s, -s / 2) << c + QPointF(s, -s / 2) << c + QPointF(0, s / 1.5);
+    switch (dir) {
+      case Arrow::Up: tri << c + QPointF(-s, s / 2) << c + QPointF(s, s / 2) << c + QPointF(0, -s / 1.5); break;
+      case Arrow::Down: tri << c + QPointF(-s, -s / 2) << c + QPointF(s, -s / 2) << c + QPointF(0, s / 1.5); break;
+      case Arrow::Left: tri << c + QPointF(s / 2, -s) << c + QPointF(s / 2, s) << c + QPointF(-s / 1.5, 0); break;
+      case Arrow::Right: tri << c + QPointF(-s / 2, -s) << c + QPointF(-s / 2, s) << c + QPointF(s / 1.5, 0); break;
+    }
     p.setPen(Qt::NoPen);
     p.setBrush(pal::text);
     p.drawPolygon(tri);
-  });
+  }, gap);
 }
 
 // A lever switch of `positions` stacked positions, the lever at each in turn.
@@ -278,8 +283,8 @@ VELMO_PICTURES(ControlArt) {
   P.Bitmap(prog, 13952, MonoStereo(26, 18));
   P.Bitmap(prog, 13880, FilterShapes(8, 42, 27));
   P.Bitmap(prog, 13878, FilterShapes(35, 42, 27));
-  P.Bitmap(prog, 13881, ArrowKey(20, 15, true));
-  P.Bitmap(prog, 13882, ArrowKey(20, 15, false));
+  P.Bitmap(prog, 13881, ArrowKey(20, 15, Arrow::Up));
+  P.Bitmap(prog, 13882, ArrowKey(20, 15, Arrow::Down));
 
   // Panel theme of the newer family: multi strips, sample editor and front panel.
   const char* panel = "W26Panel";
@@ -303,10 +308,10 @@ VELMO_PICTURES(ControlArt) {
   P.Bitmap(panel, 12011, CloseKey(20, 20, 0));
   P.Bitmap(panel, 13802, Buttons(3, 26, 18, kLitDarkHeld));
   for (int id : {13807, 13808, 13809, 13810}) P.Bitmap(panel, id, Buttons(2, 26, 18, kUpDown, QString(), false));
-  P.Bitmap(panel, 13803, ArrowKey(22, 55, true));
-  P.Bitmap(panel, 13804, ArrowKey(22, 55, false));
-  P.Bitmap(panel, 13805, ArrowKey(55, 21, true));
-  P.Bitmap(panel, 13806, ArrowKey(55, 21, false));
+  P.Bitmap(panel, 13803, ArrowKey(22, 55, Arrow::Up));
+  P.Bitmap(panel, 13804, ArrowKey(22, 55, Arrow::Down));
+  P.Bitmap(panel, 13805, ArrowKey(55, 21, Arrow::Up));
+  P.Bitmap(panel, 13806, ArrowKey(55, 21, Arrow::Down));
   P.Bitmap(panel, 13811, Buttons(2, 36, 20, kOffOn, "SHIFT"));
   P.Bitmap(panel, 13812, Buttons(2, 16, 10, kOffOn));
   P.Bitmap(panel, 13973, Buttons(3, 16, 16, kOffOnPressed));
@@ -317,6 +322,22 @@ VELMO_PICTURES(ControlArt) {
   P.Bitmap(older, 13002, Buttons(2, 21, 12, kOffOn, "M", true, 2));
   P.Bitmap(older, 13003, Buttons(2, 21, 12, kOffOn, "S", true, 2));
   P.Bitmap(older, 12011, CloseKey(26, 20, 2));
+  // Front panel: LED keys (dark, lit), the data wheel and the plain keys.
+  P.Bitmap(older, 12012, Buttons(2, 35, 30, kOffOn, QString(), true, 2));
+  P.Bitmap(older, 12008, DataWheel(77, 76));
+  P.Bitmap(older, 12009, Buttons(2, 26, 20, kUpDown, QString(), false, 2));
+  P.Bitmap(older, 12010, Buttons(2, 26, 20, kUpDown, QString(), false, 2));
+  // Effects editor: preset keys, page keys and the channel mute.
+  P.Bitmap(older, 13701, Buttons(2, 28, 16, kUpDown, QString(), false, 2));
+  P.Bitmap(older, 13702, ArrowKey(28, 16, Arrow::Right, 2));
+  P.Bitmap(older, 13703, ArrowKey(28, 16, Arrow::Left, 2));
+  P.Bitmap(older, 13704, Buttons(2, 28, 16, kOffOn, "M", true, 2));
+
+  // Program theme of the older family: the two-state buttons of the program pages (27 by 27,
+  // frames 27 apart, 28 for the first).
+  const char* olderProg = "K34Program";
+  P.Bitmap(olderProg, 13552, Buttons(3, 27, 27, kOffOnPressed, QString(), true, 1));
+  for (int id = 13553; id <= 13562; ++id) P.Bitmap(olderProg, id, Buttons(3, 27, 27, kOffOnPressed));
 }
 
 }  // namespace picgen
