@@ -35,6 +35,7 @@
 #include "CLoadFromDlg.h"
 #include "CMainStatusBar.h"
 #include "CNodeDataSource.h"
+#include "CNodeFinder.h"
 #include "COSConnect.h"
 #include "COptionsDlg.h"
 #include "COptionsList.h"
@@ -189,7 +190,9 @@ CMainFrame::~CMainFrame() {
   mNodeDrops.clear();
   mActiveFileDrop = PendingFileDrop{};
   mActiveNodeDrop = PendingNodeDrop{};
-  // The views hold node pointers: they forget them before the nodes go.
+  // The views and the search window hold node pointers: they forget them before the nodes go.
+  delete mFinder;
+  mFinder = nullptr;
   if (mTree) mTree->DetachHub();
   if (mList) mList->ForgetAllNodes();
   if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->ConnectMainFrame(nullptr);
@@ -229,6 +232,12 @@ bool CMainFrame::Create() {
   CreateClient();
   if (!CreateToolBar()) return false;
   if (!CreateStatusBar()) return false;
+  mFinder = new CNodeFinder(nullptr);
+  mFinder->SetListView(mList);
+  connect(mList, &CHubListView::NodeSelectionChanged, mFinder, [this](CNode* node, bool) {
+    if (mFinder) mFinder->SyncSelection(node);
+  });
+  mFinder->Create(mHub);
 
   const QIcon icon = AppIcon();
   setWindowIcon(icon);
@@ -429,7 +438,11 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
       if (mList && arg) mList->SortItems(static_cast<CNode*>(arg));
       return 0;
     case eCBSearchInNode:
-      // The search window is not part of this program yet; nothing to open.
+      if (mFinder && arg) {
+        mFinder->SearchInNode(static_cast<CNode*>(arg));
+        mFinder->show();
+        mFinder->raise();
+      }
       return 0;
     case eCBEditLabel:
       if (!arg) return 0;
@@ -437,6 +450,8 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
         mList->EditNodeLabel(static_cast<CNode*>(arg));
       else if (mTree && mTree->hasFocus())
         mTree->EditNodeLabel(static_cast<CNode*>(arg));
+      else if (mFinder && mFinder->isEnabled())
+        mFinder->EditNodeLabel(static_cast<CNode*>(arg));
       return 0;
     case eCBSetFrameEvent:
       mEventSet = (arg == nullptr);
@@ -473,6 +488,7 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
 
 void CMainFrame::ForgetNode(CNode* node) {
   if (mTree) mTree->RemoveNode(node);
+  if (mFinder) mFinder->OnNodeDeleted(node);
   for (auto& d : mFileDrops) d.Forget(node);
   for (auto& d : mNodeDrops) d.Forget(node);
   mActiveFileDrop.Forget(node);
@@ -556,6 +572,7 @@ void CMainFrame::DoIdle(int count) {
   if (mTreeChanged) {
     RunGuarded("rebuild", [this] {
       if (mTree) mTree->RebuildTree();
+      if (mFinder) mFinder->Refresh();
     });
     mTreeChanged = false;
   }
@@ -691,7 +708,7 @@ bool CMainFrame::IsCommandEnabled(int id) const {
 bool CMainFrame::IsCommandChecked(int id) const {
   switch (id) {
     case kCmdEditorList: return CComCtrls::IsEditorListVisible() != 0;
-    case kCmdSearch: return false;
+    case kCmdSearch: return mFinder && mFinder->isVisible();
     case kCmdFileWatch: return mFileWatch;
     case kCmdToolbar: return mToolBar && mToolBar->isVisible();
     case kCmdStatusBar: return mStatus && mStatus->isVisible();
@@ -746,6 +763,15 @@ void CMainFrame::OnCommand(int id) {
         break;
       }
       case kCmdSearch:
+        if (mFinder) {
+          if (mFinder->isVisible()) {
+            mFinder->hide();
+          } else {
+            mFinder->show();
+            mFinder->raise();
+            mFinder->Refresh();
+          }
+        }
         break;
       case kCmdWeb:
         QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebSite)));
@@ -1265,6 +1291,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   CRegistryDataStore().SetDword("View style", static_cast<uint32_t>(mViewStyle));
   WritePlacement();
   CloseAboutPopup();
+  if (mFinder) mFinder->hide();
   event->accept();
   if (mQuitOnClose) QCoreApplication::exit(mExitCode);
 }

@@ -28,6 +28,7 @@ class CAboutDlg;
 class CHubListView;
 class CIdleDispatcher;
 class CMainStatusBar;
+class CNodeFinder;
 class CSampleFileWatcher;
 class COptionsList;
 class QAction;
@@ -149,6 +150,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   COptionsList* Options() const { return mOptions.get(); }
   CIdleDispatcher* IdleDispatcher() const { return mIdle; }
   CSampleFileWatcher* Watcher() const { return mWatcher; }
+  CNodeFinder* Finder() const { return mFinder; }
   bool IsTimerActive(uint16_t id) const;
   int TimerInterval(uint16_t id) const;
   int FailedTransferCount() const { return mFailedCount; }
@@ -204,6 +206,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   CAboutDlg* mAbout = nullptr;
   CIdleDispatcher* mIdle = nullptr;
   CSampleFileWatcher* mWatcher = nullptr;
+  CNodeFinder* mFinder = nullptr;
   std::map<int, QAction*> mActions;
   std::map<uint16_t, QTimer*> mTimers;
 

@@ -16,6 +16,7 @@
 //   menu=Load,Rename   context menu texts (GetMenuItemText, flags 2, OnMenuCommand logs)
 //   data=a,b           list columns (GetDataString(column)); headers=x,y (GetDataHeaders)
 //   busy=1             IsBusy answers 1
+//   node=<number>      the node type (default 18 for folders, 17 for items)
 //   upload=fail        Upload writes half of its bytes and answers 0 (the others write
 //                      "data of <node path>" and answer 1; caps=0x8 lets a node be uploaded)
 // The device itself takes the keys of a line whose path is "." (caps, accept, menu ...).

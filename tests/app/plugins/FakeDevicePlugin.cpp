@@ -27,6 +27,7 @@ struct NodeSpec {
   std::vector<std::string> headers;
   bool busy = false;
   bool uploadFails = false;
+  uint32_t nodeType = 0;
 };
 
 uint32_t Code(const std::string& text) {
@@ -220,6 +221,7 @@ class FakeState : public IFakeDevice {
         if (key == "headers") spec.headers = Split(value, ',');
         if (key == "busy") spec.busy = value == "1";
         if (key == "upload") spec.uploadFails = value == "fail";
+        if (key == "node") spec.nodeType = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 0));
       }
       if (path == ".") {
         device->SetSpec(spec);
@@ -268,7 +270,7 @@ FakeState& State() {
 
 FakeNode::FakeNode(std::string name, NodeSpec spec) : mSpec(std::move(spec)) {
   mName = std::move(name);
-  mNodeType = mSpec.folder ? eNodeExtFolder : eNodeExtFile;
+  mNodeType = mSpec.nodeType ? static_cast<e_VelmoNodeType>(mSpec.nodeType) : mSpec.folder ? eNodeExtFolder : eNodeExtFile;
   SetCapabilityBits(mSpec.caps);
   ++State().mLive;
 }

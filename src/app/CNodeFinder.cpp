@@ -1,0 +1,361 @@
+#include "CNodeFinder.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <algorithm>
+#include <functional>
+
+#include "CHubListView.h"
+#include "CImageCombo.h"
+#include "CNode.h"
+#include "CVelmoTreeView.h"
+#include "CVelmoTreeViewIconCache.h"
+#include "CVelmoTreeViewMimeData.h"
+
+namespace {
+
+constexpr int kNodeRole = Qt::UserRole + 1;
+
+// The pin of the window: a drawn needle, upright while pinned.
+QIcon PinIcon(bool pinned) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(60, 60, 60), 1.5));
+  if (pinned) {
+    p.drawLine(8, 7, 8, 15);
+    p.setBrush(QColor(200, 40, 40));
+    p.drawEllipse(QRectF(4.5, 1.5, 7, 7));
+  } else {
+    p.drawLine(1, 8, 9, 8);
+    p.setBrush(QColor(200, 40, 40));
+    p.drawEllipse(QRectF(8.5, 4.5, 7, 7));
+  }
+  return QIcon(pm);
+}
+
+}  // namespace
+
+CNodeFinder::CNodeFinder(QWidget* owner) : QWidget(owner, Qt::Window) {
+  setObjectName("NodeFinder");
+  setWindowTitle("Velmo Search");
+  auto* grid = new QGridLayout(this);
+  mCombo = new CImageCombo(this);
+  mEdit = new QLineEdit(this);
+  mFind = new QPushButton("Find", this);
+  mPin = new QToolButton(this);
+  mPin->setCheckable(true);
+  mPin->setIcon(PinIcon(false));
+  mPin->setToolTip("Keep above other windows");
+  mResults = new QTreeWidget(this);
+  mResults->setColumnCount(2);
+  mResults->setHeaderLabels({"Item", "Path"});
+  mResults->setColumnWidth(0, 124);
+  mResults->setColumnWidth(1, 400);
+  mResults->setRootIsDecorated(false);
+  mResults->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  mResults->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  mResults->setSortingEnabled(false);
+  mResults->setContextMenuPolicy(Qt::CustomContextMenu);
+  mResults->viewport()->installEventFilter(this);
+  mResults->installEventFilter(this);
+  grid->addWidget(new QLabel("In Folder", this), 0, 0);
+  grid->addWidget(mCombo, 0, 1, 1, 2);
+  grid->addWidget(mPin, 0, 3);
+  grid->addWidget(new QLabel("Find What", this), 1, 0);
+  grid->addWidget(mEdit, 1, 1);
+  grid->addWidget(mFind, 1, 2, 1, 2);
+  grid->addWidget(mResults, 2, 0, 1, 4);
+  grid->setColumnStretch(1, 1);
+  resize(376, 434);  // 188 by 217 dialog units
+
+  connect(mFind, &QPushButton::clicked, this, [this] {
+    SetFindText(mEdit->text());
+    RunSearch();
+  });
+  connect(mEdit, &QLineEdit::returnPressed, mFind, &QPushButton::click);
+  connect(mCombo, qOverload<int>(&QComboBox::activated), this, &CNodeFinder::OnFolderChosen);
+  connect(mPin, &QToolButton::toggled, this, &CNodeFinder::SetPinned);
+  connect(mResults, &QTreeWidget::itemSelectionChanged, this, &CNodeFinder::OnSelectionChanged);
+  connect(mResults, &QTreeWidget::itemChanged, this, &CNodeFinder::OnItemChanged);
+  connect(mResults, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    CNode* node = NodeOf(item);
+    if (!node) return;
+    const short def = node->GetDefaultMenuItem();
+    if (def != -1) node->OnMenuCommand(static_cast<unsigned short>(def));
+  });
+  connect(mResults, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    CNode* node = NodeOf(mResults->itemAt(pos));
+    if (node) CVelmoTreeView::RunNodeMenu(node, mResults->viewport()->mapToGlobal(pos), this);
+  });
+}
+
+CNodeFinder::~CNodeFinder() = default;
+
+std::string CNodeFinder::Upper(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+bool CNodeFinder::Before(CNode* a, CNode* b, const std::string& upperText) {
+  if (a->GetNodeType() != b->GetNodeType()) return a->GetNodeType() < b->GetNodeType();
+  return Upper(a->GetName()).find(upperText) < Upper(b->GetName()).find(upperText);
+}
+
+CNode* CNodeFinder::NodeOf(const QTreeWidgetItem* item) const {
+  return item ? static_cast<CNode*>(item->data(0, kNodeRole).value<void*>()) : nullptr;
+}
+
+void CNodeFinder::Create(CNode* hub) {
+  mHub = hub;
+  mFolder = hub;
+  mFolderPath = hub ? hub->GetNodePath() : std::string();
+  FillFolders();
+  RunSearch();
+}
+
+void CNodeFinder::Refresh() {
+  if (!mHub) return;
+  FillFolders();
+  RunSearch();
+}
+
+void CNodeFinder::FillFolders() {
+  mFilling = true;
+  mCombo->clear();
+  int current = -1;
+  if (mHub) {
+    // Tree order without recursion along the sibling chains: a node, its children, then its
+    // following siblings.
+    struct Item {
+      CNode* node;
+      int depth;
+    };
+    std::vector<Item> stack{{mHub, 0}};
+    while (!stack.empty()) {
+      Item it = stack.back();
+      stack.pop_back();
+      if (!it.node) continue;
+      if (it.node->GetSibling() && it.node != mHub) stack.push_back({it.node->GetSibling(), it.depth});
+      if (!it.node->GetParent() || it.node->CanExpand()) {
+        mCombo->AddEntry(FolderEntry{it.node, it.depth});
+        mCombo->setItemText(mCombo->count() - 1, QString::fromStdString(it.node->GetNodePath()));
+        if (it.node == mFolder) current = mCombo->count() - 1;
+      }
+      if (it.node->GetChild()) stack.push_back({it.node->GetChild(), it.depth + 1});
+    }
+  }
+  mCombo->setCurrentIndex(current);
+  mFilling = false;
+}
+
+void CNodeFinder::OnFolderChosen(int index) {
+  const FolderEntry entry = mCombo->EntryAt(index);
+  if (!entry.node) return;
+  mFolder = entry.node;
+  mFolderPath = entry.node->GetNodePath();
+  entry.node->Expand(1);
+  RunSearch();
+}
+
+void CNodeFinder::SetFindText(const QString& text) {
+  if (mEdit->text() != text) mEdit->setText(text);
+  mText = Upper(text.toStdString());
+}
+
+void CNodeFinder::SearchInNode(CNode* node) {
+  if (!node) return;
+  mFolder = node;
+  mFolderPath = node->GetNodePath();
+  if (!node->IsExpanded()) node->Expand(1);
+  FillFolders();
+  RunSearch(true);
+}
+
+void CNodeFinder::OnNodeDeleted(CNode* node) {
+  if (!node) return;
+  if (mAuditioning == node) mAuditioning = nullptr;
+  for (int i = 0; i < mResults->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = mResults->topLevelItem(i);
+    if (NodeOf(item) == node) item->setData(0, kNodeRole, QVariant::fromValue<void*>(nullptr));
+  }
+  for (int i = 0; i < mCombo->count(); ++i)
+    if (mCombo->EntryAt(i).node == node) mCombo->setItemData(i, QVariant::fromValue(FolderEntry{}));
+  if (node == mFolder) {
+    mFolder = mHub;
+    mFolderPath = mHub ? mHub->GetNodePath() : std::string();
+    // The node is still in its parent's chain while it is being deleted: look again later.
+    QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection);
+  }
+}
+
+void CNodeFinder::RunSearch(bool evenHidden) {
+  if (!mFolder || (!isVisible() && !evenHidden)) return;
+  mSyncing = true;
+  const int top = mResults->indexAt(QPoint(1, 1)).row();
+  mResults->setUpdatesEnabled(false);
+  mResults->clear();
+
+  // Every node below the folder, a node's children before the node itself.
+  std::vector<CNode*> found;
+  std::function<void(CNode*)> visit = [&](CNode* first) {
+    for (CNode* n = first; n; n = n->GetSibling()) {
+      if (n->GetChild()) visit(n->GetChild());
+      if (n != mHub && !n->CanExpand() && Upper(n->GetName()).find(mText) != std::string::npos) found.push_back(n);
+    }
+  };
+  if (mFolder->GetChild()) visit(mFolder->GetChild());
+  std::stable_sort(found.begin(), found.end(), [this](CNode* a, CNode* b) { return Before(a, b, mText); });
+
+  CVelmoTreeViewIconCache& icons = CVelmoTreeViewIconCache::Instance();
+  icons.Prepare();
+  for (CNode* node : found) {
+    auto* item = new QTreeWidgetItem(mResults);
+    item->setText(0, QString::fromStdString(node->GetName()));
+    item->setText(1, QString::fromStdString(node->GetNodePath()));
+    item->setData(0, kNodeRole, QVariant::fromValue<void*>(node));
+    int image = icons.IndexForIcon(node->GetResourceModule(), node->GetIconID(0));
+    item->setIcon(0, icons.Icon(image < 0 ? 0 : image));
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    item->setSelected(node->IsSelected() != 0);
+  }
+  mResults->setUpdatesEnabled(true);
+  if (top > 0 && top < mResults->topLevelItemCount()) mResults->scrollToItem(mResults->topLevelItem(top));
+  mSyncing = false;
+}
+
+std::vector<CNode*> CNodeFinder::Results() const {
+  std::vector<CNode*> out;
+  for (int i = 0; i < mResults->topLevelItemCount(); ++i) out.push_back(NodeOf(mResults->topLevelItem(i)));
+  return out;
+}
+
+void CNodeFinder::OnSelectionChanged() {
+  if (mSyncing) return;
+  for (int i = 0; i < mResults->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = mResults->topLevelItem(i);
+    CNode* node = NodeOf(item);
+    if (!node || (node->IsSelected() != 0) == item->isSelected()) continue;
+    node->SetSelected(item->isSelected() ? 1 : 0);
+    if (mList) mList->SyncSelection(node);
+  }
+}
+
+void CNodeFinder::SyncSelection(CNode* node) {
+  mSyncing = true;
+  for (int i = 0; i < mResults->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = mResults->topLevelItem(i);
+    CNode* n = NodeOf(item);
+    if (n && (!node || n == node)) item->setSelected(n->IsSelected() != 0);
+  }
+  mSyncing = false;
+}
+
+void CNodeFinder::OnItemChanged(QTreeWidgetItem* item, int column) {
+  if (mSyncing || column != 0) return;
+  CNode* node = NodeOf(item);
+  if (!node) return;
+  const std::string text = item->text(0).toStdString();
+  // The row shows what the node says its name is, whatever the edit held.
+  mSyncing = true;
+  item->setText(0, QString::fromStdString(node->GetName()));
+  mSyncing = false;
+  if (node->CanRename() && text != node->GetName()) node->Rename(text);
+}
+
+QWidget* CNodeFinder::EditNodeLabel(CNode* node) {
+  if (!isEnabled()) return nullptr;
+  for (QTreeWidgetItem* item : mResults->selectedItems()) {
+    if (NodeOf(item) != node) continue;
+    mResults->editItem(item, 0);
+    return mResults->indexWidget(mResults->indexFromItem(item, 0));
+  }
+  return nullptr;
+}
+
+void CNodeFinder::SetPinned(bool pinned) {
+  if (mPinned == pinned) return;
+  mPinned = pinned;
+  mPin->setChecked(pinned);
+  mPin->setIcon(PinIcon(pinned));
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, pinned);
+  if (shown) show();
+}
+
+void CNodeFinder::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && !mAuditioning) {
+    const auto selected = mResults->selectedItems();
+    CNode* node = selected.isEmpty() ? nullptr : NodeOf(selected.first());
+    if (node && node->CanAudition()) {
+      mAuditioning = node;
+      selected.first()->setIcon(0, CVelmoTreeViewIconCache::Instance().Icon(0));
+      node->StartAudition();
+    }
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void CNodeFinder::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && mAuditioning) {
+    CNode* node = mAuditioning;
+    mAuditioning = nullptr;
+    node->EndAudition();
+    RunSearch();
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
+}
+
+bool CNodeFinder::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mResults || watched == mResults->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      mPressPos = static_cast<QMouseEvent*>(event)->position().toPoint();
+    } else if (event->type() == QEvent::MouseMove) {
+      auto* m = static_cast<QMouseEvent*>(event);
+      if ((m->buttons() & Qt::LeftButton) &&
+          (m->position().toPoint() - mPressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        StartDrag();
+        return true;
+      }
+    } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+      auto* k = static_cast<QKeyEvent*>(event);
+      if (k->key() == Qt::Key_Space) {
+        event->type() == QEvent::KeyPress ? keyPressEvent(k) : keyReleaseEvent(k);
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CNodeFinder::StartDrag() {
+  std::vector<CNode*> nodes;
+  for (int i = 0; i < mResults->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = mResults->topLevelItem(i);
+    if (item->isSelected() && NodeOf(item)) nodes.push_back(NodeOf(item));
+  }
+  if (nodes.empty()) return;
+  CNode* lead = nodes.back();
+  auto* tree = mList ? mList->TreeView() : nullptr;
+  if (tree) tree->SetDragDevice(lead->GetDeviceNode());
+  auto* mime = new NodeMimeData(nodes, true, this);
+  QPointer<QDrag> drag = new QDrag(this);
+  drag->setMimeData(mime);
+  drag->setHotSpot(QPoint(-8, 8));
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+  if (tree) tree->SetDragDevice(nullptr);
+}

@@ -1,0 +1,92 @@
+// The search window: what it finds, in which order, and how it follows the tree.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "AppTestSupport.h"
+#include "CHub.h"
+#include "CImageCombo.h"
+#include "CNode.h"
+#include "CNodeFinder.h"
+#include "MainFrm.h"
+
+using namespace apptest;
+
+namespace {
+
+const char* kTree =
+    "Programs/;node=4\n"
+    "Programs/PIANO 1;node=9\n"
+    "Programs/Grand Piano;node=9;caps=0x1\n"
+    "Programs/Piano/;node=4\n"
+    "Programs/Piano/Upright;node=9\n"
+    "Samples/;node=5\n"
+    "Samples/Bass;node=10;caps=0x2000\n";
+
+std::vector<std::string> Names(const std::vector<CNode*>& nodes) {
+  std::vector<std::string> out;
+  for (CNode* n : nodes) out.push_back(n ? n->GetName() : "(gone)");
+  return out;
+}
+
+}  // namespace
+
+TEST(Finder, FindsItemsByAnyCaseNeverFolders) {
+  auto frame = MakeFrame(kTree, 2);
+  CNodeFinder* finder = frame->Finder();
+  ASSERT_NE(finder, nullptr);
+  frame->OnCommand(CMainFrame::kCmdSearch);
+  EXPECT_TRUE(finder->isVisible());
+  EXPECT_TRUE(frame->IsCommandChecked(CMainFrame::kCmdSearch));
+  finder->SetFindText("pia");
+  finder->RunSearch();
+  // Both devices' items, grouped by node type; within a type where "PIA" occurs first.
+  EXPECT_EQ(Names(finder->Results()), (std::vector<std::string>{"PIANO 1", "PIANO 1", "Grand Piano", "Grand Piano"}));
+  finder->SetFindText("");
+  finder->RunSearch();
+  EXPECT_EQ(finder->Results().size(), 8u) << "every item, the hidden ones too, of both devices";
+  frame->OnCommand(CMainFrame::kCmdSearch);
+  EXPECT_FALSE(finder->isVisible());
+}
+
+TEST(Finder, OrderIsTypeThenWhereTheTextOccurs) {
+  auto frame = MakeFrame(
+      "A/;node=4\nA/Xpia;node=10\nA/pia;node=10\nA/Zzpia;node=9\nA/piaB;node=9\n", 1);
+  CNodeFinder* finder = frame->Finder();
+  finder->SetFindText("PIA");
+  finder->RunSearch(true);
+  EXPECT_EQ(Names(finder->Results()), (std::vector<std::string>{"piaB", "Zzpia", "pia", "Xpia"}));
+}
+
+TEST(Finder, SearchInNodeAndDeletingTheFolderGoesBackToTheHub) {
+  auto frame = MakeFrame(kTree, 1);
+  IFakeDevice* fake = Fake();
+  CNodeFinder* finder = frame->Finder();
+  CNode* programs = fake->Find(0, "Programs");
+  frame->Hub()->DoCallback(eCBSearchInNode, programs);
+  EXPECT_TRUE(finder->isVisible());
+  EXPECT_EQ(finder->SearchFolder(), programs);
+  EXPECT_EQ(finder->FolderCombo()->EntryAt(finder->FolderCombo()->currentIndex()).node, programs);
+  EXPECT_EQ(Names(finder->Results()), (std::vector<std::string>{"PIANO 1", "Grand Piano", "Upright"}));
+  programs->Delete(1);
+  EXPECT_EQ(finder->SearchFolder(), frame->Hub());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Names(finder->Results()), std::vector<std::string>{"Bass"});
+}
+
+TEST(Finder, RowsRenameAndSelectTheirNodes) {
+  auto frame = MakeFrame(kTree, 1);
+  IFakeDevice* fake = Fake();
+  CNodeFinder* finder = frame->Finder();
+  finder->show();
+  finder->SetFindText("grand");
+  finder->RunSearch();
+  QTreeWidget* list = finder->ResultList();
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  QTreeWidgetItem* row = list->topLevelItem(0);
+  CNode* grand = fake->Find(0, "Programs/Grand Piano");
+  row->setSelected(true);
+  EXPECT_TRUE(grand->IsSelected());
+  row->setText(0, "Grand 2");
+  EXPECT_TRUE(Contains(fake->Log(), "Rename Fake 0/Programs/Grand Piano Grand 2"));
+}
