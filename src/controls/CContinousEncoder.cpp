@@ -67,7 +67,6 @@ void CContinousEncoder::OnLeftClick(UINT flags, CPoint point) {
     return;
   }
   if (!IsClickOnDial(point)) return;
-  mResync = false;
   mPosition = PointToClick(point);
   mDragStart = point;
   mSavedCursor = ParentToLocal(point);

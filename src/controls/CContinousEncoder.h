@@ -51,7 +51,6 @@ class CContinousEncoder : public CControl {
   CPoint mDragStart;
   CPoint mSavedCursor;
   bool mDragging = false;
-  bool mResync = false;
   bool mShowText = false;
   CRect mTextRect;
   bool mTextRectPlaced = false;

@@ -282,6 +282,18 @@ TEST_F(Pots, PointerIsDrawnInTheThemeColourAndMalformedColoursKeepTheLastOne) {
   EXPECT_EQ(pot->GetOutput(), 50);  // disabling puts the pointer in the middle
 }
 
+TEST_F(Pots, HoverShowsTheCursorOfTheDragMode) {
+  AddPot(0, 127);
+  auto cursorImage = [&] { return view->viewport()->cursor().pixmap().toImage(); };
+  auto library = [](int id) { return velmo::BuiltinModule("NVComCtrls")->FindCursor(id)->pixmap().toImage(); };
+  for (auto [round, id] : {std::pair{true, 2001}, {false, 2002}}) {
+    CComCtrls::doRoundControl = round;
+    Move(CPoint(5, 5), 0);
+    Move(kCentre, 0);
+    EXPECT_EQ(cursorImage(), library(id)) << id;
+  }
+}
+
 // ---- Strip pots ----
 
 struct StripPots : ViewFixture {
