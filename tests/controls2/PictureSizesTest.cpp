@@ -1,5 +1,6 @@
 // The default themes carry a picture for every strip, button and thumb the editors load, laid
 // out as the controls cut them: frames side by side, each as large as the control.
+#include "CPotControl.h"
 #include "CStripPotControl.h"
 #include "Controls2Support.h"
 
@@ -25,6 +26,15 @@ TEST(DefaultControlPictures, EachPictureHoldsTheFramesItsControlCutsFromIt) {
     ASSERT_FALSE(img.isNull()) << c.module << " " << c.id;
     EXPECT_EQ(img.width(), c.frames * c.frameWidth + (c.frames - 1) * c.gap) << c.module << " " << c.id;
     EXPECT_EQ(img.height(), c.height) << c.module << " " << c.id;
+  }
+}
+
+TEST_F(ViewFixture, PlainPotsOfTheDefaultThemesHaveAVisiblePointer) {
+  for (auto [module, id] : {std::pair{"W26Panel", 13200u}, {"K34Panel", 13200u}, {"K34Panel", 13499u}, {"K34Program", 13499u}}) {
+    view->SetResourceHandle(velmo::BuiltinModule(module));
+    auto* pot = Add(new CPotControl(CRect(0, 0, 28, 28), 0, 100, id));
+    EXPECT_EQ(pot->GetIndicatorColour(), RGB(255, 176, 0)) << module << " " << id;
+    Fresh();
   }
 }
 

@@ -338,6 +338,12 @@ VELMO_PICTURES(ControlArt) {
   const char* olderProg = "K34Program";
   P.Bitmap(olderProg, 13552, Buttons(3, 27, 27, kOffOnPressed, QString(), true, 1));
   for (int id = 13553; id <= 13562; ++id) P.Bitmap(olderProg, id, Buttons(3, 27, 27, kOffOnPressed));
+
+  // Pointer colours of the plain pots ("IDC(rrrgggbbb)"): amber on the dark panels.
+  P.String(panel, 13200, "IDC(255176000)");
+  P.String(older, 13200, "IDC(255176000)");
+  P.String(older, 13499, "IDC(255176000)");
+  P.String(olderProg, 13499, "IDC(255176000)");
 }
 
 }  // namespace picgen
