@@ -232,12 +232,6 @@ bool CMainFrame::Create() {
   CreateClient();
   if (!CreateToolBar()) return false;
   if (!CreateStatusBar()) return false;
-  mFinder = new CNodeFinder(nullptr);
-  mFinder->SetListView(mList);
-  connect(mList, &CHubListView::NodeSelectionChanged, mFinder, [this](CNode* node, bool) {
-    if (mFinder) mFinder->SyncSelection(node);
-  });
-  mFinder->Create(mHub);
 
   const QIcon icon = AppIcon();
   setWindowIcon(icon);
@@ -438,7 +432,7 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
       if (mList && arg) mList->SortItems(static_cast<CNode*>(arg));
       return 0;
     case eCBSearchInNode:
-      if (mFinder && arg) {
+      if (arg && EnsureFinder()) {
         mFinder->SearchInNode(static_cast<CNode*>(arg));
         mFinder->show();
         mFinder->raise();
@@ -484,6 +478,20 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
     default:
       return 0;
   }
+}
+
+CNodeFinder* CMainFrame::EnsureFinder() {
+  // Made when first asked for: a hidden window costs start-up time and shows nothing.
+  if (!mFinder && mCreated) {
+    mFinder = new CNodeFinder(nullptr);
+    mFinder->SetListView(mList);
+    if (mList)
+      connect(mList, &CHubListView::NodeSelectionChanged, mFinder, [this](CNode* node, bool) {
+        if (mFinder) mFinder->SyncSelection(node);
+      });
+    mFinder->Create(mHub);
+  }
+  return mFinder;
 }
 
 void CMainFrame::ForgetNode(CNode* node) {
@@ -763,7 +771,7 @@ void CMainFrame::OnCommand(int id) {
         break;
       }
       case kCmdSearch:
-        if (mFinder) {
+        if (EnsureFinder()) {
           if (mFinder->isVisible()) {
             mFinder->hide();
           } else {

@@ -151,6 +151,8 @@ class CMainFrame : public QMainWindow, public COSHost {
   CIdleDispatcher* IdleDispatcher() const { return mIdle; }
   CSampleFileWatcher* Watcher() const { return mWatcher; }
   CNodeFinder* Finder() const { return mFinder; }
+  // The search window, made on first use (null before the window is created).
+  CNodeFinder* EnsureFinder();
   bool IsTimerActive(uint16_t id) const;
   int TimerInterval(uint16_t id) const;
   int FailedTransferCount() const { return mFailedCount; }

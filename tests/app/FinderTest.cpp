@@ -33,9 +33,10 @@ std::vector<std::string> Names(const std::vector<CNode*>& nodes) {
 
 TEST(Finder, FindsItemsByAnyCaseNeverFolders) {
   auto frame = MakeFrame(kTree, 2);
+  EXPECT_EQ(frame->Finder(), nullptr) << "made on first use";
+  frame->OnCommand(CMainFrame::kCmdSearch);
   CNodeFinder* finder = frame->Finder();
   ASSERT_NE(finder, nullptr);
-  frame->OnCommand(CMainFrame::kCmdSearch);
   EXPECT_TRUE(finder->isVisible());
   EXPECT_TRUE(frame->IsCommandChecked(CMainFrame::kCmdSearch));
   finder->SetFindText("pia");
@@ -52,7 +53,7 @@ TEST(Finder, FindsItemsByAnyCaseNeverFolders) {
 TEST(Finder, OrderIsTypeThenWhereTheTextOccurs) {
   auto frame = MakeFrame(
       "A/;node=4\nA/Xpia;node=10\nA/pia;node=10\nA/Zzpia;node=9\nA/piaB;node=9\n", 1);
-  CNodeFinder* finder = frame->Finder();
+  CNodeFinder* finder = frame->EnsureFinder();
   finder->SetFindText("PIA");
   finder->RunSearch(true);
   EXPECT_EQ(Names(finder->Results()), (std::vector<std::string>{"piaB", "Zzpia", "pia", "Xpia"}));
@@ -61,7 +62,7 @@ TEST(Finder, OrderIsTypeThenWhereTheTextOccurs) {
 TEST(Finder, SearchInNodeAndDeletingTheFolderGoesBackToTheHub) {
   auto frame = MakeFrame(kTree, 1);
   IFakeDevice* fake = Fake();
-  CNodeFinder* finder = frame->Finder();
+  CNodeFinder* finder = frame->EnsureFinder();
   CNode* programs = fake->Find(0, "Programs");
   frame->Hub()->DoCallback(eCBSearchInNode, programs);
   EXPECT_TRUE(finder->isVisible());
@@ -77,7 +78,7 @@ TEST(Finder, SearchInNodeAndDeletingTheFolderGoesBackToTheHub) {
 TEST(Finder, RowsRenameAndSelectTheirNodes) {
   auto frame = MakeFrame(kTree, 1);
   IFakeDevice* fake = Fake();
-  CNodeFinder* finder = frame->Finder();
+  CNodeFinder* finder = frame->EnsureFinder();
   finder->show();
   finder->SetFindText("grand");
   finder->RunSearch();
