@@ -89,6 +89,28 @@ TEST_F(TransportTest, EmptyTransfersAreBounded) {
   EXPECT_EQ(host.boxes.back().text, "USB error 16 on K34 - it may have been unplugged ?");
 }
 
+// Exactly the four bytes "NorV" are the unit's keep-alive marker and are read past, in a
+// reply as anywhere; five bytes that start the same way are data.
+TEST_F(TransportTest, KeepAliveMarkerIsExactlyFourBytes) {
+  k34::USBManager& manager = k34::TheUSBManager();
+  usb->PushRead("NorV");
+  usb->PushRead("NorVX");
+  uint8_t buf[64] = {};
+  uint32_t got = 0;
+  EXPECT_TRUE(manager.Read(usb.get(), buf, sizeof buf, &got));
+  EXPECT_EQ(got, 5u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 5), "NorVX");
+
+  unit->AddResponder([](const Bytes& req) -> std::optional<FakeK34Unit::Transfers> {
+    if (FakeK34Unit::Key(req) != std::make_pair<uint8_t, uint8_t>(0x02, 0x03)) return std::nullopt;
+    return FakeK34Unit::Transfers{Bytes{'N', 'o', 'r', 'V'}, FakeK34Unit::Reply('R', 0x02, 0x03, Text("Alive"))};
+  });
+  CVelmoMsg msg(dev, 80, 0);
+  SendNameRequest(dev, msg);
+  EXPECT_EQ(msg.GetStatus(), 'R');
+  EXPECT_EQ(msg.GetData()[9], 'A');
+}
+
 // The unplug message names the error that happened: a unit that does not answer timed out.
 TEST_F(TransportTest, LostUnitClosesTheLinkWithTheRealErrorCode) {
   struct Case {
