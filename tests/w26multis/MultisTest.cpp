@@ -288,5 +288,47 @@ TEST_F(MultiItems, SavedToTheComputerByteForByteAndAFailedSaveLeavesNoFile) {
   EXPECT_TRUE(two->IsModified());
 }
 
+TEST_F(MultiItems, SavingWithProgramsWritesEachProgramOnceAndLoadingReadsConsecutiveRepeatsOnce) {
+  SetUnitParts(0x0201, {"Piano", "Piano", "Strings", "Piano", "Gone", ""});
+  Open();
+  saveDir = MakeTempDir("multis");
+  savePrograms = 1;
+  Multi("Multi One")->OnMenuCommand(3);
+  std::vector<std::string> files;
+  for (auto& e : std::filesystem::directory_iterator(saveDir)) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Multi One.nvm", "Piano.nvp", "Strings.nvp"}));
+  EXPECT_EQ(ReadFile(saveDir + "/Piano.nvp"), std::string(40000, '\x01'));
+  // The saved marks do not outlive the save.
+  EXPECT_FALSE(Child(Child(device->GetChild(), "Programs"), "Piano")->IsSaved());
+
+  // Loading the multi's dependants: a program the previous part also plays is not loaded
+  // again; a name from the unit stays inside the folder; a part without a program loads nothing.
+  struct Recorder : w26::CW26Device {
+    explicit Recorder(w26::CW26Device* master) : w26::CW26Device(master) {}
+    uchar LoadFile(VelmoDownloadData* data, uchar withDependants, uchar flag) override {
+      loads.push_back(*data->mpPath + (withDependants ? " 1" : " 0") + (flag ? "1" : "0"));
+      parents.push_back(data->mpDevice);
+      return 1;
+    }
+    std::vector<std::string> loads;
+    std::vector<CNode*> parents;
+  } recorder(device);
+  UnitMulti(0x0201).partPrograms[4] = "../x";
+  auto* loading = new w26::CMulti(&recorder, "Multi One", 0x0201);
+  Multis()->AddChild(loading);
+  EXPECT_EQ(loading->LoadDependantFiles("/in"), 1);
+  EXPECT_EQ(recorder.loads, (std::vector<std::string>{"/in/Piano.nvp 10", "/in/Strings.nvp 10", "/in/Piano.nvp 10",
+                                                      "/in/.._x.nvp 10"}));
+  EXPECT_EQ(recorder.parents, std::vector<CNode*>(4, Multis()));
+  // The abort flag stops the walk after the file that set it.
+  recorder.loads.clear();
+  CHub::mpOSConnect->SetAbortOpFlag(1);
+  loading->LoadDependantFiles("/in");
+  CHub::mpOSConnect->SetAbortOpFlag(0);
+  EXPECT_EQ(recorder.loads.size(), 1u);
+  loading->Delete(0);
+}
+
 }  // namespace
 }  // namespace w26test

@@ -53,13 +53,6 @@ void RemovePartialFile(const std::string& path) {
   std::filesystem::remove(std::filesystem::path(path), ec);
 }
 
-// Saves one program of the multi's parts. The program's own save (with its samples) takes
-// over here once the program items have it.
-uchar SaveProgram(CProgram* program, SaveToData* data) {
-  program->SaveNodeTo(data);
-  return 1;
-}
-
 }  // namespace
 
 CMulti::CMulti(CW26Device* device, std::string name, unsigned long handle) : CMemItem(device, std::move(name), handle) {
@@ -534,7 +527,8 @@ uchar CMulti::SaveProgramsToFolder(SaveToData* data) {
     if (!ReadPartProgramName(p, &name) || name.empty()) continue;
     auto* program = dynamic_cast<CProgram*>(programs->GetChildItemByName(name));
     if (!program || program->IsSaved()) continue;
-    if (!SaveProgram(program, data)) result = 0;
+    // The program's own save, which also saves its samples when asked.
+    if (!program->SaveToFolder(data)) result = 0;
     program->SetSaved(1);
   }
   programs->ClearItemsSavedFlags();
