@@ -10,6 +10,7 @@
 #include "TestEnv.h"
 #include "framework/CFile.h"
 #include "framework/CIntParameter.h"
+#include "framework/CInternalMsg.h"
 
 namespace w26test {
 namespace {
@@ -252,6 +253,50 @@ TEST_F(ProgramData, AppendingFromAFileStopsAtAFullProgram) {
     EXPECT_EQ(unit.mReceived.size(), before + c.added);
     EXPECT_EQ(data->GetNumKeygroups(), std::min<size_t>(c.count + c.copies, 128));
   }
+}
+
+TEST_F(ProgramData, ChangesReachTheUnitAndOnlyListChangesMarkTheProgram) {
+  w26::CProgramData* data = Load("Piano");
+  ASSERT_NE(data, nullptr);
+  const Bytes h = H(0x0301);
+  // An own parameter (the type) is sent but leaves the modified mark alone.
+  size_t from = unit.mFrames.size();
+  CIntParameter* type = CIntParameter::FindParameterByID(program->GetParameters(), 0x62, 3);
+  ASSERT_NE(type, nullptr);
+  type->SetIntValue(1, 1, 0);
+  EXPECT_EQ(Since(from)[0], Cat({{0x62, 0x02}, h, {0x05, 0x03, 0x01, 0x00, 0x00, 0x00}}));  // as the unit typed it
+  EXPECT_FALSE(program->IsModified());
+  // A program list parameter marks the program once the unit took it.
+  CIntParameter* portaTime = CIntParameter::FindParameterByID(*data->GetParamList(ParamListID(2)), 0x62, 71);
+  ASSERT_NE(portaTime, nullptr);
+  fakew26::Behaviour refuse;
+  refuse.kind = fakew26::Behaviour::Error;
+  unit.Script(refuse);
+  portaTime->SetIntValue(12, 1, 0);
+  EXPECT_FALSE(program->IsModified());
+  from = unit.mFrames.size();
+  portaTime->SetIntValue(12, 1, 0);
+  EXPECT_EQ(Since(from)[0], Cat({{0x62, 0x02}, h, {0x02, 0x47, 0x0C}}));  // PortaTime, a byte as read
+  EXPECT_TRUE(program->IsModified());
+}
+
+TEST_F(ProgramData, SampleChangesRereadTheCurrentZonesAndLoadingAsksEveryZone) {
+  w26::CProgramData* data = Load("Piano");  // 2 keygroups
+  ASSERT_NE(data, nullptr);
+  progs[0x0301].keygroups[0].zones[2] = "Hat";
+  size_t from = unit.mFrames.size();
+  CInternalMsg samplesChanged(eIntMsgSampleListChanged, nullptr);
+  EXPECT_EQ(program->OnBroadcastMessage(&samplesChanged), 1);
+  EXPECT_EQ(Since(from).size(), 4u);  // the four zones of the current keygroup
+  EXPECT_EQ(std::string(data->GetZoneSampleParam(2, 0xFFFF)->GetText()), "Hat");
+  EXPECT_TRUE(data->GetKeygroup(1)->ZonesLoaded());
+
+  // Loading the samples a program plays asks for each zone's sample of each keygroup.
+  from = unit.mFrames.size();
+  EXPECT_EQ(program->LoadDependantFiles(MakeTempDir("deps")), 1);
+  size_t zoneReads = 0;
+  for (const Bytes& b : Since(from)) zoneReads += b.size() > 1 && b[0] == 0x61 && b[1] == 0x03;
+  EXPECT_EQ(zoneReads, 8u);
 }
 
 TEST_F(ProgramData, EditModeFromTheUnitIsCheckedAndChangesReachEveryEditor) {
