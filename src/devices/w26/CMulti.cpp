@@ -484,8 +484,23 @@ uchar CMulti::SaveToFolder(SaveToData* data) {
   if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed())
     throw CVelmoException("CWMulti", 830, eNVErrOpCancelled, eNVLevelError);
   const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeMulti);
+  // Tells the application that this file could not be written.
+  auto reportFailure = [&] {
+    std::string failed = path;
+    VelmoDownloadData report;
+    report.mpPath = &failed;
+    report.mpDevice = mpDevice;
+    DebugLog::Out("Saving %s failed\n", path.c_str());
+    Callback(eCBTransferFailed, &report);
+  };
   if (!OS() || OS()->DoOverwriteFile(path, data->mWarnOverwrite)) {
     CFile file;
+    auto closeQuietly = [&file] {
+      try {
+        if (file.IsOpen()) file.Close();
+      } catch (CFileException&) {
+      }
+    };
     uchar ok = 0;
     if (file.Open(path, CFile::modeCreate | CFile::modeReadWrite)) {
       try {
@@ -493,22 +508,17 @@ uchar CMulti::SaveToFolder(SaveToData* data) {
         if (ok) file.Close();  // a failed close (disk full) is a failed save too
       } catch (CFileException&) {
         ok = 0;
-      } catch (CVelmoException&) {
-        ok = 0;
+      } catch (CVelmoException& e) {
+        closeQuietly();
+        RemovePartialFile(path);
+        if (e.GetCode() != eNVErrOpCancelled) reportFailure();
+        throw;
       }
     }
     if (!ok) {
-      try {
-        if (file.IsOpen()) file.Close();
-      } catch (CFileException&) {
-      }
+      closeQuietly();
       RemovePartialFile(path);
-      std::string failed = path;
-      VelmoDownloadData report;
-      report.mpPath = &failed;
-      report.mpDevice = mpDevice;
-      DebugLog::Out("Saving %s failed\n", path.c_str());
-      Callback(eCBTransferFailed, &report);
+      reportFailure();
       return 0;
     }
   }
