@@ -111,6 +111,29 @@ TEST_F(TransportTest, KeepAliveMarkerIsExactlyFourBytes) {
   EXPECT_EQ(msg.GetData()[9], 'A');
 }
 
+// A reply handler may send a request of its own: the first exchange is over by then.
+TEST_F(TransportTest, ReplyHandlerCanSendTheNextRequest) {
+  class Asker : public CNode {
+   public:
+    k34::CK34Device* dev = nullptr;
+    uchar nested = 0;
+    uchar OnMessage(CVelmoMsg* msg) override {
+      if (msg->GetStatus() == 'R' && !nested) {
+        CVelmoMsg next(this, 80, 0);
+        SendNameRequest(dev, next);
+        nested = next.GetStatus();
+      }
+      return 1;
+    }
+  } asker;
+  asker.dev = dev;
+  CVelmoMsg msg(&asker, 80, 1);
+  SendNameRequest(dev, msg);
+  EXPECT_EQ(msg.GetStatus(), 'R');
+  EXPECT_EQ(asker.nested, 'R');
+  EXPECT_EQ(unit->SysExFrames().size(), 2u);
+}
+
 // The unplug message names the error that happened: a unit that does not answer timed out.
 TEST_F(TransportTest, LostUnitClosesTheLinkWithTheRealErrorCode) {
   struct Case {

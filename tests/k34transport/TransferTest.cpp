@@ -299,6 +299,31 @@ TEST_F(TransferTest, FileTypesAndTargets) {
   }
 }
 
+// Instrument and other programs' program files go to their readers, not over the pipe.
+TEST_F(TransferTest, ImportedProgramFilesGoToTheirReaders) {
+  static std::vector<std::string> read;
+  read.clear();
+  k34::CUSBConnect::SetProgramFileReader("INS", [](k34::CK34Device*, const std::string& path) {
+    read.push_back(path);
+    return true;
+  });
+  k34::CUSBConnect::SetProgramFileReader("QXP", [](k34::CK34Device*, const std::string& path) {
+    read.push_back(path);
+    return false;
+  });
+  const std::string ins = MakeFile("strings.INS", Pattern(10));
+  const std::string qxp = MakeFile("pad.qxp", Pattern(10));
+  EXPECT_EQ(Send(ins), 'D');
+  EXPECT_EQ(Send(qxp), 'E');
+  EXPECT_EQ(read, (std::vector<std::string>{ins, qxp}));
+  EXPECT_TRUE(unit->mReceived.empty());
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_EQ(host.boxes.back().text, "Invalid VOTA file");
+  k34::CUSBConnect::SetProgramFileReader("INS", nullptr);
+  k34::CUSBConnect::SetProgramFileReader("QXP", nullptr);
+  EXPECT_EQ(Send(ins), 'E');
+}
+
 TEST_F(TransferTest, LongFileNameIsCutTo58Characters) {
   const std::string name = std::string(66, 'n') + ".wav";
   EXPECT_EQ(Send(MakeFile(name, Pattern(10))), 'D');

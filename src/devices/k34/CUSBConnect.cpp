@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <string>
 
@@ -326,10 +327,28 @@ bool CUSBConnect::ReceiveItem(CVelmoMsg* msg) {
   return ok;
 }
 
+namespace {
+std::map<std::string, CUSBConnect::ProgramFileReader>& Readers() {
+  static std::map<std::string, CUSBConnect::ProgramFileReader> readers;
+  return readers;
+}
+}  // namespace
+
+void CUSBConnect::SetProgramFileReader(const std::string& type, ProgramFileReader reader) {
+  if (reader)
+    Readers()[type] = reader;
+  else
+    Readers().erase(type);
+}
+
 bool CUSBConnect::SendImport(const std::string& type, const std::string& path) {
-  // Instrument files ("INS") and the other editing program's program files ("QXP") become
-  // programs on the unit through their readers; without a reader the file is refused.
-  DebugLog::Out("no reader for %s files: %s not loaded\n", type.c_str(), path.c_str());
+  auto it = Readers().find(type);
+  if (it == Readers().end() || !mpDevice) {
+    DebugLog::Out("no reader for %s files: %s not loaded\n", type.c_str(), path.c_str());
+    return false;
+  }
+  if (it->second(mpDevice, path)) return true;
+  if (type == "QXP") mpDevice->WarnUser("Invalid VOTA file", 0);
   return false;
 }
 

@@ -91,6 +91,13 @@ class CUSBConnect {
   // A USB error: hides the busy popup; for 15, 16 and 17 ends the link (see above).
   void OnUSBError(CVelmoException& e);
 
+  // Readers of other programs' files that become programs on the unit ("INS" instrument
+  // files, "QXP" program files): a reader reads the file and has the device create the
+  // program; it answers false when the file could not be read. Files of a type without a
+  // reader are refused.
+  using ProgramFileReader = bool (*)(CK34Device* device, const std::string& path);
+  static void SetProgramFileReader(const std::string& type, ProgramFileReader reader);
+
  private:
   class Exchange;
   bool CanTalk() const;
