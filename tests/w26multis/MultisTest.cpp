@@ -59,6 +59,14 @@ TEST_F(MultiItems, ListedWithPartCountAndProgramNumberPartsBuiltOnlyForTheCurren
   EXPECT_EQ(one->GetPart(1)->GetName(), "Strings");
   EXPECT_EQ(one->GetPart(2), nullptr);
   EXPECT_FALSE(two->HasParts());
+
+  // Make Active: the unit's current multi changes, and the new one builds its parts.
+  two->OnMenuCommand(6);
+  EXPECT_EQ(unit.mCurrent[0x18], 0x0202u);
+  EXPECT_EQ(folder->GetCurrentMulti(), two);
+  ASSERT_TRUE(two->HasParts());
+  EXPECT_EQ(two->GetPart(0)->GetName(), "Bass");
+  EXPECT_FALSE(one->IsCurrent());
 }
 
 TEST_F(MultiItems, PartCountFromTheUnitIsCheckedAndCapped) {
