@@ -364,6 +364,16 @@ TEST_F(ProgramSave, SamplesTheZonesShareAreWrittenOnceAndTheMarksCleared) {
   for (const Bytes& w : unit.mRawWrites) kickFetches += w.size() == 5 && (w[0] & 0xF0) == 0x20 && w[3] == 0x04 && w[4] == 0x01;
   EXPECT_EQ(kickFetches, 1u);
   for (CNode* n = samples->GetChild(); n; n = n->GetSibling()) EXPECT_FALSE(n->IsSaved()) << n->GetName();
+
+  // A sample that does not arrive ends the save with a failure, and no mark stays behind to
+  // keep the next save from writing it.
+  std::filesystem::remove(dir + "/Snare.wav");
+  auto& unitSamples = unit.mFolders[0x1C];
+  unitSamples.erase(unitSamples.begin() + 1);  // the unit no longer sends Snare (Kick comes first)
+  EXPECT_EQ(Program("Piano")->SaveToFolder(&data), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/Kick.wav"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/Snare.wav"));
+  for (CNode* n = samples->GetChild(); n; n = n->GetSibling()) EXPECT_FALSE(n->IsSaved()) << n->GetName();
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "CProgram.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "CPad.h"
 #include "CProgramData.h"
 #include "CProgramEditorCreator.h"
+#include "CSample.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
@@ -56,11 +55,6 @@ class BusyCursor {
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
-
-bool FileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 }  // namespace
 
@@ -608,11 +602,9 @@ uchar CProgram::SaveSamplesToFolder(SaveToData* data) {
   } clear{samples};
   for (const std::string& name : ZoneSampleNames()) {
     if (name.empty()) continue;
-    CNode* sample = samples->GetChildItemByName(name);
+    auto* sample = dynamic_cast<CSample*>(samples->GetChildItemByName(name));
     if (!sample || sample->IsSaved()) continue;
-    const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, sample->GetName(), eNodeSample);
-    sample->SaveNodeTo(data);
-    if (!FileExists(path)) return 0;
+    if (!sample->SaveToFolder(data)) return 0;
     sample->SetSaved(1);
   }
   return 1;
