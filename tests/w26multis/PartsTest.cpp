@@ -12,7 +12,7 @@ namespace {
 
 using PL = w26::CMultiPartParamList;
 
-class Parts : public MultiFixture {
+class MultiParts : public MultiFixture {
  protected:
   // Multi One current, with these programs on its parts, and its parts built.
   w26::CMulti* Current(std::vector<std::string> programs) {
@@ -28,7 +28,7 @@ class Parts : public MultiFixture {
   int32_t Get(CIntParameter* p) { return p->GetParamVal().Get32bits(); }
 };
 
-TEST_F(Parts, EachPartReadsItsProgramAndAllFourteenParametersByItsIndex) {
+TEST_F(MultiParts, EachPartReadsItsProgramAndAllFourteenParametersByItsIndex) {
   Value(0x0201, 1, PL::kItemChan) = 9;
   Value(0x0201, 1, PL::kItemLevel) = -120;
   Value(0x0201, 1, PL::kItemTuning) = -250;
@@ -61,7 +61,7 @@ TEST_F(Parts, EachPartReadsItsProgramAndAllFourteenParametersByItsIndex) {
   EXPECT_EQ(one->GetMultiList()->GetID(), 20u);
 }
 
-TEST_F(Parts, ChangesAreSentByteForByteAndMarkTheMultiModified) {
+TEST_F(MultiParts, ChangesAreSentByteForByteAndMarkTheMultiModified) {
   w26::CMulti* one = Current({"Piano", "Strings"});
   ASSERT_NE(one, nullptr);
   struct Case {
@@ -99,7 +99,7 @@ TEST_F(Parts, ChangesAreSentByteForByteAndMarkTheMultiModified) {
   EXPECT_EQ(one->GetDataString(1), "007");
 }
 
-TEST_F(Parts, GroupedPartsFollowLevelRelativelyAndChannelAbsolutely) {
+TEST_F(MultiParts, GroupedPartsFollowLevelRelativelyAndChannelAbsolutely) {
   for (uint8_t p : {0, 1, 2}) Value(0x0201, p, PL::kItemGroup) = 2;
   Value(0x0201, 0, PL::kItemLevel) = 0;
   Value(0x0201, 1, PL::kItemLevel) = 40;
@@ -141,7 +141,7 @@ TEST_F(Parts, GroupedPartsFollowLevelRelativelyAndChannelAbsolutely) {
   EXPECT_EQ(one->GetPart(3)->GetPartList()->GetGroup(), PL::kNoGroup);
 }
 
-TEST_F(Parts, MuteAndSoloReReadEveryPartsStatesWithinTheReply) {
+TEST_F(MultiParts, MuteAndSoloReReadEveryPartsStatesWithinTheReply) {
   w26::CMulti* one = Current({"Piano", "Strings", "Bass"});
   ASSERT_NE(one, nullptr);
   UnitMulti(0x0201).partStates = {2, 0, 0};  // part 0 solo on the unit
@@ -175,7 +175,7 @@ TEST_F(Parts, MuteAndSoloReReadEveryPartsStatesWithinTheReply) {
   }
 }
 
-TEST_F(Parts, KeyRangeIsReadBackAfterTheUnitAdjustedIt) {
+TEST_F(MultiParts, KeyRangeIsReadBackAfterTheUnitAdjustedIt) {
   Value(0x0201, 0, PL::kItemLoNote) = 48;
   Value(0x0201, 0, PL::kItemHiNote) = 72;
   w26::CMulti* one = Current({"Piano"});
@@ -196,7 +196,7 @@ TEST_F(Parts, KeyRangeIsReadBackAfterTheUnitAdjustedIt) {
   EXPECT_EQ(Bodies().back(), readBack);
 }
 
-TEST_F(Parts, ProgramAssignmentNamesAndRenames) {
+TEST_F(MultiParts, ProgramAssignmentNamesAndRenames) {
   w26::CMulti* one = Current({"Piano", "Gone", "Piano"});
   ASSERT_NE(one, nullptr);
   // A program not in the unit's memory shows with a leading "?".
@@ -240,7 +240,7 @@ TEST_F(Parts, ProgramAssignmentNamesAndRenames) {
   EXPECT_EQ(one->GetPart(1)->GetName(), "Strings");
 }
 
-TEST_F(Parts, AuditionPlaysTheProgramOnEveryPartThatHasIt) {
+TEST_F(MultiParts, AuditionPlaysTheProgramOnEveryPartThatHasIt) {
   Value(0x0201, 0, PL::kItemChan) = 2;
   Value(0x0201, 2, PL::kItemChan) = 21;  // the note goes on the low four bits
   w26::CMulti* one = Current({"Piano", "Strings", "Piano"});
