@@ -7,6 +7,8 @@
 
 #include "CExtFolder.h"
 #include "CMemSmpFolder.h"
+#include "CProgram.h"
+#include "CProgramData.h"
 #include "CSample.h"
 #include "CSampleEditorCreator.h"
 #include "CSampleParamList.h"
@@ -716,6 +718,49 @@ TEST_F(Samples, DropsOntoADiskOfTheSameUnitOnly) {
   for (uint32_t t : {uint32_t(eNodeProgram), FileTypeCode(".nvp"), FileTypeCode(".mid")})
     EXPECT_EQ(folder->CanAcceptDropType(t), 0);
   EXPECT_EQ(hat->CanAcceptDropType(eNodeSample), 0);
+}
+
+TEST_F(Samples, DropsOntoAProgramFromItsEditorGiveAZoneTheSample) {
+  unit.mParams[{0x62, 9}] = V::Byte(2);  // every program has two keygroups
+  Open();
+  CSample* hat = Sample("Hat");
+  auto* piano = dynamic_cast<w26::CProgram*>(Child(Child(device->GetChild(), "Programs"), "Piano"));
+  ASSERT_NE(piano, nullptr);
+  w26::CProgram foreign(nullptr, "Elsewhere", 0x0301);
+  uint8_t zone1OfKeygroup2[4] = {2, 1, 0, 0};
+  uint8_t noZone[4] = {2, 5, 0, 0};
+  auto sentName = [&](size_t from) {
+    for (const Bytes& b : Bodies(from))
+      if (std::search(b.begin(), b.end(), std::begin("Hat"), std::end("Hat") - 1) != b.end()) return true;
+    return false;
+  };
+
+  // Nothing before the program's keygroup data was read, from the browser, onto another
+  // device's program, or for a zone a keygroup does not have.
+  struct Case {
+    CNode* target;
+    void* details;
+    bool loaded;
+  };
+  for (const Case& c : {Case{piano, zone1OfKeygroup2, false}, Case{piano, nullptr, true},
+                        Case{&foreign, zone1OfKeygroup2, true}, Case{piano, noZone, true}}) {
+    if (c.loaded) piano->LoadProgramData();
+    const size_t from = unit.mFrames.size();
+    DropData drop;
+    drop.mpTarget = c.target;
+    drop.mpDetails = c.details;
+    hat->OnDropped(&drop);
+    EXPECT_FALSE(sentName(from));
+  }
+
+  const size_t from = unit.mFrames.size();
+  DropData drop;
+  drop.mpTarget = piano;
+  drop.mpDetails = zone1OfKeygroup2;
+  hat->OnDropped(&drop);
+  EXPECT_TRUE(sentName(from));
+  ASSERT_NE(piano->GetProgramData()->GetZoneSampleParam(1, 2), nullptr);
+  EXPECT_EQ(std::string(piano->GetProgramData()->GetZoneSampleParam(1, 2)->GetText()), "Hat");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "CExtFolder.h"
 #include "CK34OSConnect.h"
+#include "CProgram.h"
+#include "CProgramData.h"
 #include "CSampleEditorCreator.h"
 #include "CSampleParamList.h"
 #include "CW26Device.h"
@@ -334,6 +336,20 @@ void CSample::OnDropped(DropData* drop) {
     if (OS()) OS()->OnStatusText("Saving sample : " + mName);
     if (auto* folder = dynamic_cast<CExtFolder*>(target))
       folder->SaveItemToDisk(CExtFolder::kKindSamples, mHandle, mName, drop->mFlag, drop->mMove);
+    return;
+  }
+  // From a program or pad editor: keygroup number, zone, note, use-existing flag. The
+  // program's keygroup data does the work, and only once the program was opened for editing.
+  if (type == eNodeProgram && drop->mpDetails) {
+    auto* program = dynamic_cast<CProgram*>(target);
+    CProgramData* data = program ? program->GetProgramData() : nullptr;
+    if (!data) return;
+    const auto* details = static_cast<const uint8_t*>(drop->mpDetails);
+    const uint8_t keygroup = details[0], zone = details[1], note = details[2], useExisting = details[3];
+    if (note != 0)
+      data->AddKeygroupForSample(mName, note, useExisting);
+    else if (zone <= 3)
+      data->AssignSampleToKeygroup(mName, zone, keygroup);
   }
 }
 
