@@ -1,5 +1,7 @@
 #include "CMultiChanSlider.h"
 
+#include <algorithm>
+
 #include "CBitmapManager.h"
 #include "CComCtrls.h"
 #include "CDIB.h"
@@ -27,9 +29,12 @@ void CMultiChanSlider::OnResourceHandleChange() { PostInit(); }
 void CMultiChanSlider::Redraw() {
   CSurfaceContainer* c = GetContainer();
   if (!c) return;
-  // The thumb reaches past the bounds at both ends.
+  // The thumb picture reaches past the bounds at both ends (and, 22 pixels wide, past a
+  // narrow fader's right edge): repaint all it can cover, so that no part of it stays behind.
   CRect r = mBounds;
   r.InflateRect(0, 16);
+  r.right = std::max(r.right + 3, mBounds.left + 22);
+  r.bottom = std::max(r.bottom, mBounds.bottom + 22);
   c->RedrawRect(r);
 }
 
