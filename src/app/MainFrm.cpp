@@ -62,7 +62,9 @@ namespace {
 CMainFrame* sFrame = nullptr;
 
 constexpr const char* kSection = "velmo";
-constexpr const char* kWebSite = "https://example.com/velmo";
+// The maker's web site is a setting of whoever installs the program ("web site" in section
+// "velmo"); with none set, the menu item stays disabled rather than opening a made-up address.
+std::string WebSiteAddress() { return velmo::Profile::App().GetString("velmo", "web site", ""); }
 constexpr uint32_t kMsgCreateFolder = 16;
 constexpr uint32_t kMsgSendFile = 13;
 
@@ -708,6 +710,8 @@ bool CMainFrame::IsCommandEnabled(int id) const {
       return mTree && mTree->CanGoUp();
     case kCmdBack:
       return mTree && mTree->CanGoBack();
+    case kCmdWeb:
+      return !WebSiteAddress().empty();
     default:
       return true;
   }
@@ -782,7 +786,8 @@ void CMainFrame::OnCommand(int id) {
         }
         break;
       case kCmdWeb:
-        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebSite)));
+        if (const std::string site = WebSiteAddress(); !site.empty())
+          QDesktopServices::openUrl(QUrl(QString::fromStdString(site)));
         break;
       case kCmdUp:
         if (mTree) mTree->GoUp();

@@ -79,8 +79,7 @@ int32_t Profile::GetInt(std::string_view section, std::string_view name, int32_t
 }
 
 void Profile::WriteInt(std::string_view section, std::string_view name, int32_t value) {
-  std::lock_guard lock(mMutex);
-  mSettings->setValue(Q(EscapeSection(section)) + "/" + Q(FindKey(section, name)), QString::number(value));
+  WriteString(section, name, std::to_string(value));
 }
 
 std::string Profile::GetString(std::string_view section, std::string_view name, std::string_view def) const {
@@ -92,7 +91,11 @@ std::string Profile::GetString(std::string_view section, std::string_view name, 
 
 void Profile::WriteString(std::string_view section, std::string_view name, std::string_view value) {
   std::lock_guard lock(mMutex);
-  mSettings->setValue(Q(EscapeSection(section)) + "/" + Q(FindKey(section, name)), Q(value));
+  const QString key = Q(EscapeSection(section)) + "/" + Q(FindKey(section, name));
+  // Rewriting an unchanged value would still rewrite and flush the whole file on every exit.
+  const QVariant old = mSettings->value(key);
+  if (old.isValid() && old.toString() == Q(value)) return;
+  mSettings->setValue(key, Q(value));
 }
 
 bool Profile::Has(std::string_view section, std::string_view name) const {
