@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,11 +35,14 @@ inline bool gEscape = false;
 // Or Esc from the n-th time the plug-in asks (0: never).
 inline int gEscapeFromQuery = 0;
 inline int gEscapeQueries = 0;
+// Run each time the plug-in asks for Esc (a test's way to act in the middle of a transfer).
+inline std::function<void(int query)> gOnEscapeQuery;
 
 inline uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
   if (code == eCBLoadPlugins) static_cast<SPluginEntry*>(arg)[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
   if (code == eCBIsEscapePressed) {
     ++gEscapeQueries;
+    if (gOnEscapeQuery) gOnEscapeQuery(gEscapeQueries);
     return gEscape || (gEscapeFromQuery && gEscapeQueries >= gEscapeFromQuery) ? 1 : 0;
   }
   return 0;
@@ -61,6 +65,7 @@ class TransportTest : public ::testing::Test {
   void TearDown() override {
     gEscape = false;
     gEscapeFromQuery = 0;
+    gOnEscapeQuery = nullptr;
     hub.reset();
     COSConnect::SetHost(nullptr);
   }

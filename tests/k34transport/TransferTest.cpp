@@ -1,6 +1,8 @@
 // Items between the older family's unit and the computer through the link and the manager:
 // the request bytes, the chunk protocol both ways, and what a failed file, Esc, a hostile unit
 // or a unit that only says it is alive do to a transfer.
+#include <unistd.h>
+
 #include <cstring>
 
 #include "CFile.h"
@@ -376,6 +378,27 @@ TEST_F(TransferTest, HostileRequestsFailTheTransfer) {
     EXPECT_FALSE(link()->IsTransferRunning());
     EXPECT_LE(unit->mAcks.size(), 4u);
   }
+}
+
+// A file that can no longer be read in the middle of a transfer (cut short on the disk):
+// the unit gets the count it asked for, is told to stop, and the transfer fails.
+TEST_F(TransferTest, FileCutShortDuringTheTransferFailsIt) {
+  const std::string path = MakeFile("cut.wav", Pattern(50000));
+  gOnEscapeQuery = [&](int query) {
+    if (query == 2) ::truncate(path.c_str(), 20000);  // after the first piece was served
+  };
+  try {
+    Send(path);
+    ADD_FAILURE() << "no failure reported";
+  } catch (const CVelmoException& e) {
+    EXPECT_EQ(e.GetCode(), eNVErrFileTransferFailed);
+  }
+  EXPECT_EQ(unit->mAcks, (std::vector<uint8_t>{0x00, 0xFF}));
+  ASSERT_EQ(unit->mReceivedFiles.size(), 1u);
+  EXPECT_EQ(unit->mReceivedFiles[0].data.size(), 32768u);  // both pieces had their full count
+  EXPECT_TRUE(AbortFlag());
+  EXPECT_FALSE(link()->IsFailed());
+  EXPECT_EQ(usb->PendingReads(), 0u);
 }
 
 TEST_F(TransferTest, PiecesInAnyOrderAreServed) {
