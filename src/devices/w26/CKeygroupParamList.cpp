@@ -152,7 +152,7 @@ unsigned char CKeygroupParamList::WriteToDevice() {
 }
 
 void CKeygroupParamList::OnParameterChange(CIntParameter* param, void* context, unsigned char sync, unsigned char) {
-  auto* list = static_cast<CKeygroupParamList*>(static_cast<CParameterList*>(context));
+  auto* list = static_cast<CKeygroupParamList*>(context);  // set as this list at creation
   if (!param || !list || !list->mpProgram || !list->mpKeygroup) return;
   CW26Device* device = list->Device();
   if (!device) return;
