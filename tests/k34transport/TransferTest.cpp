@@ -102,7 +102,7 @@ TEST_F(TransferTest, RequestBytesOfEveryKind) {
 // Items whose chunks are exactly 4096, 8192 and 16384 bytes long are read without a read of
 // nothing (which waits for an empty packet on real hardware and times out).
 TEST_F(TransferTest, ChunksOfWholeBlocksNeedNoEmptyRead) {
-  for (size_t size : {4096u, 8192u, 16384u, 16384u * 3 + 4096u, 40000u}) {
+  for (size_t size : {4096u, 8192u, 16384u, 16384u * 3 + 4096u, 70000u}) {
     SCOPED_TRACE(size);
     unit->mItems[{0x21, 3}] = Pattern(size, 9);
     usb->readSizes.clear();
@@ -115,6 +115,10 @@ TEST_F(TransferTest, ChunksOfWholeBlocksNeedNoEmptyRead) {
     for (size_t n : usb->readSizes) EXPECT_GT(n, 0u);
     EXPECT_FALSE(link()->IsFailed());
     for (uint8_t a : unit->mAcks) EXPECT_EQ(a, 0x00);
+    // The expected size is not cut to 16 bits: the bar ends full, never past it.
+    k34::CBusyIndicator* busy = k34::TheUSBManager().GetBusyIndicator();
+    ASSERT_TRUE(busy && busy->GetDlg());
+    EXPECT_EQ(busy->GetDlg()->FileBar()->GetPos(), 100);
   }
   EXPECT_TRUE(host.boxes.empty());
 }
