@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "CKeygroupData.h"
 #include "CModMatrixData.h"
@@ -116,10 +117,15 @@ void CProgramData::SetNumKeygroups(unsigned short count) {
       // A smaller program is rebuilt whole: every keygroup is read again on demand.
       DeleteKeygroups();
     }
-    mKeygroups.reserve(count);
-    for (unsigned short i = mNumKeygroups; i < count; ++i)
-      mKeygroups.push_back(new CKeygroupData(mpProgram, static_cast<unsigned char>(i)));
-    mNumKeygroups = count;
+    try {
+      mKeygroups.reserve(count);
+      for (unsigned short i = mNumKeygroups; i < count; ++i)
+        mKeygroups.push_back(new CKeygroupData(mpProgram, static_cast<unsigned char>(i)));
+    } catch (std::bad_alloc&) {
+      // The program keeps the keygroups that could be made.
+      DebugLog::Out("program: only %zu keygroups could be made\n", mKeygroups.size());
+    }
+    mNumKeygroups = static_cast<unsigned short>(mKeygroups.size());
   }
   if (mCurrentKeygroup > mNumKeygroups) mCurrentKeygroup = mNumKeygroups;
 }
