@@ -138,7 +138,9 @@ void CIntParameter::StoreByTag(uint32_t v) {
 
 void CIntParameter::SetIntValue(uint32_t value, unsigned char notify, unsigned char adjust) {
   const uint32_t v = adjust ? AdjustValue(value) : value;
-  mLastChange = short(int32_t(v) - mValue.Get32bits());
+  // The change is kept as 16 bits; subtract without signed overflow when the unit sends
+  // values at the ends of the 32-bit range.
+  mLastChange = short(int16_t(uint16_t(v - uint32_t(mValue.Get32bits()))));
   StoreByTag(v);
   if (notify) Notify(0, adjust);
 }

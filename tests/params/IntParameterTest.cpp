@@ -75,6 +75,17 @@ TEST_F(IntParameter, NotificationAndLastChange) {
   delete p;
 }
 
+TEST_F(IntParameter, LastChangeAtTheEndsOfTheRangeDoesNotOverflow) {
+  // A unit may send any 32-bit value; the change is kept as its low 16 bits.
+  CIntParameter* p = Make(CParamVal(int32_t(100)), -32768, 32767);
+  p->SetIntValue(0x80000000u, 0, 0);
+  EXPECT_EQ(p->GetLastChange(), -100);  // 0x80000000 - 100, low 16 bits
+  EXPECT_EQ(p->GetParamVal().Get32bits(), -32768);
+  p->SetIntValue(0x7FFFFFFFu, 0, 0);
+  EXPECT_EQ(p->GetLastChange(), 32767);  // 0x7FFFFFFF + 32768, low 16 bits
+  delete p;
+}
+
 TEST_F(IntParameter, UnknownTagsStoreNothingButStillNotify) {
   char text[CParamVal::kTextSize] = "name";
   CIntParameter* p = Make(CParamVal(text), 0, 0);
