@@ -1,20 +1,29 @@
 #pragma once
-// A pad-to-note map of the pad-based model: 6 banks of 16 pads. Here the map's identity (its
-// mode and, for a program's own map, the program); reading and writing the notes belongs to
-// the pad maps themselves.
+// A pad-to-note map of the pad-based model: 6 banks of 16 pads, 96 notes. A device-wide map
+// is the unit's "Default" map (each pad's note kept by the unit) or its "Chromatic" map (one
+// base note, the pads rising by a semitone each); a drum program has a map of its own, kept
+// by the unit with the program. The map holds the notes as last read from or written to the
+// unit.
+#include <cstdint>
+
 namespace VELMO_NS {
 
 class CW26Device;
 class CProgram;
+struct SW26Value;
 
 class CPad {
  public:
   enum ePadType : unsigned { ePadProgram = 0, ePadDefault = 1, ePadChromatic = 2 };
   static constexpr int kBanks = 6;
   static constexpr int kPadsPerBank = 16;
+  static constexpr int kPads = kBanks * kPadsPerBank;
+  static constexpr unsigned char kMaxNote = 127;
 
-  CPad(CW26Device* device, ePadType mode) : mpDevice(device), mMode(mode) {}
-  explicit CPad(CProgram* program) : mpProgram(program), mMode(ePadProgram) {}
+  // A device-wide map (mode 1 or 2); the device owns it.
+  CPad(CW26Device* device, ePadType mode);
+  // A drum program's own map (mode 0) for the program's device; the program owns it.
+  explicit CPad(CProgram* program);
   virtual ~CPad() = default;
   CPad(const CPad&) = delete;
   CPad& operator=(const CPad&) = delete;
@@ -23,10 +32,37 @@ class CPad {
   CProgram* GetProgram() const { return mpProgram; }
   CW26Device* GetDevice() const { return mpDevice; }
 
+  // Reads all 96 notes from the unit; 1 when every note came. Pads without a valid answer
+  // keep their note.
+  unsigned char LoadFromDevice();
+  // Reads the 16 notes of one bank (0..5); 0 for a bank out of range or a missing answer.
+  unsigned char LoadBank(unsigned char bank);
+
+  // The note of pad 0..95; 0 for any other pad.
+  unsigned char GetNote(unsigned pad) const { return pad < kPads ? mNotes[pad] : 0; }
+  // Changes a pad's note on the unit (the default map and program maps); the map takes it
+  // when the unit did. 0 for a pad or note out of range, the chromatic map, or a refusal.
+  unsigned char SetNote(unsigned pad, unsigned note);
+  // The chromatic map's base note (the note of its first pad).
+  unsigned char GetBaseNote() const { return mNotes[0]; }
+  // Changes the chromatic map's base note on the unit; 0 for other maps, a note out of range
+  // or a refusal.
+  unsigned char SetBaseNote(unsigned note);
+
  private:
+  // Reads the notes of pads [first, first + count); 1 when all came.
+  unsigned char Load(unsigned first, unsigned count);
+  // Sends the request `build` writes into the message buffer; the reply status, and the
+  // first value when `value` is given and one came.
+  template <class Build>
+  unsigned char Request(Build build, uint32_t* value);
+  void FillChromatic(unsigned base);
+  uint32_t Handle() const;
+
   CW26Device* mpDevice = nullptr;
   CProgram* mpProgram = nullptr;
   ePadType mMode;
+  unsigned char mNotes[kPads] = {};
 };
 
 }  // namespace VELMO_NS

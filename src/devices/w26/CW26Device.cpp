@@ -1,5 +1,6 @@
 #include "CW26Device.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "CTransferErrorReporter.h"
 #include "CUSBConnect.h"
 #include "W26Module.h"
+#include "W26Themes.h"
 #include "framework/CHub.h"
 #include "framework/CInternalMsg.h"
 #include "framework/COSConnect.h"
@@ -21,6 +23,7 @@
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"
 #include "framework/ValueNames.h"
+#include "platform/ResourceModule.h"
 
 namespace VELMO_NS {
 
@@ -66,7 +69,7 @@ void CW26Device::Init() {
   mModel = 0;
   mOSRevision = 0;
   mOSVersion = 100.0f;
-  mpProgramThemeResource = nullptr;
+  mpProgramTheme.reset();
   mProgramThemeName.clear();
   mpFrontPanel = nullptr;
   mpPadEditor = nullptr;
@@ -265,6 +268,8 @@ uchar CW26Device::PostInit() {
   // 13-15.
   RefreshView();
   Callback(eCBDeviceStarted, this);
+  // 14: the editors' looks, as the user last chose them for this unit.
+  RestoreProgramTheme(this);
   CSampleLengthParameter::SetDisplayTime(0);
   delete mpPrefs;
   mpPrefs = new CK34Prefs(this);
@@ -272,11 +277,13 @@ uchar CW26Device::PostInit() {
 
   // 17: the pad-based model shows its memory and disks at once.
   if (IsRVT7740()) {
+    SyncPadExtraData();
+    mpCurrentPad = nullptr;
     delete mpDefaultPad;
     delete mpChromaticPad;
     mpDefaultPad = new CPad(this, CPad::ePadDefault);
     mpChromaticPad = new CPad(this, CPad::ePadChromatic);
-    mpCurrentPad = mpChromaticPad;
+    SetCurrentPad(nullptr);
     Expand(1);
   }
   CheckCurrents();
@@ -392,6 +399,7 @@ uchar CW26Device::OnMenuCommand(unsigned short index) {
         if (!mpPadEditor) mpPadEditor = new CPadEditorCreator();
         mpPadEditor->Show(this, true);
         CheckCurrents();
+        UpdatePadEditor(0);
       } else {
         if (!mpFrontPanel) mpFrontPanel = new CFrontPanelCreator();
         mpFrontPanel->Show(this, true);
@@ -597,6 +605,7 @@ void CW26Device::RefreshMemoryFolders() {
   memory->SyncDataWithDevice();
   TreeChanged();
   RefreshView();
+  UpdatePadEditor(1);
 }
 
 void CW26Device::SetLCDItemSync(uchar on) {
@@ -674,6 +683,159 @@ void CW26Device::DoPrefs() {
     SendRequest(msg, CW26SysEx::MakeSetSystemMsg(msg.GetData(), 8, CW26SysEx::eTypeByte,
                                                  mpPrefs->GetValue(CK34Prefs::kMidiFileFormat1), CW26SysEx::eTypeNone, 0));
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Themes
+
+void CW26Device::InstallPanelTheme(std::shared_ptr<velmo::ResourceModule> module) {
+  // Install first, then let the old pack go: open editors switch before it disappears.
+  std::shared_ptr<velmo::ResourceModule> previous = std::move(mpPanelTheme);
+  mpPanelTheme = std::move(module);
+  SetThemeResource(mpPanelTheme.get());
+}
+
+void CW26Device::SetProgramThemeResource(std::shared_ptr<velmo::ResourceModule> module) {
+  std::shared_ptr<velmo::ResourceModule> previous = std::move(mpProgramTheme);
+  mpProgramTheme = std::move(module);
+  // The program theme is this unit's own: its nodes hear of it, the other units do not.
+  CInternalMsg msg(eIntMsgProgramThemeChanged, nullptr);
+  BroadcastMessageToChildren(&msg);
+}
+
+// ---------------------------------------------------------------------------------------
+// Pads of the pad-based model
+
+namespace {
+
+constexpr uint32_t kItemPadMode = 0x50;
+constexpr uint32_t kItemPadChannel = 0x51;
+constexpr uint32_t kItemPadSens = 0x52;
+constexpr uchar kPadCount = 16;
+constexpr uchar kMaxPadSens = 100;
+
+}  // namespace
+
+uint32_t CW26Device::PadSettingValue(const SW26Value& value) {
+  switch (value.mType) {
+    case CW26SysEx::eTypeByte:
+    case CW26SysEx::eTypeSigned7: return value.mBytes[0];
+    case CW26SysEx::eType14:
+    case CW26SysEx::eTypeSigned14: return static_cast<uint32_t>(value.mBytes[0] | (value.mBytes[1] << 8));
+    case CW26SysEx::eType28:
+    case CW26SysEx::eTypeSigned28:
+    case CW26SysEx::eType32: return value.Raw();
+    default: return 0;
+  }
+}
+
+template <class Build>
+uchar CW26Device::PadRequest(Build build, uint32_t* value) {
+  CW26Msg msg(mpMaster ? mpMaster : this, this, 80);
+  const uchar status = SendRequest(msg, build(msg.GetData()));
+  if (value && status == 'R') {
+    const SW26Value* v = msg.GetNextValue();
+    if (!v) return 0;
+    *value = PadSettingValue(*v);
+  }
+  return status;
+}
+
+CPad* CW26Device::GetCurrentPad() const { return IsRVT7740() ? mpCurrentPad : nullptr; }
+
+void CW26Device::SetCurrentPad(CPad* pad) {
+  if (!IsRVT7740() || !mpChromaticPad) return;
+  if (pad) {
+    mPadMode = CPad::ePadProgram;
+    mpCurrentPad = pad;
+  } else {
+    SyncPadMode();
+    mpCurrentPad = mPadMode == CPad::ePadChromatic ? mpChromaticPad : mpDefaultPad;
+    if (mpCurrentPad) mpCurrentPad->LoadFromDevice();
+  }
+  if (mpPadEditor) UpdatePadEditor(0);
+}
+
+uchar CW26Device::SetPadMode(uint32_t mode) {
+  if (!IsRVT7740()) return 0;
+  const uchar chromatic = mode == CPad::ePadDefault ? 0 : 1;
+  if (PadRequest([&](uint8_t* b) {
+        return CW26SysEx::MakeSetSystemMsg(b, kItemPadMode, CW26SysEx::eTypeByte, chromatic, CW26SysEx::eTypeNone, 0);
+      }, nullptr) != 'D')
+    return 0;
+  mPadMode = mode;
+  SetCurrentPad(nullptr);
+  return 1;
+}
+
+void CW26Device::SyncPadMode() {
+  if (!IsRVT7740() || !mpPadEditor) return;
+  uint32_t value = 0;
+  if (PadRequest([](uint8_t* b) { return CW26SysEx::MakeGetSystemMsg(b, kItemPadMode); }, &value) == 'R')
+    mPadMode = value ? CPad::ePadChromatic : CPad::ePadDefault;
+}
+
+void CW26Device::SyncPadSensitivity() {
+  if (!IsRVT7740()) return;
+  for (uchar pad = 0; pad < kPadCount; ++pad) {
+    uint32_t value = 0;
+    const uchar status = PadRequest([&](uint8_t* b) {
+      return CW26SysEx::MakeGetSystemValueMsg(b, kItemPadSens, CW26SysEx::eTypeByte, pad);
+    }, &value);
+    // A sensitivity outside 0..100 is no answer: the pad keeps its own.
+    if (status == 'R' && value <= kMaxPadSens) mPadSens[pad] = static_cast<uchar>(value);
+  }
+}
+
+uchar CW26Device::GetPadSens(uchar pad) const { return IsRVT7740() && pad < kPadCount ? mPadSens[pad] : 0; }
+
+uchar CW26Device::SetPadSens(uchar pad, uchar sensitivity) {
+  if (!IsRVT7740() || pad >= kPadCount || sensitivity > kMaxPadSens) return 0;
+  if (PadRequest([&](uint8_t* b) {
+        return CW26SysEx::MakeSetSystemMsg(b, kItemPadSens, CW26SysEx::eTypeByte, pad, CW26SysEx::eTypeByte,
+                                           sensitivity);
+      }, nullptr) == 'D')
+    mPadSens[pad] = sensitivity;
+  return 1;
+}
+
+uchar CW26Device::SetPadMIDIChan(uchar channel) {
+  if (!IsRVT7740()) return 0;
+  const uchar clamped = std::clamp<uchar>(channel, 1, 16);
+  if (PadRequest([&](uint8_t* b) {
+        return CW26SysEx::MakeSetSystemMsg(b, kItemPadChannel, CW26SysEx::eTypeByte, clamped - 1,
+                                           CW26SysEx::eTypeNone, 0);
+      }, nullptr) != 'D')
+    return 0;
+  mPadMIDIChan = clamped;
+  return 1;
+}
+
+void CW26Device::SyncPadMIDIChan() {
+  if (!IsRVT7740()) return;
+  uint32_t value = 0;
+  // A channel outside 0..15 is no answer: the stored one stays.
+  if (PadRequest([](uint8_t* b) { return CW26SysEx::MakeGetSystemMsg(b, kItemPadChannel); }, &value) == 'R' &&
+      value < 16)
+    mPadMIDIChan = static_cast<uchar>(value + 1);
+}
+
+void CW26Device::SyncPadExtraData() {
+  if (!IsRVT7740()) return;
+  SyncPadMIDIChan();
+  SyncPadSensitivity();
+  SyncPadMode();
+}
+
+void CW26Device::UpdatePadEditor(uchar reload) {
+  if (!IsRVT7740() || !mpPadEditor) return;
+  if (reload && mpCurrentPad) mpCurrentPad->LoadBank(mpPadEditor->GetCurrentBank());
+  mpPadEditor->UpdatePads(mpCurrentPad);
+}
+
+void CW26Device::CheckPadValid(CProgram* program) {
+  if (!IsRVT7740() || !mpCurrentPad || !program) return;
+  if (mpCurrentPad->GetMode() == CPad::ePadProgram && mpCurrentPad->GetProgram() == program) SetCurrentPad(nullptr);
 }
 
 void CW26Device::ShowEffectsEditor(CMulti*) {}

@@ -9,6 +9,7 @@
 // carries it) to the device itself; the status the message holds after Send is the unit's
 // reply status ('R', 'D', 'E', 'O') or 0 when nothing came back.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "CW26Msg.h"
@@ -29,6 +30,7 @@ class CPadEditorCreator;
 class CPad;
 class CExtDrive;
 class CMulti;
+class CProgram;
 class CTransferErrorReporter;
 
 class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
@@ -97,7 +99,6 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   CK34Prefs* GetPrefs() const { return mpPrefs; }
   CFrontPanelCreator* GetFrontPanel() const { return mpFrontPanel; }
   CPadEditorCreator* GetPadEditor() const { return mpPadEditor; }
-  uchar GetPadMIDIChan() const { return mPadMIDIChan; }
   uchar GetModel() const { return mModel; }
   float GetOSVersion() const { return mOSVersion; }
   uchar GetOSRevision() const { return mOSRevision; }
@@ -115,6 +116,43 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   CFolderNode* GetFolderNodeFromType(e_VelmoNodeType type);
   CPad* GetDefaultPad() const { return mpDefaultPad; }
   CPad* GetChromaticPad() const { return mpChromaticPad; }
+
+  // Themes. The panel theme is the device's theme (CBaseDevice::SetThemeResource, which
+  // broadcasts the change); the device keeps the pack alive while it uses it.
+  void InstallPanelTheme(std::shared_ptr<velmo::ResourceModule> module);
+  std::shared_ptr<velmo::ResourceModule> GetPanelThemeModule() const { return mpPanelTheme; }
+  // The program theme (pictures of the program, sample and pad editors): installed, then the
+  // change is broadcast to the device's nodes (internal message 5).
+  void SetProgramThemeResource(std::shared_ptr<velmo::ResourceModule> module);
+  velmo::ResourceModule* GetProgramThemeResource() const { return mpProgramTheme.get(); }
+  void SetProgramThemeName(std::string name) { mProgramThemeName = std::move(name); }
+  std::string GetProgramThemeName() const { return mProgramThemeName; }
+
+  // Pads of the pad-based model. On the other models every one of these does nothing and
+  // answers 0 or null.
+  CPad* GetCurrentPad() const;
+  // A program's own map (when the program became the unit's current item), or null for the
+  // device-wide map of the unit's pad mode, which is read again from the unit.
+  void SetCurrentPad(CPad* pad);
+  uint32_t GetPadMode() const { return IsRVT7740() ? mPadMode : 0; }
+  // 1 (default map) or 2 (chromatic map); 1 when the unit took it.
+  uchar SetPadMode(uint32_t mode);
+  void SyncPadMode();
+  void SyncPadSensitivity();
+  uchar GetPadSens(uchar pad) const;
+  // True for a pad 0..15 and a sensitivity 0..100 (also when the unit refused them).
+  uchar SetPadSens(uchar pad, uchar sensitivity);
+  uchar GetPadMIDIChan() const { return IsRVT7740() ? mPadMIDIChan : 0; }
+  // The channel is clamped to 1..16; 1 when the unit took it.
+  uchar SetPadMIDIChan(uchar channel);
+  void SyncPadMIDIChan();
+  void SyncPadExtraData();
+  void UpdatePadEditor(uchar reload);
+  // A program going away: its own map stops being the current one.
+  void CheckPadValid(CProgram* program);
+  // A pad setting as the unit sends it: bytes and signed bytes their byte, 16-bit values the
+  // 16-bit value, 28- and 32-bit values the whole word, anything else 0.
+  static uint32_t PadSettingValue(const SW26Value& value);
 
   // Preferences: read from the profile (and applied), written, applied.
   void ReadPrefs();
@@ -154,7 +192,7 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   void ToggleFrontPanelLock();
 
   // Fields, in this order.
-  velmo::ResourceModule* mpProgramThemeResource = nullptr;
+  std::shared_ptr<velmo::ResourceModule> mpProgramTheme;
   std::string mProgramThemeName;
   CW26Device* mpMaster = nullptr;
   CExtDrive* mpActiveDrive = nullptr;
@@ -180,6 +218,13 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   uchar mStillAlive = 0;
   uchar mBusy = 0;
   uchar mFrontPanelLocked = 0;
+  std::shared_ptr<velmo::ResourceModule> mpPanelTheme;
+
+ private:
+  // A pad setting request from the master; the reply status, and the first value when asked
+  // for and one came.
+  template <class Build>
+  uchar PadRequest(Build build, uint32_t* value);
 };
 
 }  // namespace VELMO_NS

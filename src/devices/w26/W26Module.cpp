@@ -8,6 +8,7 @@
 
 #include "CW26Device.h"
 #include "USBManager.h"
+#include "W26Themes.h"
 #include "devices/common/PluginExport.h"
 #include "platform/Paths.h"
 #include "platform/ResourceModule.h"
@@ -66,6 +67,7 @@ VELMO_PLUGIN_EXPORT int Init() {
 VELMO_PLUGIN_EXPORT CBaseDevice* NewDevice() { return new (std::nothrow) VELMO_NS::CW26Device(static_cast<unsigned char>(1)); }
 
 VELMO_PLUGIN_EXPORT void EnumerateDevices(CNode* parent) {
+  VELMO_NS::BuildProgramThemeMenuOnce();
   VELMO_NS::CreateTempFolder();
   VELMO_NS::USBManager::Instance().EnumerateAndAttach(parent);
 }

@@ -1,0 +1,112 @@
+#include "CPad.h"
+
+#include <algorithm>
+
+#include "CProgram.h"
+#include "CW26Device.h"
+#include "CW26Msg.h"
+#include "CW26SysEx.h"
+
+namespace VELMO_NS {
+
+namespace {
+
+// System items of the unit's device-wide maps.
+constexpr uint32_t kItemPadNote = 0x53;
+constexpr uint32_t kItemChromaticBase = 0x54;
+
+}  // namespace
+
+CPad::CPad(CW26Device* device, ePadType mode) : mpDevice(device), mMode(mode) {
+  if (mMode == ePadChromatic) FillChromatic(0);
+}
+
+CPad::CPad(CProgram* program)
+    : mpDevice(program ? program->GetDevice() : nullptr), mpProgram(program), mMode(ePadProgram) {}
+
+uint32_t CPad::Handle() const { return mpProgram ? mpProgram->GetHandle() : 0; }
+
+void CPad::FillChromatic(unsigned base) {
+  for (unsigned pad = 0; pad < kPads; ++pad) mNotes[pad] = static_cast<unsigned char>(std::min(base + pad, 127u));
+}
+
+template <class Build>
+unsigned char CPad::Request(Build build, uint32_t* value) {
+  if (!mpDevice) return 0;
+  CW26Device* master = mpDevice->GetMaster() ? mpDevice->GetMaster() : mpDevice;
+  CW26Msg msg(master, mpDevice, 80);
+  msg.SetDataLen(build(msg.GetData()));
+  msg.Send();
+  const unsigned char status = msg.GetReplyStatus();
+  if (value && status == 'R') {
+    const SW26Value* v = msg.GetNextValue();
+    if (!v) return 0;
+    *value = CW26Device::PadSettingValue(*v);
+  }
+  return status;
+}
+
+unsigned char CPad::Load(unsigned first, unsigned count) {
+  using S = CW26SysEx;
+  if (mMode == ePadChromatic) {
+    // One base note gives the whole map.
+    uint32_t base = 0;
+    if (Request([](uint8_t* b) { return S::MakeGetSystemMsg(b, kItemChromaticBase); }, &base) != 'R' ||
+        base > kMaxNote)
+      return 0;
+    FillChromatic(base);
+    return 1;
+  }
+  if (mMode == ePadProgram && !mpProgram) return 0;
+  unsigned char all = 1;
+  for (unsigned pad = first; pad < first + count; ++pad) {
+    uint32_t note = 0;
+    const unsigned char status =
+        mMode == ePadProgram
+            ? Request([&](uint8_t* b) { return S::MakeGetProgramPadNoteMsg(b, pad, Handle()); }, &note)
+            : Request([&](uint8_t* b) { return S::MakeGetSystemValueMsg(b, kItemPadNote, S::eTypeByte, pad); },
+                      &note);
+    // A note the unit cannot mean leaves the pad as it was.
+    if (status != 'R' || note > kMaxNote) {
+      all = 0;
+      continue;
+    }
+    mNotes[pad] = static_cast<unsigned char>(note);
+  }
+  return all;
+}
+
+unsigned char CPad::LoadFromDevice() { return Load(0, kPads); }
+
+unsigned char CPad::LoadBank(unsigned char bank) {
+  if (bank >= kBanks) return 0;
+  return Load(static_cast<unsigned>(bank) * kPadsPerBank, kPadsPerBank);
+}
+
+unsigned char CPad::SetNote(unsigned pad, unsigned note) {
+  using S = CW26SysEx;
+  if (pad >= kPads || note > kMaxNote || mMode == ePadChromatic) return 0;
+  if (mMode == ePadProgram && !mpProgram) return 0;
+  const unsigned char status =
+      mMode == ePadProgram
+          ? Request([&](uint8_t* b) { return S::MakeSetProgramPadNoteMsg(b, pad, note, Handle()); }, nullptr)
+          : Request([&](uint8_t* b) {
+              return S::MakeSetSystemMsg(b, kItemPadNote, S::eTypeByte, pad, S::eTypeByte, note);
+            }, nullptr);
+  if (status != 'D') return 0;
+  mNotes[pad] = static_cast<unsigned char>(note);
+  return 1;
+}
+
+unsigned char CPad::SetBaseNote(unsigned note) {
+  using S = CW26SysEx;
+  if (mMode != ePadChromatic || note > kMaxNote) return 0;
+  const unsigned char status = Request([&](uint8_t* b) {
+    return S::MakeSetSystemMsg(b, kItemChromaticBase, S::eTypeByte, note, S::eTypeNone, 0);
+  }, nullptr);
+  if (status != 'D') return 0;
+  FillChromatic(note);
+  return 1;
+}
+
+}  // namespace VELMO_NS

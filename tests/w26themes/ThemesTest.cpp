@@ -1,0 +1,237 @@
+// Panel and program themes: the packs found beside the program and in the user's folder, the
+// program-theme menu, the choice kept in the profile under the unit's name, the broadcasts
+// that tell open editors, and the built-in pictures behind every pack.
+#include <QDir>
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "DeviceFixture.h"
+#include "TestEnv.h"
+#include "W26Themes.h"
+#include "platform/Paths.h"
+#include "platform/ResourceModule.h"
+
+namespace fs = std::filesystem;
+
+namespace w26test {
+namespace {
+
+class Themes : public DeviceFixture {
+ protected:
+  void SetUp() override {
+    if (const char* bin = std::getenv("VELMO_BIN_DIR")) savedBin = bin;
+    programDir = velmo::test::MakeTempDir("bin");
+    setenv("VELMO_BIN_DIR", programDir.c_str(), 1);
+    fs::remove_all(velmo::Paths::DataDir() + "/Themes");
+    fs::remove_all(velmo::Paths::DataDir() + "/ProgramThemes");
+    DeviceFixture::SetUp();
+  }
+  void TearDown() override {
+    DeviceFixture::TearDown();
+    if (savedBin) setenv("VELMO_BIN_DIR", savedBin->c_str(), 1);
+    else unsetenv("VELMO_BIN_DIR");
+  }
+  // A pack as a folder (folders and .rcc files are read alike); with a picture of `id`
+  // when `id` is not 0.
+  static std::string Pack(const std::string& dir, const std::string& name, int id = 0) {
+    const std::string path = dir + "/" + name;
+    fs::create_directories(path + "/bitmap");
+    if (id) {
+      QImage image(7, 5, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::green);
+      image.save(QString::fromStdString(path + "/bitmap/" + std::to_string(id) + ".png"));
+    }
+    return path;
+  }
+  std::string PanelDir() const { return programDir + "/Themes/W26"; }
+  std::string ProgramThemeDir() const { return programDir + "/ProgramThemes/w26"; }
+  static std::string UserDir(const std::string& sub) { return velmo::Paths::DataDir() + "/" + sub; }
+  std::string Saved(const char* key) const {
+    return velmo::Profile::App().GetString(device->GetName(), key, "(none)");
+  }
+  // The device with a probe below it that records broadcasts.
+  ProbeNode* StartWithProbe() {
+    EXPECT_NE(Start(), nullptr);
+    auto* probe = new ProbeNode();
+    device->AddChild(probe);
+    return probe;
+  }
+
+  std::optional<std::string> savedBin;
+  std::string programDir;
+};
+
+TEST_F(Themes, ProgramThemeMenuListsPacksLastFoundFirstAndCommandsAreChecked) {
+  ASSERT_NE(Start(), nullptr);
+  Pack(ProgramThemeDir(), "a.wpt");
+  Pack(ProgramThemeDir(), "b.wpt");
+  Pack(UserDir("ProgramThemes/w26"), "c.wpt");
+  Pack(ProgramThemeDir(), "skip.rcc");
+  velmo::test::WriteFile(ProgramThemeDir() + "/notes.txt", "x");
+  velmo::test::WriteFile(ProgramThemeDir() + "/broken.wpt", "not a resource file");
+  w26::BuildProgramThemeMenu();
+  std::vector<std::pair<unsigned, std::string>> menu;
+  for (const auto& item : w26::ProgramThemeMenu()) menu.emplace_back(item.id, item.title);
+  const std::vector<std::pair<unsigned, std::string>> expected{
+      {1003, "c"}, {1002, "broken"}, {1001, "b"}, {1000, "a"}};
+  EXPECT_EQ(menu, expected);
+
+  // A later enumeration leaves the menu and its ids as they are.
+  Pack(ProgramThemeDir(), "d.wpt");
+  w26::BuildProgramThemeMenuOnce();
+  EXPECT_EQ(w26::ProgramThemeMenu().size(), 4u);
+
+  struct Case {
+    unsigned id;
+    const char* loads;  // null: nothing loads and the profile keeps its value
+  };
+  for (const Case& c : {Case{999, nullptr}, Case{1004, nullptr}, Case{1002, nullptr}, Case{1003, "c"},
+                        Case{1000, "a"}}) {
+    SCOPED_TRACE(c.id);
+    const std::string before = Saved("program theme");
+    auto module = w26::OnProgramThemeCommand(c.id, device);
+    if (!c.loads) {
+      EXPECT_EQ(module, nullptr);
+      EXPECT_EQ(Saved("program theme"), before);
+      continue;
+    }
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->Name(), c.loads);
+    EXPECT_EQ(Saved("program theme"), c.loads);
+  }
+}
+
+TEST_F(Themes, ProgramThemeIsRestoredFromTheProfileOrFallsBackToNorv) {
+  ASSERT_NE(Start(), nullptr);
+  Pack(ProgramThemeDir(), "b.wpt");
+  Pack(programDir + "/ProgramThemes", "evil.wpt");  // outside the theme folder
+  velmo::ResourceModule* builtin = velmo::BuiltinModule("W26Program");
+  struct Case {
+    const char* saved;  // null: no value in the profile
+    const char* module; // the pack's name, null for the built-in "norv"
+    const char* name;   // the device's program theme name afterwards
+  };
+  for (const Case& c : {Case{nullptr, nullptr, "invalid"}, Case{"b", "b", "b"}, Case{"gone", nullptr, "gone"},
+                        Case{"../evil", nullptr, "../evil"}, Case{"..", nullptr, ".."}}) {
+    SCOPED_TRACE(c.saved ? c.saved : "(absent)");
+    velmo::Profile::App().RemoveSection(device->GetName());
+    if (c.saved) velmo::Profile::App().WriteString(device->GetName(), "program theme", c.saved);
+    w26::RestoreProgramTheme(device);
+    ASSERT_NE(device->GetProgramThemeResource(), nullptr);
+    if (c.module) {
+      EXPECT_EQ(device->GetProgramThemeResource()->Name(), c.module);
+    } else {
+      EXPECT_EQ(device->GetProgramThemeResource(), builtin);
+    }
+    EXPECT_EQ(device->GetProgramThemeName(), c.name);
+  }
+  // An installed "norv" pack is preferred to the built-in one.
+  Pack(UserDir("ProgramThemes/w26"), "norv.wpt");
+  velmo::Profile::App().RemoveSection(device->GetName());
+  w26::RestoreProgramTheme(device);
+  EXPECT_NE(device->GetProgramThemeResource(), builtin);
+  EXPECT_EQ(device->GetProgramThemeResource()->Name(), "norv");
+  EXPECT_TRUE(ui.host.boxes.empty());
+}
+
+TEST_F(Themes, PanelThemeIsRestoredOnlyFromThePanelThemeFolders) {
+  ASSERT_NE(Start(), nullptr);
+  const std::string a = Pack(PanelDir(), "A.rcc");
+  const std::string b = Pack(UserDir("Themes/W26"), "B.rcc");
+  const std::string outside = Pack(velmo::test::MakeTempDir("elsewhere"), "Evil.rcc");
+  EXPECT_EQ(w26::PanelThemePaths(), (std::vector<std::string>{a, b}));
+  struct Case {
+    const char* label;
+    std::optional<std::string> saved;
+    const char* module;
+    std::string name;
+  };
+  const std::vector<Case> cases{
+      {"absent", std::nullopt, "A", "invalid"},
+      {"second pack", b, "B", b},
+      {"missing pack", PanelDir() + "/Gone.rcc", "A", PanelDir() + "/Gone.rcc"},
+      {"outside the folders", outside, "A", outside},
+      {"folder itself", PanelDir() + "/..", "A", PanelDir() + "/.."},
+      {"relative", std::string("Themes/W26/A.rcc"), "A", "Themes/W26/A.rcc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    velmo::Profile::App().RemoveSection(device->GetName());
+    if (c.saved) velmo::Profile::App().WriteString(device->GetName(), "theme", *c.saved);
+    w26::RestorePanelTheme(device);
+    ASSERT_NE(device->GetThemeResource(), nullptr);
+    EXPECT_EQ(device->GetThemeResource()->Name(), c.module);
+    EXPECT_EQ(device->GetThemeName(), c.name);
+  }
+  // No pack anywhere: the built-in default panel theme.
+  fs::remove_all(a);
+  fs::remove_all(b);
+  velmo::Profile::App().RemoveSection(device->GetName());
+  w26::RestorePanelTheme(device);
+  EXPECT_EQ(device->GetThemeResource(), velmo::BuiltinModule("W26Panel"));
+}
+
+TEST_F(Themes, ChoicesAreKeptInTheProfileAndBroadcastToTheDevicesNodes) {
+  const std::string a = Pack(PanelDir(), "A.rcc");
+  const std::string b = Pack(PanelDir(), "B.rcc");
+  velmo::test::WriteFile(PanelDir() + "/C.rcc", "not a resource file");
+  Pack(ProgramThemeDir(), "x.wpt");
+  ProbeNode* probe = StartWithProbe();
+  ASSERT_NE(device->GetThemeResource(), nullptr);
+  EXPECT_EQ(device->GetThemeResource()->Name(), "A");
+
+  auto chosen = w26::SelectPanelTheme(1, device);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(device->GetThemeResource(), chosen.get());
+  EXPECT_EQ(device->GetThemeName(), b);
+  EXPECT_EQ(Saved("theme"), b);
+  EXPECT_EQ(probe->types, std::vector<uint32_t>{eIntMsgThemeChanged});
+
+  // Indexes beyond the packs, and a pack that does not open, change nothing.
+  for (int index : {-1, 2, 3}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(w26::SelectPanelTheme(index, device), nullptr);
+    EXPECT_EQ(device->GetThemeResource(), chosen.get());
+    EXPECT_EQ(Saved("theme"), b);
+  }
+  EXPECT_EQ(w26::SelectPanelTheme(0, nullptr), nullptr);
+  EXPECT_EQ(probe->types.size(), 1u);
+
+  w26::BuildProgramThemeMenu();
+  auto program = w26::OnProgramThemeCommand(1000, device);
+  ASSERT_NE(program, nullptr);
+  device->SetProgramThemeResource(program);
+  EXPECT_EQ(device->GetProgramThemeResource(), program.get());
+  EXPECT_EQ(probe->types, (std::vector<uint32_t>{eIntMsgThemeChanged, eIntMsgProgramThemeChanged}));
+
+  // The next start of the unit restores both.
+  hub.reset();
+  NewHub();
+  ASSERT_NE(Start(), nullptr);
+  EXPECT_EQ(device->GetThemeResource()->Name(), "B");
+  EXPECT_EQ(device->GetThemeName(), b);
+  EXPECT_EQ(device->GetProgramThemeResource()->Name(), "x");
+  EXPECT_EQ(device->GetProgramThemeName(), "x");
+}
+
+TEST_F(Themes, PicturesAPackLacksComeFromTheBuiltInTheme) {
+  velmo::ResourceModule* builtin = velmo::BuiltinModule("W26Panel");
+  const QStringList files = QDir(":/velmo/W26Panel/bitmap").entryList({"*.png"});
+  ASSERT_GE(files.size(), 2);
+  const int own = QFileInfo(files[0]).baseName().toInt();
+  const int lacking = QFileInfo(files[1]).baseName().toInt();
+  Pack(PanelDir(), "Partial.rcc", own);
+  ASSERT_NE(Start(), nullptr);
+  velmo::ResourceModule* theme = device->GetThemeResource();
+  ASSERT_NE(theme, nullptr);
+  ASSERT_NE(theme, builtin);
+  EXPECT_EQ(theme->Image(own).size(), QSize(7, 5));
+  EXPECT_FALSE(builtin->Image(lacking).isNull());
+  EXPECT_EQ(theme->Image(lacking), builtin->Image(lacking));
+}
+
+}  // namespace
+}  // namespace w26test
