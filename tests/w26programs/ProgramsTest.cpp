@@ -70,6 +70,16 @@ TEST_F(Programs, AKeygroupCountBeyondWhatAProgramHoldsIsNotBelieved) {
   piano->LoadProgramData();
   ASSERT_NE(piano->GetProgramData(), nullptr);
   EXPECT_EQ(piano->GetProgramData()->GetNumKeygroups(), 128);
+
+  // A signed count below zero is no keygroup at all.
+  fakew26::Behaviour negative;
+  negative.kind = fakew26::Behaviour::Custom;
+  negative.reply = fakew26::ReplyFrame('R', 0x62, 0x03, fakew26::V::Signed28(-3));
+  unit.ScriptFor(Cat({{0x62, 0x03}, H(0x0301), {0x01, 0x09}}), negative);
+  piano->SyncKeygroups(1);
+  EXPECT_EQ(piano->GetNumKeygroups(), 0);
+  EXPECT_EQ(piano->GetProgramData()->GetNumKeygroups(), 0);
+  EXPECT_EQ(piano->GetProgramData()->GetKeygroup(0xFFFF), nullptr);
 }
 
 TEST_F(Programs, UniqueNamesIgnoreCaseAndEndAtTheFourteenthCharacter) {
@@ -219,6 +229,8 @@ TEST_F(Programs, MenusFollowTheProgramAndWhereTheyAreShown) {
   piano->ShowEditor();
   ASSERT_NE(piano->GetEditorCreator(), nullptr);
   EXPECT_TRUE(piano->GetEditorCreator()->IsShown());
+  piano->OnSetCurrent(1);  // the editor follows the unit's current program
+  EXPECT_EQ(piano->GetEditorCreator()->IsActive(), 1);
   w26::CProgramData::mClipboardFull = 0;
   check({{5, 0, 3}, {9, 0, 0}, {9, 1, 2}, {10, 1, 2}, {11, 1, 0}, {12, 1, 2}});
   Program("Strings")->SetSelected(1);

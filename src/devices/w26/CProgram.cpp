@@ -94,9 +94,11 @@ CIntParameter* CProgram::Param(uchar item) const { return CIntParameter::FindPar
 unsigned short CProgram::GetNumKeygroups() const {
   CIntParameter* p = Param(9);
   if (!p) return 0;
-  // The count comes from the unit: more than a program can hold is not believed.
-  const uint32_t n = uint32_t(p->GetParamVal().Get32bits());
-  return static_cast<unsigned short>(std::min<uint32_t>(n, kMaxKeygroups));
+  // The count comes from the unit: more than a program can hold is not believed, and a
+  // negative one is none.
+  const int32_t n = p->GetParamVal().Get32bits();
+  if (n < 0) return 0;
+  return static_cast<unsigned short>(std::min<int32_t>(n, kMaxKeygroups));
 }
 
 unsigned short CProgram::GetProgramNumber() const {
