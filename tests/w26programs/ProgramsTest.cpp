@@ -319,6 +319,14 @@ TEST_F(ProgramSave, WritesTheUnitsProgramByteForByteAndLoadsItBack) {
   EXPECT_EQ(unit.mFolders[0x14].back().name, "Strings");
 }
 
+TEST_F(ProgramSave, TheWholeFolderSavesEveryProgram) {
+  Open();
+  SaveToData data = Data();
+  folder->SaveNodeAndChildrenTo(&data, 0);
+  for (const fakew26::Item& item : unit.mFolders[0x14])
+    EXPECT_EQ(FileBytes(dir + "/" + item.name + ".nvp"), item.data) << item.name;
+}
+
 TEST_F(ProgramSave, AFailedSaveLeavesNoFileKeepsTheMarkAndIsReported) {
   Open();
   w26::CProgram* piano = Program("Piano");
