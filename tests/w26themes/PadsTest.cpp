@@ -139,6 +139,14 @@ TEST_F(Pads, PadModeSwitchesTheDeviceWideMapOnlyWhenTheUnitTookIt) {
   EXPECT_EQ(device->SetPadMode(w26::CPad::ePadChromatic), 1);
   EXPECT_EQ(Bodies(from).front(), (Bytes{0x06, 0x50, 0x01}));
   EXPECT_EQ(device->GetCurrentPad(), device->GetChromaticPad());
+
+  // Any other mode is sent as the chromatic one, and the device follows what it sent.
+  ASSERT_EQ(device->SetPadMode(w26::CPad::ePadDefault), 1);
+  from = Mark();
+  EXPECT_EQ(device->SetPadMode(w26::CPad::ePadProgram), 1);
+  EXPECT_EQ(Bodies(from).front(), (Bytes{0x06, 0x50, 0x01}));
+  EXPECT_EQ(device->GetPadMode(), 2u);
+  EXPECT_EQ(device->GetCurrentPad(), device->GetChromaticPad());
 }
 
 TEST_F(Pads, ValuesTheUnitCannotMeanLeaveTheStoredOnes) {
@@ -233,6 +241,14 @@ TEST_F(Pads, ProgramMapIsReadByHandleAndGivesWayWhenItsProgramGoes) {
   EXPECT_EQ(device->GetCurrentPad(), &map);
   device->CheckPadValid(piano);
   EXPECT_EQ(device->GetCurrentPad(), device->GetDefaultPad());  // mode 0 is no chromatic mode
+
+  // A program map deleted while current is never kept by the device.
+  {
+    w26::CPad gone(bass);
+    device->SetCurrentPad(&gone);
+    EXPECT_EQ(device->GetCurrentPad(), &gone);
+  }
+  EXPECT_EQ(device->GetCurrentPad(), device->GetDefaultPad());
 }
 
 TEST_F(Pads, OpenPadEditorFollowsTheUnitsModeAndReloadsTheBankItShows) {

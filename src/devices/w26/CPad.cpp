@@ -24,6 +24,11 @@ CPad::CPad(CW26Device* device, ePadType mode) : mpDevice(device), mMode(mode) {
 CPad::CPad(CProgram* program)
     : mpDevice(program ? program->GetDevice() : nullptr), mpProgram(program), mMode(ePadProgram) {}
 
+CPad::~CPad() {
+  // A program's map may go without its program telling the device first.
+  if (mpDevice) mpDevice->ForgetPad(this);
+}
+
 uint32_t CPad::Handle() const { return mpProgram ? mpProgram->GetHandle() : 0; }
 
 void CPad::FillChromatic(unsigned base) {

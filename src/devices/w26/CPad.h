@@ -24,7 +24,7 @@ class CPad {
   CPad(CW26Device* device, ePadType mode);
   // A drum program's own map (mode 0) for the program's device; the program owns it.
   explicit CPad(CProgram* program);
-  virtual ~CPad() = default;
+  virtual ~CPad();
   CPad(const CPad&) = delete;
   CPad& operator=(const CPad&) = delete;
 

@@ -763,7 +763,8 @@ uchar CW26Device::SetPadMode(uint32_t mode) {
         return CW26SysEx::MakeSetSystemMsg(b, kItemPadMode, CW26SysEx::eTypeByte, chromatic, CW26SysEx::eTypeNone, 0);
       }, nullptr) != 'D')
     return 0;
-  mPadMode = mode;
+  // The mode the unit now has: any mode but the default map was sent as the chromatic one.
+  mPadMode = chromatic ? CPad::ePadChromatic : CPad::ePadDefault;
   SetCurrentPad(nullptr);
   return 1;
 }
@@ -836,6 +837,12 @@ void CW26Device::UpdatePadEditor(uchar reload) {
 void CW26Device::CheckPadValid(CProgram* program) {
   if (!IsRVT7740() || !mpCurrentPad || !program) return;
   if (mpCurrentPad->GetMode() == CPad::ePadProgram && mpCurrentPad->GetProgram() == program) SetCurrentPad(nullptr);
+}
+
+void CW26Device::ForgetPad(CPad* pad) {
+  if (!pad || mpCurrentPad != pad) return;
+  mpCurrentPad = pad == mpDefaultPad ? nullptr : mpDefaultPad;
+  if (mpPadEditor) mpPadEditor->UpdatePads(mpCurrentPad);
 }
 
 void CW26Device::ShowEffectsEditor(CMulti*) {}

@@ -150,6 +150,9 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   void UpdatePadEditor(uchar reload);
   // A program going away: its own map stops being the current one.
   void CheckPadValid(CProgram* program);
+  // A map being deleted: when it is still the current one the default map takes its place
+  // (nothing is read from the unit), so the device never keeps a map that is gone.
+  void ForgetPad(CPad* pad);
   // A pad setting as the unit sends it: bytes and signed bytes their byte, 16-bit values the
   // 16-bit value, 28- and 32-bit values the whole word, anything else 0.
   static uint32_t PadSettingValue(const SW26Value& value);
