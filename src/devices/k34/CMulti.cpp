@@ -1,10 +1,44 @@
 #include "CMulti.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "CFile.h"
 #include "CFolderNode.h"
+#include "CHub.h"
+#include "CInternalMsg.h"
+#include "CK34OSConnect.h"
+#include "CMF60.h"
 #include "CMemMltFolder.h"
+#include "CMultiEditorCreator.h"
+#include "CMultiPart.h"
+#include "COSConnect.h"
 #include "CVelmoException.h"
+#include "DebugLog.h"
 
 namespace VELMO_NS {
+
+namespace {
+bool CaseInsensitiveEqual(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+COSConnect* OSC() { return CHub::mpOSConnect; }
+// Most parts a multi of the unit has (the part-count reply is one byte, value + 1).
+constexpr unsigned kMaxParts = 128;
+
+// The wait cursor for a scope, shown and hidden as a pair on every way out.
+struct BusyScope {
+  BusyScope() { if (OSC()) OSC()->ShowBusy(true); }
+  ~BusyScope() { if (OSC()) OSC()->ShowBusy(false); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+};
+}  // namespace
 
 CMulti::CMulti(CK34Device* master) : CK34Device(master) {
   mName = "--";
@@ -15,6 +49,16 @@ CMulti::CMulti(CK34Device* master) : CK34Device(master) {
 
 CMulti::~CMulti() {
   if (auto* folder = dynamic_cast<CMemMltFolder*>(mpParent)) folder->ForgetMulti(this);
+  delete mpEditorCreator;
+  mpEditorCreator = nullptr;
+  DeleteParts();
+}
+
+uint32_t CMulti::GetFileType() { return FileTypeCode(".nvm"); }
+
+void CMulti::SetIndex(unsigned short index) {
+  mIndex = index;
+  for (CMultiPart* part : mParts) part->SetMultiNumber(index);
 }
 
 uchar CMulti::PostInit() {
@@ -22,9 +66,55 @@ uchar CMulti::PostInit() {
   return 1;
 }
 
+uchar CMulti::Expand(uchar expand) {
+  CNode::Expand(expand);
+  return !mpChild && expand ? 1 : 0;
+}
+
+// ---- Reading ----
+
+bool CMulti::ReadPartCount(unsigned short* count) {
+  CVelmoMsg msg(this, 80, 0);
+  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetPartCountMsg(b, c, mIndex); }))
+    return false;
+  const auto value = CNorvQ7750SysEx::ReadByte(ReplyIn(&msg), kSecMulti, 0x44);
+  // A byte beyond what the unit can hold is no part count.
+  if (!value || *value + 1u > kMaxParts) return false;
+  *count = static_cast<unsigned short>(*value + 1);
+  return true;
+}
+
+bool CMulti::ReadPartProgramName(unsigned short part, std::string* name) {
+  CVelmoMsg msg(this, 80, 0);
+  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) {
+        return mSysExBuilder.MakeGetPartProgramNameMsg(b, c, mIndex, part);
+      }))
+    return false;
+  const COlderReply r = ReplyIn(&msg);
+  if (!r.Answers(COlderReply::kData, kSecMulti, 0x45)) return false;
+  const auto first = r.Byte(0);
+  if (!first) return false;
+  name->clear();
+  if (*first != 0)
+    if (auto text = r.Name(0)) *name = *text;
+  return true;
+}
+
 void CMulti::SyncDataWithDevice() {
-  RequestNameFromDevice();
+  if (mIndex == kNoItemIndex) return;
+  CVelmoMsg msg(this, 80, 1);
+  unsigned short count = mPartCount;
+  if (SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetPartCountMsg(b, c, mIndex); })) {
+    const auto value = CNorvQ7750SysEx::ReadByte(ReplyIn(&msg), kSecMulti, 0x44);
+    if (value && *value + 1u <= kMaxParts) count = static_cast<unsigned short>(*value + 1);
+  }
+  if (SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiProgNumMsg(b, c, mIndex); })) {
+    if (auto prog = CNorvQ7750SysEx::ReadProgNum(ReplyIn(&msg), kSecMulti, 0x41))
+      mProgNum = prog->present ? static_cast<unsigned short>(prog->number) : 0;
+  }
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiNameMsg(b, c, mIndex); });
   K34StatusText("Initialising multi : " + mName);
+  UpdateParts(count);
   K34StatusText("");
 }
 
@@ -42,15 +132,176 @@ uchar CMulti::OnReply(CVelmoMsg* msg) {
     case 0x43:
       if (auto name = r.Name(0)) mName = *name;
       break;
+    case 0x48: {
+      // One byte per part, only for the parts there are and the bytes the reply holds.
+      const auto status = CNorvQ7750SysEx::ReadPartStatus(r, mParts.size());
+      for (size_t i = 0; i < status.size(); ++i) {
+        mParts[i]->SetSoloField((status[i] >> 1) & 1);
+        mParts[i]->SetMuteField(status[i] & 1);
+      }
+      if (mpEditorCreator) mpEditorCreator->UpdateFromNode();
+      break;
+    }
     case 0x41:
     case 0x44:
-    case 0x48:
       break;
     default:
       VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
   }
   return 1;
 }
+
+uchar CMulti::OnDone(CVelmoMsg* msg) {
+  const COlderReply r = ReplyIn(msg);
+  if (!r.Valid()) return 0;
+  if ((r.Section() == kSecMultis || r.Section() == kSecMulti) && r.Op() == 0x30) {
+    // The name as the unit stores it, so that the list and the unit keep matching.
+    mName = CNorvQ7750SysEx::UnitName(mPendingName);
+    RefreshView();
+    if (mpMasterDevice) mpMasterDevice->SyncMF60Editor(this);
+  }
+  return 1;
+}
+
+// ---- Parts ----
+
+CMultiPart* CMulti::GetPart(unsigned short i) const {
+  if (!mPartsMade || i >= mPartCount || i >= mParts.size()) return nullptr;
+  return mParts[i];
+}
+
+void CMulti::DeleteParts() {
+  // The groups point at the parts: they go first.
+  mGroups.fill(nullptr);
+  for (CMultiPart* part : mParts) delete part;
+  mParts.clear();
+  mPartsMade = false;
+}
+
+void CMulti::UpdateParts(unsigned short count) {
+  if (!mPartsMade) {
+    mPartCount = count;
+    return;
+  }
+  BusyScope busy;
+  CVelmoMsg msg(this, 80, 1);
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiNameMsg(b, c, mIndex); });
+  if (count == mPartCount) {
+    for (CMultiPart* part : mParts) part->Refresh();
+    if (mpEditorCreator) mpEditorCreator->UpdateFromNode();
+  } else {
+    MakeParts(count);
+  }
+}
+
+void CMulti::MakeParts(unsigned short count) {
+  const unsigned n = std::min<unsigned>(count, kMaxParts);
+  if (n == 0) return;
+  BusyScope busy;
+  DeleteParts();
+  mParts.reserve(n);
+  mPartsMade = true;
+  CVelmoMsg msg(this, 80, 1);
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectMultiMsg(b, c, mIndex); });
+  for (unsigned i = 0; i < n; ++i) {
+    auto* part = new CMultiPart(GetMaster());
+    mParts.push_back(part);
+    part->SetIndex(static_cast<unsigned short>(i));
+    part->SetMultiNumber(mIndex);
+    part->SetOwner(this);
+    part->PostInit();
+  }
+  mPartCount = static_cast<unsigned short>(n);
+  RefreshView();
+  SetExpandFlag();
+}
+
+void CMulti::SetActive(bool active) {
+  const uchar value = active ? 1 : 0;
+  if (value == mActive) return;
+  mActive = value;
+  if (!mPartsMade) MakeParts(mPartCount);
+  if (mpEditorCreator) mpEditorCreator->SetActive(active);
+}
+
+void CMulti::OnNotification(const uint8_t* block) {
+  if (mpEditorCreator && block) mpEditorCreator->SetPartLEDs(block);
+}
+
+CMultiPart* CMulti::GetGroupHead(short group) const {
+  return group >= 0 && group < CMultiPart::kGroupCount ? mGroups[static_cast<size_t>(group)] : nullptr;
+}
+
+uchar CMulti::MovePartToGroup(CMultiPart* part, short oldGroup, short newGroup) {
+  if (!part) return 0;
+  if (oldGroup >= 0 && oldGroup < CMultiPart::kGroupCount) {
+    CMultiPart*& head = mGroups[static_cast<size_t>(oldGroup)];
+    if (head == part) {
+      head = part->GetNextInGroup();
+    } else {
+      for (CMultiPart* p = head; p; p = p->GetNextInGroup())
+        if (p->GetNextInGroup() == part) {
+          p->SetNextInGroup(part->GetNextInGroup());
+          break;
+        }
+    }
+    part->SetNextInGroup(nullptr);
+  }
+  if (newGroup >= 0 && newGroup < CMultiPart::kGroupCount) {
+    CMultiPart*& head = mGroups[static_cast<size_t>(newGroup)];
+    part->SetNextInGroup(nullptr);
+    if (!head) {
+      head = part;
+    } else {
+      CMultiPart* last = head;
+      while (last->GetNextInGroup() && last != part) last = last->GetNextInGroup();
+      if (last != part) last->SetNextInGroup(part);  // never twice in one list
+    }
+  }
+  return 1;
+}
+
+void CMulti::ApplyDeltaToGroup(uint8_t kind, CMultiPart* source, short delta) {
+  if (!source) return;
+  for (CMultiPart* p = GetGroupHead(source->GetGroup()); p; p = p->GetNextInGroup())
+    if (p != source) p->ApplyDelta(kind, delta);
+}
+
+void CMulti::RequestPartStatus() {
+  if (!mPartsMade) return;
+  BusyScope busy;
+  CVelmoMsg msg(this, 256, 1);
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetAllPartsMsg(b, c, mIndex); });
+}
+
+void CMulti::SetPartProgramByName(const std::string& name, unsigned short part) {
+  if (CMultiPart* p = GetPart(part)) p->SetProgramByName(name);
+}
+
+std::string CMulti::GetFXPresetName(size_t channel) const {
+  return channel < kFXChannels ? mFXPresetNames[channel] : std::string();
+}
+
+void CMulti::SetFXPresetName(size_t channel, const std::string& name) {
+  if (channel >= kFXChannels) return;
+  mFXPresetNames[channel] = name;
+  mFXPresetChanged[channel] = 1;
+}
+
+void CMulti::AuditionProgram(CNode* program, uint8_t note, uint8_t velocity) {
+  if (!program || !mPartsMade || !mpMasterDevice) return;
+  for (CMultiPart* part : mParts) {
+    if (part->GetName() != program->GetName()) continue;
+    CVelmoMsg msg(this, 64, 0);
+    const int n = mSysExBuilder.MakeNoteOnMsg(msg.GetData(), msg.GetBufferSize(), note, velocity, part->GetMidiChannel());
+    if (n <= 0) continue;
+    msg.SetKind(1);
+    msg.SetDataLen(static_cast<uint32_t>(n));
+    mpMasterDevice->SendIOMessage(&msg, 0);
+  }
+}
+
+// ---- Item commands ----
 
 uchar CMulti::DeleteDeviceItem() {
   const unsigned short index = mIndex;
@@ -61,7 +312,271 @@ uchar CMulti::DeleteDeviceItem() {
   SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeDeleteCurrentMultiMsg(b, c); });
   if (msg.GetStatus() != COlderReply::kDone) return 0;
   ShiftIndexesAfterDelete(this, index);
-  mIndex = kNoItemIndex;
+  SetIndex(kNoItemIndex);
+  return 1;
+}
+
+void CMulti::Rename(std::string name) {
+  if (mIndex == kNoItemIndex) return;
+  mPendingName = std::move(name);
+  CVelmoMsg msg(this, 80, 1);
+  const unsigned short index = mIndex;
+  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectMultiMsg(b, c, index); }))
+    return;
+  // The unit ignores a rename to the same name: a change of case goes through another name.
+  if (CaseInsensitiveEqual(mPendingName, mName))
+    SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRenameCurrentMultiMsg(b, c, "#B#S#B#H#H#"); });
+  const std::string pending = mPendingName;
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRenameCurrentMultiMsg(b, c, pending); });
+  if (msg.GetStatus() == COlderReply::kError)
+    WarnUser("Couldn't rename the multi, possibly due to invalid characters in the name", 0);
+  RefreshView();
+}
+
+uchar CMulti::Upload(CFile* file) {
+  if (!file || !mpMasterDevice || mIndex == kNoItemIndex) return 0;
+  CVelmoMsg msg(this, 80, 0);
+  msg.SetKind(4);
+  msg.SetDeviceID(GetDeviceID());
+  msg.SetItemHandle(mIndex);
+  msg.SetReply(reinterpret_cast<unsigned char*>(file));
+  mpMasterDevice->SendIOMessage(&msg, 0);
+  // Only a multi that arrived whole counts as saved.
+  return msg.GetStatus() == COlderReply::kDone ? 1 : 0;
+}
+
+void CMulti::ReportFailedSave(const std::string& path) {
+  std::string failed = path;
+  VelmoDownloadData report;
+  report.mpPath = &failed;
+  report.mpDevice = mpMasterDevice;
+  DebugLog::Out("Saving %s failed\n", path.c_str());
+  Callback(eCBTransferFailed, &report);
+}
+
+uchar CMulti::SaveTo(SaveToData* data) {
+  if (!data || !data->mpPath) return 0;
+  if ((OSC() && OSC()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
+  const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeMulti);
+  if (!OSC() || OSC()->DoOverwriteFile(path, data->mWarnOverwrite)) {
+    // The multi goes into a scratch file beside the target that takes the target's place only
+    // once it arrived whole: a failed or cancelled save leaves no partial file and keeps an
+    // older file of that name.
+    const std::string scratch = path + ".part";
+    CFile file;
+    uchar ok = 0;
+    bool cancelled = false;
+    if (file.Open(scratch, CFile::modeCreate | CFile::modeReadWrite)) {
+      try {
+        ok = Upload(&file);
+        if (ok) file.Close();  // a failed close (disk full) is a failed save too
+      } catch (CFileException&) {
+        ok = 0;
+      } catch (CVelmoException& e) {
+        cancelled = e.GetCode() == eNVErrOpCancelled;
+        ok = 0;
+      }
+      try {
+        if (file.IsOpen()) file.Close();
+      } catch (CFileException&) {
+        ok = 0;
+      }
+      if (ok) {
+        std::error_code ec;
+        std::filesystem::rename(scratch, path, ec);
+        if (ec) ok = 0;
+      }
+      if (!ok) {
+        std::error_code ec;
+        std::filesystem::remove(scratch, ec);
+      }
+    }
+    if (cancelled) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
+    if (!ok) {
+      ReportFailedSave(path);
+      return 0;
+    }
+  }
+  if (data->mSavePrograms) return SaveProgramsTo(data);
+  return 1;
+}
+
+uchar CMulti::SaveProgramsTo(SaveToData* data) {
+  BusyScope busy;
+  unsigned short count = 0;
+  if (!ReadPartCount(&count)) return 1;
+  CNode* programs = GetRelativeFolder();
+  if (!programs) return 1;
+  for (unsigned short p = 0; p < count; ++p) {
+    std::string name;
+    if (!ReadPartProgramName(p, &name) || name.empty()) continue;
+    CNode* program = programs->GetChildItemByName(name);
+    if (!program || program->IsSaved()) continue;
+    // The program's own save (which also saves its samples when asked); a program used by
+    // several parts is saved once.
+    program->SaveNodeTo(data);
+    program->SetSaved(1);
+  }
+  if (auto* folder = dynamic_cast<CFolderNode*>(programs)) folder->ClearItemsSavedFlags();
+  return 1;
+}
+
+uchar CMulti::LoadDependantFiles(std::string folder) {
+  if (!mpMasterDevice) return 1;
+  unsigned short count = 0;
+  if (!ReadPartCount(&count)) return 1;
+  for (unsigned short p = 0; p < count; ++p) {
+    std::string name;
+    if (!ReadPartProgramName(p, &name) || name.empty()) continue;
+    // The name comes from the unit: MakeFilePath keeps it one component inside the folder.
+    std::string path = CK34OSConnect::MakeFilePath(folder, name, eNodeProgram);
+    VelmoDownloadData load;
+    load.mpPath = &path;
+    load.mpDevice = GetParent();
+    load.mFileCount = 0;
+    load.mFileIndex = 0;
+    mpMasterDevice->LoadFile(&load, 1, 1);
+  }
+  return 1;
+}
+
+void CMulti::SetCurrentOnSampler() {
+  if (mIndex == kNoItemIndex) return;
+  const int mode = GetPlayMode();
+  CVelmoMsg msg(this, 80, 0);
+  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 1); });
+  if (mode != 0) SetPlayMode(0);
+  if (!mActive)
+    SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectMultiMsg(b, c, mIndex); });
+  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 0); });
+  if (mpMasterDevice) mpMasterDevice->CheckCurrents();
+}
+
+CNode* CMulti::GetRelativeFolder() {
+  return mpMasterDevice ? CNode::FindFirstNode(eNodeProgramsFolder, mpMasterDevice->GetChild()) : nullptr;
+}
+
+uchar CMulti::CanAcceptNodeDrop(CNode* node, eWindowDropType where) {
+  if (!node || where != 2) return 0;
+  return node->GetNodeType() == eNodeProgram && node->GetDeviceNode() == GetDeviceNode() ? 1 : 0;
+}
+
+uchar CMulti::OnBroadcastMessage(CInternalMsg* msg) {
+  for (CMultiPart* part : mParts) part->OnBroadcastMessage(msg);
+  if (!mpEditorCreator || !msg) return 0;
+  switch (msg->GetType()) {
+    case eIntMsgProgramRenamed:
+    case eIntMsgProgramListChanged:
+      mpEditorCreator->UpdateFromNode();
+      break;
+    case eIntMsgThemeChanged:
+      mpEditorCreator->OnResourceHandleChange(mpMasterDevice ? mpMasterDevice->GetThemeResource() : nullptr);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+// ---- Menu ----
+
+std::string CMulti::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: return "Refresh";
+    case 1: return "Delete";
+    case 2: return HasMoreThanOneSelectedSibling() ? "Batch Rename ..." : "Rename";
+    case 3: return "Save to PC ...";
+    case 4: return "-";
+    case 5: return "Edit";
+    case 6: return "Make Active";
+    case 7: {
+      CMF60* board = mpMasterDevice ? mpMasterDevice->GetMF60() : nullptr;
+      return board && !board->IsHardwarePresent() ? "" : "Effects ...";
+    }
+    default: return "";
+  }
+}
+
+unsigned short CMulti::GetMenuItemFlags(unsigned short index, uchar flag) {
+  switch (index) {
+    case 0:
+    case 3: return 2;
+    case 1:
+    case 2: return flag == 0 ? 2 : 0;
+    case 5:
+      if (flag || HasMoreThanOneSelectedSibling()) return 0;
+      return mpEditorCreator ? 3 : 2;
+    case 6: return HasMoreThanOneSelectedSibling() ? 0 : 2;
+    case 7: return 2;
+    default: return 0;
+  }
+}
+
+std::string CMulti::GetDataString(unsigned short column) {
+  switch (column) {
+    case 0: return std::to_string(mPartCount);
+    case 1: return mProgNum ? std::to_string(mProgNum) : "OFF";
+    default: return "";
+  }
+}
+
+void CMulti::SaveSelectedToPC() {
+  SaveToData data;
+  data.mpNode = this;
+  data.mSavePrograms = 1;
+  data.mSaveSamples = 1;
+  Callback(eCBGetSaveDestination, &data);
+  if (!data.mpPath) return;
+  if (OSC()) OSC()->SetOverwriteFlag();
+  try {
+    for (CNode* n = mpParent ? mpParent->GetChild() : this; n; n = n->GetSibling()) {
+      if (EscapePressed()) break;
+      if (!n->IsSelected() && n != this) continue;
+      if (auto* multi = dynamic_cast<CMulti*>(n)) multi->SaveTo(&data);
+    }
+  } catch (CVelmoException&) {
+    // Cancelled: the rest of the batch is not saved; what was saved stays whole.
+  }
+  delete data.mpPath;
+}
+
+uchar CMulti::OnMenuCommand(unsigned short index) {
+  switch (index) {
+    case 0:
+      SyncDataWithDevice();
+      RefreshView();
+      break;
+    case 1: {
+      if (!OSC() || !OSC()->GetConfirmation("Are you sure you want to do this ?")) break;
+      CNode* first = mpParent ? mpParent->GetChild() : this;
+      for (CNode* n = first; n; n = n->GetSibling()) {
+        if (Callback(eCBIsEscapePressed, nullptr)) break;
+        if (n->IsSelected()) n->DeleteDeviceItem();
+      }
+      break;
+    }
+    case 2:
+      if (HasMoreThanOneSelectedSibling())
+        DoBatchRename();
+      else
+        Callback(eCBEditLabel, this);
+      break;
+    case 3: SaveSelectedToPC(); break;
+    case 5:
+      if (!mpEditorCreator) {
+        if (!mPartsMade) MakeParts(mPartCount);
+        mpEditorCreator = new CMultiEditorCreator();
+        mpEditorCreator->SetActive(mActive != 0);
+      }
+      mpEditorCreator->Show(this, true);
+      break;
+    case 6: SetCurrentOnSampler(); break;
+    case 7:
+      SetCurrentOnSampler();
+      if (mpMasterDevice) mpMasterDevice->ShowEffectsEditor(this);
+      break;
+    default: break;
+  }
   return 1;
 }
 

@@ -1,38 +1,99 @@
 #pragma once
 // One multi in the unit's memory, listed by the "Multis" folder: its number on the unit, its
-// name, whether it is the unit's current multi, and its deletion on the unit. Parts, gang
-// groups, the editor and the other item commands belong to the full multi item.
+// name, part count and program-change number, its parts (kept in an array, not as child
+// nodes) with the eight gang groups that spread a change of one part to others, its editor
+// creator, and the item commands: refresh, delete, rename, save to the computer (with the
+// programs its parts use), edit, make active and the effects editor.
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "CK34Device.h"
 
 namespace VELMO_NS {
 
+class CMultiPart;
+class CMultiEditorCreator;
+
 class CMulti : public CK34Device {
  public:
+  static constexpr size_t kFXChannels = 4;
+
   explicit CMulti(CK34Device* master);
   ~CMulti() override;
   CMulti(const CMulti&) = delete;
   CMulti& operator=(const CMulti&) = delete;
 
-  void SetIndex(unsigned short index) override { mIndex = index; }
+  uint32_t GetFileType() override;
+  void SetIndex(unsigned short index) override;
   uchar PostInit() override;
+  uchar Expand(uchar expand) override;
   void SyncDataWithDevice() override;
   void RequestNameFromDevice() override;
   uchar UpdateDataDuringUpdate() override { return 1; }
   uchar OnReply(CVelmoMsg* msg) override;
+  uchar OnDone(CVelmoMsg* msg) override;
   uchar DeleteDeviceItem() override;
+  void Rename(std::string name) override;
+  uchar Upload(CFile* file) override;
+  uchar LoadDependantFiles(std::string folder) override;
+  std::string GetMenuItemText(unsigned short index) override;
+  unsigned short GetMenuItemFlags(unsigned short index, uchar flag) override;
+  short GetDefaultMenuItem() override { return 5; }
+  uchar OnMenuCommand(unsigned short index) override;
+  std::string GetDataString(unsigned short column) override;
+  CNode* GetRelativeFolder() override;
+  uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
+  uchar OnBroadcastMessage(CInternalMsg* msg) override;
 
   unsigned short GetIndex() const { return mIndex; }
-  void SetActive(bool active) { mActive = active ? 1 : 0; }
+  unsigned short GetPartCount() const { return mPartCount; }
+  unsigned short GetProgNum() const { return mProgNum; }
   uchar IsActive() const { return mActive; }
-  // The unit's part activity block (128 bytes) while this multi is current. The multi editor
-  // shows it; without an open editor there is nothing to update.
-  void OnNotification(const uint8_t* block) { (void)block; }
+  // Part `i`, or null when the parts are not made or i is not below the part count.
+  CMultiPart* GetPart(unsigned short i) const;
+  void SetActive(bool active);
+  // The unit's part activity block (128 bytes) while this multi is current.
+  void OnNotification(const uint8_t* block);
+  uchar MovePartToGroup(CMultiPart* part, short oldGroup, short newGroup);
+  void ApplyDeltaToGroup(uint8_t kind, CMultiPart* source, short delta);
+  // The first part of gang group g (0..7), null for an empty group or another number.
+  CMultiPart* GetGroupHead(short group) const;
+  void RequestPartStatus();
+  void SetCurrentOnSampler();
+  // Saves the multi (and, when asked, its programs) into the destination folder. False when
+  // a file could not be written; throws code 20 when the save was cancelled.
+  uchar SaveTo(SaveToData* data);
+  uchar SaveProgramsTo(SaveToData* data);
+  void AuditionProgram(CNode* program, uint8_t note, uint8_t velocity);
+  void SetPartProgramByName(const std::string& name, unsigned short part);
+  CMultiEditorCreator* GetEditorCreator() const { return mpEditorCreator; }
+  // Effects preset name of channel 0..3 (empty outside).
+  std::string GetFXPresetName(size_t channel) const;
+  void SetFXPresetName(size_t channel, const std::string& name);
 
  private:
+  void UpdateParts(unsigned short count);
+  void MakeParts(unsigned short count);
+  void DeleteParts();
+  // Part count ('R' to op 0x44): byte 9 + 1; nothing without a usable reply.
+  bool ReadPartCount(unsigned short* count);
+  // The program a part plays ('R' to op 0x45); false without a usable reply.
+  bool ReadPartProgramName(unsigned short part, std::string* name);
+  void SaveSelectedToPC();
+  void ReportFailedSave(const std::string& path);
+
+  unsigned short mPartCount = 0;
   unsigned short mIndex = 0;
+  unsigned short mProgNum = 0;
   uchar mActive = 0;
+  std::array<std::string, kFXChannels> mFXPresetNames;
+  std::array<uchar, kFXChannels> mFXPresetChanged = {};
+  std::vector<CMultiPart*> mParts;  // empty until the parts are made
+  bool mPartsMade = false;
+  std::array<CMultiPart*, 8> mGroups = {};
+  CMultiEditorCreator* mpEditorCreator = nullptr;
 };
 
 }  // namespace VELMO_NS
