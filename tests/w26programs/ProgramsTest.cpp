@@ -1,7 +1,14 @@
 // The programs folder and program items: listing with the own parameters, creating, naming,
 // renaming, deleting, sorting, menus, and saving to the computer byte for byte.
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "CMemItem.h"
@@ -11,6 +18,7 @@
 #include "CW26SysEx.h"
 #include "ProgramFixture.h"
 #include "TestEnv.h"
+#include "devices/common/CItemDialog.h"
 #include "framework/CVelmoException.h"
 
 namespace w26test {
@@ -149,6 +157,53 @@ TEST_F(Programs, CreatedOnTheUnitAndListedNext) {
     unit.mFolders[0x14].pop_back();
     folder->UpdateFolder(0);
   }
+}
+
+// Answers the next modal dialog: `fill` sets its fields, then OK is pressed until it closes
+// (at most twice, so a refused value can be corrected once by `retry`).
+void AnswerDialog(std::function<void(QDialog*)> fill, std::function<void(QDialog*)> retry = {}) {
+  QTimer::singleShot(0, [fill, retry] {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    fill(dlg);
+    dlg->accept();
+    if (dlg->isVisible() && retry) {
+      retry(dlg);
+      dlg->accept();
+    }
+    if (dlg->isVisible()) dlg->reject();
+  });
+}
+
+TEST_F(Programs, MenuCommandsAskThroughTheItemDialogs) {
+  Open();
+  std::vector<std::string> refusals;
+  w26::CItemDialog::SetValidationMessageHandler([&](const QString& t) { refusals.push_back(t.toStdString()); });
+  // "Create Program ..." proposes the next free name; a drum program gets 128 keygroups.
+  size_t from = unit.mFrames.size();
+  std::string proposed;
+  AnswerDialog([&](QDialog* d) {
+    proposed = d->findChild<QLineEdit*>("name")->text().toStdString();
+    d->findChild<QRadioButton*>("drum")->click();
+  });
+  folder->OnMenuCommand(3);
+  EXPECT_EQ(proposed, "New Program  1");
+  std::vector<Bytes> sent = Bodies(from);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 4), (Bytes{0x14, 0x40, 0x00, 0x01}));
+  EXPECT_EQ(Bytes(sent[1].begin(), sent[1].begin() + 2), (Bytes{0x62, 0x02}));
+
+  // "Create New Keygroups ..." allows only what the program has room for (2 of 128 used).
+  from = unit.mFrames.size();
+  AnswerDialog([](QDialog* d) { d->findChild<QLineEdit*>("count")->setText("127"); },
+               [](QDialog* d) { d->findChild<QLineEdit*>("count")->setText("126"); });
+  Program("Piano")->OnMenuCommand(8);
+  EXPECT_EQ(refusals.size(), 1u);
+  sent = Bodies(from);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent[0], Cat({{0x62, 0x00}, H(0x0301), {0x02, 0x41, 0x7E}}));
+  EXPECT_EQ(Program("Piano")->GetNumKeygroups(), 128);
+  w26::CItemDialog::SetValidationMessageHandler({});
 }
 
 TEST_F(Programs, RenamedDeletedAndPurged) {
