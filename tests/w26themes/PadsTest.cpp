@@ -2,6 +2,7 @@
 // reads, what each setter sends byte for byte and keeps only when the unit took it, values
 // from the unit that cannot be meant, program maps, and the family's own models, for which
 // none of it exists.
+#include "CFolderNode.h"
 #include "CPad.h"
 #include "CPadEditorCreator.h"
 #include "CProgram.h"
@@ -276,6 +277,17 @@ TEST_F(Pads, OpenPadEditorFollowsTheUnitsModeAndReloadsTheBankItShows) {
   from = Mark();
   device->UpdatePadEditor(0);
   EXPECT_EQ(Mark(), from);
+
+  // A folder the unit changed is read again on idle, and the bank shown with it.
+  w26::CFolderNode* samples = device->GetFolderNodeFromType(eNodeSamplesFolder);
+  ASSERT_NE(samples, nullptr);
+  samples->SetRefreshFlag(1);
+  from = Mark();
+  device->RefreshMemoryFolders();
+  sent = Bodies(from);
+  ASSERT_GE(sent.size(), 16u);
+  EXPECT_EQ(std::vector<Bytes>(sent.end() - 16, sent.end()).front(), (Bytes{0x07, 0x53, 0x00}));
+  EXPECT_EQ(sent.back(), (Bytes{0x07, 0x53, 0x0F}));
 }
 
 TEST_F(Pads, TheFamilysOwnModelsHaveNoPads) {
