@@ -34,6 +34,9 @@ class ProgramData : public ProgramFixture {
 };
 
 TEST_F(ProgramData, ReadsTheProgramListsAndTheCurrentKeygroup) {
+  progs[0x0303].keygroups[1].low = 41;
+  progs[0x0303].keygroups[1].high = 60;
+  progs[0x0303].keygroups[1].zones[1] = "Snare";
   w26::CProgramData* data = Load("Bass");  // 3 keygroups
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->GetNumKeygroups(), 3);
@@ -60,6 +63,11 @@ TEST_F(ProgramData, ReadsTheProgramListsAndTheCurrentKeygroup) {
   EXPECT_EQ(sent[1], Cat({{0x61, 0x07}, h, {0x01, 0x02, 0x20, 0x00, 0x02, 0x21, 0x00, 0x02, 0x22, 0x00}}));
   EXPECT_EQ(Bytes(sent[8].begin(), sent[8].begin() + 10), Cat({{0x61, 0x03}, h, {0x01, 0x02, 0x01, 0x01}}));
   EXPECT_EQ(Bytes(sent[13].begin(), sent[13].begin() + 10), Cat({{0x61, 0x07}, h, {0x01, 0x02, 0x50, 0x01}}));
+  // The values the unit answered are in place.
+  EXPECT_EQ(k->GetLowNote(0), 41u);
+  EXPECT_EQ(k->GetHiNote(0), 60u);
+  EXPECT_EQ(std::string(data->GetZoneSampleParam(1, 0xFFFF)->GetText()), "Snare");
+  EXPECT_EQ(std::string(data->GetZoneSampleParam(0, 0xFFFF)->GetText()), "");
 }
 
 TEST_F(ProgramData, ResizingKeepsOrRebuildsKeygroupsAndClampsTheCurrentOne) {
