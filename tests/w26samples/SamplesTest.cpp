@@ -1,6 +1,10 @@
 // The samples of a unit's memory, end to end against the fake unit: the listing with its
 // data columns, renames, deletes, sorting, saving to the computer and loading back, and the
 // sample parameters read from and written to the unit.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -14,6 +18,7 @@
 #include "CSampleParamList.h"
 #include "DeviceFixture.h"
 #include "TestEnv.h"
+#include "devices/common/CStopDlg.h"
 #include "framework/CFile.h"
 #include "framework/CSampleLengthParameter.h"
 #include "framework/CVelmoException.h"
@@ -615,6 +620,28 @@ TEST_F(Samples, AuditionEditorAndBroadcasts) {
   EXPECT_EQ(Bodies().back(), (Bytes{0x60, 0x00, 0x03, 0x08, 0x00, 0x00, 0x02, 0x40, 0x7F}));
   hat->EndAudition();
   EXPECT_EQ(Bodies().back(), (Bytes{0x60, 0x00, 0x03, 0x08, 0x00, 0x00, 0x01, 0x41}));
+
+  // "Audition ..." plays the sample until the Stop popup is clicked.
+  const size_t from = unit.mFrames.size();
+  size_t whileShown = 0;
+  QTimer clicker;
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || !dynamic_cast<w26::CStopDlg*>(w)) continue;
+      whileShown = unit.mFrames.size() - from;
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(w, &press);
+    }
+  });
+  clicker.start(5);
+  Select({"Hat"});
+  hat->OnMenuCommand(6);
+  clicker.stop();
+  EXPECT_EQ(whileShown, 1u);
+  ASSERT_EQ(Bodies(from).size(), 2u);
+  EXPECT_EQ(Bodies(from)[0][7], 0x40);
+  EXPECT_EQ(Bodies(from)[1][7], 0x41);
 
   EXPECT_EQ(hat->GetEditorCreator(), nullptr);
   hat->OnMenuCommand(7);
