@@ -157,7 +157,10 @@ TEST_F(DeviceCommands, ShowFrontPanelNeedsAPanelThemeAndPadEditorOpensOnThePadMo
   ASSERT_NE(Start(), nullptr);
   device->OnMenuCommand(3);
   EXPECT_NE(device->GetFrontPanel(), nullptr);
-  EXPECT_EQ(device->GetMenuItemFlags(3, 0), 2);  // no theme: nothing is shown
+  // Start-up restores a panel theme (the built-in one when no pack is installed), so the
+  // front panel is shown and its menu item checked.
+  EXPECT_NE(device->GetThemeResource(), nullptr);
+  EXPECT_EQ(device->GetMenuItemFlags(3, 0), 3);
   CInternalMsg remove(eIntMsgDeleteFrontPanel, nullptr);
   EXPECT_EQ(device->OnBroadcastMessage(&remove), 0);
   EXPECT_EQ(device->GetFrontPanel(), nullptr);
