@@ -2,17 +2,83 @@
 
 #include <strings.h>
 
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "CFile.h"
 #include "CFolderNode.h"
+#include "CHub.h"
+#include "CInternalMsg.h"
+#include "CK34OSConnect.h"
+#include "COSConnect.h"
 #include "CVelmoException.h"
+#include "DebugLog.h"
 
 namespace VELMO_NS {
+
+namespace {
+
+const char* const kPlaybackModes[] = {"No Looping",  "One Shot",   "Loop in Rel",
+                                      "Loop till Rel", "LIR->Retrig", "Play->Retrig"};
+const char* const kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+// A temporary name the unit takes between two names that differ only in letter case (the
+// unit would not see the second as a change).
+constexpr const char* kCaseChangeName = "#B#S#B#H#H#";
+
+COSConnect* OS() { return CHub::mpOSConnect; }
+
+// The samples of `self`'s folder that the command covers: `self` and every selected sibling,
+// in list order.
+std::vector<CSample*> CoveredSamples(CSample* self) {
+  std::vector<CSample*> out;
+  CNode* parent = self->GetParent();
+  for (CNode* n = parent ? parent->GetChild() : self; n; n = n->GetSibling()) {
+    if (n != self && !n->IsSelected()) continue;
+    if (auto* s = dynamic_cast<CSample*>(n)) out.push_back(s);
+    if (!parent) break;
+  }
+  return out;
+}
+
+// Tells the application that one file of a save failed (it shows one summary per batch).
+void ReportSaveFailure(CNode* node, const std::string& path) {
+  std::string copy = path;
+  VelmoDownloadData failed;
+  failed.mpPath = &copy;
+  failed.mpDevice = node->GetDeviceNode();
+  DebugLog::Out("Saving %s failed\n", path.c_str());
+  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
+}
+
+void CloseQuietly(CFile& file) {
+  try {
+    file.Close();
+  } catch (const CFileException&) {
+  }
+}
+
+// The decimal digits of v.
+std::string Digits(uint64_t v) { return std::to_string(v); }
+
+}  // namespace
 
 CSample::CSample(CK34Device* master) : CK34Device(master) {
   mName = "--";
   mNodeType = eNodeSample;
   mCaps = kCapRename | kCapDelete | kCapUpload | kCapAudition;  // 0x400B
-  mIconID = 10009;
+  mIconID = kIconMono;
 }
+
+uint32_t CSample::GetFileType() { return FileTypeCode(".wav"); }
+
+template <typename F>
+bool CSample::Send(CVelmoMsg& msg, F build) {
+  if (mIndex == kNoItemIndex) return false;  // deleted on the unit: addresses nothing
+  return SendK34Request(this, msg, build);
+}
+
+// ---- Reading the sample ----
 
 uchar CSample::PostInit() {
   SyncDataWithDevice();
@@ -22,29 +88,290 @@ uchar CSample::PostInit() {
 void CSample::SyncDataWithDevice() {
   RequestNameFromDevice();
   K34StatusText("Initialising sample : " + mName);
+  const unsigned short index = mIndex;
+  CVelmoMsg msg(this, 80, 1);
+  Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleInfoMsg(b, c, index); });
+  Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleSettingsMsg(b, c, index); });
 }
 
 void CSample::RequestNameFromDevice() {
   if (mIndex == kNoItemIndex) return;
   mName.clear();
+  const unsigned short index = mIndex;
   CVelmoMsg msg(this, 120, 1);
-  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleNameMsg(b, c, mIndex); });
+  Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleNameMsg(b, c, index); });
+}
+
+void CSample::SetChannels(uint8_t channels) {
+  mChannels = channels;
+  if (mChannels > 1) mIconID = kIconStereo;
 }
 
 uchar CSample::OnReply(CVelmoMsg* msg) {
+  if (!msg || !msg->GetReply()) return 0;
   const COlderReply r = ReplyIn(msg);
   if (r.Section() != kSecSamples && r.Section() != kSecSample) VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
-  if (r.Op() == 0x11)
-    if (auto name = r.Name(0)) mName = *name;
+  // Every value is taken only when the reply really holds it: a short reply changes nothing.
+  switch (r.Op()) {
+    case 0x11:
+      if (auto name = r.Name(0)) mName = *name;
+      break;
+    case 0x30:
+      if (auto v = r.Byte(0)) mMemoryType = *v;
+      break;
+    case 0x31:
+      if (auto v = r.Byte(0)) SetChannels(*v);
+      break;
+    case 0x32:
+      if (auto v = r.Number28(0)) mLength = *v;
+      break;
+    case 0x33:
+      if (auto v = r.Number28(0)) mSampleRate = *v;
+      break;
+    case 0x34:
+      if (auto info = CNorvQ7750SysEx::ReadSampleInfo(r)) {
+        mMemoryType = info->memoryType;
+        mLength = info->length;
+        mSampleRate = info->rate;
+        SetChannels(info->channels);
+      }
+      break;
+    case 0x40:
+    case 0x41:
+    case 0x49:
+    case 0x4A: {
+      static constexpr uint8_t kOps[4] = {0x40, 0x41, 0x49, 0x4A};
+      for (unsigned i = 0; i < 4; ++i)
+        if (kOps[i] == r.Op())
+          if (auto v = r.Number28(0)) mPositions[i] = *v;
+      break;
+    }
+    case 0x42:
+      if (auto v = r.Byte(0)) mRootNote = *v;
+      break;
+    case 0x43:
+      if (auto v = r.SignMagnitude(0)) mSemitoneTune = static_cast<int16_t>(*v);
+      break;
+    case 0x44:
+      if (auto v = r.SignMagnitude(0)) mCentTune = static_cast<int16_t>(*v);
+      break;
+    case 0x4B:
+      if (auto s = CNorvQ7750SysEx::ReadSampleSettings(r)) {
+        for (unsigned i = 0; i < 4; ++i) mPositions[i] = s->position[i];
+        mRootNote = s->rootNote;
+        mSemitoneTune = static_cast<int16_t>(s->semitone);
+        mCentTune = static_cast<int16_t>(s->cent);
+        mPlaybackMode = s->playbackMode;
+      }
+      break;
+    default:
+      VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+  }
   return 1;
 }
+
+uchar CSample::OnDone(CVelmoMsg* msg) {
+  if (!msg || !msg->GetReply()) return 0;
+  const COlderReply r = ReplyIn(msg);
+  if (r.Section() != kSecSamples && r.Section() != kSecSample) VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+  return 1;
+}
+
+// ---- Texts ----
+
+std::string CSample::GetPlaybackModeString() const {
+  return mPlaybackMode < std::size(kPlaybackModes) ? kPlaybackModes[mPlaybackMode] : "UNKNOWN MODE";
+}
+
+std::string CSample::GetMemoryTypeString() const {
+  if (mMemoryType == 0) return "RAM";
+  if (mMemoryType == 1) return "VIRTUAL";
+  return "UNKNOWN TYPE";
+}
+
+std::string CSample::GetLengthString() const {
+  const uint64_t L = mLength, R = mSampleRate;
+  if (L == 0 || R == 0) return "N/A";
+  char text[32];
+  if (L < 10 * R) {
+    // Tenths of a millisecond.
+    const uint64_t v = static_cast<uint64_t>(static_cast<double>(L) * 10000.0 / static_cast<double>(R));
+    const std::string d = Digits(v);
+    if (v == 0) return "";
+    if (v < 10) return Digits(L) + " samps";
+    if (v < 100) std::snprintf(text, sizeof text, "%c.%cms", d[0], d[1]);
+    else if (v < 1000) std::snprintf(text, sizeof text, "%c%c.%cms", d[0], d[1], d[2]);
+    else if (v < 5000) std::snprintf(text, sizeof text, "%c%c%cms", d[0], d[1], d[2]);
+    else if (v < 10000) std::snprintf(text, sizeof text, "0.%c%cs", d[0], d[1]);
+    else if (v < 100000) std::snprintf(text, sizeof text, "%c.%c%cs", d[0], d[1], d[2]);
+    else return "";
+    return text;
+  }
+  if (L < 600 * R) {
+    // Hundredths of a second, worked out in 64 bits: long samples at high rates would wrap.
+    const uint64_t c = L * 100 / R;
+    if (c < 6000) {
+      const std::string d = Digits(c);
+      std::snprintf(text, sizeof text, "%c%c.%c%cs", d[0], d[1], d[2], d[3]);
+      return text;
+    }
+    const uint64_t s = c / 100;
+    return Digits(s / 60) + "m " + Digits(s % 60) + "s";
+  }
+  const uint64_t s = L / R;
+  if (s < 3600) return Digits(s / 60) + "m" + Digits(s % 60) + "s";
+  const uint64_t h = s / 3600;
+  const uint64_t m = (s - h * 3600) / 60;
+  return Digits(h).substr(0, 2) + "h" + Digits(m) + "m";
+}
+
+std::string CSample::GetDataString(unsigned short column) {
+  char text[16];
+  switch (column) {
+    case 0: return GetPlaybackModeString();
+    case 1: return GetLengthString();
+    case 2: return std::to_string(mSampleRate);
+    case 3: return GetNoteName(mRootNote);
+    case 4:
+      std::snprintf(text, sizeof text, "%+.2d", static_cast<int>(mSemitoneTune));
+      return text;
+    case 5:
+      std::snprintf(text, sizeof text, "%+.2d", static_cast<int>(mCentTune));
+      return text;
+    case 6: return GetMemoryTypeString();
+    default: return "";
+  }
+}
+
+std::string GetNoteName(uint8_t note) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%s%d", kNoteNames[note % 12], note / 12 - 2);
+  return text;
+}
+
+uint8_t GetNoteFromName(const std::string& text) {
+  const std::string t = text.substr(0, 8);
+  if (t.empty()) return 0;
+  static constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // A to G
+  const char letter = t[0];
+  if (letter < 'A' || letter > 'G') return 0;
+  int semitone = kSemitone[letter - 'A'];
+  size_t at = 1;
+  if (at < t.size() && t[at] == '#' && letter != 'B' && letter != 'E') {
+    ++semitone;
+    ++at;
+  }
+  if (at >= t.size() || t[at] < '0' || t[at] > '9') return 0;
+  return static_cast<uint8_t>(12 * (t[at] - '0' + 2) + semitone);
+}
+
+// ---- Sorting ----
+
+double CSample::GetDuration() const {
+  if (mSampleRate == 0 || mChannels == 0) return 0.0;
+  return static_cast<double>(mLength) / static_cast<double>(mSampleRate);
+}
+
+int32_t CSample::QSCompareNodes(CNode* other) {
+  auto* sample = dynamic_cast<CSample*>(other);
+  if (!sample || !mpParent) return 0;
+  auto order = [](auto a, auto b) { return a < b ? -1 : (a > b ? 1 : 0); };
+  switch (mpParent->GetQuickSortMode()) {
+    case 0: return static_cast<int32_t>(mIndex) - static_cast<int32_t>(sample->mIndex);
+    case 1: return strcasecmp(mName.c_str(), sample->mName.c_str());
+    case 2: return strcasecmp(sample->mName.c_str(), mName.c_str());
+    case 3: return order(GetDuration(), sample->GetDuration());
+    case 4: return order(sample->GetDuration(), GetDuration());
+    // Rates are 28-bit values: compared, not subtracted, so that no difference wraps.
+    case 5: return order(mSampleRate, sample->mSampleRate);
+    default: return 0;
+  }
+}
+
+// ---- Setters ----
+
+void CSample::SetPlaybackMode(uint8_t mode) {
+  const unsigned short index = mIndex;
+  CVelmoMsg msg(this, 80, 1);
+  if (!Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetSamplePlaybackModeMsg(b, c, index, mode); }))
+    return;
+  if (msg.GetStatus() != COlderReply::kDone) return;
+  mPlaybackMode = mode;
+  RefreshView();
+}
+
+void CSample::SetRootNote(uint8_t note) {
+  if (note < 21 || note > 127) return;
+  const unsigned short index = mIndex;
+  CVelmoMsg msg(this, 80, 1);
+  if (!Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetSampleRootNoteMsg(b, c, index, note); }))
+    return;
+  if (msg.GetStatus() != COlderReply::kDone) return;
+  mRootNote = note;
+  RefreshView();
+}
+
+void CSample::SetSemitoneTune(int8_t semitones) {
+  if (semitones < -36 || semitones > 36) return;
+  const unsigned short index = mIndex;
+  CVelmoMsg msg(this, 80, 1);
+  if (!Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetSampleSemitoneMsg(b, c, index, semitones); }))
+    return;
+  if (msg.GetStatus() != COlderReply::kDone) return;
+  mSemitoneTune = semitones;
+  RefreshView();
+}
+
+void CSample::SetCentTune(int8_t cents) {
+  if (cents < -50 || cents > 50) return;
+  const unsigned short index = mIndex;
+  CVelmoMsg msg(this, 80, 1);
+  if (!Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetSampleCentMsg(b, c, index, cents); }))
+    return;
+  if (msg.GetStatus() != COlderReply::kDone) return;
+  mCentTune = cents;
+  RefreshView();
+}
+
+// ---- Audition ----
+
+void CSample::StartAudition() {
+  const unsigned short index = mIndex;
+  CVelmoMsg msg(this, 80, 1);
+  Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeStartSampleAuditionMsg(b, c, index); });
+}
+
+void CSample::EndAudition() {
+  const unsigned short index = mIndex;
+  CVelmoMsg msg(this, 80, 1);
+  Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeStopSampleAuditionMsg(b, c, index); });
+}
+
+void CSample::AuditionWithStopDlg() {
+  StartAudition();
+  CK34OSConnect* services = GetK34OSConnect();
+  if (services) services->DoAuditionStopDlg(this);  // ends the audition when it closes
+  else EndAudition();
+}
+
+void CSample::ShowProperties() {
+  // The properties dialog is not part of this plug-in yet; the list columns show the same
+  // values meanwhile.
+}
+
+void CSample::EditInSampleEditor() {
+  if (OS()) OS()->EditNode(this);
+}
+
+// ---- Delete and rename ----
 
 uchar CSample::DeleteDeviceItem() {
   const unsigned short index = mIndex;
   CVelmoMsg msg(this, 80, 1);
-  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectSampleMsg(b, c, index); }))
-    return 0;
-  if (msg.GetStatus() == COlderReply::kError) return 0;  // that sample is not there: delete nothing
+  if (!Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectSampleMsg(b, c, index); })) return 0;
+  // Deleting acts on the unit's current sample: when this one could not be selected, that
+  // would be another sample.
+  if (msg.GetStatus() != COlderReply::kDone) return 0;
   SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeDeleteCurrentSampleMsg(b, c); });
   if (msg.GetStatus() != COlderReply::kDone) return 0;
   ShiftIndexesAfterDelete(this, index);
@@ -52,15 +379,170 @@ uchar CSample::DeleteDeviceItem() {
   return 1;
 }
 
-int32_t CSample::QSCompareNodes(CNode* other) {
-  auto* sample = dynamic_cast<CSample*>(other);
-  if (!sample || !mpParent) return 0;
-  switch (mpParent->GetQuickSortMode()) {
-    case 0: return static_cast<int32_t>(mIndex) - static_cast<int32_t>(sample->mIndex);
-    case 1: return strcasecmp(mName.c_str(), sample->mName.c_str());
-    case 2: return strcasecmp(sample->mName.c_str(), mName.c_str());
+bool CSample::RenameCurrent(const std::string& name) {
+  CVelmoMsg msg(this, 80, 1);
+  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRenameCurrentSampleMsg(b, c, name); }))
+    return false;
+  return msg.GetStatus() == COlderReply::kDone;
+}
+
+void CSample::Rename(std::string name) {
+  // The unit stores the name encoded and cut: the node shows it the same way.
+  mPendingName = CNorvQ7750SysEx::UnitName(name);
+  const unsigned short index = mIndex;
+  CVelmoMsg msg(this, 80, 1);
+  if (!Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectSampleMsg(b, c, index); })) return;
+  const std::string oldName = mName;
+  bool ok = false;
+  // Renaming acts on the unit's current sample: when this one could not be selected, no
+  // other sample is renamed.
+  if (msg.GetStatus() == COlderReply::kDone) {
+    const bool caseOnly = strcasecmp(mPendingName.c_str(), mName.c_str()) == 0;
+    ok = !caseOnly || RenameCurrent(kCaseChangeName);
+    if (ok) {
+      ok = RenameCurrent(mPendingName);
+      // The temporary name must not stay on the unit: the sample gets its old name back.
+      if (!ok && caseOnly) RenameCurrent(oldName);
+    }
+  }
+  if (ok) {
+    std::string names[2] = {oldName, mPendingName};
+    CInternalMsg notice(eIntMsgSampleRenamed, names);
+    if (CK34Device* master = GetMaster()) master->BroadcastMessageToChildren(&notice);
+    mName = mPendingName;
+  } else {
+    WarnUser("Couldn't rename the sample, possibly due to invalid characters in the name", 0);
+  }
+  RefreshView();
+}
+
+// ---- Saving to the computer ----
+
+uint32_t CSample::GetExpectedFileSize() const {
+  // In 64 bits: a 28-bit length times the channel count does not fit 32.
+  const uint64_t size = 2ull * mChannels * mLength + kWavHeaderSize;
+  return size <= 0xFFFFFFFFull ? static_cast<uint32_t>(size) : 0;
+}
+
+uchar CSample::Upload(CFile* file) {
+  CK34Device* master = GetMaster();
+  if (!master || !file || mIndex == kNoItemIndex) return 0;
+  CVelmoMsg msg(this, 80, 0);
+  msg.SetKind(5);
+  msg.SetDeviceID(GetDeviceID());
+  msg.SetItemHandle(mIndex);
+  msg.SetReply(reinterpret_cast<unsigned char*>(file));
+  msg.SetDataLen(GetExpectedFileSize());
+  msg.SetData2(this);
+  master->SendIOMessage(&msg, 0);
+  // Only an item that arrived whole counts as saved.
+  return msg.GetStatus() == COlderReply::kDone ? 1 : 0;
+}
+
+uchar CSample::SaveTo(SaveToData* data) {
+  if (!data || !data->mpPath) return 0;
+  if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
+  const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample);
+  if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
+
+  // The sample arrives in a file of its own beside the destination and takes the final name
+  // only once it is whole: a failed save leaves neither a partial file nor a lost old one.
+  const std::string partial = path + ".part";
+  CFile file;
+  if (!file.Open(partial, CFile::modeCreate | CFile::modeReadWrite)) {
+    ReportSaveFailure(this, path);
+    return 0;
+  }
+  uchar ok = 0;
+  try {
+    ok = Upload(&file);
+    if (ok) file.Close();  // a failed close (disk full) fails the save too
+  } catch (const CFileException&) {
+    ok = 0;
+  } catch (const CVelmoException& e) {
+    CloseQuietly(file);
+    std::remove(partial.c_str());
+    if (e.GetCode() != eNVErrOpCancelled) ReportSaveFailure(this, path);
+    throw;
+  }
+  if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = 0;
+  if (!ok) {
+    CloseQuietly(file);
+    std::remove(partial.c_str());
+    ReportSaveFailure(this, path);
+  }
+  return ok;
+}
+
+// ---- Menu ----
+
+std::string CSample::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: return "Refresh";
+    case 1: return "Delete";
+    case 2: return HasMoreThanOneSelectedSibling() ? "Batch Rename ..." : "Rename";
+    case 3: return "Save to PC ...";
+    case 4: return "-";
+    case 5: return "Edit";
+    case 6: return "Audition ...";
+    case 7: return "Properties ...";
+    default: return "";
+  }
+}
+
+unsigned short CSample::GetMenuItemFlags(unsigned short index, uchar) {
+  switch (index) {
+    case 0: case 1: case 2: case 3: return 2;
+    case 5: case 6: case 7: return HasMoreThanOneSelectedSibling() ? 0 : 2;
     default: return 0;
   }
+}
+
+uchar CSample::OnMenuCommand(unsigned short index) {
+  switch (index) {
+    case 0:
+      for (CSample* s : CoveredSamples(this)) {
+        if (EscapePressed()) break;
+        s->SyncDataWithDevice();
+      }
+      RefreshView();
+      break;
+    case 1:
+      if (!OS() || !OS()->GetConfirmation("Are you sure you want to do this ?")) break;
+      for (CSample* s : CoveredSamples(this)) {
+        if (EscapePressed()) break;
+        s->DeleteDeviceItem();
+      }
+      break;
+    case 2:
+      if (HasMoreThanOneSelectedSibling()) DoBatchRename();
+      else Callback(eCBEditLabel, this);
+      break;
+    case 3: {
+      SaveToData data;
+      data.mpNode = this;
+      Callback(eCBGetSaveDestination, &data);
+      if (!data.mpPath) break;
+      std::unique_ptr<std::string> path(data.mpPath);
+      try {
+        for (CSample* s : CoveredSamples(this)) {
+          if (EscapePressed()) break;
+          s->SaveTo(&data);
+        }
+      } catch (CVelmoException& e) {
+        if (OS()) OS()->OnException(&e);
+      }
+      break;
+    }
+    case 5:
+      if (GetMaster() && GetMaster()->IsDemoMode()) break;
+      EditInSampleEditor();
+      break;
+    case 6: AuditionWithStopDlg(); break;
+    case 7: ShowProperties(); break;
+    default: break;
+  }
+  return 1;
 }
 
 }  // namespace VELMO_NS
