@@ -275,6 +275,24 @@ TEST_F(K34Samples, RepliesThatDoNotHoldTheirValuesChangeNothing) {
   }
 }
 
+TEST_F(K34Samples, ExpectedSaveSizeNeverWraps) {
+  CSample s(dev);
+  EXPECT_EQ(s.GetExpectedFileSize(), 0u);  // nothing known yet
+  struct Case {
+    uint8_t channels;
+    uint32_t frames, size;
+  } const cases[] = {{1, 1000, 2144}, {2, 20000, 80144}, {0, 1000, 0},
+                     // 2 x 16 x 2^28 bytes do not fit 32 bits: unknown, not a small wrapped size.
+                     {16, 0x0FFFFFFF, 0}, {127, 0x0FFFFFFF, 0}};
+  for (const Case& c : cases) {
+    SampleData d;
+    d.channels = c.channels;
+    d.length = c.frames;
+    Feed(&s, 'R', 0x2E, 0x34, d.Info());
+    EXPECT_EQ(s.GetExpectedFileSize(), c.size) << int(c.channels) << " x " << c.frames;
+  }
+}
+
 TEST_F(K34Samples, NoteNamesBothWays) {
   const std::pair<uint8_t, const char*> names[] = {{60, "C3"}, {21, "A-1"}, {34, "A#0"}, {127, "G8"}, {0, "C-2"}};
   for (auto [note, name] : names) EXPECT_EQ(GetNoteName(note), name);

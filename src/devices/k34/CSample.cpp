@@ -419,6 +419,7 @@ void CSample::Rename(std::string name) {
 // ---- Saving to the computer ----
 
 uint32_t CSample::GetExpectedFileSize() const {
+  if (mChannels == 0) return 0;  // not known yet
   // In 64 bits: a 28-bit length times the channel count does not fit 32.
   const uint64_t size = 2ull * mChannels * mLength + kWavHeaderSize;
   return size <= 0xFFFFFFFFull ? static_cast<uint32_t>(size) : 0;

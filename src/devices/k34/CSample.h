@@ -81,7 +81,8 @@ class CSample : public CK34Device {
   uint32_t GetPlaybackMode() const { return mPlaybackMode; }
   // Seconds of sound; 0 when the rate or the channel count is unknown.
   double GetDuration() const;
-  // Bytes of the sample's WAV file as the unit sends it; 0 when that does not fit 32 bits.
+  // Bytes of the sample's WAV file as the unit sends it; 0 when unknown or when that does not
+  // fit 32 bits.
   uint32_t GetExpectedFileSize() const;
 
  private:
@@ -103,8 +104,6 @@ class CSample : public CK34Device {
   uint8_t mChannels = 0;
   uint32_t mMemoryType = 0;
   uint32_t mPlaybackMode = 1;
-  uint8_t mUnused1 = 0;
-  uint16_t mUnused2 = 0;
 };
 
 // "C3" for 60, "A-1" for 21: the note's name and octave (note / 12 - 2).
