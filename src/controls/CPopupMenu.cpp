@@ -1,0 +1,154 @@
+#include "CPopupMenu.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QPointer>
+#include <map>
+
+#include "CComCtrls.h"
+#include "CControl.h"
+#include "CControlSurface.h"
+#include "CFontManager.h"
+#include "CSurfaceContainer.h"
+
+namespace {
+
+// The editors' menu colours: grey items, black under the pointer, cream and gold text.
+const char* const kMenuStyle =
+    "QMenu { background-color: rgb(96,96,96); border: 1px solid black; padding: 0px; }"
+    "QMenu::item { background-color: rgb(96,96,96); color: rgb(249,242,226); padding: 1px 12px 1px 4px;"
+    " margin: 1px 0px; min-height: 14px; }"
+    "QMenu::item:selected { background-color: black; color: rgb(255,215,0); }";
+
+// Whether a control still lies on one of the view's surfaces.
+bool ControlIsThere(CSurfaceContainer* view, CControl* control) {
+  for (CControlSurface* s : view->GetSurfaceArray())
+    if (s)
+      for (int i = 0; i < s->GetControlCount(); ++i)
+        if (s->ControlAt(i) == control) return true;
+  return false;
+}
+
+}  // namespace
+
+CPopupMenu::CPopupMenu() = default;
+
+CPopupMenu::CPopupMenu(int width, bool small) : mWidth(width), mSmall(small) {}
+
+CPopupMenu::~CPopupMenu() = default;
+
+void CPopupMenu::AppendItem(UINT id, const std::string& text, bool ownerDrawn) {
+  Item item;
+  item.text = text;
+  item.id = id;
+  item.ownerDrawn = ownerDrawn;
+  mItems.push_back(std::move(item));
+}
+
+CPopupMenu* CPopupMenu::AppendSubMenu(const std::string& text, int width, bool small, bool ownerDrawn) {
+  Item item;
+  item.text = text;
+  item.ownerDrawn = ownerDrawn;
+  item.sub = std::make_unique<CPopupMenu>(width, small);
+  CPopupMenu* sub = item.sub.get();
+  mItems.push_back(std::move(item));
+  return sub;
+}
+
+const CPopupMenu::Item* CPopupMenu::FindItem(UINT id) const {
+  if (id == 0) return nullptr;
+  for (const Item& item : mItems) {
+    if (item.sub) {
+      if (const Item* found = item.sub->FindItem(id)) return found;
+    } else if (item.id == id) {
+      return &item;
+    }
+  }
+  return nullptr;
+}
+
+UINT CPopupMenu::FindID(const std::string& text) const {
+  for (const Item& item : mItems) {
+    if (item.sub) {
+      if (UINT id = item.sub->FindID(text)) return id;
+    } else if (item.text == text) {
+      return item.id;
+    }
+  }
+  return 0;
+}
+
+CFont* CPopupMenu::GetFont() const {
+  CFontManager* fonts = CComCtrls::GetFontManager();
+  if (!fonts) return nullptr;
+  return mSmall ? fonts->GetSmallFont() : fonts->GetNormalFont();
+}
+
+CSize CPopupMenu::GetTextSize(const std::string& text) const {
+  CFont* font = GetFont();
+  const QFontMetrics fm(font ? font->font : QFont());
+  return CSize(fm.horizontalAdvance(QString::fromStdString(text)), fm.height());
+}
+
+namespace {
+
+void Fill(const CPopupMenu& from, QMenu& to, std::map<QAction*, UINT>& ids) {
+  CFont* font = from.GetFont();
+  bool styled = false;
+  for (const CPopupMenu::Item& item : from.Items()) styled = styled || item.ownerDrawn;
+  if (styled) {
+    to.setStyleSheet(kMenuStyle);
+    if (font) to.setFont(font->font);
+  }
+  to.setMinimumWidth(from.GetItemWidth());
+  const QFontMetrics fm(to.font());
+  for (const CPopupMenu::Item& item : from.Items()) {
+    QString text = QString::fromStdString(item.text);
+    // Owner-drawn items are as wide as the menu's item width: longer texts end in "...".
+    if (item.ownerDrawn) text = fm.elidedText(text, Qt::ElideRight, std::max(from.GetItemWidth() - 4, 8));
+    // No mnemonics: "&" is an ordinary character.
+    text.replace("&", "&&");
+    if (item.sub) {
+      QMenu* sub = to.addMenu(text);
+      Fill(*item.sub, *sub, ids);
+    } else {
+      ids[to.addAction(text)] = item.id;
+    }
+  }
+}
+
+}  // namespace
+
+UINT CPopupMenu::Track(CPoint screen) {
+  if (Tracker& hook = TrackHook()) return hook(*this, screen);
+  QMenu menu;  // no parent: the menu outlives whatever closes while it is open
+  std::map<QAction*, UINT> ids;
+  Fill(*this, menu, ids);
+  QAction* chosen = menu.exec(QPoint(screen.x, screen.y));
+  const auto it = ids.find(chosen);
+  return it == ids.end() ? 0 : it->second;
+}
+
+UINT CPopupMenu::TrackFor(CControl* control, CPoint viewPoint) {
+  CControlSurface* surface = control ? control->GetSurface() : nullptr;
+  QPointer<CSurfaceContainer> view = surface ? surface->GetContainer() : nullptr;
+  if (!view) return 0;
+  const CPoint client = viewPoint - view->GetDeviceScrollPosition();
+  const QPoint global = view->viewport()->mapToGlobal(client.ToQPoint());
+  const UINT id = Track(CPoint(global.x(), global.y()));
+  if (!view || !ControlIsThere(view, control)) return 0;
+  if (id == 0) {
+    // The release went to the menu: end the press here.
+    if (view->GetPressedControl() == control) view->OnPublicLButtonUp(0, CPoint(0, 0));
+    return 0;
+  }
+  if (view->GetPressedControl() == control) view->RouteCommand(id);
+  else control->OnCommand(id);
+  return id;
+}
+
+CPopupMenu::Tracker& CPopupMenu::TrackHook() {
+  static Tracker hook;
+  return hook;
+}

@@ -1,0 +1,264 @@
+// Combos: choosing entries from the menu and with the wheel, menu ids out of the list, theme
+// colours, label pictures, envelope preset combos, and the folder pickers (what each reports
+// for its commands and items, the names they show, and folders that change under them).
+#include "CADSRCombo.h"
+#include "CCombo.h"
+#include "CFolderListCombo.h"
+#include "Controls3Support.h"
+
+namespace {
+
+using namespace ctl3;
+
+// Combos cover surface (0,0)-(40,14), view (10,20)-(50,34).
+constexpr CRect kCombo(0, 0, 40, 14);
+const CPoint kOn(20, 26);
+
+char e0[] = "LOW", e1[] = "NORM", e2[] = "HIGH";
+char* kEntries[] = {e0, e1, e2};
+
+using Combos = ViewFixture;
+
+TEST_F(Combos, AMenuChoiceSelectsTheEntryWritesTheParameterAndEndsTheClick) {
+  Param p;
+  auto* combo = Add(new CCombo(kCombo, kEntries, 3, false, 0));
+  combo->SetParameter(&p.param);
+  ChooseText("HIGH");
+  Click(kOn);
+  EXPECT_EQ(lastMenu, "LOW=1,NORM=2,HIGH=3");
+  EXPECT_EQ(combo->GetSelection(), 2u);
+  EXPECT_EQ(p.Value(), 2);
+  EXPECT_EQ(combo->GetLastSent(), 2);
+  EXPECT_EQ(surface->changes, (std::vector<Change>{{combo->GetID(), 2}}));
+  EXPECT_EQ(view->GetPressedControl(), nullptr);
+  char text[CControl::kValueTextSize] = {};
+  combo->GetValueString(text);
+  EXPECT_STREQ(text, "HIGH");
+  // The parameter moving moves the combo.
+  p.param.SetIntValue(1, 0, 0);
+  combo->UpdateFromParameter();
+  EXPECT_EQ(combo->GetSelection(), 1u);
+}
+
+TEST_F(Combos, CommandIdsAndValuesOutsideTheListAreRefused) {
+  struct Case {
+    UINT id;
+    unsigned selection;
+    std::vector<int> sent;
+    const char* text;
+  } cases[] = {
+      {0, 1, {}, "NORM"},           // no entry has id 0
+      {3, 2, {2}, "HIGH"},
+      {4, 3, {3}, "Invalid"},       // one past the list is let through and shows "Invalid"
+      {5, 1, {}, "NORM"},
+      {0xFFFFFFFFu, 1, {}, "NORM"},
+  };
+  for (const Case& c : cases) {
+    auto* combo = Add(new CCombo(kCombo, kEntries, 3, false, 0));
+    combo->SetValue(1);
+    combo->OnCommand(c.id);
+    EXPECT_EQ(combo->GetSelection(), c.selection) << c.id;
+    EXPECT_EQ(surface->Values(), c.sent) << c.id;
+    EXPECT_EQ(combo->EntryText(combo->GetSelection()), c.text) << c.id;
+    combo->SetValue(-1);
+    combo->SetValue(3);
+    EXPECT_EQ(combo->GetSelection(), c.selection) << "SetValue outside the list changes nothing";
+    Fresh();
+  }
+}
+
+TEST_F(Combos, TheWheelStepsThroughTheEntriesAndStopsAtTheEnds) {
+  struct Case {
+    int start, notches;  // > 0 away from the user
+    unsigned selection;
+  } cases[] = {{0, 1, 0}, {0, -1, 1}, {2, -1, 2}, {2, 1, 1}};
+  for (const Case& c : cases) {
+    auto* combo = Add(new CCombo(kCombo, kEntries, 3, false, 0));
+    combo->SetValue(c.start);
+    view->OnMouseMoveAt(0, kOn);
+    Wheel(kOn, c.notches);
+    EXPECT_EQ(combo->GetSelection(), c.selection) << c.start << " " << c.notches;
+    EXPECT_EQ(surface->Values(), (std::vector<int>{static_cast<int>(c.selection)})) << "reported even when unchanged";
+    Fresh();
+  }
+}
+
+TEST_F(Combos, ThemeStringsGiveTextAndHighlightColours) {
+  struct Case {
+    const char* text;
+    COLORREF colour, highlight;
+  } cases[] = {
+      {"IDC(010020030)(200100050)", RGB(10, 20, 30), RGB(200, 100, 50)},
+      {"IDC(010020030)", RGB(10, 20, 30), CCombo::kDefaultHighlight},
+      {"(200100050)", CCombo::kDefaultColour, RGB(200, 100, 50)},
+      {"IDC(010020030)(2001", RGB(10, 20, 30), CCombo::kDefaultHighlight},
+      {"IDC(12", CCombo::kDefaultColour, CCombo::kDefaultHighlight},
+      {"IDC", CCombo::kDefaultColour, CCombo::kDefaultHighlight},
+  };
+  for (const Case& c : cases) {
+    module.strings[910] = c.text;
+    auto* combo = Add(new CCombo(kCombo, kEntries, 3, false, 910));
+    EXPECT_EQ(combo->GetTextColour(), c.colour) << c.text;
+    EXPECT_EQ(combo->GetHighlightColour(), c.highlight) << c.text;
+    Fresh();
+  }
+}
+
+TEST_F(Combos, LabelComboShowsTheRowOfItsSelection) {
+  QImage rows(40, 44, QImage::Format_RGB32);
+  const QRgb colours[] = {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200), qRgb(200, 200, 0)};
+  for (int r = 0; r < 4; ++r)
+    for (int y = 0; y < 11; ++y)
+      for (int x = 0; x < 40; ++x) rows.setPixel(x, r * 11 + y, colours[r]);
+  module.images[920] = rows;
+  auto* label = Add(new CLabelCombo(kCombo, kEntries, 3, 920, false, 0));
+  for (int sel : {0, 2}) {
+    label->SetValue(sel);
+    EXPECT_EQ(Pixel(15, 22), colours[sel] | 0xFF000000u) << sel;
+    EXPECT_EQ(Pixel(15, 30), colours[sel] | 0xFF000000u) << sel;
+  }
+}
+
+TEST_F(Combos, PresetCombosReportTheRowAndWriteNoParameter) {
+  Param p;
+  auto* adsr = Add(new CADSRCombo(kCombo, sADSRTemplate, 20, true, 0));
+  adsr->SetParameter(&p.param);
+  p.calls = 0;
+  ChooseText("PIPE ORGAN");
+  Click(kOn);
+  EXPECT_EQ(surface->changes, (std::vector<Change>{{adsr->GetID(), 4}}));
+  EXPECT_EQ(p.calls, 0);
+  ASSERT_NE(adsr->GetData(), nullptr);
+  EXPECT_STREQ(adsr->GetData()->mName, "PIPE ORGAN");
+  EXPECT_EQ(adsr->GetData()->mAttack, 44);
+  EXPECT_EQ(adsr->GetTemplateID(), 4u);
+
+  auto* four = Add(new CFourStageCombo(CRect(0, 20, 40, 34), sFourStageEnvTemplate, 26, true, 0));
+  ChooseText("RISE RELEASE");
+  Click(CPoint(20, 46));
+  ASSERT_NE(four->GetData(), nullptr);
+  EXPECT_EQ(four->GetData()->mLevel4, 99);
+  four->SetValue(26);
+  EXPECT_EQ(four->GetTemplateID(), 25u);
+  four->OnCommand(27);  // one past the table: "Invalid", and no row to read
+  EXPECT_EQ(four->EntryText(four->GetTemplateID()), "Invalid");
+  EXPECT_EQ(four->GetData(), nullptr);
+}
+
+// ---- Folder pickers ----
+
+struct Pickers : ViewFixture {
+  TestNode* folder = nullptr;
+  void SetUp() override {
+    ViewFixture::SetUp();
+    folder = new TestNode("Samples");
+    for (const char* n : {"KICK", "SNARE", "HAT"}) folder->AddChild(new TestNode(n));
+  }
+  void TearDown() override {
+    ViewFixture::TearDown();
+    delete folder;
+  }
+  // Unlinks and deletes the second child.
+  void DeleteSecondChild() {
+    CNode* first = folder->GetChild();
+    CNode* second = first->GetSibling();
+    first->SetSibling(second->GetSibling());
+    second->SetSibling(nullptr);
+    delete second;
+  }
+};
+
+TEST_F(Pickers, SamplePickerReportsCommandsAndAssignsSamples) {
+  char textBuf[] = "";
+  Param p{CParamVal(textBuf)};
+  struct Case {
+    const char* choice;
+    int sent;
+    const char* name;  // shown afterwards
+  } cases[] = {
+      {"Clear", 1, ""}, {"Search...", 0, ""}, {"SNARE", 6, "SNARE"}, {"Properties ...", 4, "SNARE"},
+      {"HAT", 7, "HAT"}, {"Edit", 3, "HAT"},
+  };
+  auto* picker = Add(new CSampleFolderListCombo(CRect(0, 0, 88, 14), folder, 0));
+  picker->SetParameter(&p.param);
+  for (const Case& c : cases) {
+    surface->changes.clear();
+    ChooseText(c.choice);
+    Click(CPoint(30, 26));
+    EXPECT_EQ(lastMenu,
+              "Assign..>[KICK=6,SNARE=7,HAT=8],Search...=1,Clear=2,Audition ...=3,Edit=4,Properties ...=5");
+    EXPECT_EQ(surface->Values(), (std::vector<int>{c.sent})) << c.choice;
+    EXPECT_EQ(picker->GetSampleName(), c.name) << c.choice;
+  }
+  EXPECT_STREQ(p.param.GetText(), "HAT") << "the chosen name went to the parameter";
+  EXPECT_EQ(picker->GetCurrentNode(), folder->GetChildItemByName("HAT"));
+  char text[CControl::kValueTextSize] = {};
+  picker->GetValueString(text);
+  EXPECT_STREQ(text, "HAT");
+
+  picker->SetValue(std::string("KICK"));
+  EXPECT_EQ(picker->GetCurrentNode(), folder->GetChild());
+  picker->SetValue(std::string(""));
+  picker->GetValueString(text);
+  EXPECT_STREQ(text, "Assign a sample");
+}
+
+TEST_F(Pickers, ProgramPickersReportProgramsFromFourAndKeepTheNode) {
+  auto* older = Add(new CProgramFolderListCombo(CRect(0, 0, 13, 140), folder, 0));
+  ChooseText("KICK");
+  Click(CPoint(15, 60));
+  EXPECT_EQ(lastMenu, "Assign..>[KICK=5,SNARE=6,HAT=7],Search...=1,Clear=2,Edit=3");
+  EXPECT_EQ(surface->Values(), (std::vector<int>{4}));
+  EXPECT_EQ(older->GetProgramName(), "KICK");
+
+  Fresh();
+  auto* newer = Add(new CW26ProgramFolderListCombo(CRect(0, 0, 13, 140), folder, 0));
+  CNode* seen = nullptr;
+  surface->onChange = [&](UINT, int) { seen = newer->GetCurrentNode(); };
+  ChooseText("HAT");
+  Click(CPoint(15, 60));
+  EXPECT_EQ(surface->Values(), (std::vector<int>{6}));
+  EXPECT_EQ(seen, folder->GetChildItemByName("HAT")) << "the node is kept before the surface hears of it";
+  ChooseText("Clear");
+  Click(CPoint(15, 60));
+  EXPECT_EQ(surface->Values(), (std::vector<int>{6, 1}));
+  EXPECT_EQ(newer->GetProgramName(), "HAT");
+}
+
+TEST_F(Pickers, AChoiceNamesTheItemShownEvenWhenTheFolderChangedMeanwhile) {
+  auto* picker = Add(new CW26ProgramFolderListCombo(CRect(0, 0, 13, 140), folder, 0));
+  choose = [this](const CPopupMenu& m) {
+    DeleteSecondChild();  // SNARE goes while the menu is open
+    return m.FindID("HAT");
+  };
+  Click(CPoint(15, 60));
+  EXPECT_EQ(picker->GetProgramName(), "HAT");
+  EXPECT_EQ(picker->GetCurrentNode(), folder->GetChildItemByName("HAT"));
+  // The chosen item goes: the picker no longer hands it out.
+  CNode* first = folder->GetChild();
+  CNode* hat = first->GetSibling();
+  first->SetSibling(nullptr);
+  delete hat;
+  EXPECT_EQ(picker->GetCurrentNode(), nullptr);
+}
+
+TEST_F(Pickers, PlainFolderPickerOffersNoneAndTheChildren) {
+  auto* picker = Add(new CFolderListCombo(CRect(0, 0, 13, 140), folder, 0));
+  ChooseText("SNARE");
+  Click(CPoint(15, 60));
+  EXPECT_EQ(lastMenu, "None=1,KICK=2,SNARE=3,HAT=4");
+  EXPECT_EQ(surface->Values(), (std::vector<int>{2}));
+  EXPECT_EQ(picker->GetValueTextString(), "") << "texts change only through SetValue";
+  char text[CControl::kValueTextSize] = {};
+  picker->GetValueString(text);
+  EXPECT_STREQ(text, "Assign a program");
+
+  Fresh();
+  Add(new CFolderListCombo(CRect(0, 0, 13, 140), nullptr, 0));
+  ChooseText("None");
+  Click(CPoint(15, 60));
+  EXPECT_EQ(lastMenu, "None=1");
+  EXPECT_EQ(surface->Values(), (std::vector<int>{0}));
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Popup and folder menus: what a folder menu offers and which file a choice names, a folder
+// that changes or loops while the menu is built or open, cancelled menus, and controls that
+// go away while their menu is open.
+#include <filesystem>
+
+#include "CCombo.h"
+#include "CDirectoryMenu.h"
+#include "Controls3Support.h"
+#include "TestEnv.h"
+
+namespace {
+
+using namespace ctl3;
+namespace fs = std::filesystem;
+
+constexpr CRect kButton(0, 0, 20, 20);
+const CPoint kOn(20, 30);
+
+struct FolderMenus : ViewFixture {
+  std::string root;
+  void SetUp() override {
+    ViewFixture::SetUp();
+    root = velmo::test::MakeTempDir("presets");
+    velmo::test::WriteFile(root + "/b.two.wav", "b");
+    velmo::test::WriteFile(root + "/A.txt", "a");
+    fs::create_directory(root + "/sub");
+    velmo::test::WriteFile(root + "/sub/c.prg", "c");
+  }
+};
+
+TEST_F(FolderMenus, MenuListsFilesWithoutExtensionAndAChoiceGivesTheFullPath) {
+  auto* menu = Add(new CDirectoryMenu(kButton, root, 0));
+  struct Case {
+    const char* choice;
+    std::string path;
+  } cases[] = {{"c", root + "/sub/c.prg"}, {"b.two", root + "/b.two.wav"}, {"A", root + "/A.txt"}};
+  int reports = 0;
+  for (const Case& c : cases) {
+    ChooseText(c.choice);
+    Click(kOn);
+    EXPECT_EQ(lastMenu, "A=1,b.two=2,sub>[c=3]");
+    EXPECT_EQ(menu->GetPath(), c.path) << c.choice;
+    EXPECT_EQ(surface->changes.size(), static_cast<size_t>(++reports));
+    EXPECT_EQ(surface->changes.back(), (Change{menu->GetID(), 1}));
+    EXPECT_EQ(view->GetPressedControl(), nullptr);
+  }
+  int counter = 1;
+  EXPECT_EQ(CDirectoryMenu::GetPathFromID(root, &counter, 3), root + "/sub/c.prg");
+  counter = 1;
+  EXPECT_EQ(CDirectoryMenu::GetPathFromID(root, &counter, 4), "");
+}
+
+TEST_F(FolderMenus, CancelledOrUnknownChoicesAndEmptyFoldersKeepThePath) {
+  auto* menu = Add(new CDirectoryMenu(kButton, root, 0));
+  ChooseText("c");
+  Click(kOn);
+  const std::string chosen = menu->GetPath();
+  choose = nullptr;  // cancelled
+  Click(kOn);
+  choose = [](const CPopupMenu&) -> UINT { return 99; };
+  Click(kOn);
+  EXPECT_EQ(menu->GetPath(), chosen);
+  EXPECT_EQ(surface->changes.size(), 1u);
+  EXPECT_EQ(view->GetPressedControl(), nullptr) << "a cancelled menu ends the press too";
+
+  Fresh();
+  auto* empty = Add(new CDirectoryMenu(kButton, velmo::test::MakeTempDir("empty"), 0));
+  Click(kOn);
+  EXPECT_EQ(lastMenu, "");
+  EXPECT_EQ(empty->GetPath(), "");
+  EXPECT_TRUE(surface->changes.empty());
+}
+
+TEST_F(FolderMenus, AFileAddedWhileTheMenuIsOpenDoesNotShiftTheChoice) {
+  auto* menu = Add(new CDirectoryMenu(kButton, root, 0));
+  choose = [this](const CPopupMenu& m) {
+    velmo::test::WriteFile(root + "/0first.txt", "new");  // would be numbered 1 by a new walk
+    return m.FindID("b.two");
+  };
+  Click(kOn);
+  EXPECT_EQ(menu->GetPath(), root + "/b.two.wav");
+}
+
+TEST_F(FolderMenus, FolderLinksThatLoopAreWalkedOnce) {
+  fs::create_directory_symlink(root, root + "/sub/back");
+  fs::create_directory_symlink(root + "/sub", root + "/sub/again");
+  auto* menu = Add(new CDirectoryMenu(kButton, root, 0));
+  ChooseText("c");
+  Click(kOn);
+  EXPECT_EQ(lastMenu, "A=1,b.two=2,sub>[c=3]");
+  EXPECT_EQ(menu->GetPath(), root + "/sub/c.prg");
+}
+
+TEST_F(FolderMenus, DeepFoldersStopAtTheDepthLimit) {
+  std::string deep = root + "/sub";
+  for (int i = 0; i < CDirectoryMenu::kMaxDepth + 4; ++i) {
+    deep += "/d";
+    fs::create_directory(deep);
+    velmo::test::WriteFile(deep + "/a" + std::to_string(i) + ".x", "");
+  }
+  CPopupMenu menu;
+  int next = 1;
+  CDirectoryMenu::BuildMenu(root, &menu, &next, nullptr);
+  // Folders are entered down to depth kMaxDepth - 1 (the root is depth 0, "sub" depth 1).
+  EXPECT_EQ(next, 4 + CDirectoryMenu::kMaxDepth - 2);
+  EXPECT_EQ(menu.FindID("a0"), 4u);
+  CDirectoryMenu::BuildMenu("", &menu, &next, nullptr);  // nothing for an empty path
+  CDirectoryMenu::BuildMenu(root, nullptr, &next, nullptr);
+}
+
+using ControlMenus = ViewFixture;
+
+TEST_F(ControlMenus, AControlRemovedWhileItsMenuIsOpenGetsNoCommand) {
+  static char a[] = "A", b[] = "B";
+  static char* entries[] = {a, b};
+  Add(new CCombo(CRect(0, 0, 40, 14), entries, 2, false, 0));
+  choose = [this](const CPopupMenu& m) {
+    Fresh();  // the editor rebuilt its page while the menu was open
+    return m.FindID("B");
+  };
+  Down(CPoint(20, 26));
+  EXPECT_EQ(menusShown, 1);
+  EXPECT_TRUE(surface->changes.empty());
+  EXPECT_EQ(view->GetPressedControl(), nullptr);
+  Up(CPoint(20, 26));
+}
+
+TEST_F(ControlMenus, MenuItemsKeepTheirIdsAndSubMenusAreSearched) {
+  CPopupMenu menu(60, true);
+  menu.AppendItem(1, "One");
+  CPopupMenu* sub = menu.AppendSubMenu("More", 48, false);
+  sub->AppendItem(7, "Seven", false);
+  menu.AppendItem(2, "Two");
+  EXPECT_EQ(Describe(menu), "One=1,More>[Seven=7],Two=2");
+  ASSERT_NE(menu.FindItem(7), nullptr);
+  EXPECT_EQ(menu.FindItem(7)->text, "Seven");
+  EXPECT_FALSE(menu.FindItem(7)->ownerDrawn);
+  EXPECT_EQ(menu.FindItem(0), nullptr);
+  EXPECT_EQ(menu.FindItem(3), nullptr);
+  EXPECT_EQ(menu.MeasureItem(), CSize(60, 16));
+  EXPECT_GT(menu.GetTextSize("Seven").cx, menu.GetTextSize("S").cx);
+}
+
+}  // namespace
