@@ -508,6 +508,20 @@ TEST_F(K34SampleSave, FailedSaveLeavesNoFileAndKeepsAnOldOne) {
   EXPECT_EQ(unit.RawCommands().size(), raw);
 }
 
+TEST_F(K34SampleSave, FolderSaveSavesEverySampleAndReportsTheOneThatFailed) {
+  CMemSmpFolder* folder = Load({"Kick", "Snare", "Hat"}, {{}, {}, {}});
+  const Bytes kick = Pattern(5000, 1), hat = Pattern(300, 2);
+  unit.mItems[{0x21, 0}] = kick;
+  unit.mItems[{0x21, 2}] = hat;
+  velmo::test::WriteFile(dir + "/Snare.wav", "old sample");
+  folder->OnMenuCommand(2);
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Kick.wav"), std::string(kick.begin(), kick.end()));
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Snare.wav"), "old sample");  // the unit sent nothing for it
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Hat.wav"), std::string(hat.begin(), hat.end()));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Hat.wav", "Kick.wav", "Snare.wav"}));
+  EXPECT_EQ(gFailedSaves, (std::vector<std::string>{dir + "/Snare.wav"}));
+}
+
 TEST_F(K34SampleSave, EscCancelsBeforeAnythingIsWritten) {
   CMemSmpFolder* folder = Load({"Kick"}, {{}});
   unit.mItems[{0x21, 0}] = Pattern(100, 1);

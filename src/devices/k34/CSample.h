@@ -41,6 +41,8 @@ class CSample : public CK34Device {
   // By the folder's sort mode: 0 number, 1 name (case ignored), 2 name reversed, 3 duration
   // (shortest first), 4 duration reversed, 5 sample rate (lowest first).
   int32_t QSCompareNodes(CNode* other) override;
+  // Saves of whole folders go through SaveTo as well (same file name, same safety).
+  void SaveNodeTo(SaveToData* data) override { SaveTo(data); }
   void StartAudition() override;
   void EndAudition() override;
   void DumpInfo() override {}
