@@ -1,10 +1,13 @@
 #include "CValueEdit.h"
 
 #include <QKeyEvent>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "CControl.h"
 #include "CSurfaceContainer.h"
+#include "ValueText.h"
 
 CValueEdit::CValueEdit(CRect r, CSurfaceContainer* view, CFont* font, CControl* owner)
     : QLineEdit(view ? view->viewport() : nullptr), mpOwner(owner) {
@@ -36,17 +39,29 @@ void CValueEdit::Place(CRect r, CSurfaceContainer* view, CFont* font, int maxLen
 int CValueEdit::GetInt() const {
   const std::string t = GetString();
   if (t.empty() || t == "MID") return 0;
-  if (t[0] == 'L' || t[0] == 'l' || t[0] == 'R' || t[0] == 'r') return std::atoi(t.c_str() + 1);
-  return std::atoi(t.c_str());
+  // Typed numbers are read whatever the locale and never overflow.
+  if (t[0] == 'L' || t[0] == 'l' || t[0] == 'R' || t[0] == 'r') return ctltext::ParseInt(t.substr(1));
+  return ctltext::ParseInt(t);
 }
 
 void CValueEdit::SetInt(int value) { SetString(std::to_string(value)); }
 
-float CValueEdit::GetFloat() const { return static_cast<float>(std::atof(GetString().c_str())); }
+// "." is the decimal point whatever the locale the program runs in.
+float CValueEdit::GetFloat() const {
+  const std::string t = GetString();
+  size_t i = 0;
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+  if (i < t.size() && t[i] == '+') ++i;
+  float v = 0.0f;
+  const auto [end, ec] = std::from_chars(t.data() + i, t.data() + t.size(), v);
+  if (end == t.data() + i || ec != std::errc() || !std::isfinite(v)) return 0.0f;
+  return v;
+}
 
 void CValueEdit::SetFloat(float value) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(value));
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, static_cast<double>(value), std::chars_format::fixed, 1);
+  *(ec == std::errc() ? end : buf) = 0;
   SetString(buf);
 }
 

@@ -4,6 +4,7 @@
 #include "CADSRCombo.h"
 #include "CCombo.h"
 #include "CFolderListCombo.h"
+#include "CValuePopupWnd.h"
 #include "Controls3Support.h"
 
 namespace {
@@ -259,6 +260,34 @@ TEST_F(Pickers, PlainFolderPickerOffersNoneAndTheChildren) {
   Click(CPoint(15, 60));
   EXPECT_EQ(lastMenu, "None=1");
   EXPECT_EQ(surface->Values(), (std::vector<int>{0}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ctl3;
+
+struct PickerPopups : ViewFixture {};
+
+TEST_F(PickerPopups, HoveringAPickerAsksForADelayedPopupWithTheAssignedName) {
+  TestNode folder("Samples");
+  auto* picker = Add(new CSampleFolderListCombo(CRect(0, 0, 88, 14), &folder, 0));
+  view->OnMouseMoveAt(0, CPoint(30, 26));
+  ASSERT_NE(picker->GetValuePopup(), nullptr);
+  EXPECT_TRUE(picker->GetValuePopup()->HasPendingShow());
+  EXPECT_EQ(picker->GetValuePopup()->GetText(), "Assign a sample");
+  view->OnMouseMoveAt(0, CPoint(200, 150));
+  EXPECT_EQ(picker->GetValuePopup(), nullptr);
+  picker->SetValue(std::string("KICK"));
+  view->OnMouseMoveAt(0, CPoint(30, 26));
+  ASSERT_NE(picker->GetValuePopup(), nullptr);
+  EXPECT_EQ(picker->GetValuePopup()->GetText(), "KICK");
+  // Opening the menu closes the popup.
+  Click(CPoint(30, 26));
+  EXPECT_EQ(menusShown, 1);
+  EXPECT_EQ(picker->GetValuePopup(), nullptr);
+  Fresh();
 }
 
 }  // namespace

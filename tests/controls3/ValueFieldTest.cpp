@@ -2,6 +2,7 @@
 // of unbound fields kept inside the field's range, percentage fields, theme colours, the
 // click-to-type label and the pictures a field holds.
 #include <QApplication>
+#include <climits>
 
 #include "CBitmapManager.h"
 #include "CEditCtrl.h"
@@ -201,6 +202,42 @@ TEST(ValueText, LeadingNumbersAreReadWithBoundsWhateverTheLocale) {
       {"5", 10, 0, 0, 10},
   };
   for (const Case& c : cases) EXPECT_EQ(ctltext::ParseLong(c.text, c.lo, c.hi, c.fallback), c.value) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ctl3;
+
+using ValueEditBox = ViewFixture;
+
+TEST_F(ValueEditBox, NumbersAreReadWithoutOverflowAndWithAPointForDecimals) {
+  auto* field = Add(new CEditCtrl(kField, true, 0, true));
+  Click(kOn);
+  CValueEdit* edit = view->GetValEdit();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(edit->GetOwner(), field);
+  struct Case {
+    const char* text;
+    int asInt;
+    float asFloat;
+  } cases[] = {
+      {"12", 12, 12.0f},          {"", 0, 0.0f},        {"MID", 0, 0.0f},   {"L10", 10, 0.0f},
+      {"r7", 7, 0.0f},            {"-3.5", -3, -3.5f},  {"2.25x", 2, 2.25f},
+      {"99999999999999999999", INT_MAX, 1e20f},        {"-99999999999999999999", INT_MIN, -1e20f},
+  };
+  for (const Case& c : cases) {
+    edit->setText(c.text);
+    EXPECT_EQ(edit->GetInt(), c.asInt) << c.text;
+    EXPECT_FLOAT_EQ(edit->GetFloat(), c.asFloat) << c.text;
+  }
+  edit->SetFloat(2.25f);
+  EXPECT_EQ(edit->GetString(), "2.2");
+  edit->SetFloat(-0.5f);
+  EXPECT_EQ(edit->GetString(), "-0.5");
+  edit->SetInt(-17);
+  EXPECT_EQ(edit->GetString(), "-17");
 }
 
 }  // namespace
