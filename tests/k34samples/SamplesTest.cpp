@@ -384,6 +384,33 @@ TEST_F(K34Samples, DeleteFromTheMenuDeletesTheSelectedSamplesInOrder) {
   EXPECT_EQ(unit.mSamples, (std::vector<std::string>{"Kick"}));
 }
 
+TEST_F(K34Samples, RefreshRereadsTheSelectedSamplesAndTheMenuFollowsTheSelection) {
+  CMemSmpFolder* folder = Load({"Kick", "Snare", "Hat"}, {{}, {}, {}});
+  auto items = Items(folder);
+  struct Case {
+    bool otherSelected;
+    const char* renameText;
+    unsigned short singleFlags;  // of Edit, Audition and Properties
+  } const cases[] = {{false, "Rename", 2}, {true, "Batch Rename ...", 0}};
+  for (const Case& c : cases) {
+    items[2]->SetSelected(c.otherSelected);
+    items[0]->SetSelected(1);
+    EXPECT_EQ(items[0]->GetMenuItemText(2), c.renameText);
+    for (unsigned short i : {0, 1, 2, 3}) EXPECT_EQ(items[0]->GetMenuItemFlags(i, 0), 2) << i;
+    for (unsigned short i : {5, 6, 7}) EXPECT_EQ(items[0]->GetMenuItemFlags(i, 0), c.singleFlags) << i;
+    EXPECT_EQ(items[0]->GetMenuItemFlags(4, 0), 0);
+  }
+  // The unit's samples changed: Refresh re-reads the selected ones only.
+  data[0].rate = data[1].rate = data[2].rate = 22050;
+  unit.mSamples = {"Kick2", "Snare2", "Hat2"};
+  items[0]->OnMenuCommand(0);
+  EXPECT_EQ(items[0]->GetName(), "Kick2");
+  EXPECT_EQ(items[0]->GetDataString(2), "22050");
+  EXPECT_EQ(items[1]->GetName(), "Snare");
+  EXPECT_EQ(items[1]->GetDataString(2), "44100");
+  EXPECT_EQ(items[2]->GetName(), "Hat2");
+}
+
 TEST_F(K34Samples, AuditionStartsAndTheStopPopupEndsIt) {
   CMemSmpFolder* folder = Load({"Kick", "Snare"}, {{}, {}});
   CSample* snare = Items(folder)[1];
