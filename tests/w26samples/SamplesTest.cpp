@@ -457,12 +457,27 @@ TEST_F(Samples, FolderSavesEverySampleAndUnitNamesStayInsideTheFolder) {
   for (const std::string& f : files) EXPECT_EQ(f.find('/'), std::string::npos);
   EXPECT_FALSE(fs::exists(fs::path(saveDir).parent_path().parent_path() / "escape.wav"));
   EXPECT_EQ(Contents(File("Kick.wav")), DataOf(0x0401));
+
+  // Saved again over those files, a sample the unit fails to send keeps its earlier copy.
+  unit.mGiveUpAtBlock = 1;
+  unit.mFolders[0x1C][0].data.assign(unit.mFolders[0x1C][0].data.size(), 0x33);
+  folder->OnMenuCommand(2);
+  EXPECT_NE(Contents(File("Kick.wav")), DataOf(0x0401));
+  EXPECT_EQ(Contents(File("Kick.wav")).size(), DataOf(0x0401).size());
+  size_t count = 0;
+  for (const auto& e : fs::directory_iterator(saveDir)) {
+    EXPECT_NE(e.path().filename().string().rfind(".velmo-", 0), 0u);  // nothing of the failed save is left
+    ++count;
+  }
+  EXPECT_EQ(count, 4u);
+  unit.mGiveUpAtBlock.reset();
+
   // The item menu's save uses the same safe names.
   const std::string second = velmo::test::MakeTempDir("save2");
   saveDir = second;
   Select({"../../escape"});
   Sample("../../escape")->OnMenuCommand(3);
-  size_t count = 0;
+  count = 0;
   for (const auto& e : fs::directory_iterator(second)) {
     ++count;
     EXPECT_EQ(Contents(e.path().string()), DataOf(0x0403));
@@ -471,7 +486,7 @@ TEST_F(Samples, FolderSavesEverySampleAndUnitNamesStayInsideTheFolder) {
   EXPECT_FALSE(fs::exists(fs::path(second).parent_path().parent_path() / "escape.wav"));
 }
 
-TEST_F(Samples, FailedSaveLeavesNoFileKeepsTheMarkAndIsReported) {
+TEST_F(Samples, FailedSaveWritesNothingKeepsEarlierCopyAndMarkAndIsReported) {
   unit.mFolders[0x1C][1].modified = true;  // Snare
   Open();
   CSample* snare = Sample("Snare");
@@ -479,12 +494,24 @@ TEST_F(Samples, FailedSaveLeavesNoFileKeepsTheMarkAndIsReported) {
   std::string dir = saveDir;
   data.mpPath = &dir;
 
-  // The unit gives up in the middle of the transfer.
+  auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(saveDir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+
+  // The unit gives up in the middle of the transfer: nothing is written, and an earlier
+  // copy the user agreed to replace is still there.
   unit.mGiveUpAtBlock = 2;
   EXPECT_EQ(snare->SaveToFolder(&data), 0);
-  EXPECT_FALSE(fs::exists(File("Snare.wav")));
+  EXPECT_TRUE(listing().empty());
+  velmo::test::WriteFile(File("Snare.wav"), "old");
+  EXPECT_EQ(snare->SaveToFolder(&data), 0);
+  EXPECT_EQ(Contents(File("Snare.wav")), "old");
+  EXPECT_EQ(listing(), std::vector<std::string>{"Snare.wav"});
   EXPECT_TRUE(snare->IsModified());
-  ASSERT_EQ(failed.size(), 1u);
+  ASSERT_EQ(failed.size(), 2u);
   EXPECT_EQ(failed[0], File("Snare.wav"));
 
   // Once the batch was ended (the abort flag), the next save ends as cancelled, writing
@@ -500,7 +527,7 @@ TEST_F(Samples, FailedSaveLeavesNoFileKeepsTheMarkAndIsReported) {
         }
       },
       CVelmoException);
-  EXPECT_FALSE(fs::exists(File("Snare.wav")));
+  EXPECT_EQ(Contents(File("Snare.wav")), "old");
   unit.mGiveUpAtBlock.reset();
   CHub::mpOSConnect->SetOverwriteFlag();
   EXPECT_EQ(snare->SaveToFolder(&data), 1);
@@ -511,7 +538,7 @@ TEST_F(Samples, FailedSaveLeavesNoFileKeepsTheMarkAndIsReported) {
   std::string missing = saveDir + "/no/such/folder";
   data.mpPath = &missing;
   EXPECT_EQ(Sample("Hat")->SaveToFolder(&data), 0);
-  EXPECT_EQ(failed.size(), 2u);
+  EXPECT_EQ(failed.size(), 3u);
 
   // The overwrite question answered no keeps the file as it was.
   velmo::test::WriteFile(File("Hat.wav"), "old");

@@ -1,6 +1,9 @@
 #include "CSample.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "CExtFolder.h"
@@ -56,6 +59,34 @@ void CloseQuietly(CFile& file) {
   } catch (const CFileException&) {
   }
 }
+
+// A hidden folder made beside a destination file, removed with whatever is left in it.
+class StagingFolder {
+ public:
+  explicit StagingFolder(const std::string& destination) {
+    const size_t slash = destination.find_last_of('/');
+    std::string pattern = (slash == std::string::npos ? std::string() : destination.substr(0, slash + 1)) + ".velmo-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data())) mDir = buffer.data();
+  }
+  ~StagingFolder() {
+    if (mDir.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(mDir, ec);
+  }
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+  // The destination's file name inside the folder; empty when the folder could not be made.
+  std::string Path(const std::string& destination) const {
+    if (mDir.empty()) return std::string();
+    const size_t slash = destination.find_last_of('/');
+    return mDir + "/" + (slash == std::string::npos ? destination : destination.substr(slash + 1));
+  }
+
+ private:
+  std::string mDir;
+};
 
 // The samples among `node`'s siblings that are selected, `node` itself included, in chain
 // order.
@@ -170,8 +201,13 @@ uchar CSample::SaveToFolder(SaveToData* data) {
   const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
 
+  // The file arrives in a private folder beside its destination, under its own name, and
+  // takes its place only once it is whole: a failed transfer leaves neither a partial file
+  // nor a lost earlier copy.
+  StagingFolder staging(path);
+  const std::string temp = staging.Path(path);
   CFile file;
-  if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite)) {
+  if (temp.empty() || !file.Open(temp, CFile::modeCreate | CFile::modeReadWrite)) {
     ReportSaveFailure(this, path);
     return 0;
   }
@@ -183,13 +219,11 @@ uchar CSample::SaveToFolder(SaveToData* data) {
     ok = 0;
   } catch (const CVelmoException&) {
     CloseQuietly(file);
-    std::remove(path.c_str());
     throw;
   }
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = 0;
   if (!ok) {
-    // No file that looks like a saved sample is left behind.
     CloseQuietly(file);
-    std::remove(path.c_str());
     ReportSaveFailure(this, path);
   }
   return ok;

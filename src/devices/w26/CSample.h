@@ -26,6 +26,8 @@ class CSample : public CMemItem {
   // Writes the sample's WAV file from the unit into `file`; 1 only when the whole file
   // arrived (the modified mark is cleared then, and only then).
   uchar Upload(CFile* file) override;
+  // A folder's save saves each sample as the sample's own save does.
+  void SaveNodeTo(SaveToData* data) override { SaveToFolder(data); }
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
   short GetDefaultMenuItem() override { return 5; }
