@@ -13,6 +13,7 @@
 
 #include "CMemItem.h"
 #include "CMulti.h"
+#include "CPad.h"
 #include "CProgramData.h"
 #include "CProgramEditorCreator.h"
 #include "CW26SysEx.h"
@@ -330,6 +331,31 @@ TEST_F(Programs, DroppedOnAMultiPartTheProgramPlaysThere) {
   Program("Bass")->OnDropped(&stray);
   Program("Bass")->OnDropped(nullptr);
   EXPECT_EQ(unit.mFrames.size(), from);
+}
+
+TEST_F(Programs, OnThePadModelTheCurrentDrumProgramPlaysItsOwnPadMap) {
+  unit.mModel = 2;
+  unit.mOsMinor = 16;
+  progs[0x0303].type = 1;
+  ASSERT_NE(Start(), nullptr);  // the pad model opens its memory itself
+  ASSERT_TRUE(device->IsRVT7740());
+  folder = dynamic_cast<w26::CMemPrgFolder*>(Child(device->GetChild(), "Programs"));
+  ASSERT_NE(folder, nullptr);
+  w26::CProgram* bass = Program("Bass");
+  ASSERT_NE(bass->GetPad(), nullptr);
+  const size_t from = unit.mFrames.size();
+  bass->OnSetCurrent(1);
+  EXPECT_NE(bass->GetProgramData(), nullptr);
+  EXPECT_EQ(device->GetCurrentPad(), bass->GetPad());
+  size_t padReads = 0;
+  for (const Bytes& b : Bodies(from)) padReads += b.size() > 8 && b[0] == 0x62 && b[1] == 0x03 && b[7] == 0x18;
+  EXPECT_GT(padReads, 0u);
+  // A program that goes takes its map out of use first.
+  unit.mFolders[0x14].pop_back();
+  folder->UpdateFolder(0);
+  EXPECT_EQ(Program("Bass"), nullptr);
+  EXPECT_NE(device->GetCurrentPad(), nullptr);
+  EXPECT_NE(device->GetCurrentPad()->GetMode(), w26::CPad::ePadProgram);
 }
 
 class ProgramSave : public ProgramFixture {

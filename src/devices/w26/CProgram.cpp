@@ -69,6 +69,8 @@ CProgram::CProgram(CW26Device* device, std::string name, unsigned long handle) :
 CProgram::~CProgram() {
   CIntParameter::DestroyParameterList(mpParams);
   mpParams = nullptr;
+  // The device stops using this program's pad map before it goes.
+  if (mpDevice) mpDevice->CheckPadValid(this);
   delete mpProgramData;
   delete mpEditor;
   delete mpModMatrix;
@@ -222,7 +224,10 @@ void CProgram::SyncDataWithDevice() {
     Status("");
     RefreshView();
   }
-  if (GetProgramType() == 1 && !mpPad) mpPad = new CPad(this);
+  if (GetProgramType() == 1) {
+    if (!mpPad) mpPad = new CPad(this);
+    mpPad->LoadFromDevice();
+  }
 }
 
 void CProgram::SyncKeygroups(uchar refreshCurrent) {
@@ -283,7 +288,10 @@ void CProgram::ShowEditor() {
 
 void CProgram::OnSetCurrent(uchar current) {
   if (mpEditor) mpEditor->SetActive(current);
-  if (current && mpDevice && mpDevice->IsRVT7740()) LoadProgramData();
+  if (current && mpDevice && mpDevice->IsRVT7740()) {
+    LoadProgramData();
+    mpDevice->SetCurrentPad(GetProgramType() == 1 ? mpPad : nullptr);
+  }
 }
 
 void CProgram::Audition(uchar note, uchar velocity) {
