@@ -776,6 +776,8 @@ TEST_F(Samples, DropsOntoADiskOfTheSameUnitOnly) {
 
 TEST_F(Samples, DropsOntoAProgramFromItsEditorGiveAZoneTheSample) {
   unit.mParams[{0x62, 9}] = V::Byte(2);  // every program has two keygroups
+  unit.mParams[{0x61, 4}] = V::Byte(0);  // each spanning the whole keyboard
+  unit.mParams[{0x61, 5}] = V::Byte(127);
   Open();
   CSample* hat = Sample("Hat");
   auto* piano = dynamic_cast<w26::CProgram*>(Child(Child(device->GetChild(), "Programs"), "Piano"));
@@ -815,6 +817,13 @@ TEST_F(Samples, DropsOntoAProgramFromItsEditorGiveAZoneTheSample) {
   EXPECT_TRUE(sentName(from));
   ASSERT_NE(piano->GetProgramData()->GetZoneSampleParam(1, 2), nullptr);
   EXPECT_EQ(std::string(piano->GetProgramData()->GetZoneSampleParam(1, 2)->GetText()), "Hat");
+
+  // Dropped on a note, into the keygroup that already covers it: its first zone.
+  uint8_t onNote60[4] = {0, 0, 60, 1};
+  drop.mpDetails = onNote60;
+  Sample("Kick")->OnDropped(&drop);
+  ASSERT_NE(piano->GetProgramData()->GetZoneSampleParam(0, 1), nullptr);
+  EXPECT_EQ(std::string(piano->GetProgramData()->GetZoneSampleParam(0, 1)->GetText()), "Kick");
 }
 
 }  // namespace
