@@ -417,6 +417,11 @@ TEST_F(ProgramSave, AFailedSaveLeavesNoFileKeepsTheMarkAndIsReported) {
   const size_t before = callbacks.size();
   EXPECT_EQ(piano->SaveToFolder(&data), 0);
   EXPECT_FALSE(std::filesystem::exists(dir + "/Piano.nvp"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir));  // nothing of the transfer is left behind
+  // An earlier copy survives a failed save over it.
+  WriteFile(dir + "/Piano.nvp", "earlier");
+  EXPECT_EQ(piano->SaveToFolder(&data), 0);
+  EXPECT_EQ(ReadFile(dir + "/Piano.nvp"), "earlier");
   EXPECT_TRUE(piano->IsModified());
   EXPECT_NE(std::find(callbacks.begin() + long(before), callbacks.end(), eCBTransferFailed), callbacks.end());
 }

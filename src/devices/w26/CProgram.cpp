@@ -1,6 +1,9 @@
 #include "CProgram.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <cstdio>
 #include <memory>
 
@@ -54,6 +57,34 @@ class BusyCursor {
   }
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+class StagingFolder {
+ public:
+  explicit StagingFolder(const std::string& destination) {
+    const size_t slash = destination.find_last_of('/');
+    const std::string pattern =
+        (slash == std::string::npos ? std::string() : destination.substr(0, slash + 1)) + ".velmo-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data())) mDir = buffer.data();
+  }
+  ~StagingFolder() {
+    if (mDir.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(mDir, ec);
+  }
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+  // The destination's file name inside the folder; empty when the folder could not be made.
+  std::string Path(const std::string& destination) const {
+    if (mDir.empty()) return std::string();
+    const size_t slash = destination.find_last_of('/');
+    return mDir + "/" + (slash == std::string::npos ? destination : destination.substr(slash + 1));
+  }
+
+ private:
+  std::string mDir;
 };
 
 }  // namespace
@@ -543,31 +574,28 @@ uchar CProgram::SaveToFolder(SaveToData* data) {
     throw CVelmoException(kSource, 1033, eNVErrOpCancelled, eNVLevelError);
   const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram);
   if (!OS() || OS()->DoOverwriteFile(path, data->mWarnOverwrite)) {
+    // The program arrives in a private folder beside its destination and takes its place
+    // only once it is whole: a failed transfer leaves neither a partial file nor a lost
+    // earlier copy.
+    StagingFolder staging(path);
+    const std::string temp = staging.Path(path);
     bool ok = false;
     {
       CFile file;
       std::string error;
-      if (file.Open(path, CFile::modeCreate | CFile::modeReadWrite, &error)) {
+      if (!temp.empty() && file.Open(temp, CFile::modeCreate | CFile::modeReadWrite, &error)) {
         try {
           ok = Upload(&file) != 0;
           file.Close();
         } catch (CFileException&) {
           ok = false;
-        } catch (CVelmoException&) {
-          try {
-            file.Close();
-          } catch (...) {
-          }
-          std::remove(path.c_str());
-          throw;
         }
       } else {
         DebugLog::Out("program file %s: %s\n", path.c_str(), error.c_str());
       }
     }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
-      // No partial program is left behind to pass for a saved one; the user is told.
-      std::remove(path.c_str());
       std::string failed = path;
       VelmoDownloadData report;
       report.mpPath = &failed;
