@@ -77,8 +77,9 @@ TEST(BuiltinPictures, EveryLibraryAndProgramPictureIsThere) {
     EXPECT_FALSE(velmo::BuiltinModule("W26")->IconImage(id, 16).isNull()) << id;
   for (int id : {10006, 10037, 10008, 10014, 10036, 3004, 10030})
     EXPECT_FALSE(velmo::BuiltinModule("K34Device")->IconImage(id, 32).isNull()) << id;
-  // Id spaces are apart: 11012 is a cursor and an icon of the library, but no bitmap.
-  EXPECT_TRUE(lib->Image(11012).isNull());
+  // Id spaces are apart: 2000 is a cursor of the library, but no bitmap (11012 is all three:
+  // cursor, icon and a keyboard highlight picture).
+  EXPECT_TRUE(lib->Image(2000).isNull());
 }
 
 TEST(ThemePacks, DefaultThemeFilesOpenAndFallBackToTheBuiltinPictures) {
