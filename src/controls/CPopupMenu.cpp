@@ -106,7 +106,7 @@ void Fill(const CPopupMenu& from, QMenu& to, std::map<QAction*, UINT>& ids) {
   for (const CPopupMenu::Item& item : from.Items()) {
     QString text = QString::fromStdString(item.text);
     // Owner-drawn items are as wide as the menu's item width: longer texts end in "...".
-    if (item.ownerDrawn) text = fm.elidedText(text, Qt::ElideRight, std::max(from.GetItemWidth() - 4, 8));
+    if (item.ownerDrawn) text = fm.elidedText(text, Qt::ElideRight, std::max(from.GetItemWidth(), 8));
     // No mnemonics: "&" is an ordinary character.
     text.replace("&", "&&");
     if (item.sub) {

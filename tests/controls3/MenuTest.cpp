@@ -1,6 +1,11 @@
 // Popup and folder menus: what a folder menu offers and which file a choice names, a folder
 // that changes or loops while the menu is built or open, cancelled menus, and controls that
 // go away while their menu is open.
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
 #include <filesystem>
 
 #include "CCombo.h"
@@ -139,6 +144,44 @@ TEST_F(ControlMenus, MenuItemsKeepTheirIdsAndSubMenusAreSearched) {
   EXPECT_EQ(menu.FindItem(3), nullptr);
   EXPECT_EQ(menu.MeasureItem(), CSize(60, 16));
   EXPECT_GT(menu.GetTextSize("Seven").cx, menu.GetTextSize("S").cx);
+}
+
+}  // namespace
+
+namespace {
+
+// The interactive menu itself, answered by the keyboard once it is open.
+TEST(RealMenu, ShowsTheItemsAndSubMenusAndAnswersTheChosenId) {
+  CPopupMenu::TrackHook() = nullptr;
+  CPopupMenu menu(60, false);
+  menu.AppendItem(1, "One");
+  CPopupMenu* sub = menu.AppendSubMenu("More", 48, false);
+  sub->AppendItem(7, "Seven & eight", false);
+  menu.AppendItem(2, "Two");
+  QStringList seen;
+  bool found = false;
+  QTimer::singleShot(0, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    found = true;
+    QAction* two = nullptr;
+    for (QAction* a : popup->actions()) {
+      seen << a->text();
+      if (a->menu())
+        for (QAction* s : a->menu()->actions()) seen << ">" + s->text();
+      if (a->text() == "Two") two = a;
+    }
+    popup->setActiveAction(two);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(popup, &enter);
+  });
+  // Never hang: whatever is still open goes after two seconds.
+  QTimer::singleShot(2000, [] {
+    if (QWidget* w = QApplication::activePopupWidget()) w->close();
+  });
+  EXPECT_EQ(menu.Track(CPoint(10, 10)), 2u);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(seen, (QStringList{"One", "More", ">Seven && eight", "Two"}));
 }
 
 }  // namespace
