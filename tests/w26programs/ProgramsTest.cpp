@@ -406,6 +406,12 @@ TEST_F(ProgramSave, TheWholeFolderSavesEveryProgram) {
   folder->SaveNodeAndChildrenTo(&data, 0);
   for (const fakew26::Item& item : unit.mFolders[0x14])
     EXPECT_EQ(FileBytes(dir + "/" + item.name + ".nvp"), item.data) << item.name;
+  // Saved again while the unit fails: the earlier files stay as they were.
+  WriteFile(dir + "/Piano.nvp", "earlier");
+  unit.mGiveUpAtBlock = 1;
+  folder->SaveNodeAndChildrenTo(&data, 0);
+  EXPECT_EQ(ReadFile(dir + "/Piano.nvp"), "earlier");
+  EXPECT_EQ(FileBytes(dir + "/Bass.nvp"), unit.FindItem(0x14, 0x0303)->data);
 }
 
 TEST_F(ProgramSave, AFailedSaveLeavesNoFileKeepsTheMarkAndIsReported) {

@@ -572,39 +572,49 @@ uchar CProgram::SaveToFolder(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
   if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed())
     throw CVelmoException(kSource, 1033, eNVErrOpCancelled, eNVLevelError);
+  if (!SaveProgramFile(data)) return 0;
+  if (data->mSaveSamples) return SaveSamplesToFolder(data);
+  return 1;
+}
+
+void CProgram::SaveNodeTo(SaveToData* data) {
+  // A folder save writes the program file the same way (its samples go with the samples).
+  if (!data || !data->mpPath || (OS() && OS()->GetAbortOpFlag())) return;
+  SaveProgramFile(data);
+}
+
+uchar CProgram::SaveProgramFile(SaveToData* data) {
   const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram);
-  if (!OS() || OS()->DoOverwriteFile(path, data->mWarnOverwrite)) {
-    // The program arrives in a private folder beside its destination and takes its place
-    // only once it is whole: a failed transfer leaves neither a partial file nor a lost
-    // earlier copy.
-    StagingFolder staging(path);
-    const std::string temp = staging.Path(path);
-    bool ok = false;
-    {
-      CFile file;
-      std::string error;
-      if (!temp.empty() && file.Open(temp, CFile::modeCreate | CFile::modeReadWrite, &error)) {
-        try {
-          ok = Upload(&file) != 0;
-          file.Close();
-        } catch (CFileException&) {
-          ok = false;
-        }
-      } else {
-        DebugLog::Out("program file %s: %s\n", path.c_str(), error.c_str());
+  if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
+  // The program arrives in a private folder beside its destination and takes its place
+  // only once it is whole: a failed transfer leaves neither a partial file nor a lost
+  // earlier copy.
+  StagingFolder staging(path);
+  const std::string temp = staging.Path(path);
+  bool ok = false;
+  {
+    CFile file;
+    std::string error;
+    if (!temp.empty() && file.Open(temp, CFile::modeCreate | CFile::modeReadWrite, &error)) {
+      try {
+        ok = Upload(&file) != 0;
+        file.Close();
+      } catch (CFileException&) {
+        ok = false;
       }
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-      std::string failed = path;
-      VelmoDownloadData report;
-      report.mpPath = &failed;
-      report.mpDevice = GetDeviceNode();
-      Callback(eCBTransferFailed, &report);
-      return 0;
+    } else {
+      DebugLog::Out("program file %s: %s\n", path.c_str(), error.c_str());
     }
   }
-  if (data->mSaveSamples) return SaveSamplesToFolder(data);
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) {
+    std::string failed = path;
+    VelmoDownloadData report;
+    report.mpPath = &failed;
+    report.mpDevice = GetDeviceNode();
+    Callback(eCBTransferFailed, &report);
+    return 0;
+  }
   return 1;
 }
 

@@ -44,6 +44,7 @@ class CProgram : public CMemItem {
   uchar OnBroadcastMessage(CInternalMsg* msg) override;
   uchar PostInit() override;
   uchar LoadDependantFiles(std::string folder) override;
+  void SaveNodeTo(SaveToData* data) override;
   uchar CanAcceptDropType(uint32_t) override { return 0; }
   uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
   uint32_t GetFileType() override;
@@ -96,6 +97,9 @@ class CProgram : public CMemItem {
 
  private:
   void CreateParameters();
+  // Writes the program file into the destination folder (after the overwrite question);
+  // 0 when it could not be written whole, which is reported.
+  uchar SaveProgramFile(SaveToData* data);
   CIntParameter* Param(uchar item) const;
   // The selected siblings (this one when none is selected), walked until Esc.
   template <class F>
