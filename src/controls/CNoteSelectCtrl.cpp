@@ -16,7 +16,8 @@ CNoteSelectCtrl::CNoteSelectCtrl(CRect bounds, bool editable, unsigned colourStr
 
 void CNoteSelectCtrl::PostInit() {
   mTextColour = kDefaultColour;
-  mOwnColour = LoadThemeColour(mColourStringId, mTextColour);
+  LoadThemeColour(mColourStringId, mTextColour);
+  mOwnColour = mTextColour != kDefaultColour;
 }
 
 void CNoteSelectCtrl::OnResourceHandleChange() { PostInit(); }

@@ -289,6 +289,12 @@ TEST_F(Keyboards, TheNoteFieldKeepsItsLimits) {
   Down(CPoint(80, 128));
   EXPECT_TRUE(view->IsEditOpen());
   view->CloseValEdit();
+  // The theme's colour string gives the text colour; a broken or missing one the default.
+  module.strings[700] = "IDC(255000000)";
+  module.strings[701] = "IDC(25";
+  EXPECT_EQ(Add(new CNoteSelectCtrl(CRect(0, 120, 40, 136), true, 700))->GetTextColour(), RGB(255, 0, 0));
+  EXPECT_EQ(Add(new CNoteSelectCtrl(CRect(0, 140, 40, 156), true, 701))->GetTextColour(), CNoteSelectCtrl::kDefaultColour);
+  EXPECT_EQ(Add(new CNoteSelectCtrl(CRect(0, 160, 40, 176), true, 702))->GetTextColour(), CNoteSelectCtrl::kDefaultColour);
 }
 
 }  // namespace
