@@ -291,3 +291,29 @@ TEST_F(PickerPopups, HoveringAPickerAsksForADelayedPopupWithTheAssignedName) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ctl3;
+
+using DefaultComboPictures = ViewFixture;
+
+TEST_F(DefaultComboPictures, ComboBackgroundsFitTheCombosThatDrawThem) {
+  view->SetResourceHandle(velmo::BuiltinModule("W26Program"));
+  struct Case {
+    UINT id;
+    int w, h;
+  } cases[] = {{13876, 49, 15}, {13877, 68, 15}};
+  for (const Case& c : cases) {
+    const QImage img = velmo::BuiltinModule("W26Program")->Image(static_cast<int>(c.id));
+    ASSERT_FALSE(img.isNull()) << c.id;
+    EXPECT_EQ(img.size(), QSize(c.w, c.h)) << c.id;
+    auto* combo = Add(new CCombo(CRect(0, 0, c.w, c.h), kEntries, 3, false, 0));
+    combo->SetBitmapID(c.id);
+    // The box's left edge, beside the centred text, comes from the picture.
+    EXPECT_EQ(Pixel(10 + 1, 20 + c.h / 2), img.pixel(1, c.h / 2) | 0xFF000000u) << c.id;
+    Fresh();
+  }
+}
+
+}  // namespace
