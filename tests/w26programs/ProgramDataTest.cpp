@@ -224,11 +224,14 @@ TEST_F(ProgramData, KeygroupsCopiedPastedAndDuplicatedThroughFiles) {
   EXPECT_EQ(unit.mReceived[before + 1].data, unit.mKeygroupFile);
   EXPECT_EQ(data->GetNumKeygroups(), 3);
 
-  // A dump that fails leaves no clipboard file and nothing to paste.
+  // A dump that fails leaves the clipboard as it was, and nothing of itself.
+  WriteFile(clipboard, "earlier keygroup");
   unit.mGiveUpAtBlock = 0;
   EXPECT_FALSE(data->CopyKeygroup(1));
-  EXPECT_EQ(w26::CProgramData::mClipboardFull, 0);
-  EXPECT_FALSE(std::filesystem::exists(clipboard));
+  EXPECT_EQ(w26::CProgramData::mClipboardFull, 1);
+  EXPECT_EQ(ReadFile(clipboard), "earlier keygroup");
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(clipboard).parent_path()))
+    EXPECT_EQ(e.path().filename().string().rfind(".velmo-", 0), std::string::npos) << e.path();
   const size_t sends = unit.mReceived.size();
   EXPECT_FALSE(data->DuplicateKeygroup(1, 1));
   EXPECT_EQ(unit.mReceived.size(), sends);

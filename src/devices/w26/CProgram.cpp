@@ -1,9 +1,6 @@
 #include "CProgram.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <cstdio>
 #include <memory>
 
@@ -16,6 +13,7 @@
 #include "CProgramData.h"
 #include "CProgramEditorCreator.h"
 #include "CSample.h"
+#include "CStagingFolder.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
@@ -57,34 +55,6 @@ class BusyCursor {
   }
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-class StagingFolder {
- public:
-  explicit StagingFolder(const std::string& destination) {
-    const size_t slash = destination.find_last_of('/');
-    const std::string pattern =
-        (slash == std::string::npos ? std::string() : destination.substr(0, slash + 1)) + ".velmo-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data())) mDir = buffer.data();
-  }
-  ~StagingFolder() {
-    if (mDir.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(mDir, ec);
-  }
-  StagingFolder(const StagingFolder&) = delete;
-  StagingFolder& operator=(const StagingFolder&) = delete;
-  // The destination's file name inside the folder; empty when the folder could not be made.
-  std::string Path(const std::string& destination) const {
-    if (mDir.empty()) return std::string();
-    const size_t slash = destination.find_last_of('/');
-    return mDir + "/" + (slash == std::string::npos ? destination : destination.substr(slash + 1));
-  }
-
- private:
-  std::string mDir;
 };
 
 }  // namespace
@@ -589,7 +559,7 @@ uchar CProgram::SaveProgramFile(SaveToData* data) {
   // The program arrives in a private folder beside its destination and takes its place
   // only once it is whole: a failed transfer leaves neither a partial file nor a lost
   // earlier copy.
-  StagingFolder staging(path);
+  CStagingFolder staging(path);
   const std::string temp = staging.Path(path);
   bool ok = false;
   {

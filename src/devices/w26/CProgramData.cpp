@@ -10,6 +10,7 @@
 #include "CProgramEditorCreator.h"
 #include "CProgramLevelList.h"
 #include "CProgramVoiceList.h"
+#include "CStagingFolder.h"
 #include "CW26Device.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
@@ -173,11 +174,15 @@ bool CProgramData::ReceiveKeygroupToFile(std::string path, unsigned short number
   const int wire = WireIndexOf(number);
   CW26Device* device = mpProgram ? mpProgram->GetDevice() : nullptr;
   if (!device || !device->GetMaster() || wire < 0 || wire >= mNumKeygroups || path.empty()) return false;
+  // The dump takes the file's place only once it arrived whole: a failed one leaves neither
+  // a partial keygroup nor a lost earlier file.
+  CStagingFolder staging(path);
+  const std::string temp = staging.Path(path);
   bool ok = false;
   {
     CFile file;
     std::string error;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite, &error)) {
+    if (temp.empty() || !file.Open(temp, CFile::modeCreate | CFile::modeReadWrite, &error)) {
       DebugLog::Out("keygroup file %s: %s\n", path.c_str(), error.c_str());
       return false;
     }
@@ -195,9 +200,7 @@ bool CProgramData::ReceiveKeygroupToFile(std::string path, unsigned short number
       ok = false;
     }
   }
-  // A dump that did not arrive whole leaves no file that could pass for a keygroup.
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  return ok && std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
 bool CProgramData::SendKeygroupFile(std::string path, unsigned short number) {
@@ -221,9 +224,10 @@ bool CProgramData::SendKeygroupFile(std::string path, unsigned short number) {
 }
 
 bool CProgramData::CopyKeygroup(unsigned short number) {
-  // The clipboard holds a keygroup only when the whole dump arrived.
-  mClipboardFull = ReceiveKeygroupToFile(TempPath(kClipboardFile), number) ? 1 : 0;
-  return mClipboardFull != 0;
+  // A failed copy leaves the clipboard as it was.
+  if (!ReceiveKeygroupToFile(TempPath(kClipboardFile), number)) return false;
+  mClipboardFull = 1;
+  return true;
 }
 
 bool CProgramData::PasteKeygroup(unsigned short number) { return SendKeygroupFile(TempPath(kClipboardFile), number); }
