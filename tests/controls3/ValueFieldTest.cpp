@@ -3,6 +3,7 @@
 // click-to-type label and the pictures a field holds.
 #include <QApplication>
 #include <climits>
+#include <functional>
 
 #include "CBitmapManager.h"
 #include "CEditCtrl.h"
@@ -238,6 +239,40 @@ TEST_F(ValueEditBox, NumbersAreReadWithoutOverflowAndWithAPointForDecimals) {
   EXPECT_EQ(edit->GetString(), "-0.5");
   edit->SetInt(-17);
   EXPECT_EQ(edit->GetString(), "-17");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ctl3;
+
+using FieldColours = ViewFixture;
+
+TEST_F(FieldColours, TheTextBrightensWhileThePointerIsOverTheField) {
+  module.strings[930] = "IDC(010020030)";
+  struct Case {
+    std::function<CEditCtrl*()> make;
+    COLORREF idle, hover;
+  } cases[] = {
+      {[] { return new CEditCtrl(kField, true, 0, true); }, CEditCtrl::kDefaultColour, RGB(255, 215, 0)},
+      {[] { return new CEditCtrl(kField, true, 930, true); }, RGB(10, 20, 30), RGB(255, 255, 255)},
+      {[] { return new CPadSensEditCtrl(kField, true, 0, true); }, RGB(0, 0, 0), RGB(255, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    CEditCtrl* field = Add(c.make());
+    EXPECT_EQ(field->CurrentTextColour(), c.idle);
+    view->OnMouseMoveAt(0, kOn);
+    EXPECT_EQ(field->CurrentTextColour(), c.hover);
+    view->OnMouseMoveAt(0, CPoint(250, 150));
+    EXPECT_EQ(field->CurrentTextColour(), c.idle);
+    Fresh();
+  }
+  // A disabled field does not light up.
+  CEditCtrl* off = Add(new CEditCtrl(kField, true, 0, true));
+  off->Enable(false);
+  view->OnMouseMoveAt(0, kOn);
+  EXPECT_EQ(off->CurrentTextColour(), CEditCtrl::kDefaultColour);
 }
 
 }  // namespace
