@@ -438,6 +438,13 @@ TEST_F(K34Multis, RenameGoesThroughTheCurrentMulti) {
       {"Live", "Stage", false, {Req("0C 06 00 00"), Req("0C 30 53 74 61 67 65 00")}, "Stage"},
       {"Stage", "STAGE", false,
        {Req("0C 06 00 00"), Req("0C 30 23 42 23 53 23 42 23 48 23 48 23 00"), Req("0C 30 53 54 41 47 45 00")}, "STAGE"},
+      {"STAGE", std::string(70, 'n'), false, {Req("0C 06 00 00"), Req("0C 30 " + [] {
+         std::string h;
+         for (int i = 0; i < 58; ++i) h += "6E ";
+         return h;
+       }() + "00")}, std::string(58, 'n')},
+      {std::string(58, 'n'), "STAGE", false,
+       {Req("0C 06 00 00"), Req("0C 30 53 54 41 47 45 00")}, "STAGE"},
       {"STAGE", "Bad", true, {Req("0C 06 00 00"), Req("0C 30 42 61 64 00")}, "STAGE"},
   };
   for (const Case& c : cases) {
@@ -546,6 +553,61 @@ TEST_F(K34Multis, SaveMenuSavesEverySelectedMultiIntoTheChosenFolder) {
   Multi("Live")->OnMenuCommand(3);
   EXPECT_EQ(velmo::test::ReadFile(gSaveFolder + "/Live.nvm"), std::string("\x01\x02\x03"));
   EXPECT_EQ(velmo::test::ReadFile(gSaveFolder + "/Studio.nvm"), std::string("\x04\x05"));
+}
+
+TEST_F(K34Multis, SavingWithProgramsSavesEachProgramOncePerMulti) {
+  dev->Expand(1);
+  const std::string dir = velmo::test::MakeTempDir("k34p");
+  unit.mItems[{0x25, 1}] = {7, 7};
+  std::string folder = dir;
+  SaveToData data;
+  data.mpPath = &folder;
+  data.mSavePrograms = 1;
+  auto programUploads = [&] {
+    size_t n = 0;
+    for (const Bytes& c : unit.RawCommands()) n += !c.empty() && c[0] != 0x25 && c[0] % 2 == 1 && c[0] >= 0x21 && c[0] <= 0x2D;
+    return n;
+  };
+  // "Studio" plays "Bass" on both parts: the program is saved at most once, and only as a
+  // program file.
+  const size_t before = programUploads();
+  EXPECT_TRUE(Multi("Studio")->SaveTo(&data));
+  EXPECT_TRUE(fs::exists(dir + "/Studio.nvm"));
+  EXPECT_LE(programUploads(), before + 1);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string file = entry.path().filename().string();
+    EXPECT_TRUE(file == "Studio.nvm" || file == "Bass.nvp") << file;
+  }
+  // The saved marks are cleared afterwards: the next multi saves it again.
+  EXPECT_FALSE(dynamic_cast<CFolderNode*>(Multi("Studio")->GetRelativeFolder())->GetChildItemByName("Bass")->IsSaved());
+}
+
+TEST_F(K34Multis, LoadingAMultiFileLoadsItsPartsProgramsFromTheSameFolder) {
+  dev->Expand(1);
+  const std::string dir = velmo::test::MakeTempDir("k34l");
+  velmo::test::WriteFile(dir + "/Bass.nvp", "bass");
+  velmo::test::WriteFile(dir + "/.._x.nvp", "x");
+  parts[{1, 1}].program = "../x";  // a name from the unit never leaves the folder
+  unit.mReceivedFiles.clear();
+  Multi("Studio")->LoadDependantFiles(dir);
+  ASSERT_EQ(unit.mReceivedFiles.size(), 2u);
+  EXPECT_EQ(std::string(unit.mReceivedFiles[0].data.begin(), unit.mReceivedFiles[0].data.end()), "bass");
+  EXPECT_EQ(std::string(unit.mReceivedFiles[1].data.begin(), unit.mReceivedFiles[1].data.end()), "x");
+}
+
+TEST_F(K34Multis, AuditionPlaysOnThePartsThatUseTheProgram) {
+  dev->Expand(1);
+  CMulti* live = Multi("Live");
+  CNode* bass = live->GetRelativeFolder()->GetChildItemByName("Bass");
+  ASSERT_NE(bass, nullptr);
+  const size_t from = Sent();
+  live->AuditionProgram(bass, 60, 100);
+  // Only part 3 plays "Bass"; its MIDI channel is 3.
+  EXPECT_EQ(SentSince(from), std::vector<Bytes>{Hex("F0 47 5E 00 93 3C 64")});
+  // A multi whose parts are not made plays nothing.
+  const size_t after = Sent();
+  Multi("Studio")->AuditionProgram(bass, 60, 100);
+  EXPECT_EQ(Sent(), after);
 }
 
 // ---- Menu ----

@@ -411,7 +411,8 @@ uchar CMulti::SaveProgramsTo(SaveToData* data) {
     std::string name;
     if (!ReadPartProgramName(p, &name) || name.empty()) continue;
     CNode* program = programs->GetChildItemByName(name);
-    if (!program || program->IsSaved()) continue;
+    // Only a node that saves itself as a program file is saved here.
+    if (!program || program->IsSaved() || program->GetFileType() != FileTypeCode(".nvp")) continue;
     // The program's own save (which also saves its samples when asked); a program used by
     // several parts is saved once.
     program->SaveNodeTo(data);
