@@ -610,6 +610,31 @@ TEST_F(K34Multis, AuditionPlaysOnThePartsThatUseTheProgram) {
   EXPECT_EQ(Sent(), after);
 }
 
+TEST_F(K34Multis, MakeActiveSelectsTheMultiInMultiPlayMode) {
+  unit.mPlayMode = 1;  // not multi mode: no multi is active
+  dev->Expand(1);
+  EXPECT_EQ(Multis()->GetCurrentMulti(), nullptr);
+  struct Case {
+    const char* multi;
+    const char* other;
+    Bytes select;
+    bool setsMode;
+  } cases[] = {{"Studio", "Live", Req("0C 06 00 01"), true}, {"Live", "Studio", Req("0C 06 00 00"), false}};
+  for (const Case& c : cases) {
+    CMulti* m = Multi(c.multi);
+    ASSERT_FALSE(m->IsActive());
+    const size_t from = Sent();
+    m->OnMenuCommand(6);
+    const auto sent = SentSince(from);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), c.select), sent.end()) << c.multi;
+    EXPECT_EQ(std::find(sent.begin(), sent.end(), Req("02 10 00")) != sent.end(), c.setsMode) << c.multi;
+    EXPECT_TRUE(m->IsActive()) << c.multi;
+    EXPECT_FALSE(Multi(c.other)->IsActive()) << c.multi;
+    EXPECT_EQ(Multis()->GetCurrentMulti(), m);
+    EXPECT_NE(m->GetPart(1), nullptr);  // an active multi has its parts
+  }
+}
+
 // ---- Menu ----
 
 TEST_F(K34Multis, MenuTextsAndFlags) {
