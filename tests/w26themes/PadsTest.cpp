@@ -71,6 +71,9 @@ TEST_F(Pads, StartUpReadsChannelSensitivitiesAndTheChromaticMap) {
   std::vector<Bytes> expected{{0x07, 0x51}};
   for (uint8_t pad = 0; pad < 16; ++pad) expected.push_back({0x07, 0x52, pad});
   expected.push_back({0x07, 0x54});
+  // The unit's current program (not a drum program) becomes current next, which makes the
+  // device fall back to its own map and read it again.
+  expected.push_back({0x07, 0x54});
   EXPECT_EQ(pads, expected);
 }
 
