@@ -1,5 +1,7 @@
 #include "CSample.h"
 
+#include "CStagingFolder.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,34 +61,6 @@ void CloseQuietly(CFile& file) {
   } catch (const CFileException&) {
   }
 }
-
-// A hidden folder made beside a destination file, removed with whatever is left in it.
-class StagingFolder {
- public:
-  explicit StagingFolder(const std::string& destination) {
-    const size_t slash = destination.find_last_of('/');
-    std::string pattern = (slash == std::string::npos ? std::string() : destination.substr(0, slash + 1)) + ".velmo-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data())) mDir = buffer.data();
-  }
-  ~StagingFolder() {
-    if (mDir.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(mDir, ec);
-  }
-  StagingFolder(const StagingFolder&) = delete;
-  StagingFolder& operator=(const StagingFolder&) = delete;
-  // The destination's file name inside the folder; empty when the folder could not be made.
-  std::string Path(const std::string& destination) const {
-    if (mDir.empty()) return std::string();
-    const size_t slash = destination.find_last_of('/');
-    return mDir + "/" + (slash == std::string::npos ? destination : destination.substr(slash + 1));
-  }
-
- private:
-  std::string mDir;
-};
 
 // The samples among `node`'s siblings that are selected, `node` itself included, in chain
 // order.
@@ -204,7 +178,7 @@ uchar CSample::SaveToFolder(SaveToData* data) {
   // The file arrives in a private folder beside its destination, under its own name, and
   // takes its place only once it is whole: a failed transfer leaves neither a partial file
   // nor a lost earlier copy.
-  StagingFolder staging(path);
+  CStagingFolder staging(path);
   const std::string temp = staging.Path(path);
   CFile file;
   if (temp.empty() || !file.Open(temp, CFile::modeCreate | CFile::modeReadWrite)) {
