@@ -40,6 +40,9 @@ void CCombo::ParseColours(const std::string& text, COLORREF& textColour, COLORRE
 
 void CCombo::LoadColours() {
   if (mColourStringId == 0) return;
+  // A theme without the string shows the default colours, not the last theme's.
+  mTextColour = kDefaultColour;
+  mHighlightColour = kDefaultHighlight;
   std::string text;
   if (LoadSurfaceString(mColourStringId, text)) ParseColours(text, mTextColour, mHighlightColour);
 }
@@ -50,7 +53,11 @@ void CCombo::PostInit() {
     mpBitmap = CComCtrls::GetBitmapManager()->CreateBitmap(mBitmapId, GetResourceHandle(), false);
 }
 
-void CCombo::OnResourceHandleChange() { PostInit(); }
+void CCombo::OnResourceHandleChange() {
+  // The picture comes from the new theme.
+  ReleaseBitmap();
+  PostInit();
+}
 
 void CCombo::SetBitmapID(UINT id) {
   mBitmapId = id;

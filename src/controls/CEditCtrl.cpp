@@ -41,7 +41,11 @@ void CEditCtrl::PostInit() {
     mpBitmap = CComCtrls::GetBitmapManager()->CreateBitmap(mBitmapId, GetResourceHandle(), false);
 }
 
-void CEditCtrl::OnResourceHandleChange() { PostInit(); }
+void CEditCtrl::OnResourceHandleChange() {
+  // The picture comes from the new theme.
+  ReleaseBitmap();
+  PostInit();
+}
 
 void CEditCtrl::SetBitmapID(UINT id) {
   if (id == 0) return;

@@ -3,7 +3,9 @@
 // for its commands and items, the names they show, and folders that change under them).
 #include "CADSRCombo.h"
 #include "CCombo.h"
+#include "CEditCtrl.h"
 #include "CFolderListCombo.h"
+#include "CBitmapManager.h"
 #include "CValuePopupWnd.h"
 #include "Controls3Support.h"
 
@@ -314,6 +316,41 @@ TEST_F(DefaultComboPictures, ComboBackgroundsFitTheCombosThatDrawThem) {
     EXPECT_EQ(Pixel(10 + 1, 20 + c.h / 2), img.pixel(1, c.h / 2) | 0xFF000000u) << c.id;
     Fresh();
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ctl3;
+
+using ThemeChange = ViewFixture;
+
+TEST_F(ThemeChange, CombosAndFieldsTakeColoursAndPicturesFromTheNewTheme) {
+  MemoryModule other;
+  module.strings[910] = "IDC(010020030)(040050060)";
+  module.images[800] = QImage(40, 14, QImage::Format_RGB32);
+  module.images[800].fill(qRgb(200, 0, 0));
+  other.images[800] = QImage(40, 14, QImage::Format_RGB32);
+  other.images[800].fill(qRgb(0, 200, 0));
+  auto* combo = Add(new CCombo(kCombo, kEntries, 3, false, 910));
+  combo->SetBitmapID(800);
+  auto* field = Add(new CEditCtrl(CRect(0, 20, 40, 34), true, 910, true));
+  field->SetBitmapID(800);
+  EXPECT_EQ(combo->GetTextColour(), RGB(10, 20, 30));
+  EXPECT_EQ(field->GetTextColour(), RGB(10, 20, 30));
+  EXPECT_EQ(Pixel(11, 21), qRgb(200, 0, 0) | 0xFF000000u);
+  view->SetResourceHandle(&other);
+  EXPECT_EQ(combo->GetTextColour(), CCombo::kDefaultColour);
+  EXPECT_EQ(combo->GetHighlightColour(), CCombo::kDefaultHighlight);
+  EXPECT_EQ(field->GetTextColour(), CEditCtrl::kDefaultColour);
+  EXPECT_EQ(Pixel(11, 21), qRgb(0, 200, 0) | 0xFF000000u);
+  EXPECT_EQ(Pixel(11, 41), qRgb(0, 200, 0) | 0xFF000000u);
+  EXPECT_EQ(CComCtrls::GetBitmapManager()->UseCount(800, &module), 0);
+  EXPECT_EQ(CComCtrls::GetBitmapManager()->UseCount(800, &other), 2);
+  Fresh();
+  EXPECT_EQ(CComCtrls::GetBitmapManager()->UseCount(800, &other), 0);
+  view->SetResourceHandle(&module);  // `other` goes before the view
 }
 
 }  // namespace
