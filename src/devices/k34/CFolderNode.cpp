@@ -57,6 +57,18 @@ void CFolderNode::LinkLast(CNode* node, CNode*& tail) {
   tail = node;
 }
 
+void CFolderNode::FinishNewItems() {
+  SetExpandFlag();
+  InitialiseNewNode(mpChild, 1);
+  TreeChanged();
+}
+
+std::string CFolderNode::NameFromReply(const CVelmoMsg& msg, uint8_t section, uint8_t op) {
+  auto name = CNorvQ7750SysEx::ReadName(ReplyIn(&msg), section, op);
+  if (!name) VELMO_THROW(eNVErrUnexpectedMessage, eNVLevelError);
+  return *name;
+}
+
 void CFolderNode::UpdateFolder(bool fullSync) {
   CK34BusyCursor busy;
   const unsigned short count = CapCount(GetNumItemsInFolder());

@@ -105,6 +105,27 @@ class CFolderNode : public CK34Device {
   }
   // Links `node` after `*tail` (or as the first child) and advances the tail.
   void LinkLast(CNode* node, CNode*& tail);
+  // Links `count` new items of the folder's kind, numbered 0..count-1, after `*tail`.
+  template <class Item>
+  void LinkIndexedItems(unsigned short count, CNode*& tail) {
+    for (unsigned short i = 0; i < count; ++i) {
+      Item* item = new Item(GetMaster());
+      LinkLast(item, tail);
+      item->SetIndex(i);
+    }
+  }
+  // After new items were linked: the folder counts as expanded, the items are initialised and
+  // the browser rebuilds its tree.
+  void FinishNewItems();
+  static std::string NameFromReply(const CVelmoMsg& msg, uint8_t section, uint8_t op);
+  // The name the unit gives for the item that `build(buffer, capacity)` asks about, read from
+  // the reply `op` of `section`; throws code 19 when the unit gives none.
+  template <typename F>
+  std::string RequestItemName(F build, uint8_t section, uint8_t op) {
+    CVelmoMsg msg(this, 80, 1);
+    SendK34Request(this, msg, build);
+    return NameFromReply(msg, section, op);
+  }
   // "Save to PC ...": asks the shell for a folder and saves the folder's items into it.
   void SaveToPCFromMenu();
   // "Delete All": after the user confirmed, every item deletes itself on the unit, in order

@@ -43,19 +43,9 @@ void CMemMidiFolder::CreateItems() {
   if (mMidiFileCount == 0 && mSetListCount == 0) return;
   CK34BusyCursor busy;
   CNode* tail = nullptr;
-  for (unsigned short j = 0; j < mSetListCount; ++j) {
-    CSetList* list = new CSetList(GetMaster());
-    LinkLast(list, tail);
-    list->SetIndex(j);
-  }
-  for (unsigned short i = 0; i < mMidiFileCount; ++i) {
-    CMidiFile* file = new CMidiFile(GetMaster());
-    LinkLast(file, tail);
-    file->SetIndex(i);
-  }
-  SetExpandFlag();
-  InitialiseNewNode(mpChild, 1);
-  TreeChanged();
+  LinkIndexedItems<CSetList>(mSetListCount, tail);
+  LinkIndexedItems<CMidiFile>(mMidiFileCount, tail);
+  FinishNewItems();
 }
 
 void CMemMidiFolder::UpdateFolder(bool) {

@@ -38,14 +38,8 @@ uchar CMemMltFolder::Expand(uchar expand) {
   if (count == 0) return 1;
   CK34BusyCursor busy;
   CNode* tail = nullptr;
-  for (unsigned short i = 0; i < count; ++i) {
-    CMulti* multi = new CMulti(GetMaster());
-    LinkLast(multi, tail);
-    multi->SetIndex(i);
-  }
-  SetExpandFlag();
-  InitialiseNewNode(mpChild, 1);
-  TreeChanged();
+  LinkIndexedItems<CMulti>(count, tail);
+  FinishNewItems();
   SyncCurrentMulti();
   return 1;
 }
@@ -57,11 +51,7 @@ unsigned short CMemMltFolder::GetNumItemsInFolder() {
 }
 
 std::string CMemMltFolder::GetIndexedFolderItemName(unsigned short index) {
-  CVelmoMsg msg(this, 80, 1);
-  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiNameMsg(b, c, index); });
-  auto name = CNorvQ7750SysEx::ReadName(ReplyIn(&msg), kSecMulti, 0x43);
-  if (!name) VELMO_THROW(eNVErrUnexpectedMessage, eNVLevelError);
-  return *name;
+  return RequestItemName([&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiNameMsg(b, c, index); }, kSecMulti, 0x43);
 }
 
 CNode* CMemMltFolder::CreateFolderItem() { return new CMulti(GetMaster()); }

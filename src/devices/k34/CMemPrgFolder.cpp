@@ -37,14 +37,8 @@ uchar CMemPrgFolder::Expand(uchar expand) {
   if (count == 0) return 1;
   CK34BusyCursor busy;
   CNode* tail = nullptr;
-  for (unsigned short i = 0; i < count; ++i) {
-    CProgram* program = new CProgram(GetMaster());
-    LinkLast(program, tail);
-    program->SetIndex(i);
-  }
-  SetExpandFlag();
-  InitialiseNewNode(mpChild, 1);
-  TreeChanged();
+  LinkIndexedItems<CProgram>(count, tail);
+  FinishNewItems();
   return 1;
 }
 

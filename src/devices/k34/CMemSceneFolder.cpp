@@ -30,14 +30,8 @@ uchar CMemSceneFolder::Expand(uchar expand) {
   if (count == 0) return 1;
   CK34BusyCursor busy;
   CNode* tail = nullptr;
-  for (unsigned short i = 0; i < count; ++i) {
-    CScene* scene = new CScene(GetMaster());
-    LinkLast(scene, tail);
-    scene->SetIndex(i);
-  }
-  SetExpandFlag();
-  InitialiseNewNode(mpChild, 1);
-  TreeChanged();
+  LinkIndexedItems<CScene>(count, tail);
+  FinishNewItems();
   return 1;
 }
 
@@ -48,11 +42,7 @@ unsigned short CMemSceneFolder::GetNumItemsInFolder() {
 }
 
 std::string CMemSceneFolder::GetIndexedFolderItemName(unsigned short index) {
-  CVelmoMsg msg(this, 80, 1);
-  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSceneNameMsg(b, c, index); });
-  auto name = CNorvQ7750SysEx::ReadName(ReplyIn(&msg), kSecScenes, 0x11);
-  if (!name) VELMO_THROW(eNVErrUnexpectedMessage, eNVLevelError);
-  return *name;
+  return RequestItemName([&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSceneNameMsg(b, c, index); }, kSecScenes, 0x11);
 }
 
 CNode* CMemSceneFolder::CreateFolderItem() { return new CScene(GetMaster()); }

@@ -31,14 +31,8 @@ uchar CMemSmpFolder::Expand(uchar expand) {
   CK34BusyCursor busy;
   if (count) {
     CNode* tail = nullptr;
-    for (unsigned short i = 0; i < count; ++i) {
-      CSample* sample = new CSample(GetMaster());
-      LinkLast(sample, tail);
-      sample->SetIndex(i);
-    }
-    SetExpandFlag();
-    InitialiseNewNode(mpChild, 1);
-    TreeChanged();
+    LinkIndexedItems<CSample>(count, tail);
+    FinishNewItems();
   }
   return 1;
 }
@@ -50,11 +44,7 @@ unsigned short CMemSmpFolder::GetNumItemsInFolder() {
 }
 
 std::string CMemSmpFolder::GetIndexedFolderItemName(unsigned short index) {
-  CVelmoMsg msg(this, 80, 1);
-  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleNameMsg(b, c, index); });
-  auto name = CNorvQ7750SysEx::ReadName(ReplyIn(&msg), kSecSamples, 0x11);
-  if (!name) VELMO_THROW(eNVErrUnexpectedMessage, eNVLevelError);
-  return *name;
+  return RequestItemName([&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleNameMsg(b, c, index); }, kSecSamples, 0x11);
 }
 
 CNode* CMemSmpFolder::CreateFolderItem() { return new CSample(GetMaster()); }
