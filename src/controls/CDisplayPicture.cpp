@@ -1,0 +1,53 @@
+#include "CDisplayPicture.h"
+
+#include <algorithm>
+#include <new>
+
+CDisplayPicture::CDisplayPicture(int width, int height)
+    : mWidth(std::clamp(width, 0, kMaxSide)), mHeight(std::clamp(height, 0, kMaxSide)) {
+  if (mWidth == 0 || mHeight == 0) mWidth = mHeight = 0;
+  mStride = (static_cast<size_t>(mWidth) + 31) / 32 * 4;
+  const size_t total = sizeof(SPictureBlock) + RowBytes();
+  mMemory.reset(new unsigned char[total]());  // zeroed, in one piece
+  SPictureBlock* block = new (mMemory.get()) SPictureBlock();
+  block->mpRows = RowBytes() ? mMemory.get() + sizeof(SPictureBlock) : nullptr;
+  block->mHeader.biWidth = mWidth;
+  block->mHeader.biHeight = mHeight;
+  block->mPalette[0] = SRGBQuad{0, 0, 0, 0};
+  block->mPalette[1] = SRGBQuad{255, 255, 255, 0};
+}
+
+namespace {
+
+SRGBQuad Quad(COLORREF c) {
+  return SRGBQuad{static_cast<uint8_t>(GetBValue(c)), static_cast<uint8_t>(GetGValue(c)),
+                  static_cast<uint8_t>(GetRValue(c)), 0};
+}
+
+}  // namespace
+
+void CDisplayPicture::SetColours(COLORREF setBits, COLORREF clearBits) {
+  SPictureBlock* block = Header();
+  block->mPalette[1] = Quad(setBits);
+  block->mPalette[0] = Quad(clearBits);
+}
+
+bool CDisplayPicture::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return false;
+  const uint8_t* rows = reinterpret_cast<const SPictureBlock*>(mMemory.get())->mpRows;
+  const uint8_t* row = rows + static_cast<size_t>(mHeight - 1 - y) * mStride;  // rows are bottom-up
+  return (row[x >> 3] & (0x80 >> (x & 7))) != 0;
+}
+
+QImage CDisplayPicture::ToImage() const {
+  if (mWidth == 0 || mHeight == 0) return QImage();
+  const SPictureBlock* block = reinterpret_cast<const SPictureBlock*>(mMemory.get());
+  const QRgb colour[2] = {qRgb(block->mPalette[0].red, block->mPalette[0].green, block->mPalette[0].blue),
+                          qRgb(block->mPalette[1].red, block->mPalette[1].green, block->mPalette[1].blue)};
+  QImage img(mWidth, mHeight, QImage::Format_RGB32);
+  for (int y = 0; y < mHeight; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < mWidth; ++x) line[x] = colour[Pixel(x, y) ? 1 : 0];
+  }
+  return img;
+}

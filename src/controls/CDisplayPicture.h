@@ -1,0 +1,74 @@
+#pragma once
+// The picture of a unit's display that a display mirror holds and a plug-in's link fills on a
+// display-image request. The links receive the start of the block as the message's reply
+// pointer and read it as: a pointer to the pixel rows, a 40-byte bitmap header (size 40, width,
+// height; rows bottom-up, 1 bit a pixel, the most significant bit leftmost), a two-entry
+// palette, then the rows, each padded to a multiple of 4 bytes. The links write exactly the
+// rows the header describes, so the rows are allocated for exactly that header and the header
+// is never changed afterwards.
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "ControlTypes.h"
+
+struct SBitmapInfoHeader {
+  uint32_t biSize = 40;
+  int32_t biWidth = 0;
+  int32_t biHeight = 0;
+  uint16_t biPlanes = 1;
+  uint16_t biBitCount = 1;
+  uint32_t biCompression = 0;
+  uint32_t biSizeImage = 0;
+  int32_t biXPelsPerMeter = 0;
+  int32_t biYPelsPerMeter = 0;
+  uint32_t biClrUsed = 0;
+  uint32_t biClrImportant = 0;
+};
+static_assert(sizeof(SBitmapInfoHeader) == 40, "the links read a 40-byte header");
+
+struct SRGBQuad {
+  uint8_t blue = 0, green = 0, red = 0, reserved = 0;
+};
+
+struct SPictureBlock {
+  uint8_t* mpRows = nullptr;
+  SBitmapInfoHeader mHeader;
+  SRGBQuad mPalette[2];
+  // the rows follow
+};
+static_assert(offsetof(SPictureBlock, mHeader) == sizeof(uint8_t*), "the header follows the row pointer");
+
+class CDisplayPicture {
+ public:
+  // Sides are limited to 0..kMaxSide (what the links accept); a picture with an empty side has
+  // no rows and a null row pointer, which every link refuses to fill.
+  static constexpr int kMaxSide = 4096;
+
+  CDisplayPicture(int width, int height);
+  CDisplayPicture(const CDisplayPicture&) = delete;
+  CDisplayPicture& operator=(const CDisplayPicture&) = delete;
+
+  // The block as the links receive it.
+  unsigned char* Block() { return mMemory.get(); }
+  SPictureBlock* Header() { return reinterpret_cast<SPictureBlock*>(mMemory.get()); }
+  uint8_t* Rows() { return Header()->mpRows; }
+  int Width() const { return mWidth; }
+  int Height() const { return mHeight; }
+  size_t Stride() const { return mStride; }
+  size_t RowBytes() const { return mStride * static_cast<size_t>(mHeight); }
+
+  // The first colour shows the set bits (palette entry 1), the second the clear bits (entry 0).
+  void SetColours(COLORREF setBits, COLORREF clearBits);
+  // Pixel (x, y) counted from the top-left; false outside the picture.
+  bool Pixel(int x, int y) const;
+  // The picture top-down in its two palette colours; null when it has no rows.
+  QImage ToImage() const;
+
+ private:
+  std::unique_ptr<unsigned char[]> mMemory;
+  int mWidth = 0;
+  int mHeight = 0;
+  size_t mStride = 0;
+};

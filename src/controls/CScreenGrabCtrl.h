@@ -1,0 +1,37 @@
+#pragma once
+// The older family's display mirror: asks the unit for its display picture on every tick of
+// view timer 0 while its window is active, and paints the picture 1:1 in two colours.
+#include "CControl.h"
+#include "CDisplayPicture.h"
+#include "CVelmoMsg.h"
+
+class CScreenGrabCtrl : public CControl {
+ public:
+  static constexpr uint32_t kGrabKind = 3;
+
+  explicit CScreenGrabCtrl(CRect bounds);
+
+  void OnPaint(CDC* dc) override;
+  void OnTimer(UINT id) override;
+  void PostInit() override;
+  bool WantsMouse() override { return false; }
+  void OnActive(bool active) override;
+
+  // Sends one display-image request through the edited node; nothing without a node.
+  void RequestScreenGrab();
+  void SetGrabSpeed(unsigned) {}
+
+  CDisplayPicture& GetPicture() { return mPicture; }
+  CVelmoMsg& GetMessage() { return mMsg; }
+  bool IsGrabbing() const { return mGrabbing; }
+  COLORREF GetForeground() const { return mForeground; }
+  COLORREF GetBackground() const { return mBackground; }
+
+ private:
+  void SetColours(COLORREF fg, COLORREF bg);
+  COLORREF mForeground = RGB(255, 255, 255);
+  COLORREF mBackground = RGB(0, 0, 0);
+  CDisplayPicture mPicture;
+  CVelmoMsg mMsg;
+  bool mGrabbing = true;
+};
