@@ -2,8 +2,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "CFolderNode.h"
 #include "CMemPrgFolder.h"
+#include "CProgramData.h"
 #include "CVelmoException.h"
 
 namespace VELMO_NS {
@@ -52,6 +55,8 @@ uchar CProgram::OnReply(CVelmoMsg* msg) {
     case kSecProgram:
       if (r.Op() == 0x13)
         if (auto name = r.Name(0)) mName = *name;
+      if (r.Op() == 0x14 && r.IsData())
+        if (auto count = r.Byte(0)) SetKeygroupCount(*count);
       return 1;
     case kSecZoneRecords:
     case kSecKeygroupRecords:
@@ -70,6 +75,15 @@ uchar CProgram::OnReply(CVelmoMsg* msg) {
       break;
   }
   VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+}
+
+void CProgram::SetKeygroupCount(unsigned short count) {
+  mKeygroupCount = static_cast<unsigned short>(std::min<size_t>(count, kMaxKeygroups));
+}
+
+CProgramData* CProgram::GetProgramData() {
+  if (!mpData) mpData = std::make_unique<CProgramData>(this);
+  return mpData.get();
 }
 
 uchar CProgram::DeleteDeviceItem() {

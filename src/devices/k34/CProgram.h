@@ -3,9 +3,14 @@
 // its name, whether it is the unit's current program, its place in the folder's sort orders
 // and its deletion on the unit. Keygroups, program data, the editor and the other item
 // commands belong to the full program item.
+#include <memory>
+
 #include "CK34Device.h"
 
 namespace VELMO_NS {
+
+class CProgramData;
+class CEditorCreatorBase;
 
 class CProgram : public CK34Device {
  public:
@@ -29,9 +34,21 @@ class CProgram : public CK34Device {
   void SetCurrentFlag(bool on) { mCurrent = on ? 1 : 0; }
   uchar IsCurrent() const { return mCurrent; }
 
+  // Keygroups the unit last reported for this program (op 0x14), at most 99.
+  unsigned short GetKeygroupCount() const { return mKeygroupCount; }
+  void SetKeygroupCount(unsigned short count);
+  // The program's parameter model, made (and read from the unit) on first use.
+  CProgramData* GetProgramData();
+  CProgramData* GetProgramDataIfMade() const { return mpData.get(); }
+  // The program editor's creator; none until the editor exists.
+  CEditorCreatorBase* GetEditorCreator() const { return mpEditorCreator; }
+
  private:
   unsigned short mIndex = 0;
   uchar mCurrent = 0;
+  unsigned short mKeygroupCount = 0;
+  std::unique_ptr<CProgramData> mpData;
+  CEditorCreatorBase* mpEditorCreator = nullptr;
 };
 
 }  // namespace VELMO_NS

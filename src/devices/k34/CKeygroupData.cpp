@@ -1,0 +1,425 @@
+#include "CKeygroupData.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "CFile.h"
+#include "CFolderNode.h"
+#include "CProgram.h"
+#include "CProgramData.h"
+#include "CVelmoMsg.h"
+#include "K34EditorCreators.h"
+
+namespace VELMO_NS {
+
+namespace {
+
+enum Enc : uint8_t { kU, kS, kS14, kKept };
+
+struct SParam {
+  uint8_t block;
+  uint8_t pos;
+  uint8_t width;  // bits
+  uint8_t op;
+  uint8_t sub;
+  uint8_t enc;
+};
+
+// Keygroup parameters by type: where each lives and how it is sent.
+constexpr SParam kParams[CKeygroupData::kParamCount] = {
+    {1, 0, 16, 0x04, 0, kU},   // 0: key range (low at 0, high at 2)
+    {1, 4, 16, 0x06, 0, kU},   {1, 6, 8, 0x09, 0, kU},    {2, 0, 16, 0x10, 0, kS},
+    {2, 2, 16, 0x11, 0, kS},   {2, 4, 16, 0x12, 0, kU},   {2, 6, 16, 0x07, 0, kU},
+    {2, 8, 16, 0x13, 1, kS},   {2, 10, 16, 0x13, 2, kS},  {2, 12, 16, 0x14, 1, kS},
+    {2, 14, 16, 0x08, 0, kU},  {3, 0, 16, 0x21, 0, kU},   {3, 2, 16, 0x22, 0, kU},
+    {3, 4, 16, 0x23, 0, kS},   {3, 6, 16, 0x25, 0, kU},   {3, 8, 32, 0x20, 0, kU},
+    {3, 12, 16, 0x37, 0, kS},  {3, 14, 16, 0x24, 1, kS},  {3, 16, 16, 0x24, 2, kS},
+    {3, 18, 16, 0x24, 3, kS},  {4, 0, 16, 0x30, 0, kU},   {4, 2, 16, 0x31, 0, kS},
+    {4, 4, 16, 0x32, 0, kU},   {4, 6, 16, 0x33, 0, kU},   {4, 8, 16, 0x34, 0, kU},
+    {4, 10, 16, 0x35, 0, kS},  {4, 12, 16, 0x36, 0, kS},  {4, 14, 16, 0x38, 0, kS},
+    {5, 0, 16, 0x50, 0, kU},   {5, 2, 16, 0x51, 0, kS},   {5, 4, 16, 0x52, 0, kU},
+    {5, 6, 16, 0x53, 0, kU},   {5, 8, 16, 0x54, 0, kU},   {5, 10, 16, 0x55, 0, kS},
+    {5, 12, 16, 0x56, 0, kS},  {5, 14, 16, 0x57, 0, kS},  {6, 0, 16, 0x60, 1, kU},
+    {6, 2, 16, 0x60, 2, kU},   {6, 4, 16, 0x60, 3, kU},   {6, 6, 16, 0x60, 4, kU},
+    {6, 8, 16, 0x61, 1, kS},   {6, 10, 16, 0x62, 0, kS},  {6, 12, 16, 0x61, 4, kS},
+    {6, 14, 16, 0x64, 4, kS},  {6, 16, 16, 0x63, 1, kU},  {6, 18, 16, 0x63, 2, kU},
+    {6, 20, 16, 0x63, 3, kU},  {6, 22, 16, 0x63, 4, kU},  {4, 16, 16, 0, 0, kKept},
+    {5, 16, 16, 0, 0, kKept},  {6, 24, 16, 0, 0, kKept},
+};
+
+// Zone parameters by type (position within the zone).
+constexpr SParam kZoneParams[CKeygroupData::kZoneParamCount] = {
+    {0, 0, 16, 0x02, 0, kS},  {0, 2, 16, 0x03, 0, kU},  {0, 4, 16, 0x04, 0, kU},   {0, 6, 16, 0x05, 0, kS},
+    {0, 8, 16, 0x06, 0, kS},  {0, 10, 16, 0x07, 0, kS}, {0, 12, 8, 0x08, 0, kU},   {0, 16, 32, 0x09, 0, kU},
+    {0, 20, 16, 0x0A, 0, kS14}, {0, 22, 16, 0x0C, 0, kU}, {0, 24, 16, 0x0B, 0, kU}, {0, 28, 16, 0x0D, 0, kU},
+    {0, 26, 16, 0x0E, 0, kU},
+};
+constexpr size_t kZoneFlagPos = 30;
+constexpr size_t kZoneNamePos = 32;
+
+size_t ParamAt(const SParam& p) { return CKeygroupData::kBlockOffset[p.block] + p.pos; }
+
+// The three data bytes of a single-parameter record: [value], [sign, magnitude],
+// [sub, value] or [sub, sign, magnitude]; values beyond a byte are saturated.
+std::array<uint8_t, 3> RecordData(uint8_t enc, uint8_t sub, int32_t value) {
+  const uint8_t sign = value <= 0 ? 1 : 0;
+  const int64_t mag64 = value < 0 ? -int64_t(value) : int64_t(value);
+  const uint8_t magnitude = static_cast<uint8_t>(std::min<int64_t>(mag64, 0x7F));
+  const uint8_t plain = static_cast<uint8_t>(std::clamp<int32_t>(value, 0, 0x7F));
+  if (sub == 0) return enc == kS ? std::array<uint8_t, 3>{sign, magnitude, 0} : std::array<uint8_t, 3>{plain, 0, 0};
+  return enc == kS ? std::array<uint8_t, 3>{sub, sign, magnitude} : std::array<uint8_t, 3>{sub, plain, 0};
+}
+
+bool gClipboardFull = false;
+
+}  // namespace
+
+CKeygroupData::CKeygroupData(CProgram* program, unsigned short index) : mpProgram(program), mIndex(index) {
+  // What a keygroup holds before the unit says otherwise.
+  const std::pair<int, int32_t> defaults[] = {{20, 1},  {22, 50}, {23, 60}, {24, 10}, {28, 1},  {30, 50},
+                                              {31, 30}, {32, 15}, {36, 0},  {37, 50}, {38, 80}, {39, 15},
+                                              {44, 100}, {45, 20}, {46, 70}, {47, 0}};
+  for (const auto& [type, value] : defaults) StoreValue(ParamAt(kParams[type]), 16, value);
+  if (!mpProgram) return;
+  const unsigned programNumber = mpProgram->GetIndex(), keygroup = mIndex + 1u;
+  CVelmoMsg msg(mpProgram, 256, 0);
+  if (!SendK34Request(mpProgram, msg, [&](uint8_t* b, size_t c) {
+        return CK34Device::mSysExBuilder.MakeKeygroupRequest1Msg(b, c, programNumber, keygroup);
+      }))
+    return;
+  const auto v = CNorvQ7750SysEx::ReadRecordValues(ReplyIn(&msg), kSecKeygroupRecords,
+                                                   CNorvQ7750SysEx::KeygroupRequestRecords(1));
+  if (!v || v->size() < 4) return;
+  StoreValue(0, 16, (*v)[0]);
+  StoreValue(2, 16, (*v)[1]);
+  StoreValue(ParamAt(kParams[1]), 16, (*v)[2]);
+  StoreValue(ParamAt(kParams[2]), 8, (*v)[3]);
+}
+
+CKeygroupData::~CKeygroupData() = default;
+
+CKeygroupData& CKeygroupData::operator=(const CKeygroupData& other) {
+  if (this != &other) mBytes = other.mBytes;
+  return *this;
+}
+
+CKeygroupData& CKeygroupData::Clipboard() {
+  static CKeygroupData clipboard(nullptr, 0);
+  return clipboard;
+}
+bool CKeygroupData::IsClipboardFull() { return gClipboardFull; }
+void CKeygroupData::SetClipboardFull(bool full) { gClipboardFull = full; }
+
+// ---------------------------------------------------------------------------------------
+// Values
+
+void CKeygroupData::StoreValue(size_t at, int width, int32_t value) {
+  const uint32_t v = static_cast<uint32_t>(value);
+  for (int i = 0; i < width / 8; ++i) mBytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+int32_t CKeygroupData::LoadValue(size_t at, int width, bool isSigned) const {
+  uint32_t v = 0;
+  for (int i = 0; i < width / 8; ++i) v |= uint32_t(mBytes[at + static_cast<size_t>(i)]) << (8 * i);
+  if (width == 16) return isSigned ? int32_t(int16_t(v)) : int32_t(uint16_t(v));
+  if (width == 8) return int32_t(uint8_t(v));
+  return static_cast<int32_t>(v);
+}
+
+int32_t CKeygroupData::GetParam(int type) const {
+  if (type < 0 || type >= kParamCount) return 0;
+  if (type == 0) return GetLowKey() | (GetHighKey() << 7);
+  const SParam& p = kParams[type];
+  return LoadValue(ParamAt(p), p.width, p.enc == kS);
+}
+
+int32_t CKeygroupData::GetZoneParam(int type, int zone) const {
+  if (zone < 0 || zone >= int(kZoneCount)) return 0;
+  if (type == kZoneFlagType) return LoadValue(ZoneAt(zone) + kZoneFlagPos, 16, false);
+  if (type < 0 || type >= kZoneParamCount) return 0;
+  const SParam& p = kZoneParams[type];
+  return LoadValue(ZoneAt(zone) + p.pos, p.width, p.enc == kS || p.enc == kS14);
+}
+
+std::string CKeygroupData::GetZoneSampleName(int zone) const {
+  if (zone < 0 || zone >= int(kZoneCount)) return {};
+  // A name of 32 characters has no NUL: never read past the field.
+  const char* name = reinterpret_cast<const char*>(mBytes.data() + ZoneAt(zone) + kZoneNamePos);
+  return std::string(name, strnlen(name, kNameSize));
+}
+
+std::array<int32_t, kKeygroupValueCount> CKeygroupData::Values() const {
+  std::array<int32_t, kKeygroupValueCount> out{};
+  for (int t = 0; t < kParamCount; ++t) out[static_cast<size_t>(t)] = GetParam(t);
+  return out;
+}
+
+std::array<int32_t, kZoneValueCount> CKeygroupData::ZoneValues(int zone) const {
+  std::array<int32_t, kZoneValueCount> out{};
+  for (int t = 0; t < int(kZoneValueCount); ++t) out[static_cast<size_t>(t)] = GetZoneParam(t, zone);
+  return out;
+}
+
+void CKeygroupData::FillZone(int zone, std::span<const int32_t, kZoneValueCount> values, const std::string& name) {
+  for (int t = 0; t < kZoneParamCount; ++t) {
+    const SParam& p = kZoneParams[t];
+    StoreValue(ZoneAt(zone) + p.pos, p.width, values[static_cast<size_t>(t)]);
+  }
+  uint8_t* field = mBytes.data() + ZoneAt(zone) + kZoneNamePos;
+  std::memset(field, 0, kNameSize);
+  std::memcpy(field, name.data(), std::min(name.size(), kNameSize));
+}
+
+void CKeygroupData::UpdateEditor() const {
+  if (!mpProgram) return;
+  if (CEditorCreatorBase* editor = mpProgram->GetEditorCreator()) editor->UpdateFromNode();
+}
+
+// ---------------------------------------------------------------------------------------
+// With the unit
+
+void CKeygroupData::SyncFromUnit() {
+  if (!mpProgram) return;
+  const unsigned programNumber = mpProgram->GetIndex(), keygroup = mIndex + 1u;
+  CVelmoMsg msg(mpProgram, 256, 0);
+  auto& sx = CK34Device::mSysExBuilder;
+  for (int block = 1; block <= 6; ++block) {
+    const bool sent = SendK34Request(mpProgram, msg, [&](uint8_t* b, size_t c) {
+      switch (block) {
+        case 1: return sx.MakeKeygroupRequest1Msg(b, c, programNumber, keygroup);
+        case 2: return sx.MakeKeygroupRequest2Msg(b, c, programNumber, keygroup);
+        case 3: return sx.MakeKeygroupRequest3Msg(b, c, programNumber, keygroup);
+        case 4: return sx.MakeKeygroupRequest4Msg(b, c, programNumber, keygroup);
+        case 5: return sx.MakeKeygroupRequest5Msg(b, c, programNumber, keygroup);
+        default: return sx.MakeKeygroupRequest6Msg(b, c, programNumber, keygroup);
+      }
+    });
+    if (!sent) continue;
+    const auto records = CNorvQ7750SysEx::KeygroupRequestRecords(block);
+    const auto v = CNorvQ7750SysEx::ReadRecordValues(ReplyIn(&msg), kSecKeygroupRecords, records);
+    if (!v || v->size() != records.size()) continue;
+    for (size_t i = 0; i < records.size(); ++i) {
+      const uint8_t type = records[i].type;
+      if (type == kTypeLowKey) StoreValue(0, 16, (*v)[i]);
+      else if (type == kTypeHighKey) StoreValue(2, 16, (*v)[i]);
+      else if (type < kParamCount) StoreValue(ParamAt(kParams[type]), kParams[type].width, (*v)[i]);
+    }
+  }
+  for (int zone = 0; zone < int(kZoneCount); ++zone) {
+    if (!SendK34Request(mpProgram, msg, [&](uint8_t* b, size_t c) {
+          return sx.MakeZoneRequestMsg(b, c, programNumber, keygroup, static_cast<unsigned>(zone) + 1);
+        }))
+      continue;
+    auto values = ZoneValues(zone);
+    std::string name;
+    if (CNorvQ7750SysEx::ReadZoneReply(ReplyIn(&msg), values, name)) FillZone(zone, values, name);
+  }
+  UpdateEditor();
+}
+
+void CKeygroupData::RefreshZones() {
+  if (!mpProgram) return;
+  const unsigned programNumber = mpProgram->GetIndex(), keygroup = mIndex + 1u;
+  CVelmoMsg msg(mpProgram, 256, 0);
+  for (int zone = 0; zone < int(kZoneCount); ++zone) {
+    if (!SendK34Request(mpProgram, msg, [&](uint8_t* b, size_t c) {
+          return CK34Device::mSysExBuilder.MakeZoneRequestMsg(b, c, programNumber, keygroup,
+                                                              static_cast<unsigned>(zone) + 1);
+        }))
+      continue;
+    auto values = ZoneValues(zone);
+    std::string name;
+    if (CNorvQ7750SysEx::ReadZoneReply(ReplyIn(&msg), values, name)) FillZone(zone, values, name);
+  }
+  UpdateEditor();
+}
+
+void CKeygroupData::SetParam(int type, int32_t value, bool editAll, bool send) {
+  if (type < 0 || type >= kParamCount) return;
+  const SParam& p = kParams[type];
+  const unsigned programNumber = mpProgram ? mpProgram->GetIndex() : 0;
+  auto sendRecord = [&](unsigned keygroup, uint8_t op, std::array<uint8_t, 3> data) {
+    CVelmoMsg msg(mpProgram, 80, 1);
+    SendK34Request(mpProgram, msg, [&](uint8_t* b, size_t c) {
+      return CK34Device::mSysExBuilder.MakeKeygroupParamMsg(b, c, programNumber, keygroup, op, data.data(), 3);
+    });
+  };
+  if (type == 0) {
+    // Keys outside the keyboard are held at its ends.
+    const uint8_t high = static_cast<uint8_t>(std::clamp<int32_t>(value >> 7, 0, 127));
+    const uint8_t low = static_cast<uint8_t>(value & 0x7F);
+    if (send && mpProgram) {
+      // The key range always goes to this keygroup alone, in the order that never leaves
+      // the low key above the high key on the unit.
+      const unsigned keygroup = mIndex + 1u;
+      if (high < GetLowKey()) {
+        sendRecord(keygroup, 0x04, {low, 0, 0});
+        sendRecord(keygroup, 0x05, {high, 0, 0});
+      } else {
+        sendRecord(keygroup, 0x05, {high, 0, 0});
+        sendRecord(keygroup, 0x04, {low, 0, 0});
+      }
+    }
+    StoreValue(0, 16, low);
+    StoreValue(2, 16, high);
+    return;
+  }
+  // The field keeps the value's low bits; the unit gets what the field holds.
+  StoreValue(ParamAt(p), p.width, value);
+  if (p.enc != kKept && send && mpProgram)
+    sendRecord(KeygroupByte(editAll), p.op, RecordData(p.enc, p.sub, GetParam(type)));
+}
+
+void CKeygroupData::SetZoneParam(int type, int32_t value, int zone, bool editAll, bool send) {
+  if (type < 0 || type >= kZoneParamCount || zone < 0 || zone >= int(kZoneCount)) return;
+  const SParam& p = kZoneParams[type];
+  const bool sending = send && mpProgram;
+  StoreValue(ZoneAt(zone) + p.pos, p.width, value);
+  value = GetZoneParam(type, zone);
+  if (sending) {
+    uint8_t data[3] = {};
+    int count = 1;
+    if (p.enc == kS14) {
+      const int32_t magnitude = std::min<int32_t>(value < 0 ? -value : value, 0x3FFF);
+      data[0] = value <= 0 ? 1 : 0;
+      data[1] = static_cast<uint8_t>(magnitude >> 7);
+      data[2] = static_cast<uint8_t>(magnitude & 0x7F);
+      count = 3;
+    } else {
+      const auto d = RecordData(p.enc, 0, value);
+      data[0] = d[0];
+      data[1] = d[1];
+      count = p.enc == kS ? 2 : 1;
+    }
+    const unsigned programNumber = mpProgram->GetIndex(), keygroup = KeygroupByte(editAll);
+    CVelmoMsg msg(mpProgram, 80, 1);
+    SendK34Request(mpProgram, msg, [&](uint8_t* b, size_t c) {
+      return CK34Device::mSysExBuilder.MakeZoneParamMsg(b, c, programNumber, keygroup, static_cast<unsigned>(zone) + 1,
+                                                        p.op, data, count);
+    });
+  }
+  if (type == 12 && sending) SetZoneFlag(zone, value);
+}
+
+void CKeygroupData::SetZoneSampleName(std::string_view name, int zone, bool editAll, bool send) {
+  if (zone < 0 || zone >= int(kZoneCount)) return;
+  if (send && mpProgram) {
+    const unsigned programNumber = mpProgram->GetIndex(), keygroup = KeygroupByte(editAll);
+    CVelmoMsg msg(mpProgram, 80, 1);
+    SendK34Request(mpProgram, msg, [&](uint8_t* b, size_t c) {
+      return CK34Device::mSysExBuilder.MakeZoneSampleNameMsg(b, c, programNumber, keygroup,
+                                                             static_cast<unsigned>(zone) + 1, name);
+    });
+  }
+  // The name as the unit holds it, at most 32 characters (no NUL when 32 long).
+  const std::string stored = EncodeOlderName(name, kNameSize);
+  uint8_t* field = mBytes.data() + ZoneAt(zone) + kZoneNamePos;
+  std::memset(field, 0, kNameSize);
+  std::memcpy(field, stored.data(), stored.size());
+  RefreshZones();
+}
+
+void CKeygroupData::SetZoneFlag(int zone, int32_t value) {
+  if (zone < 0 || zone >= int(kZoneCount)) return;
+  StoreValue(ZoneAt(zone) + kZoneParams[12].pos, 16, value);
+  unsigned flag = static_cast<uint8_t>(value);
+  if (flag == 0)
+    for (int z = 0; z < int(kZoneCount); ++z)
+      if (GetZoneParam(12, z) != 0) flag = 1;
+  for (int z = 0; z < int(kZoneCount); ++z) StoreValue(ZoneAt(z) + kZoneFlagPos, 16, static_cast<int32_t>(flag));
+  if (!mpProgram) return;
+  CProgramData* data = mpProgram->GetProgramDataIfMade();
+  if (data && data->GetCurrentKeygroup() == mIndex + 1u) UpdateEditor();
+}
+
+bool CKeygroupData::SendToSampler(bool lowFirst) {
+  if (!mpProgram) return false;
+  const unsigned programNumber = mpProgram->GetIndex(), keygroup = mIndex + 1u;
+  auto& sx = CK34Device::mSysExBuilder;
+  const auto values = Values();
+  CVelmoMsg msg(mpProgram, 256, 1);
+  // A part is taken when it was sent and the unit did not refuse it.
+  auto sentOk = [&](auto build) {
+    return SendK34Request(mpProgram, msg, build) && msg.GetStatus() != COlderReply::kError;
+  };
+  bool ok = true;
+  for (int block = 1; block <= 6 && ok; ++block) {
+    ok = sentOk([&](uint8_t* b, size_t c) {
+      switch (block) {
+        case 1: return sx.MakeKeygroupRecords1Msg(b, c, programNumber, keygroup, values, lowFirst ? 1 : 0);
+        case 2: return sx.MakeKeygroupRecords2Msg(b, c, programNumber, keygroup, values);
+        case 3: return sx.MakeKeygroupRecords3Msg(b, c, programNumber, keygroup, values);
+        case 4: return sx.MakeKeygroupRecords4Msg(b, c, programNumber, keygroup, values);
+        case 5: return sx.MakeKeygroupRecords5Msg(b, c, programNumber, keygroup, values);
+        default: return sx.MakeKeygroupRecords6Msg(b, c, programNumber, keygroup, values);
+      }
+    });
+  }
+  for (int zone = 0; zone < int(kZoneCount) && ok; ++zone) {
+    const auto zoneValues = ZoneValues(zone);
+    const unsigned zoneNumber = static_cast<unsigned>(zone) + 1;
+    ok = sentOk([&](uint8_t* b, size_t c) {
+      return sx.MakeZoneRecordsMsg(b, c, programNumber, keygroup, zoneNumber, zoneValues);
+    });
+    if (!ok) break;
+    const std::string name = GetZoneSampleName(zone);
+    ok = sentOk([&](uint8_t* b, size_t c) {
+      return sx.MakeZoneSampleNameMsg(b, c, programNumber, keygroup, zoneNumber, name);
+    });
+  }
+  if (!ok) mpProgram->WarnUser("There was an error transferring a keygroup to the sampler", 0);
+  return ok;
+}
+
+// ---------------------------------------------------------------------------------------
+// Keygroup file
+
+bool CKeygroupData::WriteToFile(CFile* file) const {
+  if (!file) return false;
+  try {
+    const CKeygroupFile::Image image = CKeygroupFile::Encode(mBytes);
+    file->SeekToBegin();
+    file->Write(image.data(), static_cast<uint32_t>(image.size()));
+    file->SetLength(image.size());
+    return true;
+  } catch (const CFileException&) {
+    return false;
+  }
+}
+
+CKeygroupFile::EResult CKeygroupData::ReadFileBody(CFile* file, CKeygroupFile::Body& body, bool& ioError) {
+  ioError = false;
+  // One byte more than a keygroup file holds is enough to see everything that matters.
+  std::vector<uint8_t> bytes(CKeygroupFile::kFileSize);
+  try {
+    file->SeekToBegin();
+    const uint32_t n = file->Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    bytes.resize(n);
+  } catch (const CFileException&) {
+    ioError = true;
+    return CKeygroupFile::EResult::kUnsupported;
+  }
+  return CKeygroupFile::Decode(bytes, body);
+}
+
+bool CKeygroupData::ReadFromFile(CFile* file) {
+  const uint8_t oldHigh = GetHighKey();
+  if (!file || !mpProgram) return false;
+  CKeygroupFile::Body body;
+  bool ioError = false;
+  const CKeygroupFile::EResult result = ReadFileBody(file, body, ioError);
+  if (ioError) return false;
+  if (result != CKeygroupFile::EResult::kOk) {
+    mpProgram->WarnUser(CKeygroupFile::Message(result), 0);
+    file->Close();
+    return false;
+  }
+  mBytes = body;
+  UpdateEditor();
+  const bool sent = SendToSampler(GetLowKey() < oldHigh);
+  RefreshZones();
+  return sent;
+}
+
+}  // namespace VELMO_NS

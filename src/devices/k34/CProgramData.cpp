@@ -1,0 +1,348 @@
+#include "CProgramData.h"
+
+#include <algorithm>
+
+#include "CFile.h"
+#include "CFolderNode.h"
+#include "CHub.h"
+#include "COSConnect.h"
+#include "CProgram.h"
+#include "CVelmoMsg.h"
+#include "K34EditorCreators.h"
+
+namespace VELMO_NS {
+
+namespace {
+
+struct SProgramParam {
+  uint8_t op;
+  uint8_t sub;
+  bool isSigned;
+  uint8_t width;
+};
+
+constexpr SProgramParam kProgramParams[kProgramValueCount] = {
+    {0x20, 0, false, 16}, {0x21, 0, true, 16},  {0x22, 1, false, 32}, {0x22, 2, false, 32},
+    {0x24, 1, false, 32}, {0x24, 2, false, 32}, {0x24, 3, false, 32}, {0x23, 1, true, 16},
+    {0x23, 2, true, 16},  {0x25, 1, true, 16},  {0x25, 2, true, 16},  {0x25, 3, true, 16},
+    {0x30, 0, true, 16},  {0x31, 0, true, 16},  {0x32, 0, false, 32}, {0x40, 0, false, 16},
+    {0x41, 0, false, 16}, {0x42, 0, false, 8},  {0x43, 0, true, 16},  {0x45, 0, false, 8},
+    {0x46, 0, false, 8},  {0x44, 0, false, 8},  {0x47, 0, false, 16}, {0x70, 1, false, 32},
+    {0x70, 2, false, 32}, {0x71, 1, false, 32}, {0x72, 1, false, 32}, {0x72, 2, false, 32},
+    {0x72, 3, false, 32}, {0x0D, 0, false, 8},
+};
+
+// LFO 1 (sub-index 1) is types 0..12, LFO 2 (sub-index 2) types 13..25.
+constexpr SProgramParam kLfoParams[kLfoValueCount] = {
+    {0x50, 1, false, 16}, {0x51, 1, false, 16}, {0x52, 1, false, 16}, {0x53, 1, false, 32},
+    {0x56, 1, false, 32}, {0x57, 1, true, 16},  {0x58, 1, false, 32}, {0x59, 1, true, 16},
+    {0x5A, 1, false, 32}, {0x5B, 1, true, 16},  {0x54, 1, false, 8},  {0x5C, 1, false, 16},
+    {0x5D, 1, false, 16}, {0x50, 2, false, 16}, {0x51, 2, false, 16}, {0x52, 2, false, 16},
+    {0x53, 2, false, 32}, {0x56, 2, false, 32}, {0x57, 2, true, 16},  {0x58, 2, false, 32},
+    {0x59, 2, true, 16},  {0x5A, 2, false, 32}, {0x5B, 2, true, 16},  {0x55, 2, false, 8},
+    {0x5E, 2, false, 8},  {0x5F, 2, false, 16},
+};
+
+// The value as its field keeps it.
+int32_t Stored(const SProgramParam& p, int32_t value) {
+  if (p.width == 8) return static_cast<uint8_t>(value);
+  if (p.width == 16) return static_cast<int16_t>(value);
+  return value;
+}
+
+constexpr unsigned kMaxKeygroups = static_cast<unsigned>(CK34Device::kMaxKeygroups);
+
+}  // namespace
+
+CProgramData::CProgramData(CProgram* program) : mpProgram(program) {
+  SetKeygroupCount(mpProgram->GetKeygroupCount());
+  SyncFromUnit();
+}
+
+CProgramData::~CProgramData() = default;
+
+int32_t CProgramData::GetProgramParam(int type) const {
+  return type >= 0 && type < int(kProgramValueCount) ? mProgram[static_cast<size_t>(type)] : 0;
+}
+int32_t CProgramData::GetLFOParam(int type) const {
+  return type >= 0 && type < int(kLfoValueCount) ? mLfo[static_cast<size_t>(type)] : 0;
+}
+
+int CProgramData::Resolve(int k) const {
+  if (k == kCurrent) k = mCurrentKeygroup;
+  return k >= 1 && k <= int(mKeygroups.size()) ? k : 0;
+}
+
+void CProgramData::UpdateEditor() {
+  if (CEditorCreatorBase* editor = mpProgram->GetEditorCreator()) editor->UpdateFromNode();
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+void CProgramData::SyncFromUnit() {
+  const unsigned number = mpProgram->GetIndex();
+  auto& sx = CK34Device::mSysExBuilder;
+  CVelmoMsg msg(mpProgram, 256, 0);
+  auto read = [&](auto build, std::span<const SK34Record> records, int32_t* into, size_t size) {
+    if (!SendK34Request(mpProgram, msg, build)) return;
+    const auto v = CNorvQ7750SysEx::ReadRecordValues(ReplyIn(&msg), kSecProgramRecords, records);
+    if (!v || v->size() != records.size()) return;
+    for (size_t i = 0; i < records.size(); ++i)
+      if (records[i].type < size) into[records[i].type] = (*v)[i];
+  };
+  read([&](uint8_t* b, size_t c) { return sx.MakeProgramRequestMsg(b, c, number); },
+       CNorvQ7750SysEx::ProgramRequestRecords(), mProgram.data(), mProgram.size());
+  read([&](uint8_t* b, size_t c) { return sx.MakeProgramRequest2Msg(b, c, number); },
+       CNorvQ7750SysEx::ProgramRequest2Records(), mProgram.data(), mProgram.size());
+  read([&](uint8_t* b, size_t c) { return sx.MakeProgramRequest3Msg(b, c, number); },
+       CNorvQ7750SysEx::ProgramRequest3Records(), mProgram.data(), mProgram.size());
+  read([&](uint8_t* b, size_t c) { return sx.MakeLFORequestMsg(b, c, number); },
+       CNorvQ7750SysEx::LFORequestRecords(), mLfo.data(), mLfo.size());
+  if (mpProgram->GetKeygroupCount() != GetKeygroupCount()) SetKeygroupCount(mpProgram->GetKeygroupCount());
+  if (CKeygroupData* kg = GetKeygroup(kCurrent)) kg->SyncFromUnit();
+}
+
+void CProgramData::UpdateKeygroupCount(bool refreshCurrent) {
+  if (mpProgram->GetKeygroupCount() != GetKeygroupCount()) SetKeygroupCount(mpProgram->GetKeygroupCount());
+  if (refreshCurrent)
+    if (CKeygroupData* kg = GetKeygroup(kCurrent)) kg->SyncFromUnit();
+}
+
+void CProgramData::RefreshCurrentKeygroup() {
+  if (CKeygroupData* kg = GetKeygroup(kCurrent)) kg->RefreshZones();
+}
+
+void CProgramData::SetKeygroupCount(unsigned short n) {
+  const size_t want = std::min<unsigned>(n, kMaxKeygroups);
+  if (want < mKeygroups.size()) mKeygroups.clear();  // fewer: all are read again
+  // Each new keygroup reads its key range from the unit; the count is the keygroups made.
+  while (mKeygroups.size() < want)
+    mKeygroups.push_back(std::make_unique<CKeygroupData>(mpProgram, static_cast<unsigned short>(mKeygroups.size())));
+  if (mCurrentKeygroup > mKeygroups.size()) mCurrentKeygroup = static_cast<unsigned short>(mKeygroups.size());
+  if (mCurrentKeygroup == 0 && !mKeygroups.empty()) mCurrentKeygroup = 1;
+}
+
+void CProgramData::SetCurrentKeygroup(int k) {
+  if (k < 1 || k > int(mKeygroups.size()) || k == mCurrentKeygroup) return;
+  mCurrentKeygroup = static_cast<unsigned short>(k);
+  if (k <= mpProgram->GetKeygroupCount()) mKeygroups[static_cast<size_t>(k - 1)]->SyncFromUnit();
+}
+
+// ---------------------------------------------------------------------------------------
+// Program parameters
+
+static void SendItemParam(CProgram* program, const SProgramParam& p, int32_t value) {
+  uint8_t data[3];
+  uint16_t count = 0;
+  if (p.sub) data[count++] = p.sub;
+  if (p.isSigned) {
+    const int64_t magnitude = value < 0 ? -int64_t(value) : int64_t(value);
+    data[count++] = value <= 0 ? 1 : 0;
+    data[count++] = static_cast<uint8_t>(std::min<int64_t>(magnitude, 0x7F));
+  } else {
+    data[count++] = static_cast<uint8_t>(std::clamp<int32_t>(value, 0, 0x7F));
+  }
+  const unsigned number = program->GetIndex();
+  CVelmoMsg msg(program, 80, 1);
+  SendK34Request(program, msg, [&](uint8_t* b, size_t c) {
+    return CK34Device::mSysExBuilder.MakeItemParamMsg(b, c, number, p.op, data, count);
+  });
+}
+
+void CProgramData::SetProgramParam(int type, int32_t value) {
+  if (type < 0 || type >= int(kProgramValueCount)) return;
+  const SProgramParam& p = kProgramParams[type];
+  // The field keeps the value's low bits; the unit gets what the field holds.
+  mProgram[static_cast<size_t>(type)] = Stored(p, value);
+  SendItemParam(mpProgram, p, mProgram[static_cast<size_t>(type)]);
+}
+
+void CProgramData::SetLFOParam(int type, int32_t value) {
+  if (type < 0 || type >= int(kLfoValueCount)) return;
+  const SProgramParam& p = kLfoParams[type];
+  mLfo[static_cast<size_t>(type)] = Stored(p, value);
+  SendItemParam(mpProgram, p, mLfo[static_cast<size_t>(type)]);
+}
+
+bool CProgramData::SendProgramToSampler() {
+  const unsigned number = mpProgram->GetIndex();
+  auto& sx = CK34Device::mSysExBuilder;
+  CVelmoMsg msg(mpProgram, 256, 0);
+  bool done = false;
+  auto send = [&](auto build) {
+    if (SendK34Request(mpProgram, msg, build) && msg.GetStatus() == COlderReply::kDone) done = true;
+  };
+  send([&](uint8_t* b, size_t c) { return sx.MakeProgramRecordsMsg(b, c, mProgram, number); });
+  send([&](uint8_t* b, size_t c) { return sx.MakeLFO1RecordsMsg(b, c, mLfo, number); });
+  send([&](uint8_t* b, size_t c) { return sx.MakeLFO2RecordsMsg(b, c, mLfo, number); });
+  return done;
+}
+
+// ---------------------------------------------------------------------------------------
+// Keygroups
+
+uint8_t* CProgramData::GetKeygroupParams(int k) {
+  CKeygroupData* kg = GetKeygroup(k);
+  return kg ? kg->GetParams() : nullptr;
+}
+
+CKeygroupData* CProgramData::GetKeygroup(int k) {
+  const int n = Resolve(k);
+  return n ? mKeygroups[static_cast<size_t>(n - 1)].get() : nullptr;
+}
+
+uint8_t CProgramData::FindKeygroupForNote(int note) const {
+  for (size_t i = 0; i < mKeygroups.size(); ++i)
+    if (mKeygroups[i]->GetLowKey() <= note && note <= mKeygroups[i]->GetHighKey()) return static_cast<uint8_t>(i);
+  return 255;
+}
+
+void CProgramData::SelectKeygroupForNote(int note) {
+  const uint8_t i = FindKeygroupForNote(note);
+  if (i == 255) return;
+  SetCurrentKeygroup(i + 1);
+  UpdateEditor();
+  mpProgram->RefreshView();
+}
+
+void CProgramData::SetKeygroupParam(int type, int32_t value, int k) {
+  const int n = Resolve(k);
+  if (!n) return;
+  CKeygroupData* kg = mKeygroups[static_cast<size_t>(n - 1)].get();
+  if (!mEditAll) {
+    kg->SetParam(type, value, false, true);
+    return;
+  }
+  kg->SetParam(type, value, true, true);
+  // The unit changed every keygroup with the one message; the others only store the value.
+  const size_t count = std::min<size_t>(mpProgram->GetKeygroupCount(), mKeygroups.size());
+  for (size_t i = 0; i < count; ++i)
+    if (int(i) + 1 != n) mKeygroups[i]->SetParam(type, value, true, false);
+}
+
+void CProgramData::SetZoneParam(int type, int32_t value, int zone, int k) {
+  if (!mEditAll) {
+    if (CKeygroupData* kg = GetKeygroup(k)) kg->SetZoneParam(type, value, zone, false, true);
+    return;
+  }
+  for (size_t i = 0; i < mKeygroups.size(); ++i) mKeygroups[i]->SetZoneParam(type, value, zone, true, i == 0);
+}
+
+void CProgramData::SetZoneSampleName(std::string_view name, int zone, int k) {
+  if (CKeygroupData* kg = GetKeygroup(k)) kg->SetZoneSampleName(name, zone, false, true);
+}
+
+bool CProgramData::AddKeygroupOnUnit() {
+  const unsigned number = mpProgram->GetIndex();
+  const uint8_t one[1] = {1};
+  CVelmoMsg msg(mpProgram, 128, 1);
+  return SendK34Request(mpProgram, msg, [&](uint8_t* b, size_t c) {
+           return CK34Device::mSysExBuilder.MakeItemParamMsg(b, c, number, 0x0B, one, 1);
+         }) &&
+         msg.GetStatus() == COlderReply::kDone;
+}
+
+void CProgramData::AskKeygroupCount() {
+  const unsigned number = mpProgram->GetIndex();
+  CVelmoMsg msg(mpProgram, 80, 1);
+  SendK34Request(mpProgram, msg, [&](uint8_t* b, size_t c) {
+    return CK34Device::mSysExBuilder.MakeGetKeygroupCountMsg(b, c, number);
+  });
+}
+
+unsigned CProgramData::Room(unsigned n) const {
+  const unsigned count = static_cast<unsigned>(mKeygroups.size());
+  return count >= kMaxKeygroups ? 0 : std::min(n, kMaxKeygroups - count);
+}
+
+void CProgramData::AddKeygroupForSample(std::string_view name, int note, bool useExisting) {
+  note = std::clamp(note, 0, 127);
+  int k = 0;
+  if (useExisting) {
+    const uint8_t i = FindKeygroupForNote(note);
+    if (i == 255) return;
+    k = i + 1;
+  } else {
+    if (Room(1) == 0) return;  // the program already holds all the keygroups it can
+    SetKeygroupCount(static_cast<unsigned short>(mKeygroups.size() + 1));
+    if (!AddKeygroupOnUnit()) return;
+    k = static_cast<int>(mKeygroups.size());
+  }
+  SetZoneSampleName(name, 0, k);
+  SetKeygroupParam(0, note | (note << 7), k);
+  AskKeygroupCount();
+  SetCurrentKeygroup(k);
+  UpdateEditor();
+  mpProgram->RefreshView();
+}
+
+void CProgramData::CopyKeygroup(int k) {
+  CKeygroupData::SetClipboardFull(false);
+  if (CKeygroupData* kg = GetKeygroup(k)) {
+    CKeygroupData::Clipboard() = *kg;
+    CKeygroupData::SetClipboardFull(true);
+  }
+}
+
+void CProgramData::PasteKeygroup(int k) {
+  CK34BusyCursor busy;
+  CKeygroupData* kg = GetKeygroup(k);
+  if (CKeygroupData::IsClipboardFull() && kg) {
+    const bool lowFirst = CKeygroupData::Clipboard().GetHighKey() < kg->GetLowKey();
+    *kg = CKeygroupData::Clipboard();
+    kg->SendToSampler(lowFirst);
+  }
+  UpdateEditor();
+}
+
+void CProgramData::DuplicateKeygroup(unsigned n, int k) {
+  K34StatusText("Duplicating keygroup");
+  CopyKeygroup(k);
+  if (!CKeygroupData::IsClipboardFull()) return;
+  CK34BusyCursor busy;
+  const unsigned m = Room(n);
+  const unsigned oldCount = GetKeygroupCount();
+  SetKeygroupCount(static_cast<unsigned short>(oldCount + m));
+  for (unsigned i = 0; i < m; ++i) {
+    if (!AddKeygroupOnUnit()) break;
+    PasteKeygroup(static_cast<int>(oldCount + 1 + i));
+  }
+  K34StatusText("Done");
+  AskKeygroupCount();
+  UpdateEditor();
+  mpProgram->RefreshView();
+}
+
+void CProgramData::AddKeygroupsFromFile(CFile* file, unsigned n) {
+  if (!file) return;
+  // A damaged file must not leave empty keygroups behind on the unit: look at it first.
+  CKeygroupFile::Body body;
+  bool ioError = false;
+  const CKeygroupFile::EResult result = CKeygroupData::ReadFileBody(file, body, ioError);
+  if (ioError) return;
+  if (result != CKeygroupFile::EResult::kOk) {
+    mpProgram->WarnUser(CKeygroupFile::Message(result), 0);
+    return;
+  }
+  K34StatusText("Duplicating keygroup");
+  CK34BusyCursor busy;
+  const unsigned m = Room(n);
+  const unsigned oldCount = GetKeygroupCount();
+  SetKeygroupCount(static_cast<unsigned short>(oldCount + m));
+  for (unsigned i = 0; i < m; ++i) {
+    if (!AddKeygroupOnUnit()) break;
+    if (CKeygroupData* kg = GetKeygroup(static_cast<int>(oldCount + 1 + i))) kg->ReadFromFile(file);
+  }
+  K34StatusText("Done");
+  AskKeygroupCount();
+  UpdateEditor();
+  mpProgram->RefreshView();
+}
+
+bool CProgramData::LoadKeygroupFromFile(CFile* file, int k) {
+  CKeygroupData* kg = GetKeygroup(k);
+  return kg && kg->ReadFromFile(file);
+}
+
+}  // namespace VELMO_NS
