@@ -115,7 +115,8 @@ TEST_F(K34DeviceTest, StartUpExchangeBytesAndState) {
   ASSERT_TRUE(dev->PostInit());
 
   const std::vector<Bytes> expected = {Req("00 01 00"), Req("00 03 00"), Req("02 03"), Req("02 04"),
-                                       Req("02 00"),    Req("02 01"),    Req("00 07 01"), Req("02 21")};
+                                       Req("02 00"),    Req("02 01"),    Req("00 07 01"), Req("02 21"),
+                                       Req("12 01")};  // last: is the effects board fitted?
   EXPECT_EQ(unit.SysExFrames(), expected);
   EXPECT_EQ(dev->GetName(), "Studio");
   EXPECT_EQ(dev->GetDataString(0), "Q7760 v2.10 B");

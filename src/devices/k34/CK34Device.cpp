@@ -825,7 +825,7 @@ bool CK34Device::CreateProgramFromINS(const std::string& name, const std::vector
 }
 
 void CK34Device::ShowEffectsEditor(CNode* multi) {
-  if (!mpMF60 || !mpMF60->IsHardwarePresent()) return;
+  if (!mpMF60 || !mpMF60->IsBoardPresent()) return;
   if (!mpEffectsEditorCreator) mpEffectsEditorCreator = new CEffectsEditorCreator();
   mpEffectsEditorCreator->Show(this, true);
   mpEffectsEditorCreator->Resync(multi);
