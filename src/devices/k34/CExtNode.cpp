@@ -1,0 +1,200 @@
+#include "CExtNode.h"
+
+#include "CExtDrive.h"
+#include "CExtFile.h"
+#include "CExtFolder.h"
+#include "CHub.h"
+#include "CK34Device.h"
+#include "CK34OSConnect.h"
+#include "Paths.h"
+#include "COSConnect.h"
+#include "K34Module.h"
+
+namespace VELMO_NS {
+
+namespace {
+COSConnect* OS() { return CHub::mpOSConnect; }
+
+bool IsWithin(CNode* node, CNode* root) {
+  for (CNode* n = node; n; n = n->GetParent())
+    if (n == root) return true;
+  return false;
+}
+}  // namespace
+
+CExtBusy::CExtBusy() {
+  if (OS()) OS()->ShowBusy(true);
+}
+CExtBusy::~CExtBusy() {
+  if (OS()) OS()->ShowBusy(false);
+}
+
+CExtNode::CExtNode(CK34Device* device, CExtDrive* drive) : mpDevice(device), mpDrive(drive) {
+  mpResourceModule = PluginResourceModule();
+  if (device) mDeviceID = device->GetDeviceID();
+}
+
+COlderReply CExtNode::ReplyOf(const CVelmoMsg& msg) {
+  const unsigned char* reply = msg.GetReply();
+  if (!reply) return COlderReply(nullptr, 0, kK34Dialect);
+  size_t len = msg.GetDataLen();
+  if (reply == msg.GetData() && (len == 0 || len > msg.GetBufferSize())) len = msg.GetBufferSize();
+  return COlderReply(reply, len, kK34Dialect);
+}
+
+bool CExtNode::SendsExactly(const std::string& name, size_t maxChars) {
+  return !name.empty() && EncodeOlderName(name, maxChars) == name;
+}
+
+bool CExtNode::IsSafeDiskName(const std::string& name) {
+  return !name.empty() && velmo::SafePathComponent(name) == name;
+}
+
+void CExtNode::ForgetCurrentWithin(CK34Device* device, CNode* list) {
+  if (!device) return;
+  for (CNode* n = list; n; n = n->GetSibling()) {
+    if (IsWithin(device->GetCurrentDiskFolder(), n)) device->SetCurrentDiskFolder(nullptr);
+    if (IsWithin(device->GetCurrentDisk(), n)) device->SetCurrentDisk(nullptr);
+  }
+}
+
+void CExtNode::ReportError(CVelmoMsg& msg) {
+  if (mpDevice && msg.GetStatus() == COlderReply::kError) mpDevice->OnError(&msg);
+}
+
+void CExtNode::Status(const std::string& text) {
+  if (OS()) OS()->OnStatusText(text);
+}
+
+uchar CExtNode::CanDelete() {
+  return mpDrive && !mpDrive->IsEjected() && mpDrive->IsWritable() ? 1 : 0;
+}
+
+uchar CExtNode::CanUpload() {
+  if (!mpDrive || mpDrive == this || mpDrive->IsEjected()) return 0;
+  const uint8_t format = mpDrive->GetFormat();
+  return format >= 1 && format <= 3 ? 1 : 0;
+}
+
+uint8_t CExtNode::BuildSummary() {
+  mSelectionSummary = 0;
+  mpFirstSelected = nullptr;
+  CNode* first = mpParent ? mpParent->GetChild() : this;
+  for (CNode* n = first; n; n = n->GetSibling()) {
+    if (!n->IsSelected()) continue;
+    if (!mpFirstSelected) mpFirstSelected = n;
+    else mSelectionSummary |= kSumSeveral;
+    if (auto* file = dynamic_cast<CExtFile*>(n)) {
+      mSelectionSummary |= kSumFile;
+      if (file->HasDependents()) mSelectionSummary |= kSumDependants;
+    } else if (n->IsFolder()) {
+      mSelectionSummary |= kSumFolder;
+    }
+    if ((mSelectionSummary & (kSumFolder | kSumFile | kSumDependants)) == (kSumFolder | kSumFile | kSumDependants))
+      break;
+  }
+  return mSelectionSummary;
+}
+
+void CExtNode::SetSelected(uchar selected) {
+  CNode::SetSelected(selected);
+  BuildSummary();
+}
+
+void CExtNode::BeginMenu() {
+  // The summary is made afresh: another sibling's selection may have changed since this
+  // node last built it.
+  if (BuildSummary() == 0 && !mpFirstSelected) {
+    SetSelected(1);
+    mSummaryMadeHere = 1;
+  }
+}
+
+void CExtNode::EndMenu() {
+  if (mSummaryMadeHere) {
+    mSummaryMadeHere = 0;
+    SetSelected(0);
+  }
+}
+
+std::string CExtNode::GetMenuItemText(unsigned short index) {
+  static const char* const texts[] = {"Refresh", "Delete", "Save to PC ...", "Load ", "Load with Dependents", "-",
+                                      "Rename", "Create Subfolder", "Audition ..."};
+  return index < std::size(texts) ? texts[index] : "";
+}
+
+unsigned short CExtNode::GetMenuItemFlags(unsigned short index, uchar) {
+  BeginMenu();
+  const bool one = !(mSelectionSummary & kSumSeveral);
+  bool on = false;
+  switch (index) {
+    case kMenuRefresh: on = mSelectionSummary & kSumFolder; break;
+    case kMenuDelete: on = mpFirstSelected && mpFirstSelected->CanDelete(); break;
+    case kMenuSaveToPC: on = mpFirstSelected && mpFirstSelected->CanUpload(); break;
+    case kMenuLoad: on = true; break;
+    case kMenuLoadWithDependents: on = mSelectionSummary & kSumDependants; break;
+    case kMenuRename: on = CanDelete() && one; break;
+    case kMenuCreateSubfolder: on = CanDelete() && (mSelectionSummary & kSumFolder) && one; break;
+    case kMenuAudition: {
+      auto* file = dynamic_cast<CExtFile*>(mpFirstSelected);
+      on = one && file && file->IsSampleFile();
+      break;
+    }
+    default: break;
+  }
+  EndMenu();
+  return on ? 2 : 0;
+}
+
+uchar CExtNode::OnMenuCommand(unsigned short index) {
+  BeginMenu();
+  switch (index) {
+    case kMenuRefresh: {
+      for (CNode* n = mpParent ? mpParent->GetChild() : this; n; n = n->GetSibling()) {
+        if (!n->IsSelected() || !n->IsFolder()) continue;
+        if (auto* folder = dynamic_cast<CExtFolder*>(n)) folder->Update(nullptr, 0);
+        if (EscapePressed()) break;
+      }
+      break;
+    }
+    case kMenuDelete: {
+      CNode* parent = mpParent;
+      if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?")) {
+        for (CNode* n = parent ? parent->GetChild() : this; n; n = n->GetSibling()) {
+          if (n->IsSelected() && n->CanDelete()) n->DeleteDeviceItem();
+          if (EscapePressed()) break;
+        }
+      }
+      // The parent's children are read again, this node among them: from here on nothing
+      // of this node may be used, not even to undo a selection made for the menu.
+      if (auto* folder = dynamic_cast<CExtFolder*>(parent)) folder->Update(nullptr, 0);
+      else EndMenu();
+      return 1;
+    }
+    case kMenuRename:
+      if (CanDelete() && !(mSelectionSummary & kSumSeveral)) Callback(eCBEditLabel, this);
+      break;
+    case kMenuCreateSubfolder:
+      if (auto* folder = dynamic_cast<CExtFolder*>(this);
+          folder && CanDelete() && (mSelectionSummary & kSumFolder) && !(mSelectionSummary & kSumSeveral))
+        folder->CreateSubfolder();
+      break;
+    case kMenuAudition: {
+      auto* file = dynamic_cast<CExtFile*>(this);
+      if (file && file->IsSampleFile() && !(mSelectionSummary & kSumSeveral)) {
+        file->StartAudition();
+        if (mpDevice && mpDevice->GetMaster() && mpDevice->GetMaster()->GetK34OSConnect())
+          mpDevice->GetMaster()->GetK34OSConnect()->DoFileAuditionStopDlg(this);
+        else
+          file->EndAudition();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  EndMenu();
+  return 1;
+}
+
+}  // namespace VELMO_NS

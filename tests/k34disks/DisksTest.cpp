@@ -1,0 +1,713 @@
+// The disks of an older-family unit against the fake unit: drives selected (and found
+// empty), folders opened from the drive down and listed, refreshes that keep open folders,
+// rename, delete, create folder, audition, the menus, and hostile listings.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CExtDrive.h"
+#include "CExtFile.h"
+#include "CExtFolder.h"
+#include "CHub.h"
+#include "CInternalMsg.h"
+#include "CK34Device.h"
+#include "COSConnect.h"
+#include "CUSBConnect.h"
+#include "CVelmoException.h"
+#include "FakeK34Unit.h"
+#include "UsbTransport.h"
+#include "k34/K34TestHost.h"
+
+extern "C" int Init();
+extern "C" CBaseDevice* NewDevice();
+extern "C" void EnumerateDevices(CNode* parent);
+
+using namespace k34;
+using velmo::test::FakeK34Unit;
+using Bytes = FakeK34Unit::Bytes;
+
+namespace {
+
+// A request frame: header, body (bytes, then names each with its NUL), checksum, F7.
+Bytes Req(Bytes body, std::vector<std::string> names = {}) {
+  for (const std::string& n : names) {
+    body.insert(body.end(), n.begin(), n.end());
+    body.push_back(0);
+  }
+  Bytes f = {0xF0, 0x47, 0x5E, 0x20, 0x00, 0x00};
+  unsigned sum = 0;
+  for (uint8_t b : body) f.push_back(b), sum += b;
+  f.push_back(static_cast<uint8_t>(sum & 0x7F));
+  f.push_back(0xF7);
+  return f;
+}
+Bytes NamesData(std::vector<std::string> names) {
+  Bytes d;
+  for (const std::string& n : names) {
+    d.insert(d.end(), n.begin(), n.end());
+    d.push_back(0);
+  }
+  return d;
+}
+
+std::vector<std::pair<e_VelmoAppCallBackMsg, void*>> gCallbacks;
+bool gEscape = false;
+
+uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
+  if (code == eCBLoadPlugins) {
+    auto* table = static_cast<SPluginEntry*>(arg);
+    table[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
+    return 0;
+  }
+  if (code == eCBIsEscapePressed) return gEscape ? 1 : 0;
+  if (code != eCBTreeChanged && code != eCBRefreshView && code != eCBNodeDeleted) gCallbacks.emplace_back(code, arg);
+  return 0;
+}
+
+std::vector<std::string> Names(CNode* folder) {
+  std::vector<std::string> names;
+  for (CNode* n = folder ? folder->GetChild() : nullptr; n; n = n->GetSibling()) names.push_back(n->GetName());
+  return names;
+}
+
+// Remembers the type-12 notes that reach the device's children.
+struct RenameListener : CNode {
+  std::vector<std::pair<std::string, std::string>> seen;
+  uchar OnBroadcastMessage(CInternalMsg* msg) override {
+    if (msg->GetType() == eIntMsgDiskItemRenamed) {
+      auto* names = static_cast<std::string*>(msg->GetData());
+      seen.emplace_back(names[0], names[1]);
+    }
+    return 0;
+  }
+};
+
+class K34Disks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gCallbacks.clear();
+    gEscape = false;
+    COSConnect::SetHost(&host);
+    CHub::newDevID = 0;
+    hub = std::make_unique<CHub>(&HubCallback, nullptr);
+    CHub::mpOSConnect->ConnectMainFrame(&window);
+    unit.Attach(usb);
+    dev = new CK34Device(1);
+    hub->AddChild(dev);
+    dev->GetUSBConnect()->SetUnit(&usb);
+    unit.mFolders = {"Songs", "Kits"};
+    unit.mFiles = {{"KICK.WAV", 2048}, {"PIANO.NVP", 0}, {"README", 10}};
+  }
+  void TearDown() override {
+    hub.reset();
+    COSConnect::SetHost(nullptr);
+  }
+  CExtDrive* AddDrive(uint16_t handle = 300, uint8_t type = 5, uint8_t format = 1, uint8_t writable = 1,
+                      std::string name = "HD") {
+    OlderDriveEntry e;
+    e.handle = handle;
+    e.type = type;
+    e.format = format;
+    e.number = 1;
+    e.writable = writable;
+    e.name = std::move(name);
+    auto* drive = new CExtDrive(dev, e);
+    dev->AddChild(drive);
+    return drive;
+  }
+  // A drive expanded through the fake unit, with the record cleared afterwards.
+  CExtDrive* OpenDrive(uint8_t writable = 1, uint8_t format = 1) {
+    CExtDrive* drive = AddDrive(300, 5, format, writable);
+    EXPECT_TRUE(drive->Expand(1));
+    unit.ClearRecord();
+    return drive;
+  }
+  template <class T = CNode>
+  T* Child(CNode* parent, const std::string& name) {
+    for (CNode* n = parent->GetChild(); n; n = n->GetSibling())
+      if (n->GetName() == name) return dynamic_cast<T*>(n);
+    return nullptr;
+  }
+  std::vector<Bytes> Frames() const { return unit.SysExFrames(); }
+
+  K34TestHost host;
+  QWidget window;
+  std::unique_ptr<CHub> hub;
+  velmo::FakeUsbUnit usb;
+  FakeK34Unit unit;
+  CK34Device* dev = nullptr;
+};
+
+// ---- Drives, folders and files listed ----
+
+TEST_F(K34Disks, ExpandingADriveSelectsItAndListsFoldersThenFilesWithSizes) {
+  CExtDrive* drive = AddDrive();
+  ASSERT_TRUE(drive->Expand(1));
+  EXPECT_EQ(Frames(), (std::vector<Bytes>{
+                          Req({0x10, 0x02, 0x02, 0x2C}),  // select drive 300, high 7 bits first
+                          Req({0x10, 0x10}),              // number of sub-folders
+                          Req({0x10, 0x12}),              // their names
+                          Req({0x10, 0x20}),              // number of files
+                          Req({0x10, 0x22}),              // their names
+                          Req({0x10, 0x23, 0x00, 0x00}),  // size of each file by index
+                          Req({0x10, 0x23, 0x00, 0x01}),
+                          Req({0x10, 0x23, 0x00, 0x02}),
+                      }));
+  EXPECT_EQ(Names(drive), (std::vector<std::string>{"Songs", "Kits", "KICK.WAV", "PIANO.NVP", "README"}));
+  EXPECT_TRUE(drive->IsExpanded());
+  EXPECT_EQ(dev->GetCurrentDisk(), drive);
+  EXPECT_EQ(dev->GetCurrentDiskFolder(), drive);
+  EXPECT_EQ(drive->GetFolderCount(), 2);
+  EXPECT_EQ(drive->GetFileCount(), 3);
+
+  auto* kits = Child<CExtFolder>(drive, "Kits");
+  ASSERT_NE(kits, nullptr);
+  EXPECT_EQ(kits->GetIndex(), 1);
+  EXPECT_EQ(kits->GetNodeType(), eNodeExtFolder);
+  EXPECT_EQ(kits->GetCapabilityBits(), 0xB3Fu);
+  EXPECT_EQ(kits->GetIconID(1), 10032u);
+  EXPECT_EQ(kits->GetIconID(2), 10033u);
+  EXPECT_EQ(kits->GetDataHeaders(0), "File size");
+  EXPECT_EQ(kits->GetDataHeaders(1), "");
+  auto* kick = Child<CExtFile>(drive, "KICK.WAV");
+  auto* piano = Child<CExtFile>(drive, "PIANO.NVP");
+  auto* readme = Child<CExtFile>(drive, "README");
+  ASSERT_TRUE(kick && piano && readme);
+  EXPECT_EQ(readme->GetIndex(), 2);
+  EXPECT_EQ(kick->GetNodeType(), eNodeExtFile);
+  EXPECT_EQ(kick->GetCapabilityBits(), 0x440Bu);
+  EXPECT_EQ(kick->GetSize(), 2048u);
+  EXPECT_EQ(kick->GetDataString(0), "2.00 Kb");
+  EXPECT_EQ(piano->GetDataString(0), "N/A");
+  EXPECT_EQ(kick->GetDataString(1), "");
+  // The icon code is the extension's first four characters, the first in the top byte.
+  EXPECT_EQ(kick->GetIconID(0), 0x2E574156u);
+  EXPECT_EQ(readme->GetIconID(0), 0x52454144u);
+  EXPECT_EQ(kick->GetDeviceNode(), dev);
+  EXPECT_EQ(drive->GetDeviceNode(), dev);
+
+  // Collapsing and expanding again reads nothing new but checks that the medium is there.
+  unit.ClearRecord();
+  EXPECT_FALSE(drive->Expand(0));
+  EXPECT_FALSE(drive->IsExpanded());
+  EXPECT_FALSE(drive->Expand(1));
+  EXPECT_EQ(Frames(), (std::vector<Bytes>{Req({0x10, 0x03, 0x02, 0x2C}), Req({0x10, 0x13}, {""})}));
+  EXPECT_EQ(Names(drive).size(), 5u);
+}
+
+TEST_F(K34Disks, AFolderThreeLevelsDownIsOpenedFromTheDriveDownOnceOnly) {
+  CExtDrive* other = AddDrive(5, 0, 1, 1, "FLOPPY");
+  CExtDrive* drive = AddDrive();
+  dev->SetCurrentDisk(other);
+  auto* a = new CExtFolder(dev, 0, drive);
+  auto* b = new CExtFolder(dev, 0, drive);
+  auto* c = new CExtFolder(dev, 3, drive);
+  drive->AddChild(a);
+  a->SetName("A");
+  a->AddChild(b);
+  b->SetName("B");
+  b->AddChild(c);
+  c->SetName("C");
+  unit.mFolders = {"A", "B", "C"};
+  ASSERT_TRUE(c->Select());
+  EXPECT_EQ(Frames(), (std::vector<Bytes>{Req({0x10, 0x02, 0x02, 0x2C}), Req({0x10, 0x13}, {"A"}),
+                                          Req({0x10, 0x13}, {"B"}), Req({0x10, 0x13}, {"C"})}));
+  EXPECT_EQ(dev->GetCurrentDisk(), drive);
+  EXPECT_EQ(dev->GetCurrentDiskFolder(), c);
+  unit.ClearRecord();
+  EXPECT_TRUE(c->Select());
+  EXPECT_TRUE(Frames().empty());
+
+  // A folder the unit refuses to open leaves no current folder, so the next request selects again.
+  unit.mFolders = {"A"};
+  EXPECT_FALSE(b->Select());
+  EXPECT_EQ(dev->GetCurrentDiskFolder(), nullptr);
+  EXPECT_EQ(host.statusTexts.back(), "Item not found on disk");
+}
+
+TEST_F(K34Disks, DriveNamesIconsAndWhatMayBeSavedByFormat) {
+  struct Case {
+    uint8_t type, format;
+    const char* name;
+    uint32_t icon;
+    uchar upload;
+  };
+  const Case cases[] = {
+      {0, 0, "D", 10030, 0},          {2, 1, "D", 10031, 1},          {3, 2, "D", 10035, 1},
+      {5, 3, "D", 3003, 1},           {5, 4, "D [Q7710]", 3003, 0},   {5, 5, "D [Q7730]", 3003, 0},
+      {5, 6, "D [Emu]", 3003, 0},     {5, 7, "D [Roland]", 3003, 0},  {5, 8, "D", 3003, 0},
+  };
+  for (const Case& c : cases) {
+    CExtDrive* drive = AddDrive(static_cast<uint16_t>(400 + c.format), c.type, c.format, 1, "D");
+    auto* file = new CExtFile(dev, 0, drive);
+    drive->AddChild(file);
+    EXPECT_EQ(drive->GetName(), c.name) << int(c.format);
+    EXPECT_EQ(drive->GetIconID(0), c.icon) << int(c.type);
+    EXPECT_EQ(drive->GetCapabilityBits(), 0x8334u);
+    EXPECT_EQ(drive->CanUpload(), 0);
+    EXPECT_EQ(file->CanUpload(), c.upload) << int(c.format);
+    EXPECT_EQ(drive->GetMenuItemText(2), c.type == 2 || c.type == 3 ? "Eject Disk" : "");
+  }
+}
+
+TEST_F(K34Disks, FileKindsCompareTheExtensionExactly) {
+  CExtDrive* drive = AddDrive();
+  struct Case {
+    const char* name;
+    bool sample, program, dependants;
+  };
+  const Case cases[] = {{"A.WAV", true, false, false},  {"A.wav", false, false, false}, {"A.E4S", true, false, false},
+                        {"A.NVP", false, true, true},   {"A.nvp", false, false, false}, {"A.NVM", false, false, true},
+                        {"A.QXP", false, true, true},   {"WAV", false, false, false},   {"A.B.PER", false, false, true}};
+  for (const Case& c : cases) {
+    auto* file = new CExtFile(dev, 0, drive);
+    drive->AddChild(file);
+    file->SetName(c.name);
+    EXPECT_EQ(file->IsSampleFile(), c.sample) << c.name;
+    EXPECT_EQ(file->CanAudition() != 0, c.sample) << c.name;
+    EXPECT_EQ(file->IsProgramFile(), c.program) << c.name;
+    EXPECT_EQ(file->HasDependents(), c.dependants) << c.name;
+  }
+}
+
+// ---- Empty and failing drives ----
+
+TEST_F(K34Disks, ADiskEmptyAnswerMakesTheDriveCurrentEmptyAndChildless) {
+  CExtDrive* drive = AddDrive(300, 2, 1, 1, "CD");
+  drive->AddChild(new CExtFolder(dev, 0, drive));
+  unit.Script(0x10, 0x02, {FakeK34Unit::ErrorReply(0x10, 0x02, 0x10D)});
+  EXPECT_TRUE(drive->Select());
+  EXPECT_TRUE(drive->IsEmpty());
+  EXPECT_EQ(drive->GetChild(), nullptr);
+  EXPECT_EQ(dev->GetCurrentDisk(), drive);
+  EXPECT_EQ(dev->GetCurrentDiskFolder(), drive);
+  EXPECT_EQ(host.statusTexts.back(), "Drive selected");
+  // Expand is refused; the menu keeps only Refresh; commands but Refresh do nothing.
+  unit.ClearRecord();
+  dev->SetCurrentDisk(nullptr);
+  unit.Script(0x10, 0x02, {FakeK34Unit::ErrorReply(0x10, 0x02, 0x10D)});
+  EXPECT_FALSE(drive->Expand(1));
+  EXPECT_EQ(drive->GetMenuItemFlags(0, 0), 2);
+  EXPECT_EQ(drive->GetMenuItemFlags(1, 0), 0);
+  EXPECT_EQ(drive->GetMenuItemFlags(2, 0), 0);
+  EXPECT_EQ(drive->OnMenuCommand(2), 0);
+  EXPECT_EQ(drive->OnMenuCommand(1), 0);
+  EXPECT_EQ(Frames().size(), 1u);  // the selection only
+  EXPECT_FALSE(drive->CreateFolderNamed("X"));
+}
+
+TEST_F(K34Disks, ADriveThatCannotBeSelectedSaysSoAndLosesItsChildren) {
+  CExtDrive* drive = AddDrive();
+  drive->AddChild(new CExtFolder(dev, 0, drive));
+  unit.Script(0x10, 0x02, {FakeK34Unit::ErrorReply(0x10, 0x02, 0x111)});
+  EXPECT_FALSE(drive->Select());
+  EXPECT_EQ(drive->GetName(), "Select Drive failed");
+  EXPECT_EQ(drive->GetChild(), nullptr);
+  EXPECT_EQ(dev->GetCurrentDisk(), nullptr);
+  EXPECT_EQ(host.statusTexts.back(), "Disk not ready");
+}
+
+TEST_F(K34Disks, AFailedCheckOfTheCurrentDriveFailsTheFolderAndKeepsItAlive) {
+  CExtDrive* drive = OpenDrive();
+  auto* songs = Child<CExtFolder>(drive, "Songs");
+  ASSERT_NE(songs, nullptr);
+  dev->SetCurrentDiskFolder(nullptr);
+  unit.Script(0x10, 0x03, {FakeK34Unit::ErrorReply(0x10, 0x03, 0x111)});
+  // The folder lies on the drive whose check failed: it must neither go on opening folders
+  // on a drive that is not there nor be deleted under its own feet.
+  EXPECT_FALSE(songs->Select());
+  EXPECT_EQ(Frames(), (std::vector<Bytes>{Req({0x10, 0x03, 0x02, 0x2C})}));
+  EXPECT_EQ(host.statusTexts.back(), "Can't Select Drive !!!");
+  EXPECT_EQ(Child<CExtFolder>(drive, "Songs"), songs);
+  EXPECT_FALSE(drive->IsSelectedDrive());
+}
+
+// ---- Hostile listings ----
+
+TEST_F(K34Disks, ListingsAreBoundedByTheReplyAndTheCount) {
+  struct Case {
+    const char* what;
+    uint16_t folders;
+    Bytes folderData;
+    uint16_t files;
+    Bytes fileData;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"an empty folder name ends the folder list", 9, NamesData({"A", "", "B"}), 0, {}, {"A"}},
+      {"more names than counted", 1, NamesData({"A", "B"}), 1, NamesData({"F1", "F2"}), {"A", "F1"}},
+      {"fewer names than counted", 40, NamesData({"A"}), 16383, NamesData({"F1"}), {"A", "F1"}},
+      {"empty file names keep their place", 0, {}, 3, NamesData({"F1", "", "F3"}), {"F1", "", "F3"}},
+      {"a name cut off by the end is dropped", 2, Bytes{'A', 0, 'B'}, 2, Bytes{'F', 0, 'G'}, {"A", "F"}},
+  };
+  for (const Case& c : cases) {
+    CExtDrive* drive = AddDrive();
+    dev->SetCurrentDisk(nullptr);
+    unit.Script(0x10, 0x10, {FakeK34Unit::Reply('R', 0x10, 0x10, {uint8_t(c.folders >> 7), uint8_t(c.folders & 0x7F)})});
+    if (c.folders) unit.Script(0x10, 0x12, {FakeK34Unit::Reply('R', 0x10, 0x12, c.folderData)});
+    unit.Script(0x10, 0x20, {FakeK34Unit::Reply('R', 0x10, 0x20, {uint8_t(c.files >> 7), uint8_t(c.files & 0x7F)})});
+    if (c.files) unit.Script(0x10, 0x22, {FakeK34Unit::Reply('R', 0x10, 0x22, c.fileData)});
+    drive->Expand(1);
+    EXPECT_EQ(Names(drive), c.names) << c.what;
+    // Files keep the index the unit gave them.
+    unsigned i = 0;
+    for (CNode* n = drive->GetChild(); n; n = n->GetSibling()) {
+      if (auto* f = dynamic_cast<CExtFile*>(n)) {
+        EXPECT_EQ(f->GetIndex(), i++) << c.what;
+      }
+    }
+    drive->Delete(0);
+  }
+}
+
+TEST_F(K34Disks, CountsThatAreNotAnsweredListNothing) {
+  struct Case {
+    const char* what;
+    Bytes reply;
+  };
+  const Case cases[] = {
+      {"short count", FakeK34Unit::Reply('R', 0x10, 0x10, {0x01})},
+      {"other op", FakeK34Unit::Reply('R', 0x10, 0x11, {0x00, 0x02})},
+      {"done instead of data", FakeK34Unit::Reply('D', 0x10, 0x10, {0x00, 0x02})},
+  };
+  for (const Case& c : cases) {
+    CExtDrive* drive = AddDrive();
+    dev->SetCurrentDisk(nullptr);
+    unit.Script(0x10, 0x10, {c.reply});
+    unit.Script(0x10, 0x20, {c.reply});
+    unit.ClearRecord();
+    EXPECT_TRUE(drive->Expand(1)) << c.what;
+    EXPECT_EQ(drive->GetChild(), nullptr) << c.what;
+    EXPECT_EQ(Frames().size(), 3u) << c.what;  // select and the two counts
+    drive->Delete(0);
+  }
+}
+
+// ---- Refresh ----
+
+TEST_F(K34Disks, RefreshReadsAgainAndKeepsOpenFoldersOpen) {
+  CExtDrive* drive = OpenDrive();
+  auto* songs = Child<CExtFolder>(drive, "Songs");
+  ASSERT_TRUE(songs->Expand(1));  // the fake lists the same folder everywhere
+  ASSERT_NE(Child(songs, "KICK.WAV"), nullptr);
+  unit.mFolders = {"Kits", "Songs", "New"};
+  unit.mFiles = {{"SNARE.WAV", 1}};
+  drive->OnMenuCommand(CExtDrive::kDriveMenuRefresh);
+  EXPECT_EQ(Names(drive), (std::vector<std::string>{"Kits", "Songs", "New", "SNARE.WAV"}));
+  auto* songs2 = Child<CExtFolder>(drive, "Songs");
+  ASSERT_NE(songs2, nullptr);
+  EXPECT_TRUE(songs2->IsExpanded());
+  EXPECT_FALSE(Child<CExtFolder>(drive, "Kits")->IsExpanded());
+  EXPECT_EQ(Names(songs2), (std::vector<std::string>{"Kits", "Songs", "New", "SNARE.WAV"}));
+  EXPECT_EQ(songs2->GetIndex(), 1);
+}
+
+TEST_F(K34Disks, RefreshErrorsNameTheFolderAndAFailedSelectionKeepsTheChildren) {
+  CExtDrive* drive = OpenDrive();
+  auto* songs = Child<CExtFolder>(drive, "Songs");
+  ASSERT_TRUE(songs->Expand(1));
+  unit.Script(0x10, 0x10, {FakeK34Unit::ErrorReply(0x10, 0x10, 0x110)});
+  unit.Script(0x10, 0x20, {FakeK34Unit::ErrorReply(0x10, 0x20, 0x110)});
+  songs->Update(nullptr, 0);
+  EXPECT_EQ(songs->GetName(), "Disk Error 4");
+
+  // The unit cannot open the folder: it keeps what it showed.
+  songs->SetName("Songs");
+  drive->OnMenuCommand(CExtDrive::kDriveMenuRefresh);
+  songs = Child<CExtFolder>(drive, "Songs");
+  ASSERT_TRUE(songs->IsExpanded());
+  const auto before = Names(songs);
+  ASSERT_FALSE(before.empty());
+  dev->SetCurrentDiskFolder(nullptr);
+  unit.mFolders = {"Other"};
+  songs->Update(nullptr, 0);
+  EXPECT_EQ(Names(songs), before);
+}
+
+// ---- Names ----
+
+TEST_F(K34Disks, NewFolderNamesSkipEveryTakenNumberIgnoringCase) {
+  struct Case {
+    std::vector<std::string> folders;
+    const char* expected;
+  };
+  std::vector<std::string> eleven;
+  for (int i = 1; i <= 11; ++i) eleven.push_back((i < 10 ? "New Folder  " : "New Folder ") + std::to_string(i));
+  const Case cases[] = {
+      {{}, "New Folder  1"},
+      {{"New Folder  1", "new folder  2"}, "New Folder  3"},
+      {{"New Folder  2"}, "New Folder  1"},
+      {eleven, "New Folder 12"},
+  };
+  for (const Case& c : cases) {
+    CExtDrive* drive = AddDrive();
+    for (const std::string& n : c.folders) {
+      auto* f = new CExtFolder(dev, 0, drive);
+      drive->AddChild(f);
+      f->SetName(n);
+    }
+    // A file of the candidate's name does not count: only folders do.
+    auto* file = new CExtFile(dev, 0, drive);
+    drive->AddChild(file);
+    file->SetName(c.expected);
+    EXPECT_EQ(drive->MakeNewFolderName(), c.expected);
+    drive->Delete(0);
+  }
+  CExtDrive* drive = AddDrive();
+  std::vector<std::string> many;
+  for (int i = 1; i <= 123; ++i) {
+    auto* f = new CExtFolder(dev, 0, drive);
+    drive->AddChild(f);
+    f->SetName(drive->MakeNewFolderName());
+  }
+  EXPECT_EQ(drive->MakeNewFolderName(), "New Folder124");
+}
+
+TEST_F(K34Disks, RenamingAFileSendsTheBareNameAndReadsTheFolderAgain) {
+  CExtDrive* drive = OpenDrive();
+  auto* listener = new RenameListener;
+  dev->AddChild(listener);
+  auto* kick = Child<CExtFile>(drive, "KICK.WAV");
+  ASSERT_NE(kick, nullptr);
+  dev->SetCurrentDiskFolder(nullptr);
+  unit.ScriptAlways(0x10, 0x28, {FakeK34Unit::Reply('D', 0x10, 0x28)});
+  unit.mFiles[0].name = "NEWNAME.WAV";
+  kick->Rename("NEWNAME.WAV");
+  const auto frames = Frames();
+  ASSERT_GE(frames.size(), 3u);
+  EXPECT_EQ(frames[0], Req({0x10, 0x03, 0x02, 0x2C}));
+  EXPECT_EQ(frames[1], Req({0x10, 0x13}, {""}));
+  EXPECT_EQ(frames[2], Req({0x10, 0x28}, {"KICK.WAV", "NEWNAME"}));
+  // The folder is read again.
+  EXPECT_NE(std::find(frames.begin() + 3, frames.end(), Req({0x10, 0x22})), frames.end());
+  EXPECT_EQ(listener->seen, (std::vector<std::pair<std::string, std::string>>{{"KICK.WAV", "NEWNAME"}}));
+  EXPECT_NE(Child(drive, "NEWNAME.WAV"), nullptr);
+}
+
+TEST_F(K34Disks, RenamesThatCannotBeSentAsTheyStandSendNothing) {
+  CExtDrive* drive = OpenDrive();
+  auto* kick = Child<CExtFile>(drive, "KICK.WAV");
+  auto* songs = Child<CExtFolder>(drive, "Songs");
+  // New names that are no single safe name, and an old name the unit would receive altered.
+  for (const char* bad : {"", ".", "..", "a/..", "x\tb"}) {
+    kick->Rename(bad);
+    songs->Rename(bad);
+  }
+  kick->Rename(".WAV");
+  auto* odd = new CExtFolder(dev, 5, drive);
+  drive->AddChild(odd);
+  odd->SetName(std::string(59, 'L'));
+  odd->Rename("Short");
+  EXPECT_FALSE(odd->DeleteDeviceItem());
+  auto* odd2 = new CExtFile(dev, 9, drive);
+  drive->AddChild(odd2);
+  odd2->SetName("Caf\xC3\xA9.WAV");
+  odd2->Rename("Cafe");
+  EXPECT_FALSE(odd2->DeleteDeviceItem());
+  EXPECT_TRUE(Frames().empty());
+  EXPECT_EQ(songs->GetName(), "Songs");
+
+  // A read-only drive takes no rename at all.
+  unit.ClearRecord();
+  CExtDrive* cd = AddDrive(301, 2, 3, 0, "CD");
+  auto* f = new CExtFolder(dev, 0, cd);
+  cd->AddChild(f);
+  f->SetName("Songs");
+  f->Rename("Other");
+  EXPECT_TRUE(Frames().empty());
+}
+
+TEST_F(K34Disks, RenamingAFolderTellsTheDeviceAndTakesTheName) {
+  CExtDrive* drive = OpenDrive();
+  auto* listener = new RenameListener;
+  dev->AddChild(listener);
+  auto* kits = Child<CExtFolder>(drive, "Kits");
+  kits->Rename("Drums");
+  EXPECT_EQ(Frames().back(), Req({0x10, 0x18}, {"Kits", "Drums"}));
+  EXPECT_EQ(kits->GetName(), "Drums");
+  EXPECT_EQ(unit.mFolders[1], "Drums");
+  EXPECT_EQ(listener->seen.size(), 1u);
+  // The unit refuses: the name stays and the error is shown.
+  kits->Rename("Songs2");
+  unit.Script(0x10, 0x18, {FakeK34Unit::ErrorReply(0x10, 0x18, 0x10B)});
+  kits->Rename("Other");
+  EXPECT_EQ(kits->GetName(), "Songs2");
+  EXPECT_EQ(host.statusTexts.back(), "Disk name not unique");
+}
+
+// ---- Delete and create ----
+
+TEST_F(K34Disks, DeleteFromTheMenuWithWarningsOffDeletesEverySelectedItem) {
+  CHub::mpOSConnect->SetWarnUser(0);
+  CExtDrive* drive = OpenDrive();
+  auto* kick = Child<CExtFile>(drive, "KICK.WAV");
+  auto* kits = Child<CExtFolder>(drive, "Kits");
+  kick->SetSelected(1);
+  kits->SetSelected(1);
+  EXPECT_EQ(kits->GetSelectionSummary(), CExtNode::kSumSeveral | CExtNode::kSumFolder | CExtNode::kSumFile);
+  EXPECT_EQ(kick->GetMenuItemFlags(CExtNode::kMenuDelete, 0), 2);
+  EXPECT_EQ(kick->GetMenuItemFlags(CExtNode::kMenuRename, 0), 0);  // several selected
+  EXPECT_EQ(kick->OnMenuCommand(CExtNode::kMenuDelete), 1);
+  const auto frames = Frames();
+  EXPECT_NE(std::find(frames.begin(), frames.end(), Req({0x10, 0x17}, {"Kits"})), frames.end());
+  EXPECT_NE(std::find(frames.begin(), frames.end(), Req({0x10, 0x29}, {"KICK.WAV"})), frames.end());
+  EXPECT_TRUE(host.questions.empty());
+  // The drive was read again: what the unit still has.
+  EXPECT_EQ(Names(drive), (std::vector<std::string>{"Songs", "PIANO.NVP", "README"}));
+}
+
+TEST_F(K34Disks, DeleteAsksFirstAndCancelDeletesNothing) {
+  CExtDrive* drive = OpenDrive();
+  auto* kick = Child<CExtFile>(drive, "KICK.WAV");
+  host.okCancelAnswer = false;
+  kick->OnMenuCommand(CExtNode::kMenuDelete);
+  EXPECT_EQ(host.questions, (std::vector<std::string>{"Are you sure you want to do this ?"}));
+  for (const Bytes& f : Frames()) EXPECT_NE(FakeK34Unit::Key(f), (std::pair<uint8_t, uint8_t>{0x10, 0x29}));
+  EXPECT_EQ(Names(drive).size(), 5u);
+  // Read-only drives refuse deletions before asking the unit.
+  CExtDrive* cd = AddDrive(301, 2, 3, 0, "CD");
+  auto* f = new CExtFile(dev, 0, cd);
+  cd->AddChild(f);
+  f->SetName("A.WAV");
+  unit.ClearRecord();
+  EXPECT_EQ(f->CanDelete(), 0);
+  EXPECT_FALSE(f->DeleteDeviceItem());
+  EXPECT_TRUE(Frames().empty());
+}
+
+TEST_F(K34Disks, DeleteErrorsAreShownAndAnsweredFalse) {
+  CExtDrive* drive = OpenDrive();
+  auto* kick = Child<CExtFile>(drive, "KICK.WAV");
+  auto* kits = Child<CExtFolder>(drive, "Kits");
+  unit.Script(0x10, 0x29, {FakeK34Unit::ErrorReply(0x10, 0x29, 0x106)});
+  EXPECT_FALSE(kick->DeleteDeviceItem());
+  EXPECT_EQ(host.statusTexts.back(), "Error removing item from disk");
+  unit.Script(0x10, 0x17, {FakeK34Unit::ErrorReply(0x10, 0x17, 0x105)});
+  EXPECT_FALSE(kits->DeleteDeviceItem());
+  EXPECT_EQ(host.statusTexts.back(), "Unable to remove folder - it is not empty");
+  EXPECT_TRUE(kick->DeleteDeviceItem());
+  EXPECT_EQ(Frames().back(), Req({0x10, 0x29}, {"KICK.WAV"}));
+}
+
+TEST_F(K34Disks, CreatingAFolderSendsItsNameAndShowsIt) {
+  CExtDrive* drive = OpenDrive();
+  EXPECT_TRUE(drive->CreateFolderNamed("Loops"));
+  EXPECT_EQ(Frames()[0], Req({0x10, 0x03, 0x02, 0x2C}));
+  EXPECT_EQ(Frames()[2], Req({0x10, 0x16}, {"Loops"}));
+  EXPECT_NE(Child(drive, "Loops"), nullptr);
+  unit.ClearRecord();
+  for (const char* bad : {"", "..", "a/b"}) EXPECT_FALSE(drive->CreateFolderNamed(bad));
+  EXPECT_TRUE(Frames().empty());
+  unit.Script(0x10, 0x16, {FakeK34Unit::ErrorReply(0x10, 0x16, 0x104)});
+  EXPECT_FALSE(drive->CreateFolderNamed("Again"));
+  EXPECT_EQ(host.statusTexts.back(), "Unable to create disk item");
+}
+
+TEST_F(K34Disks, CreateSubfolderProposesTheNextFreeName) {
+  CExtDrive* drive = OpenDrive();
+  ASSERT_EQ(drive->GetMenuItemFlags(CExtDrive::kDriveMenuCreateSubfolder, 0), 2);
+  QTimer::singleShot(0, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      QMetaObject::invokeMethod(w, "accept");
+    }
+  });
+  drive->OnMenuCommand(CExtDrive::kDriveMenuCreateSubfolder);
+  EXPECT_NE(std::find(unit.mFolders.begin(), unit.mFolders.end(), "New Folder  1"), unit.mFolders.end());
+  EXPECT_NE(Child(drive, "New Folder  1"), nullptr);
+}
+
+// ---- Audition and menus ----
+
+TEST_F(K34Disks, AuditionPlaysAndStopsTheFileByIndex) {
+  CExtDrive* drive = OpenDrive();
+  auto* readme = Child<CExtFile>(drive, "README");
+  readme->StartAudition();
+  readme->EndAudition();
+  EXPECT_EQ(Frames(), (std::vector<Bytes>{Req({0x10, 0x03, 0x02, 0x2C}), Req({0x10, 0x13}, {""}),
+                                          Req({0x10, 0x30, 0x00, 0x02}), Req({0x10, 0x31, 0x00, 0x02})}));
+  // From the menu: play, the Stop popup, then stop.
+  auto* kick = Child<CExtFile>(drive, "KICK.WAV");
+  unit.ClearRecord();
+  EXPECT_EQ(kick->GetMenuItemFlags(CExtNode::kMenuAudition, 0), 2);
+  QTimer::singleShot(0, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  kick->OnMenuCommand(CExtNode::kMenuAudition);
+  EXPECT_EQ(Frames(), (std::vector<Bytes>{Req({0x10, 0x03, 0x02, 0x2C}), Req({0x10, 0x13}, {""}),
+                                          Req({0x10, 0x30, 0x00, 0x00}), Req({0x10, 0x31, 0x00, 0x00})}));
+}
+
+TEST_F(K34Disks, AnUnselectedNodeGetsTheMenuOfItselfAloneAndStaysUnselected) {
+  CExtDrive* drive = OpenDrive();
+  auto* kick = Child<CExtFile>(drive, "KICK.WAV");
+  auto* piano = Child<CExtFile>(drive, "PIANO.NVP");
+  auto* songs = Child<CExtFolder>(drive, "Songs");
+  struct Case {
+    CExtNode* node;
+    std::vector<unsigned short> flags;  // items 0 to 9
+  };
+  const Case cases[] = {
+      {kick, {0, 2, 2, 2, 0, 0, 2, 0, 2, 0}},
+      {piano, {0, 2, 2, 2, 2, 0, 2, 0, 0, 0}},
+      {songs, {2, 2, 2, 2, 0, 0, 2, 2, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned short> flags;
+    for (unsigned short i = 0; i < 10; ++i) flags.push_back(c.node->GetMenuItemFlags(i, 0));
+    EXPECT_EQ(flags, c.flags) << c.node->GetName();
+    EXPECT_FALSE(c.node->IsSelected());
+    EXPECT_EQ(c.node->GetSelectionSummary(), 0);
+  }
+  const char* texts[] = {"Refresh", "Delete", "Save to PC ...", "Load ", "Load with Dependents", "-", "Rename",
+                         "Create Subfolder", "Audition ...", ""};
+  for (unsigned short i = 0; i < 10; ++i) EXPECT_EQ(kick->GetMenuItemText(i), texts[i]);
+  EXPECT_EQ(kick->GetDefaultMenuItem(), 4);
+  // Rename asks the browser to edit the name.
+  kick->OnMenuCommand(CExtNode::kMenuRename);
+  ASSERT_FALSE(gCallbacks.empty());
+  EXPECT_EQ(gCallbacks.back().first, eCBEditLabel);
+  EXPECT_EQ(gCallbacks.back().second, kick);
+  EXPECT_FALSE(kick->IsSelected());
+}
+
+TEST_F(K34Disks, EjectSendsTheHandleAndMarksTheDriveEjectedWhateverTheReply) {
+  CExtDrive* cd = AddDrive(300, 2, 3, 1, "CD");
+  unit.Script(0x10, 0x0D, {FakeK34Unit::ErrorReply(0x10, 0x0D, 0x10F)});
+  EXPECT_EQ(cd->GetMenuItemFlags(CExtDrive::kDriveMenuEject, 0), 2);
+  cd->OnMenuCommand(CExtDrive::kDriveMenuEject);
+  EXPECT_EQ(Frames(), (std::vector<Bytes>{Req({0x10, 0x0D, 0x02, 0x2C, 0x01})}));
+  EXPECT_TRUE(cd->IsEjected());
+  EXPECT_EQ(host.statusTexts.back(), "Disk is open");
+  EXPECT_EQ(cd->GetMenuItemFlags(CExtDrive::kDriveMenuEject, 0), 0);
+  auto* f = new CExtFile(dev, 0, cd);
+  cd->AddChild(f);
+  EXPECT_EQ(f->CanDelete(), 0);
+  EXPECT_EQ(f->CanUpload(), 0);
+}
+
+TEST_F(K34Disks, ADiskScanAfterOpeningFoldersLeavesNoCurrentFolderBehind) {
+  unit.mDrives = {{300, 5, 1, 1, 1, "HD"}};
+  dev->Expand(1);
+  CExtDrive* drive = nullptr;
+  for (CNode* n = dev->GetChild(); n; n = n->GetSibling())
+    if (auto* d = dynamic_cast<CExtDrive*>(n)) drive = d;
+  ASSERT_NE(drive, nullptr);
+  ASSERT_TRUE(drive->Expand(1));
+  auto* songs = Child<CExtFolder>(drive, "Songs");
+  ASSERT_TRUE(songs->Select());
+  // Refreshing the drive replaces the folder: the device must not keep the old one current.
+  drive->OnMenuCommand(CExtDrive::kDriveMenuRefresh);
+  EXPECT_NE(dev->GetCurrentDiskFolder(), songs);
+  auto* songs2 = Child<CExtFolder>(drive, "Songs");
+  unit.ClearRecord();
+  ASSERT_TRUE(songs2->Select());
+  EXPECT_EQ(Frames().back(), Req({0x10, 0x13}, {"Songs"}));
+}
+
+}  // namespace
