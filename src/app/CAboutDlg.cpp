@@ -62,9 +62,9 @@ void CAboutDlg::DrawPicture() {
   p.drawText(QRect(0, 14, kWidth, 50), Qt::AlignHCenter | Qt::AlignVCenter, "Velmo");
   p.fillRect(QRect(0, 138, kWidth, kHeight - 138), QColor(222, 226, 232));
 
+  // The dialog font's size: the date must fit the 78 pixels before the third text starts.
   QFont font("Arial");
-  font.setPointSize(11);
-  font.setWeight(QFont::Medium);
+  font.setPixelSize(12);
   p.setFont(font);
   p.setPen(Qt::black);
   const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
