@@ -711,3 +711,52 @@ TEST_F(K34Disks, ADiskScanAfterOpeningFoldersLeavesNoCurrentFolderBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A unit device that answers from a list of frames and throws the framework's exception at
+// one chosen request (as the link does when the unit goes away mid-way).
+class ThrowingUnit : public CK34Device {
+ public:
+  ThrowingUnit() : CK34Device(static_cast<unsigned char>(1)) {}
+  void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
+    if (!msg) return;
+    if (mThrowAt == mAsked++) throw CVelmoException("link", 1, eNVErrUSBNotAvailable, eNVLevelError);
+    const Bytes reply = mAnswers.empty() ? Req({0x10, 0x00}) : mAnswers.front();
+    if (!mAnswers.empty()) mAnswers.erase(mAnswers.begin());
+    std::copy(reply.begin(), reply.end(), msg->GetData());
+    msg->SetReply(msg->GetData());
+    msg->SetDataLen(static_cast<uint32_t>(reply.size()));
+    msg->SetStatus(reply.size() > 6 ? reply[6] : 0);
+  }
+  std::vector<Bytes> mAnswers;
+  int mAsked = 0;
+  int mThrowAt = -1;
+};
+
+}  // namespace
+
+TEST(K34DisksFailures, ARefreshCutShortByTheLinkPutsTheOldChildrenBack) {
+  const Bytes done = FakeK34Unit::Reply('D', 0x10, 0x00);
+  for (int throwAt = 0; throwAt < 5; ++throwAt) {  // every request of the refresh
+    ThrowingUnit unit;
+    OlderDriveEntry e;
+    e.handle = 5;
+    e.writable = 1;
+    e.name = "HD";
+    auto* drive = new CExtDrive(&unit, e);
+    unit.AddChild(drive);
+    auto* keep = new CExtFolder(&unit, 0, drive);
+    drive->AddChild(keep);
+    keep->SetName("Keep");
+    drive->SetExpanded(true);
+    unit.SetCurrentDisk(drive);
+    unit.mAnswers = {done, done, FakeK34Unit::Reply('R', 0x10, 0x10, {0, 1}),
+                     FakeK34Unit::Reply('R', 0x10, 0x12, NamesData({"New"})), FakeK34Unit::Reply('R', 0x10, 0x20, {0, 0})};
+    unit.mThrowAt = throwAt;
+    EXPECT_THROW(drive->Update(nullptr, 0), CVelmoException) << throwAt;
+    EXPECT_EQ(drive->GetChild(), keep) << throwAt;
+    EXPECT_EQ(keep->GetSibling(), nullptr) << throwAt;
+    EXPECT_EQ(keep->GetParent(), drive) << throwAt;
+  }
+}
