@@ -689,6 +689,16 @@ TEST_F(K34Disks, EjectSendsTheHandleAndMarksTheDriveEjectedWhateverTheReply) {
   cd->AddChild(f);
   EXPECT_EQ(f->CanDelete(), 0);
   EXPECT_EQ(f->CanUpload(), 0);
+  // The next disk scan that lists the drive again makes it usable again.
+  OlderDriveEntry again;
+  again.handle = 300;
+  again.type = 2;
+  again.format = 3;
+  again.writable = 1;
+  again.name = "CD";
+  cd->Refill(again);
+  EXPECT_FALSE(cd->IsEjected());
+  EXPECT_EQ(f->CanDelete(), 1);
 }
 
 TEST_F(K34Disks, ADiskScanAfterOpeningFoldersLeavesNoCurrentFolderBehind) {

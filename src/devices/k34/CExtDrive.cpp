@@ -16,6 +16,8 @@ CExtDrive::CExtDrive(CK34Device* device, const OlderDriveEntry& entry) : CExtFol
 CExtDrive::~CExtDrive() = default;
 
 void CExtDrive::Refill(const OlderDriveEntry& entry) {
+  // The scan lists the drive again: whatever was ejected before is a new medium now.
+  mEjected = 0;
   SetName(entry.name);
   mType = entry.type;
   mFormat = entry.format;
