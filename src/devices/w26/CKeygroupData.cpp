@@ -22,7 +22,7 @@ int SlotOf(uint32_t id) {
 }  // namespace
 
 CKeygroupData::CKeygroupData(CProgram* program, unsigned char wireIndex) : mpProgram(program), mWireIndex(wireIndex) {
-  for (int i = 0; i < kListCount; ++i) mpLists[i] = new CKeygroupParamList(this, ParamListID(kListIDs[i]));
+  for (int i = 0; i < kListCount; ++i) mpLists[i] = CKeygroupParamList::Create(this, ParamListID(kListIDs[i]));
   CModMatrixData* matrix = program ? program->GetModMatrix() : nullptr;
   mModAmounts.assign(matrix ? matrix->GetNumRows() : 0, 0);
 }

@@ -3,109 +3,107 @@
 #include <algorithm>
 
 #include "CKeygroupData.h"
+#include "CKeygroupLfoList.h"
 #include "CProgram.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
+#include "CZoneParamList.h"
 
 namespace VELMO_NS {
 
 namespace {
 
-using D = CKeygroupParamList::SDesc;
+using C = EW26ParamClass;
 
-D kLfo[] = {{"Rate", 80, 0, 100, false},     {"Delay", 81, 0, 100, false},      {"Depth", 82, 0, 100, false},
-            {"Waveform", 83, 0, 6, false},   {"Phase", 84, 0, 360, false},      {"Shift", 85, -50, 50, false},
-            {"MIDISync", 86, 0, 1, false},   {"MIDIClockDiv", 87, 0, 68, false}, {"Retrig", 88, 0, 1, false},
-            {"LFOSync", 89, 0, 1, false}};
-D kMain[] = {{"GroupID", 1, 0, 100, false},    {"EditMode", 2, 0, 2, false},      {"LowNote", 4, 0, 127, false},
-             {"HiNote", 5, 0, 127, false},     {"MuteGroup", 6, 0, 64, false},    {"FXOverride", 7, 0, 8, false},
-             {"FXSEndLev", 8, -400, 60, false}, {"PlayTrig", 24, 0, 2, false},    {"TriggerVel", 25, 0, 130, false},
-             {"Polyphony", 14, 1, 64, false},  {"FiltAtten", 35, 0, 5, false},    {"XFadeOn", 9, 0, 2, false},
-             {"XFadeCurve", 10, 0, 2, false},  {"Level", 17, -600, 60, false},    {"Tune", 16, -3600, 3600, false}};
-D kFilter[] = {{"FiltMode", 32, 0, 36, false}, {"FiltCutoff", 33, 0, 100, false}, {"FiltRes", 34, 0, 64, false}};
-D kFilterSlot[] = {{"FiltMode", 32, 0, 7, false}, {"FiltCutoff", 33, 0, 100, false}, {"FiltRes", 34, 0, 64, false}};
-D kAmpEnv[] = {{"Attack", 48, 0, 100, false},  {"Decay", 50, 0, 100, false}, {"Sustain", 51, 0, 100, false},
-               {"Release", 52, 0, 100, false}, {"AttackHold", 67, 0, 1, false}};
-D kEnv[] = {{"Rate 1", 48, 0, 100, false}, {"Level 1", 49, 0, 100, false}, {"Rate 2", 50, 0, 100, false},
-            {"Level 2", 51, 0, 100, false}, {"Rate 3", 52, 0, 100, false}, {"Level 3", 53, 0, 100, false},
-            {"Rate 4", 54, 0, 100, false}, {"Level 4", 55, 0, 100, false}, {"Ref", 66, 0, 100, false}};
-D kZone[] = {{"Sample", 1, 0, 0, true},       {"Level", 2, -600, 60, false},     {"Pan", 3, 0, 100, false},
-             {"Output", 4, 0, 15, false},     {"Filter", 5, -100, 100, false},   {"Tune", 6, -3600, 3600, false},
-             {"KeyTrack", 7, 0, 1, false},    {"Playback", 8, 0, 6, false},      {"ModStart", 9, -9999, 9999, false},
-             {"LowVel", 10, 0, 255, false},   {"HiVel", 11, 0, 255, false},      {"Mute", 12, 0, 1, false},
-             {"Solo", 13, 0, 1, false}};
+SW26ParamDesc kMain[] = {
+    {"GroupID", 1, 0, 100},
+    {"EditMode", 2, 0, 2, C::Int, sSingleAbsRelNames},
+    {"LowNote", 4, 0, 127, C::Note},
+    {"HiNote", 5, 0, 127, C::Note},
+    {"MuteGroup", 6, 0, 64, C::ProgNum},
+    {"FXOverride", 7, 0, 8, C::Int, sMultiOffABCDNames},
+    {"FXSEndLev", 8, -400, 60, C::FXdb},
+    {"PlayTrig", 24, 0, 2, C::Int, sNoteTriggerNames},
+    {"TriggerVel", 25, 0, 130, C::TriggerVel},
+    {"Polyphony", 14, 1, 64},
+    {"FiltAtten", 35, 0, 5, C::Int, sGainNames},
+    {"XFadeOn", 9, 0, 2, C::Int, sOffOnNames},
+    {"XFadeCurve", 10, 0, 2, C::Int, sCurveNames},
+    {"Level", 17, -600, 60, C::Db},
+    {"Tune", 16, -3600, 3600, C::Tuning},
+};
+SW26ParamDesc kFilter[] = {
+    {"FiltMode", 32, 0, 36, C::Int, sFilterTypeNames},
+    {"FiltCutoff", 33, 0, 100},
+    {"FiltRes", 34, 0, 64},
+};
+SW26ParamDesc kFilterSlot[] = {
+    {"FiltMode", 32, 0, 7, C::Int, sShortFilterNames},
+    {"FiltCutoff", 33, 0, 100},
+    {"FiltRes", 34, 0, 64},
+};
+SW26ParamDesc kAmpEnv[] = {
+    {"Attack", 48, 0, 100}, {"Decay", 50, 0, 100}, {"Sustain", 51, 0, 100},
+    {"Release", 52, 0, 100}, {"AttackHold", 67, 0, 1},
+};
+SW26ParamDesc kEnv[] = {
+    {"Rate 1", 48, 0, 100}, {"Level 1", 49, 0, 100}, {"Rate 2", 50, 0, 100},
+    {"Level 2", 51, 0, 100}, {"Rate 3", 52, 0, 100}, {"Level 3", 53, 0, 100},
+    {"Rate 4", 54, 0, 100}, {"Level 4", 55, 0, 100}, {"Ref", 66, 0, 100},
+};
 
 template <size_t N>
-std::pair<D*, size_t> T(D (&t)[N]) {
-  return {t, N};
+constexpr size_t Count(SW26ParamDesc (&)[N]) {
+  return N;
 }
 
-std::pair<D*, size_t> TableOf(uint32_t id) {
-  switch (static_cast<uint32_t>(id)) {
-    case 4: case 5: return T(kLfo);
-    case 6: return T(kMain);
-    case 8: return T(kFilter);
-    case 9: case 10: case 11: return T(kFilterSlot);
-    case 12: return T(kAmpEnv);
-    case 13: case 14: return T(kEnv);
-    case 16: case 17: case 18: case 19: return T(kZone);
-    default: return {nullptr, 0};
-  }
-}
+constexpr uint32_t kByte = CW26SysEx::eTypeByte;
 
 }  // namespace
 
-bool CKeygroupParamList::IsKeygroupListID(uint32_t id) { return TableOf(id).first != nullptr; }
+bool CKeygroupParamList::IsKeygroupListID(uint32_t id) {
+  return (id >= 4 && id <= 6) || (id >= 8 && id <= 14) || (id >= 16 && id <= 19);
+}
+
+CKeygroupParamList* CKeygroupParamList::Create(CKeygroupData* keygroup, ParamListID id) {
+  switch (static_cast<uint32_t>(id)) {
+    case 4: case 5: return new CKeygroupLfoList(keygroup, static_cast<unsigned char>(id - 4), id);
+    case 6: return new CKeygroupMainList(keygroup, id);
+    case 8: return new CKeygroupFilterList(keygroup, id);
+    case 9: case 10: case 11: return new CKeygroupFilterSlotList(keygroup, id);
+    case 12: return new CKeygroupAmpEnvList(keygroup, id);
+    case 13: case 14: return new CKeygroupEnvList(keygroup, id);
+    case 16: case 17: case 18: case 19:
+      return new CZoneParamList(keygroup, static_cast<unsigned char>(id - 15), id);
+    default: return nullptr;
+  }
+}
 
 CKeygroupParamList::CKeygroupParamList(CKeygroupData* keygroup, ParamListID id)
-    : CParameterList(id), mpProgram(keygroup ? keygroup->GetProgram() : nullptr), mpKeygroup(keygroup) {
-  switch (static_cast<uint32_t>(id)) {
-    case 4: case 5:
-      mFamily = eFamilyLfo;
-      mArgType = 0, mArgValue = id - 4;
-      break;
-    case 8: case 12:
-      mArgType = 0, mArgValue = 0;
-      break;
-    case 9: case 10: case 11:
-      mArgType = 0, mArgValue = id - 8;
-      break;
-    case 13: case 14:
-      mArgType = 0, mArgValue = id - 12;
-      break;
-    case 16: case 17: case 18: case 19:
-      mFamily = eFamilyZone;
-      mZone = static_cast<unsigned char>(id - 15);
-      mArgType = 0, mArgValue = mZone;
-      break;
-    default:
-      break;
-  }
-  CreateParameters();
-}
+    : CParameterList(id), mpProgram(keygroup ? keygroup->GetProgram() : nullptr), mpKeygroup(keygroup) {}
 
 CKeygroupParamList::~CKeygroupParamList() = default;
 
-unsigned char CKeygroupParamList::CreateParameters() {
-  if (GetParameterList()) return 1;
-  auto [table, count] = TableOf(mID);
-  CIntParameter* head = nullptr;
-  for (size_t i = 0; i < count; ++i) {
-    static char empty[1] = "";
-    CParamVal value = table[i].text ? CParamVal(empty) : CParamVal(uint32_t(0));
-    auto* p = new CIntParameter(value, &table[i].name, table[i].min, table[i].max, 0x61, table[i].item,
-                                &CKeygroupParamList::OnParameterChange, this, nullptr);
-    if (head)
-      head->AppendParameterToList(p);
-    else
-      head = p;
-  }
-  SetParameterList(head);
+unsigned char CKeygroupParamList::CreateParameters() { return 0; }
+
+unsigned char CKeygroupParamList::CreateFromTable(SW26ParamDesc* table, size_t count, char* textBuffer) {
+  if (!GetParameterList())
+    SetParameterList(MakeW26ParamChain(table, count, 0x61, &CKeygroupParamList::OnParameterChange, this, textBuffer));
   return 1;
 }
 
-CW26Device* CKeygroupParamList::Device() const { return mpProgram ? mpProgram->GetDevice() : nullptr; }
+CW26Device* CKeygroupParamList::Sender() const {
+  CW26Device* device = mpProgram ? mpProgram->GetDevice() : nullptr;
+  return device ? device->GetMaster() : nullptr;
+}
+
+uint32_t CKeygroupParamList::ChainBufferSize() const {
+  // At least what the unit's protocol sizes these requests with (256 bytes for zones and an
+  // LFO write), and room for a reply of one value per parameter (a text takes 66 bytes).
+  const uint32_t need = 32 + 72 * CIntParameter::CountParameters(GetParameterList());
+  return std::max<uint32_t>(mFamily == eFamilyKeygroup ? 80 : 256, need);
+}
 
 uint32_t CKeygroupParamList::Build(unsigned char* buf, CIntParameter* first, bool chain, bool set) const {
   const uint32_t handle = mpProgram->GetHandle();
@@ -128,12 +126,10 @@ uint32_t CKeygroupParamList::Build(unsigned char* buf, CIntParameter* first, boo
 }
 
 unsigned char CKeygroupParamList::ReadFromDevice() {
-  CW26Device* device = Device();
+  CW26Device* sender = Sender();
   CIntParameter* head = GetParameterList();
-  if (!device || !mpKeygroup || !head) return 1;
-  // Room for the frame and for a reply of one value per parameter (a text takes 66 bytes).
-  const uint32_t size = 32 + 72 * CIntParameter::CountParameters(head);
-  CW26Msg msg(device->GetMaster(), mpProgram, size);
+  if (!sender || !mpKeygroup || !head) return 1;
+  CW26Msg msg(sender, mpProgram, ChainBufferSize());
   msg.SetDataLen(Build(msg.GetData(), head, true, false));
   msg.Send();
   if (msg.GetReplyStatus() == 'R') msg.FillParameters(head);
@@ -141,27 +137,26 @@ unsigned char CKeygroupParamList::ReadFromDevice() {
 }
 
 unsigned char CKeygroupParamList::WriteToDevice() {
-  CW26Device* device = Device();
+  CW26Device* sender = Sender();
   CIntParameter* head = GetParameterList();
-  if (!device || !mpKeygroup || !head) return 0;
-  const uint32_t size = 32 + 72 * CIntParameter::CountParameters(head);
-  CW26Msg msg(device->GetMaster(), mpProgram, size);
+  if (!sender || !mpKeygroup || !head) return 0;
+  CW26Msg msg(sender, mpProgram, ChainBufferSize());
   msg.SetDataLen(Build(msg.GetData(), head, true, true));
   msg.Send();
   return msg.GetReplyStatus() == 'D' ? 1 : 0;
 }
 
 void CKeygroupParamList::OnParameterChange(CIntParameter* param, void* context, unsigned char sync, unsigned char) {
-  auto* list = static_cast<CKeygroupParamList*>(context);  // set as this list at creation
+  auto* list = static_cast<CKeygroupParamList*>(static_cast<CParameterList*>(context));  // set at creation
   if (!param || !list || !list->mpProgram || !list->mpKeygroup) return;
-  CW26Device* device = list->Device();
-  if (!device) return;
+  CW26Device* sender = list->Sender();
+  if (!sender) return;
   if (sync) {
-    CW26Msg msg(device->GetMaster(), list->mpProgram, 160);
+    CW26Msg msg(sender, list->mpProgram, 160);
     msg.SetDataLen(list->Build(msg.GetData(), param, false, false));
     msg.Send();
     const SW26Value* v = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
-    if (v && v->mType != CW26SysEx::eTypeRest) param->SetValueDirect(CW26Msg::ToParamVal(*v));
+    if (v && v->mType != CW26SysEx::eTypeRest) param->SetValueDirect(CW26Msg::ToParamValFor(*v, param));
     return;
   }
   if (list->mID == 6) {
@@ -177,12 +172,69 @@ void CKeygroupParamList::OnParameterChange(CIntParameter* param, void* context, 
   }
   uchar status = 0;
   {
-    CW26Msg msg(device->GetMaster(), list->mpProgram, 160);
+    CW26Msg msg(sender, list->mpProgram, 160);
     msg.SetDataLen(list->Build(msg.GetData(), param, false, true));
     msg.Send();
     status = msg.GetReplyStatus();
   }
   if (status == 'D') list->mpProgram->SetModified(1);
 }
+
+// ---- The keygroup's own lists ----
+
+CKeygroupMainList::CKeygroupMainList(CKeygroupData* keygroup, ParamListID id) : CKeygroupParamList(keygroup, id) {
+  CreateParameters();
+}
+unsigned char CKeygroupMainList::CreateParameters() { return CreateFromTable(kMain, Count(kMain)); }
+
+CKeygroupFilterList::CKeygroupFilterList(CKeygroupData* keygroup, ParamListID id) : CKeygroupParamList(keygroup, id) {
+  SetArgument(kByte, 0);
+  CreateParameters();
+}
+unsigned char CKeygroupFilterList::CreateParameters() { return CreateFromTable(kFilter, Count(kFilter)); }
+
+CIntParameter* CKeygroupFilterList::Mode() const {
+  return CIntParameter::FindParameterByID(GetParameterList(), 0x61, 32);
+}
+
+unsigned char CKeygroupFilterList::ReadFromDevice() {
+  CKeygroupParamList::ReadFromDevice();
+  CIntParameter* mode = Mode();
+  mTriple = mode && mode->GetParamVal().Get32bits() == int32_t(kTripleMode) ? 1 : 0;
+  return 1;
+}
+
+void CKeygroupFilterList::SetTripleFilter(unsigned char on) {
+  CIntParameter* mode = Mode();
+  mTriple = on ? 1 : 0;
+  if (!mode) return;
+  if (on) {
+    // Already triple: keep the mode saved before, so that turning it off leaves triple mode.
+    const int32_t present = mode->GetParamVal().Get32bits();
+    if (present != int32_t(kTripleMode)) mSavedMode = static_cast<unsigned char>(present);
+    mode->SetIntValue(kTripleMode, 1, 1);
+  } else {
+    mode->SetIntValue(mSavedMode, 1, 1);
+  }
+}
+
+CKeygroupFilterSlotList::CKeygroupFilterSlotList(CKeygroupData* keygroup, ParamListID id)
+    : CKeygroupParamList(keygroup, id) {
+  SetArgument(kByte, static_cast<uint32_t>(id) - 8);
+  CreateParameters();
+}
+unsigned char CKeygroupFilterSlotList::CreateParameters() { return CreateFromTable(kFilterSlot, Count(kFilterSlot)); }
+
+CKeygroupAmpEnvList::CKeygroupAmpEnvList(CKeygroupData* keygroup, ParamListID id) : CKeygroupParamList(keygroup, id) {
+  SetArgument(kByte, 0);
+  CreateParameters();
+}
+unsigned char CKeygroupAmpEnvList::CreateParameters() { return CreateFromTable(kAmpEnv, Count(kAmpEnv)); }
+
+CKeygroupEnvList::CKeygroupEnvList(CKeygroupData* keygroup, ParamListID id) : CKeygroupParamList(keygroup, id) {
+  SetArgument(kByte, static_cast<uint32_t>(id) - 12);
+  CreateParameters();
+}
+unsigned char CKeygroupEnvList::CreateParameters() { return CreateFromTable(kEnv, Count(kEnv)); }
 
 }  // namespace VELMO_NS

@@ -1,20 +1,36 @@
 #include "CProgramLevelList.h"
 
-#include <string>
-
 #include "CProgram.h"
 #include "CProgramVoiceList.h"
+#include "CW26Device.h"
+#include "CW26Msg.h"
+#include "CW26SysEx.h"
+#include "W26ParamTable.h"
 
 namespace VELMO_NS {
 
 namespace {
 
-CProgramLevelList::SDesc kLevel[] = {
-    {"Level", 12, -600, 60},     {"Tune", 48, -3600, 3600}, {"BendUp", 64, 0, 24},      {"BendDown", 65, 0, 24},
-    {"BendMode", 66, 0, 1},      {"Aftertouch", 67, -12, 12}, {"PortaOn", 69, 0, 2},    {"PortaMode", 70, 0, 1},
-    {"PortaTime", 71, 0, 100},   {"GlissMode", 72, 0, 100}, {"Legato", 68, 0, 2},       {"XFadeOn", 10, 0, 1},
-    {"XFadeType", 11, 0, 2},     {"Transpose", 21, -36, 36},
+using C = EW26ParamClass;
+
+SW26ParamDesc kLevel[] = {
+    {"Level", 12, -600, 60, C::Db},
+    {"Tune", 48, -3600, 3600, C::Tuning},
+    {"BendUp", 64, 0, 24},
+    {"BendDown", 65, 0, 24},
+    {"BendMode", 66, 0, 1, C::Int, sNormalHeldNames},
+    {"Aftertouch", 67, -12, 12},
+    {"PortaOn", 69, 0, 2},
+    {"PortaMode", 70, 0, 1, C::Int, sTimeRateNames},
+    {"PortaTime", 71, 0, 100},
+    {"GlissMode", 72, 0, 100, C::Int, sPortaGlissNames},
+    {"Legato", 68, 0, 2, C::Int, sOffPitchLoopNames},
+    {"XFadeOn", 10, 0, 1, C::Int, sOffOnNames},
+    {"XFadeType", 11, 0, 2, C::Int, sCurveNames},
+    {"Transpose", 21, -36, 36},
 };
+
+constexpr uint32_t kNone = CW26SysEx::eTypeNone;
 
 CProgram* ProgramOf(void* list) {
   auto* base = static_cast<CParameterList*>(list);
@@ -23,20 +39,15 @@ CProgram* ProgramOf(void* list) {
   return nullptr;
 }
 
-}  // namespace
-
-CIntParameter* CProgramLevelList::MakeChain(SDesc* table, size_t count, CParameterList* list) {
-  CIntParameter* head = nullptr;
-  for (size_t i = 0; i < count; ++i) {
-    auto* p = new CIntParameter(CParamVal(uint32_t(0)), &table[i].name, table[i].min, table[i].max, 0x62, table[i].item,
-                                &CProgramLevelList::OnParameterChange, list, nullptr);
-    if (head)
-      head->AppendParameterToList(p);
-    else
-      head = p;
-  }
-  return head;
+CW26Device* SenderOf(CProgram* program) {
+  CW26Device* device = program ? program->GetDevice() : nullptr;
+  return device ? device->GetMaster() : nullptr;
 }
+
+// Room for the frame and a reply of one value per parameter (a text takes 66 bytes).
+uint32_t ChainBufferSize(CIntParameter* head) { return 32 + 72 * CIntParameter::CountParameters(head); }
+
+}  // namespace
 
 CProgramLevelList::CProgramLevelList(CProgram* program) : CParameterList(ParamListID(2)), mpProgram(program) {
   CreateParameters();
@@ -45,23 +56,53 @@ CProgramLevelList::CProgramLevelList(CProgram* program) : CParameterList(ParamLi
 CProgramLevelList::~CProgramLevelList() = default;
 
 unsigned char CProgramLevelList::CreateParameters() {
-  if (!GetParameterList()) SetParameterList(MakeChain(kLevel, sizeof kLevel / sizeof kLevel[0], this));
+  if (!GetParameterList()) SetParameterList(MakeW26ParamChain(kLevel, 0x62, &OnParameterChange, this));
   return 1;
 }
 
-unsigned char CProgramLevelList::ReadFromDevice() {
-  if (mpProgram) mpProgram->ReadParameterChain(GetParameterList());
+unsigned char CProgramLevelList::ReadChain(CProgram* program, CIntParameter* head) {
+  CW26Device* sender = SenderOf(program);
+  if (!sender || !head) return 1;
+  CW26Msg msg(sender, program, ChainBufferSize(head));
+  msg.SetDataLen(CW26SysEx::MakeGetParamListMsg(msg.GetData(), head, program->GetHandle(), kNone, 0));
+  msg.Send();
+  if (msg.GetReplyStatus() == 'R') msg.FillParameters(head);
   return 1;
 }
 
-unsigned char CProgramLevelList::WriteToDevice() {
-  return mpProgram ? mpProgram->WriteParameterChain(GetParameterList()) : 0;
+unsigned char CProgramLevelList::WriteChain(CProgram* program, CIntParameter* head) {
+  CW26Device* sender = SenderOf(program);
+  if (!sender || !head) return 0;
+  CW26Msg msg(sender, program, ChainBufferSize(head));
+  msg.SetDataLen(CW26SysEx::MakeSetParamListMsg(msg.GetData(), head, program->GetHandle(), kNone, 0));
+  msg.Send();
+  return msg.GetReplyStatus() == 'D' ? 1 : 0;
 }
+
+unsigned char CProgramLevelList::ReadFromDevice() { return ReadChain(mpProgram, GetParameterList()); }
+
+unsigned char CProgramLevelList::WriteToDevice() { return WriteChain(mpProgram, GetParameterList()); }
 
 void CProgramLevelList::OnParameterChange(CIntParameter* param, void* list, unsigned char sync, unsigned char) {
   CProgram* program = list ? ProgramOf(list) : nullptr;
-  if (!param || !program) return;
-  program->SendParameter(param, sync, 1);
+  CW26Device* sender = SenderOf(program);
+  if (!param || !sender) return;
+  uchar status = 0;
+  {
+    CW26Msg msg(sender, program, 80);
+    if (sync)
+      msg.SetDataLen(CW26SysEx::MakeGetParamMsg(msg.GetData(), param, program->GetHandle(), kNone, 0));
+    else
+      msg.SetDataLen(CW26SysEx::MakeSetParamMsg(msg.GetData(), param, program->GetHandle(), kNone, 0));
+    msg.Send();
+    status = msg.GetReplyStatus();
+    if (sync) {
+      const SW26Value* v = status == 'R' ? msg.GetNextValue() : nullptr;
+      if (v && v->mType != CW26SysEx::eTypeRest) param->SetValueDirect(CW26Msg::ToParamValFor(*v, param));
+      return;
+    }
+  }
+  if (status == 'D') program->SetModified(1);
 }
 
 }  // namespace VELMO_NS

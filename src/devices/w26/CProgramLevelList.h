@@ -2,9 +2,6 @@
 // The program-wide level, tuning, bend, portamento and crossfade settings of one program
 // (list id 2). Every request names the program by its handle; a change is sent at once and
 // marks the program modified when the unit took it.
-#include <cstddef>
-#include <string>
-
 #include "framework/CParameterList.h"
 
 namespace VELMO_NS {
@@ -22,18 +19,12 @@ class CProgramLevelList : public CParameterList {
 
   CProgram* GetProgram() const { return mpProgram; }
 
-  // One parameter of a program list; the names live in static tables as long as the
-  // plug-in, since parameters keep pointers to them.
-  struct SDesc {
-    std::string name;
-    unsigned char item;
-    short min, max;
-  };
-  // A chain of unsigned 32-bit parameters of section 0x62 from a table, bound to `list`.
-  static CIntParameter* MakeChain(SDesc* table, size_t count, CParameterList* list);
-
-  // The change callback of both program lists (context: the list).
+  // The change callback of both program lists (context: the list). Sync 1 reads the value
+  // back from the unit; sync 0 sends it and marks the program modified on 'D'.
   static void OnParameterChange(CIntParameter* param, void* list, unsigned char sync, unsigned char adjust);
+  // Whole-chain read and write of a program list.
+  static unsigned char ReadChain(CProgram* program, CIntParameter* head);
+  static unsigned char WriteChain(CProgram* program, CIntParameter* head);
 
  private:
   CProgram* mpProgram = nullptr;

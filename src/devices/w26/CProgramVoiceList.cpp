@@ -1,18 +1,21 @@
 #include "CProgramVoiceList.h"
 
-#include "CProgram.h"
 #include "CProgramLevelList.h"
+#include "W26ParamTable.h"
 
 namespace VELMO_NS {
 
 namespace {
 
-CProgramLevelList::SDesc kVoice[] = {
-    {"Polyphony", 16, 1, 64}, {"Reassign", 17, 0, 1}, {"SPLR", 18, 0, 100}, {"SPAS", 19, 0, 100}, {"SPFC", 20, 0, 100},
+SW26ParamDesc kVoice[] = {
+    {"Polyphony", 16, 1, 64},
+    {"Reassign", 17, 0, 1, EW26ParamClass::Int, sVoiceStealNames},
+    {"SPLR", 18, 0, 100},
+    {"SPAS", 19, 0, 100},
+    {"SPFC", 20, 0, 100},
 };
 
 }  // namespace
-
 
 CProgramVoiceList::CProgramVoiceList(CProgram* program) : CParameterList(ParamListID(3)), mpProgram(program) {
   CreateParameters();
@@ -21,17 +24,13 @@ CProgramVoiceList::CProgramVoiceList(CProgram* program) : CParameterList(ParamLi
 CProgramVoiceList::~CProgramVoiceList() = default;
 
 unsigned char CProgramVoiceList::CreateParameters() {
-  if (!GetParameterList()) SetParameterList(CProgramLevelList::MakeChain(kVoice, sizeof kVoice / sizeof kVoice[0], this));
+  if (!GetParameterList())
+    SetParameterList(MakeW26ParamChain(kVoice, 0x62, &CProgramLevelList::OnParameterChange, this));
   return 1;
 }
 
-unsigned char CProgramVoiceList::ReadFromDevice() {
-  if (mpProgram) mpProgram->ReadParameterChain(GetParameterList());
-  return 1;
-}
+unsigned char CProgramVoiceList::ReadFromDevice() { return CProgramLevelList::ReadChain(mpProgram, GetParameterList()); }
 
-unsigned char CProgramVoiceList::WriteToDevice() {
-  return mpProgram ? mpProgram->WriteParameterChain(GetParameterList()) : 0;
-}
+unsigned char CProgramVoiceList::WriteToDevice() { return CProgramLevelList::WriteChain(mpProgram, GetParameterList()); }
 
 }  // namespace VELMO_NS

@@ -311,13 +311,25 @@ CParamVal CW26Msg::ToParamVal(const SW26Value& v) {
   }
 }
 
+CParamVal CW26Msg::ToParamValFor(const SW26Value& v, const CIntParameter* param) {
+  const bool isUnsigned = v.mType == 0 || v.mType == 2 || v.mType == 4;
+  if (!param || !isUnsigned || param->GetMinValue() >= 0) return ToParamVal(v);
+  const int64_t value = int64_t(v.Get32());
+  const int64_t lo = std::min<int64_t>(param->GetMinValue(), value);
+  const int64_t hi = std::max<int64_t>(param->GetMaxValue(), value);
+  // The signed wire forms carry a magnitude of 7, 14 or 28 bits.
+  if (v.mType == 0 && lo >= -127 && hi <= 127) return CParamVal(static_cast<signed char>(value));
+  if (v.mType != 4 && lo >= -16383 && hi <= 16383) return CParamVal(static_cast<short>(value));
+  return CParamVal(static_cast<int32_t>(value));
+}
+
 bool CW26Msg::FillParameters(CIntParameter* first) {
   const SW26Value* v = GetNextValue();
   if (!v) return false;
   for (CIntParameter* p = first; p && v; p = p->GetNextParameter()) {
     // A "rest of the reply" value is not a parameter value, and would repeat for ever.
     if (v->mType == 32) break;
-    p->SetValueDirect(ToParamVal(*v));
+    p->SetValueDirect(ToParamValFor(*v, p));
     v = GetNextValue();
   }
   return true;

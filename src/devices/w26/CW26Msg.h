@@ -102,6 +102,11 @@ class CW26Msg : public CVelmoMsg {
 
   // The value as a parameter value of the same tag (tag 8 points at the value's own text).
   static CParamVal ToParamVal(const SW26Value& v);
+  // The value as `param` should hold it: for a parameter whose range goes below zero, an
+  // unsigned number the unit answered becomes the narrowest signed tag that holds the range
+  // and the value (else a later negative setting could not be stored or sent); any other
+  // value as ToParamVal gives it.
+  static CParamVal ToParamValFor(const SW26Value& v, const CIntParameter* param);
   // Decodes one value at *cursor (not past end) and advances it; false when it gave none.
   static bool ParseTypedValue(const uint8_t** cursor, const uint8_t* end, SW26Value* value);
   // Payload decoders; each answers whether the value passed its check (and was stored).

@@ -1,0 +1,63 @@
+#include "CZoneParamList.h"
+
+#include "CProgram.h"
+#include "CFolderNode.h"
+#include "CW26Device.h"
+#include "CW26SysEx.h"
+#include "framework/CNode.h"
+#include "framework/VelmoTypes.h"
+
+namespace VELMO_NS {
+
+namespace {
+
+using C = EW26ParamClass;
+
+SW26ParamDesc kZone[] = {
+    {"Sample", 1, 0, 0, C::Text},
+    {"Level", 2, -600, 60, C::Db},
+    {"Pan", 3, 0, 100, C::Pan},
+    {"Output", 4, 0, 15},
+    {"Filter", 5, -100, 100},
+    {"Tune", 6, -3600, 3600, C::Tuning},
+    {"KeyTrack", 7, 0, 1},
+    {"Playback", 8, 0, 6},
+    {"ModStart", 9, -9999, 9999},
+    {"LowVel", 10, 0, 255},
+    {"HiVel", 11, 0, 255},
+    {"Mute", 12, 0, 1, C::Int, sOffOnNames},
+    {"Solo", 13, 0, 1, C::Int, sOffOnNames},
+};
+
+}  // namespace
+
+CZoneParamList::CZoneParamList(CKeygroupData* keygroup, unsigned char zone, ParamListID id)
+    : CKeygroupParamList(keygroup, id), mZone(zone < 1 ? 1 : zone > 4 ? 4 : zone) {
+  SetFamily(eFamilyZone);
+  SetArgument(CW26SysEx::eTypeByte, mZone);
+  CreateParameters();
+  mSampleName[0] = 0;
+}
+
+unsigned char CZoneParamList::CreateParameters() {
+  return CreateFromTable(kZone, sizeof kZone / sizeof kZone[0], mSampleName);
+}
+
+std::string CZoneParamList::DisplayName(CW26Device* device, const std::string& name) {
+  CNode* samples = device ? device->GetFolderNodeFromType(eNodeSamplesFolder) : nullptr;
+  CNode* sample = samples ? samples->GetChildItemByName(name) : nullptr;
+  return sample ? name : "?" + name;
+}
+
+unsigned char CZoneParamList::ReadFromDevice() {
+  CKeygroupParamList::ReadFromDevice();
+  CIntParameter* sample = CIntParameter::FindParameterByID(GetParameterList(), 0x61, 1);
+  CW26Device* device = mpProgram ? mpProgram->GetDevice() : nullptr;
+  if (sample && device && sample->GetText()[0]) {
+    std::string shown = DisplayName(device, sample->GetText());
+    sample->SetValueDirect(CParamVal(shown.data()));
+  }
+  return 1;
+}
+
+}  // namespace VELMO_NS
