@@ -1,7 +1,12 @@
 // Program, keygroup and zone parameter lists: every list's request byte for byte, values
 // filled from replies (signed ones included), changes sent byte for byte, the note-range
 // guard, the triple filter and the zone's sample display.
+#include "CKeygroupAmpEnvList.h"
+#include "CKeygroupEnvList.h"
+#include "CKeygroupFilterList.h"
+#include "CKeygroupFilterSlotList.h"
 #include "CKeygroupLfoList.h"
+#include "CKeygroupMainList.h"
 #include "CKeygroupParamList.h"
 #include "CProgramLevelList.h"
 #include "CZoneParamList.h"

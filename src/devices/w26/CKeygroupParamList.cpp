@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "CKeygroupAmpEnvList.h"
 #include "CKeygroupData.h"
+#include "CKeygroupEnvList.h"
+#include "CKeygroupFilterList.h"
+#include "CKeygroupFilterSlotList.h"
 #include "CKeygroupLfoList.h"
+#include "CKeygroupMainList.h"
 #include "CProgram.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
@@ -11,56 +16,6 @@
 #include "CZoneParamList.h"
 
 namespace VELMO_NS {
-
-namespace {
-
-using C = EW26ParamClass;
-
-SW26ParamDesc kMain[] = {
-    {"GroupID", 1, 0, 100},
-    {"EditMode", 2, 0, 2, C::Int, sSingleAbsRelNames},
-    {"LowNote", 4, 0, 127, C::Note},
-    {"HiNote", 5, 0, 127, C::Note},
-    {"MuteGroup", 6, 0, 64, C::ProgNum},
-    {"FXOverride", 7, 0, 8, C::Int, sMultiOffABCDNames},
-    {"FXSEndLev", 8, -400, 60, C::FXdb},
-    {"PlayTrig", 24, 0, 2, C::Int, sNoteTriggerNames},
-    {"TriggerVel", 25, 0, 130, C::TriggerVel},
-    {"Polyphony", 14, 1, 64},
-    {"FiltAtten", 35, 0, 5, C::Int, sGainNames},
-    {"XFadeOn", 9, 0, 2, C::Int, sOffOnNames},
-    {"XFadeCurve", 10, 0, 2, C::Int, sCurveNames},
-    {"Level", 17, -600, 60, C::Db},
-    {"Tune", 16, -3600, 3600, C::Tuning},
-};
-SW26ParamDesc kFilter[] = {
-    {"FiltMode", 32, 0, 36, C::Int, sFilterTypeNames},
-    {"FiltCutoff", 33, 0, 100},
-    {"FiltRes", 34, 0, 64},
-};
-SW26ParamDesc kFilterSlot[] = {
-    {"FiltMode", 32, 0, 7, C::Int, sShortFilterNames},
-    {"FiltCutoff", 33, 0, 100},
-    {"FiltRes", 34, 0, 64},
-};
-SW26ParamDesc kAmpEnv[] = {
-    {"Attack", 48, 0, 100}, {"Decay", 50, 0, 100}, {"Sustain", 51, 0, 100},
-    {"Release", 52, 0, 100}, {"AttackHold", 67, 0, 1},
-};
-SW26ParamDesc kEnv[] = {
-    {"Rate 1", 48, 0, 100}, {"Level 1", 49, 0, 100}, {"Rate 2", 50, 0, 100},
-    {"Level 2", 51, 0, 100}, {"Rate 3", 52, 0, 100}, {"Level 3", 53, 0, 100},
-    {"Rate 4", 54, 0, 100}, {"Level 4", 55, 0, 100}, {"Ref", 66, 0, 100},
-};
-
-template <size_t N>
-constexpr size_t Count(SW26ParamDesc (&)[N]) {
-  return N;
-}
-
-constexpr uint32_t kByte = CW26SysEx::eTypeByte;
-
-}  // namespace
 
 bool CKeygroupParamList::IsKeygroupListID(uint32_t id) {
   return (id >= 4 && id <= 6) || (id >= 8 && id <= 14) || (id >= 16 && id <= 19);
@@ -179,62 +134,5 @@ void CKeygroupParamList::OnParameterChange(CIntParameter* param, void* context, 
   }
   if (status == 'D') list->mpProgram->SetModified(1);
 }
-
-// ---- The keygroup's own lists ----
-
-CKeygroupMainList::CKeygroupMainList(CKeygroupData* keygroup, ParamListID id) : CKeygroupParamList(keygroup, id) {
-  CreateParameters();
-}
-unsigned char CKeygroupMainList::CreateParameters() { return CreateFromTable(kMain, Count(kMain)); }
-
-CKeygroupFilterList::CKeygroupFilterList(CKeygroupData* keygroup, ParamListID id) : CKeygroupParamList(keygroup, id) {
-  SetArgument(kByte, 0);
-  CreateParameters();
-}
-unsigned char CKeygroupFilterList::CreateParameters() { return CreateFromTable(kFilter, Count(kFilter)); }
-
-CIntParameter* CKeygroupFilterList::Mode() const {
-  return CIntParameter::FindParameterByID(GetParameterList(), 0x61, 32);
-}
-
-unsigned char CKeygroupFilterList::ReadFromDevice() {
-  CKeygroupParamList::ReadFromDevice();
-  CIntParameter* mode = Mode();
-  mTriple = mode && mode->GetParamVal().Get32bits() == int32_t(kTripleMode) ? 1 : 0;
-  return 1;
-}
-
-void CKeygroupFilterList::SetTripleFilter(unsigned char on) {
-  CIntParameter* mode = Mode();
-  mTriple = on ? 1 : 0;
-  if (!mode) return;
-  if (on) {
-    // Already triple: keep the mode saved before, so that turning it off leaves triple mode.
-    const int32_t present = mode->GetParamVal().Get32bits();
-    if (present != int32_t(kTripleMode)) mSavedMode = static_cast<unsigned char>(present);
-    mode->SetIntValue(kTripleMode, 1, 1);
-  } else {
-    mode->SetIntValue(mSavedMode, 1, 1);
-  }
-}
-
-CKeygroupFilterSlotList::CKeygroupFilterSlotList(CKeygroupData* keygroup, ParamListID id)
-    : CKeygroupParamList(keygroup, id) {
-  SetArgument(kByte, static_cast<uint32_t>(id) - 8);
-  CreateParameters();
-}
-unsigned char CKeygroupFilterSlotList::CreateParameters() { return CreateFromTable(kFilterSlot, Count(kFilterSlot)); }
-
-CKeygroupAmpEnvList::CKeygroupAmpEnvList(CKeygroupData* keygroup, ParamListID id) : CKeygroupParamList(keygroup, id) {
-  SetArgument(kByte, 0);
-  CreateParameters();
-}
-unsigned char CKeygroupAmpEnvList::CreateParameters() { return CreateFromTable(kAmpEnv, Count(kAmpEnv)); }
-
-CKeygroupEnvList::CKeygroupEnvList(CKeygroupData* keygroup, ParamListID id) : CKeygroupParamList(keygroup, id) {
-  SetArgument(kByte, static_cast<uint32_t>(id) - 12);
-  CreateParameters();
-}
-unsigned char CKeygroupEnvList::CreateParameters() { return CreateFromTable(kEnv, Count(kEnv)); }
 
 }  // namespace VELMO_NS
