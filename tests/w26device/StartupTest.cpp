@@ -150,7 +150,8 @@ TEST_F(Startup, ExpandingTwiceCreatesTheMemoryOnce) {
   CNode* memory = device->GetChild();
   EXPECT_EQ(device->Expand(1), 0);
   EXPECT_EQ(device->GetChild(), memory);
-  EXPECT_EQ(memory->GetSibling(), nullptr);
+  // Only the unit's drives follow the memory node.
+  for (CNode* n = memory->GetSibling(); n; n = n->GetSibling()) EXPECT_EQ(n->GetNodeType(), eNodeExtDrive);
 }
 
 }  // namespace

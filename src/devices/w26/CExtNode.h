@@ -1,7 +1,19 @@
 #pragma once
 // Base of the nodes of a unit's disks (drives, folders, files): the device and the drive a
-// node lies on. The disk nodes' rules, menus and sorting belong to the disk classes.
+// node lies on, the rules of what may be done with them, the summary of the user's selection
+// among siblings that the folder menu works on, that menu, and the list view's sort order.
+//
+// Every disk request goes the same way: a framework message on the stack with this node as
+// target, an older-protocol frame in its buffer, sent through the device's link. The status
+// that comes back is trusted only when the reply is a well-formed frame answering the disk
+// section and the operation asked; anything else counts as no reply (status 0).
+#include <cstdint>
+#include <string>
+
+#include "devices/common/OlderProtocolSysEx.h"
 #include "framework/CNode.h"
+
+class CVelmoMsg;
 
 namespace VELMO_NS {
 
@@ -10,14 +22,50 @@ class CExtDrive;
 
 class CExtNode : public CNode {
  public:
-  CExtNode(CW26Device* device, CExtDrive* drive) : mpDevice(device), mpDrive(drive) {}
-  ~CExtNode() override = default;
+  // Bits of the selection summary.
+  enum : uchar { kSumSeveral = 1, kSumFolder = 2, kSumFile = 4, kSumProgramFile = 8 };
+  // Quick-sort modes of a disk folder.
+  enum : short { kSortByName = 1, kSortBySize = 3, kSortByType = 7 };
 
+  CExtNode(CW26Device* device, CExtDrive* drive) : mpDevice(device), mpDrive(drive) {}
+  // Clears the device's references to this node (current folder, selected and active drive)
+  // so that nothing compares with or acts on a node that is gone.
+  ~CExtNode() override;
+
+  // ---- CNode ----
+  std::string GetMenuItemText(unsigned short index) override;
+  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  uchar OnMenuCommand(unsigned short index) override;
+  void SetSelected(uchar selected) override;
+  uchar CanDelete() override;
+  uchar CanUpload() override;
+  int32_t QSCompareNodes(CNode* other) override;
   CNode* GetDeviceNode() override;
+
   CW26Device* GetDevice() const { return mpDevice; }
   CExtDrive* GetDrive() const { return mpDrive; }
+  uchar SummariseSelection();
+  uchar GetSelectionSummary() const { return mSelectionSummary; }
+  CNode* GetFirstSelected() const { return mpFirstSelected; }
+
+  // The one builder of the disk frames.
+  static COlderProtocolSysEx& SysEx();
+  // Sends the frame of `length` bytes that is in the message's buffer (nothing when the
+  // builder refused it, length 0) and answers the reply status: 'R', 'D', 'E', or 0 when no
+  // reply came or the reply does not answer section `section`, operation `op`.
+  uchar SendDiskRequest(CVelmoMsg& msg, int length, unsigned section, unsigned op);
+  // Passes an 'E' reply to the device's error operation (which logs it).
+  void TellDevice(CVelmoMsg& msg);
+  // Status text through the services object, when there is a hub.
+  static void StatusText(const std::string& text);
+  static void Busy(bool on);
 
  protected:
+  // The extension as the sort compares it: from the last '.', the whole name without one.
+  static std::string SortExtension(const std::string& name);
+  void BeginTempSelection();
+  void EndTempSelection();
+
   CW26Device* mpDevice = nullptr;
   CExtDrive* mpDrive = nullptr;
   unsigned char mSelectionSummary = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "CExtDrive.h"
 #include "CFolderNode.h"
 #include "CFrontPanelCreator.h"
 #include "CK34OSConnect.h"
@@ -318,9 +319,7 @@ CFolderNode* CW26Device::GetFolderNodeFromType(e_VelmoNodeType type) {
   return dynamic_cast<CFolderNode*>(CNode::FindFirstNode(type, master->GetChild()));
 }
 
-void CW26Device::DoScanDisks() {
-  // The unit's drives join the tree with the disk nodes; until then there is nothing to add.
-}
+void CW26Device::DoScanDisks() { CExtDrive::ScanDisks(this); }
 
 void CW26Device::UpdateDiskList() { DoScanDisks(); }
 

@@ -29,6 +29,7 @@ class CFrontPanelCreator;
 class CPadEditorCreator;
 class CPad;
 class CExtDrive;
+class CExtFolder;
 class CMulti;
 class CProgram;
 class CTransferErrorReporter;
@@ -177,6 +178,14 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   // Disks: the unit's drives below the memory node.
   void DoScanDisks();
   void UpdateDiskList();
+  // The folder open on the unit, the drive selected on the unit, and the drive active in the
+  // browser (null when none); the disk nodes set them and clear them when they go.
+  CExtFolder* GetCurrentDiskFolder() const { return mpCurrentDiskFolder; }
+  void SetCurrentDiskFolder(CExtFolder* folder) { mpCurrentDiskFolder = folder; }
+  CExtDrive* GetSelectedDrive() const { return mpSelectedDrive; }
+  void SetSelectedDrive(CExtDrive* drive) { mpSelectedDrive = drive; }
+  CExtDrive* GetActiveDrive() const { return mpActiveDrive; }
+  void SetActiveDrive(CExtDrive* drive) { mpActiveDrive = drive; }
 
   // Multis of this family have no effects editor: both do nothing.
   void ShowEffectsEditor(CMulti* multi);
@@ -222,6 +231,8 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   uchar mBusy = 0;
   uchar mFrontPanelLocked = 0;
   std::shared_ptr<velmo::ResourceModule> mpPanelTheme;
+  CExtFolder* mpCurrentDiskFolder = nullptr;
+  CExtDrive* mpSelectedDrive = nullptr;
 
  private:
   // A pad setting request from the master; the reply status, and the first value when asked

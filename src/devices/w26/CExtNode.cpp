@@ -1,0 +1,249 @@
+#include "CExtNode.h"
+
+#include <strings.h>
+
+#include "CExtDrive.h"
+#include "CExtFile.h"
+#include "CExtFolder.h"
+#include "CW26Device.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
+#include "framework/CVelmoMsg.h"
+
+namespace VELMO_NS {
+
+CExtNode::~CExtNode() {
+  if (!mpDevice) return;
+  if (mpDevice->GetCurrentDiskFolder() == static_cast<CNode*>(this)) mpDevice->SetCurrentDiskFolder(nullptr);
+  if (mpDevice->GetSelectedDrive() == static_cast<CNode*>(this)) mpDevice->SetSelectedDrive(nullptr);
+  if (mpDevice->GetActiveDrive() == static_cast<CNode*>(this)) mpDevice->SetActiveDrive(nullptr);
+}
+
+CNode* CExtNode::GetDeviceNode() { return mpDevice; }
+
+COlderProtocolSysEx& CExtNode::SysEx() {
+  static COlderProtocolSysEx builder;
+  return builder;
+}
+
+void CExtNode::StatusText(const std::string& text) {
+  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText(text);
+}
+
+void CExtNode::Busy(bool on) {
+  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(on);
+}
+
+uchar CExtNode::SendDiskRequest(CVelmoMsg& msg, int length, unsigned section, unsigned op) {
+  if (length <= 0 || !mpDevice) return 0;
+  msg.SetDataLen(static_cast<uint32_t>(length));
+  mpDevice->SendIOMessage(&msg, 0);
+  if (!msg.GetReply()) return 0;
+  const uint32_t got = std::min(msg.GetDataLen(), msg.GetBufferSize());
+  const COlderReply reply(msg.GetReply(), got, kW26Dialect);
+  if (!reply.Valid() || reply.Section() != section || reply.Op() != op) return 0;
+  return reply.Status();
+}
+
+void CExtNode::TellDevice(CVelmoMsg& msg) {
+  if (mpDevice) mpDevice->OnError(&msg);
+}
+
+// ---------------------------------------------------------------------------------------
+// Rules
+
+uchar CExtNode::CanDelete() {
+  if (!mpDrive || mpDrive->IsEjected()) return 0;
+  return mpDrive->IsWritable() ? 1 : 0;
+}
+
+uchar CExtNode::CanUpload() {
+  if (!mpDrive || static_cast<CNode*>(mpDrive) == this || mpDrive->IsEjected()) return 0;
+  switch (mpDrive->GetFormat()) {
+    case 0: case 4: case 5: case 6: case 7: case CExtDrive::kFormatNoBrowse:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+void CExtNode::SetSelected(uchar selected) { CNode::SetSelected(selected); }
+
+uchar CExtNode::SummariseSelection() {
+  mSelectionSummary = 0;
+  mpFirstSelected = nullptr;
+  if (!mpParent) return 0;
+  for (CNode* node = mpParent->GetChild(); node; node = node->GetSibling()) {
+    if (!node->IsSelected() && node != this) continue;
+    if (!mpFirstSelected) mpFirstSelected = node;
+    else mSelectionSummary |= kSumSeveral;
+    if (node->GetNodeType() == eNodeExtFile) {
+      mSelectionSummary |= kSumFile;
+      if (auto* file = dynamic_cast<CExtFile*>(node); file && file->IsProgramKind()) mSelectionSummary |= kSumProgramFile;
+    } else if (node->GetNodeType() == eNodeExtFolder) {
+      mSelectionSummary |= kSumFolder;
+    }
+    if ((mSelectionSummary & (kSumFolder | kSumFile | kSumProgramFile)) == (kSumFolder | kSumFile | kSumProgramFile)) break;
+  }
+  return mSelectionSummary;
+}
+
+// ---------------------------------------------------------------------------------------
+// Folder menu
+
+std::string CExtNode::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: SummariseSelection(); return GetSharedText(eTxtRefresh);
+    case 1: return GetSharedText(eTxtDelete);
+    case 2: return GetSharedText(eTxtSaveToPC);
+    case 3: return GetSharedText(eTxtLoad);
+    case 4: return GetSharedText(eTxtSeparator);
+    case 5: return GetSharedText(eTxtRename);
+    case 6: return GetSharedText(eTxtCreateSubfolder);
+    case 7: return GetSharedText(eTxtSeparator);
+    case 8: return GetSharedText(eTxtSortAlphabetically);
+    case 9: return GetSharedText(eTxtSortByType);
+    case 10: return GetSharedText(eTxtSortBySize);
+    default: return {};
+  }
+}
+
+void CExtNode::BeginTempSelection() {
+  SetSelected(1);
+  mTempSelected = 1;
+}
+
+void CExtNode::EndTempSelection() {
+  if (!mTempSelected) return;
+  mTempSelected = 0;
+  SetSelected(0);
+}
+
+unsigned short CExtNode::GetMenuItemFlags(unsigned short index, uchar) {
+  if (!mpFirstSelected) BeginTempSelection();
+  unsigned short flags = 0;
+  auto sortFlag = [&](short mode) -> unsigned short {
+    if (GetNodeType() != eNodeExtFolder) return 0;
+    return GetQuickSortMode() == mode ? 3 : 2;
+  };
+  switch (index) {
+    case 0: flags = (mSelectionSummary & kSumFolder) ? 2 : 0; break;
+    case 1: flags = mpFirstSelected && mpFirstSelected->CanDelete() ? 2 : 0; break;
+    case 2: flags = mpFirstSelected && mpFirstSelected->CanUpload() ? 2 : 0; break;
+    case 3: flags = 2; break;
+    case 5: flags = CanDelete() && !(mSelectionSummary & kSumSeveral) ? 2 : 0; break;
+    case 6: flags = CanDelete() && (mSelectionSummary & kSumFolder) && !(mSelectionSummary & kSumSeveral) ? 2 : 0; break;
+    case 8: flags = sortFlag(kSortByName); break;
+    case 9: flags = sortFlag(kSortByType); break;
+    case 10: flags = sortFlag(kSortBySize); break;
+    default: break;
+  }
+  EndTempSelection();
+  return flags;
+}
+
+uchar CExtNode::OnMenuCommand(unsigned short index) {
+  if (!mpFirstSelected || !IsSelected()) BeginTempSelection();
+  CNode* parent = mpParent;
+  auto siblings = [&]() { return parent ? parent->GetChild() : static_cast<CNode*>(this); };
+  switch (index) {
+    case 0:
+      // Each selected folder is read again (once each).
+      for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling())
+        if (node->GetNodeType() == eNodeExtFolder && node->IsSelected()) node->Update(node, 1);
+      break;
+    case 1: {
+      const bool confirmed = CHub::mpOSConnect && CHub::mpOSConnect->GetConfirmation("Are you sure you want to do this ?");
+      if (confirmed)
+        for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling())
+          if (node->IsSelected() && node->CanDelete()) node->DeleteDeviceItem();
+      mTempSelected = 0;
+      // The parent's refresh replaces this node: nothing touches it afterwards.
+      if (parent) parent->Update(nullptr, 0);
+      return 1;
+    }
+    case 2: {
+      SaveToData data;
+      data.mpNode = this;
+      Callback(eCBGetSaveDestination, &data);
+      if (!data.mpPath) break;
+      const std::string destination = *data.mpPath;
+      for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling()) {
+        if (!node->IsSelected()) continue;
+        const e_VelmoNodeType type = node->GetNodeType();
+        if (type == eNodeExtFile || type == eNodeExtFolder) {
+          data.mpNode = node;
+          node->SaveNodeAndChildrenTo(&data, 0);
+        }
+        *data.mpPath = destination;
+      }
+      delete data.mpPath;
+      break;
+    }
+    case 3: {
+      Busy(true);
+      auto* folder = dynamic_cast<CExtFolder*>(parent);
+      if (folder && folder->OnFolderSelected()) {
+        for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling()) {
+          if (!node->IsSelected() || node->GetNodeType() != eNodeExtFile) continue;
+          const std::string name = node->GetName();
+          CVelmoMsg msg(node, 64 + name.size(), 0);
+          const int n = SysEx().MakeLoadFileMsg(msg.GetData(), msg.GetBufferSize(), name, 0);
+          if (SendDiskRequest(msg, n, kSecDisks, 0x2A) == 'E') TellDevice(msg);
+        }
+      }
+      Busy(false);
+      StatusText("Load Completed");
+      break;
+    }
+    case 5:
+      Callback(eCBEditLabel, this);
+      break;
+    case 8:
+    case 9:
+    case 10:
+      SetQuickSortMode(index == 8 ? kSortByName : index == 9 ? kSortByType : kSortBySize);
+      if (CNode::mpHub) Callback(eCBSortList, this);
+      break;
+    default:
+      break;
+  }
+  EndTempSelection();
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// List order
+
+std::string CExtNode::SortExtension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(dot);
+}
+
+int32_t CExtNode::QSCompareNodes(CNode* other) {
+  if (!other) return 0;
+  const e_VelmoNodeType mine = GetNodeType(), theirs = other->GetNodeType();
+  // Folders keep their listing order among themselves (an ordering must answer 0 for two
+  // equal elements) and come before files.
+  if (mine == eNodeExtFolder && theirs == eNodeExtFolder) return 0;
+  const short mode = mpParent ? mpParent->GetQuickSortMode() : 0;
+  if (mode != kSortByName && mode != kSortBySize && mode != kSortByType) return 0;
+  if (mine != theirs) return mine == eNodeExtFolder ? -1 : 1;
+  auto clamp = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+  const std::string a = GetName(), b = other->GetName();
+  if (mode == kSortByName) return clamp(strcasecmp(a.c_str(), b.c_str()));
+  if (mode == kSortBySize) {
+    auto* fa = dynamic_cast<CExtFile*>(this);
+    auto* fb = dynamic_cast<CExtFile*>(other);
+    if (!fa || !fb) return clamp(strcasecmp(a.c_str(), b.c_str()));
+    const int ext = strcasecmp(SortExtension(a).c_str(), SortExtension(b).c_str());
+    if (ext != 0) return clamp(ext);
+    if (fa->GetSize() != fb->GetSize()) return fa->GetSize() > fb->GetSize() ? 1 : -1;
+    return 0;
+  }
+  const int ext = strcasecmp(SortExtension(a).c_str(), SortExtension(b).c_str());
+  if (ext != 0) return clamp(ext);
+  return clamp(strcasecmp(a.c_str(), b.c_str()));
+}
+
+}  // namespace VELMO_NS
