@@ -390,7 +390,7 @@ bool CKeygroupData::WriteToFile(CFile* file) const {
 
 CKeygroupFile::EResult CKeygroupData::ReadFileBody(CFile* file, CKeygroupFile::Body& body, bool& ioError) {
   ioError = false;
-  // One byte more than a keygroup file holds is enough to see everything that matters.
+  // The first 405 bytes: nothing after them belongs to the keygroup.
   std::vector<uint8_t> bytes(CKeygroupFile::kFileSize);
   try {
     file->SeekToBegin();
