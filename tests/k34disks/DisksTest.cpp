@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -641,6 +642,35 @@ TEST_F(K34Disks, AuditionPlaysAndStopsTheFileByIndex) {
   kick->OnMenuCommand(CExtNode::kMenuAudition);
   EXPECT_EQ(Frames(), (std::vector<Bytes>{Req({0x10, 0x03, 0x02, 0x2C}), Req({0x10, 0x13}, {""}),
                                           Req({0x10, 0x30, 0x00, 0x00}), Req({0x10, 0x31, 0x00, 0x00})}));
+}
+
+TEST_F(K34Disks, RequestsOfFilesAndFoldersOnADriveThatFailsLeaveThemAlive) {
+  // The drive lists them, then fails its selection: the nodes asking must not be deleted
+  // under their own feet, and nothing is played, renamed or deleted.
+  CExtDrive* drive = OpenDrive();
+  auto* kick = Child<CExtFile>(drive, "KICK.WAV");
+  auto* kits = Child<CExtFolder>(drive, "Kits");
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"audition", [&] { kick->StartAudition(); }},
+      {"file delete", [&] { EXPECT_FALSE(kick->DeleteDeviceItem()); }},
+      {"file rename", [&] { kick->Rename("OTHER.WAV"); }},
+      {"folder delete", [&] { EXPECT_FALSE(kits->DeleteDeviceItem()); }},
+      {"folder rename", [&] { kits->Rename("Other"); }},
+  };
+  for (const Case& c : cases) {
+    dev->SetCurrentDisk(nullptr);
+    unit.ClearRecord();
+    unit.Script(0x10, 0x02, {FakeK34Unit::ErrorReply(0x10, 0x02, 0x111)});
+    c.run();
+    EXPECT_EQ(Frames(), (std::vector<Bytes>{Req({0x10, 0x02, 0x02, 0x2C})})) << c.what;
+    EXPECT_EQ(Child<CExtFile>(drive, "KICK.WAV"), kick) << c.what;
+    EXPECT_EQ(Child<CExtFolder>(drive, "Kits"), kits) << c.what;
+    drive->SetName("HD");
+  }
 }
 
 TEST_F(K34Disks, AnUnselectedNodeGetsTheMenuOfItselfAloneAndStaysUnselected) {

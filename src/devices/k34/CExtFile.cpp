@@ -87,7 +87,7 @@ uchar CExtFile::DeleteDeviceItem() {
   if (!SendsExactly(mName, kOlderNoLimit)) return 0;
   CExtBusy busy;
   CExtFolder* parent = GetParentFolder();
-  if (!parent || !parent->Select()) return 0;
+  if (!parent || !parent->SelectForChild()) return 0;
   Status("Deleting file : " + mName);
   CVelmoMsg msg(this, static_cast<uint32_t>(80 + mName.size()), 0);
   if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeDeleteFileMsg(b, c, mName); }))
@@ -108,7 +108,7 @@ void CExtFile::Rename(std::string name) {
     return;
   }
   CExtFolder* parent = GetParentFolder();
-  if (!parent || !parent->Select()) return;
+  if (!parent || !parent->SelectForChild()) return;
   const std::string oldName = mName;
   CVelmoMsg msg(this, static_cast<uint32_t>(128 + oldName.size() + newName.size()), 0);
   if (!Send(msg, [&](uint8_t* b, size_t c) {
@@ -128,7 +128,7 @@ void CExtFile::Rename(std::string name) {
 
 void CExtFile::StartAudition() {
   CExtFolder* parent = GetParentFolder();
-  if (!parent || !parent->Select()) return;
+  if (!parent || !parent->SelectForChild()) return;
   CVelmoMsg msg(this, 80, 0);
   Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeDiskAuditionMsg(b, c, mIndex, 1); });
 }

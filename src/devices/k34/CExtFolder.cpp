@@ -92,6 +92,11 @@ bool CExtFolder::Select() {
   return true;
 }
 
+bool CExtFolder::SelectForChild() {
+  if (auto* drive = dynamic_cast<CExtDrive*>(this)) return drive->SelectDrive() == CExtDrive::ESelect::kSelected;
+  return Select();
+}
+
 uchar CExtFolder::Expand(uchar expand) {
   if (!mpDrive) return 0;
   CExtBusy busy;
@@ -334,7 +339,7 @@ uchar CExtFolder::DeleteDeviceItem() {
   CVelmoMsg msg(this, 256, 0);
   {
     CExtBusy busy;
-    if (!parent || !parent->Select()) return 0;
+    if (!parent || !parent->SelectForChild()) return 0;
     Status("Deleting folder : " + mName);
     if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeDeleteFolderMsg(b, c, mName); }))
       return 0;
@@ -356,7 +361,7 @@ void CExtFolder::Rename(std::string name) {
     return;
   }
   auto* parent = dynamic_cast<CExtFolder*>(mpParent);
-  if (!parent || !parent->Select()) return;
+  if (!parent || !parent->SelectForChild()) return;
   const std::string oldName = mName;
   CVelmoMsg msg(this, 256, 0);
   if (!Send(msg, [&](uint8_t* b, size_t c) {

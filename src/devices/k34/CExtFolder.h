@@ -41,6 +41,9 @@ class CExtFolder : public CExtNode {
   CNode* GetDeviceNode() override;
   // Makes this folder the unit's current folder; true on success.
   virtual bool Select();
+  // Select for a request of one of the children: never deletes nodes (the child asking may
+  // be one of them), so a drive that cannot be selected or is empty only answers false.
+  bool SelectForChild();
 
   bool ListSubfolders(uint16_t count);
   bool ListFiles(uint16_t count);

@@ -1,0 +1,119 @@
+// The older family's disk nodes fed with whatever a unit might answer: drive selections,
+// folder and file counts, name lists, file sizes, and the results of renames, deletions and
+// new folders. Input: one scenario byte, then replies, each [length][bytes]; every request
+// takes the next one, and once they run out the unit answers nothing. The tree must stay
+// consistent (every child knows its parent, no file numbered past its listing) and nothing
+// may be read or freed wrongly, whatever the replies hold.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "CExtDrive.h"
+#include "CExtFile.h"
+#include "CExtFolder.h"
+#include "CHub.h"
+#include "CK34Device.h"
+#include "COSConnect.h"
+#include "CVelmoException.h"
+#include "CVelmoMsg.h"
+
+using namespace k34;
+
+namespace {
+
+class FuzzUnit : public CK34Device {
+ public:
+  FuzzUnit(const uint8_t* data, size_t size) : CK34Device(static_cast<unsigned char>(1)), mData(data), mSize(size) {}
+
+  void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
+    if (!msg || msg->GetKind() != 0) return;
+    msg->SetStatus(0);
+    if (mAt >= mSize) return;  // silent
+    size_t len = mData[mAt++];
+    if (len > mSize - mAt) len = mSize - mAt;
+    const uint8_t* reply = mData + mAt;
+    mAt += len;
+    if (len == 0 || len > msg->GetBufferSize()) return;  // too long for its message: dropped
+    std::memcpy(msg->GetData(), reply, len);
+    const COlderReply r(msg->GetData(), len, kK34Dialect);
+    msg->SetReply(msg->GetData());
+    msg->SetDataLen(static_cast<uint32_t>(len));
+    msg->SetStatus(r.Status());
+  }
+
+ private:
+  const uint8_t* mData;
+  size_t mSize;
+  size_t mAt = 0;
+};
+
+uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
+
+void Check(CNode* folder, unsigned depth) {
+  if (!folder || depth > 64) return;
+  auto* f = dynamic_cast<CExtFolder*>(folder);
+  for (CNode* n = folder->GetChild(); n; n = n->GetSibling()) {
+    if (n->GetParent() != folder) __builtin_trap();
+    if (auto* file = dynamic_cast<CExtFile*>(n); file && f && file->GetIndex() >= f->GetFileCount()) __builtin_trap();
+    Check(n, depth + 1);
+  }
+}
+
+CExtFolder* FirstFolder(CNode* parent) {
+  for (CNode* n = parent ? parent->GetChild() : nullptr; n; n = n->GetSibling())
+    if (auto* f = dynamic_cast<CExtFolder*>(n)) return f;
+  return nullptr;
+}
+CExtFile* FirstFile(CNode* parent) {
+  for (CNode* n = parent ? parent->GetChild() : nullptr; n; n = n->GetSibling())
+    if (auto* f = dynamic_cast<CExtFile*>(n)) return f;
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t scenario = data[0];
+  CHub hub(&Callback, nullptr);
+  CHub::mpOSConnect->SetWarnUser(0);  // deletions go ahead unasked
+  auto* unit = new FuzzUnit(data + 1, size - 1);
+  hub.AddChild(unit);
+  OlderDriveEntry entry;
+  entry.handle = 300;
+  entry.type = (scenario & 0x80) ? 2 : 5;
+  entry.format = 1;
+  entry.writable = 1;
+  entry.name = "HD";
+  auto* drive = new CExtDrive(unit, entry);
+  unit->AddChild(drive);
+  try {
+    drive->Expand(1);
+    if (CExtFolder* sub = FirstFolder(drive)) {
+      sub->Expand(1);
+      if (scenario & 1) sub->Rename("Renamed");
+    }
+    if (scenario & 2) drive->Update(nullptr, 0);
+    if (scenario & 4)
+      if (CExtFile* file = FirstFile(drive)) file->Rename("NEW.WAV");  // deletes the file node
+    if (scenario & 8)
+      if (CExtFile* file = FirstFile(drive)) {
+        file->StartAudition();
+        file->EndAudition();
+      }
+    if (scenario & 16)
+      if (CNode* first = drive->GetChild()) {
+        first->SetSelected(1);
+        if (first->GetSibling()) first->GetSibling()->SetSelected(1);
+        first->OnMenuCommand(CExtNode::kMenuDelete);  // rebuilds the drive, first among them
+      }
+    if (scenario & 32) drive->CreateFolderNamed("Loops");
+    if (scenario & 64) drive->OnMenuCommand(CExtDrive::kDriveMenuEject);
+    drive->MakeNewFolderName();
+    if (CExtFolder* sub = FirstFolder(drive))
+      if (CExtFolder* deeper = FirstFolder(sub)) deeper->Select();
+  } catch (CVelmoException&) {
+  }
+  Check(drive, 0);
+  return 0;
+}
