@@ -492,7 +492,7 @@ std::string CMulti::GetMenuItemText(unsigned short index) {
     case 6: return "Make Active";
     case 7: {
       CMF60* board = mpMasterDevice ? mpMasterDevice->GetMF60() : nullptr;
-      return board && !board->IsHardwarePresent() ? "" : "Effects ...";
+      return board && !board->IsBoardPresent() ? "" : "Effects ...";
     }
     default: return "";
   }
