@@ -409,6 +409,32 @@ TEST_F(K34Disks, RefreshReadsAgainAndKeepsOpenFoldersOpen) {
   EXPECT_EQ(songs2->GetIndex(), 1);
 }
 
+TEST_F(K34Disks, RefreshFromTheMenuReadsEachSelectedFolderUntilEsc) {
+  for (bool escape : {false, true}) {
+    CExtDrive* drive = OpenDrive();
+    auto* songs = Child<CExtFolder>(drive, "Songs");
+    auto* kits = Child<CExtFolder>(drive, "Kits");
+    songs->SetExpanded(true);
+    kits->SetExpanded(true);
+    songs->SetSelected(1);
+    kits->SetSelected(1);
+    unit.ClearRecord();
+    gEscape = escape;
+    EXPECT_EQ(kits->GetMenuItemFlags(CExtNode::kMenuRefresh, 0), 2);
+    kits->OnMenuCommand(CExtNode::kMenuRefresh);
+    std::vector<std::string> opened;
+    for (const Bytes& f : Frames())
+      if (FakeK34Unit::Key(f) == std::pair<uint8_t, uint8_t>{0x10, 0x13} && f.size() > 11)  // not the drive top
+        opened.emplace_back(f.begin() + 8, f.end() - 3);
+    const std::vector<std::string> expected =
+        escape ? std::vector<std::string>{"Songs"} : std::vector<std::string>{"Songs", "Kits"};
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(Names(songs).size(), 5u);
+    gEscape = false;
+    drive->Delete(0);
+  }
+}
+
 TEST_F(K34Disks, RefreshErrorsNameTheFolderAndAFailedSelectionKeepsTheChildren) {
   CExtDrive* drive = OpenDrive();
   auto* songs = Child<CExtFolder>(drive, "Songs");
