@@ -30,14 +30,6 @@ const SW26Value* AskCatalogue(CW26Msg& msg, uint32_t item, uint32_t type, uint32
   return msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
 }
 
-// A catalogue name: a text value cut to its longest; no name without a text.
-std::optional<std::string> NameOf(const SW26Value* v, bool markFirst) {
-  if (!v || v->mType != CW26SysEx::eTypeString) return std::nullopt;
-  std::string name = v->mText.substr(0, SModCatalogue::kMaxNameLength);
-  if (markFirst && !name.empty() && name[0] == '\x1A') name[0] = '!';
-  return name;
-}
-
 }  // namespace
 
 void CModMatrixData::ReadCatalogue(CW26Device* device) {
@@ -57,10 +49,21 @@ void CModMatrixData::ReadCatalogue(CW26Device* device) {
   cat->mSourceNames.resize(cat->mNumSources);
   cat->mDestinationNames.resize(cat->mNumDestinations);
   for (uint32_t i = 0; i < cat->mNumSources; ++i)
-    cat->mSourceNames[i] = NameOf(AskCatalogue(msg, 0x57, CW26SysEx::eType14, i), true);
+    cat->mSourceNames[i] = CatalogueName(AskCatalogue(msg, 0x57, CW26SysEx::eType14, i), true);
   for (uint32_t j = 0; j < cat->mNumDestinations; ++j)
-    cat->mDestinationNames[j] = NameOf(AskCatalogue(msg, 0x58, CW26SysEx::eType14, j), false);
+    cat->mDestinationNames[j] = CatalogueName(AskCatalogue(msg, 0x58, CW26SysEx::eType14, j), false);
   sCatalogues[device] = std::move(cat);
+}
+
+std::optional<std::string> CModMatrixData::CatalogueName(const SW26Value* v, bool source) {
+  if (!v || v->mType != CW26SysEx::eTypeString) return std::nullopt;
+  std::string name = v->mText.substr(0, SModCatalogue::kMaxNameLength);
+  if (source && !name.empty() && name[0] == '\x1A') name[0] = '!';
+  return name;
+}
+
+void CModMatrixData::SetCatalogue(CW26Device* device, std::shared_ptr<const SModCatalogue> catalogue) {
+  sCatalogues[device] = std::move(catalogue);
 }
 
 void CModMatrixData::FreeCatalogue(CW26Device* device) { sCatalogues.erase(device); }
@@ -107,23 +110,28 @@ void CModMatrixData::ReadRows(unsigned short keygroup, bool amounts) {
     msg.SetDataLen(CW26SysEx::MakeGetModRowMsg(msg.GetData(), keygroup, static_cast<uint32_t>(r),
                                                mpProgram->GetHandle()));
     msg.Send();
-    if (msg.GetReplyStatus() != 'R') break;
-    const SW26Value* v = msg.GetNextValue();
-    if (!v || v->mType == CW26SysEx::eTypeRest) break;
-    const uint16_t source = static_cast<uint16_t>(v->Get32());
+    if (!TakeRowReply(static_cast<unsigned char>(r), msg, amounts)) break;
+  }
+}
+
+bool CModMatrixData::TakeRowReply(unsigned char row, CW26Msg& msg, bool amounts) {
+  if (msg.GetReplyStatus() != 'R') return false;
+  const SW26Value* v = msg.GetNextValue();
+  if (!v || v->mType == CW26SysEx::eTypeRest) return false;
+  const uint16_t source = static_cast<uint16_t>(v->Get32());
+  v = msg.GetNextValue();
+  if (!v || v->mType == CW26SysEx::eTypeRest) return false;
+  const uint16_t destination = static_cast<uint16_t>(v->Get32());
+  SetRow(row, source, destination);
+  if (!amounts || row >= mRows.size()) return true;
+  CProgramData* data = mpProgram ? mpProgram->GetProgramData() : nullptr;
+  for (unsigned k = 1; k <= kMaxKeygroups; ++k) {
     v = msg.GetNextValue();
     if (!v || v->mType == CW26SysEx::eTypeRest) break;
-    const uint16_t destination = static_cast<uint16_t>(v->Get32());
-    SetRow(static_cast<unsigned char>(r), source, destination);
-    if (!amounts) continue;
-    CProgramData* data = mpProgram->GetProgramData();
-    for (unsigned k = 1; k <= kMaxKeygroups; ++k) {
-      v = msg.GetNextValue();
-      if (!v || v->mType == CW26SysEx::eTypeRest) break;
-      const short amount = static_cast<signed char>(v->Byte());
-      if (data) data->SetModAmount(static_cast<unsigned char>(r), static_cast<unsigned char>(k), amount);
-    }
+    const short amount = static_cast<signed char>(v->Byte());
+    if (data) data->SetModAmount(row, static_cast<unsigned char>(k), amount);
   }
+  return true;
 }
 
 void CModMatrixData::ReadRouting() { ReadRows(1, false); }

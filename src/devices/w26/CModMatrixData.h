@@ -19,6 +19,8 @@ namespace VELMO_NS {
 
 class CProgram;
 class CW26Device;
+class CW26Msg;
+struct SW26Value;
 
 // The unit's catalogue: counts, and a name (at most 31 characters) per source and
 // destination index, absent when the unit gave none.
@@ -46,6 +48,11 @@ class CModMatrixData {
   static void FreeCatalogue(CW26Device* device);
   // The device's catalogue, or null before any was read.
   static std::shared_ptr<const SModCatalogue> GetCatalogue(CW26Device* device);
+  // Gives the device a catalogue (what ReadCatalogue stores; for tests and fuzzers).
+  static void SetCatalogue(CW26Device* device, std::shared_ptr<const SModCatalogue> catalogue);
+  // A catalogue name from a reply value: its text cut to kMaxNameLength, a leading 0x1A
+  // shown as "!" for sources; none without a text value.
+  static std::optional<std::string> CatalogueName(const SW26Value* value, bool source);
 
   explicit CModMatrixData(CProgram* program);
   virtual ~CModMatrixData();
@@ -82,6 +89,11 @@ class CModMatrixData {
   void SetDestination(unsigned char row, unsigned short destination);
   void SetSourceController(unsigned char row, unsigned value);
   void SetAmount(unsigned char row, unsigned char reserved, signed char amount);
+
+  // Takes a row read's reply apart (public so that tests and fuzzers can drive it without a
+  // link): source and destination into SetRow, then with `amounts` one amount per keygroup
+  // from 1 on. False when the reply lacks the source or the destination (the walk stops).
+  bool TakeRowReply(unsigned char row, CW26Msg& msg, bool amounts);
 
  private:
   void ReadRows(unsigned short keygroup, bool amounts);
