@@ -1,0 +1,80 @@
+// The disk scan, the drive and folder listings and the refresh of a newer-family device, each
+// request answered by the next frame of the input (untrusted bytes): every count, name and
+// entry must be read inside the reply, and the tree must stay whole.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "CExtDrive.h"
+#include "CExtFile.h"
+#include "CExtFolder.h"
+#include "CW26Device.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
+
+namespace {
+
+// A device whose link answers every request with the next piece of the input: the bytes up
+// to and including the next F7 (or the rest), cut to the message's buffer.
+class ReplayDevice : public w26::CW26Device {
+ public:
+  ReplayDevice(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
+  void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
+    if (!msg || mPos >= mSize) return;
+    size_t end = mPos;
+    while (end < mSize && mData[end] != 0xF7) ++end;
+    if (end < mSize) ++end;
+    size_t n = end - mPos;
+    if (n > msg->GetBufferSize()) n = msg->GetBufferSize();
+    std::memset(msg->GetData(), 0, msg->GetBufferSize());
+    std::memcpy(msg->GetData(), mData + mPos, n);
+    mPos = end;
+    msg->SetReply(msg->GetData());
+    msg->SetDataLen(static_cast<uint32_t>(n));
+    msg->SetStatus(n > 6 ? msg->GetData()[6] : 0);
+  }
+
+ private:
+  const uint8_t* mData;
+  size_t mSize;
+  size_t mPos = 0;
+};
+
+void Check(CNode* folder, int depth) {
+  if (depth > 64) __builtin_trap();
+  for (CNode* n = folder->GetChild(); n; n = n->GetSibling()) {
+    if (n->GetParent() != folder) __builtin_trap();
+    if (n->GetName().find('\0') != std::string::npos) __builtin_trap();
+    Check(n, depth + 1);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 1 << 14) return 0;
+  ReplayDevice device(data, size);
+  device.SetExpandFlag();
+  device.AddChild(new CNode);  // stands for the memory node, which the drives follow
+  try {
+    w26::CExtDrive::ScanDisks(&device);
+    for (CNode* n = device.GetChild(); n; n = n->GetSibling()) {
+      auto* drive = dynamic_cast<w26::CExtDrive*>(n);
+      if (!drive) continue;
+      drive->Expand(1);
+      for (CNode* c = drive->GetChild(); c; c = c->GetSibling())
+        if (auto* folder = dynamic_cast<w26::CExtFolder*>(c)) {
+          folder->Expand(1);
+          break;
+        }
+      drive->Update(drive, 1);
+      (void)drive->GetName();
+      (void)drive->GetMenuItemFlags(1, 0);
+    }
+    w26::CExtDrive::ScanDisks(&device);
+  } catch (CVelmoException&) {
+    // A node that could not be made is reported with an exception; that is its answer.
+  }
+  Check(&device, 0);
+  return 0;
+}
