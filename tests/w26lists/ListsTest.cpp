@@ -11,6 +11,7 @@
 #include "CProgramLevelList.h"
 #include "CZoneParamList.h"
 #include "CW26Device.h"
+#include "CW26Msg.h"
 #include "ListsFixture.h"
 #include "framework/CFXdbParameter.h"
 #include "framework/CIntParameter.h"
@@ -194,6 +195,35 @@ TEST_F(Lists, NegativeRangesStartSigned) {
     EXPECT_EQ(Since(from), (std::vector<Bytes>{Cat({{0x62, 0x02}, kBass, c.tail})})) << c.set;
   }
   EXPECT_EQ(transpose->GetParamVal().Get32bits(), 36);
+}
+
+// How a reply value is typed for the parameter it goes to.
+TEST(ReplyValueTypes, UnsignedAnswersForNegativeRangesBecomeWideEnoughSignedOnes) {
+  struct Case {
+    uint32_t tag;
+    uint32_t value;
+    short min, max;
+    CParamVal::Type type;
+    int32_t stored;
+  };
+  const Case cases[] = {
+      {0, 12, -36, 36, CParamVal::eChar, 12},        {0, 50, -600, 60, CParamVal::eShort, 50},
+      {2, 300, -3600, 3600, CParamVal::eShort, 300}, {2, 9000, -100, 100, CParamVal::eShort, 9000},
+      {4, 5, -36, 36, CParamVal::eLong, 5},          {4, 70000, -9999, 9999, CParamVal::eLong, 70000},
+      {0, 12, 0, 127, CParamVal::eUChar, 12},        {2, 300, 0, 1000, CParamVal::eUShort, 300},
+      {1, 0xFB, -36, 36, CParamVal::eChar, -5},      {3, 0xFF38, -600, 60, CParamVal::eShort, -200},
+  };
+  for (const Case& c : cases) {
+    w26::SW26Value v;
+    v.mType = c.tag;
+    for (int i = 0; i < 4; ++i) v.mBytes[i] = uint8_t(c.value >> (8 * i));
+    CIntParameter p(CParamVal(uint32_t(0)), nullptr, c.min, c.max, 0x62, 1, nullptr, nullptr, nullptr);
+    p.SetValueDirect(w26::CW26Msg::ToParamValFor(v, &p));
+    EXPECT_EQ(p.GetParamVal().GetType(), c.type) << c.tag << " " << c.value;
+    EXPECT_EQ(p.GetParamVal().Get32bits(), c.stored) << c.tag << " " << c.value;
+    p.SetIntValue(uint32_t(int32_t(c.min)), 0, 0);  // the lowest setting is stored as it is
+    EXPECT_EQ(p.GetParamVal().Get32bits(), c.min) << c.tag << " " << c.value;
+  }
 }
 
 TEST_F(Lists, ReadFillsValuesInOrderAndAShortReplyLeavesTheRest) {
