@@ -237,6 +237,56 @@ TEST_F(Disks, RefusedOpeningStopsAndForgetsTheCurrentFolder) {
   EXPECT_EQ(device->GetCurrentDiskFolder(), nullptr);
 }
 
+TEST_F(Disks, FolderDeeperThanThirtyTwoLevelsOpensItsOwnPath) {
+  DiskFolder deepest{"L40", {}, {{"bottom.wav", 1}}};
+  for (int level = 39; level >= 1; --level) deepest = DiskFolder{"L" + std::to_string(level), {deepest}, {}};
+  unit.mDrives[0].root.folders.push_back(deepest);
+  Open();
+  CNode* node = DriveNode("Hard Disk");
+  node->Expand(1);
+  for (int level = 1; level <= 40; ++level) {
+    node = FolderNode(node, "L" + std::to_string(level));
+    ASSERT_NE(node, nullptr) << level;
+    node->Expand(1);
+  }
+  EXPECT_EQ(Names(node), (std::vector<std::string>{"bottom.wav"}));
+  // From another drive back to the bottom: the drive, then all forty folders, top first.
+  DriveNode("Zip")->Expand(1);
+  const size_t from = Mark();
+  EXPECT_EQ(static_cast<w26::CExtFolder*>(node)->OnFolderSelected(), 1);
+  const std::vector<Bytes> frames = DiskFrames(from);
+  ASSERT_EQ(frames.size(), 41u);
+  EXPECT_EQ(frames[0], Disk(0x02, Handle(1)));
+  EXPECT_EQ(frames[1], OpenFrame("L1"));
+  EXPECT_EQ(frames[40], OpenFrame("L40"));
+}
+
+TEST_F(Disks, LoadAndDeleteFromTheFolderMenu) {
+  Open();
+  auto* hd = DriveNode("Hard Disk");
+  hd->Expand(1);
+  auto* drums = FolderNode(hd, "Drums");
+  drums->Expand(1);
+  CNode* snare = Child(drums, "Snare.wav");
+  CNode* hat = Child(drums, "Hat.wav");
+  snare->SetSelected(1);
+  hat->SetSelected(1);
+  hd->Expand(1);  // the drive is current: the files' folder is opened again first
+  size_t from = Mark();
+  static_cast<w26::CExtNode*>(snare)->OnMenuCommand(3);
+  EXPECT_EQ(DiskFrames(from), (std::vector<Bytes>{Disk(0x03, Handle(1)), OpenFrame(""), OpenFrame("Drums"),
+                                                  Disk(0x2A, Text("Snare.wav")), Disk(0x2A, Text("Hat.wav"))}));
+  EXPECT_EQ(ui.host.statusTexts.back(), "Load Completed");
+
+  // "Delete" answered with Cancel deletes nothing and still reads the folder again.
+  ui.host.okCancelAnswers.push_back(false);
+  from = Mark();
+  static_cast<w26::CExtNode*>(hat)->OnMenuCommand(1);
+  const std::vector<Bytes> frames = DiskFrames(from);
+  EXPECT_TRUE(std::find(frames.begin(), frames.end(), Disk(0x22)) != frames.end());
+  EXPECT_EQ(Names(drums), (std::vector<std::string>{"Snare.wav", "Hat.wav"}));
+}
+
 TEST_F(Disks, RefreshKeepsExpandedFoldersAndReadsThemAgain) {
   unit.mDrives[0].root.folders.push_back({"Keys", {{"Old", {}, {}}}, {}});
   unit.mDrives[0].root.folders[0].folders.push_back({"Toms", {}, {{"Tom1.wav", 5}}});
