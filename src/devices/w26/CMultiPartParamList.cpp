@@ -112,7 +112,7 @@ void CMultiPartParamList::OnParameterChange(CIntParameter* param, void* context,
       msg.SetDataLen(CW26SysEx::MakeGetParamMsg(msg.GetData(), param, handle, CW26SysEx::eTypeByte, index));
       msg.Send();
       const SW26Value* v = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
-      if (v && v->mType != CW26SysEx::eTypeRest) param->SetValueDirect(CW26Msg::ToParamVal(*v));
+      if (v && v->mType != CW26SysEx::eTypeRest) param->SetValueDirect(CW26Msg::ToParamValFor(*v, param));
       if (tell) msg.NotifyTarget();
     };
     if (sync) {

@@ -132,7 +132,7 @@ void CProgram::SendParameter(CIntParameter* param, uchar sync, uchar markModifie
     status = msg.GetReplyStatus();
     if (sync) {
       const SW26Value* v = status == 'R' ? msg.GetNextValue() : nullptr;
-      if (v && v->mType != CW26SysEx::eTypeRest) param->SetValueDirect(CW26Msg::ToParamVal(*v));
+      if (v && v->mType != CW26SysEx::eTypeRest) param->SetValueDirect(CW26Msg::ToParamValFor(*v, param));
     }
   }
   if (!sync && markModified && status == 'D') SetModified(1);
