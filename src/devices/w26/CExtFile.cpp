@@ -1,6 +1,6 @@
 #include "CExtFile.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "W26Module.h"
 #include "framework/COSConnect.h"
@@ -32,9 +32,10 @@ void CExtFile::SetName(std::string name) {
 std::string CExtFile::GetDataString(unsigned short column) {
   if (column != 0) return {};
   if (mSize == 0) return "N/A";
+  // Printed without the user's locale: always a point before the decimals.
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f Kb", mSize * 0.0009765625);
-  return buf;
+  const auto res = std::to_chars(buf, buf + sizeof buf, mSize * 0.0009765625, std::chars_format::fixed, 2);
+  return std::string(buf, res.ptr) + " Kb";
 }
 
 }  // namespace VELMO_NS

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "CExtDrive.h"
 #include "CExtFile.h"
 #include "CExtFolder.h"
