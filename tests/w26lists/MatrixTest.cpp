@@ -37,7 +37,11 @@ class Matrix : public ListsFixture {
   // Starts the unit, reads its catalogue, opens the memory and the data of "Bass".
   void LoadBass(bool catalogue = true) {
     ASSERT_NE(Start(), nullptr);
-    if (catalogue) w26::CModMatrixData::ReadCatalogue(device);
+    // The device read its catalogue when it started; a test of a unit without one drops it.
+    if (catalogue)
+      w26::CModMatrixData::ReadCatalogue(device);
+    else
+      w26::CModMatrixData::FreeCatalogue(device);
     ASSERT_EQ(device->Expand(1), 1);
     folder = dynamic_cast<w26::CMemPrgFolder*>(Child(device->GetChild(), "Programs"));
     ASSERT_NE(folder, nullptr);

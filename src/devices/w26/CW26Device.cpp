@@ -1,5 +1,7 @@
 #include "CW26Device.h"
 
+#include "CModMatrixData.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -101,6 +103,7 @@ CW26Device::~CW26Device() {
   delete mpUSBConnect;
   delete mpErrorReporter;
   delete mpPrefs;
+  CModMatrixData::FreeCatalogue(this);
   mpCurrentPad = nullptr;
   delete mpPadEditor;
   delete mpDefaultPad;
@@ -275,6 +278,8 @@ uchar CW26Device::PostInit() {
   delete mpPrefs;
   mpPrefs = new CK34Prefs(this);
   ReadPrefs();
+  // 16: the names the program editors' modulation pages offer.
+  CModMatrixData::ReadCatalogue(this);
 
   // 17: the pad-based model shows its memory and disks at once.
   if (IsRVT7740()) {
