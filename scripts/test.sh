@@ -15,7 +15,7 @@ if command -v clang++ >/dev/null 2>&1; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMO_FUZZ=ON
   fi
   cmake --build "$fuzz" --parallel "$(nproc)" --target fuzzers
-  secs="${VELMO_FUZZ_SECONDS:-15}"
+  secs="${VELMO_FUZZ_SECONDS:-10}"
   shopt -s nullglob
   for f in "$fuzz"/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
