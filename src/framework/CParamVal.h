@@ -32,7 +32,7 @@ class CParamVal {
   CParamVal(short v) { Set(eShort, uint16_t(v)); }
   CParamVal(uint32_t v) { Set(eULong, v); }
   CParamVal(int32_t v) { Set(eLong, uint32_t(v)); }
-  // The spec's "long" types are 32-bit: wider arguments keep their low 32 bits.
+  // The "long" types are 32-bit on the wire and in files: wider arguments keep their low 32 bits.
   CParamVal(unsigned long v) { Set(eULong, uint32_t(v)); }
   CParamVal(long v) { Set(eLong, uint32_t(v)); }
   CParamVal(char* text) : mType(eText) { mBits.text = text; }
