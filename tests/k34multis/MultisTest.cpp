@@ -1,6 +1,7 @@
 // Multis of an older-family unit against the fake unit: a multi read with its parts and their
 // twelve values, part values written to the unit byte for byte, gang groups, rename, delete
 // and saving to the computer.
+#include "CProgram.h"
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -608,6 +609,28 @@ TEST_F(K34Multis, AuditionPlaysOnThePartsThatUseTheProgram) {
   const size_t after = Sent();
   Multi("Studio")->AuditionProgram(bass, 60, 100);
   EXPECT_EQ(Sent(), after);
+}
+
+TEST_F(K34Multis, DeviceAuditionsThroughTheCurrentMulti) {
+  dev->Expand(1);
+  ASSERT_EQ(Multis()->GetCurrentMulti(), Multi("Live"));
+  auto* bass = dynamic_cast<CProgram*>(Multi("Live")->GetRelativeFolder()->GetChildItemByName("Bass"));
+  ASSERT_NE(bass, nullptr);
+  const size_t from = Sent();
+  dev->AuditionProgramInCurrentMulti(bass, 60, 100);
+  dev->AuditionProgramInCurrentMulti(bass, 60, 0);
+  EXPECT_EQ(SentSince(from), (std::vector<Bytes>{Hex("F0 47 5E 00 93 3C 64"), Hex("F0 47 5E 00 93 3C 00")}));
+}
+
+TEST_F(K34Multis, DeviceAuditionsTheProgramAloneWithoutACurrentMulti) {
+  unit.mPlayMode = 1;  // not multi mode: no multi is current
+  dev->Expand(1);
+  ASSERT_EQ(Multis()->GetCurrentMulti(), nullptr);
+  auto* bass = dynamic_cast<CProgram*>(Multi("Live")->GetRelativeFolder()->GetChildItemByName("Bass"));
+  ASSERT_NE(bass, nullptr);
+  const size_t from = Sent();
+  dev->AuditionProgramInCurrentMulti(bass, 64, 90);
+  EXPECT_EQ(SentSince(from), std::vector<Bytes>{Hex("F0 47 5E 00 91 40 5A")});
 }
 
 TEST_F(K34Multis, MakeActiveSelectsTheMultiInMultiPlayMode) {

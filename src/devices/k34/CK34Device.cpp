@@ -11,6 +11,9 @@
 #include "CK34OSConnect.h"
 #include "CK34Prefs.h"
 #include "CMF60.h"
+#include "CMemMltFolder.h"
+#include "CMulti.h"
+#include "CProgram.h"
 #include "COSConnect.h"
 #include "CUSBConnect.h"
 #include "CVelmoException.h"
@@ -834,6 +837,16 @@ void CK34Device::ShowEffectsEditor(CNode* multi) {
 void CK34Device::SyncMF60Editor(CNode* multi) {
   if (mpMF60) mpMF60->SetName(multi ? multi->GetName() : std::string("No active Multi"));
   if (mpEffectsEditorCreator) mpEffectsEditorCreator->Resync(multi);
+}
+
+void CK34Device::AuditionProgramInCurrentMulti(CProgram* program, uint8_t note, uint8_t velocity) {
+  if (!program) return;
+  CK34Device* master = GetMaster();
+  auto* multis = master ? dynamic_cast<CMemMltFolder*>(master->FindMemoryFolder(eNodeMultisFolder)) : nullptr;
+  if (CMulti* multi = multis ? multis->GetCurrentMulti() : nullptr)
+    multi->AuditionProgram(program, note, velocity);
+  else
+    program->PlayNote(note, velocity);
 }
 
 }  // namespace VELMO_NS

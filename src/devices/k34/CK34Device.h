@@ -24,6 +24,7 @@ class CUSBConnect;
 class CK34OSConnect;
 class CK34Prefs;
 class CMF60;
+class CProgram;
 class CFrontPanelCreator;
 class CMetersCreator;
 class CEffectsEditorCreator;
@@ -167,6 +168,9 @@ class CK34Device : public CBaseDevice {
   void SyncMF60Editor(CNode* multi);
   // Shows the effects editor for the multi when the unit has the effects board.
   void ShowEffectsEditor(CNode* multi);
+  // Plays (velocity above 0) or stops (velocity 0) a note on the program through the unit's
+  // current multi, or on the program alone when no multi is current.
+  void AuditionProgramInCurrentMulti(CProgram* program, uint8_t note, uint8_t velocity);
 
   // Programs made from other programs' files (the file readers call these). Both ask before
   // replacing a program of the same name. The program-file import creates the program with

@@ -110,4 +110,15 @@ int32_t CProgram::QSCompareNodes(CNode* other) {
   }
 }
 
+void CProgram::PlayNote(uint8_t note, uint8_t velocity) {
+  CK34Device* master = GetMaster();
+  if (!master) return;
+  CVelmoMsg msg(this, 64, 0);
+  const int n = mSysExBuilder.MakeNoteOnMsg(msg.GetData(), msg.GetBufferSize(), note, velocity, 1);
+  if (n <= 0) return;
+  msg.SetKind(1);
+  msg.SetDataLen(static_cast<uint32_t>(n));
+  master->SendIOMessage(&msg, 0);
+}
+
 }  // namespace VELMO_NS

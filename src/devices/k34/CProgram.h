@@ -40,6 +40,8 @@ class CProgram : public CK34Device {
   // The program's parameter model, made (and read from the unit) on first use.
   CProgramData* GetProgramData();
   CProgramData* GetProgramDataIfMade() const { return mpData.get(); }
+  // A note on MIDI channel 1 (no reply awaited): how a program sounds without a multi.
+  void PlayNote(uint8_t note, uint8_t velocity);
   // The program editor's creator; none until the editor exists.
   CEditorCreatorBase* GetEditorCreator() const { return mpEditorCreator; }
 
