@@ -94,4 +94,19 @@ void CMemItem::SyncNameWithSampler() {
   RefreshView();
 }
 
+bool CMemItem::TransferToFile(CFile* file, uint8_t kind, uint32_t expectedSize) {
+  CW26Device* master = mpDevice ? mpDevice->GetMaster() : nullptr;
+  if (!master || !file) return false;
+  CW26Msg msg;
+  msg.SetKind(kind);
+  msg.SetSender(this);
+  msg.SetTarget(this);
+  msg.SetDeviceID(GetDeviceID());
+  msg.SetItemHandle(mHandle);
+  msg.SetReply(reinterpret_cast<unsigned char*>(file));
+  msg.SetDataLen(expectedSize);
+  master->SendIOMessage(&msg, 0);
+  return msg.GetStatus() == 'D';
+}
+
 }  // namespace VELMO_NS

@@ -44,6 +44,9 @@ class CMemItem : public CNode {
   // Tells the device's nodes that this item's name changed, when the item's kind is one
   // whose names other items refer to.
   void AnnounceRename(const std::string& oldName, const std::string& newName);
+  // Moves the item from the unit into `file` with transfer `kind` (`expectedSize` bytes, 0 when
+  // unknown). True only when the link marked the file as arrived whole.
+  bool TransferToFile(CFile* file, uint8_t kind, uint32_t expectedSize = 0);
 
   // Fields, in this order.
   CW26Device* mpDevice = nullptr;

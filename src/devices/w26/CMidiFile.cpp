@@ -39,18 +39,8 @@ void CMidiFile::OnDropped(DropData* data) {
 }
 
 uchar CMidiFile::Upload(CFile* file) {
-  if (!mpDevice || !file) return 0;
-  CW26Msg msg;
-  msg.SetKind(7);
-  msg.SetReply(reinterpret_cast<unsigned char*>(file));
-  msg.SetItemHandle(mHandle);
-  msg.SetSender(this);
-  msg.SetTarget(this);
-  msg.SetDeviceID(GetDeviceID());
-  mpDevice->SendIOMessage(&msg, 0);
-  // The link marks a file that arrived whole with 'D'; anything else (a refused or broken
-  // transfer, a link that could not start one) is a failed save.
-  return msg.GetStatus() == 'D' ? 1 : 0;
+  // A refused or broken transfer, or a link that could not start one, is a failed save.
+  return TransferToFile(file, 7) ? 1 : 0;
 }
 
 std::string CMidiFile::GetMenuItemText(unsigned short index) {

@@ -466,15 +466,8 @@ uchar CMulti::OnEffectsChanged(CVelmoMsg* msg) {
 // ---- Transfers ----
 
 uchar CMulti::Upload(CFile* file) {
-  if (!mpDevice || !mpDevice->GetMaster() || !file) return 0;
-  CVelmoMsg msg(this, 80, 0);
-  msg.SetKind(4);
-  msg.SetDeviceID(GetDeviceID());
-  msg.SetItemHandle(mHandle);
-  msg.SetReply(reinterpret_cast<unsigned char*>(file));
-  mpDevice->GetMaster()->SendIOMessage(&msg, 0);
   // Only a multi that arrived whole is saved: otherwise it keeps its modified mark.
-  if (msg.GetStatus() != 'D') return 0;
+  if (!TransferToFile(file, 4)) return 0;
   SetModified(0);
   return 1;
 }

@@ -525,15 +525,8 @@ uchar CProgram::OnBroadcastMessage(CInternalMsg* msg) {
 // ---- Saving and loading ----
 
 uchar CProgram::Upload(CFile* file) {
-  if (!file || !mpDevice || !mpDevice->GetMaster()) return 0;
-  CVelmoMsg msg(this, 80, 0);
-  msg.SetKind(6);
-  msg.SetDeviceID(GetDeviceID());
-  msg.SetItemHandle(mHandle);
-  msg.SetReply(reinterpret_cast<unsigned char*>(file));
-  mpDevice->GetMaster()->SendIOMessage(&msg, 0);
   // Only a program that arrived whole counts as saved.
-  if (msg.GetStatus() != 'D') return 0;
+  if (!TransferToFile(file, 6)) return 0;
   SetModified(0);
   return 1;
 }

@@ -151,19 +151,8 @@ std::string CSample::GetDataString(unsigned short column) {
 // ---- Transfers ----
 
 uchar CSample::Upload(CFile* file) {
-  if (!mpDevice || !file) return 0;
-  CW26Device* master = mpDevice->GetMaster();
-  if (!master) return 0;
-  CW26Msg msg;
-  msg.SetKind(5);
-  msg.SetDeviceID(GetDeviceID());
-  msg.SetItemHandle(mHandle);
-  msg.SetReply(reinterpret_cast<unsigned char*>(file));
-  msg.SetDataLen(GetFileSize());
-  master->SendIOMessage(&msg, 0);
-  // The link marks a file that arrived whole with 'D'; anything else leaves the sample as
-  // it was, modified mark included.
-  if (msg.GetStatus() != 'D') return 0;
+  // A sample that did not arrive whole stays as it was, modified mark included.
+  if (!TransferToFile(file, 5, GetFileSize())) return 0;
   SetModified(0);
   return 1;
 }
