@@ -11,7 +11,10 @@
 #include "CFrontPanelCreator.h"
 #include "CK34OSConnect.h"
 #include "CK34Prefs.h"
+#include "CMemMltFolder.h"
 #include "CMemRootNode.h"
+#include "CMulti.h"
+#include "CProgram.h"
 #include "CPad.h"
 #include "CPadEditorCreator.h"
 #include "CTransferErrorReporter.h"
@@ -328,9 +331,152 @@ void CW26Device::DoScanDisks() { CExtDrive::ScanDisks(this); }
 
 void CW26Device::UpdateDiskList() { DoScanDisks(); }
 
-uchar CW26Device::LoadFile(VelmoDownloadData*, uchar, uchar) {
-  // Loading files into the unit's memory comes with the file loads; nothing is loaded here.
+CFolderNode* CW26Device::GetFolderNodeFromItemType(uchar kind) {
+  switch (kind) {
+    case eMemItemSample: return GetFolderNodeFromType(eNodeSamplesFolder);
+    case eMemItemProgram: return GetFolderNodeFromType(eNodeProgramsFolder);
+    case eMemItemMulti: return GetFolderNodeFromType(eNodeMultisFolder);
+    case eMemItemMidiFile: return GetFolderNodeFromType(eNodeMidiFilesFolder);
+    default: return nullptr;
+  }
+}
+
+uchar CW26Device::IsItemInMemory(std::string name, e_VelmoNodeType type) {
+  e_VelmoNodeType folderType = type;
+  switch (type) {
+    case eNodeProgram: folderType = eNodeProgramsFolder; break;
+    case eNodeSample: folderType = eNodeSamplesFolder; break;
+    case eNodeMulti: folderType = eNodeMultisFolder; break;
+    default: break;
+  }
+  CFolderNode* folder = GetFolderNodeFromType(folderType);
+  return folder && folder->FindItemByName(name) ? 1 : 0;
+}
+
+std::string CW26Device::GetItemDisplayString(std::string name, e_VelmoNodeType type) {
+  return IsItemInMemory(name, type) ? name : "?" + name;
+}
+
+uchar CW26Device::CheckProgramExists(std::string name) {
+  CFolderNode* programs = GetFolderNodeFromType(eNodeProgramsFolder);
+  for (CNode* n = programs ? programs->GetChild() : nullptr; n; n = n->GetSibling())
+    if (n->GetName() == name) return 1;
   return 0;
+}
+
+void CW26Device::AuditionProgramInCurrentMulti(CProgram* program, uchar a, uchar b) {
+  auto* multis = dynamic_cast<CMemMltFolder*>(GetFolderNodeFromType(eNodeMultisFolder));
+  if (!multis || !program) return;
+  if (CMulti* multi = multis->GetCurrentMulti())
+    multi->AuditionProgram(program, a, b);
+  else
+    program->Audition(a, b);
+}
+
+namespace {
+
+// Tells the application that a file did not go into the unit (one summary per batch).
+void ReportLoadFailure(VelmoDownloadData* data) {
+  DebugLog::Out("loading %s failed\n", data->mpPath ? data->mpPath->c_str() : "");
+  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, data);
+}
+
+// The memory folders that keep the "existed before the load" marks.
+void SetExistMarks(CW26Device* device, bool existed) {
+  for (e_VelmoNodeType t : {eNodeProgramsFolder, eNodeSamplesFolder})
+    if (CFolderNode* f = device->GetFolderNodeFromType(t)) f->SetItemsExistFlags(existed);
+}
+
+}  // namespace
+
+uchar CW26Device::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar markExisting) {
+  if (!data || !data->mpPath) return 0;
+  COSConnect* os = CHub::mpOSConnect;
+  // The user chose "Abort" earlier in this batch.
+  if (os && os->GetAbortOpFlag()) return 0;
+  CW26Device* master = mpMaster ? mpMaster : this;
+
+  // The marks come off again however the load ends, so a later load never takes a failed
+  // one's marks for its own.
+  struct Marks {
+    CW26Device* device;
+    bool on;
+    ~Marks() {
+      if (on) SetExistMarks(device, false);
+    }
+  } marks{this, markExisting != 0};
+  if (marks.on) SetExistMarks(this, true);
+
+  const std::string fileName = COSConnect::GetFilenameFromPath(data->mpPath);
+  const std::string name = COSConnect::RemoveExtensionFromFileName(data->mpPath);
+  CNode* target = data->mpDevice ? data->mpDevice : this;
+  const e_VelmoNodeType targetType = target->GetNodeType();
+  const bool toDisk = targetType == eNodeExtDrive || targetType == eNodeExtFolder;
+
+  // A file without a name is never sent: the unit would make an item nobody can name.
+  if (!COSConnect::IsValidName(name)) {
+    ReportLoadFailure(data);
+    return 0;
+  }
+  // Memory takes only the kinds it has folders for; anything else is not sent at all.
+  const bool hasExtension = fileName.find('.') != std::string::npos;
+  std::string nameCopy = fileName;
+  const std::string ext = hasExtension ? COSConnect::GetExtensionFromFilename(&nameCopy) : "";
+  const uint32_t folderType = hasExtension ? CK34OSConnect::GetFileTypeFromExtension(ext) : 0;
+  const bool knownKind = folderType == eNodeSamplesFolder || folderType == eNodeProgramsFolder ||
+                         folderType == eNodeMultisFolder || folderType == eNodeMidiFilesFolder;
+  if (!toDisk && !knownKind) {
+    DebugLog::Out("%s: not a kind of file the unit's memory takes\n", fileName.c_str());
+    ReportLoadFailure(data);
+    return 0;
+  }
+
+  CNode* existing = nullptr;
+  bool send = true;
+  if (!toDisk) {
+    if (auto* memory = dynamic_cast<CMemRootNode*>(CNode::FindFirstNode(eNodeMemRoot, master->GetChild())))
+      existing = memory->FindItem(name, static_cast<e_VelmoNodeType>(folderType));
+    if (existing) {
+      const e_VelmoNodeType type = existing->GetNodeType();
+      if ((type == eNodeProgram || type == eNodeSample) && !existing->DidExistBeforeLoad())
+        send = false;  // made earlier in this batch, or nothing marked the items
+      else
+        send = os && os->WarnOverwrite("Do you want to overwrite: " + fileName + " ?");
+    }
+  }
+
+  uchar result = 0;
+  uchar kind = eMemItemNone;
+  uint32_t handle = 0;
+  if (send) {
+    CVelmoMsg msg(this, 80, 0);
+    msg.SetKind(13);
+    msg.SetDeviceID(GetDeviceID());
+    msg.SetReply(reinterpret_cast<unsigned char*>(data));
+    master->SendIOMessage(&msg, 0);
+    // Only a transfer the link finished counts: an error reply, a missing file or a link that
+    // sent nothing are all failures.
+    if (msg.GetStatus() != 'D') {
+      ReportLoadFailure(data);
+      return 0;
+    }
+    result = 1;
+    kind = static_cast<uchar>(msg.GetExtra());
+    handle = msg.GetItemHandle();
+  }
+
+  if (loadDependants) {
+    CNode* item = nullptr;
+    CFolderNode* folder = send ? GetFolderNodeFromItemType(kind) : nullptr;
+    if (folder) {
+      if (folder->GetCapabilityBits() & kCapUpdateDuringLoadWithDeps) folder->UpdateFolder(0);
+      item = folder->FindItemByHandle(handle);
+    } else {
+      item = existing;
+    }
+    if (item) item->LoadDependantFiles(COSConnect::GetPathFromFullPath(data->mpPath));
+  }
+  return result;
 }
 
 uchar CW26Device::Upload(CFile* file) {

@@ -115,6 +115,18 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   CFolderNode* GetMultisFolder() const { return mpMultisFolder; }
   // The first memory folder of that node type below the master's first child; null when none.
   CFolderNode* GetFolderNodeFromType(e_VelmoNodeType type);
+  // Kinds of item the link reports after a file went into memory.
+  enum eMemItemType : uchar { eMemItemNone = 0, eMemItemSample = 1, eMemItemProgram = 2, eMemItemMulti = 3, eMemItemMidiFile = 4 };
+  // The memory folder that holds items of that kind; null for other kinds or when absent.
+  CFolderNode* GetFolderNodeFromItemType(uchar kind);
+  // Whether the folder of an item node type (or a folder type itself) holds an item of
+  // exactly that name; 0 when there is no such folder.
+  uchar IsItemInMemory(std::string name, e_VelmoNodeType type);
+  // The name, or "?" and the name when the unit's memory has no such item.
+  std::string GetItemDisplayString(std::string name, e_VelmoNodeType type);
+  uchar CheckProgramExists(std::string name);
+  // The current multi plays the program; without one the program plays alone.
+  void AuditionProgramInCurrentMulti(CProgram* program, uchar a, uchar b);
   CPad* GetDefaultPad() const { return mpDefaultPad; }
   CPad* GetChromaticPad() const { return mpChromaticPad; }
 

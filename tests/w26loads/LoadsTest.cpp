@@ -1,0 +1,177 @@
+// Loading files of the computer into the unit's memory: what goes over the link, what the
+// user is asked, what a failure looks like; and finding memory items by kind and name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "CFolderNode.h"
+#include "CMemItem.h"
+#include "DeviceFixture.h"
+#include "TestEnv.h"
+
+namespace w26test {
+namespace {
+
+class LoadsTest : public DeviceFixture {
+ protected:
+  void Open() {
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_EQ(device->Expand(1), 1);
+    programs = device->GetFolderNodeFromType(eNodeProgramsFolder);
+    samples = device->GetFolderNodeFromType(eNodeSamplesFolder);
+    ASSERT_NE(programs, nullptr);
+    ASSERT_NE(samples, nullptr);
+    dir = velmo::test::MakeTempDir("loads");
+  }
+  // A file in the test folder holding `size` bytes of a pattern; its path.
+  std::string File(const std::string& name, size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+    const std::string path = dir + "/" + name;
+    velmo::test::WriteFile(path, bytes);
+    return path;
+  }
+  uchar Load(std::string path, CNode* into, uchar deps = 0, uchar mark = 0) {
+    loadPath = std::move(path);
+    load = VelmoDownloadData{};
+    load.mpPath = &loadPath;
+    load.mpDevice = into;
+    return device->LoadFile(&load, deps, mark);
+  }
+  size_t Failures() const { return std::count(callbacks.begin(), callbacks.end(), eCBTransferFailed); }
+
+  w26::CFolderNode* programs = nullptr;
+  w26::CFolderNode* samples = nullptr;
+  std::string dir, loadPath;
+  VelmoDownloadData load;
+};
+
+TEST_F(LoadsTest, FileGoesToTheUnitByteForByteAfterItsRequest) {
+  Open();
+  const std::string path = File("Organ.nvp", 40000);  // more than one block of the unit
+  const size_t writes = unit.mRawWrites.size();
+  ASSERT_EQ(Load(path, programs), 1);
+  ASSERT_EQ(unit.mReceived.size(), 1u);
+  const fakew26::ReceivedFile& r = unit.mReceived[0];
+  EXPECT_EQ(r.command, 0x20);
+  EXPECT_EQ(r.name, "Organ.nvp");
+  ASSERT_EQ(r.size, 40000u);
+  const std::string bytes(r.data.begin(), r.data.end());
+  std::string expect(40000, '\0');
+  for (size_t i = 0; i < expect.size(); ++i) expect[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+  EXPECT_TRUE(bytes == expect);
+  // The request: command, size big-endian, the bare file name ended by 0.
+  ASSERT_GT(unit.mRawWrites.size(), writes);
+  const Bytes want{0x20, 0x00, 0x00, 0x9C, 0x40, 'O', 'r', 'g', 'a', 'n', '.', 'n', 'v', 'p', 0x00};
+  EXPECT_EQ(unit.mRawWrites[writes], want);
+  EXPECT_EQ(Failures(), 0u);
+}
+
+TEST_F(LoadsTest, FailedTransfersAreReportedAndNeverCountAsLoaded) {
+  Open();
+  struct Case {
+    const char* what;
+    bool present;
+    uint8_t end;
+  } cases[] = {{"unit ends the transfer with a failure byte", true, 1}, {"file missing", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unit.mDownloadEnd = c.end;
+    const std::string path = c.present ? File("Lead.nvp", 500) : dir + "/Gone.nvp";
+    const size_t before = Failures();
+    EXPECT_EQ(Load(path, programs), 0);
+    EXPECT_EQ(Failures(), before + 1);
+  }
+  unit.mDownloadEnd = 0;
+  // An empty file is not sent at all.
+  const size_t received = unit.mReceived.size();
+  EXPECT_EQ(Load(File("Empty.wav", 0), samples), 0);
+  EXPECT_EQ(unit.mReceived.size(), received);
+}
+
+TEST_F(LoadsTest, FilesOfKindsMemoryHasNoFolderForAreNotSent) {
+  Open();
+  for (const char* name : {"notes.txt", "README", "scene.asc", ".nvp"}) {
+    SCOPED_TRACE(name);
+    const size_t writes = unit.mRawWrites.size(), before = Failures();
+    EXPECT_EQ(Load(File(name, 100), programs), 0);
+    EXPECT_EQ(unit.mRawWrites.size(), writes);
+    EXPECT_EQ(Failures(), before + 1);
+  }
+  EXPECT_TRUE(unit.mReceived.empty());
+  // Upper-case extensions are the same kinds.
+  EXPECT_EQ(Load(File("LOUD.WAV", 64), samples), 1);
+  ASSERT_EQ(unit.mReceived.size(), 1u);
+  EXPECT_EQ(unit.mReceived[0].name, "LOUD.WAV");
+}
+
+TEST_F(LoadsTest, ItemAlreadyInMemoryAsksOnlyWhenItExistedBeforeTheBatch) {
+  Open();
+  const std::string bass = File("Bass.nvp", 300);
+  // Nothing marked: the program in memory stays and nobody is asked.
+  EXPECT_EQ(Load(bass, programs), 0);
+  EXPECT_TRUE(ui.host.overwriteTexts.empty());
+  EXPECT_TRUE(unit.mReceived.empty());
+
+  // Marked: the user is asked; "No" keeps it, "Yes" sends the file.
+  ui.host.overwriteAnswers = {COSHost::kOverwriteNo, COSHost::kOverwriteYes};
+  EXPECT_EQ(Load(bass, programs, 0, 1), 0);
+  ASSERT_EQ(ui.host.overwriteTexts.size(), 1u);
+  EXPECT_EQ(ui.host.overwriteTexts[0], "Do you want to overwrite: Bass.nvp ?");
+  EXPECT_TRUE(unit.mReceived.empty());
+  EXPECT_EQ(Load(bass, programs, 0, 1), 1);
+  EXPECT_EQ(unit.mReceived.size(), 1u);
+  // The marks are cleared after each load.
+  for (CNode* n = programs->GetChild(); n; n = n->GetSibling()) EXPECT_EQ(n->DidExistBeforeLoad(), 0) << n->GetName();
+  EXPECT_EQ(Failures(), 0u);
+}
+
+TEST_F(LoadsTest, AbortStopsTheRestOfTheBatch) {
+  Open();
+  ui.host.overwriteAnswers = {COSHost::kOverwriteAbort};
+  EXPECT_EQ(Load(File("Piano.nvp", 200), programs, 0, 1), 0);
+  EXPECT_EQ(Load(File("New.nvp", 200), programs, 0, 1), 0);
+  EXPECT_TRUE(unit.mReceived.empty());
+  EXPECT_EQ(ui.host.overwriteTexts.size(), 1u);
+  CHub::mpOSConnect->SetOverwriteFlag();  // the next batch starts afresh
+  EXPECT_EQ(Load(File("New.nvp", 200), programs, 0, 1), 1);
+}
+
+TEST_F(LoadsTest, MarksComeOffWhenTheTransferFails) {
+  Open();
+  unit.mDownloadEnd = 1;
+  EXPECT_EQ(Load(File("Kick.wav", 100), samples, 0, 1), 0);  // asked (existed), then failed
+  for (w26::CFolderNode* f : {programs, samples})
+    for (CNode* n = f->GetChild(); n; n = n->GetSibling()) EXPECT_EQ(n->DidExistBeforeLoad(), 0) << n->GetName();
+}
+
+TEST_F(LoadsTest, LoadWithDependantsReadsTheFolderAgainAndFindsTheNewItem) {
+  Open();
+  unit.mDownloadStatus = w26::CW26Device::eMemItemProgram;  // the kind the unit reports
+  ASSERT_EQ(Load(File("Choir.nvp", 100), programs, 1, 0), 1);
+  EXPECT_NE(Child(programs, "Choir"), nullptr);
+}
+
+TEST_F(LoadsTest, LookupsByKindAndName) {
+  Open();
+  using D = w26::CW26Device;
+  EXPECT_EQ(device->GetFolderNodeFromItemType(D::eMemItemSample), samples);
+  EXPECT_EQ(device->GetFolderNodeFromItemType(D::eMemItemProgram), programs);
+  EXPECT_EQ(device->GetFolderNodeFromItemType(D::eMemItemMulti), device->GetFolderNodeFromType(eNodeMultisFolder));
+  EXPECT_EQ(device->GetFolderNodeFromItemType(D::eMemItemMidiFile), device->GetFolderNodeFromType(eNodeMidiFilesFolder));
+  EXPECT_EQ(device->GetFolderNodeFromItemType(0), nullptr);
+  EXPECT_EQ(device->GetFolderNodeFromItemType(9), nullptr);
+
+  EXPECT_EQ(device->IsItemInMemory("Kick", eNodeSample), 1);
+  EXPECT_EQ(device->IsItemInMemory("Kick", eNodeProgram), 0);
+  EXPECT_EQ(device->IsItemInMemory("Multi One", eNodeMulti), 1);
+  EXPECT_EQ(device->IsItemInMemory("Piano", eNodeProgramsFolder), 1);  // a folder type as such
+  EXPECT_EQ(device->GetItemDisplayString("Snare", eNodeSample), "Snare");
+  EXPECT_EQ(device->GetItemDisplayString("Clap", eNodeSample), "?Clap");
+  EXPECT_EQ(device->CheckProgramExists("Strings"), 1);
+  EXPECT_EQ(device->CheckProgramExists("strings"), 0);
+}
+
+}  // namespace
+}  // namespace w26test
