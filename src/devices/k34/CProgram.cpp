@@ -3,13 +3,53 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
+#include "CFile.h"
 #include "CFolderNode.h"
+#include "CHub.h"
+#include "CInternalMsg.h"
+#include "CK34OSConnect.h"
+#include "CKeygroupData.h"
+#include "COSConnect.h"
+#include "DebugLog.h"
 #include "CMemPrgFolder.h"
 #include "CProgramData.h"
 #include "CVelmoException.h"
 
 namespace VELMO_NS {
+
+namespace {
+
+// A temporary name the unit takes between two names that differ only in letter case (the
+// unit would not see the second as a change).
+constexpr const char* kCaseChangeName = "#B#S#B#H#H#";
+constexpr const char* kConfirm = "Are you sure you want to do this ?";
+
+COSConnect* OS() { return CHub::mpOSConnect; }
+
+// `self` and every selected sibling, in list order.
+std::vector<CProgram*> CoveredPrograms(CProgram* self) {
+  std::vector<CProgram*> out;
+  CNode* parent = self->GetParent();
+  for (CNode* n = parent ? parent->GetChild() : self; n; n = n->GetSibling()) {
+    if (n != self && !n->IsSelected()) continue;
+    if (auto* p = dynamic_cast<CProgram*>(n)) out.push_back(p);
+    if (!parent) break;
+  }
+  return out;
+}
+
+void CloseQuietly(CFile& file) {
+  try {
+    if (file.IsOpen()) file.Close();
+  } catch (const CFileException&) {
+  }
+}
+
+}  // namespace
 
 CProgram::CProgram(CK34Device* master) : CK34Device(master) {
   mName = "--";
@@ -32,12 +72,24 @@ void CProgram::SyncDataWithDevice() {
   CK34BusyCursor busy;
   RequestNameFromDevice();
   K34StatusText("Initialising program : " + mName);
+  const unsigned short index = mIndex;
+  if (index != kNoItemIndex) {
+    CVelmoMsg msg(this, 128, 1);
+    if (SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetKeygroupCountMsg(b, c, index); }) &&
+        msg.GetStatus() == COlderReply::kData) {
+      if (mpData) mpData->SyncFromUnit();
+    }
+    if (SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetProgNumMsg(b, c, index); }))
+      if (auto prog = CNorvQ7750SysEx::ReadProgNum(ReplyIn(&msg), kSecProgramRecords, 0))
+        mProgNum = prog->present ? static_cast<unsigned short>(prog->number) : 0;
+  }
   K34StatusText("");
   RefreshView();
 }
 
 void CProgram::RequestNameFromDevice() {
   const unsigned short index = mIndex;
+  if (index == kNoItemIndex) return;
   CVelmoMsg msg(this, 80, 1);
   if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectProgramMsg(b, c, index); }))
     return;
@@ -75,6 +127,326 @@ uchar CProgram::OnReply(CVelmoMsg* msg) {
       break;
   }
   VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+}
+
+uchar CProgram::OnDone(CVelmoMsg* msg) {
+  const COlderReply r = ReplyIn(msg);
+  if (!r.Valid()) return 0;
+  switch (r.Section()) {
+    case kSecPrograms:
+    case kSecProgram:
+    case kSecZoneRecords:
+    case kSecKeygroupRecords: return 1;
+    default: VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+  }
+}
+
+uint32_t CProgram::GetFileType() { return FileTypeCode(".nvp"); }
+
+std::string CProgram::GetDataString(unsigned short column) {
+  switch (column) {
+    case 0: return std::to_string(mKeygroupCount);
+    case 1: return mProgNum ? std::to_string(mProgNum) : "OFF";
+    default: return "";
+  }
+}
+
+uchar CProgram::OnBroadcastMessage(CInternalMsg* msg) {
+  if (!msg) return 0;
+  switch (msg->GetType()) {
+    case eIntMsgSampleRenamed:
+    case eIntMsgSampleListChanged:
+      if (mpData) mpData->RefreshCurrentKeygroup();
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+// ---- Keygroups ----
+
+void CProgram::SyncKeygroups(bool refreshCurrent) {
+  RequestNameFromDevice();
+  K34StatusText("sync keygroups : " + mName);
+  const unsigned short index = mIndex;
+  CVelmoMsg msg(this, 128, 1);
+  if (index != kNoItemIndex &&
+      SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetKeygroupCountMsg(b, c, index); }) &&
+      msg.GetStatus() == COlderReply::kData && mpData)
+    mpData->UpdateKeygroupCount(refreshCurrent);
+  K34StatusText("");
+  RefreshView();
+}
+
+bool CProgram::CreateKeygroups(uint8_t count) {
+  if (count == 0 || mIndex == kNoItemIndex) return false;
+  // Never more than the unit holds: a larger count is refused before anything is sent.
+  if (mKeygroupCount + static_cast<size_t>(count) > kMaxKeygroups) return false;
+  const unsigned short index = mIndex;
+  CVelmoMsg msg(this, 80, 1);
+  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeItemParamMsg(b, c, index, 0x0B, &count, 1); }))
+    return false;
+  if (msg.GetStatus() != COlderReply::kDone) return false;
+  SyncKeygroups(false);
+  return true;
+}
+
+void CProgram::DeleteKeygroup(uint8_t index) {
+  if (!mpData || mIndex == kNoItemIndex) return;
+  uint8_t k = index;
+  if (index == 255) {
+    const unsigned short current = mpData->GetCurrentKeygroup();  // 1-based, 0 for none
+    if (current == 0 || current > kMaxKeygroups) return;
+    k = static_cast<uint8_t>(current - 1);
+  }
+  if (k >= mKeygroupCount) return;  // no such keygroup on the unit
+  const unsigned short program = mIndex;
+  CVelmoMsg msg(this, 80, 1);
+  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeItemParamMsg(b, c, program, 0x0C, &k, 1); }))
+    return;
+  if (msg.GetStatus() == COlderReply::kDone) SyncDataWithDevice();
+}
+
+bool CProgram::SetProgNum(long value) {
+  if (mIndex == kNoItemIndex || value < 0 || value > 0x7F) return false;
+  const unsigned short index = mIndex;
+  CVelmoMsg msg(this, 128, 0);
+  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetProgNumMsg(b, c, index, value); }))
+    return false;
+  if (msg.GetStatus() != COlderReply::kDone) return false;
+  mProgNum = static_cast<unsigned short>(value);
+  return true;
+}
+
+void CProgram::SetCurrentOnSampler() {
+  CK34Device* master = GetMaster();
+  if (!master || mIndex == kNoItemIndex) return;
+  SyncKeygroups(false);
+  const int mode = master->GetPlayMode();
+  CVelmoMsg msg(this, 80, 1);
+  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 1); });
+  if (mode != 1) master->SetPlayMode(1);
+  const unsigned short index = mIndex;
+  if (!mCurrent)
+    SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectProgramMsg(b, c, index); });
+  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 0); });
+  master->CheckCurrents();
+}
+
+// ---- Rename ----
+
+bool CProgram::RenameCurrent(const std::string& name) {
+  CVelmoMsg msg(this, 80, 1);
+  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRenameCurrentProgramMsg(b, c, name); }))
+    return false;
+  return msg.GetStatus() == COlderReply::kDone;
+}
+
+void CProgram::Rename(std::string name) {
+  if (mIndex == kNoItemIndex) return;
+  // The unit stores the name encoded and cut: the node shows it the same way.
+  mPendingName = CNorvQ7750SysEx::UnitName(name);
+  const unsigned short index = mIndex;
+  CVelmoMsg msg(this, 80, 1);
+  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectProgramMsg(b, c, index); }))
+    return;
+  const std::string oldName = mName;
+  bool ok = false;
+  // Renaming acts on the unit's current program: when this one could not be selected, no
+  // other program is renamed.
+  if (msg.GetStatus() == COlderReply::kDone) {
+    const bool caseOnly = strcasecmp(mPendingName.c_str(), mName.c_str()) == 0;
+    ok = !caseOnly || RenameCurrent(kCaseChangeName);
+    if (ok) {
+      ok = RenameCurrent(mPendingName);
+      // The temporary name must not stay on the unit: the program gets its old name back.
+      if (!ok && caseOnly) RenameCurrent(oldName);
+    }
+  }
+  if (ok) {
+    std::string names[2] = {oldName, mPendingName};
+    CInternalMsg notice(eIntMsgProgramRenamed, names);
+    if (CK34Device* master = GetMaster()) master->BroadcastMessageToChildren(&notice);
+    mName = mPendingName;
+  } else {
+    WarnUser("Couldn't rename the program, possibly due to invalid characters in the name", 0);
+  }
+  RefreshView();
+}
+
+// ---- Saving to the computer ----
+
+uchar CProgram::Upload(CFile* file) {
+  CK34Device* master = GetMaster();
+  if (!master || !file || mIndex == kNoItemIndex) return 0;
+  CVelmoMsg msg(this, 80, 0);
+  msg.SetKind(6);
+  msg.SetDeviceID(GetDeviceID());
+  msg.SetItemHandle(mIndex);
+  msg.SetReply(reinterpret_cast<unsigned char*>(file));
+  master->SendIOMessage(&msg, 0);
+  // Only a program that arrived whole counts as saved.
+  return msg.GetStatus() == COlderReply::kDone ? 1 : 0;
+}
+
+void CProgram::ReportSaveFailure(const std::string& path) {
+  std::string copy = path;
+  VelmoDownloadData failed;
+  failed.mpPath = &copy;
+  failed.mpDevice = GetDeviceNode();
+  DebugLog::Out("Saving %s failed\n", path.c_str());
+  Callback(eCBTransferFailed, &failed);
+}
+
+uchar CProgram::SaveToPC(SaveToData* data) {
+  if (!data || !data->mpPath) return 0;
+  if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
+  // The name from the unit becomes one safe file name inside the destination folder.
+  const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram);
+  if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
+  // The program arrives in a file of its own beside the destination and takes the final name
+  // only once it is whole: a failed save leaves neither a partial file nor a lost old one.
+  const std::string partial = path + ".part";
+  CFile file;
+  if (!file.Open(partial, CFile::modeCreate | CFile::modeReadWrite)) {
+    ReportSaveFailure(path);
+    return 0;
+  }
+  uchar ok = 0;
+  try {
+    ok = Upload(&file);
+    if (ok) file.Close();  // a failed close (disk full) fails the save too
+  } catch (const CFileException&) {
+    ok = 0;
+  } catch (const CVelmoException& e) {
+    CloseQuietly(file);
+    std::remove(partial.c_str());
+    if (e.GetCode() != eNVErrOpCancelled) ReportSaveFailure(path);
+    throw;
+  }
+  if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = 0;
+  if (!ok) {
+    CloseQuietly(file);
+    std::remove(partial.c_str());
+    ReportSaveFailure(path);
+  }
+  return ok;
+}
+
+// ---- Menu ----
+
+std::string CProgram::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: return "Refresh";
+    case 1: return "Delete";
+    case 2: return HasMoreThanOneSelectedSibling() ? "Batch Rename ..." : "Rename";
+    case 3: return "Save to PC ...";
+    case 4: case 7: case 13: return "-";
+    case 5: return "Edit";
+    case 6: return "Make Active";
+    case 8: return "Create New Keygroups ...";
+    case 9: return "Delete Current Keygroup";
+    case 10: return "Copy Current Keygroup";
+    case 11: return "Paste Keygroup";
+    case 12: return "Duplicate Keygroup";
+    case 14: return "Search ...";
+    default: return "";
+  }
+}
+
+unsigned short CProgram::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  const bool several = HasMoreThanOneSelectedSibling();
+  switch (index) {
+    case 0: case 3: return 2;
+    case 1: case 2: return fromEditor ? 0 : 2;
+    case 5:
+      if (fromEditor || several) return 0;
+      return mpEditorCreator ? 3 : 2;
+    case 6: return several ? 0 : 2;
+    case 8: return mKeygroupCount < kMaxKeygroups ? 2 : 0;
+    case 9: case 10: return fromEditor && mpData ? 2 : 0;
+    case 11: return fromEditor && mpData && CKeygroupData::IsClipboardFull() ? 2 : 0;
+    case 12: return fromEditor && mpData && mKeygroupCount < kMaxKeygroups ? 2 : 0;
+    case 14: return fromEditor ? 2 : 0;
+    default: return 0;
+  }
+}
+
+uchar CProgram::OnMenuCommand(unsigned short index) {
+  switch (index) {
+    case 0:
+      for (CProgram* p : CoveredPrograms(this)) {
+        if (EscapePressed()) break;
+        p->SyncDataWithDevice();
+      }
+      RefreshView();
+      break;
+    case 1: {
+      if (!OS() || !OS()->GetConfirmation(kConfirm)) break;
+      std::vector<CK34Device*> items;
+      CNode* parent = GetParent();
+      for (CNode* n = parent ? parent->GetChild() : this; n; n = n->GetSibling()) {
+        if (n == this || n->IsSelected())
+          if (auto* d = dynamic_cast<CK34Device*>(n)) items.push_back(d);
+        if (!parent) break;
+      }
+      for (CK34Device* d : items) {
+        if (EscapePressed()) break;
+        d->DeleteDeviceItem();
+      }
+      break;
+    }
+    case 2:
+      if (HasMoreThanOneSelectedSibling()) DoBatchRename();
+      else Callback(eCBEditLabel, this);
+      break;
+    case 3: {
+      SaveToData data;
+      data.mpNode = this;
+      Callback(eCBGetSaveDestination, &data);
+      if (!data.mpPath) break;
+      std::unique_ptr<std::string> path(data.mpPath);
+      try {
+        for (CProgram* p : CoveredPrograms(this)) {
+          if (EscapePressed()) break;
+          p->SaveToPC(&data);
+        }
+      } catch (CVelmoException& e) {
+        if (OS()) OS()->OnException(&e);
+      }
+      break;
+    }
+    case 6: SetCurrentOnSampler(); break;
+    case 8: {
+      if (mKeygroupCount >= kMaxKeygroups) break;
+      CK34OSConnect* services = GetK34OSConnect();
+      if (!services) break;
+      const unsigned short n = services->DoKeygroupCountDlg(static_cast<short>(kMaxKeygroups - mKeygroupCount));
+      if (n != 0 && n <= kMaxKeygroups - mKeygroupCount) CreateKeygroups(static_cast<uint8_t>(n));
+      break;
+    }
+    case 9:
+      if (mpData && OS() && OS()->GetConfirmation(kConfirm)) DeleteKeygroup(255);
+      break;
+    case 10:
+      if (mpData) mpData->CopyKeygroup(CProgramData::kCurrent);
+      break;
+    case 11:
+      if (mpData && CKeygroupData::IsClipboardFull() && OS() && OS()->GetConfirmation(kConfirm))
+        mpData->PasteKeygroup(CProgramData::kCurrent);
+      break;
+    case 12: {
+      if (!mpData || mKeygroupCount >= kMaxKeygroups) break;
+      CK34OSConnect* services = GetK34OSConnect();
+      if (!services) break;
+      const unsigned short n = services->DoKeygroupCountDlg(static_cast<short>(kMaxKeygroups - mKeygroupCount));
+      if (n != 0 && n <= kMaxKeygroups - mKeygroupCount) mpData->DuplicateKeygroup(n, CProgramData::kCurrent);
+      break;
+    }
+    case 14: Callback(eCBSearchInNode, CNode::FindFirstNode(eNodeSamplesFolder, GetMaster())); break;
+    default: break;
+  }
+  return 1;
 }
 
 void CProgram::SetKeygroupCount(unsigned short count) {

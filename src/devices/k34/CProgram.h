@@ -1,9 +1,12 @@
 #pragma once
 // One program in the unit's memory, listed by the "Programs" folder: its number on the unit,
-// its name, whether it is the unit's current program, its place in the folder's sort orders
-// and its deletion on the unit. Keygroups, program data, the editor and the other item
-// commands belong to the full program item.
+// its name, keygroup count and program-change number, whether it is the unit's current
+// program, its place in the folder's sort orders, and the item commands: refresh, delete,
+// rename, save to the computer, make active and the keygroup commands on its program data.
 #include <memory>
+#include <string>
+
+class CFile;
 
 #include "CK34Device.h"
 
@@ -25,13 +28,25 @@ class CProgram : public CK34Device {
   void RequestNameFromDevice() override;
   uchar UpdateDataDuringUpdate() override { return 1; }
   uchar OnReply(CVelmoMsg* msg) override;
+  uchar OnDone(CVelmoMsg* msg) override;
   uchar DeleteDeviceItem() override;
+  void Rename(std::string name) override;
+  uchar Upload(CFile* file) override;
+  uint32_t GetFileType() override;
+  std::string GetMenuItemText(unsigned short index) override;
+  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  uchar OnMenuCommand(unsigned short index) override;
+  // Column 0 the keygroup count, column 1 the program-change number ("OFF" for none).
+  std::string GetDataString(unsigned short column) override;
+  void SaveNodeTo(SaveToData* data) override { SaveToPC(data); }
+  uchar OnBroadcastMessage(CInternalMsg* msg) override;
   // By the folder's sort mode: 0 number, 1 name (case ignored), 2 name reversed.
   int32_t QSCompareNodes(CNode* other) override;
 
   unsigned short GetIndex() const { return mIndex; }
   // Set by the folder when it learns the unit's current program.
   void SetCurrentFlag(bool on) { mCurrent = on ? 1 : 0; }
+  unsigned short GetProgNum() const { return mProgNum; }
   uchar IsCurrent() const { return mCurrent; }
 
   // Keygroups the unit last reported for this program (op 0x14), at most 99.
@@ -42,13 +57,31 @@ class CProgram : public CK34Device {
   CProgramData* GetProgramDataIfMade() const { return mpData.get(); }
   // A note on MIDI channel 1 (no reply awaited): how a program sounds without a multi.
   void PlayNote(uint8_t note, uint8_t velocity);
+  // Re-reads the keygroup count and resizes the program data to it.
+  void SyncKeygroups(bool refreshCurrent);
+  // Adds `count` keygroups on the unit (0 does nothing); true when the unit confirmed.
+  bool CreateKeygroups(uint8_t count);
+  // Deletes keygroup `index` (0-based) on the unit; 255 is the program data's current one.
+  void DeleteKeygroup(uint8_t index);
+  // Sets the program-change number on the unit; kept when the unit confirms.
+  bool SetProgNum(long value);
+  // Makes this program the unit's current one, in program play mode.
+  void SetCurrentOnSampler();
+  // Saves the program as "<name>.nvp" into the destination folder. A save that fails leaves
+  // no file behind (and an existing file of that name as it was) and is reported; Esc or an
+  // earlier abort throws code 20.
+  uchar SaveToPC(SaveToData* data);
   // The program editor's creator; none until the editor exists.
   CEditorCreatorBase* GetEditorCreator() const { return mpEditorCreator; }
 
  private:
   unsigned short mIndex = 0;
   uchar mCurrent = 0;
+  bool RenameCurrent(const std::string& name);
+  void ReportSaveFailure(const std::string& path);
+
   unsigned short mKeygroupCount = 0;
+  unsigned short mProgNum = 0;  // program-change number, 0 for none
   std::unique_ptr<CProgramData> mpData;
   CEditorCreatorBase* mpEditorCreator = nullptr;
 };

@@ -1,0 +1,318 @@
+// Program items of an older-family unit against the fake unit: what the unit reports becomes
+// the list columns, renames reach the right program (a case-only rename through a temporary
+// name), programs are saved to the computer byte for byte (failed saves leave no file),
+// keygroups are added within the unit's limit and the menu follows the keygroup count.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CHub.h"
+#include "CInternalMsg.h"
+#include "CK34Device.h"
+#include "CMemPrgFolder.h"
+#include "CMemRootNode.h"
+#include "COSConnect.h"
+#include "CProgram.h"
+#include "CUSBConnect.h"
+#include "CVelmoException.h"
+#include "FakeK34Unit.h"
+#include "TestEnv.h"
+#include "UsbTransport.h"
+#include "k34/K34TestHost.h"
+
+extern "C" int Init();
+extern "C" CBaseDevice* NewDevice();
+extern "C" void EnumerateDevices(CNode* parent);
+
+using namespace k34;
+using velmo::test::FakeK34Unit;
+using Bytes = FakeK34Unit::Bytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+Bytes Hex(const std::string& hex) {
+  Bytes out;
+  std::istringstream in(hex);
+  std::string tok;
+  while (in >> tok) out.push_back(static_cast<uint8_t>(std::stoul(tok, nullptr, 16)));
+  return out;
+}
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Cat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+// A request frame: header, body, checksum, F7.
+Bytes Req(const Bytes& body) {
+  Bytes f = {0xF0, 0x47, 0x5E, 0x20, 0x00, 0x00};
+  unsigned sum = 0;
+  for (uint8_t b : body) f.push_back(b), sum += b;
+  f.push_back(static_cast<uint8_t>(sum & 0x7F));
+  f.push_back(0xF7);
+  return f;
+}
+Bytes Req(const std::string& hex) { return Req(Hex(hex)); }
+Bytes Rename(const std::string& name) { return Req(Cat(Hex("0A 09"), Cat(Text(name), {0}))); }
+
+std::string gSaveDir;
+std::vector<std::string> gFailedSaves;
+
+uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
+  switch (code) {
+    case eCBLoadPlugins:
+      static_cast<SPluginEntry*>(arg)[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
+      return 0;
+    case eCBGetSaveDestination:
+      if (!gSaveDir.empty()) static_cast<SaveToData*>(arg)->mpPath = new std::string(gSaveDir);
+      return 0;
+    case eCBTransferFailed: gFailedSaves.push_back(*static_cast<VelmoDownloadData*>(arg)->mpPath); return 0;
+    default: return 0;
+  }
+}
+
+// A node below the unit that records the program renames broadcast to it.
+struct Listener : CK34Device {
+  using CK34Device::CK34Device;
+  uchar OnBroadcastMessage(CInternalMsg* msg) override {
+    if (msg->GetType() == eIntMsgProgramRenamed) {
+      auto* names = static_cast<std::string*>(msg->GetData());
+      renames.push_back(names[0] + ">" + names[1]);
+    }
+    return 0;
+  }
+  std::vector<std::string> renames;
+};
+
+class K34Programs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gSaveDir.clear();
+    gFailedSaves.clear();
+    COSConnect::SetHost(&host);
+    CHub::newDevID = 0;
+    hub = std::make_unique<CHub>(&HubCallback, nullptr);
+    CHub::mpOSConnect->ConnectMainFrame(&window);
+    unit.Attach(usb);
+    dev = new CK34Device(1);
+    hub->AddChild(dev);
+    dev->GetUSBConnect()->SetUnit(&usb);
+  }
+  void TearDown() override {
+    hub.reset();
+    COSConnect::SetHost(nullptr);
+  }
+  // The unit holds these programs; Memory is expanded. Answers the programs in list order.
+  std::vector<CProgram*> Load(std::vector<FakeK34Unit::Program> programs) {
+    unit.mPrograms = std::move(programs);
+    dev->Expand(1);
+    auto* root = dynamic_cast<CMemRootNode*>(dev->GetChild());
+    CNode* folder = CNode::FindFirstNode(eNodeProgramsFolder, root->GetChild());
+    std::vector<CProgram*> out;
+    for (CNode* n = folder ? folder->GetChild() : nullptr; n; n = n->GetSibling())
+      if (auto* p = dynamic_cast<CProgram*>(n)) out.push_back(p);
+    std::sort(out.begin(), out.end(), [](CProgram* a, CProgram* b) { return a->GetIndex() < b->GetIndex(); });
+    return out;
+  }
+  size_t Sent() const { return unit.SysExFrames().size(); }
+  std::vector<Bytes> SentSince(size_t from) const {
+    const auto all = unit.SysExFrames();
+    return std::vector<Bytes>(all.begin() + static_cast<long>(from), all.end());
+  }
+
+  K34TestHost host;
+  QWidget window;
+  std::unique_ptr<CHub> hub;
+  velmo::FakeUsbUnit usb;
+  FakeK34Unit unit;
+  CK34Device* dev = nullptr;
+};
+
+TEST_F(K34Programs, ColumnsShowKeygroupsAndProgramChange) {
+  const auto items = Load({{"Piano", 3, 5}, {"Bass", 1, -1}, {"Pad", 99, 128}});
+  ASSERT_EQ(items.size(), 3u);
+  struct Case {
+    const char* name;
+    const char* keygroups;
+    const char* progNum;
+  } const cases[] = {{"Piano", "3", "5"}, {"Bass", "1", "OFF"}, {"Pad", "99", "128"}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(items[i]->GetName(), cases[i].name);
+    EXPECT_EQ(items[i]->GetDataString(0), cases[i].keygroups);
+    EXPECT_EQ(items[i]->GetDataString(1), cases[i].progNum);
+    EXPECT_EQ(items[i]->GetDataString(2), "");
+  }
+  // Each program asked for its keygroup count by its number.
+  const auto frames = unit.SysExFrames();
+  EXPECT_NE(std::find(frames.begin(), frames.end(), Req("2A 00 01 14")), frames.end());
+  EXPECT_EQ(items[0]->GetFileType(), FileTypeCode(".nvp"));
+}
+
+TEST_F(K34Programs, RenameReachesTheRightProgramAndTellsTheMultis) {
+  struct Case {
+    const char* to;
+    std::vector<Bytes> frames;  // after the select
+  } const cases[] = {
+      {"Organ", {Rename("Organ")}},
+      // Only the letter case changes: the unit takes a temporary name first.
+      {"PIANO", {Rename("#B#S#B#H#H#"), Rename("PIANO")}},
+  };
+  const auto items = Load({{"Bass"}, {"Piano"}});
+  auto* listener = new Listener(dev);
+  dev->AddChild(listener);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    unit.mPrograms[1].name = "Piano";
+    items[1]->SetName("Piano");
+    listener->renames.clear();
+    const size_t from = Sent();
+    items[1]->Rename(c.to);
+    std::vector<Bytes> expected = {Req("0A 06 00 01")};
+    expected.insert(expected.end(), c.frames.begin(), c.frames.end());
+    EXPECT_EQ(SentSince(from), expected);
+    EXPECT_EQ(items[1]->GetName(), c.to);
+    EXPECT_EQ(unit.mPrograms[1].name, c.to);
+    EXPECT_EQ(listener->renames, (std::vector<std::string>{std::string("Piano>") + c.to}));
+  }
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(K34Programs, RefusedRenameKeepsTheNameOnTheUnitAndTheNode) {
+  const auto items = Load({{"Bass"}, {"Piano"}});
+  auto* listener = new Listener(dev);
+  dev->AddChild(listener);
+  // A case-only rename whose final step the unit refuses: the temporary name is taken back.
+  unit.Script(0x0A, 0x09, {FakeK34Unit::Reply('D', 0x0A, 0x09)});
+  unit.Script(0x0A, 0x09, {FakeK34Unit::ErrorReply(0x0A, 0x09, 5)});
+  const size_t from = Sent();
+  items[1]->Rename("piano");
+  const auto sent = SentSince(from);
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[3], Rename("Piano"));
+  EXPECT_EQ(items[1]->GetName(), "Piano");
+  EXPECT_EQ(unit.mPrograms[1].name, "Piano");
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Couldn't rename the program, possibly due to invalid characters in the name");
+  // A program the unit cannot select is not renamed: that would rename the current one.
+  unit.mPrograms.pop_back();
+  items[1]->Rename("Other");
+  EXPECT_EQ(unit.mPrograms[0].name, "Bass");
+  EXPECT_EQ(items[1]->GetName(), "Piano");
+  EXPECT_TRUE(listener->renames.empty());
+}
+
+TEST_F(K34Programs, CreateKeygroupsStaysWithinTheUnitsLimit) {
+  const auto items = Load({{"Piano", 3}, {"Full", 99}});
+  size_t from = Sent();
+  EXPECT_TRUE(items[0]->CreateKeygroups(1));
+  auto sent = SentSince(from);
+  ASSERT_FALSE(sent.empty());
+  // A program parameter goes without a checksum.
+  EXPECT_EQ(sent[0], Hex("F0 47 5E 20 00 00 2A 00 00 0B 01 F7"));
+  // The count is read again from the unit afterwards.
+  EXPECT_EQ(items[0]->GetKeygroupCount(), 4u);
+  EXPECT_EQ(items[0]->GetDataString(0), "4");
+  // Nothing that would pass 99 keygroups, and no empty request, reaches the unit.
+  from = Sent();
+  EXPECT_FALSE(items[1]->CreateKeygroups(1));
+  EXPECT_FALSE(items[0]->CreateKeygroups(96));
+  EXPECT_FALSE(items[0]->CreateKeygroups(0));
+  EXPECT_EQ(Sent(), from);
+}
+
+TEST_F(K34Programs, MenuFollowsKeygroupCountAndEditor) {
+  const auto items = Load({{"Small", 98}, {"Full", 99}});
+  EXPECT_EQ(items[0]->GetMenuItemText(8), "Create New Keygroups ...");
+  EXPECT_EQ(items[0]->GetMenuItemFlags(8, 0), 2);
+  EXPECT_EQ(items[1]->GetMenuItemFlags(8, 0), 0);
+  // Keygroup commands of the editor need the program data and the editor.
+  EXPECT_EQ(items[0]->GetMenuItemFlags(12, 1), 0);
+  items[0]->GetProgramData();
+  items[1]->GetProgramData();
+  EXPECT_EQ(items[0]->GetMenuItemFlags(12, 1), 2);
+  EXPECT_EQ(items[0]->GetMenuItemFlags(12, 0), 0);
+  EXPECT_EQ(items[1]->GetMenuItemFlags(12, 1), 0);
+  EXPECT_EQ(items[0]->GetMenuItemFlags(9, 1), 2);
+  // Delete and rename are the browser's; the editor's search is the editor's.
+  EXPECT_EQ(items[0]->GetMenuItemFlags(1, 1), 0);
+  EXPECT_EQ(items[0]->GetMenuItemFlags(1, 0), 2);
+  EXPECT_EQ(items[0]->GetMenuItemFlags(14, 0), 0);
+  EXPECT_EQ(items[0]->GetMenuItemFlags(14, 1), 2);
+  EXPECT_EQ(items[0]->GetMenuItemText(2), "Rename");
+  items[0]->SetSelected(1);
+  items[1]->SetSelected(1);
+  EXPECT_EQ(items[0]->GetMenuItemText(2), "Batch Rename ...");
+  EXPECT_EQ(items[0]->GetMenuItemFlags(6, 0), 0);
+  EXPECT_EQ(items[0]->GetMenuItemText(15), "");
+  EXPECT_EQ(items[0]->GetMenuItemFlags(15, 0), 0);
+}
+
+// ---- Saving to the computer ----
+
+class K34ProgramSave : public K34Programs {
+ protected:
+  void SetUp() override {
+    K34Programs::SetUp();
+    dir = velmo::test::MakeTempDir("k34prg");
+    gSaveDir = dir;
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::string dir;
+};
+
+TEST_F(K34ProgramSave, SelectedProgramsAreSavedByteForByte) {
+  const auto items = Load({{"Bass"}, {"Piano"}, {"../Evil"}});
+  Bytes piano(5000), evil(700);
+  for (size_t i = 0; i < piano.size(); ++i) piano[i] = static_cast<uint8_t>(i * 5 + 1);
+  for (size_t i = 0; i < evil.size(); ++i) evil[i] = static_cast<uint8_t>(i * 3 + 2);
+  unit.mItems[{0x23, 1}] = piano;
+  unit.mItems[{0x23, 2}] = evil;
+  items[2]->SetSelected(1);
+  const size_t raw = unit.RawCommands().size();
+  items[1]->OnMenuCommand(3);
+  // One request per program, by its number.
+  const auto raws = unit.RawCommands();
+  std::vector<Bytes> requests;
+  for (size_t i = raw; i < raws.size(); ++i)
+    if (raws[i].size() == 3) requests.push_back(raws[i]);
+  EXPECT_EQ(requests, (std::vector<Bytes>{{0x23, 0, 1}, {0x23, 0, 2}}));
+  // A name from the unit stays one file inside the folder.
+  const auto files = Files();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[1], "Piano.nvp");
+  EXPECT_EQ(files[0].find('/'), std::string::npos);
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Piano.nvp"), std::string(piano.begin(), piano.end()));
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/" + files[0]), std::string(evil.begin(), evil.end()));
+  EXPECT_TRUE(gFailedSaves.empty());
+}
+
+TEST_F(K34ProgramSave, FailedSaveLeavesNoFileAndKeepsAnOldOne) {
+  const auto items = Load({{"Bass"}, {"Piano"}});
+  // The unit sends nothing for Bass: no file that looks saved, and the failure is reported.
+  SaveToData data;
+  std::string path = dir;
+  data.mpPath = &path;
+  EXPECT_FALSE(items[0]->SaveToPC(&data));
+  EXPECT_TRUE(Files().empty());
+  EXPECT_EQ(gFailedSaves, (std::vector<std::string>{dir + "/Bass.nvp"}));
+  // An existing file the user agreed to overwrite survives a failed save untouched.
+  velmo::test::WriteFile(dir + "/Piano.nvp", "old program");
+  EXPECT_FALSE(items[1]->SaveToPC(&data));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Piano.nvp"}));
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Piano.nvp"), "old program");
+}
+
+}  // namespace
