@@ -175,3 +175,35 @@ TEST_F(LoadsTest, LookupsByKindAndName) {
 
 }  // namespace
 }  // namespace w26test
+
+namespace w26test {
+namespace {
+
+// Older-protocol frames of section 0x10 with that operation (F0 47 5E 20 idx idx sec op ...).
+size_t DiskFrames(const fakew26::FakeW26Unit& unit, uint8_t op, size_t from = 0) {
+  size_t n = 0;
+  for (size_t i = from; i < unit.mFrames.size(); ++i) {
+    const Bytes& f = unit.mFrames[i];
+    if (f.size() > 8 && f[1] == 0x47 && f[2] == 0x5E && f[6] == 0x10 && f[7] == op) ++n;
+  }
+  return n;
+}
+
+TEST_F(DeviceFixture, ScanDisksAsksTheUnitToRebuildAndScansAfterItReportsTheChange) {
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_EQ(device->Expand(1), 1);
+  const size_t from = unit.mFrames.size();
+  device->OnMenuCommand(1);  // "Scan disks"
+  EXPECT_EQ(DiskFrames(unit, 0x01, from), 1u);
+  EXPECT_EQ(DiskFrames(unit, 0x04, from), 0u);  // nothing read back yet
+  unit.mPollWords = {0x10000, 0x0};
+  device->CheckRefresh();
+  EXPECT_EQ(DiskFrames(unit, 0x04, from), 0u);
+  device->CheckRefresh();  // the quiet poll after the change
+  EXPECT_EQ(DiskFrames(unit, 0x04, from), 1u);
+  EXPECT_EQ(DiskFrames(unit, 0x05, from), 1u);
+  EXPECT_NE(Child(device, "Hard Disk"), nullptr);
+}
+
+}  // namespace
+}  // namespace w26test

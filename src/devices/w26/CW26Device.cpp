@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CExtDrive.h"
+#include "CExtNode.h"
 #include "CFolderNode.h"
 #include "CFrontPanelCreator.h"
 #include "CK34OSConnect.h"
@@ -329,7 +330,14 @@ CFolderNode* CW26Device::GetFolderNodeFromType(e_VelmoNodeType type) {
 
 void CW26Device::DoScanDisks() { CExtDrive::ScanDisks(this); }
 
-void CW26Device::UpdateDiskList() { DoScanDisks(); }
+void CW26Device::UpdateDiskList() {
+  // The unit rebuilds its list and then reports a disk change; the next quiet poll scans.
+  CVelmoMsg msg(this, 80, 1);
+  const int n = CExtNode::SysEx().MakeRescanDisksMsg(msg.GetData(), msg.GetBufferSize());
+  if (n <= 0) return;
+  msg.SetDataLen(static_cast<uint32_t>(n));
+  SendIOMessage(&msg, 0);
+}
 
 CFolderNode* CW26Device::GetFolderNodeFromItemType(uchar kind) {
   switch (kind) {
