@@ -1,4 +1,4 @@
-// Program items of an older-family unit against the fake unit: what the unit reports becomes
+// Program, MIDI file, scene and set list items of an older-family unit against the fake unit: what the unit reports becomes
 // the list columns, renames reach the right program (a case-only rename through a temporary
 // name), programs are saved to the computer byte for byte (failed saves leave no file),
 // keygroups are added within the unit's limit and the menu follows the keygroup count.
@@ -17,7 +17,11 @@
 #include "CInternalMsg.h"
 #include "CK34Device.h"
 #include "CMemPrgFolder.h"
+#include "CFile.h"
 #include "CMemRootNode.h"
+#include "CMidiFile.h"
+#include "CScene.h"
+#include "CSetList.h"
 #include "COSConnect.h"
 #include "CProgram.h"
 #include "CUSBConnect.h"
@@ -313,6 +317,151 @@ TEST_F(K34ProgramSave, FailedSaveLeavesNoFileAndKeepsAnOldOne) {
   EXPECT_FALSE(items[1]->SaveToPC(&data));
   EXPECT_EQ(Files(), (std::vector<std::string>{"Piano.nvp"}));
   EXPECT_EQ(velmo::test::ReadFile(dir + "/Piano.nvp"), "old program");
+}
+
+// ---- MIDI files, scenes and set lists ----
+
+class K34OtherItems : public K34Programs {
+ protected:
+  void SetUp() override {
+    K34Programs::SetUp();
+    unit.mMidiFiles = {"Song1", "Song2", "Song3", "Song4"};
+    unit.mScenes = {"Gig", "Jam"};
+    unit.mSetLists = {"ListA", "ListB"};
+    dev->Expand(1);
+  }
+  // The items of one class in list order.
+  template <class T>
+  std::vector<T*> All() const {
+    std::vector<T*> out;
+    std::vector<CNode*> todo = {dev};
+    while (!todo.empty()) {
+      CNode* n = todo.back();
+      todo.pop_back();
+      for (CNode* c = n->GetChild(); c; c = c->GetSibling()) {
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        todo.push_back(c);
+      }
+    }
+    std::sort(out.begin(), out.end(), [](T* a, T* b) { return a->GetIndex() < b->GetIndex(); });
+    return out;
+  }
+};
+
+TEST_F(K34OtherItems, RenameSendsTheItemsRequestsAndShowsTheStoredName) {
+  auto midi = All<CMidiFile>();
+  auto scenes = All<CScene>();
+  auto lists = All<CSetList>();
+  ASSERT_EQ(midi.size(), 4u);
+  ASSERT_EQ(scenes.size(), 2u);
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(midi[1]->GetName(), "Song2");
+  struct Case {
+    CK34Device* item;
+    std::vector<Bytes> frames;
+    const std::vector<std::string>* onUnit;
+  } const cases[] = {
+      {midi[1], {Req("16 06 00 01"), Req(Cat(Hex("16 09"), Cat(Text("New"), {0})))}, &unit.mMidiFiles},
+      {scenes[1], {Req("14 06 00 01"), Req(Cat(Hex("14 09"), Cat(Text("New"), {0})))}, &unit.mScenes},
+      {lists[1], {Req(Cat(Hex("16 23 00 01"), Cat(Text("New"), {0})))}, &unit.mSetLists},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item->GetNodeType());
+    const size_t from = Sent();
+    c.item->Rename("New");
+    EXPECT_EQ(SentSince(from), c.frames);
+    EXPECT_EQ(c.item->GetName(), "New");
+    EXPECT_EQ((*c.onUnit)[1], "New");
+  }
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(K34OtherItems, RefusedRenameWarnsAndKeepsTheName) {
+  auto midi = All<CMidiFile>();
+  auto scenes = All<CScene>();
+  auto lists = All<CSetList>();
+  // The unit no longer has the second item of each list.
+  unit.mMidiFiles.resize(1);
+  unit.mScenes.resize(1);
+  unit.mSetLists.resize(1);
+  struct Case {
+    CK34Device* item;
+    const char* old;
+    const char* warning;
+  } const cases[] = {
+      {midi[1], "Song2", "Couldn't rename the midifile, possibly due to invalid characters in the name"},
+      {scenes[1], "Jam", "Couldn't rename the playsheet, possibly due to invalid characters in the name"},
+      {lists[1], "ListB", "Couldn't rename the setlist, possibly due to invalid characters in the name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.old);
+    host.boxes.clear();
+    const size_t from = Sent();
+    c.item->Rename("New");
+    // Nothing beyond the refused first request reaches the unit: no other item is renamed.
+    EXPECT_EQ(SentSince(from).size(), 1u);
+    EXPECT_EQ(c.item->GetName(), c.old);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, c.warning);
+  }
+  EXPECT_EQ(unit.mMidiFiles, (std::vector<std::string>{"Song1"}));
+}
+
+TEST_F(K34OtherItems, UploadWritesTheItemAndAnswersTheResult) {
+  auto midi = All<CMidiFile>();
+  auto scenes = All<CScene>();
+  auto lists = All<CSetList>();
+  const std::string dir = velmo::test::MakeTempDir("k34items");
+  struct Case {
+    CK34Device* item;
+    uint8_t request;
+    uint32_t type;
+  } const cases[] = {
+      {midi[1], 0x29, FileTypeCode(".mid")},
+      {scenes[1], 0x27, FileTypeCode(".asc")},
+      {lists[1], 0x2D, FileTypeCode(".set")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    EXPECT_EQ(c.item->GetFileType(), c.type);
+    Bytes bytes(1000 + c.request);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 11 + c.request);
+    unit.mItems[{c.request, 1}] = bytes;
+    const std::string path = dir + "/item" + std::to_string(c.request);
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite));
+    const size_t raw = unit.RawCommands().size();
+    EXPECT_TRUE(c.item->Upload(&file));
+    file.Close();
+    EXPECT_EQ(unit.RawCommands().at(raw), (Bytes{c.request, 0, 1}));
+    EXPECT_EQ(velmo::test::ReadFile(path), std::string(bytes.begin(), bytes.end()));
+    // An item the unit does not send is not reported as saved.
+    unit.mItems.erase({c.request, 1});
+    CFile empty;
+    ASSERT_TRUE(empty.Open(path + ".none", CFile::modeCreate | CFile::modeReadWrite));
+    EXPECT_FALSE(c.item->Upload(&empty));
+    empty.Close();
+  }
+}
+
+TEST_F(K34OtherItems, DeleteFromTheMenuRenumbersTheFollowingFiles) {
+  auto midi = All<CMidiFile>();
+  EXPECT_EQ(midi[2]->GetMenuItemText(0), "Delete");
+  EXPECT_EQ(midi[2]->GetMenuItemText(1), "Rename");
+  EXPECT_EQ(midi[2]->GetMenuItemText(2), "");
+  EXPECT_EQ(midi[2]->GetMenuItemFlags(1, 0), 2);
+  EXPECT_EQ(midi[2]->GetMenuItemFlags(2, 0), 0);
+  host.okCancelAnswer = false;
+  midi[2]->OnMenuCommand(0);
+  EXPECT_EQ(unit.mMidiFiles.size(), 4u);
+  host.okCancelAnswer = true;
+  midi[2]->OnMenuCommand(0);
+  EXPECT_EQ(unit.mMidiFiles, (std::vector<std::string>{"Song1", "Song2", "Song4"}));
+  EXPECT_EQ(midi[0]->GetIndex(), 0u);
+  EXPECT_EQ(midi[1]->GetIndex(), 1u);
+  EXPECT_EQ(midi[3]->GetIndex(), 2u);
+  // The set lists of the same folder keep their numbers.
+  EXPECT_EQ(All<CSetList>()[1]->GetIndex(), 1u);
 }
 
 }  // namespace
