@@ -207,3 +207,37 @@ TEST_F(DeviceFixture, ScanDisksAsksTheUnitToRebuildAndScansAfterItReportsTheChan
 
 }  // namespace
 }  // namespace w26test
+
+#include "CExtDrive.h"
+
+namespace w26test {
+namespace {
+
+TEST_F(DeviceFixture, DriveRunIsTakenOffTheDeviceAndDrivesFoundByHandle) {
+  unit.mDrives.push_back(fakew26::Drive{7, 3, 1, 1, 1, "Card", {}});
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_EQ(device->Expand(1), 1);
+  ASSERT_EQ(Names(device), (std::vector<std::string>{"Memory", "Hard Disk", "Card"}));
+  w26::CExtDrive* list = device->ExtractDiskList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Names(device), (std::vector<std::string>{"Memory"}));
+  EXPECT_EQ(device->ExtractDiskList(), nullptr);  // none left
+  ASSERT_NE(list->GetSibling(), nullptr);          // the drives stay linked to each other
+
+  EXPECT_EQ(w26::CW26Device::ExtractDiskByHandle(99, &list), nullptr);
+  w26::CExtDrive* first = list;
+  w26::CExtDrive* card = w26::CW26Device::ExtractDiskByHandle(7, &list);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->GetName(), "Card");
+  EXPECT_EQ(card->GetSibling(), nullptr);
+  EXPECT_EQ(list, first);
+  w26::CExtDrive* disk = w26::CW26Device::ExtractDiskByHandle(first->GetDriveHandle(), &list);
+  EXPECT_EQ(disk, first);  // the head moves on
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(w26::CW26Device::ExtractDiskByHandle(7, nullptr), nullptr);
+  delete card;
+  delete disk;
+}
+
+}  // namespace
+}  // namespace w26test

@@ -330,6 +330,42 @@ CFolderNode* CW26Device::GetFolderNodeFromType(e_VelmoNodeType type) {
 
 void CW26Device::DoScanDisks() { CExtDrive::ScanDisks(this); }
 
+CExtDrive* CW26Device::ExtractDiskList() {
+  CNode* prev = nullptr;
+  for (CNode* n = mpChild; n; prev = n, n = n->GetSibling()) {
+    auto* first = n->GetNodeType() == eNodeExtDrive ? dynamic_cast<CExtDrive*>(n) : nullptr;
+    if (!first) continue;
+    CNode* last = first;
+    while (CNode* next = last->GetSibling()) {
+      if (next->GetNodeType() != eNodeExtDrive || !dynamic_cast<CExtDrive*>(next)) break;
+      last = next;
+    }
+    if (prev)
+      prev->SetSibling(last->GetSibling());
+    else
+      mpChild = last->GetSibling();
+    last->SetSibling(nullptr);
+    return first;
+  }
+  return nullptr;
+}
+
+CExtDrive* CW26Device::ExtractDiskByHandle(unsigned short handle, CExtDrive** list) {
+  if (!list) return nullptr;
+  CNode* prev = nullptr;
+  for (CNode* n = *list; n; prev = n, n = n->GetSibling()) {
+    auto* drive = dynamic_cast<CExtDrive*>(n);
+    if (!drive || drive->GetDriveHandle() != handle) continue;
+    if (prev)
+      prev->SetSibling(n->GetSibling());
+    else
+      *list = dynamic_cast<CExtDrive*>(n->GetSibling());
+    n->SetSibling(nullptr);
+    return drive;
+  }
+  return nullptr;
+}
+
 void CW26Device::UpdateDiskList() {
   // The unit rebuilds its list and then reports a disk change; the next quiet poll scans.
   CVelmoMsg msg(this, 80, 1);

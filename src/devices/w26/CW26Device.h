@@ -190,6 +190,12 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   // Disks: the unit's drives below the memory node.
   void DoScanDisks();
   void UpdateDiskList();
+  // Unlinks the run of drive nodes from the device's children and answers its first node
+  // (the drives stay linked to each other); null when the device has no drive.
+  CExtDrive* ExtractDiskList();
+  // Unlinks the drive with that handle from the list (moving the head when it was first) and
+  // answers it on its own; null when the list has none.
+  static CExtDrive* ExtractDiskByHandle(unsigned short handle, CExtDrive** list);
   // The folder open on the unit, the drive selected on the unit, and the drive active in the
   // browser (null when none); the disk nodes set them and clear them when they go.
   CExtFolder* GetCurrentDiskFolder() const { return mpCurrentDiskFolder; }
