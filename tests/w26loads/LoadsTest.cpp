@@ -241,3 +241,28 @@ TEST_F(DeviceFixture, DriveRunIsTakenOffTheDeviceAndDrivesFoundByHandle) {
 
 }  // namespace
 }  // namespace w26test
+
+namespace w26test {
+namespace {
+
+TEST_F(LoadsTest, KeptItemStillLoadsWhatItDependsOnFromTheFilesFolder) {
+  // The first multi plays Piano and Strings; only Strings is in memory.
+  auto& progs = unit.mFolders[0x14];
+  progs.erase(std::remove_if(progs.begin(), progs.end(), [](const fakew26::Item& i) { return i.name == "Piano"; }),
+              progs.end());
+  Open();
+  const std::string multi = File("Multi One.nvm", 100);
+  File("Piano.nvp", 700);
+  File("Strings.nvp", 700);
+  ui.host.overwriteAnswers = {COSHost::kOverwriteNo};
+  EXPECT_EQ(Load(multi, device->GetFolderNodeFromType(eNodeMultisFolder), 1, 0), 0);  // the multi stays
+  ASSERT_EQ(ui.host.overwriteTexts.size(), 1u);
+  EXPECT_EQ(ui.host.overwriteTexts[0], "Do you want to overwrite: Multi One.nvm ?");
+  // Its missing program came from the multi file's folder; the one in memory was not sent.
+  ASSERT_EQ(unit.mReceived.size(), 1u);
+  EXPECT_EQ(unit.mReceived[0].name, "Piano.nvp");
+  EXPECT_EQ(unit.mReceived[0].size, 700u);
+}
+
+}  // namespace
+}  // namespace w26test
