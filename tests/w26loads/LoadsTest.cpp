@@ -266,3 +266,27 @@ TEST_F(LoadsTest, KeptItemStillLoadsWhatItDependsOnFromTheFilesFolder) {
 
 }  // namespace
 }  // namespace w26test
+
+#include "CMemMltFolder.h"
+#include "CProgram.h"
+
+namespace w26test {
+namespace {
+
+TEST_F(LoadsTest, ProgramAuditionsAloneWithoutACurrentMulti) {
+  Open();
+  auto* multis = dynamic_cast<w26::CMemMltFolder*>(device->GetFolderNodeFromType(eNodeMultisFolder));
+  ASSERT_NE(multis, nullptr);
+  ASSERT_EQ(multis->GetCurrentMulti(), nullptr);
+  auto* piano = dynamic_cast<w26::CProgram*>(Child(programs, "Piano"));
+  ASSERT_NE(piano, nullptr);
+  const size_t writes = usb->mWrites.size();
+  device->AuditionProgramInCurrentMulti(piano, 60, 100);
+  std::vector<Bytes> sent(usb->mWrites.begin() + long(writes), usb->mWrites.end());
+  EXPECT_EQ(sent, (std::vector<Bytes>{{0x10, 0x05, 0x00, 0x00, 0x90, 60, 100, 0x00}}));
+  device->AuditionProgramInCurrentMulti(nullptr, 60, 100);  // nothing to play
+  EXPECT_EQ(usb->mWrites.size(), writes + 1);
+}
+
+}  // namespace
+}  // namespace w26test
