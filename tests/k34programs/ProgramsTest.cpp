@@ -259,6 +259,34 @@ TEST_F(K34Programs, MenuFollowsKeygroupCountAndEditor) {
   EXPECT_EQ(items[0]->GetMenuItemFlags(15, 0), 0);
 }
 
+TEST_F(K34Programs, DependantSamplesAreLoadedByTheNamesTheZonesGive) {
+  const std::string top = velmo::test::MakeTempDir("k34dep"), dir = top + "/samples";
+  fs::create_directories(dir);
+  for (const char* f : {"Kick.wav", "Snare.wav"}) velmo::test::WriteFile(dir + "/" + f, std::string(64, 'x'));
+  velmo::test::WriteFile(top + "/evil.wav", std::string(64, 'x'));
+  const std::vector<Bytes> zones = {Cat(Text("Kick"), {0}), Cat(Text("?Snare"), {0}), {0, 0}, Cat(Text("../evil"), {0})};
+  size_t asked = 0;
+  unit.AddResponder([&](const Bytes& r) -> std::optional<FakeK34Unit::Transfers> {
+    const auto [section, op] = FakeK34Unit::Key(r);
+    if (section != 0x38) return std::nullopt;
+    const Bytes d = asked < zones.size() ? zones[asked] : Bytes{0};
+    ++asked;
+    return FakeK34Unit::Transfers{FakeK34Unit::Reply('R', section, op, d)};
+  });
+  const auto items = Load({{"Drums", 1}, {"Hostile", 100}});
+  asked = 0;
+  EXPECT_TRUE(items[0]->LoadDependantFiles(dir));
+  EXPECT_EQ(asked, 4u);  // one keygroup, four zones
+  std::vector<std::string> loaded;
+  for (const auto& f : unit.mReceivedFiles) loaded.push_back(f.name);
+  // An empty zone loads nothing; a name from the unit never reaches outside the folder.
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Kick.wav", "Snare.wav"}));
+  // A keygroup count beyond what a program holds asks for no zone.
+  asked = 0;
+  EXPECT_TRUE(items[1]->LoadDependantFiles(dir));
+  EXPECT_EQ(asked, 0u);
+}
+
 // ---- Saving to the computer ----
 
 class K34ProgramSave : public K34Programs {

@@ -17,6 +17,8 @@
 #include "DebugLog.h"
 #include "CMemPrgFolder.h"
 #include "CProgramData.h"
+#include "CSample.h"
+#include "CExtFile.h"
 #include "CVelmoException.h"
 
 namespace VELMO_NS {
@@ -303,7 +305,7 @@ uchar CProgram::SaveToPC(SaveToData* data) {
   if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
   // The name from the unit becomes one safe file name inside the destination folder.
   const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram);
-  if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
+  if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return data->mSaveSamples ? SaveZoneSamples(data) : 1;
   // The program arrives in a file of its own beside the destination and takes the final name
   // only once it is whole: a failed save leaves neither a partial file nor a lost old one.
   const std::string partial = path + ".part";
@@ -329,8 +331,9 @@ uchar CProgram::SaveToPC(SaveToData* data) {
     CloseQuietly(file);
     std::remove(partial.c_str());
     ReportSaveFailure(path);
+    return 0;
   }
-  return ok;
+  return data->mSaveSamples ? SaveZoneSamples(data) : 1;
 }
 
 // ---- Menu ----
@@ -403,6 +406,7 @@ uchar CProgram::OnMenuCommand(unsigned short index) {
     case 3: {
       SaveToData data;
       data.mpNode = this;
+      data.mSaveSamples = 1;
       Callback(eCBGetSaveDestination, &data);
       if (!data.mpPath) break;
       std::unique_ptr<std::string> path(data.mpPath);
@@ -446,6 +450,82 @@ uchar CProgram::OnMenuCommand(unsigned short index) {
     case 14: Callback(eCBSearchInNode, CNode::FindFirstNode(eNodeSamplesFolder, GetMaster())); break;
     default: break;
   }
+  return 1;
+}
+
+// ---- Samples of the zones ----
+
+CNode* CProgram::GetRelativeFolder() { return CNode::FindFirstNode(eNodeSamplesFolder, GetMaster()); }
+
+uchar CProgram::CanAcceptNodeDrop(CNode* node, eWindowDropType where) {
+  if (!node || where != eDropOnEditor || node->GetDeviceNode() != GetDeviceNode()) return 0;
+  if (node->GetNodeType() == eNodeSample) return 1;
+  auto* file = dynamic_cast<CExtFile*>(node);
+  return file && file->IsSampleFile() ? 1 : 0;
+}
+
+void CProgram::SetZoneSampleName(std::string_view name, int zone, int keygroup) {
+  if (mpData) mpData->SetZoneSampleName(name, zone, keygroup);
+}
+
+void CProgram::AddKeygroupForSample(std::string_view name, int note, bool useExisting) {
+  if (mpData) mpData->AddKeygroupForSample(name, note, useExisting);
+}
+
+std::vector<std::string> CProgram::ZoneSampleNames() {
+  std::vector<std::string> names;
+  if (mIndex == kNoItemIndex) return names;
+  const unsigned short index = mIndex;
+  CVelmoMsg msg(this, 80, 0);
+  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetKeygroupCountMsg(b, c, index); }))
+    return names;
+  const auto count = CNorvQ7750SysEx::ReadByte(ReplyIn(&msg), kSecProgram, 0x14);
+  // The count comes from the unit: never more keygroups than a program can hold.
+  if (!count || *count > kMaxKeygroups) return names;
+  for (unsigned k = 1; k <= *count; ++k)
+    for (unsigned j = 1; j <= 4; ++j) {
+      if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeZoneSampleNameRequestMsg(b, c, index, k, j); }))
+        continue;
+      const COlderReply r = ReplyIn(&msg);
+      if (!r.Valid() || r.Status() != COlderReply::kData || r.Section() != kSecZoneRecords) continue;
+      const auto first = r.Byte(0);
+      if (!first || *first == 0) continue;
+      // A name the unit marks with a leading "?" is the rest of the text.
+      auto name = r.Name(*first == '?' ? 1 : 0);
+      if (name && !name->empty()) names.push_back(*name);
+    }
+  return names;
+}
+
+uchar CProgram::LoadDependantFiles(std::string folder) {
+  CK34Device* master = GetMaster();
+  if (!master) return 1;
+  for (const std::string& name : ZoneSampleNames()) {
+    // The name comes from the unit: it only ever names one file inside the folder.
+    if (!COSConnect::IsValidName(name)) continue;
+    std::string path = CK34OSConnect::MakeFilePath(folder, name, eNodeSample);
+    VelmoDownloadData load;
+    load.mpPath = &path;
+    load.mpDevice = mpParent;
+    master->LoadFile(&load, 1, 1);
+  }
+  return 1;
+}
+
+uchar CProgram::SaveZoneSamples(SaveToData* data) {
+  auto* folder = dynamic_cast<CFolderNode*>(GetRelativeFolder());
+  if (!folder) return 1;
+  for (const std::string& name : ZoneSampleNames()) {
+    auto* sample = dynamic_cast<CSample*>(folder->GetChildItemByName(name));
+    // A sample used by several zones is saved once.
+    if (!sample || sample->IsSaved()) continue;
+    if (!sample->SaveTo(data)) {
+      folder->ClearItemsSavedFlags();
+      return 0;
+    }
+    sample->SetSaved(1);
+  }
+  folder->ClearItemsSavedFlags();
   return 1;
 }
 

@@ -5,6 +5,8 @@
 // rename, save to the computer, make active and the keygroup commands on its program data.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class CFile;
 
@@ -40,6 +42,12 @@ class CProgram : public CK34Device {
   std::string GetDataString(unsigned short column) override;
   void SaveNodeTo(SaveToData* data) override { SaveToPC(data); }
   uchar OnBroadcastMessage(CInternalMsg* msg) override;
+  // The unit's Samples folder.
+  CNode* GetRelativeFolder() override;
+  // Loads into the unit the samples the program's zones name, from `folder` on the computer.
+  uchar LoadDependantFiles(std::string folder) override;
+  // Samples of the same unit (memory or disk sample files) dropped on the program.
+  uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
   // By the folder's sort mode: 0 number, 1 name (case ignored), 2 name reversed.
   int32_t QSCompareNodes(CNode* other) override;
 
@@ -71,6 +79,12 @@ class CProgram : public CK34Device {
   // no file behind (and an existing file of that name as it was) and is reported; Esc or an
   // earlier abort throws code 20.
   uchar SaveToPC(SaveToData* data);
+  // Saves every sample the program's zones use (each once) into the destination folder;
+  // false at the first sample that failed.
+  uchar SaveZoneSamples(SaveToData* data);
+  // Passed on to the program data when it exists.
+  void SetZoneSampleName(std::string_view name, int zone, int keygroup);
+  void AddKeygroupForSample(std::string_view name, int note, bool useExisting);
   // The program editor's creator; none until the editor exists.
   CEditorCreatorBase* GetEditorCreator() const { return mpEditorCreator; }
 
@@ -78,6 +92,8 @@ class CProgram : public CK34Device {
   unsigned short mIndex = 0;
   uchar mCurrent = 0;
   bool RenameCurrent(const std::string& name);
+  // The sample names of every zone the unit reports for this program (empty zones left out).
+  std::vector<std::string> ZoneSampleNames();
   void ReportSaveFailure(const std::string& path);
 
   unsigned short mKeygroupCount = 0;
