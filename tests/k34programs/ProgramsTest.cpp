@@ -24,6 +24,7 @@
 #include "CSetList.h"
 #include "COSConnect.h"
 #include "CProgram.h"
+#include "CProgramData.h"
 #include "CUSBConnect.h"
 #include "CVelmoException.h"
 #include "FakeK34Unit.h"
@@ -287,6 +288,31 @@ TEST_F(K34Programs, DependantSamplesAreLoadedByTheNamesTheZonesGive) {
   EXPECT_EQ(asked, 0u);
 }
 
+TEST_F(K34Programs, EditorAndKeygroupDeleteWorkOnTheProgramData) {
+  const auto items = Load({{"Piano", 3}});
+  CProgram* piano = items[0];
+  // Without program data there is no current keygroup: nothing is sent.
+  size_t from = Sent();
+  piano->DeleteKeygroup(255);
+  EXPECT_EQ(Sent(), from);
+  piano->OnMenuCommand(5);  // Edit
+  ASSERT_NE(piano->GetProgramDataIfMade(), nullptr);
+  ASSERT_NE(piano->GetEditorCreator(), nullptr);
+  EXPECT_TRUE(piano->GetEditorCreator()->IsShown());
+  EXPECT_EQ(piano->GetMenuItemFlags(5, 0), 3);  // checked while the editor exists
+  piano->GetProgramDataIfMade()->SetCurrentKeygroup(2);
+  from = Sent();
+  piano->DeleteKeygroup(255);
+  const auto sent = SentSince(from);
+  ASSERT_FALSE(sent.empty());
+  // The current keygroup (2) goes to the unit as 1, without a checksum.
+  EXPECT_EQ(sent[0], Hex("F0 47 5E 20 00 00 2A 00 00 0C 01 F7"));
+  // A keygroup the unit did not report is not asked for.
+  from = Sent();
+  piano->DeleteKeygroup(3);
+  EXPECT_EQ(Sent(), from);
+}
+
 // ---- Saving to the computer ----
 
 class K34ProgramSave : public K34Programs {
@@ -328,6 +354,35 @@ TEST_F(K34ProgramSave, SelectedProgramsAreSavedByteForByte) {
   EXPECT_EQ(files[0].find('/'), std::string::npos);
   EXPECT_EQ(velmo::test::ReadFile(dir + "/Piano.nvp"), std::string(piano.begin(), piano.end()));
   EXPECT_EQ(velmo::test::ReadFile(dir + "/" + files[0]), std::string(evil.begin(), evil.end()));
+  EXPECT_TRUE(gFailedSaves.empty());
+}
+
+TEST_F(K34ProgramSave, SaveWithSamplesSavesEachZoneSampleOnce) {
+  unit.mSamples = {"Kick", "Snare", "Hat"};
+  const std::vector<Bytes> zones = {Cat(Text("Kick"), {0}), Cat(Text("?Snare"), {0}), Cat(Text("Kick"), {0}), {0, 0}};
+  size_t asked = 0;
+  unit.AddResponder([&](const Bytes& r) -> std::optional<FakeK34Unit::Transfers> {
+    const auto [section, op] = FakeK34Unit::Key(r);
+    if (section != 0x38) return std::nullopt;
+    const Bytes d = asked < zones.size() ? zones[asked] : Bytes{0};
+    ++asked;
+    return FakeK34Unit::Transfers{FakeK34Unit::Reply('R', section, op, d)};
+  });
+  const auto items = Load({{"Drums", 1}});
+  asked = 0;
+  const Bytes program(300, 7), kick(500, 1), snare(400, 2);
+  unit.mItems[{0x23, 0}] = program;
+  unit.mItems[{0x21, 0}] = kick;
+  unit.mItems[{0x21, 1}] = snare;
+  const size_t raw = unit.RawCommands().size();
+  items[0]->OnMenuCommand(3);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Drums.nvp", "Kick.wav", "Snare.wav"}));
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Drums.nvp"), std::string(program.begin(), program.end()));
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Kick.wav"), std::string(kick.begin(), kick.end()));
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Snare.wav"), std::string(snare.begin(), snare.end()));
+  // Kick, used by two zones, was asked for once.
+  const auto raws = unit.RawCommands();
+  EXPECT_EQ(std::count(raws.begin() + static_cast<long>(raw), raws.end(), Bytes{0x21, 0, 0}), 1);
   EXPECT_TRUE(gFailedSaves.empty());
 }
 

@@ -61,6 +61,10 @@ CProgram::CProgram(CK34Device* master) : CK34Device(master) {
 }
 
 CProgram::~CProgram() {
+  // The editor goes first: it shows the program data.
+  delete mpEditorCreator;
+  mpEditorCreator = nullptr;
+  mpData.reset();
   if (auto* folder = dynamic_cast<CMemPrgFolder*>(mpParent)) folder->ForgetProgram(this);
 }
 
@@ -80,6 +84,7 @@ void CProgram::SyncDataWithDevice() {
     if (SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetKeygroupCountMsg(b, c, index); }) &&
         msg.GetStatus() == COlderReply::kData) {
       if (mpData) mpData->SyncFromUnit();
+      if (mpEditorCreator) mpEditorCreator->UpdateFromNode();
     }
     if (SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetProgNumMsg(b, c, index); }))
       if (auto prog = CNorvQ7750SysEx::ReadProgNum(ReplyIn(&msg), kSecProgramRecords, 0))
@@ -160,9 +165,22 @@ uchar CProgram::OnBroadcastMessage(CInternalMsg* msg) {
     case eIntMsgSampleListChanged:
       if (mpData) mpData->RefreshCurrentKeygroup();
       break;
+    case eIntMsgProgramThemeChanged:
+      if (mpEditorCreator) mpEditorCreator->OnResourceHandleChange(GetMaster() ? GetMaster()->GetThemeResource() : nullptr);
+      break;
     default: break;
   }
   return 0;
+}
+
+void CProgram::OpenEditor() {
+  K34StatusText("Getting program data");
+  if (mpData) SyncDataWithDevice();
+  else GetProgramData();
+  K34StatusText("");
+  if (!mpData) VELMO_THROW(eNVErrCouldntCreateItem, eNVLevelError);
+  if (!mpEditorCreator) mpEditorCreator = new CEditorCreatorBase;
+  mpEditorCreator->Show(this, true);
 }
 
 // ---- Keygroups ----
@@ -176,6 +194,7 @@ void CProgram::SyncKeygroups(bool refreshCurrent) {
       SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetKeygroupCountMsg(b, c, index); }) &&
       msg.GetStatus() == COlderReply::kData && mpData)
     mpData->UpdateKeygroupCount(refreshCurrent);
+  if (mpEditorCreator) mpEditorCreator->UpdateFromNode();
   K34StatusText("");
   RefreshView();
 }
@@ -420,6 +439,7 @@ uchar CProgram::OnMenuCommand(unsigned short index) {
       }
       break;
     }
+    case 5: OpenEditor(); break;
     case 6: SetCurrentOnSampler(); break;
     case 8: {
       if (mKeygroupCount >= kMaxKeygroups) break;

@@ -11,11 +11,11 @@
 class CFile;
 
 #include "CK34Device.h"
+#include "K34EditorCreators.h"
 
 namespace VELMO_NS {
 
 class CProgramData;
-class CEditorCreatorBase;
 
 class CProgram : public CK34Device {
  public:
@@ -73,6 +73,8 @@ class CProgram : public CK34Device {
   void DeleteKeygroup(uint8_t index);
   // Sets the program-change number on the unit; kept when the unit confirms.
   bool SetProgNum(long value);
+  // Reads the program data (made on first use) and shows the program's editor.
+  void OpenEditor();
   // Makes this program the unit's current one, in program play mode.
   void SetCurrentOnSampler();
   // Saves the program as "<name>.nvp" into the destination folder. A save that fails leaves
