@@ -159,6 +159,12 @@ TEST_F(K34Programs, ColumnsShowKeygroupsAndProgramChange) {
   const auto frames = unit.SysExFrames();
   EXPECT_NE(std::find(frames.begin(), frames.end(), Req("2A 00 01 14")), frames.end());
   EXPECT_EQ(items[0]->GetFileType(), FileTypeCode(".nvp"));
+  // A program-change number the unit confirms shows; one it cannot hold is not sent.
+  const size_t from = Sent();
+  EXPECT_FALSE(items[1]->SetProgNum(200));
+  EXPECT_EQ(Sent(), from);
+  EXPECT_TRUE(items[1]->SetProgNum(7));
+  EXPECT_EQ(items[1]->GetDataString(1), "7");
 }
 
 TEST_F(K34Programs, RenameReachesTheRightProgramAndTellsTheMultis) {
