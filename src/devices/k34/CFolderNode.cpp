@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CFile.h"
 #include "CHub.h"
+#include "DebugLog.h"
 #include "COSConnect.h"
 #include "CVelmoException.h"
 
@@ -170,6 +172,52 @@ std::string CFolderNode::ProposeName(const std::string& base, size_t width) {
       taken = strcasecmp(c->GetName().c_str(), candidate.c_str()) == 0;
     if (!taken) return candidate;
   }
+}
+
+void ReportSaveFailure(CNode* node, const std::string& path) {
+  std::string copy = path;
+  VelmoDownloadData failed;
+  failed.mpPath = &copy;
+  failed.mpDevice = node ? node->GetDeviceNode() : nullptr;
+  DebugLog::Out("Saving %s failed\n", path.c_str());
+  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
+}
+
+namespace {
+void CloseQuietly(CFile& file) {
+  try {
+    if (file.IsOpen()) file.Close();
+  } catch (const CFileException&) {
+  }
+}
+}  // namespace
+
+uchar UploadThroughPartFile(CNode* item, const std::string& path) {
+  const std::string partial = path + ".part";
+  CFile file;
+  if (!item || !file.Open(partial, CFile::modeCreate | CFile::modeReadWrite)) {
+    ReportSaveFailure(item, path);
+    return 0;
+  }
+  uchar ok = 0;
+  try {
+    ok = item->Upload(&file);
+    if (ok) file.Close();  // a failed close (disk full) fails the save too
+  } catch (const CFileException&) {
+    ok = 0;
+  } catch (const CVelmoException& e) {
+    CloseQuietly(file);
+    std::remove(partial.c_str());
+    if (e.GetCode() != eNVErrOpCancelled) ReportSaveFailure(item, path);
+    throw;
+  }
+  if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = 0;
+  if (!ok) {
+    CloseQuietly(file);
+    std::remove(partial.c_str());
+    ReportSaveFailure(item, path);
+  }
+  return ok;
 }
 
 }  // namespace VELMO_NS

@@ -45,6 +45,15 @@ class CK34BusyCursor {
 // Status text on the main window while the hub exists.
 void K34StatusText(const std::string& text);
 
+// Tells the application that one file of a save failed (it shows one summary per batch).
+void ReportSaveFailure(CNode* node, const std::string& path);
+
+// Moves `item` from the unit into `path` (its Upload) through "<path>.part", which takes the
+// final name only once the item arrived whole: a failed save leaves neither a partial file nor
+// a lost older file, and is reported. A framework exception passes on once the partial file
+// is gone, reported unless it is a cancel.
+uchar UploadThroughPartFile(CNode* item, const std::string& path);
+
 // The reply a message carries, seen only within the bytes that belong to it (an invalid
 // reply when there is none).
 COlderReply ReplyIn(const CVelmoMsg* msg);

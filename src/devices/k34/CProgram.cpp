@@ -44,13 +44,6 @@ std::vector<CProgram*> CoveredPrograms(CProgram* self) {
   return out;
 }
 
-void CloseQuietly(CFile& file) {
-  try {
-    if (file.IsOpen()) file.Close();
-  } catch (const CFileException&) {
-  }
-}
-
 }  // namespace
 
 CProgram::CProgram(CK34Device* master) : CK34Device(master) {
@@ -310,48 +303,13 @@ uchar CProgram::Upload(CFile* file) {
   return msg.GetStatus() == COlderReply::kDone ? 1 : 0;
 }
 
-void CProgram::ReportSaveFailure(const std::string& path) {
-  std::string copy = path;
-  VelmoDownloadData failed;
-  failed.mpPath = &copy;
-  failed.mpDevice = GetDeviceNode();
-  DebugLog::Out("Saving %s failed\n", path.c_str());
-  Callback(eCBTransferFailed, &failed);
-}
-
 uchar CProgram::SaveToPC(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
   if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
   // The name from the unit becomes one safe file name inside the destination folder.
   const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return data->mSaveSamples ? SaveZoneSamples(data) : 1;
-  // The program arrives in a file of its own beside the destination and takes the final name
-  // only once it is whole: a failed save leaves neither a partial file nor a lost old one.
-  const std::string partial = path + ".part";
-  CFile file;
-  if (!file.Open(partial, CFile::modeCreate | CFile::modeReadWrite)) {
-    ReportSaveFailure(path);
-    return 0;
-  }
-  uchar ok = 0;
-  try {
-    ok = Upload(&file);
-    if (ok) file.Close();  // a failed close (disk full) fails the save too
-  } catch (const CFileException&) {
-    ok = 0;
-  } catch (const CVelmoException& e) {
-    CloseQuietly(file);
-    std::remove(partial.c_str());
-    if (e.GetCode() != eNVErrOpCancelled) ReportSaveFailure(path);
-    throw;
-  }
-  if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = 0;
-  if (!ok) {
-    CloseQuietly(file);
-    std::remove(partial.c_str());
-    ReportSaveFailure(path);
-    return 0;
-  }
+  if (!UploadThroughPartFile(this, path)) return 0;
   return data->mSaveSamples ? SaveZoneSamples(data) : 1;
 }
 

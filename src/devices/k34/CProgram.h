@@ -96,7 +96,6 @@ class CProgram : public CK34Device {
   bool RenameCurrent(const std::string& name);
   // The sample names of every zone the unit reports for this program (empty zones left out).
   std::vector<std::string> ZoneSampleNames();
-  void ReportSaveFailure(const std::string& path);
 
   unsigned short mKeygroupCount = 0;
   unsigned short mProgNum = 0;  // program-change number, 0 for none

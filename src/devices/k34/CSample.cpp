@@ -41,23 +41,6 @@ std::vector<CSample*> CoveredSamples(CSample* self) {
   return out;
 }
 
-// Tells the application that one file of a save failed (it shows one summary per batch).
-void ReportSaveFailure(CNode* node, const std::string& path) {
-  std::string copy = path;
-  VelmoDownloadData failed;
-  failed.mpPath = &copy;
-  failed.mpDevice = node->GetDeviceNode();
-  DebugLog::Out("Saving %s failed\n", path.c_str());
-  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
-}
-
-void CloseQuietly(CFile& file) {
-  try {
-    file.Close();
-  } catch (const CFileException&) {
-  }
-}
-
 // The decimal digits of v.
 std::string Digits(uint64_t v) { return std::to_string(v); }
 
@@ -446,33 +429,7 @@ uchar CSample::SaveTo(SaveToData* data) {
   const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
 
-  // The sample arrives in a file of its own beside the destination and takes the final name
-  // only once it is whole: a failed save leaves neither a partial file nor a lost old one.
-  const std::string partial = path + ".part";
-  CFile file;
-  if (!file.Open(partial, CFile::modeCreate | CFile::modeReadWrite)) {
-    ReportSaveFailure(this, path);
-    return 0;
-  }
-  uchar ok = 0;
-  try {
-    ok = Upload(&file);
-    if (ok) file.Close();  // a failed close (disk full) fails the save too
-  } catch (const CFileException&) {
-    ok = 0;
-  } catch (const CVelmoException& e) {
-    CloseQuietly(file);
-    std::remove(partial.c_str());
-    if (e.GetCode() != eNVErrOpCancelled) ReportSaveFailure(this, path);
-    throw;
-  }
-  if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = 0;
-  if (!ok) {
-    CloseQuietly(file);
-    std::remove(partial.c_str());
-    ReportSaveFailure(this, path);
-  }
-  return ok;
+  return UploadThroughPartFile(this, path);
 }
 
 // ---- Menu ----
