@@ -1,40 +1,19 @@
 #pragma once
 // One scene in the unit's memory, listed by the "Scenes" folder: its number on the unit, its
 // name, its deletion, renaming and upload to a file, and the item menu (delete, rename).
-#include <string>
-
-#include "CK34Device.h"
-
-class CFile;
+#include "CSequenceItem.h"
 
 namespace VELMO_NS {
 
-class CScene : public CK34Device {
+class CScene : public CSequenceItem {
  public:
   explicit CScene(CK34Device* master);
-  CScene(const CScene&) = delete;
-  CScene& operator=(const CScene&) = delete;
 
-  void SetIndex(unsigned short index) override { mIndex = index; }
-  uchar PostInit() override;
-  void SyncDataWithDevice() override;
-  void RequestNameFromDevice() override;
-  uchar OnReply(CVelmoMsg* msg) override;
-  uchar OnDone(CVelmoMsg* msg) override;
-  uchar DeleteDeviceItem() override;
-  // The new name is shown once the unit confirms it; a refused rename warns and keeps the old.
-  void Rename(std::string name) override;
-  // Writes the item's bytes into `file`; true only when they arrived whole.
-  uchar Upload(CFile* file) override;
-  uint32_t GetFileType() override;
-  std::string GetMenuItemText(unsigned short index) override;
-  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  uchar OnMenuCommand(unsigned short index) override;
-
-  unsigned short GetIndex() const { return mIndex; }
-
- private:
-  unsigned short mIndex = 0;
+ protected:
+  int BuildNameRequest(uint8_t* buffer, size_t capacity, unsigned short index) override;
+  bool DeleteOnUnit(CVelmoMsg& msg, unsigned short index) override;
+  bool RenameOnUnit(CVelmoMsg& msg, unsigned short index, const std::string& name) override;
+  void ShiftFollowing(unsigned short deleted) override;
 };
 
 }  // namespace VELMO_NS

@@ -1,0 +1,120 @@
+#include "CSequenceItem.h"
+
+#include <vector>
+
+#include "CFolderNode.h"
+#include "CHub.h"
+#include "COSConnect.h"
+#include "CVelmoException.h"
+
+namespace VELMO_NS {
+
+CSequenceItem::CSequenceItem(CK34Device* master, const SSequenceItemKind& kind) : CK34Device(master), mKind(kind) {
+  mName = "--";
+  mNodeType = kind.nodeType;
+  mCaps = kCapRename | kCapDelete | kCapUpload;  // 11
+  mIconID = kind.iconID;
+}
+
+uchar CSequenceItem::PostInit() {
+  SyncDataWithDevice();
+  return 1;
+}
+
+void CSequenceItem::SyncDataWithDevice() {
+  RequestNameFromDevice();
+  K34StatusText(mKind.statusText + mName);
+}
+
+void CSequenceItem::RequestNameFromDevice() {
+  if (mIndex == kNoItemIndex) return;
+  mName.clear();
+  CVelmoMsg msg(this, 80, 1);
+  const unsigned short index = mIndex;
+  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return BuildNameRequest(b, c, index); });
+}
+
+uchar CSequenceItem::OnReply(CVelmoMsg* msg) {
+  const COlderReply r = ReplyIn(msg);
+  if (r.Section() != mKind.section || r.Op() != mKind.nameOp) VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+  if (auto name = r.Name(0)) mName = *name;
+  return 1;
+}
+
+uchar CSequenceItem::DeleteDeviceItem() {
+  const unsigned short index = mIndex;
+  Callback(eCBOperationConfirmed, nullptr);
+  CVelmoMsg msg(this, 80, 1);
+  if (!DeleteOnUnit(msg, index)) return 0;
+  ShiftFollowing(index);
+  mIndex = kNoItemIndex;
+  return 1;
+}
+
+uchar CSequenceItem::OnDone(CVelmoMsg* msg) {
+  const COlderReply r = ReplyIn(msg);
+  if (!r.Valid()) return 0;
+  if (r.Section() == mKind.section && r.Op() == mKind.renamedOp) {
+    // The name as the unit stores it, so that the list and the unit keep matching.
+    mName = CNorvQ7750SysEx::UnitName(mPendingName);
+    RefreshView();
+  }
+  return 1;
+}
+
+void CSequenceItem::Rename(std::string name) {
+  if (mIndex == kNoItemIndex) return;
+  mPendingName = std::move(name);
+  CVelmoMsg msg(this, 80, 1);
+  if (!RenameOnUnit(msg, mIndex, mPendingName)) WarnUser(mKind.renameWarning, 0);
+  RefreshView();
+}
+
+uchar CSequenceItem::Upload(CFile* file) {
+  CK34Device* master = GetMaster();
+  if (!master || !file || mIndex == kNoItemIndex) return 0;
+  CVelmoMsg msg(this, 80, 0);
+  msg.SetKind(mKind.transferKind);
+  msg.SetDeviceID(GetDeviceID());
+  msg.SetItemHandle(mIndex);
+  msg.SetReply(reinterpret_cast<unsigned char*>(file));
+  master->SendIOMessage(&msg, 0);
+  // Only an item that arrived whole counts as saved.
+  return msg.GetStatus() == COlderReply::kDone ? 1 : 0;
+}
+
+uint32_t CSequenceItem::GetFileType() { return mKind.fileType; }
+
+std::string CSequenceItem::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: return "Delete";
+    case 1: return "Rename";
+    default: return "";
+  }
+}
+
+unsigned short CSequenceItem::GetMenuItemFlags(unsigned short index, uchar) { return index <= 1 ? 2 : 0; }
+
+uchar CSequenceItem::OnMenuCommand(unsigned short index) {
+  if (index == 0) {
+    COSConnect* os = CHub::mpOSConnect;
+    if (!os || !os->GetConfirmation("Are you sure you want to do this ?")) return 1;
+    // Deleting renumbers the following items: the selection is taken before anything goes.
+    std::vector<CK34Device*> items;
+    CNode* parent = GetParent();
+    for (CNode* n = parent ? parent->GetChild() : this; n; n = n->GetSibling()) {
+      if (n == this || n->IsSelected())
+        if (auto* d = dynamic_cast<CK34Device*>(n)) items.push_back(d);
+      if (!parent) break;
+    }
+    for (CK34Device* d : items) {
+      if (EscapePressed()) break;
+      d->DeleteDeviceItem();
+    }
+  } else if (index == 1) {
+    Callback(eCBEditLabel, this);
+  }
+  return 1;
+}
+
+}  // namespace VELMO_NS
