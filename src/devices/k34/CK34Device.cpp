@@ -1,6 +1,7 @@
 #include "CK34Device.h"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 
@@ -847,6 +848,20 @@ void CK34Device::AuditionProgramInCurrentMulti(CProgram* program, uint8_t note, 
     multi->AuditionProgram(program, note, velocity);
   else
     program->PlayNote(note, velocity);
+}
+
+void CK34Device::DeleteThisAndSelectedSiblings() {
+  std::vector<CK34Device*> items;
+  CNode* parent = GetParent();
+  for (CNode* n = parent ? parent->GetChild() : this; n; n = n->GetSibling()) {
+    if (n == this || n->IsSelected())
+      if (auto* d = dynamic_cast<CK34Device*>(n)) items.push_back(d);
+    if (!parent) break;
+  }
+  for (CK34Device* d : items) {
+    if (EscapePressed()) break;
+    d->DeleteDeviceItem();
+  }
 }
 
 }  // namespace VELMO_NS

@@ -171,6 +171,9 @@ class CK34Device : public CBaseDevice {
   // Plays (velocity above 0) or stops (velocity 0) a note on the program through the unit's
   // current multi, or on the program alone when no multi is current.
   void AuditionProgramInCurrentMulti(CProgram* program, uint8_t note, uint8_t velocity);
+  // Deletes this item and its selected siblings on the unit, in list order, until Esc. The
+  // selection is taken before anything goes, because deleting renumbers the following items.
+  void DeleteThisAndSelectedSiblings();
 
   // Programs made from other programs' files (the file readers call these). Both ask before
   // replacing a program of the same name. The program-file import creates the program with

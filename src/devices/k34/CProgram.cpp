@@ -363,17 +363,7 @@ uchar CProgram::OnMenuCommand(unsigned short index) {
       break;
     case 1: {
       if (!OS() || !OS()->GetConfirmation(kConfirm)) break;
-      std::vector<CK34Device*> items;
-      CNode* parent = GetParent();
-      for (CNode* n = parent ? parent->GetChild() : this; n; n = n->GetSibling()) {
-        if (n == this || n->IsSelected())
-          if (auto* d = dynamic_cast<CK34Device*>(n)) items.push_back(d);
-        if (!parent) break;
-      }
-      for (CK34Device* d : items) {
-        if (EscapePressed()) break;
-        d->DeleteDeviceItem();
-      }
+      DeleteThisAndSelectedSiblings();
       break;
     }
     case 2:

@@ -99,18 +99,7 @@ uchar CSequenceItem::OnMenuCommand(unsigned short index) {
   if (index == 0) {
     COSConnect* os = CHub::mpOSConnect;
     if (!os || !os->GetConfirmation("Are you sure you want to do this ?")) return 1;
-    // Deleting renumbers the following items: the selection is taken before anything goes.
-    std::vector<CK34Device*> items;
-    CNode* parent = GetParent();
-    for (CNode* n = parent ? parent->GetChild() : this; n; n = n->GetSibling()) {
-      if (n == this || n->IsSelected())
-        if (auto* d = dynamic_cast<CK34Device*>(n)) items.push_back(d);
-      if (!parent) break;
-    }
-    for (CK34Device* d : items) {
-      if (EscapePressed()) break;
-      d->DeleteDeviceItem();
-    }
+    DeleteThisAndSelectedSiblings();
   } else if (index == 1) {
     Callback(eCBEditLabel, this);
   }
