@@ -160,9 +160,9 @@ void FakeK34Unit::OnRaw(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n) 
     if (word & 0x01000000u) usb.PushRead(mNotification);
   } else if (n == 1 && data[0] == 0x50) {  // meters
     usb.PushRead(mMeters);
-  } else if (n == 1 && data[0] == 0x01) {  // display image, then one more byte
+  } else if (n == 1 && data[0] == 0x01) {  // display image, then the LED byte
     usb.PushRead(mDisplay);
-    usb.PushRead(Bytes{0});
+    usb.PushRead(Bytes{mDisplayLeds});
   } else if (n == 3 && IsUploadRequest(data[0])) {
     const uint16_t item = static_cast<uint16_t>((data[1] << 8) | data[2]);
     auto it = mItems.find({data[0], item});

@@ -136,6 +136,7 @@ class FakeK34Unit {
   std::vector<std::pair<uint32_t, uint32_t>> mDownloadPlan;
   std::vector<uint8_t> mAcks;       // every acknowledgement byte the computer sent
   Bytes mDisplay = Bytes(9600, 0);  // display image for the display read
+  uint8_t mDisplayLeds = 0;          // the LED byte sent after the display image
 
   // ---- Faults ----
   unsigned mBusyFrames = 0;   // F0 F7 frames before every reply

@@ -130,7 +130,15 @@ class FakeW26Unit {
   void ScriptFor(Bytes match, Behaviour b) { mScripts.push_back({std::move(match), std::move(b)}); }
   // Transfers sent when a write that is not a packet starts with `match` (display requests
   // and other short orders the model does not know).
-  void OnRaw(Bytes match, std::vector<Bytes> transfers) { mRawAnswers.push_back({std::move(match), std::move(transfers)}); }
+  // A later answer for the same match replaces the earlier one.
+  void OnRaw(Bytes match, std::vector<Bytes> transfers) {
+    for (auto& [m, t] : mRawAnswers)
+      if (m == match) {
+        t = std::move(transfers);
+        return;
+      }
+    mRawAnswers.push_back({std::move(match), std::move(transfers)});
+  }
   // Asked first for every request frame: an answer replaces the model's (the scripted
   // options still apply); no answer lets the model reply.
   std::function<std::optional<Bytes>(const Bytes& frame)> mAnswerHook;
