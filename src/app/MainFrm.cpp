@@ -1270,8 +1270,9 @@ bool CMainFrame::ApplyPlacementText(QWidget* window, const std::string& text) {
   wp.rcNormalPosition = CRect();
   if (!CComCtrls::PlacementFromText(text, wp)) return false;
   // A placement whose rectangle could not be read (or is too small to use) is ignored.
-  const CRect& r = wp.rcNormalPosition;
-  if (r.Width() < 50 || r.Height() < 50) return false;
+  if (wp.rcNormalPosition.Width() < 50 || wp.rcNormalPosition.Height() < 50) return false;
+  // The profile is a text anyone may edit: the window stays on the screens as they are now.
+  const CRect r = CComCtrls::KeepOnScreen(wp.rcNormalPosition);
   window->setGeometry(r.left, r.top, r.Width(), r.Height());
   if (wp.showCmd == SW_SHOWMAXIMIZED) window->setWindowState(window->windowState() | Qt::WindowMaximized);
   return true;

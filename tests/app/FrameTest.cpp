@@ -2,13 +2,16 @@
 // the status line and progress bar, the send-back question and closing.
 #include <gtest/gtest.h>
 
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -374,6 +377,12 @@ TEST(MainFrame, PlacementTextRoundTrips) {
   QWidget other;
   ASSERT_TRUE(CMainFrame::ApplyPlacementText(&other, text));
   EXPECT_EQ(other.geometry(), QRect(10, 20, 290, 380));
+  // A placement edited by hand to a huge window far away opens on the screen.
+  ASSERT_TRUE(CMainFrame::ApplyPlacementText(
+      &other, "swp 00000001-0000001-0000001-0000001-0000001" "00000000" "00000005" "00000005" "99999999" "99999999"));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(other.geometry())) << other.geometry().width() << "x" << other.geometry().height();
+  EXPECT_EQ(CMainFrame::PlacementText(&other).size(), 84u) << "what is saved back reads as a placement again";
   for (const char* bad : {"invalid", "swp 0000", "swp ", "xyz 00000001-0000001-0000001-0000001-00000010000000000000010000000200000030000000400"})
     EXPECT_FALSE(CMainFrame::ApplyPlacementText(&other, bad)) << bad;
 }
