@@ -181,6 +181,17 @@ Item* FakeW26Unit::FindItemAnywhere(uint32_t handle) {
   return nullptr;
 }
 
+void FakeW26Unit::Changed(uint8_t section) {
+  // The poll's folder bits: 0 multis, 1 programs, 2 samples, 4 MIDI files.
+  switch (section) {
+    case 0x18: mChanges |= 0x01; break;
+    case 0x14: mChanges |= 0x02; break;
+    case 0x1C: mChanges |= 0x04; break;
+    case 0x28: mChanges |= 0x10; break;
+    default: break;
+  }
+}
+
 void FakeW26Unit::Populate() {
   Item& m1 = AddItem(0x18, "Multi One", 0x0201);
   m1.parts = 2;
@@ -270,6 +281,9 @@ void FakeW26Unit::OnRawWrite(const uint8_t* d, size_t n) {
       if (!mPollWords.empty()) {
         word = mPollWords.front();
         mPollWords.pop_front();
+      } else if (mReportChanges) {
+        word = mChanges;
+        mChanges = 0;
       }
       Send(BE32(word));
       if (word & 0x01000000u) Send(Bytes(mActivity, mActivity + 128));
@@ -495,17 +509,20 @@ Bytes FakeW26Unit::AnswerFolder(const Bytes& f) {
     case 0x09:
       items.clear();
       mCurrent[sec] = kNoHandle;
+      Changed(sec);
       return D();
     case 0x0B: {
       auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.handle == handle; });
       if (it == items.end()) return E(2);
       items.erase(it);
       if (mCurrent[sec] == handle) mCurrent[sec] = kNoHandle;
+      Changed(sec);
       return D();
     }
     case 0x0D:
       if (Item* it = FindItem(sec, handle)) {
         it->name = ReadText(f, 10);
+        Changed(sec);
         return D();
       }
       return E(2);
@@ -514,6 +531,7 @@ Bytes FakeW26Unit::AnswerFolder(const Bytes& f) {
       return D();
     case 0x18:
       items.erase(std::remove_if(items.begin(), items.end(), [](const Item& i) { return i.tagged; }), items.end());
+      Changed(sec);
       return D();
     case 0x40:
       if (sec == 0x14 || sec == 0x18) {
@@ -523,6 +541,7 @@ Bytes FakeW26Unit::AnswerFolder(const Bytes& f) {
           it.partPrograms = {""};
           it.partStates = {0};
         }
+        Changed(sec);
         return R(V::U28(it.handle));
       }
       return D();
@@ -903,6 +922,7 @@ void FakeW26Unit::FinishDownload() {
         Item& it = AddItem(sec, name);
         it.data = mDown.data;
         handle = it.handle;
+        Changed(sec);
       }
     } else {
       mDiskFiles[mDown.name] = mDown.data;

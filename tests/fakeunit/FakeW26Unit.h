@@ -142,8 +142,12 @@ class FakeW26Unit {
   // Asked first for every request frame: an answer replaces the model's (the scripted
   // options still apply); no answer lets the model reply.
   std::function<std::optional<Bytes>(const Bytes& frame)> mAnswerHook;
-  // Status words answered to polls, in order (0 once they run out).
+  // Status words answered to polls, in order; once they run out, what changed since the last
+  // poll (a folder bit for each memory folder whose items were created, deleted, renamed or
+  // loaded), as a real unit reports it, or 0.
   std::deque<uint32_t> mPollWords;
+  uint32_t mChanges = 0;
+  bool mReportChanges = true;
   uint8_t mActivity[128] = {};
 
   // ---- The model ----
@@ -213,6 +217,8 @@ class FakeW26Unit {
   enum class Mode { Idle, Uploading, Downloading };
 
   void Send(Bytes transfer);
+  // Notes that the items of a memory folder (by its section) changed.
+  void Changed(uint8_t section);
   void OnFrame(const Bytes& frame);
   void OnRawWrite(const uint8_t* d, size_t n);
   std::optional<Behaviour> TakeScript(const Bytes& frame);

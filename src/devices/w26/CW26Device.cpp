@@ -180,7 +180,11 @@ uchar CW26Device::OnError(CW26Msg* msg) {
   DebugLog::Out(" ***** W26 ERROR number %d\n", static_cast<int>(code));
   if (mpErrorReporter) mpErrorReporter->SetPendingError(code);
   const std::string text = CTransferErrorReporter::GetErrorText(code);
-  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText(text);
+  if (CNode::mpHub && CHub::mpOSConnect) {
+    CHub::mpOSConnect->OnStatusText(text);
+    // A load that fails on this refusal is reported with the unit's reason.
+    CHub::mpOSConnect->NoteTransferError(text);
+  }
   DebugLog::Out(" ***** W26 SYS EX ERROR ->%s\n", text.c_str());
   return 1;
 }

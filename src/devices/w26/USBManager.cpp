@@ -476,10 +476,20 @@ bool USBManager::UploadItem(CUSBConnect* link, CVelmoMsg* msg) {
     if (fileFailed || cancelled) SetAbortFlag();
   }
   if (kind != 11) mpBusy->Hide();
-  if (fileFailed)
-    MessageBox("velmo", fileError);
-  else if (!success)
-    MessageBox("velmo error", Format("There was a problem transferring the file %s", fileName));
+  // The caller reports the failed file once, with the reason noted here; a transfer the user
+  // stopped is no error at all.
+  COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr;
+  if (cancelled) {
+    if (os) os->NoteUserCancel();
+    StatusText("Transfer cancelled");
+  } else if (fileFailed) {
+    if (os) os->NoteTransferError(fileError);
+    else MessageBox("velmo", fileError);
+  } else if (!success) {
+    const std::string reason = Format("There was a problem transferring the file %s", fileName);
+    if (os) os->NoteTransferError(reason);
+    else MessageBox("velmo error", reason);
+  }
   return success;
 }
 
