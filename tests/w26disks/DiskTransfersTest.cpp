@@ -435,6 +435,33 @@ TEST_F(CopyToPC, NamesFromTheUnitNeverLeaveTheDestination) {
   EXPECT_NE(ui.host.boxes.back().text.find("2 name(s) that cannot be used here skipped"), std::string::npos);
 }
 
+TEST_F(CopyToPC, AFolderThatHoldsItselfIsCopiedOnlySoDeep) {
+  OpenDrive();
+  // Below Drums the unit lists one folder "Loop" in every folder, for ever.
+  unit.mAnswerHook = [this, model = unit.mAnswerHook](const Bytes& f) -> std::optional<Bytes> {
+    const bool inLoop = unit.mDiskPath == std::vector<std::string>{"Drums"};
+    if (f.size() > 9 && f[2] == 0x5E && f[6] == 0x10 && inLoop) {
+      switch (f[7]) {
+        case 0x10: return Reply('R', 0x10, {1, 0});
+        case 0x12: return Reply('R', 0x12, Text("Loop"));
+        case 0x13: return Reply('D', 0x13);
+        case 0x14: return Reply('D', 0x14);
+        case 0x20: return Reply('R', 0x20, {0, 0});
+      }
+    }
+    return model ? model(f) : std::nullopt;
+  };
+  SaveDrums();
+  size_t depth = 0;
+  for (const auto& [rel, bytes] : Tree(destination)) {
+    const size_t loops = static_cast<size_t>(std::count(rel.begin(), rel.end(), '/'));
+    depth = std::max(depth, loops);
+  }
+  EXPECT_GE(depth, static_cast<size_t>(w26::CExtFolder::kMaxCopyDepth));
+  EXPECT_LE(depth, static_cast<size_t>(w26::CExtFolder::kMaxCopyDepth) + 1);
+  EXPECT_TRUE(Said("name(s) that cannot be used here skipped"));
+}
+
 // A copy that ends early leaves no file that looks whole, and the unit is brought back to a
 // known folder: the next request opens the folder's path afresh.
 class CutShort : public CopyToPC {

@@ -300,10 +300,7 @@ uchar CExtFile::SaveToPC(SaveToData* destination) {
   if (!destination || !destination->mpPath || !CNode::mpHub) return 0;
   if (auto* parent = dynamic_cast<CExtFolder*>(mpParent); parent && !parent->OnFolderSelected()) return 0;
   std::string path;
-  if (!MakeLocalPath(*destination->mpPath, mName, &path)) {
-    RecordCopy(false, mName);
-    return 0;
-  }
+  if (!MakeLocalPath(*destination->mpPath, mName, &path)) return 0;
   if (os && !os->DoOverwriteFile(path, destination->mWarnOverwrite)) return 1;
   Busy(true);
   const FetchResult result = FetchToPC(this, mName, mSize, path);
