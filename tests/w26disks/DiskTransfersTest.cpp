@@ -52,6 +52,7 @@ class Transfers : public Disks {
           return escapeWhen && escapeWhen() ? 1u : 0u;
         case eCBGetSaveDestination:
           if (!destination.empty()) static_cast<SaveToData*>(arg)->mpPath = new std::string(destination);
+          static_cast<SaveToData*>(arg)->mWarnOverwrite = warnOverwrite;
           return 0u;
         default:
           return std::nullopt;
@@ -87,6 +88,7 @@ class Transfers : public Disks {
   w26::CExtFolder* drums = nullptr;
   std::string destination;
   bool refuseFolders = false;
+  uchar warnOverwrite = 0;
   std::function<bool()> escapeWhen;  // Esc counts as pressed while this answers true
   // Whether the status line or a message box said something containing `text`.
   bool Said(const std::string& text) const {
@@ -407,6 +409,32 @@ TEST_F(CopyToPC, NestedFoldersArriveWholeAndTheWalkComesBack) {
   unit.mDiskFiles["Kick.wav"] = Bytes(300, 0x4B);
   kick->OnMenuCommand(w26::CExtFile::kMenuSaveToPC);
   EXPECT_EQ(velmo::test::ReadFile(destination + "/Kick.wav"), std::string(300, 'K'));
+}
+
+TEST_F(CopyToPC, FilesOnTheComputerAreReplacedOnlyWhenTheUserSaysSo) {
+  OpenDrive();
+  warnOverwrite = 1;
+  struct Case {
+    const char* what;
+    int answer;
+    const char* snare;  // Snare.wav afterwards
+    bool hatCopied;     // the next file
+  } cases[] = {
+      {"no", COSHost::kOverwriteNo, "old", true},
+      {"yes", COSHost::kOverwriteYes, "snare-bytes", true},
+      {"abort", COSHost::kOverwriteAbort, "old", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(destination + "/Drums");
+    fs::create_directory(destination + "/Drums");
+    velmo::test::WriteFile(destination + "/Drums/Snare.wav", "old");
+    ui.host.overwriteAnswers = {c.answer};
+    SaveDrums();
+    EXPECT_EQ(velmo::test::ReadFile(destination + "/Drums/Snare.wav"), c.snare);
+    EXPECT_EQ(fs::exists(destination + "/Drums/Hat.wav"), c.hatCopied);
+  }
+  EXPECT_EQ(ui.host.overwriteTexts.back(), "Do you want to overwrite this file : Snare.wav ?");
 }
 
 TEST_F(CopyToPC, NamesFromTheUnitNeverLeaveTheDestination) {
