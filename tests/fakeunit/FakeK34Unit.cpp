@@ -201,7 +201,9 @@ void FakeK34Unit::SendNextChunk(velmo::FakeUsbUnit& usb, bool cancelled) {
   ++mChunkIndex;
   for (unsigned i = 0; i < mNorVBeforeChunks; ++i) usb.PushRead(Bytes{'N', 'o', 'r', 'V'});
   usb.PushRead(PutBE32(length));
-  if (length == 0) {
+  // A hostile length far beyond any chunk is refused by the computer before it reads on: its
+  // bytes are not made (gigabytes of zeros would only fill the test machine's memory).
+  if (length == 0 || length > (1u << 20)) {
     mMode = Mode::Idle;
     return;
   }

@@ -318,7 +318,9 @@ void FakeW26Unit::OnRawWrite(const uint8_t* d, size_t n) {
     }
     case 0x41: {
       std::string name(reinterpret_cast<const char*>(d + 1), strnlen(reinterpret_cast<const char*>(d + 1), n - 1));
-      auto f = mDiskFiles.find(name);
+      // A file of the current folder ("A/B/name") before one known by its name alone.
+      auto f = mDiskFiles.find(DiskPathOf(name));
+      if (f == mDiskFiles.end()) f = mDiskFiles.find(name);
       if (f == mDiskFiles.end()) {
         Send(Header(1, 0));
         return;
@@ -812,6 +814,12 @@ Bytes FakeW26Unit::AnswerOlder(const Bytes& f) {
 
 // ---- Transfers to the computer ----
 
+std::string FakeW26Unit::DiskPathOf(const std::string& name) const {
+  std::string path;
+  for (const std::string& part : mDiskPath) path += part + "/";
+  return path + name;
+}
+
 void FakeW26Unit::StartUpload(const Bytes& data) {
   mMode = Mode::Uploading;
   mUpData = data;
@@ -878,7 +886,26 @@ void FakeW26Unit::StartDownload(const uint8_t* d, size_t n) {
   DownloadNextRequest();
 }
 
+void FakeW26Unit::ResetTransfer() {
+  mMode = Mode::Idle;
+  mForcedRequests.clear();
+  mDownForced = false;
+  mDownAwaitAck = false;
+}
+
 void FakeW26Unit::DownloadNextRequest() {
+  if (!mForcedRequests.empty()) {
+    const auto [offset, length] = mForcedRequests.front();
+    mForcedRequests.pop_front();
+    mDownForced = true;
+    mDownCur = std::min<size_t>(offset, mDown.size);
+    mDownLen = length;
+    mDownWant = std::min<size_t>(length, mDown.size - mDownCur);
+    mDownAwaitAck = mDownWant == 0;
+    Send(Header(offset, length));
+    return;
+  }
+  mDownForced = false;
   if (mDownOffset >= mDown.size) {
     FinishDownload();
     return;
@@ -899,7 +926,7 @@ void FakeW26Unit::OnDownloadData(const uint8_t* d, size_t n) {
       mMode = Mode::Idle;
       return;
     }
-    mDownOffset += mDownLen;
+    if (!mDownForced) mDownOffset += mDownLen;
     DownloadNextRequest();
     return;
   }
@@ -926,6 +953,14 @@ void FakeW26Unit::FinishDownload() {
       }
     } else {
       mDiskFiles[mDown.name] = mDown.data;
+      // The file lands in the current folder of the selected drive.
+      if (DiskFolder* cur = CurrentDiskFolder()) {
+        auto same = std::find_if(cur->files.begin(), cur->files.end(), [&](const auto& e) { return e.first == mDown.name; });
+        if (same != cur->files.end())
+          same->second = mDown.size;
+        else
+          cur->files.push_back({mDown.name, mDown.size});
+      }
     }
     Bytes answer{mDownloadStatus};
     Append(answer, BE32(handle));

@@ -559,6 +559,7 @@ bool USBManager::DownloadItem(CUSBConnect* link, CVelmoMsg* msg) {
   const uint32_t chunkMax = WriteChunkFor(link->WritePipe());
   std::vector<uint8_t> chunk(chunkMax);
   uint64_t total = 0;
+  uint64_t requested = 0;
   uint8_t lastAck = 0x00;
   bool cancelled = false, failed = false;
   for (;;) {
@@ -577,8 +578,10 @@ bool USBManager::DownloadItem(CUSBConnect* link, CVelmoMsg* msg) {
     }
     const uint32_t offset = GetBE32(req);
     const uint32_t length = GetBE32(req + 4);
-    // The unit asks only for bytes of the file it was told about.
-    if (uint64_t(offset) + length > size) {
+    requested += length;
+    // The unit asks only for bytes of the file it was told about, something each time, and
+    // not for ever: a unit that keeps asking again is not served without end.
+    if (length == 0 || uint64_t(offset) + length > size || requested > 2ull * size) {
       DebugLog::Out("**** request %u+%u outside the file of %u bytes\n", offset, length, size);
       USB_FAIL(eNVErrFileTransferFailed);
     }
