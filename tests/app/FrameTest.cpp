@@ -181,6 +181,35 @@ TEST(MainFrame, FailedTransfersGiveOneSummaryOnTheNextIdlePass) {
   EXPECT_EQ(prompts.boxes.size(), 2u);
 }
 
+// A failure says why; what fails because the user pressed Esc is no failure, and the run ends
+// with at most one word that it was cancelled.
+TEST(MainFrame, FailuresSayWhyAndACancelIsNoError) {
+  auto frame = MakeFrame();
+  IFakeDevice* fake = Fake();
+  PromptRecorder prompts;
+  COSConnect* os = CHub::mpOSConnect;
+  ASSERT_NE(os, nullptr);
+  os->NoteTransferError("No space left on device");
+  fake->ReportTransferFailed("/x/full.wav");
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, "1 file transfer failed \n/x/full.wav\nNo space left on device");
+
+  os->NoteUserCancel();
+  fake->ReportTransferFailed("/x/stopped.wav");
+  fake->ReportTransferFailed("/x/never.wav");
+  EXPECT_EQ(frame->FailedTransferCount(), 0);
+  frame->DoIdle();
+  EXPECT_EQ(prompts.boxes.size(), 1u) << "no box for a cancel";
+  ASSERT_NE(frame->StatusBar(), nullptr);
+  EXPECT_EQ(frame->StatusBar()->Message(), "Transfer cancelled");
+  EXPECT_FALSE(os->UserCancelled()) << "the next operation starts afresh";
+  fake->ReportTransferFailed("/y/later.wav");
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 2u);
+  EXPECT_EQ(prompts.boxes[1].text, "1 file transfer failed \n/y/later.wav");
+}
+
 TEST(MainFrame, IdleDeletesOneFlaggedDevicePerPass) {
   auto frame = MakeFrame("Memory/\nMemory/Samples/", 3);
   IFakeDevice* fake = Fake();
