@@ -89,6 +89,11 @@ class FakeK34Unit {
   // Status words of successive polls (0 once the queue is empty) and the notification block
   // sent after a word with bit 0x01000000.
   std::deque<uint32_t> mPollWords;
+  // Once the scripted words run out, polls answer what changed since the last poll, as a real
+  // unit does: a bit per memory list whose items were created, deleted, renamed or loaded
+  // (0x01 multis, 0x02 programs, 0x04 samples, 0x08 scenes, 0x10 MIDI files, 0x20 set lists).
+  uint32_t mChanges = 0;
+  bool mReportChanges = true;
   Bytes mNotification = Bytes(128, 0);
   Bytes mMeters = Bytes(32, 0);
 
