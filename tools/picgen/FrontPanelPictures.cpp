@@ -107,7 +107,7 @@ QImage NewerSkin() {
   ring.setColorAt(0.92, QColor(30, 32, 36));
   p.setBrush(ring);
   p.drawEllipse(QPointF(580.5, 71), 46, 46);
-  Print(p, QRectF(520, 114, 18, 8), "EDIT", 6, kPrintDim);
+  Print(p, QRectF(515, 121, 22, 8), "EDIT", 6, kPrintDim);
   Print(p, QRectF(516, 16, 22, 8), "REC", 6, kPrintDim);
   Well(p, QRectF(530, 134, 114, 62), 6);
   Print(p, QRectF(548, 157, 34, 9), "UNDO", 7, kPrintDim);
