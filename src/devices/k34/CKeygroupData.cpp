@@ -333,6 +333,10 @@ void CKeygroupData::SetZoneFlag(int zone, int32_t value) {
   if (data && data->GetCurrentKeygroup() == mIndex + 1u) UpdateEditor();
 }
 
+void CKeygroupData::ClearKeygroupFlag() {
+  for (int z = 0; z < int(kZoneCount); ++z) StoreValue(ZoneAt(z) + kZoneFlagPos, 16, 0);
+}
+
 bool CKeygroupData::SendToSampler(bool lowFirst) {
   if (!mpProgram) return false;
   const unsigned programNumber = mpProgram->GetIndex(), keygroup = mIndex + 1u;

@@ -140,4 +140,6 @@ void CMemSmpFolder::OnFolderChanged() {
   master->BroadcastMessageToChildren(&msg);
 }
 
+void CMemSmpFolder::OnDropped(DropData* drop) { SaveMemoryFolderOnDrop(this, drop, 3, "Saving samples"); }
+
 }  // namespace VELMO_NS

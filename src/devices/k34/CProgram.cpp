@@ -1,6 +1,8 @@
 #include "CProgram.h"
 
+#include "CMulti.h"
 #include <strings.h>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdio>
@@ -501,6 +503,12 @@ void CProgram::SetKeygroupCount(unsigned short count) {
   mKeygroupCount = static_cast<unsigned short>(std::min<size_t>(count, kMaxKeygroups));
 }
 
+bool CProgram::ImportVOTAFile(const CVOTAProgramFile& file) {
+  CK34BusyCursor busy;
+  if (CProgramData* data = GetProgramData()) data->ImportVOTAProgram(file);
+  return true;
+}
+
 CProgramData* CProgram::GetProgramData() {
   if (!mpData) mpData = std::make_unique<CProgramData>(this);
   return mpData.get();
@@ -539,6 +547,19 @@ void CProgram::PlayNote(uint8_t note, uint8_t velocity) {
   msg.SetKind(1);
   msg.SetDataLen(static_cast<uint32_t>(n));
   master->SendIOMessage(&msg, 0);
+}
+
+void CProgram::OnDropped(DropData* drop) {
+  if (!drop || !drop->mpTarget || drop->mpTarget->GetDeviceNode() != GetDeviceNode()) return;
+  if (drop->mpTarget->GetNodeType() == eNodeMulti) {
+    auto* multi = dynamic_cast<CMulti*>(drop->mpTarget);
+    if (!multi || !drop->mpDetails) return;
+    uint16_t part = 0;
+    std::memcpy(&part, drop->mpDetails, sizeof part);
+    multi->SetPartProgramByName(mName, part);
+    return;
+  }
+  SaveMemoryItemOnDrop(this, drop, 2, mIndex, "Saving program : ");
 }
 
 }  // namespace VELMO_NS

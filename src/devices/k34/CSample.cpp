@@ -1,5 +1,6 @@
 #include "CSample.h"
 
+#include "CProgram.h"
 #include <strings.h>
 
 #include <cstdio>
@@ -501,6 +502,21 @@ uchar CSample::OnMenuCommand(unsigned short index) {
     default: break;
   }
   return 1;
+}
+
+void CSample::OnDropped(DropData* drop) {
+  if (!drop || !drop->mpTarget || drop->mpTarget->GetDeviceNode() != GetDeviceNode()) return;
+  if (drop->mpTarget->GetNodeType() == eNodeProgram) {
+    auto* program = dynamic_cast<CProgram*>(drop->mpTarget);
+    const auto* d = static_cast<const uint8_t*>(drop->mpDetails);
+    if (!program || !d) return;
+    if (d[2] != 0)
+      program->AddKeygroupForSample(mName, d[2], d[3] != 0);
+    else
+      program->SetZoneSampleName(mName, d[1], d[0] == 0xFF ? -1 : d[0]);
+    return;
+  }
+  SaveMemoryItemOnDrop(this, drop, 3, mIndex, "Saving sample : ");
 }
 
 }  // namespace VELMO_NS

@@ -72,6 +72,10 @@ class CSample : public CK34Device {
 
   // ---- Values ----
   unsigned short GetIndex() const { return mIndex; }
+  // Dropped on a disk folder or drive of the same unit the unit saves the sample there;
+  // dropped on a program's keyboard or zone in its editor (the details say where) it becomes
+  // that zone's sample or gets a keygroup of its own.
+  void OnDropped(DropData* drop) override;
   uint32_t GetLength() const { return mLength; }
   uint32_t GetSampleRate() const { return mSampleRate; }
   uint32_t GetPosition(unsigned i) const { return i < 4 ? mPositions[i] : 0; }
