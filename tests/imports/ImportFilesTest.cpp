@@ -277,3 +277,86 @@ TEST(ImportSeeds, SeedsAreWhatTheReadersExpect) {
     put("k34votafile", "cut", FileBytes(qxp.begin(), qxp.end() - 40));
   }
 }
+
+// ---- The earlier editor's values turned into this family's ----
+
+#include "VotaConversion.h"
+
+TEST(VotaValues, ConversionsAtTheirEdges) {
+  using namespace k34::vota;
+  EXPECT_EQ(Tuning(128), std::make_pair(0, 50));
+  EXPECT_EQ(Tuning(-128), std::make_pair(0, -50));
+  EXPECT_EQ(Tuning(-6400), std::make_pair(-25, 0));
+  EXPECT_EQ(Tuning(256 * 40), std::make_pair(36, 0));  // beyond the unit's range
+  EXPECT_EQ(Tuning(384), std::make_pair(1, 50));
+  struct Case {
+    int (*f)(int);
+    int in, out;
+  };
+  const Case cases[] = {
+      {Level, 30, 0},       {Level, 37, 10},    {Level, 5, 1},       {Level, 0, 0},     {Level, 255, 100},
+      {Pitch, 50, 7},       {Pitch, 10, 2},     {Pitch, 0, 0},       {Pitch, 200, 84},  {ModSource, 14, 11},
+      {ModSource, 11, 12},  {ModSource, 10, 10}, {ModSource, 99, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.f(c.in), c.out) << c.in;
+  EXPECT_EQ(Scale100(11), 16);
+  EXPECT_EQ(Scale100(-11), -15);
+  EXPECT_EQ(Scale100(127), 100);
+  EXPECT_EQ(Tenths(70), 100);
+  EXPECT_EQ(Tenths(-7), -10);
+  EXPECT_EQ(Tenths(-128), -127);  // held at the signed byte's range
+  EXPECT_EQ(Double(-60), -100);
+  EXPECT_EQ(Table(1, 0), 15);
+  EXPECT_EQ(Table(1, 15), 25);   // between 10->22 and 20->29
+  EXPECT_EQ(Table(2, 97), 98);   // between 95->96 and 99->100
+  EXPECT_EQ(Table(5, 200), 100);  // inputs past 99 are held at 99
+  EXPECT_EQ(Table(11, 40), Table(7, 40));
+}
+
+TEST(VotaValues, ProgramAndKeygroupValuesComeFromTheirBytes) {
+  using namespace k34::vota;
+  CVOTAProgramFile::Header h{};
+  h[15] = 200;  // program-change number out of range
+  h[25] = 37;
+  h[26] = 11;
+  h[65] = 128;  // tuning +0.5 semitone
+  h[97] = 3;
+  h[98] = 9;  // no wave of the earlier model: LFO 2's wave kept
+  h[110] = 50;
+  h[84] = 10;  // key follow routed to the filter: keygroup type 16 takes the amount
+  const SProgramValues p = ProgramValues(h);
+  EXPECT_EQ(p.progNum, 127);
+  EXPECT_EQ(p.program[0], 10);
+  EXPECT_EQ(p.program[1], 16);
+  EXPECT_EQ(p.program[12], 0);
+  EXPECT_EQ(p.program[13], 50);
+  EXPECT_EQ(p.program[22], 7);
+  EXPECT_EQ(p.program[20], 1);
+  EXPECT_EQ(p.lfo[3], 8);
+  EXPECT_FALSE(p.lfo[16].has_value());
+  EXPECT_EQ(p.lfo[23], 1);
+
+  CVOTAProgramFile::Record r{};
+  r[3] = 5;  // keys below 21 are raised
+  r[4] = 200;
+  r[151] = 30;
+  r[152] = 20;
+  const uint8_t zone[] = {11, 12, 13, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+  std::copy(std::begin(zone), std::end(zone), r.begin() + 34);
+  CVOTAProgramFile::ConvertName(r.data() + 34);
+  r[34 + 12] = 200;  // zone byte 12 held at 127
+  r[34 + 19] = 0;
+  r[34 + 24 + 19] = 7;  // unknown playback: kept
+  r[136] = 3;
+  const SKeygroupValues k = KeygroupValues(h, r);
+  EXPECT_EQ(k.params[0], 21 | (127 << 7));
+  EXPECT_EQ(k.params[16], 60);
+  EXPECT_EQ(k.params[17], 0);
+  EXPECT_EQ(k.params[18], 20);
+  EXPECT_EQ(k.zones[0].sampleName, "ABC");
+  EXPECT_EQ(k.zones[0].values[9], 127);
+  EXPECT_EQ(k.zones[0].values[7], 6);
+  EXPECT_FALSE(k.zones[1].values[7].has_value());
+  EXPECT_EQ(k.zones[0].values[2], 11);
+  EXPECT_EQ(k.zones[0].values[1], 64);
+}

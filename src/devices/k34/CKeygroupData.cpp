@@ -317,7 +317,8 @@ void CKeygroupData::SetZoneSampleName(std::string_view name, int zone, bool edit
   uint8_t* field = mBytes.data() + ZoneAt(zone) + kZoneNamePos;
   std::memset(field, 0, kNameSize);
   std::memcpy(field, stored.data(), stored.size());
-  RefreshZones();
+  // After a change on the unit the zones are read back; a name only kept is not overwritten.
+  if (send && mpProgram) RefreshZones();
 }
 
 void CKeygroupData::SetZoneFlag(int zone, int32_t value) {
