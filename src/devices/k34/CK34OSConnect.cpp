@@ -5,6 +5,8 @@
 
 #include "CK34Prefs.h"
 #include "CNode.h"
+#include "CSample.h"
+#include "CSamplePropertiesDlg.h"
 #include "K34Module.h"
 #include "Paths.h"
 #include "ResourceModule.h"
@@ -74,6 +76,18 @@ uchar CK34OSConnect::DoAuditionStopDlg(CNode* node) {
 bool CK34OSConnect::DoFileAuditionStopDlg(CNode* node) {
   DoAuditionStopDlg(node);
   return false;
+}
+
+uchar CK34OSConnect::DoSamplePropertiesDlg(CNode* sample) {
+  QWidget* main = CItemDialog::MainWindow();
+  if (main) main->setEnabled(false);
+  {
+    velmo::ResourceModuleSwitch resources(PluginResourceModule());
+    CSamplePropertiesDlg dlg(CItemDialog::FocusWindow(), dynamic_cast<CSample*>(sample));
+    dlg.exec();
+  }
+  if (main) main->setEnabled(true);
+  return 0;
 }
 
 void CK34OSConnect::DoPrefsDlg(CK34Prefs* prefs, CK34Device*) {

@@ -1,6 +1,5 @@
 #include "CProgram.h"
 
-#include "CMulti.h"
 #include <strings.h>
 #include <cstring>
 
@@ -15,6 +14,7 @@
 #include "CInternalMsg.h"
 #include "CK34OSConnect.h"
 #include "CKeygroupData.h"
+#include "CMulti.h"
 #include "COSConnect.h"
 #include "DebugLog.h"
 #include "CMemPrgFolder.h"

@@ -1,6 +1,5 @@
 #include "CSample.h"
 
-#include "CProgram.h"
 #include <strings.h>
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "CInternalMsg.h"
 #include "CK34OSConnect.h"
 #include "COSConnect.h"
+#include "CProgram.h"
 #include "CVelmoException.h"
 #include "DebugLog.h"
 
@@ -339,8 +339,7 @@ void CSample::AuditionWithStopDlg() {
 }
 
 void CSample::ShowProperties() {
-  // The properties dialog is not part of this plug-in yet; the list columns show the same
-  // values meanwhile.
+  if (CK34OSConnect* services = GetK34OSConnect()) services->DoSamplePropertiesDlg(this);
 }
 
 void CSample::EditInSampleEditor() {
