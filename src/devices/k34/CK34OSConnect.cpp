@@ -1,6 +1,7 @@
 #include "CK34OSConnect.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <QWidget>
 
 #include "CK34Prefs.h"
@@ -111,6 +112,12 @@ std::string CK34OSConnect::MakeFilePath(const std::string& folder, const std::st
   else if (nodeType == eNodeMulti) extension = ".nvm";
   std::string path = folder;
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  // A name without one visible character would give a hidden file such as ".wav".
+  const bool visible = std::any_of(name.begin(), name.end(), [](char c) { return c > 0x20 && c != 0x7F; });
+  if (!visible && *extension) {
+    const char* kind = nodeType == eNodeProgram ? "Program" : nodeType == eNodeSample ? "Sample" : "Multi";
+    return path + velmo::SafePathComponent(std::string("Unnamed ") + kind + extension);
+  }
   return path + velmo::SafePathComponent(name + extension);
 }
 
