@@ -1195,3 +1195,21 @@ TEST_F(K34DiskTransfers, WhatADiskFolderTakesAndAComputerFolderCopiedOntoIt) {
   EXPECT_EQ(dev->GetCurrentDiskFolder(), made);
   EXPECT_EQ(tree.at, "/Songs/New Kit");
 }
+
+TEST_F(K34DiskTransfers, AUnitThatVanishesDuringAFolderSaveLeavesNoPartialFileBehind) {
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  int sizes = 0;
+  tree.onRequest = [&](uint8_t op) {
+    if (op == 0x23 && ++sizes == 2) usb.mGone = true;  // unplugged once the first file is saved
+  };
+  songs->SetSelected(1);
+  songs->OnMenuCommand(CExtNode::kMenuSaveToPC);
+  EXPECT_EQ(ReadAll(out / "Songs" / "ONE.WAV"), "AAAAA");
+  EXPECT_FALSE(std::filesystem::exists(out / "Songs" / "TWO.MID"));
+  EXPECT_FALSE(HasPartFiles(out));
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_NE(host.boxes.back().text.find("it may have been unplugged"), std::string::npos);
+  EXPECT_TRUE(dev->IsPleaseDeleteMe());
+}
+

@@ -605,6 +605,17 @@ TEST_F(K34Samples, FolderSortsBySizeAndRate) {
 
 }  // namespace
 
+TEST_F(K34Samples, ASampleWithoutAVisibleNameShowsAStandIn) {
+  CMemSmpFolder* folder = Load({"Kick", "", " \x01"}, {{}, {}, {}});
+  std::vector<std::string> names;
+  for (CSample* s : Items(folder)) names.push_back(s->GetName());
+  EXPECT_EQ(names, (std::vector<std::string>{"Kick", "Sample 2", "Sample 3"}));
+  // Reading the folder again keeps the same nodes.
+  CSample* second = Items(folder)[1];
+  folder->UpdateFolder(false);
+  EXPECT_EQ(Items(folder)[1], second);
+}
+
 // ---- Properties dialog ----
 
 TEST_F(K34Samples, PropertiesDialogShowsTheSampleAndSendsOnlyWhatFitsItsRanges) {

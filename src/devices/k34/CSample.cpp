@@ -86,6 +86,12 @@ void CSample::RequestNameFromDevice() {
   Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleNameMsg(b, c, index); });
 }
 
+std::string CSample::ShownName(const std::string& unitName, unsigned short index) {
+  for (char c : unitName)
+    if (c > 0x20 && c != 0x7F) return unitName;
+  return "Sample " + std::to_string(index + 1u);
+}
+
 void CSample::SetChannels(uint8_t channels) {
   mChannels = channels;
   if (mChannels > 1) mIconID = kIconStereo;
@@ -98,7 +104,7 @@ uchar CSample::OnReply(CVelmoMsg* msg) {
   // Every value is taken only when the reply really holds it: a short reply changes nothing.
   switch (r.Op()) {
     case 0x11:
-      if (auto name = r.Name(0)) mName = *name;
+      if (auto name = r.Name(0)) mName = ShownName(*name, mIndex);
       break;
     case 0x30:
       if (auto v = r.Byte(0)) mMemoryType = *v;
