@@ -118,7 +118,7 @@ std::string CK34OSConnect::MakeFilePath(const std::string& folder, const std::st
     const char* kind = nodeType == eNodeProgram ? "Program" : nodeType == eNodeSample ? "Sample" : "Multi";
     return path + velmo::SafePathComponent(std::string("Unnamed ") + kind + extension);
   }
-  return path + velmo::SafePathComponent(name + extension);
+  return path + velmo::SafePathComponent(WithExtension(name, extension));
 }
 
 }  // namespace VELMO_NS
