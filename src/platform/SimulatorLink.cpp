@@ -97,16 +97,29 @@ void PutMessage(uint8_t* view, const uint8_t* data, size_t n) {
   if (n) std::memcpy(view + 2, data, n);
 }
 
-// A message's bytes, the length read from the other process bounded by the mapping.
-std::vector<uint8_t> GetMessage(const uint8_t* view, size_t size) {
+std::vector<uint8_t> GetMessage(const uint8_t* view, size_t size) { return SimulatorMessageIn(view, size); }
+
+// Only this user's objects are opened: another user's could feed the program anything.
+bool OwnedByMe(int fd) {
+  struct stat st {};
+  return fd >= 0 && fstat(fd, &st) == 0 && st.st_uid == geteuid();
+}
+
+constexpr size_t kPresenceSize = 64;
+constexpr size_t kFamilyBytes = 16;
+
+}  // namespace
+
+std::vector<uint8_t> SimulatorMessageIn(const uint8_t* view, size_t size) {
+  if (!view || size < 2) return {};
   size_t n = static_cast<size_t>(view[0]) | (static_cast<size_t>(view[1]) << 8);
   n = std::min(n, size - 2);
   return std::vector<uint8_t>(view + 2, view + 2 + n);
 }
 
-}  // namespace
-
 SimulatorNames SimulatorNames::For(std::string_view stem, std::string_view guid) {
+  const std::string user = std::string(stem) + "." + std::to_string(geteuid());
+  stem = user;
   SimulatorNames n;
   n.presence = Insert(stem, "", guid);
   n.inMap = Insert(stem, "_IN", guid);
@@ -129,7 +142,7 @@ bool SimulatorLink::Open() {
   Close();
   auto o = std::make_unique<SimulatorObjects>();
   o->presenceFd = shm_open(mNames.presence.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (o->presenceFd < 0) return false;
+  if (o->presenceFd < 0 || !OwnedByMe(o->presenceFd)) return false;
   // A running simulator holds its presence object locked; one that died left it unlocked.
   if (flock(o->presenceFd, LOCK_SH | LOCK_NB) == 0) {
     flock(o->presenceFd, LOCK_UN);
@@ -142,7 +155,12 @@ bool SimulatorLink::Open() {
   o->inFd = shm_open(mNames.inMap.c_str(), O_RDONLY | O_CLOEXEC, 0);
   o->outFd = shm_open(mNames.outMap.c_str(), O_RDWR | O_CLOEXEC, 0);
   // Every object must be there: a half-open link would write into nothing.
-  if (!o->inSignal || !o->outSignal || !o->protectIn || !o->protectOut || o->inFd < 0 || o->outFd < 0) return false;
+  if (!o->inSignal || !o->outSignal || !o->protectIn || !o->protectOut || !OwnedByMe(o->inFd) || !OwnedByMe(o->outFd))
+    return false;
+  char family[kFamilyBytes + 1] = {};
+  const ssize_t got = pread(o->presenceFd, family, kFamilyBytes, 0);
+  mFamily.clear();
+  for (ssize_t i = 0; i < got && family[i] >= 0x21 && family[i] < 0x7F; ++i) mFamily += family[i];
   o->inView = MapWhole(o->inFd, PROT_READ, &o->inSize);
   o->outView = MapWhole(o->outFd, PROT_READ | PROT_WRITE, &o->outSize);
   if (!o->inView || !o->outView) return false;
@@ -179,14 +197,34 @@ void SimulatorLink::Close() {
   mSurplus.clear();
 }
 
-SimulatorLink& ProcessSimulatorLink() {
-  static SimulatorLink link;
-  return link;
+namespace {
+std::string& ProcessStem() {
+  static std::string stem = SimulatorNames::kStem;
+  return stem;
+}
+}  // namespace
+
+void SetProcessSimulatorStem(std::string stem) { ProcessStem() = std::move(stem); }
+
+SimulatorLink& ProcessSimulatorLink(std::string_view family) {
+  static SimulatorLink w26(SimulatorNames::For(ProcessStem()));
+  static SimulatorLink k34(SimulatorNames::For(ProcessStem()));
+  return family == kSimFamilyK34 ? k34 : w26;
 }
 
-int SimLinkOpen() { return ProcessSimulatorLink().Open() ? 1 : 0; }
-size_t SimLinkWrite(const uint8_t* data, size_t n) { return ProcessSimulatorLink().Write(data, n, 2000); }
-void SimLinkClose() { ProcessSimulatorLink().Close(); }
+bool SimulatorLink::OpenFamily(std::string_view family) {
+  if (!Open()) return false;
+  const std::string said = mFamily.empty() ? std::string(kSimFamilyW26) : mFamily;
+  if (said == family) return true;
+  Close();  // another family's simulator: that plug-in attaches it
+  return false;
+}
+
+int SimLinkOpen(std::string_view family) { return ProcessSimulatorLink(family).OpenFamily(family) ? 1 : 0; }
+size_t SimLinkWrite(const uint8_t* data, size_t n, std::string_view family) {
+  return ProcessSimulatorLink(family).Write(data, n, 2000);
+}
+void SimLinkClose(std::string_view family) { ProcessSimulatorLink(family).Close(); }
 
 // ---- The unit on the link ----
 
@@ -212,7 +250,7 @@ UsbResult SimulatorUnit::Write(const uint8_t* data, size_t n, unsigned timeoutMs
 SimulatorHost::SimulatorHost(SimulatorNames names) : mNames(std::move(names)) {}
 SimulatorHost::~SimulatorHost() { Destroy(); }
 
-bool SimulatorHost::Create(size_t mapSize) {
+bool SimulatorHost::Create(size_t mapSize, std::string_view family) {
   Destroy();
   if (mapSize < 3) return false;
   auto o = std::make_unique<SimulatorObjects>();
@@ -227,8 +265,11 @@ bool SimulatorHost::Create(size_t mapSize) {
   };
   mObj = std::move(o);  // from here on Destroy() cleans up whatever was made
   SimulatorObjects& s = *mObj;
-  s.presenceFd = makeShm(mNames.presence, 64);
+  s.presenceFd = makeShm(mNames.presence, kPresenceSize);
   if (s.presenceFd < 0 || flock(s.presenceFd, LOCK_EX | LOCK_NB) != 0) return Destroy(), false;
+  const std::string said(family.substr(0, kFamilyBytes - 1));
+  if (pwrite(s.presenceFd, said.c_str(), said.size() + 1, 0) != static_cast<ssize_t>(said.size() + 1))
+    return Destroy(), false;
   s.inSignal = CreateSem(mNames.inSignal, 0);
   s.outSignal = CreateSem(mNames.outSignal, 0);
   s.protectIn = CreateSem(mNames.protectIn, 1);

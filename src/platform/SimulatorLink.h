@@ -2,14 +2,20 @@
 // The link to a locally running device simulator, over POSIX shared memory and named
 // semaphores. The simulator creates the objects; the computer's side only opens them.
 //
-//   presence  /RM52WIN32{GUID}              shared memory object that the simulator holds an
+//   presence  /RM52WIN32.<uid>{GUID}        shared memory object that the simulator holds an
 //                                            exclusive flock on while it runs (a stale object
-//                                            left by a simulator that died is not a simulator)
-//   /RM52WIN32_OUT{GUID}                     mapping the computer writes, the simulator reads
-//   /RM52WIN32_IN{GUID}                      mapping the simulator writes, the computer reads
-//   /RM52WIN32_OUT_SIGNAL{GUID}, _IN_SIGNAL  "a message is there" (posted only while at 0,
+//                                            left by a simulator that died is not a simulator);
+//                                            it starts with the family of the simulated unit
+//                                            ("W26", "K34"), NUL-terminated
+//
+// Every name carries the user's id after the stem, so each user's program talks to that
+// user's simulator only; objects owned by another user are not opened. One simulator is one
+// unit of one family: each plug-in opens the link for its own family only.
+//   /RM52WIN32.<uid>_OUT{GUID}               mapping the computer writes, the simulator reads
+//   /RM52WIN32.<uid>_IN{GUID}                mapping the simulator writes, the computer reads
+//   /RM52WIN32.<uid>_OUT_SIGNAL{GUID}, _IN_SIGNAL  "a message is there" (posted only while at 0,
 //                                            like an auto-reset event)
-//   /RM52WIN32_PROTECT_OUT{GUID}, _IN        guard semaphores: the writer of a mapping takes
+//   /RM52WIN32.<uid>_PROTECT_OUT{GUID}, _IN  guard semaphores: the writer of a mapping takes
 //                                            one count per message, the reader gives it back
 //                                            once it has taken the message
 //
@@ -29,7 +35,8 @@
 
 namespace velmo {
 
-// The objects' names for a stem and a GUID; the default ones are the simulator's.
+// The objects' names for a stem and a GUID, for the current user; the default ones are the
+// simulator's.
 struct SimulatorNames {
   static constexpr const char* kStem = "RM52WIN32";
   static constexpr const char* kGuid = "{77061EC5-9E02-11d4-A067-9985DC374374}";
@@ -37,6 +44,14 @@ struct SimulatorNames {
   std::string presence, inMap, outMap, inSignal, outSignal, protectIn, protectOut;
   static SimulatorNames For(std::string_view stem = kStem, std::string_view guid = kGuid);
 };
+
+// Families a simulator says it is.
+inline constexpr const char* kSimFamilyW26 = "W26";
+inline constexpr const char* kSimFamilyK34 = "K34";
+
+// The message in a mapping: [length, 16-bit little-endian][bytes], the length (written by the
+// other process) bounded by the mapping's size.
+std::vector<uint8_t> SimulatorMessageIn(const uint8_t* view, size_t size);
 
 // Largest message body one mapping message carries.
 inline constexpr size_t kSimMaxMessage = 0xFFFF;
@@ -56,6 +71,11 @@ class SimulatorLink {
   // when the link is open. Nothing is opened when the simulator is absent.
   bool Open();
   bool IsOpen() const;
+  // Open() for a simulator of that family only (one that says none is the newer family's);
+  // another family's simulator is left closed.
+  bool OpenFamily(std::string_view family);
+  // The family the open simulator said it is ("" when it said none).
+  const std::string& Family() const { return mFamily; }
   // One outgoing message. Waits up to timeoutMs for the guard; answers the count written, or
   // 0 when the link is closed, the simulator did not take the previous message in time, or
   // the message does not fit a mapping (the caller treats 0 as a failed write).
@@ -71,15 +91,20 @@ class SimulatorLink {
   SimulatorNames mNames;
   std::unique_ptr<SimulatorObjects> mObj;
   std::vector<uint8_t> mSurplus;
+  std::string mFamily;
 };
 
-// The process-wide link of a plug-in, as its USB manager uses it.
-SimulatorLink& ProcessSimulatorLink();
-// 1 when the simulator's objects were opened.
-int SimLinkOpen();
+// The stem the process-wide links use (the simulator's by default); a test that runs its own
+// simulator beside others sets its own before the links are first used.
+void SetProcessSimulatorStem(std::string stem);
+// The process-wide link of a family's plug-in, as its USB manager uses it.
+SimulatorLink& ProcessSimulatorLink(std::string_view family = kSimFamilyW26);
+// 1 when a simulator of that family runs and its objects were opened. A simulator that says
+// no family is the newer family's.
+int SimLinkOpen(std::string_view family = kSimFamilyW26);
 // The count written, 0 when nothing was written.
-size_t SimLinkWrite(const uint8_t* data, size_t n);
-void SimLinkClose();
+size_t SimLinkWrite(const uint8_t* data, size_t n, std::string_view family = kSimFamilyW26);
+void SimLinkClose(std::string_view family = kSimFamilyW26);
 
 // A unit on the simulator link, for the USB manager: writes and reads go over the link (not
 // owned; it must outlive the unit). A write that the link drops is an error, never success.
@@ -104,9 +129,9 @@ class SimulatorHost {
   SimulatorHost(const SimulatorHost&) = delete;
   SimulatorHost& operator=(const SimulatorHost&) = delete;
 
-  // Creates every object with mappings of `mapSize` bytes; false when any fails (nothing is
-  // left behind then).
-  bool Create(size_t mapSize = kSimMaxMessage + 2);
+  // Creates every object with mappings of `mapSize` bytes, the presence object saying the
+  // family; false when any fails (nothing is left behind then).
+  bool Create(size_t mapSize = kSimMaxMessage + 2, std::string_view family = kSimFamilyW26);
   // The next message the computer wrote, or nothing after timeoutMs.
   std::optional<std::vector<uint8_t>> Take(unsigned timeoutMs);
   // One incoming message (one transfer of the unit's read pipe); false when the computer did

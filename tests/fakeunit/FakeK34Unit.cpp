@@ -4,10 +4,49 @@
 
 #include <algorithm>
 
+#include "SimulatorLink.h"
+
 namespace velmo::test {
 
 using Bytes = FakeK34Unit::Bytes;
 using Transfers = FakeK34Unit::Transfers;
+
+void FakeK34Unit::Serve(velmo::SimulatorHost& host, const std::function<bool()>& stop) {
+  velmo::FakeUsbUnit usb("k34-simulator");
+  Attach(usb);
+  std::vector<uint8_t> buffer(velmo::kSimMaxMessage);
+  std::optional<Bytes> pending;
+  while (!stop()) {
+    // Everything the unit has to say goes first, one transfer a message.
+    for (;;) {
+      if (!pending) {
+        const velmo::UsbResult r = usb.Read(buffer.data(), buffer.size(), 0);
+        if (r.status != velmo::UsbStatus::Ok) break;
+        pending = Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(r.bytes));
+      }
+      if (!host.Send(pending->data(), pending->size(), 20)) break;
+      pending.reset();
+    }
+    if (auto msg = host.Take(pending || usb.PendingReads() ? 5 : 50)) usb.Write(msg->data(), msg->size(), 0);
+  }
+}
+
+void FakeK34Unit::Populate() {
+  mName = "K34 Simulator";
+  mPrograms = {{"Grand Piano", 4, 1}, {"Strings", 2, -1}, {"Bass", 1, 3}};
+  mMultis = {{"Live Set", 4, 1}, {"Studio", 2, -1}};
+  mSamples = {"Kick", "Snare", "Piano C3"};
+  mScenes = {"Scene 1"};
+  mMidiFiles = {"Song.mid"};
+  mSetLists = {"Gig"};
+  Drive hd;
+  hd.handle = 300;
+  hd.type = 5;
+  hd.name = "HD";
+  mDrives = {hd};
+  mFolders = {"Songs", "Kits"};
+  mFiles = {{"KICK.WAV", 2048}, {"PIANO.NVP", 4096}};
+}
 
 void FakeK34Unit::Attach(velmo::FakeUsbUnit& usb) {
   usb.SetWriteHandler([this](velmo::FakeUsbUnit& u, const uint8_t* data, size_t n) { OnWrite(u, data, n); });

@@ -28,6 +28,10 @@
 
 #include "UsbTransport.h"
 
+namespace velmo {
+class SimulatorHost;
+}
+
 namespace velmo::test {
 
 class FakeK34Unit {
@@ -54,6 +58,11 @@ class FakeK34Unit {
   void Attach(velmo::FakeUsbUnit& usb);
   // A new USB unit already attached (for a FakeUsbTransport).
   std::unique_ptr<velmo::FakeUsbUnit> MakeUsbUnit(std::string id = "k34-fake");
+  // Serves the computer over the simulator link (each transfer one message) until `stop`
+  // returns true.
+  void Serve(velmo::SimulatorHost& host, const std::function<bool()>& stop);
+  // A unit with something in every memory folder and one drive, for trying the program.
+  void Populate();
 
   // ---- Frames ----
   // F0 47 5E 20 00 00 status section op data F7.

@@ -7,7 +7,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +20,8 @@
 #include "CExtDrive.h"
 #include "CExtFile.h"
 #include "CExtFolder.h"
+#include "CMemPrgFolder.h"
+#include "CProgram.h"
 #include "CHub.h"
 #include "CInternalMsg.h"
 #include "CK34Device.h"
@@ -59,6 +66,11 @@ Bytes NamesData(std::vector<std::string> names) {
 
 std::vector<std::pair<e_VelmoAppCallBackMsg, void*>> gCallbacks;
 bool gEscape = false;
+// Save destination the application hands out (none when empty), and the computer folders
+// it was asked to make sure of.
+std::string gSaveFolder;
+std::vector<std::string> gEnsured;
+bool gFailEnsure = false;
 
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
   if (code == eCBLoadPlugins) {
@@ -67,6 +79,14 @@ uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
     return 0;
   }
   if (code == eCBIsEscapePressed) return gEscape ? 1 : 0;
+  if (code == eCBGetSaveDestination && !gSaveFolder.empty())
+    static_cast<SaveToData*>(arg)->mpPath = new std::string(gSaveFolder);
+  if (code == eCBEnsureFolder) {
+    std::error_code ec;
+    std::filesystem::create_directories(*static_cast<std::string*>(arg), ec);
+    gEnsured.push_back(*static_cast<std::string*>(arg));
+    return gFailEnsure ? 0 : 1;
+  }
   if (code != eCBTreeChanged && code != eCBRefreshView && code != eCBNodeDeleted) gCallbacks.emplace_back(code, arg);
   return 0;
 }
@@ -94,6 +114,9 @@ class K34Disks : public ::testing::Test {
   void SetUp() override {
     gCallbacks.clear();
     gEscape = false;
+    gSaveFolder.clear();
+    gEnsured.clear();
+    gFailEnsure = false;
     COSConnect::SetHost(&host);
     CHub::newDevID = 0;
     hub = std::make_unique<CHub>(&HubCallback, nullptr);
@@ -826,3 +849,367 @@ TEST(K34DisksFailures, ARefreshCutShortByTheLinkPutsTheOldChildrenBack) {
     EXPECT_EQ(keep->GetParent(), drive) << throwAt;
   }
 }
+
+// ---- Transfers ----
+
+namespace {
+
+std::string NameIn(const Bytes& r, size_t at) {
+  std::string s;
+  for (size_t i = at; i < r.size() && r[i] != 0 && r[i] != 0xF7; ++i) s += static_cast<char>(r[i]);
+  return s;
+}
+
+// A disk of nested folders behind the fake unit: the unit's open folder follows drive
+// selects, folder opens and folder ups, and every listing, size, find, delete and new folder
+// is the open folder's.
+struct DiskTree {
+  struct Folder {
+    std::vector<std::string> folders;
+    std::vector<FakeK34Unit::DiskFile> files;
+  };
+  std::map<std::string, Folder> folders;  // by path, "" the top
+  std::string at;
+  std::vector<std::string> opened;  // names from the top down to the open folder
+  std::function<void(uint8_t op)> onRequest;
+
+  void Attach(FakeK34Unit& unit) {
+    unit.AddResponder([this](const Bytes& r) -> std::optional<FakeK34Unit::Transfers> {
+      const auto [section, op] = FakeK34Unit::Key(r);
+      if (section != 0x10) return std::nullopt;
+      if (onRequest) onRequest(op);
+      Folder& f = folders[at];
+      auto reply = [&](uint8_t status, Bytes d = {}) { return FakeK34Unit::Transfers{FakeK34Unit::Reply(status, 0x10, op, d)}; };
+      auto notFound = [&] { return FakeK34Unit::Transfers{FakeK34Unit::ErrorReply(0x10, op, 0x103)}; };
+      auto number = [](size_t n) { return Bytes{static_cast<uint8_t>(n >> 7), static_cast<uint8_t>(n & 0x7F)}; };
+      auto names = [](const std::vector<std::string>& list) {
+        Bytes d;
+        for (const std::string& n : list) d.insert(d.end(), n.begin(), n.end()), d.push_back(0);
+        return d;
+      };
+      switch (op) {
+        case 0x02: case 0x03: at.clear(), opened.clear(); return reply('D');
+        case 0x13: {
+          const std::string name = NameIn(r, 8);
+          if (name.empty()) at.clear(), opened.clear();
+          else if (std::find(f.folders.begin(), f.folders.end(), name) != f.folders.end()) at += "/" + name, opened.push_back(name);
+          else return notFound();
+          return reply('D');
+        }
+        case 0x14:
+          if (!opened.empty()) at.resize(at.size() - opened.back().size() - 1), opened.pop_back();
+          return reply('D');
+        case 0x16: f.folders.push_back(NameIn(r, 8)); return reply('D');
+        case 0x10: return reply('R', number(f.folders.size()));
+        case 0x12: return reply('R', names(f.folders));
+        case 0x20: return reply('R', number(f.files.size()));
+        case 0x22: {
+          std::vector<std::string> list;
+          for (const auto& file : f.files) list.push_back(file.name);
+          return reply('R', names(list));
+        }
+        case 0x23: {
+          const size_t i = (size_t(r[8]) << 7) | r[9];
+          if (i >= f.files.size()) return notFound();
+          const uint32_t v = f.files[i].size;
+          return reply('R', {uint8_t((v >> 21) & 0x7F), uint8_t((v >> 14) & 0x7F), uint8_t((v >> 7) & 0x7F), uint8_t(v & 0x7F)});
+        }
+        case 0x24: case 0x29: {
+          const std::string name = NameIn(r, 8);
+          for (size_t i = 0; i < f.files.size(); ++i)
+            if (f.files[i].name == name) {
+              if (op == 0x29) f.files.erase(f.files.begin() + long(i));
+              return op == 0x24 ? reply('R', number(i)) : reply('D');
+            }
+          return notFound();
+        }
+        default: return std::nullopt;
+      }
+    });
+  }
+};
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool HasPartFiles(const std::filesystem::path& root) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    if (e.path().extension() == ".part") return true;
+  return false;
+}
+
+}  // namespace
+
+class K34DiskTransfers : public K34Disks {
+ protected:
+  void SetUp() override {
+    K34Disks::SetUp();
+    tree.folders[""] = {{"Songs"}, {}};
+    tree.folders["/Songs"] = {{"Live", "..", "a/b"}, {{"ONE.WAV", 5}, {"TWO.MID", 3}}};
+    tree.folders["/Songs/Live"] = {{}, {{"X.NVP", 5}, {"x/y", 3}, {"x_y", 4}}};
+    tree.Attach(unit);
+    unit.mItems[{0x41, 0}] = Bytes{'A', 'A', 'A', 'A', 'A'};
+    unit.mItems[{0x41, 1}] = Bytes{'B', 'B', 'B'};
+    unit.mItems[{0x41, 2}] = Bytes{'C', 'C', 'C', 'C'};
+    out = std::filesystem::temp_directory_path() / ("k34save-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    gSaveFolder = out.string();
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(out);
+    K34Disks::TearDown();
+  }
+  CExtFolder* OpenSongs() {
+    drive = OpenDrive();
+    auto* songs = Child<CExtFolder>(drive, "Songs");
+    EXPECT_NE(songs, nullptr);
+    if (songs) songs->Expand(1);
+    unit.ClearRecord();
+    return songs;
+  }
+  DiskTree tree;
+  std::filesystem::path out;
+  CExtDrive* drive = nullptr;
+};
+
+TEST_F(K34DiskTransfers, SavingAFolderToTheComputerWritesItsTreeWithSafeDistinctNames) {
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  songs->SetSelected(1);
+  songs->OnMenuCommand(CExtNode::kMenuSaveToPC);
+
+  const auto dir = out / "Songs";
+  EXPECT_EQ(ReadAll(dir / "ONE.WAV"), "AAAAA");
+  EXPECT_EQ(ReadAll(dir / "TWO.MID"), "BBB");
+  EXPECT_EQ(ReadAll(dir / "Live" / "X.NVP"), "AAAAA");
+  // A name with a separator stays one component, and does not replace the file whose name
+  // it now equals.
+  EXPECT_EQ(ReadAll(dir / "Live" / "x_y"), "BBB");
+  EXPECT_EQ(ReadAll(dir / "Live" / "x_y (2)"), "CCCC");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "a_b"));
+  // ".." is never followed: nothing lands beside the chosen folder.
+  EXPECT_FALSE(std::filesystem::exists(out / "ONE.WAV"));
+  EXPECT_FALSE(HasPartFiles(out));
+  // Each sub-folder is left again: the unit ends at the saved folder, and the device knows.
+  EXPECT_EQ(tree.at, "/Songs");
+  EXPECT_EQ(dev->GetCurrentDiskFolder(), songs);
+  // Sizes and transfers go by each file's index in its folder.
+  const auto frames = Frames();
+  EXPECT_NE(std::find(frames.begin(), frames.end(), Req({0x10, 0x23, 0x00, 0x01})), frames.end());
+  EXPECT_NE(std::find(frames.begin(), frames.end(), Req({0x10, 0x14})), frames.end());
+}
+
+TEST_F(K34DiskTransfers, EscDuringAFolderSaveStopsAfterTheCurrentFileAndReopensTheFolder) {
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  int sizes = 0;
+  tree.onRequest = [&sizes](uint8_t op) {
+    if (op == 0x23 && ++sizes == 2) gEscape = true;  // pressed once the first file is saved
+  };
+  songs->SetSelected(1);
+  songs->OnMenuCommand(CExtNode::kMenuSaveToPC);
+  EXPECT_EQ(ReadAll(out / "Songs" / "ONE.WAV"), "AAAAA");
+  EXPECT_FALSE(std::filesystem::exists(out / "Songs" / "TWO.MID"));
+  EXPECT_FALSE(std::filesystem::exists(out / "Songs" / "Live"));
+  EXPECT_FALSE(HasPartFiles(out));
+  EXPECT_EQ(Frames().back(), Req({0x10, 0x13}, {"Songs"}));
+  EXPECT_EQ(dev->GetCurrentDiskFolder(), songs);
+}
+
+TEST_F(K34DiskTransfers, SavingAFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  auto* one = Child<CExtFile>(songs, "ONE.WAV");
+  ASSERT_NE(one, nullptr);
+  std::string missing = (out / "no" / "such").string();
+  SaveToData data;
+  data.mpPath = &missing;
+  EXPECT_FALSE(one->SaveToPC(&data));
+  bool reported = false;
+  for (auto& [code, arg] : gCallbacks) reported |= code == eCBTransferFailed;
+  EXPECT_TRUE(reported);
+  EXPECT_FALSE(HasPartFiles(out));
+
+  std::string folder = out.string();
+  data.mpPath = &folder;
+  EXPECT_TRUE(one->SaveToPC(&data));
+  EXPECT_EQ(ReadAll(out / "ONE.WAV"), "AAAAA");
+}
+
+TEST_F(K34DiskTransfers, LoadMenusSendEachSelectedFileAndFolderToMemory) {
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  for (const char* name : {"ONE.WAV", "TWO.MID", "Live"}) Child(songs, name)->SetSelected(1);
+  auto* one = Child<CExtFile>(songs, "ONE.WAV");
+  one->OnMenuCommand(CExtNode::kMenuLoad);
+  auto has = [&](const Bytes& frame) {
+    const auto f = Frames();
+    return std::find(f.begin(), f.end(), frame) != f.end();
+  };
+  EXPECT_TRUE(has(Req({0x10, 0x2A}, {"ONE.WAV"})));
+  EXPECT_TRUE(has(Req({0x10, 0x2A}, {"TWO.MID"})));
+  EXPECT_TRUE(has(Req({0x10, 0x15}, {"Live"})));
+  EXPECT_EQ(host.statusTexts.back(), "Load Completed");
+  unit.ClearRecord();
+  one->OnMenuCommand(CExtNode::kMenuLoadWithDependents);
+  EXPECT_TRUE(has(Req({0x10, 0x2B}, {"ONE.WAV"})));
+  EXPECT_FALSE(has(Req({0x10, 0x2A}, {"ONE.WAV"})));
+}
+
+TEST_F(K34DiskTransfers, DiskFileDroppedOnMemoryAsksBeforeReplacingAndGoesToTheMultisPart) {
+  unit.mPrograms = {{"PIANO", 1, -1}};
+  unit.mMultis = {{"Live", 4, -1}};
+  dev->Expand(1);
+  CNode* root = CNode::FindFirstNode(eNodeMemRoot, dev->GetChild());
+  ASSERT_NE(root, nullptr);
+  root->Expand(1);
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  tree.folders["/Songs"].files.push_back({"PIANO.NVP", 5});
+  songs->Update(nullptr, 0);
+  auto* piano = Child<CExtFile>(songs, "PIANO.NVP");
+  ASSERT_NE(piano, nullptr);
+  auto* multi = dynamic_cast<CNode*>(CNode::FindFirstNode(eNodeMulti, root->GetChild()));
+  ASSERT_NE(multi, nullptr);
+  unit.ClearRecord();
+
+  host.overwriteAnswer = COSHost::kOverwriteNo;
+  const uint16_t part = 2;
+  DropData drop;
+  drop.mpTarget = multi;
+  drop.mFlag = 1;
+  drop.mpDetails = const_cast<uint16_t*>(&part);
+  piano->OnDropped(&drop);
+  EXPECT_EQ(host.overwriteTexts.back(), "Do you want to overwrite : PIANO ?");
+  auto frames = Frames();
+  EXPECT_EQ(std::count(frames.begin(), frames.end(), Req({0x10, 0x2A}, {"PIANO.NVP"})), 0);
+  uint8_t expected[128];
+  const int n = CK34Device::mSysExBuilder.MakePartProgramByNameMsg(expected, sizeof expected, 0, part, "PIANO");
+  ASSERT_GT(n, 0);
+  EXPECT_NE(std::find(frames.begin(), frames.end(), Bytes(expected, expected + n)), frames.end());
+  EXPECT_EQ(host.statusTexts.back(), "Load completed");
+
+  // Yes: a copy loads with op 0x2A, a move with 0x2B.
+  host.overwriteAnswer = COSHost::kOverwriteYes;
+  drop.mpDetails = nullptr;
+  for (uchar move : {0, 1}) {
+    unit.ClearRecord();
+    drop.mMove = move;
+    piano->OnDropped(&drop);
+    frames = Frames();
+    EXPECT_EQ(frames.front(), Req({0x10, uint8_t(move ? 0x2B : 0x2A)}, {"PIANO.NVP"}));
+  }
+}
+
+TEST_F(K34DiskTransfers, MemoryItemsAndFoldersDroppedOnADiskAreSavedThereByTheUnit) {
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  auto* program = new CProgram(dev);
+  dev->AddChild(program);
+  program->SetName("PIANO");
+  program->SetIndex(3);
+  DropData drop;
+  drop.mpTarget = songs;
+  drop.mFlag = 1;
+  drop.mMove = 0;
+  // The unit says the name is taken: the user is asked, and yes sends it again to overwrite.
+  unit.Script(0x10, 0x2C, {FakeK34Unit::ErrorReply(0x10, 0x2C, 267)});
+  program->OnDropped(&drop);
+  EXPECT_EQ(host.overwriteTexts.back(), "Do you want to overwrite file - PIANO ?");
+  EXPECT_EQ(Frames(), (std::vector<Bytes>{Req({0x10, 0x2C, 0x00, 0x03, 0x02, 0x00, 0x00}),
+                                          Req({0x10, 0x2C, 0x00, 0x03, 0x02, 0x01, 0x00})}));
+  EXPECT_NE(std::find(host.statusTexts.begin(), host.statusTexts.end(), "Saving program : PIANO"), host.statusTexts.end());
+
+  // A whole folder: the unit saves it, then the disk folder is opened afresh.
+  unit.ClearRecord();
+  auto* programs = new CMemPrgFolder(dev);
+  dev->AddChild(programs);
+  drop.mMove = 1;
+  programs->OnDropped(&drop);
+  const auto frames = Frames();
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.front(), Req({0x10, 0x2D, 0x02, 0x01, 0x01}));
+  EXPECT_EQ(frames.back(), Req({0x10, 0x13}, {"Songs"}));
+  EXPECT_EQ(dev->GetCurrentDiskFolder(), songs);
+
+  // Dropped anywhere but a disk of the same unit, nothing is sent.
+  unit.ClearRecord();
+  drop.mpTarget = programs;
+  program->OnDropped(&drop);
+  programs->OnDropped(&drop);
+  EXPECT_TRUE(Frames().empty());
+}
+
+TEST_F(K34DiskTransfers, AComputerFileOfAnExistingNameIsReplacedOnlyWhenTheUserAgrees) {
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  const std::string path = (out / "ONE.WAV").string();
+  std::ofstream(path) << "new!!";
+  std::string copy = path;
+  VelmoDownloadData data;
+  data.mpPath = &copy;
+  data.mpDevice = songs;
+  host.overwriteAnswer = COSHost::kOverwriteNo;
+  EXPECT_EQ(songs->LoadFile(&data, 0, 1), 0);
+  EXPECT_EQ(host.overwriteTexts.back(), "Do you want to overwrite file - ONE.WAV ?");
+  EXPECT_TRUE(unit.mReceivedFiles.empty());
+  host.overwriteAnswer = COSHost::kOverwriteYes;
+  EXPECT_EQ(songs->LoadFile(&data, 0, 1), 1);
+  const auto frames = Frames();
+  EXPECT_NE(std::find(frames.begin(), frames.end(), Req({0x10, 0x29}, {"ONE.WAV"})), frames.end());
+  ASSERT_EQ(unit.mReceivedFiles.size(), 1u);
+  EXPECT_EQ(unit.mReceivedFiles[0].data, (Bytes{'n', 'e', 'w', '!', '!'}));
+}
+
+TEST_F(K34DiskTransfers, WhatADiskFolderTakesAndAComputerFolderCopiedOntoIt) {
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  auto* program = new CProgram(dev);
+  dev->AddChild(program);
+  CK34Device other(1);
+  auto* foreign = new CProgram(&other);
+  other.AddChild(foreign);
+  EXPECT_TRUE(songs->CanAcceptNodeDrop(program, eDropOnBrowser));
+  EXPECT_FALSE(songs->CanAcceptNodeDrop(foreign, eDropOnBrowser));
+  EXPECT_FALSE(songs->CanAcceptNodeDrop(Child(songs, "ONE.WAV"), eDropOnBrowser));
+  for (uint32_t type : {uint32_t(eNodeProgram), uint32_t(eNodeSetList), FileTypeCode(".WAV"), FileTypeCode("fold"),
+                        FileTypeCode("AIFF")})
+    EXPECT_TRUE(songs->CanAcceptDropType(type)) << type;
+  for (uint32_t type : {uint32_t(eNodeMultiPart), uint32_t(eNodeExtFile), FileTypeCode(".INS"), FileTypeCode(".txt")})
+    EXPECT_FALSE(songs->CanAcceptDropType(type)) << type;
+  CExtDrive* readOnly = AddDrive(301, 5, 1, 0, "CD");
+  EXPECT_FALSE(readOnly->CanAcceptDropType(FileTypeCode(".WAV")));
+  EXPECT_FALSE(readOnly->CanAcceptNodeDrop(program, eDropOnBrowser));
+
+  std::string folder = (out / "New Kit").string();
+  CVelmoMsg msg;
+  msg.SetKind(16);
+  msg.SetReply(reinterpret_cast<unsigned char*>(&folder));
+  CNode* made = songs->RouteMessage(&msg);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetName(), "New Kit");
+  EXPECT_EQ(made->GetParent(), songs);
+  EXPECT_EQ(dev->GetCurrentDiskFolder(), made);
+  EXPECT_EQ(tree.at, "/Songs/New Kit");
+}
+
+TEST_F(K34DiskTransfers, AUnitThatVanishesDuringAFolderSaveLeavesNoPartialFileBehind) {
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  int sizes = 0;
+  tree.onRequest = [&](uint8_t op) {
+    if (op == 0x23 && ++sizes == 2) usb.mGone = true;  // unplugged once the first file is saved
+  };
+  songs->SetSelected(1);
+  songs->OnMenuCommand(CExtNode::kMenuSaveToPC);
+  EXPECT_EQ(ReadAll(out / "Songs" / "ONE.WAV"), "AAAAA");
+  EXPECT_FALSE(std::filesystem::exists(out / "Songs" / "TWO.MID"));
+  EXPECT_FALSE(HasPartFiles(out));
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_NE(host.boxes.back().text.find("it may have been unplugged"), std::string::npos);
+  EXPECT_TRUE(dev->IsPleaseDeleteMe());
+}
+

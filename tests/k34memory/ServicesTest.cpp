@@ -48,6 +48,10 @@ TEST(K34DialogService, FileNamesStayInsideTheirFolder) {
       {"/x", "..", eNodeScene, "/x/_"},
       {"/x", "", eNodeScene, "/x/_"},
       {"/x", "a\\b", eNodeMulti, "/x/a_b.nvm"},
+      // A name the unit gave without a visible character is never saved as ".wav".
+      {"/x", "", eNodeSample, "/x/Unnamed Sample.wav"},
+      {"/x", "  ", eNodeProgram, "/x/Unnamed Program.nvp"},
+      {"/x", "\x01", eNodeMulti, "/x/Unnamed Multi.nvm"},
   };
   for (const Case& c : cases) EXPECT_EQ(CK34OSConnect::MakeFilePath(c.folder, c.name, c.type), c.path) << c.name;
 

@@ -23,6 +23,7 @@
 #include "FakeK34Unit.h"
 #include "TestEnv.h"
 #include "UsbTransport.h"
+#include "imports/ImportFiles.h"
 #include "k34/K34TestHost.h"
 
 extern "C" int Init();
@@ -532,3 +533,59 @@ TEST_F(K34ProgramData, KeygroupFileOfVersionZeroIsReadAndKeysAreHeldOnTheKeyboar
 }
 
 }  // namespace
+
+// ---- Programs made from other programs' files ----
+
+TEST_F(K34ProgramData, ProgramFilesOfOtherProgramsSentToTheUnitBecomePrograms) {
+  using namespace velmo::test;
+  dev->Expand(1);
+  const std::string dir = MakeTempDir("imports");
+  std::array<uint8_t, 116> header{};
+  header[25] = 37;  // level 10
+  std::array<uint8_t, 192> record{};
+  record[3] = 36;
+  record[4] = 72;
+  OldName(record.data() + 34, "ABC");
+  const FileBytes qxp = VotaFile(header, {record, record});
+  WriteFile(dir + "/pad.qxp", std::string(qxp.begin(), qxp.end()));
+  const FileBytes ins = InsFile({"Violin Sustain.aif", "Cello.wav"}, {{48, 0}, {50, 1}});
+  WriteFile(dir + "/strings.ins", std::string(ins.begin(), ins.end()));
+
+  auto send = [&](const std::string& path) {
+    std::string copy = path;
+    VelmoDownloadData data;
+    data.mpPath = &copy;
+    data.mpDevice = dev;
+    unit.ClearRecord();
+    return dev->LoadFile(&data, 0, 1);
+  };
+  auto sentZoneName = [&](unsigned programNumber, unsigned kg, const std::string& name) {
+    uint8_t b[128];
+    const int n = CK34Device::mSysExBuilder.MakeZoneSampleNameMsg(b, sizeof b, programNumber, kg, 1, name);
+    const auto frames = unit.SysExFrames();
+    return std::find(frames.begin(), frames.end(), Bytes(b, b + n)) != frames.end();
+  };
+
+  EXPECT_EQ(send(dir + "/pad.qxp"), 1);
+  ASSERT_EQ(unit.mPrograms.size(), 3u);
+  EXPECT_EQ(unit.mPrograms[2].name, "pad");
+  EXPECT_EQ(unit.mPrograms[2].keygroups, 2);
+  EXPECT_TRUE(sentZoneName(2, 1, "ABC"));
+  EXPECT_TRUE(sentZoneName(2, 2, "ABC"));
+  EXPECT_TRUE(host.boxes.empty());
+
+  EXPECT_EQ(send(dir + "/strings.ins"), 1);
+  ASSERT_EQ(unit.mPrograms.size(), 4u);
+  EXPECT_EQ(unit.mPrograms[3].name, "strings");
+  EXPECT_EQ(unit.mPrograms[3].keygroups, 2);
+  EXPECT_TRUE(sentZoneName(3, 1, "Violin S"));
+  EXPECT_TRUE(sentZoneName(3, 2, "Cello"));
+
+  // A damaged file makes nothing and names itself in the warning.
+  const FileBytes cut(qxp.begin(), qxp.end() - 30);
+  WriteFile(dir + "/broken.qxp", std::string(cut.begin(), cut.end()));
+  send(dir + "/broken.qxp");
+  EXPECT_EQ(unit.mPrograms.size(), 4u);
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_EQ(host.boxes.back().text, "Invalid VOTA file\n\nbroken.qxp: the file ends inside keygroup 2");
+}

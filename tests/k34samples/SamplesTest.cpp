@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <filesystem>
@@ -24,6 +29,7 @@
 #include "CMemSmpFolder.h"
 #include "COSConnect.h"
 #include "CSample.h"
+#include "CSamplePropertiesDlg.h"
 #include "CUSBConnect.h"
 #include "CVelmoException.h"
 #include "FakeK34Unit.h"
@@ -598,3 +604,82 @@ TEST_F(K34Samples, FolderSortsBySizeAndRate) {
 }
 
 }  // namespace
+
+TEST_F(K34Samples, ASampleWithoutAVisibleNameShowsAStandIn) {
+  CMemSmpFolder* folder = Load({"Kick", "", " \x01"}, {{}, {}, {}});
+  std::vector<std::string> names;
+  for (CSample* s : Items(folder)) names.push_back(s->GetName());
+  EXPECT_EQ(names, (std::vector<std::string>{"Kick", "Sample 2", "Sample 3"}));
+  // Reading the folder again keeps the same nodes.
+  CSample* second = Items(folder)[1];
+  folder->UpdateFolder(false);
+  EXPECT_EQ(Items(folder)[1], second);
+}
+
+// ---- Properties dialog ----
+
+TEST_F(K34Samples, PropertiesDialogShowsTheSampleAndSendsOnlyWhatFitsItsRanges) {
+  SampleData kick;
+  kick.semi = 5;
+  kick.mode = 3;
+  kick.rate = 22050;
+  CMemSmpFolder* folder = Load({"KICK 1"}, {kick});
+  CSample* s = Items(folder)[0];
+  {
+    CSamplePropertiesDlg dlg(nullptr, s);
+    EXPECT_EQ(dlg.windowTitle(), "KICK 1   Properties");
+    auto text = [&](const char* name) {
+      if (auto* e = dlg.findChild<QLineEdit*>(name)) return e->text();
+      if (auto* l = dlg.findChild<QLabel*>(name)) return l->text();
+      return dlg.findChild<QComboBox*>(name)->currentText();
+    };
+    EXPECT_EQ(text("loopMode"), "Loop till Rel");
+    EXPECT_EQ(dlg.findChild<QComboBox*>("loopMode")->count(), 6);
+    EXPECT_EQ(text("pitch"), "C3");
+    EXPECT_EQ(text("semitone"), "+05");
+    EXPECT_EQ(text("fineTune"), "+00");
+    EXPECT_EQ(text("rate"), "22050");
+    EXPECT_EQ(text("memoryType"), "RAM");
+    EXPECT_EQ(text("length"), QString::fromStdString(s->GetLengthString()));
+    if (const char* shots = std::getenv("VELMO_SHOT_DIR"))  // a picture of the dialog to look at
+      dlg.grab().save(QString::fromLatin1(shots) + "/sample-properties.png");
+
+    // Typed values: loop mode by its exact name, a lower-case pitch, an empty fine tune.
+    dlg.findChild<QComboBox*>("loopMode")->setCurrentIndex(1);
+    dlg.findChild<QLineEdit*>("pitch")->setText("c#3");
+    dlg.findChild<QLineEdit*>("semitone")->setText(" -12x");
+    dlg.findChild<QLineEdit*>("fineTune")->setText("");
+    const size_t from = Sent();
+    dlg.accept();
+    EXPECT_EQ(SentSince(from), (std::vector<Bytes>{Req("2E 00 00 28 01"), Req("2E 00 00 23 01 0C"),
+                                                   Req("2E 00 00 24 01 00"), Req("2E 00 00 22 3D")}));
+    EXPECT_EQ(s->GetRootNote(), 61);
+  }
+  {
+    // Numbers outside the ranges are not wrapped into them; "C-1" and "G9" change no note.
+    struct Case {
+      const char *semi, *fine, *pitch;
+    } const cases[] = {{"-250", "290", "C-1"}, {"37", "-51", "G9"}, {"99999999999", "+-3", "X"}};
+    for (const Case& c : cases) {
+      CSamplePropertiesDlg dlg(nullptr, s);
+      dlg.findChild<QLineEdit*>("semitone")->setText(c.semi);
+      dlg.findChild<QLineEdit*>("fineTune")->setText(c.fine);
+      dlg.findChild<QLineEdit*>("pitch")->setText(c.pitch);
+      const size_t from = Sent();
+      dlg.accept();
+      const auto sent = SentSince(from);
+      // Only the loop mode (unchanged text, sent again) and, for "+-3", a fine tune of 0.
+      for (const Bytes& f : sent) {
+        const uint8_t op = FakeK34Unit::Key(f).second;
+        EXPECT_TRUE(op == 0x28 || (op == 0x24 && std::string(c.fine) == "+-3")) << c.semi << " op " << int(op);
+      }
+      EXPECT_EQ(s->GetRootNote(), 61);
+    }
+  }
+  // Without a sample the dialog stays empty, and OK changes nothing.
+  CSamplePropertiesDlg empty(nullptr, nullptr);
+  EXPECT_EQ(empty.findChild<QComboBox*>("loopMode")->count(), 0);
+  const size_t from = Sent();
+  empty.accept();
+  EXPECT_EQ(Sent(), from);
+}

@@ -309,11 +309,11 @@ TEST_F(TransferTest, FileTypesAndTargets) {
 TEST_F(TransferTest, ImportedProgramFilesGoToTheirReaders) {
   static std::vector<std::string> read;
   read.clear();
-  k34::CUSBConnect::SetProgramFileReader("INS", [](k34::CK34Device*, const std::string& path) {
+  k34::CUSBConnect::SetProgramFileReader("INS", [](k34::CK34Device*, const std::string& path, std::string*) {
     read.push_back(path);
     return true;
   });
-  k34::CUSBConnect::SetProgramFileReader("QXP", [](k34::CK34Device*, const std::string& path) {
+  k34::CUSBConnect::SetProgramFileReader("QXP", [](k34::CK34Device*, const std::string& path, std::string*) {
     read.push_back(path);
     return false;
   });
@@ -325,9 +325,15 @@ TEST_F(TransferTest, ImportedProgramFilesGoToTheirReaders) {
   EXPECT_TRUE(unit->mReceived.empty());
   ASSERT_FALSE(host.boxes.empty());
   EXPECT_EQ(host.boxes.back().text, "Invalid VOTA file");
+  // The plug-in's own readers are back: these files are not what they claim, and the
+  // warning names the file.
   k34::CUSBConnect::SetProgramFileReader("INS", nullptr);
   k34::CUSBConnect::SetProgramFileReader("QXP", nullptr);
   EXPECT_EQ(Send(ins), 'E');
+  EXPECT_EQ(host.boxes.back().text, "Invalid instrument file\n\nstrings.INS: it is not an instrument file");
+  EXPECT_EQ(Send(qxp), 'E');
+  EXPECT_EQ(host.boxes.back().text, "Invalid VOTA file\n\npad.qxp: it is not a VOTA program file");
+  EXPECT_TRUE(unit->mReceived.empty());
 }
 
 TEST_F(TransferTest, LongFileNameIsCutTo58Characters) {

@@ -33,14 +33,39 @@ SimulatorNames TestNames() {
 }
 
 TEST(SimulatorLink, NamesInsertTheSuffixBeforeTheGuid) {
+  // Each user's objects carry the user's id: two users' programs never share a simulator.
   const SimulatorNames n = SimulatorNames::For();
-  EXPECT_EQ(n.presence, "/RM52WIN32{77061EC5-9E02-11d4-A067-9985DC374374}");
-  EXPECT_EQ(n.outMap, "/RM52WIN32_OUT{77061EC5-9E02-11d4-A067-9985DC374374}");
-  EXPECT_EQ(n.inMap, "/RM52WIN32_IN{77061EC5-9E02-11d4-A067-9985DC374374}");
-  EXPECT_EQ(n.inSignal, "/RM52WIN32_IN_SIGNAL{77061EC5-9E02-11d4-A067-9985DC374374}");
-  EXPECT_EQ(n.outSignal, "/RM52WIN32_OUT_SIGNAL{77061EC5-9E02-11d4-A067-9985DC374374}");
-  EXPECT_EQ(n.protectIn, "/RM52WIN32_PROTECT_IN{77061EC5-9E02-11d4-A067-9985DC374374}");
-  EXPECT_EQ(n.protectOut, "/RM52WIN32_PROTECT_OUT{77061EC5-9E02-11d4-A067-9985DC374374}");
+  const std::string user = "/RM52WIN32." + std::to_string(geteuid());
+  EXPECT_EQ(n.presence, user + "{77061EC5-9E02-11d4-A067-9985DC374374}");
+  EXPECT_EQ(n.outMap, user + "_OUT{77061EC5-9E02-11d4-A067-9985DC374374}");
+  EXPECT_EQ(n.inMap, user + "_IN{77061EC5-9E02-11d4-A067-9985DC374374}");
+  EXPECT_EQ(n.inSignal, user + "_IN_SIGNAL{77061EC5-9E02-11d4-A067-9985DC374374}");
+  EXPECT_EQ(n.outSignal, user + "_OUT_SIGNAL{77061EC5-9E02-11d4-A067-9985DC374374}");
+  EXPECT_EQ(n.protectIn, user + "_PROTECT_IN{77061EC5-9E02-11d4-A067-9985DC374374}");
+  EXPECT_EQ(n.protectOut, user + "_PROTECT_OUT{77061EC5-9E02-11d4-A067-9985DC374374}");
+}
+
+TEST(SimulatorLink, EachFamilyOpensOnlyItsOwnSimulator) {
+  const SimulatorNames names = TestNames();
+  SimulatorHost host(names);
+  ASSERT_TRUE(host.Create(velmo::kSimMaxMessage + 2, velmo::kSimFamilyK34));
+  SimulatorLink link(names);
+  EXPECT_FALSE(link.OpenFamily(velmo::kSimFamilyW26));
+  EXPECT_FALSE(link.IsOpen());
+  ASSERT_TRUE(link.OpenFamily(velmo::kSimFamilyK34));
+  EXPECT_EQ(link.Family(), "K34");
+  link.Close();
+  host.Destroy();
+  ASSERT_TRUE(host.Create());  // says the newer family, as before families were told
+  EXPECT_TRUE(link.OpenFamily(velmo::kSimFamilyW26));
+}
+
+TEST(SimulatorLink, MessageLengthsFromTheOtherProcessStayInsideTheMapping) {
+  const uint8_t view[] = {0xFF, 0xFF, 1, 2, 3};
+  EXPECT_EQ(velmo::SimulatorMessageIn(view, sizeof view), (std::vector<uint8_t>{1, 2, 3}));
+  const uint8_t shorter[] = {2, 0, 7, 8, 9};
+  EXPECT_EQ(velmo::SimulatorMessageIn(shorter, sizeof shorter), (std::vector<uint8_t>{7, 8}));
+  EXPECT_TRUE(velmo::SimulatorMessageIn(view, 1).empty());
 }
 
 TEST(SimulatorLink, StaysClosedWithoutARunningSimulator) {

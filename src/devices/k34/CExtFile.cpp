@@ -1,13 +1,19 @@
 #include "CExtFile.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "CExtDrive.h"
 #include "CExtFolder.h"
 #include "CHub.h"
 #include "CInternalMsg.h"
 #include "CK34Device.h"
+#include "CK34OSConnect.h"
+#include "CMemRootNode.h"
+#include "CMulti.h"
 #include "COSConnect.h"
+#include "CProgram.h"
+#include "Paths.h"
 
 namespace VELMO_NS {
 
@@ -136,6 +142,74 @@ void CExtFile::StartAudition() {
 void CExtFile::EndAudition() {
   CVelmoMsg msg(this, 80, 0);
   Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeDiskAuditionMsg(b, c, mIndex, 0); });
+}
+
+// ---------------------------------------------------------------------------------------
+// Transfers
+
+uchar CExtFile::Upload(CFile* file) {
+  CExtFolder* parent = GetParentFolder();
+  if (!file || !parent || !parent->SelectForChild()) return 0;
+  return ReceiveDiskFile(mIndex, mSize, file) ? 1 : 0;
+}
+
+bool CExtFile::SaveToPC(SaveToData* data) {
+  COSConnect* os = CHub::mpOSConnect;
+  if (os && os->GetAbortOpFlag()) return true;
+  if (!data || !data->mpPath || !mpHub) return false;
+  CExtFolder* parent = GetParentFolder();
+  if (!parent || !parent->SelectForChild()) return false;
+  std::string path = *data->mpPath;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += velmo::SafePathComponent(mName);
+  if (os && !os->DoOverwriteFile(path, data->mWarnOverwrite)) return true;
+  CExtBusy busy;
+  Status("Saving " + mName);
+  return CopyDiskFileTo(mIndex, mSize, path);
+}
+
+// A disk file dropped on a memory node: the unit loads it (with the items it depends on for
+// a move); dropped on a program or a multi in an editor, the loaded item is put to use there.
+void CExtFile::OnDropped(DropData* drop) {
+  COSConnect* os = CHub::mpOSConnect;
+  if ((os && os->GetAbortOpFlag()) || !drop || !drop->mpTarget || !mpDevice) return;
+  CExtFolder* parent = GetParentFolder();
+  if (!parent || !parent->SelectForChild()) return;
+  std::string copy = mName;
+  const std::string name = COSConnect::RemoveExtensionFromFileName(&copy);
+  const uchar folderType = CK34OSConnect::GetFileTypeFromExtension(COSConnect::GetExtensionFromFilename(&copy));
+  bool load = true;
+  CK34Device* master = mpDevice->GetMaster();
+  auto* root = master ? dynamic_cast<CMemRootNode*>(FindFirstNode(eNodeMemRoot, master->GetChild())) : nullptr;
+  if (root && folderType && root->GetItemByName(name, static_cast<e_VelmoNodeType>(folderType)))
+    load = os && os->WarnOverwrite("Do you want to overwrite : " + name + " ?");
+  if (load) {
+    CVelmoMsg msg(this, static_cast<uint32_t>(80 + mName.size()), 0);
+    if (!Send(msg, [&](uint8_t* b, size_t c) {
+          return CK34Device::mSysExBuilder.MakeLoadFileMsg(b, c, mName, drop->mMove ? 1 : 0);
+        }))
+      return;
+    if (msg.GetStatus() == COlderReply::kError) {
+      ReportError(msg);
+      return;
+    }
+  }
+  const auto* details = static_cast<const uint8_t*>(drop->mpDetails);
+  if (details && drop->mpTarget->GetNodeType() == eNodeProgram && IsSampleFile()) {
+    if (auto* program = dynamic_cast<CProgram*>(drop->mpTarget)) {
+      if (details[2] != 0)
+        program->AddKeygroupForSample(name, details[2], details[3] != 0);
+      else
+        program->SetZoneSampleName(name, details[1], details[0] == 0xFF ? -1 : details[0]);
+    }
+  } else if (details && drop->mpTarget->GetNodeType() == eNodeMulti && IsProgramFile()) {
+    if (auto* multi = dynamic_cast<CMulti*>(drop->mpTarget)) {
+      uint16_t part = 0;
+      std::memcpy(&part, details, sizeof part);
+      multi->SetPartProgramByName(name, part);
+    }
+  }
+  Status("Load completed");
 }
 
 }  // namespace VELMO_NS

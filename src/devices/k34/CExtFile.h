@@ -36,6 +36,15 @@ class CExtFile : public CExtNode {
   CNode* GetDeviceNode() override;
   void SetName(std::string name) override;
 
+  // ---- Transfers ----
+  // The file into an open computer file; false when it did not arrive whole.
+  uchar Upload(CFile* file) override;
+  // This file dropped on a memory node: the unit loads it (see the .cpp).
+  void OnDropped(DropData* drop) override;
+  // Into the computer folder of `data`, through a part file; true when saved or skipped.
+  bool SaveToPC(SaveToData* data);
+  void SaveNodeTo(SaveToData* data) override { SaveToPC(data); }
+
   // File kinds by extension (compared exactly, case included).
   bool IsSampleFile();
   bool IsProgramFile();

@@ -15,6 +15,7 @@
 #include "CK34OSConnect.h"
 #include "COSConnect.h"
 #include "CVelmoException.h"
+#include "Paths.h"
 
 namespace VELMO_NS {
 
@@ -397,5 +398,236 @@ void CExtFolder::SetSelected(uchar selected) { CExtNode::SetSelected(selected); 
 uchar CExtFolder::CanDelete() { return CExtNode::CanDelete(); }
 uchar CExtFolder::CanUpload() { return CExtNode::CanUpload(); }
 CNode* CExtFolder::GetDeviceNode() { return mpDevice; }
+
+}  // namespace VELMO_NS
+
+// ---------------------------------------------------------------------------------------
+// Transfers
+
+namespace VELMO_NS {
+
+namespace {
+COSConnect* OSC() { return CHub::mpOSConnect; }
+bool Aborted() { return OSC() && OSC()->GetAbortOpFlag(); }
+// Folders below the saved one that a save descends into: a deeper tree is a loop on a
+// damaged disk, not a user's folders.
+constexpr unsigned kMaxSaveDepth = 32;
+// The unit's error "Disk name not unique".
+constexpr uint16_t kErrNameNotUnique = 267;
+
+// A file or folder name from the unit as one component of a computer path, made different
+// from every name already used in the same computer folder during this save.
+std::string UniqueComponent(const std::string& name, std::vector<std::string>& used) {
+  const std::string base = velmo::SafePathComponent(name);
+  std::string candidate = base;
+  const size_t dot = base.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+  const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : base.substr(dot);
+  for (int n = 2; std::find(used.begin(), used.end(), candidate) != used.end(); ++n)
+    candidate = stem + " (" + std::to_string(n) + ")" + ext;
+  used.push_back(candidate);
+  return candidate;
+}
+
+[[noreturn]] void Cancelled(long line) { throw CVelmoException("CExtDrive", line, eNVErrOpCancelled, eNVLevelError); }
+}  // namespace
+
+uchar CExtFolder::CanAcceptNodeDrop(CNode* node, eWindowDropType) {
+  if (!node || !mpDrive || mpDrive->IsEmpty() || !mpDrive->IsWritable()) return 0;
+  if (node->GetDeviceNode() != GetDeviceNode()) return 0;
+  const uint32_t type = node->GetNodeType();
+  return (type >= uint32_t(eNodeMemRoot) && type <= uint32_t(eNodeMulti)) || type == uint32_t(eNodeSetList) ? 1 : 0;
+}
+
+uchar CExtFolder::CanAcceptDropType(uint32_t type) {
+  if (!mpDrive || mpDrive->IsEmpty() || !mpDrive->IsWritable()) return 0;
+  if ((type >= uint32_t(eNodeProgram) && type <= uint32_t(eNodeMulti)) || type == uint32_t(eNodeSetList)) return 1;
+  static constexpr uint32_t kCodes[] = {
+      FileTypeCode(".NVP"), FileTypeCode(".nvp"), FileTypeCode(".NVM"), FileTypeCode(".nvm"), FileTypeCode(".WAV"),
+      FileTypeCode(".wav"), FileTypeCode(".MID"), FileTypeCode(".mid"), FileTypeCode(".ASC"), FileTypeCode(".asc"),
+      FileTypeCode(".CFG"), FileTypeCode(".cfg"), FileTypeCode(".SET"), FileTypeCode(".set"), FileTypeCode("K34P"),
+      FileTypeCode("K34M"), FileTypeCode("Q7SC"), FileTypeCode("Q7ST"), FileTypeCode("Sd2f"), FileTypeCode("WAVE"),
+      FileTypeCode("AIFC"), FileTypeCode("AIFF"), FileTypeCode("MIDI"), FileTypeCode("Midi"), FileTypeCode("MPEG"),
+      FileTypeCode("fold")};
+  return std::find(std::begin(kCodes), std::end(kCodes), type) != std::end(kCodes) ? 1 : 0;
+}
+
+void CExtFolder::OnDropped(DropData* drop) {
+  if (!drop || !drop->mpTarget || !mpDrive || mpDrive->IsEmpty()) return;
+  if (drop->mpTarget->CanAcceptNodeDrop(this, eDropOnBrowser)) LoadToMemory();
+}
+
+bool CExtFolder::LoadToMemory() {
+  if (!mpHub || !mpDrive || mpDrive->IsEmpty()) return false;
+  // The request names the folder: a name the unit would receive altered could load another.
+  if (!SendsExactly(mName, kNameLimit)) return false;
+  CExtBusy busy;
+  auto* parent = dynamic_cast<CExtFolder*>(mpParent);
+  if (!parent || !parent->SelectForChild()) return false;
+  Status("Loading folder " + mName);
+  CVelmoMsg msg(this, 80, 0);
+  if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeLoadFolderMsg(b, c, mName); }))
+    return false;
+  Status("Load Completed");
+  if (msg.GetStatus() == COlderReply::kError) {
+    ReportError(msg);
+    return false;
+  }
+  return true;
+}
+
+int CExtFolder::FindFile(const std::string& name) {
+  if (!SelectForChild()) return -1;
+  CVelmoMsg msg(this, static_cast<uint32_t>(80 + name.size()), 0);
+  if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeGetFileIndexMsg(b, c, name); }))
+    return -1;
+  const auto index = CNorvQ7750SysEx::ReadNumber(ReplyOf(msg), kSecDisks, 0x24);
+  return index ? int(*index) : -1;
+}
+
+uchar CExtFolder::LoadFile(VelmoDownloadData* data, uchar refresh, uchar) {
+  if (!mpDrive || mpDrive->IsEmpty() || Aborted() || !mpDevice) return 0;
+  if (!SelectForChild()) return 0;
+  if (data && data->mpPath) {
+    const std::string name = COSConnect::GetFilenameFromPath(data->mpPath);
+    if (FindFile(name) >= 0) {
+      if (!OSC() || !OSC()->WarnOverwrite("Do you want to overwrite file - " + name + " ?")) return 0;
+      CVelmoMsg msg(this, static_cast<uint32_t>(80 + name.size()), 0);
+      if (Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeDeleteFileMsg(b, c, name); }))
+        ReportError(msg);
+    }
+  }
+  return mpDevice->LoadFile(data, refresh, 1);
+}
+
+CNode* CExtFolder::RouteMessage(CVelmoMsg* msg) {
+  if (msg && msg->GetKind() == 16 && msg->GetReply()) {
+    std::string path = *reinterpret_cast<std::string*>(msg->GetReply());
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const std::string name = COSConnect::GetFilenameFromPath(&path);
+    if (!CreateFolderNamed(name)) return nullptr;
+    CExtFolder* folder = FindSubfolder(name);
+    if (!folder || !folder->Select()) return nullptr;
+    folder->SetExpanded(true);
+    return folder;
+  }
+  if (mpDevice) mpDevice->RouteMessage(msg);
+  return nullptr;
+}
+
+void CExtFolder::SaveMemoryItem(unsigned kind, unsigned number, const std::string& name, uchar overwriteValue,
+                                uchar move) {
+  if (!mpDrive || mpDrive->IsEmpty() || !mpDrive->IsWritable() || Aborted()) return;
+  CExtBusy busy;
+  if (!SelectForChild()) return;
+  CVelmoMsg msg(this, 96, 0);
+  auto save = [&](unsigned overwrite) {
+    return Send(msg, [&](uint8_t* b, size_t c) {
+      return CK34Device::mSysExBuilder.MakeSaveItemToDiskMsg(b, c, number, kind, overwrite, move);
+    });
+  };
+  if (!save(0) || msg.GetStatus() != COlderReply::kError) return;
+  if (ReplyOf(msg).ErrorCode() == kErrNameNotUnique) {
+    if (OSC() && OSC()->WarnOverwrite("Do you want to overwrite file - " + name + " ?") && save(overwriteValue))
+      ReportError(msg);
+    return;
+  }
+  ReportError(msg);
+}
+
+void CExtFolder::SaveMemoryFolder(unsigned kind, uchar move) {
+  if (!mpDrive || mpDrive->IsEmpty() || !mpDrive->IsWritable()) return;
+  {
+    CExtBusy busy;
+    if (!SelectForChild()) return;
+    CVelmoMsg msg(this, 96, 0);
+    if (Send(msg, [&](uint8_t* b, size_t c) {
+          return CK34Device::mSysExBuilder.MakeSaveMemoryToDiskMsg(b, c, kind, 1, move);
+        }))
+      ReportError(msg);
+  }
+  // The unit shows the folder's new contents only once it opens the folder afresh.
+  if (mpDevice) mpDevice->SetCurrentDiskFolder(nullptr);
+  SelectForChild();
+}
+
+std::vector<std::string> CExtFolder::ListNames(unsigned countOp, unsigned listOp) {
+  bool error = false;
+  const auto count = AskCount(countOp, &error);
+  if (!count || *count == 0) return {};
+  CVelmoMsg msg(this, ListBufferSize(*count), 0);
+  if (!Send(msg, [&](uint8_t* b, size_t c) {
+        return listOp == 0x12 ? CK34Device::mSysExBuilder.MakeGetFolderNamesMsg(b, c)
+                              : CK34Device::mSysExBuilder.MakeGetFileNamesMsg(b, c);
+      }))
+    return {};
+  const COlderReply r = ReplyOf(msg);
+  if (!r.Answers(COlderReply::kData, kSecDisks, listOp)) {
+    ReportError(msg);
+    return {};
+  }
+  return r.Names(*count);
+}
+
+bool CExtFolder::SaveCurrentFolderContents(std::string& folder, SaveToData* data, unsigned depth) {
+  if (!mpDrive || mpDrive->IsEmpty()) return false;
+  if (Aborted() || EscapePressed()) Cancelled(1768);
+  if (!data) return false;
+  std::vector<std::string> used;
+  const std::vector<std::string> files = ListNames(0x20, 0x22);
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string path = folder + "/" + UniqueComponent(files[i], used);
+    const bool write = !OSC() || OSC()->DoOverwriteFile(path, data->mWarnOverwrite);
+    if (Aborted() || EscapePressed()) Cancelled(1829);
+    if (write) {
+      Status("Saving " + files[i]);
+      CopyDiskFileTo(static_cast<uint16_t>(i), 0, path);
+    }
+    if (EscapePressed()) Cancelled(1878);
+  }
+  const std::vector<std::string> folders = ListNames(0x10, 0x12);
+  for (const std::string& name : folders) {
+    // "." and ".." would lead back up the disk; a name the request would alter opens another.
+    if (name == "." || name == ".." || !SendsExactly(name, kNameLimit) || depth + 1 > kMaxSaveDepth) continue;
+    CVelmoMsg open(this, 80, 0);
+    if (!Send(open, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeOpenFolderMsg(b, c, name); }))
+      continue;
+    if (open.GetStatus() != COlderReply::kDone) continue;
+    // The unit is now below this folder: no node stands for where it is.
+    if (mpDevice) mpDevice->SetCurrentDiskFolder(nullptr);
+    std::string sub = folder + "/" + UniqueComponent(name, used);
+    if (!Callback(eCBEnsureFolder, &sub)) {
+      if (mpDevice) mpDevice->WarnUser("Couldn't create folder on disk", 0);
+      if (OSC()) OSC()->SetAbortOpFlag(1);
+      Send(open, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeParentFolderMsg(b, c); });
+      break;
+    }
+    SaveCurrentFolderContents(sub, data, depth + 1);
+    Send(open, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeParentFolderMsg(b, c); });
+    if (Aborted()) break;
+  }
+  return true;
+}
+
+void CExtFolder::SaveNodeAndChildrenTo(SaveToData* data, uchar) {
+  if (!mpDrive || mpDrive->IsEmpty() || !data || !data->mpPath) return;
+  if (!SelectForChild()) return;
+  std::string folder = *data->mpPath;
+  if (dynamic_cast<CExtDrive*>(this) == nullptr) folder += "/" + velmo::SafePathComponent(mName);
+  if (!Callback(eCBEnsureFolder, &folder)) {
+    if (mpDevice) mpDevice->WarnUser("Couldn't create folder on disk", 0);
+    if (OSC()) OSC()->SetAbortOpFlag(1);
+    return;
+  }
+  try {
+    SaveCurrentFolderContents(folder, data, 0);
+    // Every sub-folder was left again: the unit is back at this folder.
+    if (mpDevice) mpDevice->SetCurrentDiskFolder(this);
+  } catch (const CVelmoException& e) {
+    if (mpDevice) mpDevice->SetCurrentDiskFolder(nullptr);
+    // Cancelled somewhere below: open this folder again so the unit's folder is known.
+    if (e.GetCode() == eNVErrOpCancelled) SelectForChild();
+  }
+}
 
 }  // namespace VELMO_NS

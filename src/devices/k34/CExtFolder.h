@@ -5,6 +5,7 @@
 // renames and deletes folders on the disk.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CExtNode.h"
 
@@ -53,6 +54,26 @@ class CExtFolder : public CExtNode {
   bool CreateSubfolder();
   bool CreateFolderNamed(const std::string& name);
 
+  // ---- Transfers ----
+  // This folder dropped on a memory node: the unit loads the whole folder.
+  void OnDropped(DropData* drop) override;
+  uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
+  uchar CanAcceptDropType(uint32_t type) override;
+  // A computer file dropped on this folder (asks before replacing a file of that name).
+  uchar LoadFile(VelmoDownloadData* data, uchar refresh, uchar flag) override;
+  // Kind 16 (a computer folder copied onto the disk) creates and answers its sub-folder.
+  CNode* RouteMessage(CVelmoMsg* msg) override;
+  // This folder and everything below it into the computer folder of `data`.
+  void SaveNodeAndChildrenTo(SaveToData* data, uchar flag) override;
+  // The unit loads the folder into its memory; false on an error.
+  bool LoadToMemory();
+  // A memory item (kind 1 multi, 2 program, 3 sample, 4 MIDI file, 5 set list, 6 scene) or
+  // a whole memory folder (kind 0 the whole memory) saved into this folder by the unit.
+  void SaveMemoryItem(unsigned kind, unsigned number, const std::string& name, uchar overwriteValue, uchar move);
+  void SaveMemoryFolder(unsigned kind, uchar move);
+  // The index of the named file in this folder, or -1.
+  int FindFile(const std::string& name);
+
   uint16_t GetIndex() const { return mIndex; }
   uint16_t GetFileCount() const { return mFileCount; }
   uint16_t GetFolderCount() const { return mFolderCount; }
@@ -69,6 +90,11 @@ class CExtFolder : public CExtNode {
   void DropChildren();
   // Buffer size for a list of `count` names.
   static uint32_t ListBufferSize(uint16_t count);
+  // Saves the unit's current folder (this one) with its sub-folders into `folder` on the
+  // computer; `depth` counts the levels below the first. Throws code 20 when cancelled.
+  bool SaveCurrentFolderContents(std::string& folder, SaveToData* data, unsigned depth);
+  // The names of the current folder's files (op 0x22) or sub-folders (op 0x12).
+  std::vector<std::string> ListNames(unsigned countOp, unsigned listOp);
 
   // Fields after CExtNode's, in order.
   uint16_t mIndex = 0;

@@ -1,5 +1,12 @@
 #include "CExtNode.h"
 
+#include <cstdio>
+#include <memory>
+
+#include "CFile.h"
+#include "CFolderNode.h"
+#include "CVelmoException.h"
+
 #include "CExtDrive.h"
 #include "CExtFile.h"
 #include "CExtFolder.h"
@@ -62,6 +69,58 @@ void CExtNode::ReportError(CVelmoMsg& msg) {
   if (mpDevice && msg.GetStatus() == COlderReply::kError) mpDevice->OnError(&msg);
 }
 
+bool CExtNode::ReceiveDiskFile(uint16_t index, uint32_t size, CFile* file) {
+  CK34Device* master = mpDevice ? mpDevice->GetMaster() : nullptr;
+  if (!master || !file) return false;
+  CVelmoMsg msg(this, 80, 0);
+  msg.SetKind(15);
+  msg.SetDeviceID(mpDevice->GetDeviceID());
+  msg.SetDataLen(size);
+  msg.SetItemHandle(index);
+  msg.SetReply(reinterpret_cast<unsigned char*>(file));
+  master->SendIOMessage(&msg, 0);
+  return msg.GetStatus() == 'D';
+}
+
+bool CExtNode::CopyDiskFileTo(uint16_t index, uint32_t knownSize, const std::string& path) {
+  uint32_t size = knownSize;
+  CVelmoMsg ask(this, 80, 0);
+  if (Send(ask, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeGetFileInfoMsg(b, c, index); })) {
+    if (auto told = CNorvQ7750SysEx::ReadFileSize(ReplyOf(ask))) size = *told;
+    else ReportError(ask);
+  }
+  const std::string partial = path + ".part";
+  CFile file;
+  if (!file.Open(partial, CFile::modeCreate | CFile::modeReadWrite)) {
+    ReportSaveFailure(this, path);
+    return false;
+  }
+  auto discard = [&] {
+    try {
+      if (file.IsOpen()) file.Close();
+    } catch (const CFileException&) {
+    }
+    std::remove(partial.c_str());
+  };
+  bool ok = false;
+  try {
+    ok = ReceiveDiskFile(index, size, &file);
+    if (ok) file.Close();
+  } catch (const CFileException&) {
+    ok = false;
+  } catch (const CVelmoException& e) {
+    discard();
+    if (e.GetCode() != eNVErrOpCancelled) ReportSaveFailure(this, path);
+    throw;
+  }
+  if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) {
+    discard();
+    ReportSaveFailure(this, path);
+  }
+  return ok;
+}
+
 void CExtNode::Status(const std::string& text) {
   if (OS()) OS()->OnStatusText(text);
 }
@@ -115,6 +174,46 @@ void CExtNode::EndMenu() {
     mSummaryMadeHere = 0;
     SetSelected(0);
   }
+}
+
+void CExtNode::SaveSelectedToPC() {
+  SaveToData data;
+  data.mpNode = this;
+  Callback(eCBGetSaveDestination, &data);
+  if (!data.mpPath) return;
+  std::unique_ptr<std::string> chosen(data.mpPath);
+  const std::string folder = *chosen;
+  for (CNode* n = mpParent ? mpParent->GetChild() : this; n; n = n->GetSibling()) {
+    if (EscapePressed() || (OS() && OS()->GetAbortOpFlag())) break;
+    if (!n->IsSelected()) continue;
+    if (auto* file = dynamic_cast<CExtFile*>(n)) file->SaveToPC(&data);
+    else if (auto* sub = dynamic_cast<CExtFolder*>(n)) sub->SaveNodeAndChildrenTo(&data, 0);
+    *chosen = folder;
+    if (!mpParent) break;
+  }
+}
+
+void CExtNode::LoadSelected(bool withDependents) {
+  CExtBusy busy;
+  auto* parent = dynamic_cast<CExtFolder*>(mpParent);
+  if (!parent || !parent->SelectForChild()) return;
+  for (CNode* n = parent->GetChild(); n; n = n->GetSibling()) {
+    if (EscapePressed()) break;
+    if (!n->IsSelected()) continue;
+    if (auto* file = dynamic_cast<CExtFile*>(n)) {
+      // The folder may have changed under a folder load before: make it current again.
+      if (!parent->SelectForChild()) break;
+      const std::string name = file->GetName();
+      CVelmoMsg msg(file, static_cast<uint32_t>(80 + name.size()), 0);
+      if (Send(msg, [&](uint8_t* b, size_t c) {
+            return CK34Device::mSysExBuilder.MakeLoadFileMsg(b, c, name, withDependents ? 1 : 0);
+          }))
+        ReportError(msg);
+    } else if (auto* folder = dynamic_cast<CExtFolder*>(n)) {
+      folder->LoadToMemory();
+    }
+  }
+  Status("Load Completed");
 }
 
 std::string CExtNode::GetMenuItemText(unsigned short index) {
@@ -171,6 +270,13 @@ uchar CExtNode::OnMenuCommand(unsigned short index) {
       else EndMenu();
       return 1;
     }
+    case kMenuSaveToPC:
+      SaveSelectedToPC();
+      break;
+    case kMenuLoad:
+    case kMenuLoadWithDependents:
+      LoadSelected(index == kMenuLoadWithDependents);
+      break;
     case kMenuRename:
       if (CanDelete() && !(mSelectionSummary & kSumSeveral)) Callback(eCBEditLabel, this);
       break;

@@ -11,6 +11,8 @@
 #include "CVelmoMsg.h"
 #include "devices/common/OlderProtocolSysEx.h"
 
+class CFile;
+
 namespace VELMO_NS {
 
 class CExtDrive;
@@ -72,8 +74,20 @@ class CExtNode : public CNode {
   // An 'E' reply goes to the device, which shows the unit's error text.
   void ReportError(CVelmoMsg& msg);
   void Status(const std::string& text);
+  // Copies file `index` of the unit's current folder into `path` on the computer (through
+  // "<path>.part", so a failed copy leaves no partial file and an older file as it was);
+  // `knownSize` is used when the unit does not tell the size. A failure is reported to the
+  // application's summary of failed saves; a framework exception passes on.
+  bool CopyDiskFileTo(uint16_t index, uint32_t knownSize, const std::string& path);
+  // Sends a kind-15 transfer of file `index` (of `size` bytes) into the open file.
+  bool ReceiveDiskFile(uint16_t index, uint32_t size, CFile* file);
   // The selection summary over the parent's children.
   uint8_t BuildSummary();
+  // Menu "Save to PC ...": the selected files and folders of this node's folder, into a
+  // computer folder the user chooses.
+  void SaveSelectedToPC();
+  // Menu "Load " and "Load with Dependents": the unit loads the selected files and folders.
+  void LoadSelected(bool withDependents);
   // Selects this node for the menu when nothing is selected (and undoes it afterwards).
   void BeginMenu();
   void EndMenu();

@@ -1,5 +1,7 @@
 #include "CFolderNode.h"
 
+#include "CExtFolder.h"
+
 #include <strings.h>
 
 #include <cstdio>
@@ -129,6 +131,28 @@ void CFolderNode::UpdateFolder(bool fullSync) {
   if (fullSync)
     for (CNode* n = mpChild; n; n = n->GetSibling()) n->SyncDataWithDevice();
   OnFolderChanged();
+}
+
+CExtFolder* DiskDropTarget(CNode* self, DropData* drop) {
+  if (!self || !drop || !drop->mpTarget) return nullptr;
+  const e_VelmoNodeType type = drop->mpTarget->GetNodeType();
+  if (type != eNodeExtFolder && type != eNodeExtDrive) return nullptr;
+  if (drop->mpTarget->GetDeviceNode() != self->GetDeviceNode()) return nullptr;
+  return dynamic_cast<CExtFolder*>(drop->mpTarget);
+}
+
+void SaveMemoryFolderOnDrop(CNode* self, DropData* drop, unsigned kind, const std::string& status) {
+  CExtFolder* target = DiskDropTarget(self, drop);
+  if (!target) return;
+  K34StatusText(status);
+  target->SaveMemoryFolder(kind, drop->mMove);
+}
+
+void SaveMemoryItemOnDrop(CNode* self, DropData* drop, unsigned kind, unsigned number, const std::string& status) {
+  CExtFolder* target = DiskDropTarget(self, drop);
+  if (!target || number == kNoItemIndex) return;
+  K34StatusText(status + self->GetName());
+  target->SaveMemoryItem(kind, number, self->GetName(), drop->mFlag, drop->mMove);
 }
 
 void K34StatusText(const std::string& text) {

@@ -42,6 +42,17 @@ class CK34BusyCursor {
   CK34BusyCursor& operator=(const CK34BusyCursor&) = delete;
 };
 
+class CExtFolder;
+
+// The disk folder or drive of the same unit that a memory node was dropped on (null for any
+// other target).
+CExtFolder* DiskDropTarget(CNode* self, DropData* drop);
+// A memory folder (kind 1 multis, 2 programs, 3 samples, 4 MIDI files, 6 scenes; 0 the
+// whole memory) dropped on a disk: the unit saves it there.
+void SaveMemoryFolderOnDrop(CNode* self, DropData* drop, unsigned kind, const std::string& status);
+// A memory item dropped on a disk: the unit saves it there under its number.
+void SaveMemoryItemOnDrop(CNode* self, DropData* drop, unsigned kind, unsigned number, const std::string& status);
+
 // Status text on the main window while the hub exists.
 void K34StatusText(const std::string& text);
 

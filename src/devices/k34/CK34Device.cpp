@@ -15,6 +15,8 @@
 #include "CMemMltFolder.h"
 #include "CMulti.h"
 #include "CProgram.h"
+#include "devices/common/CSampleCellFile.h"
+#include "devices/common/CVOTAProgramFile.h"
 #include "COSConnect.h"
 #include "CUSBConnect.h"
 #include "CVelmoException.h"
@@ -826,6 +828,28 @@ bool CK34Device::CreateProgramFromINS(const std::string& name, const std::vector
     Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeZoneParamMsg(b, c, *program, kg, 1, 0x08, zero, 1); });
   }
   return true;
+}
+
+namespace {
+std::string ProgramNameOf(const std::string& path) {
+  std::string copy = path;
+  return COSConnect::RemoveExtensionFromFileName(&copy);
+}
+}  // namespace
+
+bool CK34Device::CreateProgramFromVOTAFile(const CVOTAProgramFile* file) {
+  if (!file || !file->IsRead()) return false;
+  const unsigned keygroups = std::min<unsigned>(file->GetKeygroupCount(), kMaxKeygroups);
+  return CreateProgramFromVOTA(ProgramNameOf(file->GetPath()), keygroups, [file](CNode* node) {
+    if (auto* program = dynamic_cast<CProgram*>(node)) program->ImportVOTAFile(*file);
+  });
+}
+
+bool CK34Device::CreateProgramFromINSFile(const CSampleCellFile* file) {
+  if (!file || !file->IsValid()) return false;
+  std::vector<SInstrumentEntry> entries;
+  for (size_t i = 0; i < file->GetEntryCount(); ++i) entries.push_back({file->GetEntryName(i), file->GetEntry(i).key});
+  return CreateProgramFromINS(ProgramNameOf(file->GetPath()), entries);
 }
 
 void CK34Device::ShowEffectsEditor(CNode* multi) {

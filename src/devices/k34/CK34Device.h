@@ -29,6 +29,8 @@ class CFrontPanelCreator;
 class CMetersCreator;
 class CEffectsEditorCreator;
 class CK34Device;
+class CVOTAProgramFile;
+class CSampleCellFile;
 
 // Remembers the last unit error of a transfer and turns it into one warning at the next idle.
 class CTransferErrorReporter {
@@ -186,6 +188,9 @@ class CK34Device : public CBaseDevice {
   bool CreateProgramFromVOTA(const std::string& name, unsigned keygroups,
                              const std::function<void(CNode* program)>& takeData);
   bool CreateProgramFromINS(const std::string& name, const std::vector<SInstrumentEntry>& entries);
+  // The same from read files, named after the file; nothing for a file that was not read.
+  bool CreateProgramFromVOTAFile(const CVOTAProgramFile* file);
+  bool CreateProgramFromINSFile(const CSampleCellFile* file);
 
  protected:
   void InitIdentity();

@@ -1,10 +1,13 @@
 #include "CK34OSConnect.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <QWidget>
 
 #include "CK34Prefs.h"
 #include "CNode.h"
+#include "CSample.h"
+#include "CSamplePropertiesDlg.h"
 #include "K34Module.h"
 #include "Paths.h"
 #include "ResourceModule.h"
@@ -76,6 +79,18 @@ bool CK34OSConnect::DoFileAuditionStopDlg(CNode* node) {
   return false;
 }
 
+uchar CK34OSConnect::DoSamplePropertiesDlg(CNode* sample) {
+  QWidget* main = CItemDialog::MainWindow();
+  if (main) main->setEnabled(false);
+  {
+    velmo::ResourceModuleSwitch resources(PluginResourceModule());
+    CSamplePropertiesDlg dlg(CItemDialog::FocusWindow(), dynamic_cast<CSample*>(sample));
+    dlg.exec();
+  }
+  if (main) main->setEnabled(true);
+  return 0;
+}
+
 void CK34OSConnect::DoPrefsDlg(CK34Prefs* prefs, CK34Device*) {
   CCheckListDlg dlg(prefs, nullptr);
   dlg.exec();
@@ -97,6 +112,12 @@ std::string CK34OSConnect::MakeFilePath(const std::string& folder, const std::st
   else if (nodeType == eNodeMulti) extension = ".nvm";
   std::string path = folder;
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  // A name without one visible character would give a hidden file such as ".wav".
+  const bool visible = std::any_of(name.begin(), name.end(), [](char c) { return c > 0x20 && c != 0x7F; });
+  if (!visible && *extension) {
+    const char* kind = nodeType == eNodeProgram ? "Program" : nodeType == eNodeSample ? "Sample" : "Multi";
+    return path + velmo::SafePathComponent(std::string("Unnamed ") + kind + extension);
+  }
   return path + velmo::SafePathComponent(WithExtension(name, extension));
 }
 

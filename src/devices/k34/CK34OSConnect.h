@@ -34,6 +34,8 @@ class CK34OSConnect {
   // The "Stop" popup of an audition; the node's audition ends when it closes.
   uchar DoAuditionStopDlg(CNode* node);
   bool DoFileAuditionStopDlg(CNode* node);
+  // A sample's properties; the main window takes no input while the dialog is open.
+  uchar DoSamplePropertiesDlg(CNode* sample);
   // The preference check list; the dialog writes every change into the table at once.
   void DoPrefsDlg(CK34Prefs* prefs, CK34Device* device);
 

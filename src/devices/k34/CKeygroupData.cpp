@@ -317,7 +317,8 @@ void CKeygroupData::SetZoneSampleName(std::string_view name, int zone, bool edit
   uint8_t* field = mBytes.data() + ZoneAt(zone) + kZoneNamePos;
   std::memset(field, 0, kNameSize);
   std::memcpy(field, stored.data(), stored.size());
-  RefreshZones();
+  // After a change on the unit the zones are read back; a name only kept is not overwritten.
+  if (send && mpProgram) RefreshZones();
 }
 
 void CKeygroupData::SetZoneFlag(int zone, int32_t value) {
@@ -331,6 +332,10 @@ void CKeygroupData::SetZoneFlag(int zone, int32_t value) {
   if (!mpProgram) return;
   CProgramData* data = mpProgram->GetProgramDataIfMade();
   if (data && data->GetCurrentKeygroup() == mIndex + 1u) UpdateEditor();
+}
+
+void CKeygroupData::ClearKeygroupFlag() {
+  for (int z = 0; z < int(kZoneCount); ++z) StoreValue(ZoneAt(z) + kZoneFlagPos, 16, 0);
 }
 
 bool CKeygroupData::SendToSampler(bool lowFirst) {

@@ -71,6 +71,8 @@ class CKeygroupData {
   void SetZoneParam(int type, int32_t value, int zone, bool editAll, bool send);
   void SetZoneSampleName(std::string_view name, int zone, bool editAll, bool send);
   void SetZoneFlag(int zone, int32_t value);
+  // Clears the keygroup-wide flag word (kept, not sent).
+  void ClearKeygroupFlag();
   // Sends every block and zone; false (after warning the user) when the unit refused a part.
   bool SendToSampler(bool lowFirst);
 

@@ -148,4 +148,6 @@ uchar CMemMidiFolder::CanAcceptDropType(uint32_t type) {
   return 0;
 }
 
+void CMemMidiFolder::OnDropped(DropData* drop) { SaveMemoryFolderOnDrop(this, drop, 4, "Saving midi files"); }
+
 }  // namespace VELMO_NS

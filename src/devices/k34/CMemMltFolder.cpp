@@ -171,4 +171,6 @@ void CMemMltFolder::ForgetMulti(CMulti* multi) {
   if (multi && multi == mpCurrentMulti) mpCurrentMulti = nullptr;
 }
 
+void CMemMltFolder::OnDropped(DropData* drop) { SaveMemoryFolderOnDrop(this, drop, 1, "Saving multi's"); }
+
 }  // namespace VELMO_NS

@@ -188,4 +188,6 @@ void CMemPrgFolder::ForgetProgram(CProgram* program) {
   if (program && program == mpCurrentProgram) mpCurrentProgram = nullptr;
 }
 
+void CMemPrgFolder::OnDropped(DropData* drop) { SaveMemoryFolderOnDrop(this, drop, 2, "Saving program folder"); }
+
 }  // namespace VELMO_NS

@@ -27,6 +27,8 @@ class CMemPrgFolder : public CFolderNode {
   std::string GetDataHeaders(unsigned short column) override;
   uint32_t GetIconID(uchar kind) override;
   uchar CanAcceptDropType(uint32_t type) override;
+  // Dropped on a disk folder or drive of the same unit: the unit saves it there.
+  void OnDropped(DropData* drop) override;
 
   unsigned short GetNumItemsInFolder() override;
   std::string GetIndexedFolderItemName(unsigned short index) override;

@@ -173,4 +173,6 @@ CNode* CMemRootNode::GetItemByName(const std::string& name, e_VelmoNodeType fold
   return folder ? folder->GetChildItemByName(name) : nullptr;
 }
 
+void CMemRootNode::OnDropped(DropData* drop) { SaveMemoryFolderOnDrop(this, drop, 0, "Saving memory"); }
+
 }  // namespace VELMO_NS

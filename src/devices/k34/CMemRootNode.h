@@ -28,6 +28,8 @@ class CMemRootNode : public CK34Device {
   std::string GetDataString(unsigned short column) override;
   const char* GetLoadFilterStr() override;
   uchar CanAcceptDropType(uint32_t type) override;
+  // Dropped on a disk folder or drive of the same unit: the unit saves it there.
+  void OnDropped(DropData* drop) override;
   uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
 
   // The item of exactly that name in the first folder of that type at or below this node;

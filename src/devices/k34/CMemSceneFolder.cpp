@@ -103,4 +103,6 @@ uchar CMemSceneFolder::CanAcceptDropType(uint32_t type) {
              : 0;
 }
 
+void CMemSceneFolder::OnDropped(DropData* drop) { SaveMemoryFolderOnDrop(this, drop, 6, "Saving scenes"); }
+
 }  // namespace VELMO_NS

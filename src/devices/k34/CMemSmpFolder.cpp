@@ -44,7 +44,9 @@ unsigned short CMemSmpFolder::GetNumItemsInFolder() {
 }
 
 std::string CMemSmpFolder::GetIndexedFolderItemName(unsigned short index) {
-  return RequestItemName([&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleNameMsg(b, c, index); }, kSecSamples, 0x11);
+  return CSample::ShownName(
+      RequestItemName([&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleNameMsg(b, c, index); }, kSecSamples, 0x11),
+      index);
 }
 
 CNode* CMemSmpFolder::CreateFolderItem() { return new CSample(GetMaster()); }
@@ -139,5 +141,7 @@ void CMemSmpFolder::OnFolderChanged() {
   CInternalMsg msg(eIntMsgSampleListChanged, nullptr);
   master->BroadcastMessageToChildren(&msg);
 }
+
+void CMemSmpFolder::OnDropped(DropData* drop) { SaveMemoryFolderOnDrop(this, drop, 3, "Saving samples"); }
 
 }  // namespace VELMO_NS

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "CFile.h"
+#include "CExtFile.h"
 #include "CFolderNode.h"
 #include "CHub.h"
 #include "CInternalMsg.h"
@@ -458,8 +459,10 @@ CNode* CMulti::GetRelativeFolder() {
 }
 
 uchar CMulti::CanAcceptNodeDrop(CNode* node, eWindowDropType where) {
-  if (!node || where != 2) return 0;
-  return node->GetNodeType() == eNodeProgram && node->GetDeviceNode() == GetDeviceNode() ? 1 : 0;
+  if (!node || where != eDropOnEditor || node->GetDeviceNode() != GetDeviceNode()) return 0;
+  if (node->GetNodeType() == eNodeProgram) return 1;
+  auto* file = dynamic_cast<CExtFile*>(node);
+  return file && file->IsProgramFile() ? 1 : 0;
 }
 
 uchar CMulti::OnBroadcastMessage(CInternalMsg* msg) {
@@ -580,5 +583,7 @@ uchar CMulti::OnMenuCommand(unsigned short index) {
   }
   return 1;
 }
+
+void CMulti::OnDropped(DropData* drop) { SaveMemoryItemOnDrop(this, drop, 1, mIndex, "Saving multi : "); }
 
 }  // namespace VELMO_NS

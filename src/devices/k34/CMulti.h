@@ -45,6 +45,8 @@ class CMulti : public CK34Device {
   std::string GetDataString(unsigned short column) override;
   CNode* GetRelativeFolder() override;
   uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
+  // Dropped on a disk folder or drive of the same unit: the unit saves the multi there.
+  void OnDropped(DropData* drop) override;
   uchar OnBroadcastMessage(CInternalMsg* msg) override;
 
   unsigned short GetIndex() const { return mIndex; }

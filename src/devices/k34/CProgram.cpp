@@ -1,6 +1,7 @@
 #include "CProgram.h"
 
 #include <strings.h>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "CInternalMsg.h"
 #include "CK34OSConnect.h"
 #include "CKeygroupData.h"
+#include "CMulti.h"
 #include "COSConnect.h"
 #include "DebugLog.h"
 #include "CMemPrgFolder.h"
@@ -507,6 +509,12 @@ void CProgram::SetKeygroupCount(unsigned short count) {
   mKeygroupCount = static_cast<unsigned short>(std::min<size_t>(count, kMaxKeygroups));
 }
 
+bool CProgram::ImportVOTAFile(const CVOTAProgramFile& file) {
+  CK34BusyCursor busy;
+  if (CProgramData* data = GetProgramData()) data->ImportVOTAProgram(file);
+  return true;
+}
+
 CProgramData* CProgram::GetProgramData() {
   if (!mpData) mpData = std::make_unique<CProgramData>(this);
   return mpData.get();
@@ -545,6 +553,19 @@ void CProgram::PlayNote(uint8_t note, uint8_t velocity) {
   msg.SetKind(1);
   msg.SetDataLen(static_cast<uint32_t>(n));
   master->SendIOMessage(&msg, 0);
+}
+
+void CProgram::OnDropped(DropData* drop) {
+  if (!drop || !drop->mpTarget || drop->mpTarget->GetDeviceNode() != GetDeviceNode()) return;
+  if (drop->mpTarget->GetNodeType() == eNodeMulti) {
+    auto* multi = dynamic_cast<CMulti*>(drop->mpTarget);
+    if (!multi || !drop->mpDetails) return;
+    uint16_t part = 0;
+    std::memcpy(&part, drop->mpDetails, sizeof part);
+    multi->SetPartProgramByName(mName, part);
+    return;
+  }
+  SaveMemoryItemOnDrop(this, drop, 2, mIndex, "Saving program : ");
 }
 
 }  // namespace VELMO_NS

@@ -17,6 +17,8 @@ namespace VELMO_NS {
 
 class CProgramData;
 
+class CVOTAProgramFile;
+
 class CProgram : public CK34Device {
  public:
   explicit CProgram(CK34Device* master);
@@ -48,6 +50,9 @@ class CProgram : public CK34Device {
   uchar LoadDependantFiles(std::string folder) override;
   // Samples of the same unit (memory or disk sample files) dropped on the program.
   uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
+  // Dropped on a disk folder or drive of the same unit the unit saves the program there;
+  // dropped on a part of a multi (the details hold the 16-bit part number) the part plays it.
+  void OnDropped(DropData* drop) override;
   // By the folder's sort mode: 0 number, 1 name (case ignored), 2 name reversed.
   int32_t QSCompareNodes(CNode* other) override;
 
@@ -88,6 +93,8 @@ class CProgram : public CK34Device {
   // Passed on to the program data when it exists.
   void SetZoneSampleName(std::string_view name, int zone, int keygroup);
   void AddKeygroupForSample(std::string_view name, int note, bool useExisting);
+  // Takes a read program file of the earlier editor into this (new) program on the unit.
+  bool ImportVOTAFile(const CVOTAProgramFile& file);
   // The program editor's creator; none until the editor exists.
   CProgramEditorCreator* GetEditorCreator() const { return mpEditorCreator; }
 

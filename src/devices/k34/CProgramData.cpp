@@ -9,6 +9,7 @@
 #include "CProgram.h"
 #include "CVelmoMsg.h"
 #include "CProgramEditorCreator.h"
+#include "VotaConversion.h"
 
 namespace VELMO_NS {
 
@@ -177,6 +178,39 @@ bool CProgramData::SendProgramToSampler() {
   send([&](uint8_t* b, size_t c) { return sx.MakeLFO1RecordsMsg(b, c, mLfo, number); });
   send([&](uint8_t* b, size_t c) { return sx.MakeLFO2RecordsMsg(b, c, mLfo, number); });
   return done;
+}
+
+void CProgramData::ImportVOTAProgram(const CVOTAProgramFile& file) {
+  if (!file.IsRead()) return;
+  COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr;
+  if (os) os->OnStatusText("Processing VOTA program data");
+  const vota::SProgramValues values = vota::ProgramValues(file.GetHeader());
+  mpProgram->SetProgNum(values.progNum);
+  for (size_t t = 0; t < kProgramValueCount; ++t)
+    if (values.program[t]) mProgram[t] = Stored(kProgramParams[t], *values.program[t]);
+  for (size_t t = 0; t < kLfoValueCount; ++t)
+    if (values.lfo[t]) mLfo[t] = Stored(kLfoParams[t], *values.lfo[t]);
+  SendProgramToSampler();
+
+  if (os) os->OnStatusText("Processing VOTA keygroup data");
+  const unsigned count = file.GetKeygroupCount() & 0xFF;
+  for (unsigned k = 1; k <= count; ++k) {
+    // Keygroups the unit did not make are left out.
+    CKeygroupData* kg = GetKeygroup(static_cast<int>(k));
+    if (!kg) continue;
+    const vota::SKeygroupValues v = vota::KeygroupValues(file.GetHeader(), file.GetRecord(k - 1));
+    for (size_t t = 0; t < v.params.size(); ++t)
+      if (v.params[t]) kg->SetParam(static_cast<int>(t), *v.params[t], false, false);
+    for (int z = 0; z < int(CKeygroupData::kZoneCount); ++z) {
+      const vota::SZoneValues& zone = v.zones[static_cast<size_t>(z)];
+      kg->SetZoneSampleName(zone.sampleName, z, false, false);
+      for (size_t t = 0; t < zone.values.size(); ++t)
+        if (zone.values[t]) kg->SetZoneParam(static_cast<int>(t), *zone.values[t], z, false, false);
+    }
+    kg->ClearKeygroupFlag();
+    kg->SendToSampler(true);
+  }
+  UpdateEditor();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@ class CFile;
 namespace VELMO_NS {
 
 class CProgram;
+class CVOTAProgramFile;
 
 class CProgramData {
  public:
@@ -51,6 +52,9 @@ class CProgramData {
   void SetProgramParam(int type, int32_t value);
   void SetLFOParam(int type, int32_t value);
   bool SendProgramToSampler();
+  // Takes the program and keygroups of a read program file of the earlier editor, converted
+  // to this family's values, and sends them; nothing for a file that was not read.
+  void ImportVOTAProgram(const CVOTAProgramFile& file);
 
   uint8_t* GetKeygroupParams(int k);
   CKeygroupData* GetKeygroup(int k);

@@ -12,6 +12,7 @@
 #include "CInternalMsg.h"
 #include "CK34OSConnect.h"
 #include "COSConnect.h"
+#include "CProgram.h"
 #include "CVelmoException.h"
 #include "DebugLog.h"
 
@@ -85,6 +86,12 @@ void CSample::RequestNameFromDevice() {
   Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleNameMsg(b, c, index); });
 }
 
+std::string CSample::ShownName(const std::string& unitName, unsigned short index) {
+  for (char c : unitName)
+    if (c > 0x20 && c != 0x7F) return unitName;
+  return "Sample " + std::to_string(index + 1u);
+}
+
 void CSample::SetChannels(uint8_t channels) {
   mChannels = channels;
   if (mChannels > 1) mIconID = kIconStereo;
@@ -97,7 +104,7 @@ uchar CSample::OnReply(CVelmoMsg* msg) {
   // Every value is taken only when the reply really holds it: a short reply changes nothing.
   switch (r.Op()) {
     case 0x11:
-      if (auto name = r.Name(0)) mName = *name;
+      if (auto name = r.Name(0)) mName = ShownName(*name, mIndex);
       break;
     case 0x30:
       if (auto v = r.Byte(0)) mMemoryType = *v;
@@ -338,8 +345,7 @@ void CSample::AuditionWithStopDlg() {
 }
 
 void CSample::ShowProperties() {
-  // The properties dialog is not part of this plug-in yet; the list columns show the same
-  // values meanwhile.
+  if (CK34OSConnect* services = GetK34OSConnect()) services->DoSamplePropertiesDlg(this);
 }
 
 void CSample::EditInSampleEditor() {
@@ -501,6 +507,21 @@ uchar CSample::OnMenuCommand(unsigned short index) {
     default: break;
   }
   return 1;
+}
+
+void CSample::OnDropped(DropData* drop) {
+  if (!drop || !drop->mpTarget || drop->mpTarget->GetDeviceNode() != GetDeviceNode()) return;
+  if (drop->mpTarget->GetNodeType() == eNodeProgram) {
+    auto* program = dynamic_cast<CProgram*>(drop->mpTarget);
+    const auto* d = static_cast<const uint8_t*>(drop->mpDetails);
+    if (!program || !d) return;
+    if (d[2] != 0)
+      program->AddKeygroupForSample(mName, d[2], d[3] != 0);
+    else
+      program->SetZoneSampleName(mName, d[1], d[0] == 0xFF ? -1 : d[0]);
+    return;
+  }
+  SaveMemoryItemOnDrop(this, drop, 3, mIndex, "Saving sample : ");
 }
 
 }  // namespace VELMO_NS

@@ -72,6 +72,13 @@ class CSample : public CK34Device {
 
   // ---- Values ----
   unsigned short GetIndex() const { return mIndex; }
+  // The name the browser shows for sample `index`: the unit's, or "Sample <index + 1>" when
+  // the unit's has no visible character.
+  static std::string ShownName(const std::string& unitName, unsigned short index);
+  // Dropped on a disk folder or drive of the same unit the unit saves the sample there;
+  // dropped on a program's keyboard or zone in its editor (the details say where) it becomes
+  // that zone's sample or gets a keygroup of its own.
+  void OnDropped(DropData* drop) override;
   uint32_t GetLength() const { return mLength; }
   uint32_t GetSampleRate() const { return mSampleRate; }
   uint32_t GetPosition(unsigned i) const { return i < 4 ? mPositions[i] : 0; }

@@ -106,4 +106,13 @@ uchar CSequenceItem::OnMenuCommand(unsigned short index) {
   return 1;
 }
 
+void CSequenceItem::OnDropped(DropData* drop) {
+  switch (mKind.nodeType) {
+    case eNodeMidiFile: SaveMemoryItemOnDrop(this, drop, 4, mIndex, "Saving midi file : "); break;
+    case eNodeScene: SaveMemoryItemOnDrop(this, drop, 6, mIndex, "Saving scene : "); break;
+    case eNodeSetList: SaveMemoryItemOnDrop(this, drop, 5, mIndex, "Saving setlist : "); break;
+    default: break;
+  }
+}
+
 }  // namespace VELMO_NS

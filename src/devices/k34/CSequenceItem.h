@@ -42,6 +42,8 @@ class CSequenceItem : public CK34Device {
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
   uchar OnMenuCommand(unsigned short index) override;
+  // Dropped on a disk folder or drive of the same unit: the unit saves the item there.
+  void OnDropped(DropData* drop) override;
 
   unsigned short GetIndex() const { return mIndex; }
 

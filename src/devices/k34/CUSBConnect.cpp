@@ -18,6 +18,8 @@
 #include "USBManager.h"
 #include "UsbTransport.h"
 #include "devices/common/CBusyIndicator.h"
+#include "devices/common/CSampleCellFile.h"
+#include "devices/common/CVOTAProgramFile.h"
 #include "devices/common/OlderProtocolSysEx.h"
 
 namespace VELMO_NS {
@@ -333,13 +335,41 @@ bool CUSBConnect::ReceiveItem(CVelmoMsg* msg) {
 }
 
 namespace {
+bool ReadInstrumentFile(CK34Device* device, const std::string& path, std::string* problem) {
+  CSampleCellFile file(path);
+  if (!file.Read()) {
+    if (problem) *problem = file.GetProblem();
+    return false;
+  }
+  device->CreateProgramFromINSFile(&file);
+  return true;
+}
+
+bool ReadVOTAFile(CK34Device* device, const std::string& path, std::string* problem) {
+  CVOTAProgramFile file(path);
+  if (!file.Read()) {
+    if (problem) *problem = file.GetProblem();
+    return false;
+  }
+  device->CreateProgramFromVOTAFile(&file);
+  return true;
+}
+
+CUSBConnect::ProgramFileReader OwnReader(const std::string& type) {
+  if (type == "INS") return &ReadInstrumentFile;
+  if (type == "QXP") return &ReadVOTAFile;
+  return nullptr;
+}
+
 std::map<std::string, CUSBConnect::ProgramFileReader>& Readers() {
-  static std::map<std::string, CUSBConnect::ProgramFileReader> readers;
+  static std::map<std::string, CUSBConnect::ProgramFileReader> readers = {{"INS", &ReadInstrumentFile},
+                                                                          {"QXP", &ReadVOTAFile}};
   return readers;
 }
 }  // namespace
 
 void CUSBConnect::SetProgramFileReader(const std::string& type, ProgramFileReader reader) {
+  if (!reader) reader = OwnReader(type);
   if (reader)
     Readers()[type] = reader;
   else
@@ -352,8 +382,15 @@ bool CUSBConnect::SendImport(const std::string& type, const std::string& path) {
     DebugLog::Out("no reader for %s files: %s not loaded\n", type.c_str(), path.c_str());
     return false;
   }
-  if (it->second(mpDevice, path)) return true;
-  if (type == "QXP") mpDevice->WarnUser("Invalid VOTA file", 0);
+  std::string problem;
+  if (it->second(mpDevice, path, &problem)) return true;
+  // Which file and what is wrong with it, under the line the user knows.
+  std::string copy = path;
+  const std::string detail = problem.empty() ? std::string() : "\n\n" + COSConnect::GetFilenameFromPath(&copy) + ": " + problem;
+  if (type == "QXP")
+    mpDevice->WarnUser("Invalid VOTA file" + detail, 0);
+  else if (!detail.empty())
+    mpDevice->WarnUser("Invalid instrument file" + detail, 0);
   return false;
 }
 

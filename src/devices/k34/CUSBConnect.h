@@ -93,9 +93,10 @@ class CUSBConnect {
 
   // Readers of other programs' files that become programs on the unit ("INS" instrument
   // files, "QXP" program files): a reader reads the file and has the device create the
-  // program; it answers false when the file could not be read. Files of a type without a
-  // reader are refused.
-  using ProgramFileReader = bool (*)(CK34Device* device, const std::string& path);
+  // program; it answers false, with what is wrong in `problem`, when the file could not be
+  // read. The plug-in's own readers are in place from the start; a null reader puts the
+  // plug-in's own back.
+  using ProgramFileReader = bool (*)(CK34Device* device, const std::string& path, std::string* problem);
   static void SetProgramFileReader(const std::string& type, ProgramFileReader reader);
 
  private:

@@ -14,6 +14,7 @@
 #include "CVelmoException.h"
 #include "DebugLog.h"
 #include "Profile.h"
+#include "SimulatorLink.h"
 #include "devices/common/CBusyIndicator.h"
 #include "devices/common/CStopwatch.h"
 #include "devices/common/PictureBlock.h"
@@ -93,6 +94,26 @@ USBManager::~USBManager() {
   }
   mLinks.clear();
   mUnits.clear();
+  CloseSimulator();
+}
+
+void USBManager::CloseSimulator() {
+  mSimUnit.reset();
+  if (mSimulatorLinked) velmo::SimLinkClose(velmo::kSimFamilyK34);
+  mSimulatorLinked = false;
+}
+
+bool USBManager::AttachSimulator(CNode* parent) {
+  if (!velmo::SimLinkOpen(velmo::kSimFamilyK34)) return false;
+  mSimulatorLinked = true;
+  mSimUnit = std::make_unique<velmo::SimulatorUnit>(velmo::ProcessSimulatorLink(velmo::kSimFamilyK34));
+  auto* device = dynamic_cast<CK34Device*>(CNode::mpHub->CreateDevice(eDevK34));
+  if (!device) return false;
+  device->SetName(kSimulatorName);
+  parent->AddChild(device);
+  // The simulated unit gets no start command: it is running already.
+  if (CUSBConnect* link = device->GetUSBConnect()) link->SetUnit(mSimUnit.get());
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -165,10 +186,12 @@ void USBManager::CloseAllPipes() {
   // A link that still holds a unit of the last attach lets go of it before the unit closes.
   for (CUSBConnect* link : mLinks) {
     velmo::UsbUnit* unit = link->GetUnit();
-    if (unit && std::any_of(mUnits.begin(), mUnits.end(), [unit](const auto& u) { return u.get() == unit; }))
+    if (unit && (unit == mSimUnit.get() ||
+                 std::any_of(mUnits.begin(), mUnits.end(), [unit](const auto& u) { return u.get() == unit; })))
       link->ForgetPipes();
   }
   mUnits.clear();
+  CloseSimulator();
 }
 
 void USBManager::OpenAllPipes() {
@@ -206,8 +229,11 @@ bool USBManager::EnumerateAndAttach(CNode* parent) {
   const bool demosAllowed = demos == kAbsent || demos != 0;
   if (demos == kAbsent) profile.WriteInt("options", "Run Demos", 0);
 
+  // A running simulator of this family is one more unit (and no demo units stand in then).
+  const bool simulator = AttachSimulator(parent);
+
   if (mUnits.empty()) {
-    if (!demosAllowed) return true;
+    if (!demosAllowed || simulator) return true;
     for (int i = 1; i <= 2; ++i) {
       auto* device = dynamic_cast<CK34Device*>(CNode::mpHub->CreateDevice(eDevK34));
       if (!device) continue;

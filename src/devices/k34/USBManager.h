@@ -54,6 +54,9 @@ class USBManager {
   void OpenAllPipes();
   void CloseAllPipes();
   size_t GetUnitCount() const { return mUnits.size(); }
+  // Name of the unit on the simulator link until it reports its own.
+  static constexpr const char* kSimulatorName = "KLD prototype";
+  bool IsSimulatorLinked() const { return mSimulatorLinked; }
   int32_t GetTaskPriority() const { return mPriority; }
 
   // ---- Links ----
@@ -121,6 +124,11 @@ class USBManager {
   int32_t mPriority = kDefaultPriority;
   std::unique_ptr<CBusyIndicator> mpBusy;
   std::vector<std::unique_ptr<velmo::UsbUnit>> mUnits;  // the pipe table, in bus order
+  std::unique_ptr<velmo::UsbUnit> mSimUnit;             // the unit on the simulator link
+  bool mSimulatorLinked = false;
+  void CloseSimulator();
+  // Attaches the older family's simulator unit under `parent` when one runs; true when it did.
+  bool AttachSimulator(CNode* parent);
   std::vector<CUSBConnect*> mLinks;
   std::vector<uint8_t> mScreen;
 };

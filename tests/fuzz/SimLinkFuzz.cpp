@@ -1,0 +1,44 @@
+// The simulator link with arbitrary bytes from the other process. A mapping's message never
+// reaches past the mapping, whatever length it claims; and messages sent by a simulator come
+// out of the computer's reads whole and in order, however small the reads are.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/SimulatorLink.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<uint8_t> message = velmo::SimulatorMessageIn(data, size);
+  if (size >= 2 && message.size() > size - 2) __builtin_trap();
+  if (size < 2 && !message.empty()) __builtin_trap();
+
+  static const velmo::SimulatorNames names = velmo::SimulatorNames::For("VelmoFuzz" + std::to_string(getpid()));
+  static velmo::SimulatorHost host(names);
+  static velmo::SimulatorLink link(names);
+  static bool ready = host.Create(4096 + 2) && link.Open();
+  if (!ready) __builtin_trap();
+
+  // The input is a series of [length byte][read size byte][bytes] messages.
+  size_t at = 0;
+  std::vector<uint8_t> buffer(256);
+  while (at + 2 <= size) {
+    const size_t n = std::min<size_t>(data[at], size - at - 2);
+    const size_t readSize = std::max<size_t>(1, data[at + 1]);
+    const uint8_t* bytes = data + at + 2;
+    at += 2 + n;
+    if (!host.Send(bytes, n, 100)) __builtin_trap();
+    std::vector<uint8_t> got;
+    while (got.size() < n) {
+      const velmo::UsbResult r = link.Read(buffer.data(), readSize, 100);
+      if (r.status != velmo::UsbStatus::Ok || r.bytes > readSize) __builtin_trap();
+      if (r.bytes == 0) break;
+      got.insert(got.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(r.bytes));
+    }
+    if (got != std::vector<uint8_t>(bytes, bytes + n)) __builtin_trap();
+    if (n == 0) link.Read(buffer.data(), readSize, 100);  // takes the empty message
+  }
+  return 0;
+}

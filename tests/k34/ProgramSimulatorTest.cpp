@@ -1,0 +1,93 @@
+// The program with the real older-family plug-in, loaded from its "devices" folder, and the
+// fake K34 unit served over the local simulator link: the unit shows as a device in the
+// browser tree, with its memory folders and items once expanded. A simulator of the other
+// family is not taken for one of this family.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "CPrompt.h"
+#include "CVelmoTreeView.h"
+#include "FakeK34Unit.h"
+#include "MainFrm.h"
+#include "TestEnv.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
+#include "platform/SimulatorLink.h"
+#include "platform/UsbTransport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(K34Program, UnitOnTheSimulatorLinkShowsInTheBrowserTree) {
+  // This test's own simulator objects, whatever else runs on the machine.
+  velmo::SetProcessSimulatorStem("VelmoK34Prog" + std::to_string(getpid()));
+  const velmo::SimulatorNames names = velmo::SimulatorNames::For("VelmoK34Prog" + std::to_string(getpid()));
+  const std::string dir = velmo::test::MakeTempDir("devices");
+  fs::create_symlink(K34_PLUGIN, dir + "/K34Device.so");
+  setenv("VELMO_PLUGIN_DIR", dir.c_str(), 1);
+  velmo::FakeUsbTransport noUnits;
+  velmo::SetUsbTransport(&noUnits);
+  std::vector<std::string> boxes;
+  CPrompt::SetHook([&boxes](const CPrompt::Request& r) {
+    boxes.push_back(r.text);
+    return CPrompt::DefaultAnswer(r.buttons);
+  });
+
+  auto run = [&](const char* family, const std::function<void(CMainFrame&)>& check) {
+    velmo::SimulatorHost host(names);
+    ASSERT_TRUE(host.Create(velmo::kSimMaxMessage + 2, family));
+    velmo::test::FakeK34Unit unit;
+    unit.Populate();
+    std::atomic<bool> stop{false};
+    std::thread simulator([&] { unit.Serve(host, [&stop] { return stop.load(); }); });
+    {
+      CHub::newDevID = 0;
+      COSConnect::ResetFatalExitCode();
+      auto frame = std::make_unique<CMainFrame>();
+      frame->SetQuitOnClose(false);
+      EXPECT_TRUE(frame->Create());
+      check(*frame);
+    }
+    stop = true;
+    simulator.join();
+  };
+
+  run(velmo::kSimFamilyK34, [](CMainFrame& frame) {
+    CHub* hub = frame.Hub();
+    ASSERT_NE(hub, nullptr);
+    CNode* device = hub->GetChild();
+    ASSERT_NE(device, nullptr);
+    // The only unit (no demo units stand in beside a simulator), under the unit's own name.
+    EXPECT_EQ(device->GetSibling(), nullptr);
+    EXPECT_EQ(device->GetName(), "K34 Simulator");
+    EXPECT_EQ(device->GetNodeType(), eNodeK34Device);
+    frame.DoIdle();
+    EXPECT_NE(frame.TreeView()->ItemForNode(device), nullptr);
+    device->Expand(1);
+    frame.DoIdle();
+    CNode* memory = CNode::FindFirstNode(eNodeMemRoot, device->GetChild());
+    ASSERT_NE(memory, nullptr);
+    memory->Expand(1);
+    frame.DoIdle();
+    CNode* programs = CNode::FindFirstNode(eNodeProgramsFolder, memory->GetChild());
+    ASSERT_NE(programs, nullptr);
+    EXPECT_NE(programs->GetChildItemByName("Grand Piano"), nullptr);
+    EXPECT_NE(frame.TreeView()->ItemForNode(memory), nullptr);
+  });
+  // The newer family's simulator: this plug-in attaches nothing for it.
+  run(velmo::kSimFamilyW26, [](CMainFrame& frame) {
+    for (CNode* n = frame.Hub()->GetChild(); n; n = n->GetSibling()) EXPECT_NE(n->GetName(), "KLD prototype");
+  });
+  EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.front());
+  CPrompt::SetHook({});
+  velmo::SetUsbTransport(nullptr);
+}
+
+}  // namespace
