@@ -335,6 +335,18 @@ TEST_F(ProgramEditor, BrowserSampleDroppedOnAPickerGoesIntoThatZone) {
   editor->OnDrop(drag.get(), DROPEFFECT_COPY, CPoint(676, 82));
   EXPECT_EQ(progs[0x0301].keygroups[0].zones[3], sample->GetName());
   EXPECT_EQ(header()->dropZone, -1);
+
+  // On a key of the keyboard: a new keygroup for that key plays it.
+  const CPoint key(300, 130);
+  EXPECT_EQ(editor->OnDragOver(drag.get(), 0, key), DROPEFFECT_COPY);
+  const int note = header()->GetHighlightNote();
+  editor->OnDrop(drag.get(), DROPEFFECT_COPY, key);
+  ASSERT_EQ(progs[0x0301].keygroups.size(), 3u);
+  EXPECT_EQ(progs[0x0301].keygroups[2].zones[0], sample->GetName());
+  EXPECT_EQ(progs[0x0301].keygroups[2].low, note);
+  EXPECT_EQ(progs[0x0301].keygroups[2].high, note);
+  EXPECT_EQ(program->GetProgramData()->GetCurrentKeygroup(), 3);
+  EXPECT_FALSE(header()->HasHighlightedKey());
 }
 
 TEST_F(ProgramEditor, KeygroupDraggedOutAndDroppedOnTabs) {
@@ -358,8 +370,14 @@ TEST_F(ProgramEditor, KeygroupDraggedOutAndDroppedOnTabs) {
     EXPECT_EQ(editor->OnDragOver(mime, 0, tab0), DROPEFFECT_NONE);
     EXPECT_EQ(editor->OnDragOver(mime, 0, tab2), DROPEFFECT_COPY);
     EXPECT_EQ(editor->OnDragOver(mime, MK_CONTROL, tab2), DROPEFFECT_MOVE);
-    // With Ctrl held it replaces keygroup 3 without asking.
+    // A keygroup the unit does not hand over is not replaced by an older file of its name.
+    velmo::test::WriteFile(w26::TempFolder() + "Basskg1.wkg", "stale");
     const size_t files = unit.mReceived.size();
+    unit.mGiveUpAtBlock = 0;
+    editor->OnDrop(mime, DROPEFFECT_MOVE, tab2);
+    unit.mGiveUpAtBlock.reset();
+    EXPECT_EQ(unit.mReceived.size(), files);
+    // With Ctrl held it replaces keygroup 3 without asking.
     editor->OnDrop(mime, DROPEFFECT_MOVE, tab2);
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(unit.mReceived.size(), files + 1);

@@ -329,7 +329,6 @@ DROPEFFECT CW26ProgramHeaderSurface::TrackDragOver(COleDataObject*, DWORD keySta
   if (!fileDrag && mpKeyboard && mpKeyboard->HitTest(point)) {
     mpKeyboard->OnDragOver(point);
     mKeyHighlighted = true;
-    mKeyDropEffect = effect;
     return effect;
   }
   if (mpKeyboard) mpKeyboard->OnDragOver(CPoint(-100, -100));
@@ -384,8 +383,10 @@ bool CW26ProgramHeaderSurface::OnDrop(COleDataObject* data, DWORD effect, CPoint
   } else if (unsigned(target) >= count) {
     return finish();  // nothing there to replace
   }
-  // The drop may end the drag that wrote the file: read it now, whichever family sent it.
-  if (const CKeygroupDataSource* own = CKeygroupDataSource::FromMime(data)) own->RenderFileList();
+  // A keygroup of this plug-in's own drag is written now; one that cannot be had is not
+  // replaced by an older file of the same name.
+  if (const CKeygroupDataSource* own = CKeygroupDataSource::FromMime(data))
+    if (own->RenderFileList().isEmpty()) return finish();
   CFile file;
   if (file.Open(path, CFile::modeRead)) {
     if (append) {

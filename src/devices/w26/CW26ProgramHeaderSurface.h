@@ -95,11 +95,6 @@ class CW26ProgramHeaderSurface : public CControlSurface {
   CAniPushButton* mpCollapseButton = nullptr;
   CNode* mpSamplesFolder = nullptr;
   bool mKeyHighlighted = false;
-  DROPEFFECT mKeyDropEffect = DROPEFFECT_NONE;
-
- public:
-  // The effect the keyboard last offered a dragged item (move with Ctrl held).
-  DROPEFFECT GetKeyDropEffect() const { return mKeyDropEffect; }
 };
 
 }  // namespace VELMO_NS
