@@ -14,12 +14,15 @@
 #include "CW26Msg.h"
 #include "CW26PadEditorSurface.h"
 #include "W26Module.h"
+#include "devices/common/EditorWindowFactory.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "platform/Paths.h"
 #include "platform/ResourceModule.h"
 
 namespace VELMO_NS {
+
+VELMO_EDITOR_WINDOW(CW26PadEditorFrame);
 
 namespace {
 
@@ -73,7 +76,7 @@ CW26PadEditorFrame* CW26PadEditorFrame::ForDevice(CW26Device* device) {
 
 CW26Device* CW26PadEditorFrame::GetDevice() const { return dynamic_cast<CW26Device*>(GetNode()); }
 
-unsigned char CW26PadEditorFrame::GetCurrentBank() const { return mpSurface ? mpSurface->GetCurrentBank() : 0; }
+unsigned char CW26PadEditorFrame::GetCurrentBank() { return mpSurface ? mpSurface->GetCurrentBank() : 0; }
 
 bool CW26PadEditorFrame::CreateSurfaces() {
   CSurfaceContainer* view = GetView();

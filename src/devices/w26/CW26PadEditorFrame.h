@@ -29,6 +29,10 @@ class CW26PadEditorFrame : public CContainerFrame {
 
   // The map to show (null keeps the one shown and refreshes).
   void SetCurrentPad(CPad* map);
+  // The creator hands over the device's current map.
+  virtual void UpdatePads(CPad* map) { SetCurrentPad(map); }
+  // The bank (0 to 5) shown; 0 without a surface.
+  virtual unsigned char GetCurrentBank();
   // A finished request of the program editor: refreshes the pad of the keygroup it changed
   // when the map shown is that program's. Answers 1.
   static uint32_t OnProgramEditorMessage(CW26Msg* message, CW26PadEditorFrame* frame);
@@ -40,7 +44,6 @@ class CW26PadEditorFrame : public CContainerFrame {
   CPad* GetCurrentPad() const { return mpMap; }
   CW26PadEditorSurface* GetSurface() const { return mpSurface; }
   CW26Device* GetDevice() const;
-  unsigned char GetCurrentBank() const;
 
  private:
   CPad* mpMap = nullptr;

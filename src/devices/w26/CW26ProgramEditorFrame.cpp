@@ -20,11 +20,14 @@
 #include "CW26ProgramPageSelector.h"
 #include "W26Module.h"
 #include "W26Themes.h"
+#include "devices/common/EditorWindowFactory.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "platform/Paths.h"
 
 namespace VELMO_NS {
+
+VELMO_EDITOR_WINDOW(CW26ProgramEditorFrame);
 
 namespace {
 

@@ -47,8 +47,12 @@ class CW26ProgramEditorFrame : public CContainerFrame {
   void ShowPage(int page);
   // Non-zero: all surfaces; 0: folded to the header.
   void SetExpanded(int expand);
-  void UpdateSizes();
-  void SetActive(bool active);
+  // Scroll sizes and largest size for the expanded or folded state.
+  virtual void UpdateSizes();
+  // Whether the program is the unit's current program (re-titles the window).
+  virtual void SetActive(bool active);
+  // The header's edit-mode buttons from the mode all program editors share.
+  virtual void UpdateSharedModeButtons() { UpdateEditModeButtons(); }
   void UpdateEditModeButtons();
   // The UI callback attached to the program; answers 1.
   static uint32_t OnProgramMessage(CVelmoMsg* msg, void* frame);
