@@ -174,7 +174,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
 CMainFrame::~CMainFrame() {
   mClosing = 1;
-  if (mCreated) NodeMimeData::SetFileRenderer(nullptr);
+  if (mCreated) {
+    NodeMimeData::SetFileRenderer(nullptr);
+    CHub::SetDraggedNodeFinder(nullptr);
+  }
   CloseAboutPopup();
   for (auto& [id, timer] : mTimers) timer->stop();
   mFileDrops.clear();
@@ -241,6 +244,13 @@ bool CMainFrame::Create() {
   CComCtrls::SetEditorSavePosition(mOptions->GetOption(COptionsList::kSaveEditorPositions) != 0);
   if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->SetWarnUser(mOptions->GetOption(COptionsList::kWarnDestructive));
   if (mHub) mHub->SetDiskDragFormat(idDiskDrag);
+  // Editors find the node of a browser drag through the hub; only nodes still in the tree.
+  CHub::SetDraggedNodeFinder([this](const QMimeData* mime) -> CNode* {
+    const NodeMimeData* nodes = NodeMimeData::FromMime(mime);
+    if (!nodes || !mHub) return nullptr;
+    const std::vector<CNode*> live = nodes->LiveNodes(mHub);
+    return live.empty() ? nullptr : live.back();
+  });
   // Node drags out of the browser offer the nodes as files of the upload cache.
   NodeMimeData::SetFileRenderer([this](const NodeMimeData& data) {
     QList<QUrl> urls;

@@ -3,8 +3,11 @@
 // the devices and their IDs, idle time and timer ticks for the devices, message routing, and
 // the one channel to the application (DoCallback). Owns the COSConnect services object.
 #include <cstdint>
+#include <functional>
 
 #include "CNode.h"
+
+class QMimeData;
 
 class CBaseDevice;
 class COSConnect;
@@ -53,6 +56,13 @@ class CHub : public CNode {
   // The clipboard format of nodes dragged out of the browser, set by the shell.
   uint32_t GetDiskDragFormat() const { return mDiskDragFormat; }
   void SetDiskDragFormat(uint32_t format) { mDiskDragFormat = format; }
+
+  // The node a drag out of the browser carries, for editors that take dropped nodes: the
+  // shell installs the finder (only it knows its drags); null for any other drag, for nodes
+  // that are gone, and while no finder is installed.
+  using DraggedNodeFinder = std::function<CNode*(const QMimeData*)>;
+  static void SetDraggedNodeFinder(DraggedNodeFinder finder);
+  static CNode* GetDraggedNode(const QMimeData* data);
 
   SPluginEntry* GetPluginTable() { return mPlugins; }
 

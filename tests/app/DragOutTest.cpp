@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
+#include "CHub.h"
 #include "CNode.h"
 #include "CNodeDataSource.h"
 #include "CSampleFileWatcher.h"
@@ -118,4 +119,21 @@ TEST(DragOut, ReplacingACachedFileForgetsItInTheWatcher) {
   EXPECT_FALSE(frame->Watcher()->Watches(cache + "/Kick.WAV"));
   EXPECT_TRUE(frame->Watcher()->Running());
   EXPECT_EQ(velmo::test::ReadFile(cache + "/Kick.WAV"), "data of Fake 0/Memory/Samples/Kick");
+}
+
+TEST(DragOut, EditorsFindTheLiveLeadNodeOfABrowserDrag) {
+  auto frame = MakeFrame(kTree);
+  IFakeDevice* fake = Fake();
+  CNode* kick = fake->Find(0, "Memory/Samples/Kick");
+  CNode* snare = fake->Find(0, "Memory/Samples/Drums/Snare");
+  NodeMimeData data({snare, kick}, true, frame->TreeView());
+  EXPECT_EQ(CHub::GetDraggedNode(&data), kick);
+  NodeMimeData::ForgetNode(kick);
+  EXPECT_EQ(CHub::GetDraggedNode(&data), snare);
+  // Data of any other drag names no node, even when it claims the format.
+  QMimeData other;
+  other.setData(NodeMimeData::kNodesFormat, "token");
+  EXPECT_EQ(CHub::GetDraggedNode(&other), nullptr);
+  frame.reset();
+  EXPECT_EQ(CHub::GetDraggedNode(&other), nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -15,11 +16,13 @@
 #include "CHub.h"
 #include "CK34Device.h"
 #include "CKeygroupData.h"
+#include "devices/common/CKeygroupDataSource.h"
 #include "CKeygroupFile.h"
 #include "COSConnect.h"
 #include "CProgram.h"
 #include "CProgramData.h"
 #include "CUSBConnect.h"
+#include "K34Module.h"
 #include "FakeK34Unit.h"
 #include "TestEnv.h"
 #include "UsbTransport.h"
@@ -530,6 +533,34 @@ TEST_F(K34ProgramData, KeygroupFileOfVersionZeroIsReadAndKeysAreHeldOnTheKeyboar
   EXPECT_EQ(data->GetKeygroupCount(), 3);
   EXPECT_EQ(data->GetKeygroup(3)->GetLowKey(), 127);
   EXPECT_FALSE(data->GetKeygroup(1)->WriteToFile(nullptr));
+}
+
+
+TEST_F(K34ProgramData, DraggedKeygroupBecomesAKeygroupFileOnlyWhenAskedFor) {
+  CreatePluginFolders();
+  ScriptKeys(24, 35);
+  CProgramData* data = MakeData(2);
+  program->SetName("Str/ings");
+  CKeygroupDataSource source(data->GetKeygroup(2));
+  const std::string path = ScratchFolder() + "Str_ingskg2.nvg";
+  std::filesystem::remove(path);
+  EXPECT_EQ(source.FilePath(), path);
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  const QList<QUrl> urls = source.urls();
+  ASSERT_EQ(urls.size(), 1);
+  EXPECT_EQ(urls[0].toLocalFile().toStdString(), path);
+  const std::string file = velmo::test::ReadFile(path);
+  ASSERT_EQ(file.size(), CKeygroupFile::kFileSize);
+  EXPECT_EQ(Bytes(file.begin() + 27, file.end()),
+            Bytes(data->GetKeygroup(2)->Bytes().begin(), data->GetKeygroup(2)->Bytes().end()));
+
+  // A file that cannot be written gives no files and leaves none.
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path + ".part");
+  EXPECT_TRUE(source.urls().isEmpty());
+  EXPECT_FALSE(std::filesystem::exists(path));
+  std::filesystem::remove(path + ".part");
 }
 
 }  // namespace

@@ -96,8 +96,11 @@ class DeviceFixture : public ::testing::Test {
     if (self->callbackHook)
       if (std::optional<uint32_t> answer = self->callbackHook(code, arg)) return *answer;
     if (code == eCBLoadPlugins) static_cast<SPluginEntry*>(arg)[eDevW26] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
+    if (self->answer) return self->answer(code, arg);
     return 0;
   }
+  // Answers the application would give (other than loading the plug-ins); 0 when unset.
+  std::function<uint32_t(e_VelmoAppCallBackMsg, void*)> answer;
 
   // Frames received since `from`, without the header and F7: what the tests compare.
   std::vector<Bytes> Bodies(size_t from = 0) const {

@@ -183,21 +183,21 @@ TEST_F(Pads, NotesAreChangedThroughTheUnit) {
   w26::CPad* def = device->GetDefaultPad();
   w26::CPad* chromatic = device->GetChromaticPad();
   size_t from = Mark();
-  EXPECT_EQ(def->SetNote(5, 60), 1);
+  EXPECT_EQ(def->SetNote(0, 5, 60), 1);
   EXPECT_EQ(Bodies(from), (std::vector<Bytes>{{0x06, 0x53, 5, 60}}));
   EXPECT_EQ(unit.mPadNote[5], 60);
   EXPECT_EQ(def->GetNote(5), 60);
+  EXPECT_EQ(def->GetNote(0, 5), 60);
 
   from = Mark();
-  EXPECT_EQ(def->SetNote(96, 60), 0);
-  EXPECT_EQ(def->SetNote(0, 128), 0);
-  EXPECT_EQ(chromatic->SetNote(0, 60), 0);
+  EXPECT_EQ(def->SetNote(6, 0, 60), 0);
+  EXPECT_EQ(def->SetNote(0, 16, 60), 0);
   EXPECT_EQ(def->SetBaseNote(60), 0);
   EXPECT_EQ(chromatic->SetBaseNote(128), 0);
   EXPECT_EQ(Mark(), from);
 
   Refuse({0x06, 0x53});
-  EXPECT_EQ(def->SetNote(6, 61), 0);
+  EXPECT_EQ(def->SetNote(0, 6, 61), 0);
   EXPECT_EQ(def->GetNote(6), 0);
 
   from = Mark();
@@ -231,7 +231,7 @@ TEST_F(Pads, ProgramMapIsReadByHandleAndGivesWayWhenItsProgramGoes) {
   EXPECT_EQ(map.GetNote(15), 0);  // bank 0 was not read
 
   from = Mark();
-  EXPECT_EQ(map.SetNote(17, 70), 1);
+  EXPECT_EQ(map.SetNote(1, 1, 70), 1);
   Bytes set{0x62, 0x02};
   set.insert(set.end(), h.begin(), h.end());
   set.insert(set.end(), {0x03, 0x18, 17, 70});

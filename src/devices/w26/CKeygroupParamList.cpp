@@ -129,6 +129,8 @@ void CKeygroupParamList::OnParameterChange(CIntParameter* param, void* context, 
   {
     CW26Msg msg(sender, list->mpProgram, 160);
     msg.SetDataLen(list->Build(msg.GetData(), param, false, true));
+    msg.SetChange(uchar(param->GetSectionID()), uchar(param->GetItemID()), list->mpKeygroup->GetWireIndex(),
+                  list->mFamily == eFamilyZone && uint32_t(list->mID) >= 16 ? uchar(uint32_t(list->mID) - 16) : CW26Msg::kNoChange);
     msg.Send();
     status = msg.GetReplyStatus();
   }

@@ -1,5 +1,6 @@
 #include "CMemItem.h"
 
+#include <memory>
 #include <vector>
 
 #include "CFolderNode.h"
@@ -44,14 +45,18 @@ void CMemItem::Rename(std::string name) {
   if (name == mName) return;
   if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
   uchar status = 0;
+  // The finished request reaches the item's editor when the message goes, after the item
+  // took its new name.
+  std::unique_ptr<CW26Msg> msg;
   if (mpDevice) {
     // The builder may change the text it is given (bytes the frame cannot carry).
     std::vector<char> text(name.begin(), name.end());
     text.push_back('\0');
-    CW26Msg msg(mpDevice->GetMaster(), this, 128);
-    msg.SetDataLen(CW26SysEx::MakeRenameItemMsg(msg.GetData(), mSection, mHandle, text.data()));
-    msg.Send();
-    status = msg.GetReplyStatus();
+    msg = std::make_unique<CW26Msg>(mpDevice->GetMaster(), this, 128);
+    msg->SetDataLen(CW26SysEx::MakeRenameItemMsg(msg->GetData(), mSection, mHandle, text.data()));
+    msg->SetChange(uchar(mSection), 0x0D);
+    msg->Send();
+    status = msg->GetReplyStatus();
     // The unit keeps the name as it was sent.
     name = text.data();
   }

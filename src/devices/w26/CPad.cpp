@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "CKeygroupData.h"
 #include "CProgram.h"
+#include "CProgramData.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
+#include "CW26PadEditorFrame.h"
 #include "CW26SysEx.h"
 
 namespace VELMO_NS {
@@ -26,6 +29,7 @@ CPad::CPad(CProgram* program)
 
 CPad::~CPad() {
   // A program's map may go without its program telling the device first.
+  if (CW26PadEditorFrame* editor = CW26PadEditorFrame::ForDevice(mpDevice)) editor->ForgetPad(this);
   if (mpDevice) mpDevice->ForgetPad(this);
 }
 
@@ -85,22 +89,66 @@ unsigned char CPad::LoadFromDevice() { return Load(0, kPads); }
 
 unsigned char CPad::LoadBank(unsigned char bank) {
   if (bank >= kBanks) return 0;
-  return Load(static_cast<unsigned>(bank) * kPadsPerBank, kPadsPerBank);
+  const unsigned char all = Load(static_cast<unsigned>(bank) * kPadsPerBank, kPadsPerBank);
+  for (unsigned char pad = 0; pad < kPadsPerBank; ++pad) GetKeygroupForPad(bank, pad, true);
+  return all;
 }
 
-unsigned char CPad::SetNote(unsigned pad, unsigned note) {
+unsigned char CPad::SetNote(unsigned char bank, unsigned char pad, unsigned char note) {
   using S = CW26SysEx;
-  if (pad >= kPads || note > kMaxNote || mMode == ePadChromatic) return 0;
+  if (!mpDevice || bank >= kBanks || pad >= kPadsPerBank) return 0;
   if (mMode == ePadProgram && !mpProgram) return 0;
-  const unsigned char status =
-      mMode == ePadProgram
-          ? Request([&](uint8_t* b) { return S::MakeSetProgramPadNoteMsg(b, pad, note, Handle()); }, nullptr)
-          : Request([&](uint8_t* b) {
-              return S::MakeSetSystemMsg(b, kItemPadNote, S::eTypeByte, pad, S::eTypeByte, note);
-            }, nullptr);
+  if (note == 255) note = 0;
+  else if (note > kMaxNote) note = kMaxNote;
+  const unsigned position = static_cast<unsigned>(bank) * kPadsPerBank + pad;
+  unsigned char status = 0;
+  unsigned base = 0;
+  switch (mMode) {
+    case ePadProgram:
+      status = Request([&](uint8_t* b) { return S::MakeSetProgramPadNoteMsg(b, position, note, Handle()); }, nullptr);
+      break;
+    case ePadDefault:
+      status = Request([&](uint8_t* b) {
+        return S::MakeSetSystemMsg(b, kItemPadNote, S::eTypeByte, position, S::eTypeByte, note);
+      }, nullptr);
+      break;
+    case ePadChromatic:
+      // The pad keeps its place in the run: the base is what puts `note` on it, as far as the
+      // unit's base range (0..32) allows.
+      base = static_cast<unsigned>(std::clamp(int(note) - int(position), 0, 32));
+      status = Request([&](uint8_t* b) {
+        return S::MakeSetSystemMsg(b, kItemChromaticBase, S::eTypeByte, base, S::eTypeNone, 0);
+      }, nullptr);
+      break;
+    default:
+      return 0;
+  }
   if (status != 'D') return 0;
-  mNotes[pad] = static_cast<unsigned char>(note);
+  if (mMode == ePadChromatic)
+    FillChromatic(base);
+  else
+    mNotes[position] = note;
   return 1;
+}
+
+std::string CPad::GetName() const {
+  switch (mMode) {
+    case ePadProgram:
+      return mpProgram ? mpProgram->GetName() : "!";
+    case ePadDefault:
+      return "Default";
+    case ePadChromatic:
+      return "Chromatic";
+  }
+  return "!";
+}
+
+CKeygroupData* CPad::GetKeygroupForPad(unsigned char bank, unsigned char pad, bool force) {
+  if (mMode != ePadProgram || !mpProgram || bank >= kBanks || pad >= kPadsPerBank) return nullptr;
+  CProgramData* data = mpProgram->GetProgramData();
+  CKeygroupData* keygroup = data ? data->GetKeygroup(static_cast<unsigned short>(GetNote(bank, pad) + 1)) : nullptr;
+  if (keygroup && (force || !keygroup->ZonesLoaded())) keygroup->RequestAllLists();
+  return keygroup;
 }
 
 unsigned char CPad::SetBaseNote(unsigned note) {

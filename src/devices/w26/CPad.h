@@ -5,11 +5,13 @@
 // by the unit with the program. The map holds the notes as last read from or written to the
 // unit.
 #include <cstdint>
+#include <string>
 
 namespace VELMO_NS {
 
 class CW26Device;
 class CProgram;
+class CKeygroupData;
 struct SW26Value;
 
 class CPad {
@@ -35,14 +37,27 @@ class CPad {
   // Reads all 96 notes from the unit; 1 when every note came. Pads without a valid answer
   // keep their note.
   unsigned char LoadFromDevice();
-  // Reads the 16 notes of one bank (0..5); 0 for a bank out of range or a missing answer.
+  // Reads the 16 notes of one bank (0..5), then, on a program map, reads again the zones of
+  // the keygroups the bank's pads play; 0 for a bank out of range or a missing answer.
   unsigned char LoadBank(unsigned char bank);
 
-  // The note of pad 0..95; 0 for any other pad.
-  unsigned char GetNote(unsigned pad) const { return pad < kPads ? mNotes[pad] : 0; }
-  // Changes a pad's note on the unit (the default map and program maps); the map takes it
-  // when the unit did. 0 for a pad or note out of range, the chromatic map, or a refusal.
-  unsigned char SetNote(unsigned pad, unsigned note);
+  // The note of position 0..95; 0 for any other position.
+  unsigned char GetNote(unsigned position) const { return position < kPads ? mNotes[position] : 0; }
+  // The note of a pad (0..15) of a bank (0..5); 0 outside them.
+  unsigned char GetNote(unsigned char bank, unsigned char pad) const {
+    return bank < kBanks && pad < kPadsPerBank ? mNotes[bank * kPadsPerBank + pad] : 0;
+  }
+  // Sends a pad's new note; the map takes it when the unit confirmed. A note of 255 is sent
+  // as 0 and 128..254 as 127. On the chromatic map the note sets the base note (note less
+  // the position, kept within 0..32), and every pad moves with it. 0 for a bank or pad out of
+  // range (nothing sent), a map without device or program, or a refusal.
+  unsigned char SetNote(unsigned char bank, unsigned char pad, unsigned char note);
+  // "Default", "Chromatic", or the program's name for a program map ("!" without program).
+  std::string GetName() const;
+  // The keygroup a pad of a program map plays (pad note + 1); its zones are read from the
+  // unit when `force` is set or they were never read. Null on device maps, for positions out
+  // of range and for notes the program has no keygroup for.
+  CKeygroupData* GetKeygroupForPad(unsigned char bank, unsigned char pad, bool force);
   // The chromatic map's base note (the note of its first pad).
   unsigned char GetBaseNote() const { return mNotes[0]; }
   // Changes the chromatic map's base note on the unit; 0 for other maps, a note out of range

@@ -129,6 +129,7 @@ void CProgram::SendParameter(CIntParameter* param, uchar sync, uchar markModifie
       msg.SetDataLen(CW26SysEx::MakeGetParamMsg(msg.GetData(), param, mHandle, kNone, 0));
     else
       msg.SetDataLen(CW26SysEx::MakeSetParamMsg(msg.GetData(), param, mHandle, kNone, 0));
+    msg.SetChange(uchar(param->GetSectionID()), uchar(param->GetItemID()));
     msg.Send();
     status = msg.GetReplyStatus();
     if (sync) {
@@ -190,6 +191,7 @@ void CProgram::SetKeygroupEditMode(uchar mode) {
   {
     CW26Msg msg(mpDevice->GetMaster(), this, 80);
     msg.SetDataLen(CW26SysEx::MakeSetSubParamMsg(msg.GetData(), &temp, mHandle, 0, kNone, 0));
+    msg.SetChange(0x61, 2);
     msg.Send();
     status = msg.GetReplyStatus();
   }
@@ -247,6 +249,7 @@ uchar CProgram::AddKeygroups(unsigned short count) {
   if (count == 0) return 0;
   CW26Msg msg(mpDevice->GetMaster(), this, 80);
   msg.SetDataLen(CW26SysEx::MakeProgramFolderMsg(msg.GetData(), 0x41, CW26SysEx::eTypeByte, count, kNone, 0, mHandle));
+  msg.SetChange(0x62, 0x41);
   msg.Send();
   if (msg.GetReplyStatus() != 'D') return 0;
   SyncKeygroups(1);
@@ -266,6 +269,7 @@ void CProgram::DeleteKeygroup(unsigned short index) {
   if (wire >= GetNumKeygroups()) return;
   CW26Msg msg(mpDevice->GetMaster(), this, 80);
   msg.SetDataLen(CW26SysEx::MakeProgramFolderMsg(msg.GetData(), 0x42, CW26SysEx::eTypeByte, wire, kNone, 0, mHandle));
+  msg.SetChange(0x62, 0x42);
   msg.Send();
   if (msg.GetReplyStatus() != 'D') return;
   SyncKeygroups(1);

@@ -133,6 +133,18 @@ class CW26Msg : public CVelmoMsg {
   // A reader over the rest of the reply named by the last tag-32 value (empty otherwise).
   CW26ValueReader GetRestReader() const;
 
+  // What a request changes, for the editors that the finished request is passed to: the
+  // parameter's section and item, and for keygroup lists the keygroup's wire index and the
+  // zone (0..3) of a zone list. kNoChange where a request names none.
+  static constexpr uchar kNoChange = 0xFF;
+  void SetChange(uchar section, uchar item, uchar keygroup = kNoChange, uchar zone = kNoChange) {
+    mChangeSection = section, mChangeItem = item, mChangeKeygroup = keygroup, mChangeZone = zone;
+  }
+  uchar GetChangeSection() const { return mChangeSection; }
+  uchar GetChangeItem() const { return mChangeItem; }
+  uchar GetChangeKeygroup() const { return mChangeKeygroup; }
+  uchar GetChangeZone() const { return mChangeZone; }
+
   // Takes apart a reply that is already in place (what Send does after the link read it).
   // Public so that tests and fuzzers can drive the decoder without a link.
   void TakeReply();
@@ -147,6 +159,10 @@ class CW26Msg : public CVelmoMsg {
   uint16_t mErrorCode = 0;
   uchar mReplyStatus = 0;
   uint32_t mReplyLen = 0;
+  uchar mChangeSection = kNoChange;
+  uchar mChangeItem = kNoChange;
+  uchar mChangeKeygroup = kNoChange;
+  uchar mChangeZone = kNoChange;
 };
 
 }  // namespace VELMO_NS

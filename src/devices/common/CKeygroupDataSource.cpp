@@ -1,0 +1,130 @@
+#include "CKeygroupDataSource.h"
+
+#include <QDrag>
+#include <QWidget>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "CKeygroupData.h"
+#include "CProgram.h"
+#include "framework/CFile.h"
+#include "platform/Paths.h"
+
+#if VELMO_FAMILY_k34
+#include "K34Module.h"
+#else
+#include "CProgramData.h"
+#include "W26Module.h"
+#endif
+
+namespace VELMO_NS {
+
+namespace {
+
+constexpr const char* kUriList = "text/uri-list";
+
+#if VELMO_FAMILY_k34
+const std::string& Scratch() { return ScratchFolder(); }
+unsigned KeygroupNumber(const CKeygroupData* k) { return k->GetIndex() + 1u; }
+#else
+const std::string& Scratch() { return TempFolder(); }
+unsigned KeygroupNumber(const CKeygroupData* k) { return k->GetWireIndex() + 1u; }
+#endif
+
+#if VELMO_FAMILY_k34
+void RemoveFile(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+#endif
+
+}  // namespace
+
+#if VELMO_FAMILY_k34
+const char* const CKeygroupDataSource::kExtension = ".nvg";
+#else
+const char* const CKeygroupDataSource::kExtension = ".wkg";
+#endif
+
+std::string CKeygroupDataSource::FilePath() const {
+  if (!mpKeygroup || !mpKeygroup->GetProgram()) return {};
+  std::string folder = Scratch();
+  if (folder.empty()) return {};
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string name =
+      mpKeygroup->GetProgram()->GetName() + "kg" + std::to_string(KeygroupNumber(mpKeygroup)) + kExtension;
+  return velmo::JoinSafe(folder, name);
+}
+
+QList<QUrl> CKeygroupDataSource::RenderFileList() const {
+  const std::string path = FilePath();
+  if (path.empty()) return {};
+  bool ok = false;
+#if VELMO_FAMILY_k34
+  // Written beside the destination first, so a failure leaves no partial file and an
+  // earlier one stays.
+  const std::string part = path + ".part";
+  {
+    CFile file;
+    if (file.Open(part, CFile::modeCreate | CFile::modeReadWrite)) {
+      try {
+        ok = mpKeygroup->WriteToFile(&file);
+        file.Close();
+      } catch (...) {
+        ok = false;
+      }
+    }
+  }
+  if (ok) ok = std::rename(part.c_str(), path.c_str()) == 0;
+  if (!ok) RemoveFile(part);
+#else
+  // The program data makes the dump take the file's place only once it arrived whole.
+  CProgramData* data = mpKeygroup->GetProgram()->GetProgramData();
+  ok = data && data->ReceiveKeygroupToFile(path, static_cast<unsigned short>(KeygroupNumber(mpKeygroup)));
+#endif
+  if (!ok) return {};
+  return {QUrl::fromLocalFile(QString::fromStdString(path))};
+}
+
+QStringList CKeygroupDataSource::formats() const {
+  return mpKeygroup ? QStringList{QString::fromLatin1(kUriList)} : QStringList{};
+}
+
+bool CKeygroupDataSource::hasFormat(const QString& mimeType) const {
+  return mpKeygroup && mimeType == QLatin1String(kUriList);
+}
+
+QVariant CKeygroupDataSource::retrieveData(const QString& mimeType, QMetaType type) const {
+  if (!hasFormat(mimeType)) return {};
+  const QList<QUrl> urls = RenderFileList();
+  if (urls.isEmpty()) return {};
+  if (type.id() == QMetaType::QByteArray) {
+    QByteArray bytes;
+    for (const QUrl& u : urls) bytes += u.toEncoded() + "\r\n";
+    return bytes;
+  }
+  QVariantList list;
+  for (const QUrl& u : urls) list.append(u);
+  return list;
+}
+
+const CKeygroupDataSource* CKeygroupDataSource::FromMime(const QMimeData* data) {
+  return dynamic_cast<const CKeygroupDataSource*>(data);
+}
+
+CKeygroupDataSource::Runner& CKeygroupDataSource::DragRunner() {
+  static Runner runner;
+  return runner;
+}
+
+Qt::DropAction CKeygroupDataSource::StartDrag(QWidget* source, CKeygroupData* keygroup) {
+  if (!keygroup) return Qt::IgnoreAction;
+  QDrag drag(source);
+  drag.setMimeData(new CKeygroupDataSource(keygroup));  // the drag owns it
+  const Qt::DropActions allowed = Qt::CopyAction | Qt::LinkAction;
+  if (const Runner& run = DragRunner()) return run(&drag, allowed);
+  return drag.exec(allowed, Qt::CopyAction);
+}
+
+}  // namespace VELMO_NS

@@ -1,0 +1,45 @@
+#pragma once
+// One of the five pages of the newer family's program editor that share the area right of
+// the page selector: zone (1), filter (2), envelope (3), LFO (4) and modulation matrix (5).
+// This base holds what the window asks of every page: its number, the program, the zone
+// whose sample picker lies under a dragged item, and the refresh after a finished request.
+// Create() makes the page of a number; each page's own controls come with its class.
+#include "CControlSurface.h"
+
+namespace VELMO_NS {
+
+class CProgram;
+class CW26Msg;
+
+class CW26ProgramPage : public CControlSurface {
+ public:
+  enum : int { kZonePage = 1, kFilterPage = 2, kEnvelopePage = 3, kLfoPage = 4, kModMatrixPage = 5 };
+  static constexpr int kPageCount = 5;
+
+  // The page of that number over the page area of `view`, hidden until shown; null for
+  // another number.
+  static CW26ProgramPage* Create(int page, CSurfaceContainer* view, CProgram* program);
+  // The background picture of a page.
+  static UINT BackgroundOf(int page);
+
+  CW26ProgramPage(CSurfaceContainer* view, CRect bounds, UINT bitmapId, CProgram* program, int page);
+
+  bool CreateControls() override;
+  void OnActive(bool) override {}
+  void DrawLabels(CDC*) override {}
+
+  // A request of the program finished on the unit.
+  virtual void OnRequestDone(CW26Msg*) {}
+
+  int GetPage() const { return mPage; }
+  CProgram* GetProgram() const { return mpProgram; }
+
+  // Zone (1..4) whose sample picker lies under a dragged item; -1 for none.
+  signed char dropZone = -1;
+
+ protected:
+  CProgram* mpProgram;
+  int mPage;
+};
+
+}  // namespace VELMO_NS

@@ -1,0 +1,179 @@
+// The newer family's program editor and pad editor backgrounds of the default program theme:
+// header, page selector, the five page backgrounds, the pad editor, and the small skins their
+// fields use. Every caption is drawn from the layout tables below, placed against the control
+// rectangles the editors use.
+#include <QLinearGradient>
+
+#include "PicGen.h"
+
+namespace picgen {
+namespace {
+
+// A caption's box by its corners (left, top, right, bottom), as the control rectangles are given.
+struct Caption {
+  qreal l, t, r, b;
+  const char* text;
+  int size;
+  int flags;
+};
+
+constexpr int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr int kRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr int kCentre = Qt::AlignCenter;
+
+// Captions of the header, beside the controls they name.
+const Caption kHeaderCaptions[] = {
+    {10, 0, 50, 10, "THEME \xE2\x96\xBE", 7, kLeft},
+    {3, 36, 36, 46, "VIEW", 8, kCentre},
+    {40, 26, 72, 38, "TUNE", 9, kCentre},
+    {92, 24, 146, 36, "TRANSPOSE", 8, kCentre},
+    {148, 24, 202, 36, "LEVEL", 9, kCentre},
+    {204, 24, 254, 36, "BEND UP", 8, kCentre},
+    {251, 24, 301, 36, "BEND DN", 8, kCentre},
+    {296, 24, 350, 36, "AFTERTCH", 8, kCentre},
+    {292, 4, 332, 16, "NORM", 7, kRight},
+    {292, 16, 332, 28, "HELD", 7, kRight},
+    {350, 24, 404, 36, "PORTA T", 8, kCentre},
+    {400, 4, 438, 18, "PORTA", 7, kRight},
+    {400, 28, 438, 40, "PORTA", 7, kRight},
+    {400, 40, 438, 52, "GLISS", 7, kRight},
+    {400, 64, 438, 76, "TIME", 7, kRight},
+    {400, 76, 438, 88, "RATE", 7, kRight},
+    {464, 6, 566, 19, "PROGRAM", 8, kLeft},
+    {462, 40, 508, 54, "PROG #", 8, kLeft},
+    {462, 58, 508, 72, "POLY", 8, kLeft},
+    {566, 18, 598, 32, "LEGATO", 7, kRight},
+    {566, 45, 598, 59, "XFADE", 7, kRight},
+    {570, 61, 600, 72, "LIN", 7, kRight},
+    {570, 72, 600, 83, "EXP", 7, kRight},
+    {570, 83, 600, 94, "LOG", 7, kRight},
+    {632, 6, 720, 19, "ZONE SAMPLES", 8, kLeft},
+    {618, 21, 630, 35, "1", 8, kCentre},
+    {618, 39, 630, 53, "2", 8, kCentre},
+    {618, 57, 630, 71, "3", 8, kCentre},
+    {618, 75, 630, 89, "4", 8, kCentre},
+    {2, 98, 38, 112, "EDIT", 8, kCentre},
+    {716, 92, 766, 104, "RANGE", 8, kCentre},
+    {716, 107, 729, 121, "HI", 7, kLeft},
+    {716, 125, 729, 139, "LO", 7, kLeft},
+    {42, 144, 300, 160, "KEYGROUPS", 8, kLeft},
+};
+
+// The page selector's captions, under each page button.
+const Caption kSelectorCaptions[] = {
+    {0, 43, 60, 53, "ZONE", 8, kCentre},   {0, 79, 60, 89, "FILTER", 8, kCentre},
+    {0, 115, 60, 125, "ENV", 8, kCentre},  {0, 151, 60, 161, "LFO", 8, kCentre},
+    {0, 187, 60, 197, "MOD", 8, kCentre},
+};
+
+void DrawCaptions(QPainter& p, const Caption* begin, const Caption* end) {
+  for (const Caption* c = begin; c != end; ++c)
+    Label(p, QRectF(QPointF(c->l, c->t), QPointF(c->r, c->b)), QString::fromUtf8(c->text), c->size, pal::text, c->flags, true);
+}
+
+// A recessed field the value text is drawn on.
+QImage Field(int w, int h) {
+  QImage img = Opaque(w, h, pal::panel);
+  QPainter p(&img);
+  Bevel(p, QRectF(0, 0, w, h), QColor(20, 22, 26), false, 2);
+  return img;
+}
+
+QImage Panel(int w, int h) {
+  QImage img = Opaque(w, h, pal::panel);
+  QPainter p(&img);
+  QLinearGradient g(0, 0, 0, h);
+  g.setColorAt(0, pal::panelLight);
+  g.setColorAt(1, pal::panel);
+  p.fillRect(img.rect(), g);
+  p.setPen(QPen(pal::edge, 1));
+  p.drawRect(QRectF(0.5, 0.5, w - 1, h - 1));
+  return img;
+}
+
+QImage Header() {
+  QImage img = Panel(767, 179);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  // Groups: program-wide pots, portamento, program, voice, samples, keyboard strip.
+  p.setPen(QPen(pal::panelDark, 1));
+  p.setBrush(Qt::NoBrush);
+  for (const QRectF& r : {QRectF(40, 20, 312, 74), QRectF(350, 2, 108, 92), QRectF(460, 2, 106, 92),
+                          QRectF(566, 2, 50, 92), QRectF(616, 2, 148, 92)})
+    p.drawRoundedRect(r, 3, 3);
+  p.fillRect(QRectF(38, 96, 681, 44), pal::panelDark);  // behind the keyboard
+  p.fillRect(QRectF(0, 162, 767, 17), pal::panelDark);  // behind the tabs
+  DrawCaptions(p, std::begin(kHeaderCaptions), std::end(kHeaderCaptions));
+  return img;
+}
+
+QImage PageSelector() {
+  QImage img = Panel(60, 270);
+  QPainter p(&img);
+  DrawCaptions(p, std::begin(kSelectorCaptions), std::end(kSelectorCaptions));
+  Label(p, QRectF(0, 230, 60, 14), "PAGE", 8, pal::accent, kCentre, true);
+  return img;
+}
+
+QImage Page(const char* title) {
+  QImage img = Panel(707, 270);
+  QPainter p(&img);
+  Label(p, QRectF(10, 4, 300, 16), title, 10, pal::accent, kLeft, true);
+  return img;
+}
+
+// The pad editor: labels of its top bar and of each pad's sensitivity field.
+QImage PadEditor() {
+  QImage img = Panel(590, 376);
+  QPainter p(&img);
+  const Caption top[] = {
+      {80, 8, 170, 23, "PAD MODE", 8, kLeft},
+      {180, 8, 238, 23, "RELOAD", 8, kRight},
+      {260, 8, 322, 23, "MIDI CH", 8, kRight},
+      {356, 8, 410, 23, "BANK", 8, kRight},
+  };
+  DrawCaptions(p, std::begin(top), std::end(top));
+  for (int k = 0; k < 6; ++k)
+    Label(p, QRectF(428 + 31 * k, 7, 14, 16), QString::number(k + 1), 9, pal::accent, kCentre, true);
+  for (int i = 0; i < 16; ++i) {
+    const int c = i % 4, r = i / 4;
+    Label(p, QRectF(8 + 145 * c, 359 - 87 * r, 60, 16), QString("PAD %1").arg(i + 1), 8, pal::text, kLeft, true);
+    Label(p, QRectF(70 + 145 * c, 359 - 87 * r, 44, 16), "SENS", 8, pal::text, kRight, true);
+  }
+  return img;
+}
+
+// Bank and reload button: off, on and pressed, 16 pixels each.
+QImage SmallButtons() {
+  QImage img = Opaque(48, 16, pal::panel);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  for (int f = 0; f < 3; ++f) {
+    Bevel(p, QRectF(16 * f + 1, 1, 14, 14), f == 0 ? pal::panelLight : pal::accentDim, f != 2, 2);
+    if (f > 0) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(pal::accent);
+      p.drawEllipse(QPointF(16 * f + 8, 8), 3, 3);
+    }
+  }
+  return img;
+}
+
+}  // namespace
+
+VELMO_PICTURES(W26ProgramEditorPictures) {
+  const char* m = "W26Program";
+  P.Bitmap(m, 13800, Header());
+  P.Bitmap(m, 13802, PageSelector());
+  P.Bitmap(m, 13806, Page("ZONES"));
+  P.Bitmap(m, 13807, Page("FILTER"));
+  P.Bitmap(m, 13804, Page("ENVELOPES"));
+  P.Bitmap(m, 13805, Page("LFOS"));
+  P.Bitmap(m, 13808, Page("MODULATION MATRIX"));
+  P.Bitmap(m, 13970, PadEditor());
+  P.Bitmap(m, 13973, SmallButtons());
+  P.Bitmap(m, 13600, Field(88, 14));
+  P.Bitmap(m, 13890, Field(27, 15));
+}
+
+}  // namespace picgen
