@@ -52,6 +52,10 @@ CBusyDlg::CBusyDlg() : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::Cus
   mBatchBar->hide();
 #endif
   setFixedSize(size());
+  mFileBar->SetChangeHandler([this] { Changed(); });
+#if !VELMO_FAMILY_k34
+  mBatchBar->SetChangeHandler([this] { Changed(); });
+#endif
 }
 
 CBusyDlg::~CBusyDlg() { mCloseTimer.stop(); }
@@ -70,6 +74,7 @@ bool CBusyDlg::Create(QWidget* reference, CBusyIndicator* owner) {
   mpOwner = owner;
   // The popup is visible as soon as it exists.
   show();
+  mDirty = true;
   PaintNow();
   return true;
 }
@@ -79,6 +84,7 @@ void CBusyDlg::Show(bool show) {
     mCloseTimer.stop();
     if (!isVisible()) {
       QDialog::show();
+      mDirty = true;
       PaintNow();
     }
     return;
@@ -108,15 +114,17 @@ void CBusyDlg::SetStatusText(const std::string& text) {
   // The texts end in a line break (they double as log lines); the label shows one line.
   std::string line = text;
   while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
-  mStatusLabel->setText(QString::fromStdString(line));
-  if (mStatusLabel->isVisible()) mStatusLabel->repaint();
+  const QString shown = QString::fromStdString(line);
+  if (shown == mStatusLabel->text()) return;
+  mStatusLabel->setText(shown);
+  Changed();
 }
 
 #if !VELMO_FAMILY_k34
 void CBusyDlg::SetProgressMode(int mode) {
   if (mFileBar->GetMode() != mode) mFileBar->ResetPos(0);
   mFileBar->SetMode(mode);
-  if (mFileBar->isVisible()) mFileBar->repaint();
+  Changed();
 }
 
 void CBusyDlg::SetNumFiles(int n) {
@@ -126,7 +134,7 @@ void CBusyDlg::SetNumFiles(int n) {
   const bool batch = n >= 2;
   mBatchBar->setVisible(batch);
   mTotalLabel->setVisible(batch);
-  if (isVisible()) repaint();
+  Changed();
 }
 
 void CBusyDlg::SetProgress(int percent) {
@@ -135,11 +143,17 @@ void CBusyDlg::SetProgress(int percent) {
 }
 #endif
 
+void CBusyDlg::Changed() {
+  mDirty = true;
+  PaintNow();
+}
+
 void CBusyDlg::PaintNow() {
-  if (!isVisible()) return;
+  if (!isVisible() || !mDirty) return;
   const uint32_t now = CStopwatch::Now();
-  if (mLastPaint && now - mLastPaint < 50) return;
+  if (mLastPaint && now - mLastPaint < kMinPaintIntervalMs) return;
   mLastPaint = now ? now : 1;
+  mDirty = false;
   // Only what is posted to the popup itself (its own layout and update requests) is handled;
   // the rest of the queue waits for the event loop.
   QCoreApplication::sendPostedEvents(this, 0);
