@@ -12,6 +12,7 @@
 #include "CHubListView.h"
 #include "CNode.h"
 #include "CVelmoTreeView.h"
+#include "GrowthReporter.h"
 
 namespace {
 
@@ -105,13 +106,13 @@ void BM_RebuildTree(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildTree)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The same with 10,000 folders, each of which becomes a tree item.
+// The same with 10,000 and 100,000 folders, each of which becomes a tree item.
 void BM_RebuildTreeFolders(benchmark::State& state) {
   Views v(0, static_cast<int>(state.range(0)));
   v.device->SetActiveNode(1);
   for (auto _ : state) v.tree->RebuildTree();
 }
-BENCHMARK(BM_RebuildTreeFolders)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildTreeFolders)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Listing the folder: rows, icons, four data columns with their widths, tag pictures, sorted.
 void BM_FillList(benchmark::State& state) {
@@ -154,7 +155,9 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  GrowthReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintGrowth("BM_RebuildTreeFolders", 10000, 100000);
   benchmark::Shutdown();
   return 0;
 }

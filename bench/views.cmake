@@ -8,7 +8,7 @@ if(benchmark_FOUND)
     ${CMAKE_SOURCE_DIR}/src/app/CHubListView.cpp
     ${CMAKE_SOURCE_DIR}/src/app/CHubListViewModel.cpp
     ${CMAKE_SOURCE_DIR}/src/app/CPrompt.cpp)
-  target_include_directories(bench_views PRIVATE ${CMAKE_SOURCE_DIR}/src/app)
+  target_include_directories(bench_views PRIVATE ${CMAKE_SOURCE_DIR}/src/app ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(bench_views PRIVATE velmo_core benchmark::benchmark Qt6::Widgets)
   set_target_properties(bench_views PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
     BUILD_RPATH "${VELMO_BIN_DIR}")

@@ -208,41 +208,40 @@ QTreeWidgetItem* CVelmoTreeView::MakeItem(CNode* node) {
   return item;
 }
 
-void CVelmoTreeView::InsertNodeItems(CNode* first, QTreeWidgetItem* parentItem) {
-  if (!parentItem) return;
-  QTreeWidgetItem* root = invisibleRootItem();
+void CVelmoTreeView::BuildNodeItems(CNode* first, QTreeWidgetItem* parentItem, bool underRoot, BuildState& state,
+                                    QList<QTreeWidgetItem*>* out) {
+  // Items are made detached and handed to their parent a level at a time: inserting rows one by
+  // one into a live tree makes the view do work for each of them, which grows with the square
+  // of a large folder.
+  bool expandMarked = false;
   for (CNode* node = first; node; node = node->GetSibling()) {
     QTreeWidgetItem* item = nullptr;
     if (node->ShowInBrowser()) {
       const bool leaf = node->GetParent() && !node->CanExpand();
       if (!leaf) {
         item = MakeItem(node);
-        parentItem->addChild(item);
+        out->append(item);
         mItems[node] = item;
         node->SetTreeItem(reinterpret_cast<uintptr_t>(item));
       }
       if (node->IsActiveNode()) {
-        // The active node becomes the caret item through the normal selection handling, so
-        // the list view shows it again.
-        const bool old = mRebuilding;
-        mRebuilding = false;
-        if (item) {
-          setCurrentItem(item);
-        } else {
-          setCurrentItem(nullptr);
-        }
-        mRebuilding = old;
+        state.hasActive = true;
+        state.active = item;
       }
     }
-    if (node->GetParent() && node->GetParent()->IsFolderOpen() && parentItem != root) parentItem->setExpanded(true);
-    if (item) InsertNodeItems(node->GetChild(), item);
-  }
-  if (parentItem != root && parentItem->childCount() == 0) {
-    CNode* owner = NodeForItem(parentItem);
-    if (owner && !owner->IsFolder()) {
+    if (!expandMarked && !underRoot && node->GetParent() && node->GetParent()->IsFolderOpen()) {
+      state.expand.push_back(parentItem);
+      expandMarked = true;
+    }
+    if (!item) continue;
+    QList<QTreeWidgetItem*> children;
+    BuildNodeItems(node->GetChild(), item, false, state, &children);
+    if (!children.isEmpty()) {
+      item->addChildren(children);
+    } else if (!node->IsFolder()) {
       auto* placeholder = new QTreeWidgetItem(QStringList{QString()});
       placeholder->setFlags(Qt::ItemIsEnabled);
-      parentItem->addChild(placeholder);
+      item->addChild(placeholder);
     }
   }
 }
@@ -256,7 +255,20 @@ void CVelmoTreeView::RebuildTree() {
     mList->SetRedraw(false);
     mList->SetColumns(nullptr);
   }
-  if (mHub) InsertNodeItems(mHub, invisibleRootItem());
+  if (mHub) {
+    BuildState state;
+    QList<QTreeWidgetItem*> top;
+    BuildNodeItems(mHub, invisibleRootItem(), true, state, &top);
+    invisibleRootItem()->addChildren(top);
+    for (QTreeWidgetItem* item : state.expand) item->setExpanded(true);
+    if (state.hasActive) {
+      // The active node becomes the caret item through the normal selection handling, so the
+      // list view shows it again.
+      mRebuilding = false;
+      setCurrentItem(state.active);
+      mRebuilding = true;
+    }
+  }
   mRebuilding = false;
   if (mList) mList->SetRedraw(true);
   setUpdatesEnabled(true);

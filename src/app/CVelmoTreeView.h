@@ -147,7 +147,13 @@ class CVelmoTreeView : public QTreeWidget {
 
  private:
   friend class CVelmoTreeViewDelegate;
-  void InsertNodeItems(CNode* first, QTreeWidgetItem* parentItem);
+  struct BuildState {
+    std::vector<QTreeWidgetItem*> expand;  // items to open once the rows are in the tree
+    bool hasActive = false;
+    QTreeWidgetItem* active = nullptr;     // the last active node's item (null: it has none)
+  };
+  void BuildNodeItems(CNode* first, QTreeWidgetItem* parentItem, bool underRoot, BuildState& state,
+                      QList<QTreeWidgetItem*>* out);
   QTreeWidgetItem* MakeItem(CNode* node);
   void OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
   void OnItemExpansion(QTreeWidgetItem* item, bool expanded);

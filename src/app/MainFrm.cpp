@@ -679,8 +679,17 @@ void CMainFrame::ShowProgress(unsigned short percent, const std::string* text) {
     mProgress = nullptr;
     mStatus->SetMessage(" ");
   } else {
-    mProgress->setValue(std::min<int>(percent, 100));
-    mProgress->repaint();
+    const int value = std::min<int>(percent, 100);
+    if (value == mProgress->value()) return;
+    mProgress->setValue(value);
+    // Drawn at once, since the thread may be blocked in a transfer, but at most about 30 times
+    // a second; a change in between is drawn by the next one or by the event loop.
+    if (!mProgressPainted.isValid() || mProgressPainted.elapsed() >= 33) {
+      mProgress->repaint();
+      mProgressPainted.start();
+    } else {
+      mProgress->update();
+    }
   }
 }
 

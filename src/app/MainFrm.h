@@ -8,6 +8,7 @@
 // Life: the constructor makes the options and the hub (plug-ins load here; a fatal error is
 // left in COSConnect::GetFatalExitCode()), Create() builds the window and enumerates the
 // devices, the destructor deletes the hub and with it every device and node.
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <cstdint>
@@ -206,6 +207,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   CMainStatusBar* mStatus = nullptr;
   QToolBar* mToolBar = nullptr;
   QProgressBar* mProgress = nullptr;
+  QElapsedTimer mProgressPainted;  // since the pane's last immediate paint
   CAboutDlg* mAbout = nullptr;
   CIdleDispatcher* mIdle = nullptr;
   CSampleFileWatcher* mWatcher = nullptr;

@@ -381,6 +381,23 @@ void CNode::AddSibling(CNode* node) {
   node->mpParent = mpParent;
 }
 
+CNode::ChildAppender::ChildAppender(CNode* parent) : mParent(parent) {
+  for (CNode* n = parent ? parent->mpChild : nullptr; n; n = n->mpSibling) mTail = n;
+}
+
+void CNode::ChildAppender::Add(CNode* child) {
+  if (!child || !mParent) return;
+  if (mParent->mNodeType != eNodeHub) child->SetDeviceID(mParent->mDeviceID);
+  if (mTail)
+    mTail->mpSibling = child;
+  else
+    mParent->mpChild = child;
+  child->mpParent = mParent;
+  // A child may bring siblings of its own, as with AddChild.
+  for (mTail = child; mTail->mpSibling; mTail = mTail->mpSibling) {
+  }
+}
+
 CNode* CNode::GetNodeAndDelink(CNode** head, std::string name) {
   if (!head) return nullptr;
   CNode* prev = nullptr;

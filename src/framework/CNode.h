@@ -202,6 +202,18 @@ class CNode {
   // ---- Tree operations ----
   void AddChild(CNode* child);
   void AddSibling(CNode* node);
+  // Adds children at the end as AddChild does, finding the end of the chain once: a listing of
+  // many entries is built in time linear in its size. Valid while nothing else changes the
+  // parent's children.
+  class ChildAppender {
+   public:
+    explicit ChildAppender(CNode* parent);
+    void Add(CNode* child);
+
+   private:
+    CNode* mParent;
+    CNode* mTail = nullptr;
+  };
   static CNode* GetNodeAndDelink(CNode** head, std::string name);
   CNode* GetChildItemByName(std::string name);
   static CNode* FindFirstNode(e_VelmoNodeType type, CNode* start);

@@ -200,8 +200,21 @@ class Recorder : public QObject {
   int posted = 0;
 };
 
-TEST_F(LinkFixture, PopupPaintsWhileTheThreadIsBlockedAndNothingElseRuns) {
+// The popup's clock in these tests: moved on by the fake unit as blocks go by.
+uint32_t gPaintClock = 0;
+uint32_t PaintClock() { return gPaintClock; }
+
+class PopupPaint : public LinkFixture {
+ protected:
+  // Runs a 40-block transfer to the computer with the popup up; `step` ms pass per write of
+  // the computer. Answers the file bar's paints during the transfer (from the first one seen).
+  unsigned PaintsDuringTransfer(uint32_t step, bool* sawOther);
+};
+
+unsigned PopupPaint::PaintsDuringTransfer(uint32_t step, bool* sawOther) {
   unit.AddItem(0x14, "Big", 0x200).data = Bytes(16384 * 40, 0x5A);
+  gPaintClock = 1000;
+  w26::CStopwatch::SetClock(&PaintClock);
   // The popup of an earlier transfer is still up (the window system has shown it).
   w26::USBManager::Instance().GetBusyIndicator()->Show();
   QCoreApplication::processEvents();
@@ -210,33 +223,49 @@ TEST_F(LinkFixture, PopupPaintsWhileTheThreadIsBlockedAndNothingElseRuns) {
   bool ticked = false;
   QTimer::singleShot(0, [&ticked] { ticked = true; });
 
-  CBusyIndicator* busy = nullptr;
   unsigned paintsDuring = 0, firstPaints = 0;
-  bool sawOther = false;
+  bool other = false;
   usb->SetWriteHandler([&](velmo::FakeUsbUnit&, const uint8_t* d, size_t n) {
-    busy = w26::USBManager::Instance().GetBusyIndicator();
+    gPaintClock += step;
+    CBusyIndicator* busy = w26::USBManager::Instance().GetBusyIndicator();
     if (busy && busy->GetDlg()) {
       const unsigned p = busy->GetDlg()->FileBar()->PaintCount();
       if (!firstPaints) firstPaints = p ? p : 1;
       paintsDuring = p;
     }
-    sawOther = sawOther || ticked || recorder.posted != 0;
+    other = other || ticked || recorder.posted != 0;
     unit.OnWrite(d, n);
   });
   const std::string path = velmo::test::MakeTempDir("paint") + "/big";
   CFile file;
-  ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite));
+  EXPECT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite));
   CVelmoMsg msg;
   msg.SetKind(6);
   msg.SetItemHandle(0x200);
   msg.SetDataLen(16384 * 40);
   msg.SetReply(reinterpret_cast<unsigned char*>(&file));
-  ASSERT_TRUE(link->ReceiveItem(&msg));
-  EXPECT_FALSE(sawOther);
-  EXPECT_GE(paintsDuring, firstPaints + 30u);  // one paint per percent step, at least
+  EXPECT_TRUE(link->ReceiveItem(&msg));
+  w26::CStopwatch::SetClock(nullptr);
+  *sawOther = other;
   QCoreApplication::processEvents();
   EXPECT_TRUE(ticked);
   EXPECT_EQ(recorder.posted, 1);
+  return paintsDuring - firstPaints;
+}
+
+TEST_F(PopupPaint, PopupPaintsWhileTheThreadIsBlockedAndNothingElseRuns) {
+  // A slow link: every percent step is painted while the thread is blocked in the transfer.
+  bool sawOther = true;
+  EXPECT_GE(PaintsDuringTransfer(40, &sawOther), 30u);
+  EXPECT_FALSE(sawOther);
+}
+
+TEST_F(PopupPaint, PopupPaintsAtMostThirtyTimesASecond) {
+  // A fast link: 40 blocks within 40 ms. The bar changes on every block but is drawn at most
+  // once per 33 ms, so painting never holds the transfer back.
+  bool sawOther = true;
+  EXPECT_LE(PaintsDuringTransfer(1, &sawOther), 2u);
+  EXPECT_FALSE(sawOther);
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ CBusyDlg::CBusyDlg() : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::Cus
 #endif
   FitTexts();
   setFixedSize(size());
+  mFileBar->SetChangeHandler([this] { Changed(); });
+#if !VELMO_FAMILY_k34
+  mBatchBar->SetChangeHandler([this] { Changed(); });
+#endif
 }
 
 // The layout's boxes were measured for a face that may not be the one installed: the popup is
@@ -93,6 +97,7 @@ bool CBusyDlg::Create(QWidget* reference, CBusyIndicator* owner) {
   mpOwner = owner;
   // The popup is visible as soon as it exists.
   show();
+  mDirty = true;
   PaintNow();
   return true;
 }
@@ -102,6 +107,7 @@ void CBusyDlg::Show(bool show) {
     mCloseTimer.stop();
     if (!isVisible()) {
       QDialog::show();
+      mDirty = true;
       PaintNow();
     }
     return;
@@ -133,16 +139,18 @@ void CBusyDlg::SetStatusText(const std::string& text) {
   while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
   // A long file name is shortened in its middle, so both ends stay readable.
   const QString full = QString::fromStdString(line);
-  mStatusLabel->setText(mStatusLabel->fontMetrics().elidedText(full, Qt::ElideMiddle, mStatusLabel->width()));
+  const QString shown = mStatusLabel->fontMetrics().elidedText(full, Qt::ElideMiddle, mStatusLabel->width());
+  if (shown == mStatusLabel->text() && full == mStatusLabel->toolTip()) return;
+  mStatusLabel->setText(shown);
   mStatusLabel->setToolTip(full);
-  if (mStatusLabel->isVisible()) mStatusLabel->repaint();
+  Changed();
 }
 
 #if !VELMO_FAMILY_k34
 void CBusyDlg::SetProgressMode(int mode) {
   if (mFileBar->GetMode() != mode) mFileBar->ResetPos(0);
   mFileBar->SetMode(mode);
-  if (mFileBar->isVisible()) mFileBar->repaint();
+  Changed();
 }
 
 void CBusyDlg::SetNumFiles(int n) {
@@ -152,7 +160,7 @@ void CBusyDlg::SetNumFiles(int n) {
   const bool batch = n >= 2;
   mBatchBar->setVisible(batch);
   mTotalLabel->setVisible(batch);
-  if (isVisible()) repaint();
+  Changed();
 }
 
 void CBusyDlg::SetProgress(int percent) {
@@ -161,11 +169,17 @@ void CBusyDlg::SetProgress(int percent) {
 }
 #endif
 
+void CBusyDlg::Changed() {
+  mDirty = true;
+  PaintNow();
+}
+
 void CBusyDlg::PaintNow() {
-  if (!isVisible()) return;
+  if (!isVisible() || !mDirty) return;
   const uint32_t now = CStopwatch::Now();
-  if (mLastPaint && now - mLastPaint < 50) return;
+  if (mLastPaint && now - mLastPaint < kMinPaintIntervalMs) return;
   mLastPaint = now ? now : 1;
+  mDirty = false;
   // Only what is posted to the popup itself (its own layout and update requests) is handled;
   // the rest of the queue waits for the event loop.
   QCoreApplication::sendPostedEvents(this, 0);

@@ -58,9 +58,11 @@ class CBusyDlg : public QDialog {
   CProgressBarWnd* FileBar() const { return mFileBar; }
   QLabel* EscLabel() const { return mEscLabel; }
   QLabel* StatusLabel() const { return mStatusLabel; }
-  // Repaints the popup at once if it is showing (the only painting done while a transfer
-  // blocks the user-interface thread). Rate-limited to one full repaint per 50 ms.
+  // Repaints the popup at once if it is showing and something it shows changed since its last
+  // paint (the only painting done while a transfer blocks the user-interface thread), at most
+  // once per kMinPaintIntervalMs: what changes in between is drawn by the next paint.
   void PaintNow();
+  static constexpr uint32_t kMinPaintIntervalMs = 33;
 
  protected:
   void timerEvent(QTimerEvent* event) override;
@@ -76,6 +78,9 @@ class CBusyDlg : public QDialog {
   int mNumFiles = 0;
   uint32_t mFileIndex = 0;
 #endif
+  // Something shown changed and is not painted yet.
+  void Changed();
+  bool mDirty = true;
   std::string mStatusText;
   CBusyIndicator* mpOwner = nullptr;
   QBasicTimer mCloseTimer;

@@ -42,8 +42,8 @@ void CBusyIndicator::Hide() {
 void CBusyIndicator::SetProgress(int percent) {
   if (!mDlg) return;
 #if VELMO_FAMILY_k34
+  // The bar hands the change to the popup, which paints it with the rest.
   mDlg->FileBar()->SetPos(percent);
-  if (mDlg->EscLabel()->isVisible()) mDlg->EscLabel()->repaint();
 #else
   mDlg->SetProgress(percent);
 #endif

@@ -44,20 +44,29 @@ void CProgressBarWnd::SetPos(int pos) {
   pos = std::min(pos, mUpper);
   if (pos != mPos) {
     mPos = pos;
-    repaint();
+    Changed();
   }
 #else
   if (mMode == kIndeterminate) {
     mPos = mPos + 1 >= 100 ? 0 : mPos + 1;
-    repaint();
+    Changed();
     return;
   }
   pos = std::clamp(pos, 0, std::max(mUpper, 0));
   if (pos != mPos) {
     mPos = pos;
-    repaint();
+    Changed();
   }
 #endif
+}
+
+void CProgressBarWnd::Changed() {
+  if (mOnChange) {
+    update();
+    mOnChange();
+  } else {
+    repaint();
+  }
 }
 
 void CProgressBarWnd::SetMode(int mode) {

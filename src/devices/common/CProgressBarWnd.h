@@ -1,10 +1,13 @@
 #pragma once
 // The busy popup's custom-drawn progress bar. In percentage mode it fills from the left with a
 // gradient and prints the percentage; in indeterminate mode (newer family) a block half the
-// bar long runs from left to right, one step per SetPos. Every change repaints at once,
-// because the transfers that drive it block the user-interface thread.
+// bar long runs from left to right, one step per SetPos. The transfers that drive it block the
+// user-interface thread, so a change must be painted without the event loop: a bar on its own
+// repaints at once; a bar inside the busy popup hands the change to the popup, which paints
+// at a bounded rate.
 #include <QColor>
 #include <QWidget>
+#include <functional>
 
 namespace VELMO_NS {
 
@@ -30,6 +33,8 @@ class CProgressBarWnd : public QWidget {
   bool ShowsPercentage() const { return mShowPercentage != 0; }
   // Paint passes so far (tests check that the bar painted while the thread was blocked).
   unsigned PaintCount() const { return mPaintCount; }
+  // Called instead of an immediate repaint when what the bar shows changed.
+  void SetChangeHandler(std::function<void()> handler) { mOnChange = std::move(handler); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -38,6 +43,7 @@ class CProgressBarWnd : public QWidget {
   void PaintPercentage(class QPainter& p, int w, int h);
   void PaintIndeterminate(class QPainter& p, int w, int h);
   void PaintBlock(class QPainter& p, double a, double b, int h);
+  void Changed();
 
   int mMode = kPercentage;
   int mPos = 0;
@@ -47,6 +53,7 @@ class CProgressBarWnd : public QWidget {
   QColor mTextColour = Qt::black;
   int mShowPercentage = 1;
   unsigned mPaintCount = 0;
+  std::function<void()> mOnChange;
 };
 
 }  // namespace VELMO_NS

@@ -132,6 +132,7 @@ bool CExtFolder::ListSubfolders(uint16_t count) {
   if (r.Answers(COlderReply::kData, kSecDisks, 0x12)) {
     // At most `count` names; an empty name ends the list.
     const std::vector<std::string> names = r.Names(count);
+    ChildAppender children(this);
     for (size_t i = 0; i < names.size(); ++i) {
       CExtFolder* folder = nullptr;
       try {
@@ -139,7 +140,7 @@ bool CExtFolder::ListSubfolders(uint16_t count) {
       } catch (const std::bad_alloc&) {
         throw CVelmoException("CExtDrive", 1024, eNVErrCouldntCreateItem, eNVLevelError);
       }
-      AddChild(folder);
+      children.Add(folder);
       folder->SetName(names[i]);
     }
   } else if (msg.GetStatus() == COlderReply::kError) {
@@ -160,6 +161,7 @@ bool CExtFolder::ListFiles(uint16_t count) {
     // Empty names are kept, so that every file keeps the index the unit gave it; a name cut
     // off by the end of the reply is not.
     size_t at = 0;
+    ChildAppender children(this);
     for (uint16_t i = 0; i < count && at < r.DataSize(); ++i) {
       size_t next = at;
       const auto name = r.Name(at, &next);
@@ -172,7 +174,7 @@ bool CExtFolder::ListFiles(uint16_t count) {
       } catch (const std::bad_alloc&) {
         throw CVelmoException("CExtDrive", 914, eNVErrCouldntCreateItem, eNVLevelError);
       }
-      AddChild(file);
+      children.Add(file);
       file->SetName(*name);
       file->PostInit();
     }

@@ -154,6 +154,7 @@ uchar CExtFolder::ListFolders(unsigned short count) {
     const COlderReply reply(msg.GetReply(), std::min(msg.GetDataLen(), msg.GetBufferSize()), kW26Dialect);
     // At most the announced count, ending at an empty name or at the end of the reply.
     const std::vector<std::string> names = reply.Names(count);
+    ChildAppender children(this);
     for (size_t i = 0; i < names.size(); ++i) {
       if (IsDotEntry(names[i])) continue;
       CExtFolder* folder = nullptr;
@@ -162,7 +163,7 @@ uchar CExtFolder::ListFolders(unsigned short count) {
       } catch (const std::bad_alloc&) {
         CannotCreate(__LINE__);
       }
-      AddChild(folder);
+      children.Add(folder);
       folder->SetName(names[i]);
     }
   } else if (status == 'E') {
@@ -182,6 +183,7 @@ uchar CExtFolder::ListFiles(unsigned short count) {
     const COlderReply reply(msg.GetReply(), std::min(msg.GetDataLen(), msg.GetBufferSize()), kW26Dialect);
     // Only complete entries (name, its 0 and the four size bytes), at most the announced count.
     const std::vector<OlderFileEntry> entries = reply.FileEntries(count);
+    ChildAppender children(this);
     for (size_t i = 0; i < entries.size(); ++i) {
       CExtFile* file = nullptr;
       try {
@@ -190,7 +192,7 @@ uchar CExtFolder::ListFiles(unsigned short count) {
         CannotCreate(__LINE__);
       }
       StatusText("Adding File : " + entries[i].name);
-      AddChild(file);
+      children.Add(file);
       file->SetName(entries[i].name);
       file->SetSize(entries[i].size);
     }

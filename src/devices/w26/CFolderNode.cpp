@@ -1,5 +1,8 @@
 #include "CFolderNode.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "CMemItem.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
@@ -197,11 +200,30 @@ void CFolderNode::UpdateFolder(uchar sync) {
     mItemCount = count;
     ReadItemList(CW26Msg::ListBufferSize(count), &entries);
   }
+  // The old items by handle, in their order, so that each entry finds its item without a walk
+  // along the chain (a re-read in another order would otherwise grow with the square).
+  std::vector<CNode*> oldNodes;
+  std::unordered_map<unsigned long, std::vector<size_t>> byHandle;
+  for (CNode* n = old; n; n = n->GetSibling()) {
+    if (auto* item = dynamic_cast<CMemItem*>(n)) byHandle[item->GetHandle()].push_back(oldNodes.size());
+    oldNodes.push_back(n);
+  }
+  std::unordered_map<unsigned long, size_t> nextOfHandle;
+  std::vector<char> taken(oldNodes.size(), 0);
+  auto takeByHandle = [&](unsigned long handle) -> CMemItem* {
+    auto found = byHandle.find(handle);
+    if (found == byHandle.end()) return nullptr;
+    size_t& next = nextOfHandle[handle];
+    if (next >= found->second.size()) return nullptr;
+    const size_t at = found->second[next++];
+    taken[at] = 1;
+    return static_cast<CMemItem*>(oldNodes[at]);
+  };
+  for (CNode* n : oldNodes) n->SetSibling(nullptr);
   for (const SListEntry& e : entries) {
-    CMemItem* reused = DelinkByHandle(&old, e.handle);
+    CMemItem* reused = takeByHandle(e.handle);
     CNode* node = reused;
     if (reused) {
-      reused->SetSibling(nullptr);
       if (!sync) reused->UpdateDataDuringUpdate();
     } else {
       node = CreateFolderItem(e.name, e.handle);
@@ -215,7 +237,8 @@ void CFolderNode::UpdateFolder(uchar sync) {
     node->SetName(e.name);
   }
   // What the unit no longer lists goes, with its sub-trees.
-  delete old;
+  for (size_t i = 0; i < oldNodes.size(); ++i)
+    if (!taken[i]) delete oldNodes[i];
 
   if (sync)
     for (CNode* n = mpChild; n; n = n->GetSibling()) n->SyncDataWithDevice();

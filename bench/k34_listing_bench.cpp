@@ -1,0 +1,121 @@
+// How an older-family unit's listings grow with their size, against the fake K34 unit: a disk
+// folder listed afresh and the samples folder listed afresh. Prints, in the same run, each
+// cost's growth from the next size to the largest (1 = linear).
+//
+//   build/bench/k34_listing_bench
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "CExtDrive.h"
+#include "CHub.h"
+#include "CK34Device.h"
+#include "CMemRootNode.h"
+#include "CFolderNode.h"
+#include "CMemSmpFolder.h"
+#include "COSConnect.h"
+#include "CUSBConnect.h"
+#include "FakeK34Unit.h"
+#include "GrowthReporter.h"
+#include "UsbTransport.h"
+#include "k34/K34TestHost.h"
+
+namespace {
+
+constexpr long kDiskCap = 16383;  // the disk protocol counts in 14 bits
+constexpr long kMemoryCap = k34::kMaxFolderItems - 1;  // the largest count a reply can carry
+
+uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
+
+struct Rig {
+  K34TestHost host;
+  QWidget window;
+  velmo::FakeUsbUnit usb{"k34-bench"};
+  velmo::test::FakeK34Unit unit;
+  std::unique_ptr<CHub> hub;
+  k34::CK34Device* dev = nullptr;
+
+  Rig() {
+    COSConnect::SetHost(&host);
+    CHub::newDevID = 0;
+    hub = std::make_unique<CHub>(&Callback, nullptr);
+    CHub::mpOSConnect->ConnectMainFrame(&window);
+    unit.Attach(usb);
+    dev = new k34::CK34Device(1);
+    hub->AddChild(dev);
+    dev->GetUSBConnect()->SetUnit(&usb);
+  }
+  ~Rig() {
+    hub.reset();
+    COSConnect::SetHost(nullptr);
+  }
+  void Forget() {
+    unit.ClearRecord();
+    host.statusTexts.clear();
+  }
+};
+
+void DropChildren(CNode* node) {
+  while (CNode* c = node->GetChild()) c->CNode::Delete(0);
+}
+
+void BM_K34DiskListing(benchmark::State& state) {
+  const long n = state.range(0);
+  Rig rig;
+  for (long i = 0; i < n; ++i) rig.unit.mFiles.push_back({"F" + std::to_string(100000 + i) + ".WAV", 1024});
+  k34::OlderDriveEntry e;
+  e.handle = 300;
+  e.type = 5;
+  e.format = 1;
+  e.number = 1;
+  e.writable = 1;
+  e.name = "HD";
+  auto* drive = new k34::CExtDrive(rig.dev, e);
+  rig.dev->AddChild(drive);
+  for (auto _ : state) {
+    state.PauseTiming();
+    DropChildren(drive);
+    rig.Forget();
+    state.ResumeTiming();
+    drive->Expand(1);
+  }
+}
+
+void BM_K34MemoryListing(benchmark::State& state) {
+  const long n = state.range(0);
+  Rig rig;
+  for (long i = 0; i < n; ++i) rig.unit.mSamples.push_back("Sample " + std::to_string(i));
+  rig.dev->Expand(1);
+  auto* root = dynamic_cast<k34::CMemRootNode*>(rig.dev->GetChild());
+  if (!root) return state.SkipWithError("no memory");
+  root->Expand(1);
+  auto* samples = dynamic_cast<k34::CMemSmpFolder*>(CNode::FindFirstNode(eNodeSamplesFolder, root->GetChild()));
+  if (!samples) return state.SkipWithError("no samples folder");
+  for (auto _ : state) {
+    state.PauseTiming();
+    DropChildren(samples);
+    rig.Forget();
+    state.ResumeTiming();
+    samples->UpdateChildren(0);
+  }
+}
+
+BENCHMARK(BM_K34DiskListing)->Arg(1000)->Arg(10000)->Arg(kDiskCap)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_K34MemoryListing)->Arg(1000)->Arg(10000)->Arg(kMemoryCap)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  GrowthReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintGrowth("BM_K34DiskListing", 10000, kDiskCap);
+  reporter.PrintGrowth("BM_K34MemoryListing", 10000, kMemoryCap);
+  benchmark::Shutdown();
+  return 0;
+}
