@@ -28,6 +28,7 @@
 #include "CFolderListCombo.h"
 #include "CHub.h"
 #include "CK34Device.h"
+#include "CK34Prefs.h"
 #include "CK34ProgramEditorFrame.h"
 #include "CK34ProgramEnvelopePage.h"
 #include "CK34ProgramFilterPage.h"
@@ -650,6 +651,71 @@ TEST_F(K34ProgramEditor, EveryPageHasItsBackgroundFromTheProgramTheme) {
   const QImage shot = frame->GetView()->Compose();
   ASSERT_FALSE(shot.isNull());
   if (const char* dir = std::getenv("VELMO_RENDER_DIR")) shot.save(QString(dir) + "/k34-program-editor.png");
+}
+
+TEST_F(K34ProgramEditor, KeyboardPlaysNotesAndPicksKeygroupsByNote) {
+  Open(2);
+  auto* page = frame->KeyboardPage();
+  CKeyboardCtrl* keys = page->Keyboard();
+  // A right click plays the key under the mouse (key + 12) at velocity 100; its release stops it.
+  const int note = keys->GetPlayNote();
+  EXPECT_EQ(Sends([&] { page->OnControlChange(1, CPianoKeyboard::kNoteOn); }),
+            Sends([&] { dev->AuditionProgramInCurrentMulti(program, static_cast<uint8_t>(note), 100); }));
+  EXPECT_EQ(Sends([&] { page->OnControlChange(1, CPianoKeyboard::kNoteOff); }),
+            Sends([&] { dev->AuditionProgramInCurrentMulti(program, static_cast<uint8_t>(note), 0); }));
+  // A Ctrl right click names a note in its low byte: the keygroup holding it becomes current.
+  data->GetKeygroup(1)->SetParam(0, 10 | (20 << 7), false, false);
+  data->GetKeygroup(2)->SetParam(0, 40 | (50 << 7), false, false);
+  page->OnControlChange(1, CPianoKeyboard::kNotePicked | 45);
+  EXPECT_EQ(data->GetCurrentKeygroup(), 2);
+}
+
+TEST_F(K34ProgramEditor, ActivatingTheWindowMakesTheProgramCurrentWhenAsked) {
+  Open();
+  dev->GetPrefs()->GetPref(CK34Prefs::kProgramEditorsActivate)->mValue = 0;
+  const size_t before = Sent();
+  frame->OnActive(true);
+  EXPECT_EQ(Sent(), before) << "the preference is off";
+  dev->GetPrefs()->GetPref(CK34Prefs::kProgramEditorsActivate)->mValue = 1;
+  frame->OnActive(false);
+  EXPECT_EQ(Sent(), before);
+  // The program is selected on the unit (program 1).
+  const auto sent = Sends([&] { frame->OnActive(true); });
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(FakeK34Unit::Key(sent[0]), std::make_pair(uint8_t(0x0A), uint8_t(0x06)));
+  EXPECT_EQ(sent[0][9], 1);
+}
+
+// A sample node that records what is dropped with it.
+struct RecordingSample : CSample {
+  using CSample::CSample;
+  void OnDropped(DropData* d) override {
+    target = d->mpTarget;
+    const auto* b = static_cast<const uint8_t*>(d->mpDetails);
+    block.assign(b, b + 4);
+  }
+  CNode* target = nullptr;
+  std::vector<uint8_t> block;
+};
+
+TEST_F(K34ProgramEditor, DroppedSampleNodeLearnsTheKeyOrTheZone) {
+  Open(2);
+  auto* node = new RecordingSample(dev);
+  samples->AddChild(node);
+  auto mime = NodeDrag(node);
+  // On the zone page: the current keygroup and zone.
+  frame->ZonePage()->OnControlChange(1, 2);  // zone 3
+  frame->KeyboardPage()->ClearDropHighlights();
+  frame->OnDrop(mime.get(), DROPEFFECT_COPY, frame->ZonePage()->GetBounds().CenterPoint());
+  EXPECT_EQ(node->target, program);
+  EXPECT_EQ(node->block, (std::vector<uint8_t>{1, 2, 0, 0}));
+  // On a highlighted key: the key's note, and whether it was a move.
+  auto* page = frame->KeyboardPage();
+  const CPoint key = page->Keyboard()->GetBounds().CenterPoint();
+  ASSERT_EQ(frame->OnDragOver(mime.get(), MK_CONTROL, key), DROPEFFECT_MOVE);
+  const int note = page->GetDropNote() + 12;
+  frame->OnDrop(mime.get(), DROPEFFECT_MOVE, key);
+  EXPECT_EQ(node->block, (std::vector<uint8_t>{0, 0, static_cast<uint8_t>(note), 1}));
 }
 
 // ---- Drops ----

@@ -76,7 +76,8 @@ CSample* CK34ProgramZonePage::SampleNamed(const std::string& name) const {
 }
 
 bool CK34ProgramZonePage::CurrentIsVirtual() const {
-  return mpCurrentSample && mpCurrentSample->GetMemoryType() == kVirtualMemory;
+  const CSample* sample = GetCurrentSample();
+  return sample && sample->GetMemoryType() == kVirtualMemory;
 }
 
 CControl* CK34ProgramZonePage::MakeCustom(const SPageRow& row) {
@@ -98,7 +99,7 @@ CControl* CK34ProgramZonePage::MakeCustom(const SPageRow& row) {
 
 void CK34ProgramZonePage::SetLoopEntries() {
   auto* combo = dynamic_cast<CCombo*>(GetControl(kLoopCombo));
-  if (!combo || !mpCurrentSample) return;
+  if (!combo || !GetCurrentSample()) return;
   if (CurrentIsVirtual()) combo->SetMenuStrs(const_cast<char**>(sVirtualLoopModes), 4);
   else combo->SetMenuStrs(const_cast<char**>(sLoopModes), 7);
 }
@@ -106,7 +107,7 @@ void CK34ProgramZonePage::SetLoopEntries() {
 void CK34ProgramZonePage::UpdateFromNode() {
   // The sample node is looked up before the controls are set: the loop list depends on it.
   if (CKeygroupData* kg = CanShow() ? CurrentKeygroup() : nullptr)
-    mpCurrentSample = SampleNamed(kg->GetZoneSampleName(ZoneIndex()));
+    mSampleName = kg->GetZoneSampleName(ZoneIndex());
   CK34ProgramPage::UpdateFromNode();
 }
 
@@ -152,13 +153,13 @@ void CK34ProgramZonePage::OnCustomChange(const SPageRow& row, int value) {
       UpdateFromNode();
       return;
     case 2:
-      if (mpCurrentSample) mpCurrentSample->AuditionWithStopDlg();
+      if (CSample* sample = GetCurrentSample()) sample->AuditionWithStopDlg();
       return;
     case 3:
-      if (mpCurrentSample) mpCurrentSample->EditInSampleEditor();
+      if (CSample* sample = GetCurrentSample()) sample->EditInSampleEditor();
       return;
     case 4:
-      if (mpCurrentSample) mpCurrentSample->ShowProperties();
+      if (CSample* sample = GetCurrentSample()) sample->ShowProperties();
       return;
     default: break;
   }
@@ -167,7 +168,7 @@ void CK34ProgramZonePage::OnCustomChange(const SPageRow& row, int value) {
   if (!combo) return;
   const std::string name = combo->GetSampleName();
   mpProgram->SetZoneSampleName(name, ZoneIndex(), data->GetCurrentKeygroup());
-  mpCurrentSample = SampleNamed(name);
+  mSampleName = name;
   if (auto* loop = dynamic_cast<CCombo*>(GetControl(kLoopCombo))) {
     if (CurrentIsVirtual()) loop->SetMenuStrs(const_cast<char**>(sVirtualLoopModes), 4);
     else loop->SetMenuStrs(const_cast<char**>(sLoopModes), 7);

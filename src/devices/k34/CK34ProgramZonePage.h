@@ -3,6 +3,8 @@
 // keygroup (picked with the zone selector): its sample, chosen from the unit's samples folder,
 // tuning, level, pan, output, loop mode and three switches. A zone that plays a virtual sample
 // offers four loop modes, which stand for the unit's values 0, 1, 5 and 6.
+#include <string>
+
 #include "CK34ProgramPage.h"
 
 namespace VELMO_NS {
@@ -22,7 +24,9 @@ class CK34ProgramZonePage : public CK34ProgramPage {
 
   // The current zone, 1 to 4.
   int GetCurrentZone() const { return mCurrentZone; }
-  CSample* GetCurrentSample() const { return mpCurrentSample; }
+  // The sample node the current zone plays, looked up anew each time (a node deleted in the
+  // browser is never reached through the page); null when the folder holds none of its name.
+  CSample* GetCurrentSample() const { return SampleNamed(mSampleName); }
   // The loop-mode combo's index for a stored loop mode, and the loop mode for an index.
   static int LoopModeToIndex(int mode, bool isVirtual);
   static int IndexToLoopMode(int index, bool isVirtual);
@@ -41,7 +45,7 @@ class CK34ProgramZonePage : public CK34ProgramPage {
   void SetLoopEntries();
 
   int mCurrentZone = 1;
-  CSample* mpCurrentSample = nullptr;
+  std::string mSampleName;
 };
 
 }  // namespace VELMO_NS
