@@ -550,6 +550,7 @@ TEST_F(K34ProgramEditor, EnvelopePresetsAndHandEditing) {
 TEST_F(K34ProgramEditor, WindowFoldsRetitlesAndLetsGoOfItsProgram) {
   Open();
   EXPECT_EQ(frame->GetView()->GetSurfaceArray().size(), 6u);
+  EXPECT_EQ(frame->GetSaveFlags(), 1u);  // saved unfolded until folded
   const int unfolded = frame->height();
   frame->OnDoubleClick();
   EXPECT_FALSE(frame->IsUnfolded());
@@ -557,8 +558,12 @@ TEST_F(K34ProgramEditor, WindowFoldsRetitlesAndLetsGoOfItsProgram) {
   EXPECT_FALSE(frame->FilterPage()->IsVisible());
   EXPECT_EQ(frame->MainPage()->GetBounds(), CRect(0, 0, 766, 104));
   EXPECT_EQ(frame->GetSaveFlags(), 0u);
+  // What changed while folded shows once unfolded.
+  Kg()->SetParam(11, 61, false, false);
+  frame->UpdateFromNode();
   frame->OnDoubleClick();
   EXPECT_EQ(frame->height(), unfolded);
+  EXPECT_EQ(Shown(frame->FilterPage()->GetControl(12)), 61);
   EXPECT_TRUE(frame->EnvelopePage()->IsVisible());
   EXPECT_EQ(frame->GetSaveFlags(), 1u);
   // A program-name reply retitles without " [active] "; a short reply is ignored.

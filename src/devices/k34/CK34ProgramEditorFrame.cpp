@@ -45,7 +45,9 @@ QIcon PluginIcon(UINT id) {
 
 void CK34ProgramEditorFrame::SetMenuRunner(MenuFn run) { MenuRunner() = std::move(run); }
 
-CK34ProgramEditorFrame::CK34ProgramEditorFrame() = default;
+// The placement's flags carry the unfolded state: a window that was never folded is saved,
+// and comes back, unfolded.
+CK34ProgramEditorFrame::CK34ProgramEditorFrame() { SetSaveFlags(1); }
 
 CK34ProgramEditorFrame::~CK34ProgramEditorFrame() {
   // The program outlives its editor, but its messages must no longer reach this window.
@@ -211,6 +213,8 @@ void CK34ProgramEditorFrame::SetUnfolded(bool unfolded) {
                                 static_cast<CControlSurface*>(mpLfo), static_cast<CControlSurface*>(mpZone),
                                 static_cast<CControlSurface*>(mpEnvelope)})
     if (page) page->SetVisible(unfolded);
+  // Hidden pages were not kept up to date while folded.
+  if (unfolded && mpProgram) UpdateFromNode();
   mView.viewport()->update();
 }
 

@@ -97,6 +97,7 @@ void CK34ProgramKeyboardPage::UpdateCustom() {
   if (CTabControl* tabs = Tabs()) {
     const unsigned count = data->GetKeygroupCount();
     if (count >= 1 && count <= CTabControl::kMaxTabs) tabs->SetNumTabs(static_cast<unsigned short>(count));
+    tabs->SetEditAll(data->GetEditAll());
     tabs->SelectTab(static_cast<short>(data->GetCurrentKeygroup() - 1), true, false);
   }
   if (auto* xfade = dynamic_cast<CXFadeSmallCtrl*>(GetControl(kXFade)))
