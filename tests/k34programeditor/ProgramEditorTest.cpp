@@ -552,7 +552,8 @@ TEST_F(K34ProgramEditor, WindowFoldsRetitlesAndLetsGoOfItsProgram) {
   EXPECT_EQ(frame->GetView()->GetSurfaceArray().size(), 6u);
   EXPECT_EQ(frame->GetSaveFlags(), 1u);  // saved unfolded until folded
   const int unfolded = frame->height();
-  frame->OnDoubleClick();
+  // A double click where no control is folds the window.
+  frame->GetView()->OnLButtonDblClk(MK_LBUTTON, CPoint(760, 88));
   EXPECT_FALSE(frame->IsUnfolded());
   EXPECT_EQ(frame->height(), CK34ProgramEditorFrame::kFoldedHeight);
   EXPECT_FALSE(frame->FilterPage()->IsVisible());
