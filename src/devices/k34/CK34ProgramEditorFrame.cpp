@@ -79,6 +79,7 @@ bool CK34ProgramEditorFrame::CreateSurfaces() {
     for (const QSize& s : small.availableSizes()) icon.addPixmap(small.pixmap(s));
   if (!icon.isNull()) setWindowIcon(icon);
   mpProgram->AttachUICallback(&CK34ProgramEditorFrame::OnProgramMessage, this);
+  UpdateScrollSizes();
   return true;
 }
 
