@@ -21,8 +21,11 @@
 #include "K34DropFiles.h"
 #include "K34Module.h"
 #include "ResourceModule.h"
+#include "devices/common/EditorWindowFactory.h"
 
 namespace VELMO_NS {
+
+VELMO_EDITOR_WINDOW(CK34ProgramEditorFrame);
 
 namespace {
 constexpr const char* kNodesFormat = "application/x-velmo-nodes";
