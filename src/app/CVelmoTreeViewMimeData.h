@@ -16,6 +16,7 @@
 //   NodeMimeData(nodes, offerFiles, source)  nodes in drag order; source = the dragging widget
 //   Nodes()            the dragged nodes; entries of deleted nodes are null
 //   LeadNode()         the last non-null node
+//   property "velmoLeadNode"  LeadNode() as a number, for the plug-ins' editors
 //   LiveNodes(hub)     the dragged nodes still in the hub's tree (drop order kept)
 //   PlannedTypeCodes() the four-character type codes of the files this drag would give
 //   Source()           the widget the drag started from
@@ -38,6 +39,9 @@ class QWidget;
 
 class NodeMimeData : public QMimeData {
   Q_OBJECT
+  // The lead node's address for the editors of the device plug-ins, which read it through
+  // the property system (they cannot link against the program): 0 once the node is gone.
+  Q_PROPERTY(quintptr velmoLeadNode READ LeadNodeAddress)
  public:
   static constexpr const char* kNodesFormat = "application/x-velmo-nodes";
   static constexpr uint32_t kFolderCode = 0x666F6C64;  // "fold"
@@ -47,6 +51,7 @@ class NodeMimeData : public QMimeData {
 
   const std::vector<CNode*>& Nodes() const { return mNodes; }
   CNode* LeadNode() const;
+  quintptr LeadNodeAddress() const { return reinterpret_cast<quintptr>(LeadNode()); }
   std::vector<CNode*> LiveNodes(CNode* hub) const;
   std::vector<uint32_t> PlannedTypeCodes() const;
   QWidget* Source() const { return mSource; }

@@ -391,6 +391,7 @@ void CSurfaceContainer::OnRButtonUp(UINT, CPoint client) {
 void CSurfaceContainer::OnLButtonDblClk(UINT flags, CPoint client) {
   const CPoint pt = ToView(client);
   if (CControl* c = CtrlHitTest(pt)) c->OnLeftDblClick(flags, pt);
+  else if (mpFrame) mpFrame->OnDoubleClick();
 }
 
 void CSurfaceContainer::OnMouseLeaveView() {
@@ -433,7 +434,11 @@ void CSurfaceContainer::SetScrollSizes(CSize total) {
 }
 
 void CSurfaceContainer::UpdateScrollBars() {
-  const QSize vp = viewport()->size();
+  QSize vp = viewport()->size();
+  // Content that fits the view without scroll bars needs none, even while bars shown earlier
+  // still take their room.
+  const QSize full = maximumViewportSize();
+  if (mTotal.cx <= full.width() && mTotal.cy <= full.height()) vp = full;
   const int page = std::max(1, mTotal.cy / 10), pageX = std::max(1, mTotal.cx / 10);
   horizontalScrollBar()->setRange(0, std::max(0, mTotal.cx - vp.width()));
   horizontalScrollBar()->setPageStep(std::max(pageX, vp.width()));

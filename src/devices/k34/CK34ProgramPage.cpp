@@ -1,0 +1,152 @@
+#include "CK34ProgramPage.h"
+
+#include <QWidget>
+#include <cstdio>
+
+#include "CDIB.h"
+
+#include "CAniPushButton.h"
+#include "CButtonBase.h"
+#include "CCombo.h"
+#include "CKeygroupData.h"
+#include "CPotControl.h"
+#include "CProgram.h"
+#include "CProgramData.h"
+#include "CSurfaceContainer.h"
+
+namespace VELMO_NS {
+
+const char* const sModSourceNames[15] = {"NONE", "WHEEL", "BEND", "AFT", "EXT",  "VEL",    "KBD",  "LFO1",
+                                         "LFO2", "A EG",  "F EG", "AX EG", "!WHEEL", "!BEND", "!EXT"};
+
+void CPageCombo::SetValue(int value) {
+  mSelection = value < 0 ? mCount : static_cast<unsigned>(value);
+  Redraw();
+}
+
+void CPageCombo::OnPaint(CDC* dc) {
+  if (!ShowsUnknown()) return CCombo::OnPaint(dc);
+  if (!dc || !mEnabled) return;
+  if (mpBitmap) mpBitmap->Draw(dc, mBounds.left, mBounds.top, 0, 0, mBounds.Width(), mBounds.Height());
+  DrawEntry(dc, "?");
+}
+
+void CPageCombo::GetValueString(char* out) {
+  if (!ShowsUnknown()) return CCombo::GetValueString(out);
+  if (out) std::snprintf(out, kValueTextSize, "?");
+}
+
+CPageRedrawGuard::CPageRedrawGuard(CControlSurface* surface) : mpSurface(surface) {
+  if (CSurfaceContainer* view = surface->GetContainer()) {
+    mWasEnabled = view->viewport()->updatesEnabled();
+    view->viewport()->setUpdatesEnabled(false);
+  }
+}
+
+CPageRedrawGuard::~CPageRedrawGuard() {
+  if (CSurfaceContainer* view = mpSurface->GetContainer()) {
+    view->viewport()->setUpdatesEnabled(mWasEnabled);
+    if (mWasEnabled) mpSurface->Redraw();
+  }
+}
+
+CK34ProgramPage::CK34ProgramPage(CSurfaceContainer* container, CRect rect, UINT bitmapId, CProgram* program,
+                                 std::span<const SPageRow> rows, bool needsKeygroup)
+    : CControlSurface(container, rect, bitmapId, true), mpProgram(program), mRows(rows), mNeedsKeygroup(needsKeygroup) {}
+
+CProgramData* CK34ProgramPage::Data() const { return mpProgram ? mpProgram->GetProgramDataIfMade() : nullptr; }
+
+CKeygroupData* CK34ProgramPage::CurrentKeygroup() const {
+  CProgramData* data = Data();
+  return data ? data->GetKeygroup(CProgramData::kCurrent) : nullptr;
+}
+
+bool CK34ProgramPage::CanShow() const { return Data() && (!mNeedsKeygroup || CurrentKeygroup()); }
+
+const SPageRow* CK34ProgramPage::Row(UINT id) const {
+  for (const SPageRow& row : mRows)
+    if (row.id == static_cast<int>(id)) return &row;
+  return nullptr;
+}
+
+CControl* CK34ProgramPage::MakeCustom(const SPageRow&) { return nullptr; }
+void CK34ProgramPage::OnCustomChange(const SPageRow&, int) {}
+
+bool CK34ProgramPage::CreateControls() {
+  // Id 0 only takes the number 0: the first real control is id 1.
+  AddControl(new CPushButton(CRect(-20, -20, -19, -19), 0, true));
+  for (const SPageRow& row : mRows) {
+    CControl* c = nullptr;
+    switch (row.kind) {
+      case EPageCtrl::kPot: c = new CPotControl(row.rect, row.low, row.high, kPotColours); break;
+      case EPageCtrl::kPan: c = new CPanControl(row.rect, row.low, row.high, kPotColours); break;
+      case EPageCtrl::kLevel: c = new CKeygroupLevControl(row.rect, row.low, row.high, kPotColours); break;
+      case EPageCtrl::kCombo: {
+        auto* combo = new CPageCombo(row.rect, const_cast<char**>(row.entries), row.count, row.comboFlag, 0);
+        combo->SetBitmapID(kComboBitmap);
+        c = combo;
+        break;
+      }
+      case EPageCtrl::kButton: c = new CAniPushButton(row.rect, row.bitmap, row.frame, true, true); break;
+      case EPageCtrl::kCustom: c = MakeCustom(row); break;
+    }
+    AddControl(c);
+  }
+  UpdateFromNode();
+  return true;
+}
+
+int CK34ProgramPage::Shown(const SPageRow& row) const {
+  CProgramData* data = Data();
+  if (!data) return 0;
+  int32_t v = 0;
+  switch (row.target) {
+    case EPageParam::kProgram: v = data->GetProgramParam(row.param); break;
+    case EPageParam::kLfo: v = data->GetLFOParam(row.param); break;
+    case EPageParam::kKeygroup:
+      if (CKeygroupData* kg = CurrentKeygroup()) v = kg->GetParam(row.param);
+      break;
+    case EPageParam::kZone:
+      if (CKeygroupData* kg = CurrentKeygroup()) v = kg->GetZoneParam(row.param, ZoneIndex());
+      break;
+    case EPageParam::kNone: break;
+  }
+  if (row.kind == EPageCtrl::kButton) return v ? 0 : 1;
+  return v;
+}
+
+void CK34ProgramPage::Send(const SPageRow& row, int value) {
+  CProgramData* data = Data();
+  if (!data) return;
+  if (row.kind == EPageCtrl::kButton) value = value ? 0 : 1;
+  switch (row.target) {
+    case EPageParam::kProgram: data->SetProgramParam(row.param, value); break;
+    case EPageParam::kLfo: data->SetLFOParam(row.param, value); break;
+    case EPageParam::kKeygroup: data->SetKeygroupParam(row.param, value, CProgramData::kCurrent); break;
+    case EPageParam::kZone: data->SetZoneParam(row.param, value, ZoneIndex(), CProgramData::kCurrent); break;
+    case EPageParam::kNone: break;
+  }
+}
+
+void CK34ProgramPage::UpdateFromNode() {
+  CPageRedrawGuard guard(this);
+  if (!CanShow()) return;
+  const bool outer = !mUpdating;
+  mUpdating = true;
+  for (const SPageRow& row : mRows) {
+    if (row.kind == EPageCtrl::kCustom || row.target == EPageParam::kNone) continue;
+    if (CControl* c = GetControl(row.id)) c->SetValue(Shown(row));
+  }
+  UpdateCustom();
+  if (outer) mUpdating = false;
+}
+
+void CK34ProgramPage::OnControlChange(UINT id, int value) {
+  if (mUpdating) return;
+  const SPageRow* row = Row(id);
+  if (!row) return;
+  if (row->kind == EPageCtrl::kCustom) return OnCustomChange(*row, value);
+  Send(*row, value);
+}
+
+}  // namespace VELMO_NS

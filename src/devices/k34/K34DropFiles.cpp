@@ -1,0 +1,56 @@
+#include "K34DropFiles.h"
+
+#include <QUrl>
+#include <QVariant>
+#include <cctype>
+#include <filesystem>
+
+#include "K34Module.h"
+#include "Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace VELMO_NS {
+
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+  std::vector<std::string> out;
+  if (!data || !data->hasUrls()) return out;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) out.push_back(url.toLocalFile().toStdString());
+  return out;
+}
+
+bool HasExtension(const std::string& path, const char* ext) {
+  const std::string e(ext);
+  if (path.size() < e.size()) return false;
+  for (size_t i = 0; i < e.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(path[path.size() - e.size() + i])) != e[i]) return false;
+  return true;
+}
+
+CNode* DraggedNode(const QMimeData* data) {
+  if (!data) return nullptr;
+  const QVariant v = data->property("velmoLeadNode");
+  if (!v.isValid()) return nullptr;
+  return reinterpret_cast<CNode*>(v.value<quintptr>());
+}
+
+bool IsOwnExportedFile(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(path, ec);
+  if (ec || !fs::is_regular_file(st)) return false;
+  const fs::path parent = fs::weakly_canonical(fs::path(path).parent_path(), ec);
+  if (ec) return false;
+  for (const std::string& dir : {velmo::Paths::UploadCacheDir(), velmo::Paths::K34TempDir(), ScratchFolder()}) {
+    if (dir.empty()) continue;
+    const fs::path own = fs::weakly_canonical(fs::path(dir), ec);
+    if (!ec && own == parent) return true;
+  }
+  return false;
+}
+
+std::string BaseNameWithoutExtension(const std::string& path) {
+  return fs::path(path).stem().string();
+}
+
+}  // namespace VELMO_NS
