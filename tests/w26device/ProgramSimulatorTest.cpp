@@ -21,6 +21,8 @@
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "platform/SimulatorLink.h"
+
+#include <unistd.h>
 #include "platform/UsbTransport.h"
 
 namespace fs = std::filesystem;
@@ -75,7 +77,13 @@ class W26Program : public ::testing::Test {
   }
 
   velmo::FakeUsbTransport noUnits;
-  velmo::SimulatorHost host;
+  // Names of this test process's own, so that suites running side by side never meet.
+  static std::string Stem() {
+    static const std::string stem = "VelmoW26Prog" + std::to_string(getpid());
+    velmo::SetProcessSimulatorStem(stem);
+    return stem;
+  }
+  velmo::SimulatorHost host{velmo::SimulatorNames::For(Stem())};
   fakew26::FakeW26Unit unit;
   std::atomic<bool> stop{false};
   std::thread simulator;
