@@ -3,8 +3,12 @@
 // the devices and their IDs, idle time and timer ticks for the devices, message routing, and
 // the one channel to the application (DoCallback). Owns the COSConnect services object.
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "CNode.h"
+
+class QMimeData;
 
 class CBaseDevice;
 class COSConnect;
@@ -54,6 +58,15 @@ class CHub : public CNode {
   uint32_t GetDiskDragFormat() const { return mDiskDragFormat; }
   void SetDiskDragFormat(uint32_t format) { mDiskDragFormat = format; }
 
+  // The nodes of a browser drag behind a drop's data. Only the shell can tell them, and it
+  // answers only nodes still in the tree (and nothing for data of another process); without
+  // a resolver, or for other data, the answer is empty.
+  using DragNodesResolver = std::function<std::vector<CNode*>(const QMimeData*)>;
+  void SetDragNodesResolver(DragNodesResolver resolver) { mDragNodes = std::move(resolver); }
+  std::vector<CNode*> DraggedNodes(const QMimeData* data) const {
+    return data && mDragNodes ? mDragNodes(data) : std::vector<CNode*>();
+  }
+
   SPluginEntry* GetPluginTable() { return mPlugins; }
 
   static COSConnect* mpOSConnect;   // the services object
@@ -66,6 +79,7 @@ class CHub : public CNode {
   bool IsDeviceChild(CNode* node) const;
 
   uint32_t mDiskDragFormat = 0;
+  DragNodesResolver mDragNodes;
   VelmoAppCallback mpCallback = nullptr;
   void* mpContext = nullptr;
   SPluginEntry mPlugins[kPluginSlots];
