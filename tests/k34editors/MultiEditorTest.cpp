@@ -228,3 +228,29 @@ TEST_F(K34MultiEditor, DroppedProgramFilesOnTheLastStripStopAfterOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(K34MultiEditor, ARenameOfTheCurrentMultiRetitlesAndActivationMakesItCurrent) {
+  CVelmoMsg msg(live, 80, 1);
+  const Bytes rename = FakeK34Unit::Reply('D', 0x0C, 0x30);
+  std::copy(rename.begin(), rename.end(), msg.GetData());
+  msg.SetDataLen(uint32_t(rename.size()));
+  msg.SetReply(msg.GetData());
+  ASSERT_TRUE(live->IsActive());
+  EXPECT_EQ(CK34MultiEditorFrame::OnMultiMessage(&msg, frame.get()), 1u);
+  EXPECT_EQ(frame->windowTitle().toStdString(), "Live [" + dev->GetName() + "] *");
+  CVelmoMsg empty(live, 80, 1);
+  EXPECT_EQ(CK34MultiEditorFrame::OnMultiMessage(&empty, frame.get()), 0u);
+  // Activation makes the multi current on the unit (the preference is on by default): the
+  // request bracket opens; the multi is current already, so nothing is selected.
+  size_t from = Sent();
+  frame->OnActive(true);
+  ASSERT_FALSE(SentSince(from).empty());
+  EXPECT_EQ(SentSince(from)[0], Req("02 20 22", false));
+  from = Sent();
+  frame->OnActive(false);
+  EXPECT_EQ(Sent(), from);
+}
+
+}  // namespace

@@ -306,3 +306,39 @@ TEST_F(MultiEditor, DroppedProgramNodeBecomesThePartUnderThePoint) {
 
 }  // namespace
 }  // namespace w26test
+
+namespace w26test {
+namespace {
+
+TEST_F(MultiEditor, TheMultisRepliesRetitleAndRebuildAndActivationMakesItCurrent) {
+  w26::CMulti* one = OpenEditor({"Piano", "Strings"});
+  ASSERT_NE(one, nullptr);
+  auto reply = [&](uint8_t section, uint8_t item) {
+    w26::CW26Msg msg(nullptr, one, 16);
+    const Bytes bytes{0xF0, 0x47, 0x5F, 0x00, 'D', section, item, 0xF7};
+    std::copy(bytes.begin(), bytes.end(), msg.GetData());
+    msg.SetDataLen(uint32_t(bytes.size()));
+    msg.SetReply(msg.GetData());
+    msg.TakeReply();
+    return w26::CW26MultiEditorFrame::OnMultiMessage(&msg, frame.get());
+  };
+  // A rename of the current multi: the title takes the " *".
+  one->SetName("Renamed");
+  EXPECT_EQ(reply(0x18, 0x0D), 1u);
+  EXPECT_EQ(frame->windowTitle().toStdString(), "Renamed [" + device->GetName() + "] *");
+  // The part count read again: the strips follow it.
+  SetUnitParts(0x0201, {"Piano"});
+  one->SetPartCount(1);
+  EXPECT_EQ(reply(0x63, 0x48), 1u);
+  EXPECT_EQ(frame->GetStripCount(), 1u);
+  // Activating the editor of another multi makes that multi the unit's current one.
+  w26::CMulti* two = Multi("Multi Two");
+  two->CreateParts(1);
+  w26::CW26MultiEditorFrame other;
+  other.CreateWnd(CRect(0, 0, 50, 563), CRect(0, 0, 50, 563), "Multi Two", nullptr, two, 0, true, false);
+  other.OnActive(true);
+  EXPECT_EQ(unit.mCurrent[0x18], 0x0202u);
+}
+
+}  // namespace
+}  // namespace w26test
