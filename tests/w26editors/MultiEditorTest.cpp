@@ -1,6 +1,7 @@
 // The newer family's multi editor: one strip per part bound to the part's parameters, the
 // program picker, rebuilding on a part-count change, replies refreshing only their item's
 // controls, the node menu and drops of files and nodes onto the strips.
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QUrl>
 
@@ -164,6 +165,19 @@ TEST_F(MultiEditor, PartCountChangeRebuildsTheStripsAndDropsTheOldCallbacks) {
   for (unsigned short i = 0; i < 3; ++i) EXPECT_EQ(one->GetPart(i)->GetUICallbackContext(), frame->GetStrip(i));
   EXPECT_EQ(frame->maximumWidth(), w26::CW26MultiEditorFrame::MaxClientSize(3).cx);
   EXPECT_EQ(Picker(2), "Bass");
+  // A rebuild asked for while a strip handles a change waits until the change is done.
+  SetUnitParts(0x0201, {"Piano", "Strings"});
+  one->SetPartCount(2);
+  {
+    w26::CMultiEditorFrameBase::StripCall busy(frame.get());
+    frame->Rebuild();
+    EXPECT_EQ(frame->GetStripCount(), 3u);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame->GetStripCount(), 2u);
+  SetUnitParts(0x0201, {"Piano", "Strings", "Bass"});
+  one->SetPartCount(3);
+  frame->Rebuild();
   // A reply after the rebuild reaches the new strip; the frame's end takes every callback off.
   Value(0x0201, 2, PL::kItemChan) = 0;
   one->GetPart(2)->GetParameter(PL::kItemChan)->SetValueDirect(CParamVal(uint32_t(12)));

@@ -151,7 +151,11 @@ void CMultiEditorFrameBase::OnRightClick(UINT, CPoint point) {
     if (!alive) return;
     chosen = a ? static_cast<UINT>(a->data().toInt()) : 0;
   }
-  if (chosen) OnCommand(chosen, 0);
+  // The command may delete the multi and this window with it: nothing is touched after it.
+  if (chosen) {
+    OnCommand(chosen, 0);
+    return;
+  }
   mMenuItemCount = 0;
 }
 

@@ -51,6 +51,21 @@ class CMultiEditorFrameBase : public CContainerFrame {
   unsigned short GetMenuItemCount() const { return mMenuItemCount; }
   size_t GetStripCount();
   CMultiStripBase* GetStrip(size_t index);
+  // A strip is handling a control change while this lives: strips must not be deleted then
+  // (a rebuild asked for meanwhile waits until the change is done).
+  struct StripCall {
+    explicit StripCall(CMultiEditorFrameBase* frame) : mpFrame(frame) {
+      if (mpFrame) ++mpFrame->mStripCalls;
+    }
+    ~StripCall() {
+      if (mpFrame) --mpFrame->mStripCalls;
+    }
+    StripCall(const StripCall&) = delete;
+    StripCall& operator=(const StripCall&) = delete;
+    CMultiEditorFrameBase* mpFrame;
+  };
+  bool InStripCall() const { return mStripCalls > 0; }
+
   // The multi's node menu as the frame shows it (stops at the first empty text).
   std::vector<MenuEntry> NodeMenu() const;
   // The multi's name + " [" + the device's name + "]".
@@ -83,6 +98,7 @@ class CMultiEditorFrameBase : public CContainerFrame {
   unsigned short mMenuItemCount = 0;
   bool mDestroying = false;
   bool mActiveShown = false;
+  int mStripCalls = 0;
 };
 
 }  // namespace VELMO_NS

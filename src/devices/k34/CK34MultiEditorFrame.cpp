@@ -1,5 +1,7 @@
 #include "CK34MultiEditorFrame.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -142,6 +144,7 @@ void CK34MultiEditorSurface::UpdateFromNode() {
 }
 
 void CK34MultiEditorSurface::OnControlChange(UINT id, int value) {
+  CMultiEditorFrameBase::StripCall busy(mpFrame);
   CMulti* multi = mpFrame ? mpFrame->GetMulti() : nullptr;
   CMultiPart* p = GetPart();
   if (!multi || !p) return;
@@ -250,6 +253,11 @@ bool CK34MultiEditorFrame::CreateSurfaces() {
 void CK34MultiEditorFrame::UpdateFromNode() {
   CMulti* multi = GetMulti();
   if (!multi) return;
+  if (InStripCall() && mPartCount != multi->GetPartCount()) {
+    // A strip's change led here: its strip must outlive the change, so the remake follows.
+    QTimer::singleShot(0, this, [this] { UpdateFromNode(); });
+    return;
+  }
   if (mPartCount != multi->GetPartCount()) {
     DeleteStrips();
     CreateSurfaces();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QTimer>
 
 #include "CButtonBase.h"
 #include "CCombo.h"
@@ -154,6 +155,7 @@ void CW26MultiEditorSurface::Refresh() {
 }
 
 void CW26MultiEditorSurface::OnControlChange(UINT id, int value) {
+  CMultiEditorFrameBase::StripCall busy(mpFrame);
   CMulti* multi = mpFrame ? mpFrame->GetMulti() : nullptr;
   CMultiPart* part = GetPart();
   if (!multi || !part || id != kPicker || !mBuilt) return;
@@ -274,6 +276,11 @@ bool CW26MultiEditorFrame::CreateSurfaces() {
 void CW26MultiEditorFrame::Rebuild() {
   CMulti* multi = GetMulti();
   if (!multi) return;
+  if (InStripCall() && mPartCount != multi->GetPartCount()) {
+    // A strip's change led here: its strip must outlive the change, so the rebuild follows.
+    QTimer::singleShot(0, this, [this] { Rebuild(); });
+    return;
+  }
   const bool visible = IsWindowVisible();
   if (visible) setUpdatesEnabled(false);
   if (mPartCount != multi->GetPartCount()) {
