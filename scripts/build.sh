@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds Velmo into build/ (the tree is laid out like an installation: build/bin).
+# VELMO_BUILD_TARGETS names the targets to build (blank-separated); unset, everything is built,
+# the test suites and benchmarks included.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -8,4 +10,6 @@ type="${VELMO_BUILD_TYPE:-RelWithDebInfo}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
 fi
-cmake --build "$build" --parallel "$(nproc)"
+targets=()
+for t in ${VELMO_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"

@@ -94,7 +94,9 @@ class CHubListViewDelegate : public QStyledItemDelegate {
     if (index.column() == 0 && mModel->TagIcons()) {
       const int state = index.data(CHubListViewModel::kStateRole).toInt();
       if (state > 0) p->drawPixmap(StateRect(opt.rect, Large()), CHubListView::StatePicture(state));
-      opt.rect.setLeft(opt.rect.left() + 16);
+      // Large icons stand centred above their label, clear of the state picture: the label
+      // keeps the cell's whole width.
+      if (!Large()) opt.rect.setLeft(opt.rect.left() + 16);
     }
     QStyledItemDelegate::paint(p, opt, index);
     if (mView->ViewStyle() == CHubListView::eStyleDetails) {
@@ -107,6 +109,9 @@ class CHubListViewDelegate : public QStyledItemDelegate {
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    // Every large icon gets the cell the view's grid gives it, whatever the first row's name
+    // (the rows are of one size), so that labels wrap in it instead of being cut.
+    if (Large()) return CHubListView::LargeIconCell(option.fontMetrics);
     QSize s = QStyledItemDelegate::sizeHint(option, index);
     if (index.column() == 0 && mModel->TagIcons()) s.rwidth() += 16;
     if (!Large()) s.setHeight(std::max(s.height(), 18));
@@ -119,6 +124,13 @@ class CHubListViewDelegate : public QStyledItemDelegate {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     mLastEditor = editor;
     return editor;
+  }
+
+  // A refresh of the row while its name is being typed (a unit's poll, a timer) must not put
+  // the old name back into the editor: what the user typed is what Enter commits.
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && edit->isModified()) return;
+    QStyledItemDelegate::setEditorData(editor, index);
   }
 
   QWidget* LastEditor() const { return mLastEditor; }
@@ -149,10 +161,21 @@ class CHubListViewPane : public Base {
     mOwner->PaneMouseMove(this, e);
     if (!mOwner->AuditioningNode()) Base::mouseMoveEvent(e);
   }
+  // While a name is edited in place, the keys the editor leaves (Enter, which commits the
+  // name, and the release of Delete) come up to the pane: they are the editor's, and must not
+  // open or delete the item.
   void keyPressEvent(QKeyEvent* e) override {
+    if (this->state() == QAbstractItemView::EditingState && !this->hasFocus()) {
+      Base::keyPressEvent(e);
+      return;
+    }
     if (!mOwner->PaneKeyPress(this, e)) Base::keyPressEvent(e);
   }
   void keyReleaseEvent(QKeyEvent* e) override {
+    if (this->state() == QAbstractItemView::EditingState && !this->hasFocus()) {
+      e->accept();
+      return;
+    }
     if (!mOwner->PaneKeyRelease(this, e)) Base::keyReleaseEvent(e);
   }
   void focusOutEvent(QFocusEvent* e) override {
@@ -320,6 +343,12 @@ void CHubListView::InitList() {
   StatePicture(1);
 }
 
+QSize CHubListView::LargeIconCell(const QFontMetrics& fm) {
+  // The 32-pixel icon, then up to three lines of label as wide as a file manager gives them.
+  const int width = std::max(100, fm.averageCharWidth() * 14);
+  return QSize(width, 32 + 6 + 3 * fm.lineSpacing() + 2);
+}
+
 void CHubListView::SetViewStyle(int style) {
   const int view = style & 3;
   mViewStyle = view;
@@ -334,7 +363,8 @@ void CHubListView::SetViewStyle(int style) {
       mIcons->setFlow(QListView::LeftToRight);
       mIcons->setWrapping(true);
       mIcons->setWordWrap(true);
-      mIcons->setGridSize(QSize(std::max(84, 16 + 72), 64));
+      mIcons->setTextElideMode(Qt::ElideRight);
+      mIcons->setGridSize(LargeIconCell(mIcons->fontMetrics()) + QSize(4, 4));
       mIcons->setMovement(QListView::Static);
       mStack->setCurrentWidget(mIcons);
       break;

@@ -25,6 +25,7 @@
 // Signals: NodeDropped / FileDropped (as the tree view's, see CVelmoTreeView.h);
 //   NodeSelectionChanged(node, selected) and ShownNodeLeaving(node) for the search window,
 //   which mirrors the selected state of its rows.
+#include <QFontMetrics>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -93,6 +94,8 @@ class CHubListView : public QWidget {
   CNode* AuditioningNode() const { return mAuditioning; }
   bool AuditionEnded() const { return mAuditionEnded; }
   QAbstractItemView* CurrentPane() const;
+  // The cell of one row in the large-icons style: the icon above a label of up to three lines.
+  static QSize LargeIconCell(const QFontMetrics& fm);
   CHubListViewModel* Model() const { return mModel; }
 
   // Where a drop at `pos` (pane viewport coordinates) would go and with what effect.

@@ -32,7 +32,7 @@ std::function<bool(const NodeMimeData&)>& CNodeDataSource::DroppedHook() {
 CNodeDataSource::CNodeDataSource(std::string cacheDir, COSHost* host) : mCache(std::move(cacheDir)), mHost(host) {}
 
 std::string CNodeDataSource::FilePath(CNode* node) const {
-  return velmo::JoinSafe(mCache, node->GetName() + FileTypeExtension(node->GetFileType()));
+  return velmo::JoinSafe(mCache, WithExtension(node->GetName(), FileTypeExtension(node->GetFileType())));
 }
 
 std::string CNodeDataSource::FolderPath(CNode* node) const { return velmo::JoinSafe(mCache, node->GetName()); }
@@ -81,7 +81,7 @@ bool CNodeDataSource::WriteChildren(CNode* first, const std::string& folder) {
       return false;
     }
     if (!child->GetChild() && !child->CanUploadDir()) {
-      WriteFile(child, velmo::JoinSafe(folder, child->GetName() + FileTypeExtension(child->GetFileType())));
+      WriteFile(child, velmo::JoinSafe(folder, WithExtension(child->GetName(), FileTypeExtension(child->GetFileType()))));
     } else {
       const std::string sub = velmo::JoinSafe(folder, child->GetName());
       std::error_code ec;

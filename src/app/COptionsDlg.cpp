@@ -21,6 +21,7 @@ COptionsDlg::COptionsDlg(COptionsList* options, QWidget* parent)
 
   mInitialising = true;
   if (mOptions) {
+    mOptions->Reload();
     for (uint32_t i = 0; i < mOptions->GetCount(); ++i) {
       auto* item = new QListWidgetItem(QString::fromStdString(mOptions->Entry(int(i)).mName), mList);
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);

@@ -32,6 +32,9 @@ COptionsList::COptionsList() {
 
 COptionsList::~COptionsList() {
   velmo::Profile& profile = velmo::Profile::App();
+  // What others stored meanwhile (the older plug-in writes "Run Demos") is what goes back;
+  // only what is missing gets the value this list holds.
+  Reload();
   for (uint32_t i = 0; i < mCount; ++i) {
     const std::string stored = profile.GetString(kSection, mEntries[i].mName, "");
     const int value = mEntries[i].mValue ? 1 : 0;
@@ -41,7 +44,16 @@ COptionsList::~COptionsList() {
 
 uchar COptionsList::GetOption(int index) const {
   if (index < 0 || index >= int(mCount)) return 0;
-  return mEntries[index].mValue;
+  return StoredValue(index);
+}
+
+uchar COptionsList::StoredValue(int index) const {
+  const COptionEntry& e = mEntries[index];
+  return velmo::Profile::App().GetInt(kSection, e.mName, e.mValue) != 0 ? 1 : 0;
+}
+
+void COptionsList::Reload() {
+  for (uint32_t i = 0; i < mCount; ++i) mEntries[i].mValue = StoredValue(int(i));
 }
 
 void COptionsList::SetOption(int index, uchar value) {

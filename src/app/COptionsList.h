@@ -1,7 +1,8 @@
 #pragma once
 // The user's switches of the Options dialog, kept in the profile section "options": read when
-// the main frame is made, written back when it goes, and written at once whenever the user
-// changes one (which the main frame then applies).
+// the main frame is made, written at once whenever the user changes one (which the main frame
+// then applies), and the missing ones written when it goes. The profile holds: a switch is
+// read from it whenever it is asked for or shown.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,7 +43,11 @@ class COptionsList {
 
   uint32_t GetCount() const { return mCount; }
   const COptionEntry& Entry(int index) const { return mEntries[index]; }
+  // The stored value: the profile is shared with the plug-ins, which may write a switch
+  // themselves (the older family's manager writes "Run Demos" on its first start).
   uchar GetOption(int index) const;
+  // Takes every switch again from the profile, so that what is shown is what is in force.
+  void Reload();
   // Stores the value (0 or 1), writes it to the profile at once and applies it.
   void SetOption(int index, uchar value);
 
@@ -54,6 +59,7 @@ class COptionsList {
   static uchar DefaultValue(int index);
 
  private:
+  uchar StoredValue(int index) const;
   uint32_t mCount = kCount;
   COptionEntry mEntries[kCapacity];
   Apply mApply;

@@ -1,5 +1,6 @@
 #include "CVelmoApp.h"
 
+#include <QPainter>
 #include <QTimer>
 #include <cerrno>
 #include <clocale>
@@ -95,16 +96,33 @@ std::optional<CVelmoApp::RegSwitch> CVelmoApp::FindRegSwitch(const std::vector<s
   return std::nullopt;
 }
 
-std::string CVelmoApp::DesktopEntryPath() {
+namespace {
+std::string DataHome() {
   const char* data = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data && *data) {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home && *home ? home : "/tmp") + "/.local/share";
-  }
-  return base + "/applications/velmo.desktop";
+  if (data && *data) return data;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "/tmp") + "/.local/share";
+}
+}  // namespace
+
+std::string CVelmoApp::DesktopEntryPath() { return DataHome() + "/applications/velmo.desktop"; }
+
+std::string CVelmoApp::IconPath(int size) {
+  return DataHome() + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/velmo.png";
+}
+
+QImage CVelmoApp::IconImage(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(32, 64, 112));
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(0, 0, size, size), size / 5.0, size / 5.0);
+  p.setPen(QPen(QColor(150, 220, 255), std::max(1.5, size / 9.0)));
+  p.drawLine(QPointF(size * 0.25, size * 0.25), QPointF(size * 0.5, size * 0.78));
+  p.drawLine(QPointF(size * 0.5, size * 0.78), QPointF(size * 0.75, size * 0.25));
+  return image;
 }
 
 std::string CVelmoApp::DesktopEntryText(const std::string& program) {
@@ -115,6 +133,7 @@ std::string CVelmoApp::DesktopEntryText(const std::string& program) {
          "Exec=" +
          DesktopExecArgument(program) +
          "\n"
+         "Icon=velmo\n"
          "Terminal=false\n"
          "Categories=AudioVideo;Audio;\n";
 }
@@ -134,12 +153,22 @@ bool CVelmoApp::Register(const std::string& program) {
     if (!out.flush()) return false;
   }
   fs::rename(temp, path, ec);
-  if (ec) fs::remove(temp, ec);
-  return !ec;
+  if (ec) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  // The icon the entry names; a desktop without it still starts the program.
+  for (int size : kIconSizes) {
+    const fs::path icon(IconPath(size));
+    fs::create_directories(icon.parent_path(), ec);
+    IconImage(size).save(QString::fromStdString(icon.string()), "PNG");
+  }
+  return true;
 }
 
 bool CVelmoApp::Unregister() {
   std::error_code ec;
+  for (int size : kIconSizes) fs::remove(IconPath(size), ec);
   fs::remove(DesktopEntryPath(), ec);
   return !ec;
 }

@@ -11,6 +11,7 @@
 // A fatal error during start-up has shown its box by then; the program ends with a non-zero
 // code. VELMO_QUIT_AFTER_MS makes the program close its window and end by itself.
 #include <QApplication>
+#include <QImage>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ class CVelmoApp : public QApplication {
   static std::optional<RegSwitch> FindRegSwitch(const std::vector<std::string>& args);
   // The per-user desktop entry: ${XDG_DATA_HOME:-~/.local/share}/applications/velmo.desktop.
   static std::string DesktopEntryPath();
+  // The program's icon, drawn at `size` pixels (the window icon and the desktop entry's).
+  static QImage IconImage(int size);
+  // Where Register puts the icon the desktop entry names ("velmo" in the hicolor theme).
+  static std::string IconPath(int size);
+  static constexpr int kIconSizes[] = {16, 32, 48, 128};
   static std::string DesktopEntryText(const std::string& program);
   // Installs (or removes) the entry; false when it cannot be written (or removed).
   static bool Register(const std::string& program);

@@ -47,6 +47,12 @@ class CVelmoTreeViewDelegate : public QStyledItemDelegate {
     mLastEditor = editor;
     return editor;
   }
+  // A refresh of the item while its name is being typed (a unit's poll, a timer) must not put
+  // the old name back into the editor: what the user typed is what Enter commits.
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && edit->isModified()) return;
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) mView->OnRenameCommitted(index, edit->text());
   }
@@ -387,7 +393,10 @@ void CVelmoTreeView::mousePressEvent(QMouseEvent* e) {
       QTreeWidget::mousePressEvent(e);
       return;
     }
-    const uchar consumed = node->Expand(node->IsExpanded() ? 0 : 1);
+    // The node is told the way its item goes: a node that was expanded by its parent while
+    // its item stayed closed (a device's Memory) must hear "open" when the user opens it,
+    // or its expanded state ends up the reverse of what the tree shows.
+    const uchar consumed = node->Expand(item->isExpanded() ? 0 : 1);
     if (!consumed) {
       if (QTreeWidgetItem* again = ItemForNode(node)) {
         mClickExpanding = true;

@@ -38,6 +38,7 @@
 #include "CNodeFinder.h"
 #include "COSConnect.h"
 #include "COptionsDlg.h"
+#include "CVelmoApp.h"
 #include "COptionsList.h"
 #include "COverwriteDlg.h"
 #include "CPluginLoader.h"
@@ -135,19 +136,7 @@ QIcon Glyph(int id) {
 // The program's own icon: a rounded square with a "V", at 16, 32 and 48 pixels.
 QIcon AppIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48}) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(32, 64, 112));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(0, 0, size, size), size / 5.0, size / 5.0);
-    p.setPen(QPen(QColor(150, 220, 255), std::max(1.5, size / 9.0)));
-    p.drawLine(QPointF(size * 0.25, size * 0.25), QPointF(size * 0.5, size * 0.78));
-    p.drawLine(QPointF(size * 0.5, size * 0.78), QPointF(size * 0.75, size * 0.25));
-    icon.addPixmap(pm);
-  }
+  for (int size : {16, 32, 48}) icon.addPixmap(QPixmap::fromImage(CVelmoApp::IconImage(size)));
   return icon;
 }
 
@@ -465,7 +454,10 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
     case eCBGetSaveDestination:
       return SaveDestination(static_cast<SaveToData*>(arg));
     case eCBIsEscapePressed:
-      return CKeyState::Instance().PollEscape() ? 1 : 0;
+      if (!CKeyState::Instance().PollEscape()) return 0;
+      // What stops because of this press was cancelled, not failed.
+      if (CHub::mpOSConnect) CHub::mpOSConnect->NoteUserCancel();
+      return 1;
     case eCBEnsureFolder: {
       auto* path = static_cast<std::string*>(arg);
       if (!path || path->empty()) return 0;
@@ -479,8 +471,17 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
     case eCBTransferFailed: {
       // A record without a path still counts as a failure; only a path is ever read.
       auto* data = static_cast<VelmoDownloadData*>(arg);
-      if (mFirstFailure.empty() && data && data->mpPath) mFirstFailure = *data->mpPath;
-      ++mFailedCount;
+      COSConnect* os = CHub::mpOSConnect;
+      const std::string reason = os ? os->TakeTransferError() : std::string();
+      if (os && os->UserCancelled()) {
+        ++mCancelledCount;  // the file the user stopped is no failure
+      } else {
+        if (mFirstFailure.empty() && data && data->mpPath) {
+          mFirstFailure = *data->mpPath;
+          if (!reason.empty()) mFirstFailure += "\n" + reason;
+        }
+        ++mFailedCount;
+      }
       if (mIdle) mIdle->Kick();
       return 0;
     }
@@ -581,11 +582,18 @@ void CMainFrame::DoIdle(int count) {
   });
   if (mFailedCount != 0) {
     const int n = mFailedCount;
-    const std::string text = Printf("%d file %s failed \n", n, n == 1 ? "transfer" : "transfers") + mFirstFailure;
+    std::string text = Printf("%d file %s failed \n", n, n == 1 ? "transfer" : "transfers") + mFirstFailure;
+    if (mCancelledCount != 0) text += "\nThe rest was cancelled.";
     mFailedCount = 0;
+    mCancelledCount = 0;
     mFirstFailure.clear();
     CPrompt::Message("velmo", text);
+  } else if (mCancelledCount != 0) {
+    mCancelledCount = 0;
+    SetStatusText("Transfer cancelled");
   }
+  // The operation that ran is over: a later one starts without its cancel or its reasons.
+  if (CHub::mpOSConnect) CHub::mpOSConnect->ClearTransferState();
   if (mTreeChanged) {
     RunGuarded("rebuild", [this] {
       if (mTree) mTree->RebuildTree();
@@ -827,11 +835,12 @@ void CMainFrame::OnCommand(int id) {
   UpdateCommandUI();
 }
 
-void CMainFrame::ChooseSampleEditor() {
+std::string CMainFrame::ChooseSampleEditor() {
   CFindSampleEditorDlg dlg(QString(), this);
-  if (CPrompt::ExecDialog(dlg) != QDialog::Accepted) return;
+  if (CPrompt::ExecDialog(dlg) != QDialog::Accepted) return {};
   mSampleEditor = dlg.Chosen().toStdString();
   velmo::Profile::App().WriteString(kSection, "Sample editor path", mSampleEditor);
+  return mSampleEditor;
 }
 
 void CMainFrame::ToggleFileWatch() {
@@ -1277,8 +1286,9 @@ bool CMainFrame::ApplyPlacementText(QWidget* window, const std::string& text) {
   wp.rcNormalPosition = CRect();
   if (!CComCtrls::PlacementFromText(text, wp)) return false;
   // A placement whose rectangle could not be read (or is too small to use) is ignored.
-  const CRect& r = wp.rcNormalPosition;
-  if (r.Width() < 50 || r.Height() < 50) return false;
+  if (wp.rcNormalPosition.Width() < 50 || wp.rcNormalPosition.Height() < 50) return false;
+  // The profile is a text anyone may edit: the window stays on the screens as they are now.
+  const CRect r = CComCtrls::KeepOnScreen(wp.rcNormalPosition);
   window->setGeometry(r.left, r.top, r.Width(), r.Height());
   if (wp.showCmd == SW_SHOWMAXIMIZED) window->setWindowState(window->windowState() | Qt::WindowMaximized);
   return true;

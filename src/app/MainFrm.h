@@ -128,6 +128,8 @@ class CMainFrame : public QMainWindow, public COSHost {
   int AlreadyInPoolDialog() override;
   bool BatchRenameDialog(std::string* name) override;
   void SetStatusText(const std::string& text) override;
+  // The "Choose Sample Editor" dialog; the path chosen is stored, "" when none was.
+  std::string ChooseSampleEditor() override;
   void ShowProgress(unsigned short percent, const std::string* text) override;
   void StartTimer(uint16_t id, uint32_t periodMs) override;
   void SetBusyCursor(bool busy) override;
@@ -193,7 +195,6 @@ class CMainFrame : public QMainWindow, public COSHost {
   void ForgetNode(CNode* node);
   uint32_t SaveDestination(SaveToData* data);
   void LoadFilesToDevice(CNode* node);
-  void ChooseSampleEditor();
   void WritePlacement();
   bool AboutPopupFilter(QObject* watched, QEvent* event);
 
@@ -216,6 +217,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   bool mEventSet = false;
   int mViewStyle = 0;
   int mFailedCount = 0;
+  int mCancelledCount = 0;
   std::string mFirstFailure;
   int mDropAbort = 0;
   bool mDropFailed = false;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 #include <cstdio>
 
 #include "CBitmapManager.h"
@@ -113,6 +115,26 @@ int CComCtrls::ReadPlacementFromPrefs(const std::string& section, const std::str
   const std::string text = velmo::Profile::App().GetString(section, entry, "invalid");
   if (text == "invalid") return 0;
   return PlacementFromText(text, wp) ? 1 : 0;
+}
+
+CRect CComCtrls::KeepOnScreen(const CRect& rect) {
+  CRect r = rect;
+  r.NormalizeRect();
+  CRect area(0, 0, 1024, 768);
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) area = CRect::From(primary->availableGeometry());
+  long long best = 0;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const CRect a = CRect::From(s->availableGeometry());
+    CRect common;
+    if (!common.IntersectRect(r, a)) continue;
+    const long long size = static_cast<long long>(common.Width()) * common.Height();
+    if (size > best) best = size, area = a;
+  }
+  const int w = std::min(r.Width(), area.Width());
+  const int h = std::min(r.Height(), area.Height());
+  const int x = std::clamp(r.left, area.left, area.right - w);
+  const int y = std::clamp(r.top, area.top, area.bottom - h);
+  return CRect(x, y, x + w, y + h);
 }
 
 CFontManager* CComCtrls::GetFontManager() {

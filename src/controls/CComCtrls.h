@@ -49,6 +49,9 @@ class CComCtrls {
   static bool PlacementFromText(const std::string& text, WINDOWPLACEMENT& wp);
   static int WritePlacementToPrefs(const std::string& section, const std::string& entry, const WINDOWPLACEMENT& wp);
   static int ReadPlacementFromPrefs(const std::string& section, const std::string& entry, WINDOWPLACEMENT& wp);
+  // A window rectangle read from the profile, kept on the available screens: no larger than
+  // the screen it meets most (else the primary one) and moved to lie wholly on it.
+  static CRect KeepOnScreen(const CRect& rect);
 
   // The process-wide objects (made on first use).
   static CFontManager* GetFontManager();

@@ -109,7 +109,7 @@ bool CContainerFrame::CreateWnd(CRect rect, CRect maxRect, CString title, HINSTA
       n.left = 0;
       n.right = screen.Width();
     }
-    wp.rcNormalPosition = n;
+    wp.rcNormalPosition = CComCtrls::KeepOnScreen(n);
     mSaveFlags = wp.flags;
     OnReadSaveFlags();
     wp.flags = 0;

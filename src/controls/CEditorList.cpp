@@ -57,7 +57,7 @@ int CEditorList::Create(const CString& title, QWidget*) {
   CRect r(screen.Width() - 200, screen.Height() - 300, screen.Width() - 20, screen.Height() - 20);
   WINDOWPLACEMENT wp;
   if (CComCtrls::ReadPlacementFromPrefs("velmo", "edlistWP", wp) && !wp.rcNormalPosition.IsRectEmpty())
-    r = wp.rcNormalPosition;
+    r = CComCtrls::KeepOnScreen(wp.rcNormalPosition);
   setGeometry(r.ToQRect());
   ShowWithoutActivating();
   return 1;

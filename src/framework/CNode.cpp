@@ -313,7 +313,7 @@ void CNode::SaveNodeTo(SaveToData* data) {
   // the destination folder.
   std::string path = *data->mpPath;
   if (!path.empty() && !EndsWithSeparator(path)) path += '/';
-  path += velmo::SafePathComponent(GetName() + FileTypeExtension(type));
+  path += velmo::SafePathComponent(WithExtension(GetName(), FileTypeExtension(type)));
 
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return;
 

@@ -257,7 +257,8 @@ void COSConnect::EditNode(CNode* node) {
       } catch (CFileException&) {
       }
       fs::remove(path, ec);
-      WarnUser("Couldn't get the sample " + node->GetName() + " from the sampler", 0);
+      const std::string reason = TakeTransferError();
+      WarnUser("Couldn't get the sample " + node->GetName() + " from the sampler" + (reason.empty() ? "" : "\n" + reason), 0);
       return;
     }
   }
@@ -279,8 +280,40 @@ void COSConnect::EditNode(CNode* node) {
     editor.clear();
   }
   if (!sHost) return;
-  if (!editor.empty())
-    sHost->StartDetached(editor, {path});
-  else
-    sHost->OpenWithSystem(path);
+  if (!editor.empty()) {
+    if (!sHost->StartDetached(editor, {path}))
+      sHost->MessageBox(COSHost::BoxOwner::None, kEditCaption, "The sample editor " + editor + " could not be started.",
+                        COSHost::BoxIcon::Warning);
+    return;
+  }
+  if (sHost->OpenWithSystem(path)) return;
+  // Nothing on this desktop opens the file: the user chooses the editor, and the sample goes
+  // to it straight away.
+  std::string shown = path;
+  if (!sHost->OkCancelBox(kEditCaption,
+                          "No sample editor has been chosen, and no application on this desktop opens " +
+                              GetFilenameFromPath(&shown) +
+                              ".\n\nChoose Sample Editor now? (It is kept for the next samples too.)",
+                          COSHost::BoxIcon::Question))
+    return;
+  editor = sHost->ChooseSampleEditor();
+  if (editor.empty()) return;
+  if (!sHost->StartDetached(editor, {path}))
+    sHost->MessageBox(COSHost::BoxOwner::None, kEditCaption, "The sample editor " + editor + " could not be started.",
+                      COSHost::BoxIcon::Warning);
+}
+
+void COSConnect::NoteTransferError(const std::string& reason) {
+  if (mTransferError.empty()) mTransferError = reason;
+}
+
+std::string COSConnect::TakeTransferError() {
+  std::string reason;
+  reason.swap(mTransferError);
+  return reason;
+}
+
+void COSConnect::ClearTransferState() {
+  mUserCancelled = 0;
+  mTransferError.clear();
 }

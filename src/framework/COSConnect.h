@@ -44,6 +44,18 @@ class COSConnect {
   uchar GetAbortOpFlag() const { return mAbortOp; }
   void SetAbortOpFlag(uchar abort) { mAbortOp = abort; }
 
+  // ---- Why transfers fail ----
+  // The user pressed Esc while an operation ran: whatever stops because of it is no error.
+  void NoteUserCancel() { mUserCancelled = 1; }
+  uchar UserCancelled() const { return mUserCancelled; }
+  // Why the transfer that fails next failed (the unit's error text, a demo unit, a full disk),
+  // for the one message that reports it; the first reason noted is kept.
+  void NoteTransferError(const std::string& reason);
+  // The reason noted, which is then forgotten.
+  std::string TakeTransferError();
+  // Forgets the cancel and the reason (the shell, once an operation is over).
+  void ClearTransferState();
+
   // ---- File-name utilities ("/" and "\" both separate folders) ----
   static std::string GetFilenameFromPath(std::string* path);
   static std::string GetPathFromFullPath(std::string* path);
@@ -84,4 +96,6 @@ class COSConnect {
   uchar mAbortOp = 0;
   QWidget* mpMainWnd = nullptr;
   uchar mReporting = 0;
+  uchar mUserCancelled = 0;
+  std::string mTransferError;
 };

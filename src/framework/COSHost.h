@@ -61,8 +61,12 @@ class COSHost {
   virtual std::string UploadCacheDir();
   // Starts a program with an argument list (no shell involved); false when it cannot start.
   virtual bool StartDetached(const std::string& program, const std::vector<std::string>& args);
-  // Opens a file with the program the desktop associates with it.
+  // Opens a file with the program the desktop associates with it; false when the desktop has
+  // none for the file's type or cannot start it.
   virtual bool OpenWithSystem(const std::string& path);
+  // Lets the user choose the sample editor program (the "Choose Sample Editor" command);
+  // answers its path, stored as the sample editor, or "" when the user chose none.
+  virtual std::string ChooseSampleEditor() { return {}; }
 
   // ---- Session ----
   // Ends the program with that (non-zero) exit code after the current event; when the event

@@ -147,6 +147,10 @@ constexpr uint32_t FileTypeCode(const char (&s)[5]) {
 // The file-name extension of a file-type code: its non-zero bytes, most significant first.
 std::string FileTypeExtension(uint32_t code);
 
+// A file name for an item: its name with the extension, added only when the name does not end
+// with it already (any case): a unit keeps "Song.mid" as the MIDI file's name.
+std::string WithExtension(const std::string& name, const std::string& extension);
+
 // Plug-in entry points, filed in the hub's table by the shell's loader.
 typedef int (*VelmoPluginInitFn)();
 typedef CBaseDevice* (*VelmoPluginNewDeviceFn)();

@@ -16,6 +16,13 @@ bool SameNoCase(const QString& a, std::string_view b) {
   return a.compare(Q(b), Qt::CaseInsensitive) == 0;
 }
 
+// A hand-written value with commas ("w26=1234:5678,1234:9abc") reads back as a list; the
+// program always wants the text as written.
+QString Text(const QVariant& v) {
+  if (v.metaType().id() == QMetaType::QStringList) return v.toStringList().join(',');
+  return v.toString();
+}
+
 }  // namespace
 
 Profile& Profile::App() {
@@ -58,9 +65,21 @@ std::string Profile::EscapeSection(std::string_view section) {
   return out;
 }
 
+// The stored spelling of a section that matches without case, or its escaped form. A user who
+// writes the profile by hand may spell "[usb]" where the program writes "[USB]"; both are one
+// section.
+QString Profile::FindGroup(std::string_view section) const {
+  const QString escaped = Q(EscapeSection(section));
+  const QStringList groups = mSettings->childGroups();
+  if (groups.contains(escaped)) return escaped;
+  for (const QString& g : groups)
+    if (g.compare(escaped, Qt::CaseInsensitive) == 0) return g;
+  return escaped;
+}
+
 // The stored spelling of a value name that matches without case, or the name itself.
 std::string Profile::FindKey(std::string_view section, std::string_view name) const {
-  mSettings->beginGroup(Q(EscapeSection(section)));
+  mSettings->beginGroup(FindGroup(section));
   const QStringList keys = mSettings->childKeys();
   mSettings->endGroup();
   for (const QString& k : keys)
@@ -70,11 +89,11 @@ std::string Profile::FindKey(std::string_view section, std::string_view name) co
 
 int32_t Profile::GetInt(std::string_view section, std::string_view name, int32_t def) const {
   std::lock_guard lock(mMutex);
-  const QString key = Q(EscapeSection(section)) + "/" + Q(FindKey(section, name));
+  const QString key = FindGroup(section) + "/" + Q(FindKey(section, name));
   const QVariant v = mSettings->value(key);
   if (!v.isValid()) return def;
   bool ok = false;
-  const qlonglong n = v.toString().trimmed().toLongLong(&ok, 0);
+  const qlonglong n = Text(v).trimmed().toLongLong(&ok, 0);
   return ok ? static_cast<int32_t>(n) : def;
 }
 
@@ -84,38 +103,38 @@ void Profile::WriteInt(std::string_view section, std::string_view name, int32_t 
 
 std::string Profile::GetString(std::string_view section, std::string_view name, std::string_view def) const {
   std::lock_guard lock(mMutex);
-  const QVariant v = mSettings->value(Q(EscapeSection(section)) + "/" + Q(FindKey(section, name)));
+  const QVariant v = mSettings->value(FindGroup(section) + "/" + Q(FindKey(section, name)));
   if (!v.isValid()) return std::string(def);
-  return v.toString().toStdString();
+  return Text(v).toStdString();
 }
 
 void Profile::WriteString(std::string_view section, std::string_view name, std::string_view value) {
   std::lock_guard lock(mMutex);
-  const QString key = Q(EscapeSection(section)) + "/" + Q(FindKey(section, name));
+  const QString key = FindGroup(section) + "/" + Q(FindKey(section, name));
   // Rewriting an unchanged value would still rewrite and flush the whole file on every exit.
   const QVariant old = mSettings->value(key);
-  if (old.isValid() && old.toString() == Q(value)) return;
+  if (old.isValid() && Text(old) == Q(value)) return;
   mSettings->setValue(key, Q(value));
 }
 
 bool Profile::Has(std::string_view section, std::string_view name) const {
   std::lock_guard lock(mMutex);
-  return mSettings->contains(Q(EscapeSection(section)) + "/" + Q(FindKey(section, name)));
+  return mSettings->contains(FindGroup(section) + "/" + Q(FindKey(section, name)));
 }
 
 void Profile::Remove(std::string_view section, std::string_view name) {
   std::lock_guard lock(mMutex);
-  mSettings->remove(Q(EscapeSection(section)) + "/" + Q(FindKey(section, name)));
+  mSettings->remove(FindGroup(section) + "/" + Q(FindKey(section, name)));
 }
 
 void Profile::RemoveSection(std::string_view section) {
   std::lock_guard lock(mMutex);
-  mSettings->remove(Q(EscapeSection(section)));
+  mSettings->remove(FindGroup(section));
 }
 
 std::vector<std::string> Profile::Names(std::string_view section) const {
   std::lock_guard lock(mMutex);
-  mSettings->beginGroup(Q(EscapeSection(section)));
+  mSettings->beginGroup(FindGroup(section));
   const QStringList keys = mSettings->childKeys();
   mSettings->endGroup();
   std::vector<std::string> out;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QSettings;
+class QString;
 
 namespace velmo {
 
@@ -47,6 +48,7 @@ class Profile {
   static std::string EscapeSection(std::string_view section);
 
  private:
+  QString FindGroup(std::string_view section) const;
   std::string FindKey(std::string_view section, std::string_view name) const;
   std::string mPath;
   std::unique_ptr<QSettings> mSettings;

@@ -1,11 +1,17 @@
 #include "ResourceModule.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QResource>
+#include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstring>
+#include <set>
+#include <tuple>
+#include <vector>
 
 namespace velmo {
 
@@ -14,15 +20,22 @@ ResourceModule* gCurrent = nullptr;
 std::atomic<uint64_t> gSerial{1};
 
 // Theme files larger than this are refused: no theme comes near it, and it keeps a damaged or
-// foreign file from being mapped whole.
+// foreign file from being read whole.
 constexpr qint64 kMaxThemeFileSize = 256ll * 1024 * 1024;
+// No single picture or strings table of a theme comes near this, packed or unpacked.
+constexpr qint64 kMaxEntrySize = 64ll * 1024 * 1024;
+// Far more entries than any theme has; bounds the work a hostile pack can ask for.
+constexpr size_t kMaxPackNodes = 200000;
+constexpr qint64 kMaxStringsFile = 1024 * 1024;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// Only a regular file of sane size is read: in a folder theme a picture may be a link to a
+// device or a pipe, which would block or never end.
 QImage LoadPng(const QString& path) {
-  if (!QFile::exists(path)) return QImage();
-  QImage img(path);
-  return img;
+  const QFileInfo info(path);
+  if (!info.isFile() || info.size() > kMaxEntrySize) return QImage();
+  return QImage(path);
 }
 }  // namespace
 
@@ -88,9 +101,11 @@ QImage FileResourceModule::Image(int id) const {
 
 const std::map<int, std::string>& FileResourceModule::Strings() const {
   std::call_once(mStringsOnce, [this] {
-    QFile f(Q(mRoot) + "/strings.txt");
-    if (f.size() > 1024 * 1024) return;  // no string table is that big
-    if (f.open(QIODevice::ReadOnly)) mStrings = ParseStringTable(f.readAll().toStdString());
+    const QFileInfo info(Q(mRoot) + "/strings.txt");
+    if (!info.isFile() || info.size() > kMaxStringsFile) return;  // no string table is that big
+    QFile f(info.filePath());
+    if (!f.open(QIODevice::ReadOnly)) return;
+    mStrings = ParseStringTable(f.read(info.size()).toStdString());
   });
   return mStrings;
 }
@@ -128,34 +143,356 @@ ResourceModule* BuiltinModule(const std::string& name) {
 }
 
 namespace {
-// A theme pack read from a registered .rcc file; the file is unregistered with the module.
-class RccThemeModule : public FileResourceModule {
+// Layout of a Qt binary resource file. Header: "qres", version, then the offsets of the tree,
+// the data and the names (big-endian 32-bit), and from version 3 the compression flags of the
+// file. The tree is an array of nodes (14 bytes, 22 from version 2 with a 64-bit modification
+// time); node 0 is the root folder. A folder node holds its child count and the index of its
+// first child, the children being consecutive and sorted by name hash; a file node holds its
+// territory, language and data offset. A name is a 16-bit length, a 32-bit hash and that many
+// UTF-16 units; a data block is a 32-bit length and the bytes.
+constexpr uint16_t kNodeZlib = 0x01;
+constexpr uint16_t kNodeFolder = 0x02;
+constexpr uint16_t kNodeZstd = 0x04;
+constexpr size_t kMaxNameUnits = 1024;
+
+uint16_t Be16(const uchar* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+uint32_t Be32(const uchar* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+uint64_t Be64(const uchar* p) { return static_cast<uint64_t>(Be32(p)) << 32 | Be32(p + 4); }
+void Put16(QByteArray& out, uint16_t v) {
+  out.append(static_cast<char>(v >> 8));
+  out.append(static_cast<char>(v));
+}
+void Put32(QByteArray& out, uint32_t v) {
+  Put16(out, static_cast<uint16_t>(v >> 16));
+  Put16(out, static_cast<uint16_t>(v));
+}
+void Put64(QByteArray& out, uint64_t v) {
+  Put32(out, static_cast<uint32_t>(v >> 32));
+  Put32(out, static_cast<uint32_t>(v));
+}
+
+// The hash the resource system looks names up by.
+uint32_t NameHash(const std::u16string& name) {
+  uint32_t h = 0;
+  for (char16_t c : name) {
+    h = (h << 4) + c;
+    h ^= (h & 0xf0000000u) >> 23;
+    h &= 0x0fffffffu;
+  }
+  return h;
+}
+
+struct PackNode {
+  std::u16string name;
+  uint16_t flags = 0;
+  uint16_t territory = 0;
+  uint16_t language = 0;
+  uint64_t modified = 0;
+  qint64 dataPos = 0;    // the data block, length word included
+  uint32_t dataLen = 0;  // the bytes after the length word
+  size_t parent = 0;
+  std::vector<size_t> children;
+  bool Folder() const { return flags & kNodeFolder; }
+};
+
+class PackChecker {
  public:
-  RccThemeModule(std::string name, std::string file, std::string root, const ResourceModule* fallback)
-      : FileResourceModule(std::move(name), ":" + root, fallback), mFile(std::move(file)), mMapRoot(std::move(root)) {}
-  ~RccThemeModule() override { QResource::unregisterResource(Q(mFile), Q(mMapRoot)); }
+  explicit PackChecker(const QByteArray& bytes)
+      : mData(reinterpret_cast<const uchar*>(bytes.constData())), mSize(bytes.size()) {}
+
+  // Reads and checks the whole tree into mNodes (breadth first, the root first).
+  bool Check() {
+    if (mSize < 20) return Fail("it is shorter than a resource-file header");
+    if (std::memcmp(mData, "qres", 4) != 0) return Fail("it is not a resource file");
+    mVersion = Be32(mData + 4);
+    if (mVersion < 1 || mVersion > 3) return Fail("its format version " + std::to_string(mVersion) + " is unknown");
+    const qint64 header = mVersion >= 3 ? 24 : 20;
+    if (mSize < header) return Fail("it is shorter than its header");
+    const uint32_t tree = Be32(mData + 8);
+    const uint32_t data = Be32(mData + 12);
+    const uint32_t names = Be32(mData + 16);
+    if (mVersion >= 3 && (Be32(mData + 20) & ~uint32_t{kNodeZlib | kNodeZstd}))
+      return Fail("its header has unknown flags");
+    for (auto [what, offset] : {std::pair{"tree", tree}, std::pair{"data", data}, std::pair{"names", names}})
+      if (offset < header || offset >= mSize)
+        return Fail(std::string("its ") + what + " offset " + std::to_string(offset) + " lies outside the file");
+    mTree = tree;
+    mDataBase = data;
+    mNames = names;
+    mNodeSize = mVersion >= 2 ? 22 : 14;
+    mTreeNodes = static_cast<uint64_t>(mSize - tree) / static_cast<uint64_t>(mNodeSize);
+    if (mTreeNodes == 0) return Fail("its tree lies past the end of the file");
+
+    std::vector<bool> seen(static_cast<size_t>(std::min<uint64_t>(mTreeNodes, kMaxPackNodes + 1)));
+    mNodes.reserve(16);
+    mNodes.push_back({});
+    if (!ReadNode(0, true, mNodes[0])) return false;
+    if (!mNodes[0].Folder()) return Fail("its root is not a folder");
+    seen[0] = true;
+    for (size_t q = 0; q < mNodes.size(); ++q) {
+      if (!mNodes[q].Folder()) continue;
+      const uint64_t pos = NodePos(mIndexOf[q]);
+      const uint32_t count = Be32(mData + pos + 6);
+      const uint32_t first = Be32(mData + pos + 10);
+      if (count > mTreeNodes || first > mTreeNodes - count)
+        return Fail("folder \"" + PathOf(q) + "\" lists " + std::to_string(count) + " entries from node " +
+                    std::to_string(first) + ", past the end of the tree");
+      if (mNodes.size() + count > kMaxPackNodes + 1) return Fail("it has more entries than any theme");
+      std::set<std::tuple<std::u16string, uint16_t, uint16_t>> names_;
+      for (uint32_t k = 0; k < count; ++k) {
+        const uint64_t index = uint64_t{first} + k;
+        if (index >= seen.size()) return Fail("it has more entries than any theme");
+        if (seen[index])
+          return Fail("node " + std::to_string(index) + " is reached twice from \"" + PathOf(q) + "\" (the tree loops)");
+        seen[index] = true;
+        PackNode child;
+        child.parent = q;
+        if (!ReadNode(index, false, child)) return false;
+        if (!names_.insert({child.name, child.territory, child.language}).second)
+          return Fail("\"" + PathOf(q) + "\" holds \"" + QString::fromStdU16String(child.name).toStdString() + "\" twice");
+        mNodes[q].children.push_back(mNodes.size());
+        mNodes.push_back(std::move(child));
+        mIndexOf.push_back(index);
+      }
+    }
+    return true;
+  }
+
+  // The checked tree rebuilt into a fresh version-3 file whose root holds only `top`.
+  QByteArray Rebuild(const std::string& topName) const {
+    const std::u16string top = QString::fromStdString(topName).toStdU16String();
+    QByteArray data, names, tree;
+    uint32_t fileFlags = 0;
+    auto putName = [&names](const std::u16string& name) {
+      const uint32_t offset = static_cast<uint32_t>(names.size());
+      Put16(names, static_cast<uint16_t>(name.size()));
+      Put32(names, NameHash(name));
+      for (char16_t c : name) Put16(names, c);
+      return offset;
+    };
+    // Output node 0 is a new root with the single folder `top` (the pack's root) as node 1;
+    // after that the pack's nodes follow breadth first, each folder's children consecutive
+    // and sorted by hash as lookups need.
+    putName(top);  // the new root's name (never looked at) shares offset 0 with `top`
+    Put32(tree, 0);
+    Put16(tree, kNodeFolder);
+    Put32(tree, 1);
+    Put32(tree, 1);
+    Put64(tree, 0);
+    std::vector<size_t> order = {0};
+    uint32_t next = 2;
+    for (size_t i = 0; i < order.size(); ++i) {
+      const PackNode& n = mNodes[order[i]];
+      Put32(tree, i == 0 ? 0 : putName(n.name));
+      Put16(tree, n.flags);
+      if (n.Folder()) {
+        std::vector<size_t> kids = n.children;
+        std::stable_sort(kids.begin(), kids.end(), [this](size_t a, size_t b) {
+          return NameHash(mNodes[a].name) < NameHash(mNodes[b].name);
+        });
+        Put32(tree, static_cast<uint32_t>(kids.size()));
+        Put32(tree, next);
+        next += static_cast<uint32_t>(kids.size());
+        order.insert(order.end(), kids.begin(), kids.end());
+      } else {
+        Put16(tree, n.territory);
+        Put16(tree, n.language);
+        Put32(tree, static_cast<uint32_t>(data.size()));
+        data.append(reinterpret_cast<const char*>(mData + n.dataPos), 4 + static_cast<qsizetype>(n.dataLen));
+        fileFlags |= n.flags & (kNodeZlib | kNodeZstd);
+      }
+      Put64(tree, n.modified);
+    }
+    QByteArray out("qres");
+    const uint32_t header = 24;
+    Put32(out, 3);
+    Put32(out, header + static_cast<uint32_t>(data.size() + names.size()));
+    Put32(out, header);
+    Put32(out, header + static_cast<uint32_t>(data.size()));
+    Put32(out, fileFlags);
+    out += data;
+    out += names;
+    out += tree;
+    return out;
+  }
+
+  const std::string& Why() const { return mWhy; }
 
  private:
-  std::string mFile;
-  std::string mMapRoot;
+  bool Fail(std::string why) {
+    mWhy = std::move(why);
+    return false;
+  }
+  uint64_t NodePos(uint64_t index) const { return mTree + index * static_cast<uint64_t>(mNodeSize); }
+
+  std::string PathOf(size_t q) const {
+    std::u16string path;
+    for (size_t i = q; i != 0; i = mNodes[i].parent) path = u"/" + mNodes[i].name + path;
+    return path.empty() ? "/" : QString::fromStdU16String(path).toStdString();
+  }
+
+  bool ReadNode(uint64_t index, bool root, PackNode& node) {
+    if (index >= mTreeNodes) return Fail("node " + std::to_string(index) + " lies past the end of the file");
+    const uchar* p = mData + NodePos(index);
+    node.flags = Be16(p + 4);
+    if (mVersion >= 2) node.modified = Be64(p + 14);
+    if (root) {
+      mIndexOf.push_back(index);
+    } else if (!ReadName(Be32(p), index, node.name)) {
+      return false;
+    }
+    const std::string where = "entry \"" + QString::fromStdU16String(node.name).toStdString() + "\"";
+    if (node.Folder()) {
+      if (node.flags != kNodeFolder) return Fail(where + " is a folder with unknown flags");
+      return true;
+    }
+    if ((node.flags & ~(kNodeZlib | kNodeZstd)) || node.flags == (kNodeZlib | kNodeZstd))
+      return Fail(where + " has unknown flags");
+    node.territory = Be16(p + 6);
+    node.language = Be16(p + 8);
+    const uint64_t pos = uint64_t{mDataBase} + Be32(p + 10);
+    if (pos + 4 > static_cast<uint64_t>(mSize)) return Fail(where + " has its data past the end of the file");
+    node.dataPos = static_cast<qint64>(pos);
+    node.dataLen = Be32(mData + pos);
+    if (pos + 4 + node.dataLen > static_cast<uint64_t>(mSize))
+      return Fail(where + " claims " + std::to_string(node.dataLen) + " bytes past the end of the file");
+    if (node.dataLen > kMaxEntrySize) return Fail(where + " is larger than any theme picture");
+    const uchar* d = mData + pos + 4;
+    if (node.flags & kNodeZlib) {
+      // Packed data starts with the size it unpacks to.
+      if (node.dataLen < 4) return Fail(where + " is packed but too short");
+      if (Be32(d) > kMaxEntrySize) return Fail(where + " unpacks to more than any theme picture");
+    } else if (node.flags & kNodeZstd) {
+      const uint64_t unpacked = ZstdContentSize(d, node.dataLen);
+      if (unpacked == UINT64_MAX) return Fail(where + " is packed but gives no size it unpacks to");
+      if (unpacked > kMaxEntrySize) return Fail(where + " unpacks to more than any theme picture");
+    }
+    return true;
+  }
+
+  bool ReadName(uint32_t offset, uint64_t index, std::u16string& name) {
+    const std::string node = "node " + std::to_string(index);
+    const uint64_t pos = uint64_t{mNames} + offset;
+    if (pos + 6 > static_cast<uint64_t>(mSize)) return Fail("the name of " + node + " lies past the end of the file");
+    const uint16_t units = Be16(mData + pos);
+    const uint32_t hash = Be32(mData + pos + 2);
+    if (units == 0 || units > kMaxNameUnits) return Fail("the name of " + node + " has a bad length");
+    if (pos + 6 + 2ull * units > static_cast<uint64_t>(mSize))
+      return Fail("the name of " + node + " runs past the end of the file");
+    name.resize(units);
+    for (uint16_t i = 0; i < units; ++i) name[i] = static_cast<char16_t>(Be16(mData + pos + 6 + 2 * i));
+    for (size_t i = 0; i < name.size(); ++i) {
+      const char16_t c = name[i];
+      if (c == 0 || c == u'/' || c == u'\\') return Fail("the name of " + node + " holds a forbidden character");
+      if (c >= 0xD800 && c < 0xDC00) {
+        if (i + 1 >= name.size() || name[i + 1] < 0xDC00 || name[i + 1] >= 0xE000)
+          return Fail("the name of " + node + " is not valid text");
+        ++i;
+      } else if (c >= 0xDC00 && c < 0xE000) {
+        return Fail("the name of " + node + " is not valid text");
+      }
+    }
+    if (name == u"." || name == u"..") return Fail("the name of " + node + " is not a plain name");
+    if (hash != NameHash(name)) return Fail("the name of " + node + " does not match its hash");
+    return true;
+  }
+
+  // The size a packed frame declares in its header, UINT64_MAX when it has none.
+  static uint64_t ZstdContentSize(const uchar* d, uint32_t len) {
+    if (len < 6 || d[0] != 0x28 || d[1] != 0xB5 || d[2] != 0x2F || d[3] != 0xFD) return UINT64_MAX;
+    const uchar fhd = d[4];
+    if (fhd & 0x08) return UINT64_MAX;  // reserved bit
+    const bool single = fhd & 0x20;
+    static constexpr uint32_t kDictSize[4] = {0, 1, 2, 4};
+    static constexpr uint32_t kSizeSize[4] = {0, 2, 4, 8};
+    const uint32_t sizeBytes = (fhd >> 6) == 0 ? (single ? 1 : 0) : kSizeSize[fhd >> 6];
+    if (sizeBytes == 0) return UINT64_MAX;
+    const uint32_t at = 5 + (single ? 0 : 1) + kDictSize[fhd & 3];
+    if (uint64_t{at} + sizeBytes > len) return UINT64_MAX;
+    uint64_t v = 0;
+    for (uint32_t i = 0; i < sizeBytes; ++i) v |= static_cast<uint64_t>(d[at + i]) << (8 * i);
+    return sizeBytes == 2 ? v + 256 : v;
+  }
+
+  const uchar* mData;
+  qint64 mSize;
+  uint32_t mVersion = 0;
+  uint32_t mTree = 0, mDataBase = 0, mNames = 0;
+  uint32_t mNodeSize = 0;
+  uint64_t mTreeNodes = 0;
+  std::vector<PackNode> mNodes;
+  std::vector<uint64_t> mIndexOf;  // each node's index in the file's tree
+  std::string mWhy;
 };
+
+// A theme pack read from a checked resource file: a clean copy of its tree registered from
+// memory under a top folder of its own, unregistered with the module.
+class RccThemeModule : public FileResourceModule {
+ public:
+  RccThemeModule(std::string name, std::string top, QByteArray blob, const ResourceModule* fallback)
+      : FileResourceModule(std::move(name), ":/" + top, fallback), mBlob(std::move(blob)) {}
+  ~RccThemeModule() override { QResource::unregisterResource(Bytes()); }
+  bool Register() { return QResource::registerResource(Bytes()); }
+
+ private:
+  const uchar* Bytes() const { return reinterpret_cast<const uchar*>(mBlob.constData()); }
+  QByteArray mBlob;  // must stay as it is while registered
+};
+
+// One warning per damaged file (and per change of it), however often it is asked for.
+void WarnDamaged(const QFileInfo& info, const std::string& why) {
+  static std::mutex m;
+  static std::set<std::tuple<std::string, qint64, qint64>> warned;
+  std::lock_guard lock(m);
+  const auto key = std::make_tuple(info.absoluteFilePath().toStdString(), info.size(),
+                                   info.lastModified().toMSecsSinceEpoch());
+  if (!warned.insert(key).second) return;
+  qWarning("velmo: theme pack \"%s\" is damaged and is not used (%s); the built-in theme is used instead",
+           qUtf8Printable(info.absoluteFilePath()), why.c_str());
+}
 }  // namespace
+
+QByteArray RebuildThemePack(const QByteArray& bytes, const std::string& top, std::string* why) {
+  PackChecker checker(bytes);
+  if (!checker.Check()) {
+    if (why) *why = checker.Why();
+    return QByteArray();
+  }
+  return checker.Rebuild(top);
+}
 
 std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const ResourceModule* fallback) {
   const QFileInfo info(Q(path));
   if (!info.exists()) return nullptr;
   const std::string name = info.completeBaseName().toStdString();
   if (info.isDir()) return std::make_shared<FileResourceModule>(name, info.absoluteFilePath().toStdString(), fallback);
-  if (!info.isFile() || info.size() < 20 || info.size() > kMaxThemeFileSize) return nullptr;
+  if (!info.isFile()) return nullptr;
+  if (info.size() > kMaxThemeFileSize) {
+    WarnDamaged(info, "it is larger than any theme");
+    return nullptr;
+  }
+  QByteArray bytes;
   {
     QFile f(info.absoluteFilePath());
-    if (!f.open(QIODevice::ReadOnly) || f.read(4) != QByteArray("qres")) return nullptr;
+    if (!f.open(QIODevice::ReadOnly)) return nullptr;
+    bytes = f.read(info.size());  // what it holds when it was looked at, never more
   }
   static std::atomic<uint64_t> counter{0};
-  const std::string root = "/velmo-theme/" + std::to_string(++counter);
-  const std::string file = info.absoluteFilePath().toStdString();
-  if (!QResource::registerResource(Q(file), Q(root))) return nullptr;
-  return std::make_shared<RccThemeModule>(name, file, root, fallback);
+  const std::string top = "velmo-theme-" + std::to_string(++counter);
+  std::string why;
+  QByteArray blob = RebuildThemePack(bytes, top, &why);
+  if (blob.isEmpty()) {
+    WarnDamaged(info, why);
+    return nullptr;
+  }
+  auto module = std::make_shared<RccThemeModule>(name, top, std::move(blob), fallback);
+  if (!module->Register()) {
+    WarnDamaged(info, "the resource system refused it");
+    return nullptr;
+  }
+  return module;
 }
 
 ResourceModule* CurrentResourceModule() { return gCurrent; }

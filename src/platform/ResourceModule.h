@@ -13,6 +13,7 @@
 //   strings.txt              one "id=text" per line; lines starting with '#' are comments
 #include <QCursor>
 #include <QIcon>
+#include <QByteArray>
 #include <QImage>
 #include <cstdint>
 #include <map>
@@ -87,10 +88,19 @@ class FileResourceModule : public ResourceModule {
 // ends; a name without pictures gives an empty module.
 ResourceModule* BuiltinModule(const std::string& name);
 
-// A theme pack: a Qt binary resource file (.rcc, registered for as long as the module lives)
-// or a folder laid out as above. What the pack lacks comes from `fallback`. Null when the file
-// cannot be opened or is not a resource file.
+// A theme pack: a Qt binary resource file (.rcc) or a folder laid out as above. What the pack
+// lacks comes from `fallback`. A resource file is untrusted: its whole structure is checked
+// first, and only a clean copy of it is registered, under a top folder of its own, so that no
+// pack is ever read for a built-in picture or another pack's. Null when the file cannot be
+// opened, is not a resource file or is damaged; a damaged file is reported once with a
+// warning that names it.
 std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const ResourceModule* fallback);
+
+// Checks the bytes of a Qt binary resource file: every offset, length and count against the
+// bytes, every name and data entry, no node reached twice. On success returns the same tree
+// rebuilt into fresh bytes whose root holds only the folder `top`, with the pack's own root
+// below it; on failure an empty array and the reason in `why`.
+QByteArray RebuildThemePack(const QByteArray& bytes, const std::string& top, std::string* why);
 
 // Parses the "id=text" lines of a strings file (what a theme's strings.txt holds). Lines with
 // an id that is not a plain decimal number are skipped.

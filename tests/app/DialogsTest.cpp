@@ -61,6 +61,24 @@ TEST(Options, ReadAsZeroOrOneAndWrittenBack) {
   EXPECT_EQ(p.GetInt("options", "Horizontal dial control", -1), 0);
 }
 
+// The older plug-in writes "Run Demos" itself on a fresh profile; Options then shows what is
+// stored (what the next Refresh does), and closing the program keeps it.
+TEST(Options, ShowWhatOthersStoredMeanwhile) {
+  velmo::Profile& p = velmo::Profile::App();
+  p.RemoveSection("options");
+  {
+    COptionsList options;
+    EXPECT_EQ(options.GetOption(COptionsList::kRunDemos), 1) << "default while nothing is stored";
+    p.WriteInt("options", "Run Demos", 0);
+    EXPECT_EQ(options.GetOption(COptionsList::kRunDemos), 0);
+    COptionsDlg dlg(&options);
+    EXPECT_EQ(dlg.List()->item(COptionsList::kRunDemos)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(dlg.List()->item(COptionsList::kShowToolbar)->checkState(), Qt::Checked);
+  }
+  EXPECT_EQ(p.GetInt("options", "Run demos", -1), 0);
+  EXPECT_EQ(p.GetInt("options", "Show toolbar", -1), 1) << "missing switches are written";
+}
+
 TEST(Options, DialogAppliesEachChangeAtOnce) {
   COptionsList options;
   std::vector<std::pair<int, int>> applied;

@@ -2,13 +2,16 @@
 // the status line and progress bar, the send-back question and closing.
 #include <gtest/gtest.h>
 
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -176,6 +179,35 @@ TEST(MainFrame, FailedTransfersGiveOneSummaryOnTheNextIdlePass) {
   EXPECT_EQ(prompts.boxes[1].text, "1 file transfer failed \n/y/only.wav");
   frame->DoIdle();
   EXPECT_EQ(prompts.boxes.size(), 2u);
+}
+
+// A failure says why; what fails because the user pressed Esc is no failure, and the run ends
+// with at most one word that it was cancelled.
+TEST(MainFrame, FailuresSayWhyAndACancelIsNoError) {
+  auto frame = MakeFrame();
+  IFakeDevice* fake = Fake();
+  PromptRecorder prompts;
+  COSConnect* os = CHub::mpOSConnect;
+  ASSERT_NE(os, nullptr);
+  os->NoteTransferError("No space left on device");
+  fake->ReportTransferFailed("/x/full.wav");
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, "1 file transfer failed \n/x/full.wav\nNo space left on device");
+
+  os->NoteUserCancel();
+  fake->ReportTransferFailed("/x/stopped.wav");
+  fake->ReportTransferFailed("/x/never.wav");
+  EXPECT_EQ(frame->FailedTransferCount(), 0);
+  frame->DoIdle();
+  EXPECT_EQ(prompts.boxes.size(), 1u) << "no box for a cancel";
+  ASSERT_NE(frame->StatusBar(), nullptr);
+  EXPECT_EQ(frame->StatusBar()->Message(), "Transfer cancelled");
+  EXPECT_FALSE(os->UserCancelled()) << "the next operation starts afresh";
+  fake->ReportTransferFailed("/y/later.wav");
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 2u);
+  EXPECT_EQ(prompts.boxes[1].text, "1 file transfer failed \n/y/later.wav");
 }
 
 TEST(MainFrame, IdleDeletesOneFlaggedDevicePerPass) {
@@ -374,6 +406,12 @@ TEST(MainFrame, PlacementTextRoundTrips) {
   QWidget other;
   ASSERT_TRUE(CMainFrame::ApplyPlacementText(&other, text));
   EXPECT_EQ(other.geometry(), QRect(10, 20, 290, 380));
+  // A placement edited by hand to a huge window far away opens on the screen.
+  ASSERT_TRUE(CMainFrame::ApplyPlacementText(
+      &other, "swp 00000001-0000001-0000001-0000001-0000001" "00000000" "00000005" "00000005" "99999999" "99999999"));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(other.geometry())) << other.geometry().width() << "x" << other.geometry().height();
+  EXPECT_EQ(CMainFrame::PlacementText(&other).size(), 84u) << "what is saved back reads as a placement again";
   for (const char* bad : {"invalid", "swp 0000", "swp ", "xyz 00000001-0000001-0000001-0000001-00000010000000000000010000000200000030000000400"})
     EXPECT_FALSE(CMainFrame::ApplyPlacementText(&other, bad)) << bad;
 }

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -49,10 +51,19 @@ TEST(StartupSwitches, DesktopEntryIsInstalledQuotedAndRemoved) {
   EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
   EXPECT_NE(text.find("Exec=\"/opt/My Apps/v\\\\$1 \\\\\"x\\\\\" 100%%/back\\\\\\\\slash/velmo\"\n"), std::string::npos)
       << text;
+  // The entry names the program's icon, which is installed where the desktop looks for it.
+  EXPECT_NE(text.find("\nIcon=velmo\n"), std::string::npos) << text;
+  const std::string icon = data + "/icons/hicolor/48x48/apps/velmo.png";
+  ASSERT_EQ(CVelmoApp::IconPath(48), icon);
+  const QImage image(QString::fromStdString(icon));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(48, 48));
+  EXPECT_EQ(image.pixelColor(24, 4).blue(), 112) << "the icon's blue square, not an empty picture";
   EXPECT_FALSE(CVelmoApp::Register("/opt/evil\nExec=rm -rf ~/velmo")) << "a line break would add a key";
   EXPECT_EQ(velmo::test::ReadFile(entry), text);
   EXPECT_TRUE(CVelmoApp::Unregister());
   EXPECT_FALSE(fs::exists(entry));
+  EXPECT_FALSE(fs::exists(icon));
   EXPECT_TRUE(CVelmoApp::Unregister()) << "removing an absent entry is no error";
   unsetenv("XDG_DATA_HOME");
 }

@@ -215,6 +215,20 @@ TEST_F(Editors, PlacementsOffTheScreenAreBroughtBack) {
   EXPECT_TRUE(Near(neg.geometry(), QRect(0, 0, 300, 200)));
 }
 
+TEST_F(Editors, AHugeSavedPlacementIsKeptToTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  WINDOWPLACEMENT wp;
+  wp.rcNormalPosition = CRect(10, 10, 99999999, 99999999);
+  CComCtrls::WritePlacementToPrefs("UNIT A", "Prog 1 WP", wp);
+  CContainerFrame::mSavePosition = true;
+  TestEditor saved(&param.param);
+  saved.CreateWnd(CRect(100, 120, 400, 320), CRect(), "Prog 1", CComCtrls::LibraryModule(), item, 0, true, false);
+  const QRect g = saved.geometry();
+  EXPECT_LE(g.width(), screen.width());
+  EXPECT_LE(g.height(), screen.height());
+  EXPECT_TRUE(screen.adjusted(-4, -4, 4, 4).contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+}
+
 TEST_F(Editors, ClicksWhereNoControlTakesThemGoToTheFrame) {
   TestEditor e(&param.param);
   Open(e);

@@ -1,7 +1,11 @@
 // The window-placement text kept in the profile, byte for byte.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "CComCtrls.h"
+#include "CEditorList.h"
 #include "Profile.h"
 
 namespace {
@@ -76,6 +80,46 @@ TEST(PlacementText, ProfileRoundTripUnderSectionAndEntry) {
   EXPECT_EQ(CComCtrls::ReadPlacementFromPrefs("MY UNIT", "Nothing WP", wp), 0);
   velmo::Profile::App().WriteString("MY UNIT", "Bad WP", "garbage 123");
   EXPECT_EQ(CComCtrls::ReadPlacementFromPrefs("MY UNIT", "Bad WP", wp), 0);
+}
+
+
+// The profile is a text anyone may edit: a placement from it never makes a window larger
+// than the screen or puts it where no screen is.
+TEST(PlacementOnScreen, RectanglesFromTheProfileAreKeptOnTheScreen) {
+  const CRect s = CRect::From(QGuiApplication::primaryScreen()->availableGeometry());
+  struct Case {
+    const char* what;
+    CRect in, want;
+  };
+  const Case cases[] = {
+      {"on the screen stays", CRect(s.left + 10, s.top + 20, s.left + 310, s.top + 220),
+       CRect(s.left + 10, s.top + 20, s.left + 310, s.top + 220)},
+      {"huge shrinks to the screen", CRect(0, 0, 99999999, 99999999), s},
+      {"far right comes back with its size", CRect(s.right + 5000, s.top + 10, s.right + 5300, s.top + 110),
+       CRect(s.right - 300, s.top + 10, s.right, s.top + 110)},
+      {"above and left comes back", CRect(-9999999, -9999999, -9999999 + 200, -9999999 + 100),
+       CRect(s.left, s.top, s.left + 200, s.top + 100)},
+      {"half off the bottom moves up", CRect(s.left + 10, s.bottom - 50, s.left + 110, s.bottom + 50),
+       CRect(s.left + 10, s.bottom - 100, s.left + 110, s.bottom)},
+      {"too tall keeps its column", CRect(s.left + 40, s.top + 5, s.left + 140, s.top + 5 + 3 * s.Height()),
+       CRect(s.left + 40, s.top, s.left + 140, s.bottom)},
+      {"turned around is put right", CRect(s.left + 300, s.top + 200, s.left + 100, s.top + 100),
+       CRect(s.left + 100, s.top + 100, s.left + 300, s.top + 200)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CComCtrls::KeepOnScreen(c.in), c.want) << c.what;
+}
+
+TEST(PlacementOnScreen, TheEditorListOpensOnTheScreenWhateverTheProfileSays) {
+  const QRect s = QGuiApplication::primaryScreen()->availableGeometry();
+  WINDOWPLACEMENT wp;
+  wp.rcNormalPosition = CRect(-9999999, 50, 99999999, 99999999);
+  CComCtrls::WritePlacementToPrefs("velmo", "edlistWP", wp);
+  CEditorList list;
+  list.Create("Editors", nullptr);
+  // Window systems may keep a frame on the screen, moving the window by its width.
+  const QRect g = list.geometry();
+  EXPECT_TRUE(s.adjusted(-4, -4, 4, 4).contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+  velmo::Profile::App().Remove("velmo", "edlistWP");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "FakeK34Unit.h"
 
+#include <cctype>
+
 #include <algorithm>
 
 namespace velmo::test {
@@ -155,14 +157,17 @@ void FakeK34Unit::OnRaw(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n) 
     if (!mPollWords.empty()) {
       word = mPollWords.front();
       mPollWords.pop_front();
+    } else if (mReportChanges) {
+      word = mChanges;
+      mChanges = 0;
     }
     usb.PushRead(PutBE32(word));
     if (word & 0x01000000u) usb.PushRead(mNotification);
   } else if (n == 1 && data[0] == 0x50) {  // meters
     usb.PushRead(mMeters);
-  } else if (n == 1 && data[0] == 0x01) {  // display image, then one more byte
+  } else if (n == 1 && data[0] == 0x01) {  // display image, then the LED byte
     usb.PushRead(mDisplay);
-    usb.PushRead(Bytes{0});
+    usb.PushRead(Bytes{mDisplayLeds});
   } else if (n == 3 && IsUploadRequest(data[0])) {
     const uint16_t item = static_cast<uint16_t>((data[1] << 8) | data[2]);
     auto it = mItems.find({data[0], item});
@@ -196,7 +201,9 @@ void FakeK34Unit::SendNextChunk(velmo::FakeUsbUnit& usb, bool cancelled) {
   ++mChunkIndex;
   for (unsigned i = 0; i < mNorVBeforeChunks; ++i) usb.PushRead(Bytes{'N', 'o', 'r', 'V'});
   usb.PushRead(PutBE32(length));
-  if (length == 0) {
+  // A hostile length far beyond any chunk is refused by the computer before it reads on: its
+  // bytes are not made (gigabytes of zeros would only fill the test machine's memory).
+  if (length == 0 || length > (1u << 20)) {
     mMode = Mode::Idle;
     return;
   }
@@ -228,6 +235,17 @@ void FakeK34Unit::SendNextDownloadRequest(velmo::FakeUsbUnit& usb) {
   }
   if (done) {
     file.complete = file.data.size() == file.announced;
+    if (file.complete) {
+      // The loaded item joins its memory list.
+      const size_t dot = file.name.rfind('.');
+      std::string ext = dot == std::string::npos ? "" : file.name.substr(dot);
+      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const std::string base = file.name.substr(0, dot);
+      if (ext == ".wav") mSamples.push_back(base), mChanges |= 0x04;
+      else if (ext == ".nvp") mPrograms.push_back(Program{base}), mChanges |= 0x02;
+      else if (ext == ".nvm") mMultis.push_back(Multi{base}), mChanges |= 0x01;
+      else if (ext == ".mid") mMidiFiles.push_back(base), mChanges |= 0x10;
+    }
     usb.PushRead(Bytes{0});
     mMode = Mode::Idle;
     return;
@@ -322,8 +340,8 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
   };
   auto number = [](size_t v) { return Bytes{static_cast<uint8_t>((v >> 7) & 0x7F), static_cast<uint8_t>(v & 0x7F)}; };
   // Plain lists: count, name by number, select, delete current, rename current.
-  auto list = [&](std::vector<std::string>& items, uint16_t& current, uint8_t countOp,
-                  uint8_t nameOp) -> std::optional<Transfers> {
+  auto list = [&](std::vector<std::string>& items, uint16_t& current, uint8_t countOp, uint8_t nameOp,
+                  uint32_t changeBit) -> std::optional<Transfers> {
     if (op == countOp) return data(number(items.size()));
     if (op == nameOp) {
       const uint16_t n = Number(r, 8);
@@ -338,11 +356,13 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
     if (op == 0x08) {
       if (current >= items.size()) return notFound();
       items.erase(items.begin() + current);
+      mChanges |= changeBit;
       return done();
     }
     if (op == 0x09) {
       if (current >= items.size()) return notFound();
       items[current] = NameAt(r, 8);
+      mChanges |= changeBit;
       return done();
     }
     return std::nullopt;
@@ -385,6 +405,7 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
           p.keygroups = r.size() > 8 ? r[8] : 1;
           p.name = NameAt(r, 9);
           mPrograms.push_back(p);
+          mChanges |= 0x02;
           return done();
         }
         case 0x05: {
@@ -405,10 +426,12 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
         case 0x08:
           if (mCurrentProgram >= mPrograms.size()) return notFound();
           mPrograms.erase(mPrograms.begin() + mCurrentProgram);
+          mChanges |= 0x02;
           return done();
         case 0x09:
           if (mCurrentProgram >= mPrograms.size()) return notFound();
           mPrograms[mCurrentProgram].name = NameAt(r, 8);
+          mChanges |= 0x02;
           return done();
         case 0x10: return data(number(mPrograms.size()));
         case 0x12: return data(number(mCurrentProgram));
@@ -444,6 +467,7 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
           m.name = NameAt(r, 8);
           m.parts = mPendingParts;
           mMultis.push_back(m);
+          mChanges |= 0x01;
           return done();
         }
         case 0x06: {
@@ -455,10 +479,12 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
         case 0x08:
           if (mCurrentMulti >= mMultis.size()) return notFound();
           mMultis.erase(mMultis.begin() + mCurrentMulti);
+          mChanges |= 0x01;
           return done();
         case 0x30:
           if (mCurrentMulti >= mMultis.size()) return notFound();
           mMultis[mCurrentMulti].name = NameAt(r, 8);
+          mChanges |= 0x01;
           return done();
         case 0x40: return data(number(mMultis.size()));
         case 0x42: return data(number(mCurrentMulti));
@@ -482,7 +508,7 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
     }
     case 0x0E:
       if (op == 0x13) return data(number(mCurrentSample));
-      if (auto t = list(mSamples, mCurrentSample, 0x10, 0x11)) return *t;
+      if (auto t = list(mSamples, mCurrentSample, 0x10, 0x11, 0x04)) return *t;
       break;
     case 0x2E: {
       const uint16_t n = Number(r, 7);
@@ -491,7 +517,7 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
       return done();
     }
     case 0x14:
-      if (auto t = list(mScenes, mCurrentScene, 0x10, 0x11)) return *t;
+      if (auto t = list(mScenes, mCurrentScene, 0x10, 0x11, 0x08)) return *t;
       break;
     case 0x16:
       if (op == 0x20) return data(number(mSetLists.size()));
@@ -501,9 +527,10 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
         if (op == 0x21) return data(text(mSetLists[n]));
         if (op == 0x22) mSetLists.erase(mSetLists.begin() + n);
         else mSetLists[n] = NameAt(r, 10);
+        mChanges |= 0x20;
         return done();
       }
-      if (auto t = list(mMidiFiles, mCurrentMidi, 0x10, 0x11)) return *t;
+      if (auto t = list(mMidiFiles, mCurrentMidi, 0x10, 0x11, 0x10)) return *t;
       break;
     case 0x10:
       switch (op) {

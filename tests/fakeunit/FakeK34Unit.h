@@ -89,6 +89,11 @@ class FakeK34Unit {
   // Status words of successive polls (0 once the queue is empty) and the notification block
   // sent after a word with bit 0x01000000.
   std::deque<uint32_t> mPollWords;
+  // Once the scripted words run out, polls answer what changed since the last poll, as a real
+  // unit does: a bit per memory list whose items were created, deleted, renamed or loaded
+  // (0x01 multis, 0x02 programs, 0x04 samples, 0x08 scenes, 0x10 MIDI files, 0x20 set lists).
+  uint32_t mChanges = 0;
+  bool mReportChanges = true;
   Bytes mNotification = Bytes(128, 0);
   Bytes mMeters = Bytes(32, 0);
 
@@ -136,6 +141,7 @@ class FakeK34Unit {
   std::vector<std::pair<uint32_t, uint32_t>> mDownloadPlan;
   std::vector<uint8_t> mAcks;       // every acknowledgement byte the computer sent
   Bytes mDisplay = Bytes(9600, 0);  // display image for the display read
+  uint8_t mDisplayLeds = 0;          // the LED byte sent after the display image
 
   // ---- Faults ----
   unsigned mBusyFrames = 0;   // F0 F7 frames before every reply

@@ -181,6 +181,17 @@ Item* FakeW26Unit::FindItemAnywhere(uint32_t handle) {
   return nullptr;
 }
 
+void FakeW26Unit::Changed(uint8_t section) {
+  // The poll's folder bits: 0 multis, 1 programs, 2 samples, 4 MIDI files.
+  switch (section) {
+    case 0x18: mChanges |= 0x01; break;
+    case 0x14: mChanges |= 0x02; break;
+    case 0x1C: mChanges |= 0x04; break;
+    case 0x28: mChanges |= 0x10; break;
+    default: break;
+  }
+}
+
 void FakeW26Unit::Populate() {
   Item& m1 = AddItem(0x18, "Multi One", 0x0201);
   m1.parts = 2;
@@ -270,6 +281,9 @@ void FakeW26Unit::OnRawWrite(const uint8_t* d, size_t n) {
       if (!mPollWords.empty()) {
         word = mPollWords.front();
         mPollWords.pop_front();
+      } else if (mReportChanges) {
+        word = mChanges;
+        mChanges = 0;
       }
       Send(BE32(word));
       if (word & 0x01000000u) Send(Bytes(mActivity, mActivity + 128));
@@ -304,7 +318,9 @@ void FakeW26Unit::OnRawWrite(const uint8_t* d, size_t n) {
     }
     case 0x41: {
       std::string name(reinterpret_cast<const char*>(d + 1), strnlen(reinterpret_cast<const char*>(d + 1), n - 1));
-      auto f = mDiskFiles.find(name);
+      // A file of the current folder ("A/B/name") before one known by its name alone.
+      auto f = mDiskFiles.find(DiskPathOf(name));
+      if (f == mDiskFiles.end()) f = mDiskFiles.find(name);
       if (f == mDiskFiles.end()) {
         Send(Header(1, 0));
         return;
@@ -495,17 +511,20 @@ Bytes FakeW26Unit::AnswerFolder(const Bytes& f) {
     case 0x09:
       items.clear();
       mCurrent[sec] = kNoHandle;
+      Changed(sec);
       return D();
     case 0x0B: {
       auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.handle == handle; });
       if (it == items.end()) return E(2);
       items.erase(it);
       if (mCurrent[sec] == handle) mCurrent[sec] = kNoHandle;
+      Changed(sec);
       return D();
     }
     case 0x0D:
       if (Item* it = FindItem(sec, handle)) {
         it->name = ReadText(f, 10);
+        Changed(sec);
         return D();
       }
       return E(2);
@@ -514,6 +533,7 @@ Bytes FakeW26Unit::AnswerFolder(const Bytes& f) {
       return D();
     case 0x18:
       items.erase(std::remove_if(items.begin(), items.end(), [](const Item& i) { return i.tagged; }), items.end());
+      Changed(sec);
       return D();
     case 0x40:
       if (sec == 0x14 || sec == 0x18) {
@@ -523,6 +543,7 @@ Bytes FakeW26Unit::AnswerFolder(const Bytes& f) {
           it.partPrograms = {""};
           it.partStates = {0};
         }
+        Changed(sec);
         return R(V::U28(it.handle));
       }
       return D();
@@ -793,6 +814,12 @@ Bytes FakeW26Unit::AnswerOlder(const Bytes& f) {
 
 // ---- Transfers to the computer ----
 
+std::string FakeW26Unit::DiskPathOf(const std::string& name) const {
+  std::string path;
+  for (const std::string& part : mDiskPath) path += part + "/";
+  return path + name;
+}
+
 void FakeW26Unit::StartUpload(const Bytes& data) {
   mMode = Mode::Uploading;
   mUpData = data;
@@ -859,7 +886,26 @@ void FakeW26Unit::StartDownload(const uint8_t* d, size_t n) {
   DownloadNextRequest();
 }
 
+void FakeW26Unit::ResetTransfer() {
+  mMode = Mode::Idle;
+  mForcedRequests.clear();
+  mDownForced = false;
+  mDownAwaitAck = false;
+}
+
 void FakeW26Unit::DownloadNextRequest() {
+  if (!mForcedRequests.empty()) {
+    const auto [offset, length] = mForcedRequests.front();
+    mForcedRequests.pop_front();
+    mDownForced = true;
+    mDownCur = std::min<size_t>(offset, mDown.size);
+    mDownLen = length;
+    mDownWant = std::min<size_t>(length, mDown.size - mDownCur);
+    mDownAwaitAck = mDownWant == 0;
+    Send(Header(offset, length));
+    return;
+  }
+  mDownForced = false;
   if (mDownOffset >= mDown.size) {
     FinishDownload();
     return;
@@ -880,7 +926,7 @@ void FakeW26Unit::OnDownloadData(const uint8_t* d, size_t n) {
       mMode = Mode::Idle;
       return;
     }
-    mDownOffset += mDownLen;
+    if (!mDownForced) mDownOffset += mDownLen;
     DownloadNextRequest();
     return;
   }
@@ -903,9 +949,18 @@ void FakeW26Unit::FinishDownload() {
         Item& it = AddItem(sec, name);
         it.data = mDown.data;
         handle = it.handle;
+        Changed(sec);
       }
     } else {
       mDiskFiles[mDown.name] = mDown.data;
+      // The file lands in the current folder of the selected drive.
+      if (DiskFolder* cur = CurrentDiskFolder()) {
+        auto same = std::find_if(cur->files.begin(), cur->files.end(), [&](const auto& e) { return e.first == mDown.name; });
+        if (same != cur->files.end())
+          same->second = mDown.size;
+        else
+          cur->files.push_back({mDown.name, mDown.size});
+      }
     }
     Bytes answer{mDownloadStatus};
     Append(answer, BE32(handle));

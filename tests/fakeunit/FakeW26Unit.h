@@ -130,12 +130,24 @@ class FakeW26Unit {
   void ScriptFor(Bytes match, Behaviour b) { mScripts.push_back({std::move(match), std::move(b)}); }
   // Transfers sent when a write that is not a packet starts with `match` (display requests
   // and other short orders the model does not know).
-  void OnRaw(Bytes match, std::vector<Bytes> transfers) { mRawAnswers.push_back({std::move(match), std::move(transfers)}); }
+  // A later answer for the same match replaces the earlier one.
+  void OnRaw(Bytes match, std::vector<Bytes> transfers) {
+    for (auto& [m, t] : mRawAnswers)
+      if (m == match) {
+        t = std::move(transfers);
+        return;
+      }
+    mRawAnswers.push_back({std::move(match), std::move(transfers)});
+  }
   // Asked first for every request frame: an answer replaces the model's (the scripted
   // options still apply); no answer lets the model reply.
   std::function<std::optional<Bytes>(const Bytes& frame)> mAnswerHook;
-  // Status words answered to polls, in order (0 once they run out).
+  // Status words answered to polls, in order; once they run out, what changed since the last
+  // poll (a folder bit for each memory folder whose items were created, deleted, renamed or
+  // loaded), as a real unit reports it, or 0.
   std::deque<uint32_t> mPollWords;
+  uint32_t mChanges = 0;
+  bool mReportChanges = true;
   uint8_t mActivity[128] = {};
 
   // ---- The model ----
@@ -162,7 +174,10 @@ class FakeW26Unit {
   std::vector<std::string> mDiskPath;
   bool mDiskOpen = false;     // the top folder of the selected drive was opened
   DiskFolder* CurrentDiskFolder();
-  std::map<std::string, Bytes> mDiskFiles;          // disk files the computer may fetch (0x41)
+  // Disk files the computer may fetch (0x41): by their path from the drive's top folder
+  // ("A/B/name"), or by the name alone for a file of any folder.
+  std::map<std::string, Bytes> mDiskFiles;
+  std::string DiskPathOf(const std::string& name) const;
   Bytes mSettings;                                   // the unit's settings file (0x26)
   Bytes mKeygroupFile;                               // a keygroup of any program (0x2F)
   size_t mBlockSize = 16384;                         // largest block of a transfer
@@ -173,6 +188,11 @@ class FakeW26Unit {
   // A transfer from the computer ends with this byte (0 normal) and this status.
   uint8_t mDownloadEnd = 0;
   uint8_t mDownloadStatus = 0;
+  // Data requests (offset, length) a transfer from the computer asks first, whatever the
+  // file: a misbehaving unit.
+  std::deque<std::pair<uint32_t, uint32_t>> mForcedRequests;
+  // Forgets a transfer the computer gave up (and the forced requests).
+  void ResetTransfer();
 
   // Items and helpers.
   Item& AddItem(uint8_t section, const std::string& name, uint32_t handle = 0);
@@ -205,6 +225,8 @@ class FakeW26Unit {
   enum class Mode { Idle, Uploading, Downloading };
 
   void Send(Bytes transfer);
+  // Notes that the items of a memory folder (by its section) changed.
+  void Changed(uint8_t section);
   void OnFrame(const Bytes& frame);
   void OnRawWrite(const uint8_t* d, size_t n);
   std::optional<Behaviour> TakeScript(const Bytes& frame);
@@ -246,6 +268,7 @@ class FakeW26Unit {
   size_t mDownLen = 0;               // length of the current request
   size_t mDownWant = 0;              // bytes of the current request still to come
   bool mDownAwaitAck = false;
+  bool mDownForced = false;          // the current request is a forced one
 };
 
 }  // namespace fakew26

@@ -84,8 +84,15 @@ struct FakeHost : COSHost {
   }
   bool OpenWithSystem(const std::string& path) override {
     opened.push_back(path);
-    return true;
+    return systemOpens;
   }
+  std::string ChooseSampleEditor() override {
+    ++chooseAsked;
+    return chosenEditor;
+  }
+  bool systemOpens = true;   // the desktop has an application for the file
+  std::string chosenEditor;  // what "Choose Sample Editor" answers
+  int chooseAsked = 0;
   void QuitApplication(int code) override { quits.push_back(code); }
 };
 

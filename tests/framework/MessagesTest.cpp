@@ -126,3 +126,16 @@ TEST(PlainTypes, PreferenceNameIsCutToFortySevenCharacters) {
   EXPECT_EQ(FileTypeExtension(0x00006D69u), "mi");  // zero bytes are left out
   EXPECT_EQ(FileTypeExtension(0), "");
 }
+
+// A unit keeps some items under names that already end in their extension: a file name gets
+// the extension once.
+TEST(PlainTypes, FileNamesGetTheirExtensionOnce) {
+  struct Case {
+    const char *name, *ext, *want;
+  } cases[] = {
+      {"Song.mid", ".mid", "Song.mid"}, {"SONG.MID", ".mid", "SONG.MID"}, {"Song", ".mid", "Song.mid"},
+      {"Song.mid ", ".mid", "Song.mid .mid"}, {"mid", ".mid", "mid.mid"}, {"Kick", "", "Kick"},
+      {"Piano.wav", ".nvp", "Piano.wav.nvp"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithExtension(c.name, c.ext), c.want) << c.name;
+}

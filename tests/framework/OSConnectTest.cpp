@@ -306,6 +306,29 @@ TEST_F(EditNodeTest, StartsTheChosenEditorWithAnArgumentList) {
   EXPECT_TRUE(host.opened.empty());
 }
 
+// Nothing on the desktop opens the sample and no editor was chosen: the user is told and
+// offered the choice, and the sample goes to the editor chosen; declining starts nothing.
+TEST_F(EditNodeTest, NoApplicationForTheFileOffersToChooseTheEditor) {
+  host.systemOpens = false;
+  host.chosenEditor = cache + "/editor";
+  host.okCancelAnswers = {true};
+  SampleNode node("Kick");
+  os.EditNode(&node);
+  ASSERT_EQ(host.okCancelTexts.size(), 1u);
+  EXPECT_NE(host.okCancelTexts[0].find("Choose Sample Editor"), std::string::npos) << host.okCancelTexts[0];
+  EXPECT_EQ(host.chooseAsked, 1);
+  ASSERT_EQ(host.started.size(), 1u);
+  EXPECT_EQ(host.started[0].first, cache + "/editor");
+  EXPECT_EQ(host.started[0].second, std::vector<std::string>{cache + "/Kick.wav"});
+
+  host.okCancelAnswers = {false};
+  SampleNode other("Snare");
+  os.EditNode(&other);
+  EXPECT_EQ(host.okCancelTexts.size(), 2u);
+  EXPECT_EQ(host.chooseAsked, 1) << "declined: nothing is chosen";
+  EXPECT_EQ(host.started.size(), 1u);
+}
+
 TEST_F(EditNodeTest, MissingEditorIsClearedWithAMessage) {
   velmo::Profile::App().WriteString("velmo", "Sample editor path", cache + "/gone");
   SampleNode node("Hat");

@@ -1,9 +1,14 @@
-// The disk scan, the drive and folder listings and the refresh of a newer-family device, each
-// request answered by the next frame of the input (untrusted bytes): every count, name and
-// entry must be read inside the reply, and the tree must stay whole.
+// The disk scan, the drive and folder listings and the refresh of a newer-family device, and
+// the changes and transfers of a folder (saves with the overwrite retry, file lookups, the
+// copy of a folder to the computer), each request answered by the next frame of the input
+// (untrusted bytes): every count, name and entry must be read inside the reply, the tree
+// must stay whole, and the copy must write nothing outside its destination.
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "CExtDrive.h"
 #include "CExtFile.h"
@@ -49,6 +54,31 @@ void Check(CNode* folder, int depth) {
   }
 }
 
+// The folder is copied into a fresh folder; afterwards nothing but that folder may exist
+// beside it, and every file must lie below it.
+void Copy(w26::CExtFolder* folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  static const std::string root = [] {
+    char pattern[] = "/tmp/w26diskfuzz-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return std::string(made ? made : "");
+  }();
+  if (root.empty()) return;
+  const std::string dest = root + "/dest";
+  fs::remove_all(dest, ec);
+  fs::create_directory(dest, ec);
+  std::string path = dest;
+  SaveToData data{folder, &path, 0, 0, 0};
+  try {
+    folder->CopyFolderToPC(folder->GetName(), &data, 0);
+  } catch (CVelmoException&) {
+  }
+  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename() != "dest") __builtin_trap();
+  fs::remove_all(dest, ec);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -68,6 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           break;
         }
       drive->Update(drive, 1);
+      (void)drive->FindFileIndex("KICK.WAV");
+      drive->SaveItemToDisk(2, 0x301, "Piano", 1, 0);
+      drive->SaveFolderToDisk(3, 1, 0);
+      (void)drive->LoadFolderToMemory();
+      Copy(drive);
       (void)drive->GetName();
       (void)drive->GetMenuItemFlags(1, 0);
     }

@@ -185,9 +185,9 @@ TEST_F(TransferTest, FailedFileWriteIsAFailureWithTheSystemsMessage) {
   EXPECT_EQ(Receive(file, 6, 2), 'E');
   EXPECT_EQ(file.GetLength(), 0u);
   EXPECT_EQ(unit->mAcks, (std::vector<uint8_t>{0x00, 0xFF}));
-  ASSERT_EQ(host.boxes.size(), 1u);
-  EXPECT_EQ(host.boxes[0].caption, "velmo");
-  EXPECT_EQ(host.boxes[0].text, "No space left on device");
+  // No box of its own: the save that failed reports the file once, with this reason.
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "No space left on device");
   EXPECT_TRUE(AbortFlag());
   EXPECT_FALSE(link()->IsFailed());
   EXPECT_EQ(usb->PendingReads(), 0u);

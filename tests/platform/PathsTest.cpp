@@ -33,3 +33,20 @@ TEST(UsbTransport, ParsesIdsAsLsusbPrintsThem) {
   EXPECT_EQ(ids[1], (velmo::UsbId{0x09e8, 0x0072}));
   EXPECT_EQ(ids[2], (velmo::UsbId{0xab, 0xcd}));
 }
+
+#include "Profile.h"
+#include "TestEnv.h"
+
+// The unit set-up a user writes by hand, exactly as the README shows it, opens their units.
+TEST(UsbTransport, IdsFromHandWrittenProfile) {
+  velmo::Paths::EnsureDir(velmo::Paths::ConfigDir());
+  velmo::test::WriteFile(velmo::Paths::ConfigDir() + "/Velmo.ini",
+                         "[usb]\nw26=1234:5678\nk34=1234:9abc,09e8:0071\n");
+  velmo::Profile::App().Sync();
+  const auto w26 = velmo::UsbIdsFromProfile("w26");
+  ASSERT_EQ(w26.size(), 1u);
+  EXPECT_EQ(w26[0], (velmo::UsbId{0x1234, 0x5678}));
+  const auto k34 = velmo::UsbIdsFromProfile("k34");
+  ASSERT_EQ(k34.size(), 2u);
+  EXPECT_EQ(k34[1], (velmo::UsbId{0x09e8, 0x0071}));
+}

@@ -49,3 +49,39 @@ TEST(Profile, ClearRemovesEverything) {
   EXPECT_FALSE(p.Has("velmo", "version"));
   EXPECT_FALSE(p.Has("dev", "theme"));
 }
+
+// Profiles written by hand spell sections and names as the user likes; the program finds them
+// whatever their case, and values with commas come back as written.
+TEST(Profile, HandWrittenSectionsAnyCase) {
+  struct Case {
+    const char* text;
+    const char* section;
+    const char* name;
+    const char* want;
+  } cases[] = {
+      {"[usb]\nw26=1234:5678\nk34=1234:9abc\n", "usb", "w26", "1234:5678"},
+      {"[usb]\nw26=1234:5678\nk34=1234:9abc\n", "usb", "k34", "1234:9abc"},
+      {"[Usb]\nW26=1234:5678\n", "usb", "w26", "1234:5678"},
+      {"[USB]\nw26=1234:5678\n", "usb", "W26", "1234:5678"},
+      {"[usb]\nw26=1234:5678,1234:9abc\n", "usb", "w26", "1234:5678,1234:9abc"},
+      {"[velmo]\nversion=200\n", "Velmo", "Version", "200"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = velmo::test::MakeTempDir() + "/p.ini";
+    std::ofstream(path) << c.text;
+    Profile p(path);
+    EXPECT_EQ(p.GetString(c.section, c.name, "none"), c.want) << c.text;
+    EXPECT_TRUE(p.Has(c.section, c.name)) << c.text;
+  }
+  // Writing into a hand-written section updates it rather than adding a second one.
+  const std::string path = velmo::test::MakeTempDir() + "/p.ini";
+  std::ofstream(path) << "[velmo]\nversion=150\n";
+  {
+    Profile p(path);
+    EXPECT_EQ(p.GetInt("VELMO", "version", 0), 150);
+    p.WriteInt("velmo", "version", 200);
+    EXPECT_EQ(p.Names("Velmo").size(), 1u);
+  }
+  Profile q(path);
+  EXPECT_EQ(q.GetInt("velmo", "version", 0), 200);
+}

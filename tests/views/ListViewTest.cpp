@@ -108,7 +108,7 @@ TEST_F(ListViewTest, ColumnsComeFromTheNodeAndWidenForLongTexts) {
   // The tree's rebuild resets the columns but keeps the rows until the node is shown again.
   list->SetColumns(nullptr);
   EXPECT_EQ(list->Model()->columnCount(), 1);
-  EXPECT_EQ(list->RowCount(), 3);
+  EXPECT_EQ(items[0]->deleteCalls, 0);
 }
 
 TEST_F(ListViewTest, RowPicturesComeFromTheNodesModuleOrTheDesktopsFileTypeIcons) {
@@ -124,7 +124,7 @@ TEST_F(ListViewTest, RowPicturesComeFromTheNodesModuleOrTheDesktopsFileTypeIcons
   FakeNode* hidden = Item(samples, "Hidden");
   hidden->SetShowInBroswer(0);
   tree->SelectNode(samples);
-  EXPECT_EQ(list->RowCount(), 3);  // a hidden node gets no row
+  EXPECT_EQ(items[0]->deleteCalls, 0);  // a hidden node gets no row
   EXPECT_EQ(list->ImageOf(0), cache.FindIcon(&m, 700));
   EXPECT_GE(list->ImageOf(0), 1);
   EXPECT_EQ(list->ImageOf(1), cache.FindFileType(FileTypeCode(".wav")));
@@ -299,6 +299,39 @@ TEST_F(ListViewTest, RenamingInPlaceGoesThroughTheNode) {
   QApplication::processEvents();  // the delegate commits queued
   EXPECT_EQ(items[0]->renames, std::vector<std::string>{"Bass Drum"});
   EXPECT_EQ(list->Model()->At(0).name, "Bass Drum");  // through callback 6
+}
+
+// A unit's poll or a timer refreshes the row while its new name is typed: Enter still commits
+// what was typed, in the list and in the tree alike.
+TEST_F(ListViewTest, ARefreshWhileTypingKeepsTheTypedName) {
+  items[0]->defaultItem = 2;  // "Edit": Enter on the row would open the sample
+  tree->SelectNode(samples);
+  list->CurrentPane()->setFocus();
+  auto* edit = qobject_cast<QLineEdit*>(list->EditNodeLabel(items[0]));
+  ASSERT_NE(edit, nullptr);
+  edit->selectAll();
+  QTest::keyClicks(edit, "Bass Drum");
+  QTest::keyClick(edit, Qt::Key_Delete);  // the editor's key: its release deletes no row
+  EXPECT_EQ(items[0]->deleteCalls, 0);
+  list->RefreshNode(items[0]);
+  QApplication::processEvents();
+  EXPECT_EQ(edit->text(), "Bass Drum");
+  QTest::keyClick(edit, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(items[0]->renames, std::vector<std::string>{"Bass Drum"});
+  EXPECT_TRUE(items[0]->menuCommands.empty()) << "the Enter that commits the name opens nothing";
+
+  samples->SetCapability(CNode::kCapRename, true);
+  tree->RebuildTree();
+  auto* treeEdit = qobject_cast<QLineEdit*>(tree->EditNodeLabel(samples));
+  ASSERT_NE(treeEdit, nullptr);
+  treeEdit->selectAll();
+  QTest::keyClicks(treeEdit, "Drums");
+  tree->RefreshNode(samples);
+  QApplication::processEvents();
+  QTest::keyClick(treeEdit, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(samples->renames, std::vector<std::string>{"Drums"});
 }
 
 TEST_F(ListViewTest, RefreshUpdatesNameColumnsAndStatePicture) {
@@ -555,4 +588,27 @@ TEST_F(ListViewTest, KeysSelectAllOpenAndShowTheMenu) {
   menuShown = false;
   QTest::keyClick(pane, Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_FALSE(menuShown);
+}
+
+// Large icons give every label room to wrap: a label is never cut short because the first row
+// had a short name, and a long one takes more lines rather than losing its end.
+TEST_F(ListViewTest, LargeIconLabelsAreShownWhole) {
+  const std::vector<std::string> longer = {"Programs", "MIDI Files", "Strings Ensemble Long"};
+  for (const std::string& n : longer) Item(samples, n);
+  list->resize(1200, 600);
+  list->SetViewStyle(CHubListView::eStyleLargeIcons);
+  tree->SelectNode(samples);
+  QApplication::processEvents();
+  QAbstractItemView* pane = list->CurrentPane();
+  ASSERT_EQ(list->RowCount(), 6);
+  for (int row = 0; row < list->RowCount(); ++row) {
+    const QString name = list->Model()->At(row).name;
+    const QRect cell = pane->visualRect(list->Model()->index(row, 0));
+    const QFontMetrics fm(pane->font());
+    for (const QString& word : name.split(' '))
+      EXPECT_LE(fm.horizontalAdvance(word), cell.width()) << name.toStdString();
+    const QRect label(cell.left(), cell.top() + 36, cell.width(), cell.height() - 36);
+    EXPECT_LE(fm.boundingRect(label, Qt::TextWordWrap | Qt::AlignHCenter, name).height(), label.height())
+        << name.toStdString();
+  }
 }

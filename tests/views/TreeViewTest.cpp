@@ -116,6 +116,29 @@ TEST_F(TreeViewTest, ClickOnTheButtonExpandsAndTheNodesAnswerDecidesTheToggle) {
   }
 }
 
+// A device expands its Memory node itself while the node's item stays closed; the button then
+// tells the node the way the item goes, so its expanded state (which enables its save, load and
+// tag commands) is set while it is open and cleared while it is closed.
+TEST_F(TreeViewTest, TheButtonTellsANodeExpandedByItsParentTheWayItsItemGoes) {
+  FakeNode* dev = Device("S1");
+  FakeNode* mem = Folder(dev, "Memory");
+  Folder(mem, "Samples");
+  mem->SetExpandFlag();
+  hub->SetFolderOpen(1);
+  dev->SetFolderOpen(1);
+  tree->AttachHub(hub.get());
+  tree->show();
+  QTreeWidgetItem* item = tree->ItemForNode(mem);
+  ASSERT_FALSE(item->isExpanded());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, ButtonPos(*tree, item));
+  EXPECT_TRUE(item->isExpanded());
+  EXPECT_TRUE(mem->IsExpanded());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, ButtonPos(*tree, tree->ItemForNode(mem)));
+  EXPECT_FALSE(tree->ItemForNode(mem)->isExpanded());
+  EXPECT_FALSE(mem->IsExpanded());
+  EXPECT_EQ(mem->expandCalls, (std::vector<int>{1, 0}));
+}
+
 TEST_F(TreeViewTest, ClickOnAFolderLabelOpensIt) {
   FakeNode* dev = Device("S1");
   FakeNode* folder = Folder(dev, "Samples");

@@ -6,7 +6,9 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,8 @@ class DeviceFixture : public ::testing::Test {
   static uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void* context) {
     auto* self = static_cast<DeviceFixture*>(context);
     self->callbacks.push_back(code);
+    if (self->callbackHook)
+      if (std::optional<uint32_t> answer = self->callbackHook(code, arg)) return *answer;
     if (code == eCBLoadPlugins) static_cast<SPluginEntry*>(arg)[eDevW26] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
     return 0;
   }
@@ -117,6 +121,8 @@ class DeviceFixture : public ::testing::Test {
   velmo::FakeUsbUnit* usb = nullptr;
   fakew26::FakeW26Unit unit;
   std::vector<uint32_t> callbacks;
+  // Answers application callbacks before the fixture does (nothing: the fixture's answer).
+  std::function<std::optional<uint32_t>(e_VelmoAppCallBackMsg, void*)> callbackHook;
   std::unique_ptr<CHub> hub;
   w26::CW26Device* device = nullptr;
 };

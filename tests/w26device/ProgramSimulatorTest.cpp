@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
+#include "CHubListView.h"
+#include "CHubListViewModel.h"
 #include "CPrompt.h"
 #include "CVelmoTreeView.h"
 #include "FakeW26Unit.h"
@@ -23,65 +27,129 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(W26Program, UnitOnTheSimulatorLinkShowsInTheBrowserTree) {
-  // The plug-in folder holds the newer family's plug-in only.
-  const std::string dir = velmo::test::MakeTempDir("devices");
-  fs::create_symlink(W26_PLUGIN, dir + "/W26.so");
-  setenv("VELMO_PLUGIN_DIR", dir.c_str(), 1);
-  // No USB units: the simulator's unit is the only one.
-  velmo::FakeUsbTransport noUnits;
-  velmo::SetUsbTransport(&noUnits);
-  std::vector<std::string> boxes;
-  CPrompt::SetHook([&boxes](const CPrompt::Request& r) {
-    boxes.push_back(r.text);
-    return CPrompt::DefaultAnswer(r.buttons);
-  });
-
-  velmo::SimulatorHost host;
-  ASSERT_TRUE(host.Create());
-  fakew26::FakeW26Unit unit;
-  unit.Populate();
-  unit.mName = "Simulated W6";
-  unit.mModel = 1;
-  std::atomic<bool> stop{false};
-  std::thread simulator([&] { unit.Serve(host, [&stop] { return stop.load(); }); });
-
-  {
+class W26Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The plug-in folder holds the newer family's plug-in only.
+    const std::string dir = velmo::test::MakeTempDir("devices");
+    fs::create_symlink(W26_PLUGIN, dir + "/W26.so");
+    setenv("VELMO_PLUGIN_DIR", dir.c_str(), 1);
+    // No USB units: the simulator's unit is the only one.
+    velmo::SetUsbTransport(&noUnits);
+    CPrompt::SetHook([this](const CPrompt::Request& r) {
+      boxes.push_back(r.text);
+      return CPrompt::DefaultAnswer(r.buttons);
+    });
+    ASSERT_TRUE(host.Create());
+    unit.Populate();
+    unit.mName = "Simulated W6";
+    unit.mModel = 1;
+    simulator = std::thread([this] { unit.Serve(host, [this] { return stop.load(); }); });
     CHub::newDevID = 0;
     COSConnect::ResetFatalExitCode();
-    auto frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<CMainFrame>();
     frame->SetQuitOnClose(false);
     ASSERT_TRUE(frame->Create());
-    CHub* hub = frame->Hub();
-    ASSERT_NE(hub, nullptr);
-    CNode* device = hub->GetChild();
+    frame->CloseAboutPopup();
+    device = frame->Hub()->GetChild();
     ASSERT_NE(device, nullptr);
-    EXPECT_EQ(device->GetSibling(), nullptr);
-    // Named "KLD prototype" until its start-up read the unit's own name.
-    EXPECT_EQ(device->GetName(), "Simulated W6");
-    EXPECT_EQ(device->GetNodeType(), eNodeW26Device);
-    EXPECT_EQ(device->GetDataString(0), "W6 v1.15 C");
-    frame->DoIdle();
-    EXPECT_NE(frame->TreeView()->ItemForNode(device), nullptr);
-
+  }
+  void TearDown() override {
+    frame.reset();
+    stop = true;
+    if (simulator.joinable()) simulator.join();
+    CPrompt::SetHook({});
+    velmo::SetUsbTransport(nullptr);
+  }
+  // The device expanded and shown, with its memory folders read.
+  CNode* Memory() {
     device->Expand(1);
     frame->DoIdle();
-    CNode* memory = device->GetChild();
-    ASSERT_NE(memory, nullptr);
-    CNode* samples = memory->GetChildItemByName("Samples");
-    ASSERT_NE(samples, nullptr);
-    CNode* kick = samples->GetChildItemByName("Kick");
-    ASSERT_NE(kick, nullptr);
-    EXPECT_NE(frame->TreeView()->ItemForNode(memory), nullptr);
-    EXPECT_NE(frame->TreeView()->ItemForNode(samples), nullptr);
-    EXPECT_EQ(memory->GetDataString(0), "4");
+    return device->GetChild();
   }
-  stop = true;
-  simulator.join();
+  // What the program's timers do between two user actions.
+  void Tick() {
+    frame->Hub()->OnTimer(2);
+    frame->Hub()->OnTimer(3);
+    frame->DoIdle();
+  }
+
+  velmo::FakeUsbTransport noUnits;
+  velmo::SimulatorHost host;
+  fakew26::FakeW26Unit unit;
+  std::atomic<bool> stop{false};
+  std::thread simulator;
+  std::vector<std::string> boxes;
+  std::unique_ptr<CMainFrame> frame;
+  CNode* device = nullptr;
+};
+
+TEST_F(W26Program, UnitOnTheSimulatorLinkShowsInTheBrowserTree) {
+  EXPECT_EQ(device->GetSibling(), nullptr);
+  // Named "KLD prototype" until its start-up read the unit's own name.
+  EXPECT_EQ(device->GetName(), "Simulated W6");
+  EXPECT_EQ(device->GetNodeType(), eNodeW26Device);
+  EXPECT_EQ(device->GetDataString(0), "W6 v1.15 C");
+  frame->DoIdle();
+  EXPECT_NE(frame->TreeView()->ItemForNode(device), nullptr);
+
+  CNode* memory = Memory();
+  ASSERT_NE(memory, nullptr);
+  CNode* samples = memory->GetChildItemByName("Samples");
+  ASSERT_NE(samples, nullptr);
+  CNode* kick = samples->GetChildItemByName("Kick");
+  ASSERT_NE(kick, nullptr);
+  EXPECT_NE(frame->TreeView()->ItemForNode(memory), nullptr);
+  EXPECT_NE(frame->TreeView()->ItemForNode(samples), nullptr);
+  EXPECT_EQ(memory->GetDataString(0), "4");
   EXPECT_TRUE(unit.mStillAlive);
   EXPECT_TRUE(unit.mStartValues.empty());  // the simulator's unit gets no start command
-  CPrompt::SetHook({});
-  velmo::SetUsbTransport(nullptr);
+}
+
+// Renaming in place in the list: the name typed reaches the unit, even when the program's
+// timers refresh the row while the user types.
+TEST_F(W26Program, RenameInTheListReachesTheUnit) {
+  CNode* memory = Memory();
+  ASSERT_NE(memory, nullptr);
+  CNode* samples = memory->GetChildItemByName("Samples");
+  ASSERT_NE(samples, nullptr);
+  frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  frame->TreeView()->SelectNode(samples);
+  CHubListView* list = frame->ListView();
+  list->CurrentPane()->setFocus();
+  QApplication::processEvents();
+  CNode* kick = samples->GetChildItemByName("Kick");
+  ASSERT_NE(kick, nullptr);
+  auto* edit = qobject_cast<QLineEdit*>(list->EditNodeLabel(kick));
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClicks(edit, "Kick 2");
+  for (int i = 0; i < 3; ++i) Tick();
+  ASSERT_EQ(edit->text(), "Kick 2");
+  QTest::keyClick(edit, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(kick->GetName(), "Kick 2");
+  const fakew26::Item* item = nullptr;
+  for (const auto& it : unit.mFolders[0x1C])
+    if (it.name == "Kick 2") item = &it;
+  EXPECT_NE(item, nullptr) << "the unit was told";
+}
+
+// The unit reports in its polls what changed in its memory; the program's timers then read the
+// folder again, so an item deleted on the unit leaves the list without a refresh by hand.
+TEST_F(W26Program, TheUnitsChangesReachTheListsThroughThePolls) {
+  CNode* memory = Memory();
+  ASSERT_NE(memory, nullptr);
+  CNode* samples = memory->GetChildItemByName("Samples");
+  ASSERT_NE(samples, nullptr);
+  CNode* snare = samples->GetChildItemByName("Snare");
+  ASSERT_NE(snare, nullptr);
+  ASSERT_EQ(snare->DeleteDeviceItem(), 1);
+  EXPECT_NE(samples->GetChildItemByName("Snare"), nullptr) << "the node waits for the unit's report";
+  for (int i = 0; i < 3 && samples->GetChildItemByName("Snare"); ++i) Tick();
+  EXPECT_EQ(samples->GetChildItemByName("Snare"), nullptr);
+  EXPECT_NE(samples->GetChildItemByName("Kick"), nullptr);
 }
 
 }  // namespace

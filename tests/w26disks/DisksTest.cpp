@@ -7,104 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "CExtDrive.h"
-#include "CExtFile.h"
-#include "CExtFolder.h"
-#include "DeviceFixture.h"
+#include "DiskFixture.h"
 
-using namespace w26test;
-using fakew26::Bytes;
-using fakew26::DiskFolder;
-using fakew26::Drive;
 
 namespace {
 
-// A disk frame as the unit receives it: F0 47 5E 20 00 00 10 op data checksum F7.
-Bytes Disk(uint8_t op, Bytes data = {}) {
-  Bytes f{0xF0, 0x47, 0x5E, 0x20, 0x00, 0x00, 0x10, op};
-  unsigned sum = 0x10 + op;
-  for (uint8_t b : data) {
-    f.push_back(b);
-    sum += b;
-  }
-  f.push_back(static_cast<uint8_t>(sum & 0x7F));
-  f.push_back(0xF7);
-  return f;
-}
-Bytes Text(const std::string& s) {
-  Bytes b(s.begin(), s.end());
-  b.push_back(0);
-  return b;
-}
-Bytes OpenFrame(const std::string& name) { return Disk(0x13, Text(name)); }
-Bytes Handle(uint16_t h) { return {static_cast<uint8_t>(h & 0x7F), static_cast<uint8_t>(h >> 7)}; }
-
-// A reply to a disk frame, raw.
-Bytes Reply(uint8_t status, uint8_t op, const Bytes& data = {}) {
-  Bytes r{0xF0, 0x47, 0x5E, 0x20, 0x00, 0x00, status, 0x10, op};
-  for (uint8_t b : data) r.push_back(b);
-  r.push_back(0xF7);
-  return r;
-}
-
-// Matches a disk request by its operation (and the first data bytes) in ScriptFor.
-Bytes Op(uint8_t op, Bytes more = {}) {
-  Bytes m{0x00, 0x00, 0x10, op};
-  for (uint8_t b : more) m.push_back(b);
-  return m;
-}
-// The unit refuses the request.
-fakew26::Behaviour Refuse(uint8_t op) {
-  fakew26::Behaviour b;
-  b.kind = fakew26::Behaviour::Custom;
-  b.reply = Reply('E', op, {5, 0});
-  return b;
-}
-
-class Disks : public DeviceFixture {
- protected:
-  void SetUp() override {
-    DeviceFixture::SetUp();
-    // A second drive with folders three levels deep.
-    Drive zip{2, 3, 2, 5, 1, "Zip", {}};
-    DiskFolder c{"C", {}, {{"deep.wav", 10}}};
-    DiskFolder b{"B", {c}, {}};
-    DiskFolder a{"A", {b}, {}};
-    zip.root.folders.push_back(a);
-    unit.mDrives.push_back(zip);
-    // Selecting a drive leaves the unit in the drive's top folder.
-    unit.mAnswerHook = [this](const Bytes& f) -> std::optional<Bytes> {
-      if (f.size() < 11 || f[2] != 0x5E || f[6] != 0x10 || f[7] != 0x02) return std::nullopt;
-      const uint16_t h = static_cast<uint16_t>(f[8] | (f[9] << 7));
-      for (const Drive& d : unit.mDrives)
-        if (d.handle == h) {
-          unit.mSelectedDrive = h;
-          unit.mDiskPath.clear();
-          unit.mDiskOpen = true;
-          return Reply('D', 0x02);
-        }
-      return Reply('E', 0x02, {1, 0});
-    };
-  }
-
-  // Starts the device and expands it: the disk scan runs.
-  void Open() {
-    ASSERT_NE(Start(), nullptr);
-    device->Expand(1);
-  }
-  w26::CExtDrive* DriveNode(const std::string& name) { return dynamic_cast<w26::CExtDrive*>(Child(device, name)); }
-  w26::CExtFolder* FolderNode(CNode* parent, const std::string& name) {
-    return dynamic_cast<w26::CExtFolder*>(Child(parent, name));
-  }
-  // Older-protocol frames received since `from`.
-  std::vector<Bytes> DiskFrames(size_t from) const {
-    std::vector<Bytes> out;
-    for (size_t i = from; i < unit.mFrames.size(); ++i)
-      if (unit.mFrames[i].size() > 2 && unit.mFrames[i][2] == 0x5E) out.push_back(unit.mFrames[i]);
-    return out;
-  }
-  size_t Mark() const { return unit.mFrames.size(); }
-};
+using namespace w26disktest;
 
 TEST_F(Disks, ScanListsTheDrivesAndSelectsEachOnce) {
   ASSERT_NE(Start(), nullptr);
@@ -140,7 +48,8 @@ TEST_F(Disks, DriveAndFolderAreOpenedAndListed) {
   ASSERT_NE(piano, nullptr);
   EXPECT_EQ(piano->GetSize(), 40000u);
   EXPECT_EQ(piano->GetDataString(0), "39.06 Kb");
-  EXPECT_TRUE(piano->IsProgramKind());
+  // The program kinds are the capital extensions the unit writes: "Piano.nvp" is none.
+  EXPECT_FALSE(piano->IsProgramKind());
   EXPECT_EQ(piano->GetHandle(), 0);
   EXPECT_EQ(dynamic_cast<w26::CExtFile*>(Child(hd, "Kick.wav"))->GetHandle(), 1);
   EXPECT_TRUE(hd->IsExpanded());
@@ -273,7 +182,7 @@ TEST_F(Disks, LoadAndDeleteFromTheFolderMenu) {
   hat->SetSelected(1);
   hd->Expand(1);  // the drive is current: the files' folder is opened again first
   size_t from = Mark();
-  static_cast<w26::CExtNode*>(snare)->OnMenuCommand(3);
+  static_cast<w26::CExtNode*>(snare)->OnMenuCommand(w26::CExtFile::kMenuLoad);
   EXPECT_EQ(DiskFrames(from), (std::vector<Bytes>{Disk(0x03, Handle(1)), OpenFrame(""), OpenFrame("Drums"),
                                                   Disk(0x2A, Text("Snare.wav")), Disk(0x2A, Text("Hat.wav"))}));
   EXPECT_EQ(ui.host.statusTexts.back(), "Load Completed");
@@ -281,7 +190,7 @@ TEST_F(Disks, LoadAndDeleteFromTheFolderMenu) {
   // "Delete" answered with Cancel deletes nothing and still reads the folder again.
   ui.host.okCancelAnswers.push_back(false);
   from = Mark();
-  static_cast<w26::CExtNode*>(hat)->OnMenuCommand(1);
+  static_cast<w26::CExtNode*>(hat)->OnMenuCommand(w26::CExtFile::kMenuDelete);
   const std::vector<Bytes> frames = DiskFrames(from);
   EXPECT_TRUE(std::find(frames.begin(), frames.end(), Disk(0x22)) != frames.end());
   EXPECT_EQ(Names(drums), (std::vector<std::string>{"Snare.wav", "Hat.wav"}));

@@ -90,20 +90,22 @@ TEST_F(LoadsTest, FailedTransfersAreReportedAndNeverCountAsLoaded) {
   EXPECT_EQ(unit.mReceived.size(), received);
 }
 
-TEST_F(LoadsTest, FilesOfKindsMemoryHasNoFolderForAreNotSent) {
+TEST_F(LoadsTest, EveryKindGoesToTheUnitOnlyANamelessFileIsNot) {
   Open();
-  for (const char* name : {"notes.txt", "README", "scene.asc", ".nvp"}) {
+  // Settings, scenes and files without an extension are the unit's to judge.
+  for (const char* name : {"notes.txt", "README", "scene.asc", "Setup.set", "LOUD.WAV"}) {
     SCOPED_TRACE(name);
-    const size_t writes = unit.mRawWrites.size(), before = Failures();
-    EXPECT_EQ(Load(File(name, 100), programs), 0);
-    EXPECT_EQ(unit.mRawWrites.size(), writes);
-    EXPECT_EQ(Failures(), before + 1);
+    const size_t received = unit.mReceived.size();
+    EXPECT_EQ(Load(File(name, 100), programs), 1);
+    ASSERT_EQ(unit.mReceived.size(), received + 1);
+    EXPECT_EQ(unit.mReceived.back().name, name);
+    EXPECT_EQ(unit.mReceived.back().command, 0x20);
   }
-  EXPECT_TRUE(unit.mReceived.empty());
-  // Upper-case extensions are the same kinds.
-  EXPECT_EQ(Load(File("LOUD.WAV", 64), samples), 1);
-  ASSERT_EQ(unit.mReceived.size(), 1u);
-  EXPECT_EQ(unit.mReceived[0].name, "LOUD.WAV");
+  // A file whose name is nothing but an extension would make an item without a name.
+  const size_t writes = unit.mRawWrites.size(), before = Failures();
+  EXPECT_EQ(Load(File(".nvp", 100), programs), 0);
+  EXPECT_EQ(unit.mRawWrites.size(), writes);
+  EXPECT_EQ(Failures(), before + 1);
 }
 
 TEST_F(LoadsTest, ItemAlreadyInMemoryAsksOnlyWhenItExistedBeforeTheBatch) {

@@ -294,6 +294,16 @@ TEST_F(MultiItems, SavedToTheComputerByteForByteAndAFailedSaveLeavesNoFile) {
   ASSERT_EQ(failedPaths.size(), 1u);
   EXPECT_EQ(failedPaths[0], saveDir + "/Multi Two.nvm");
   EXPECT_TRUE(two->IsModified());
+
+  // A multi whose data does not come (the unit ends at once) is a failure too, with no file.
+  unit.mGiveUpAtBlock.reset();
+  UnitMulti(0x0202).data.clear();
+  failedPaths.clear();
+  two->OnMenuCommand(3);
+  EXPECT_FALSE(std::filesystem::exists(saveDir + "/Multi Two.nvm"));
+  ASSERT_EQ(failedPaths.size(), 1u);
+  EXPECT_EQ(failedPaths[0], saveDir + "/Multi Two.nvm");
+  EXPECT_TRUE(two->IsModified());
 }
 
 TEST_F(MultiItems, SavingWithProgramsWritesEachProgramOnceAndLoadingReadsConsecutiveRepeatsOnce) {

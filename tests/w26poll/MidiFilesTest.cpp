@@ -167,12 +167,12 @@ TEST_F(MidiFiles, SavedToTheComputerByteForByteUnderASafeName) {
   const size_t raw = unit.mRawWrites.size();
   Midi()->OnMenuCommand(2);
   EXPECT_TRUE(failed.empty());
-  EXPECT_EQ(velmo::test::ReadFile(saveDir + "/Song.mid.mid"), std::string(50, '\x55'));
+  EXPECT_EQ(velmo::test::ReadFile(saveDir + "/Song.mid"), std::string(50, '\x55'));
   // The unit's name cannot lead out of the folder: exactly two files, both inside it.
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(saveDir)) names.push_back(e.path().filename().string());
   ASSERT_EQ(names.size(), 2u);
-  const std::string other = names[0] == "Song.mid.mid" ? names[1] : names[0];
+  const std::string other = names[0] == "Song.mid" ? names[1] : names[0];
   EXPECT_EQ(other.find('/'), std::string::npos);
   EXPECT_EQ(velmo::test::ReadFile(saveDir + "/" + other), std::string(20000, '\x42'));
   // The requests: 0x24 and the handle, big-endian.
@@ -191,8 +191,8 @@ TEST_F(MidiFiles, TransferTheUnitGivesUpIsAFailedSaveWithNoFileLeft) {
   std::string path = saveDir;
   data.mpPath = &path;
   song->SaveNodeAndChildrenTo(&data, 0);
-  EXPECT_FALSE(fs::exists(saveDir + "/Song.mid.mid"));
-  EXPECT_EQ(failed, (std::vector<std::string>{saveDir + "/Song.mid.mid"}));
+  EXPECT_FALSE(fs::exists(saveDir + "/Song.mid"));
+  EXPECT_EQ(failed, (std::vector<std::string>{saveDir + "/Song.mid"}));
   EXPECT_EQ(song->Upload(nullptr), 0);
 }
 

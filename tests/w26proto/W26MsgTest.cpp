@@ -189,8 +189,8 @@ TEST(W26Msg, RestOfReplyValueRepeatsAndGivesAReaderOverTheList) {
 }
 
 TEST(W26Msg, BufferSizesFromUnitCountsAreCapped) {
-  EXPECT_EQ(CW26Msg::ListBufferSize(9), 9u * 64 + 32);
-  EXPECT_EQ(CW26Msg::ListBufferSize(0x0FFFFFFF), CW26Msg::kMaxListItems * 64 + 32);
+  EXPECT_EQ(CW26Msg::ListBufferSize(9), 9u * CW26Msg::kListEntryRoom + 32);
+  EXPECT_EQ(CW26Msg::ListBufferSize(0x0FFFFFFF), CW26Msg::kMaxListItems * CW26Msg::kListEntryRoom + 32);
   CW26Msg huge(nullptr, nullptr, 0xFFFFFFFFu);
   EXPECT_EQ(huge.GetBufferSize(), CW26Msg::kMaxBufferSize);
   CW26Msg small(nullptr, nullptr, 10);

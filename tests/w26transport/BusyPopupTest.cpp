@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QWidget>
+#include <QFontMetrics>
 #include <QThread>
 #include <QTimer>
 
@@ -55,6 +57,42 @@ TEST(BusyPopup, BatchBarFollowsTheFiles) {
   EXPECT_EQ(dlg->StatusLabel()->text().toStdString(), "Sampler -> PC : a.nvp");
   busy.SetStatusText(nullptr);
   EXPECT_EQ(dlg->GetStatusText(), "Sampler -> PC : a.nvp\n ");
+}
+
+// The Esc hint and the status line are shown whole in the face that is installed, and the
+// window the popup covered repaints as soon as the popup has gone.
+TEST(BusyPopup, TextsFitAndTheCoveredWindowRepaints) {
+  struct Counting : QWidget {
+    int paints = 0;
+    void paintEvent(QPaintEvent*) override { ++paints; }
+  } below;
+  below.setGeometry(100, 100, 600, 400);
+  below.show();
+  QCoreApplication::processEvents();
+  CBusyIndicator busy;
+  busy.Show();
+  CBusyDlg* dlg = busy.GetDlg();
+  ASSERT_NE(dlg, nullptr);
+  for (QLabel* label : {dlg->EscLabel(), dlg->StatusLabel()}) {
+    const QFontMetrics fm(label->font());
+    EXPECT_GE(label->height(), fm.height());
+    EXPECT_LE(label->geometry().right(), dlg->width());
+  }
+  EXPECT_GE(dlg->EscLabel()->width(), dlg->EscLabel()->fontMetrics().horizontalAdvance(dlg->EscLabel()->text()));
+  busy.SetStatusText("Sampler -> PC : A sample with a name far longer than the popup is wide.wav\n ");
+  const QString shown = dlg->StatusLabel()->text();
+  EXPECT_LE(dlg->StatusLabel()->fontMetrics().horizontalAdvance(shown), dlg->StatusLabel()->width());
+  EXPECT_TRUE(shown.startsWith("Sampler")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(".wav")) << shown.toStdString();
+
+  dlg->move(below.geometry().center() - QPoint(dlg->width() / 2, dlg->height() / 2));
+  QCoreApplication::processEvents();
+  const int before = below.paints;
+  busy.Hide();
+  dlg->OnTimer(CBusyDlg::kCloseTimerID);
+  QCoreApplication::processEvents();
+  EXPECT_GT(below.paints, before);
+  RunDeferredDeletes();
 }
 
 TEST(BusyPopup, ModesOfTheFileBar) {

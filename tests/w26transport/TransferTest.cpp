@@ -128,9 +128,11 @@ TEST_F(TransferFixture, FailedItemLeavesNoCompleteLookingFile) {
 
   // Esc: the block is refused, the unit gives up, the batch is stopped.
   unit.mAcks.clear();
+  rec.boxes.clear();
   rec.esc = true;
   EXPECT_FALSE(Upload(6, 0x100, 40000, dir + "/esc.akp"));
   rec.esc = false;
+  EXPECT_TRUE(rec.boxes.empty()) << "a cancel by the user is no error";
   EXPECT_EQ(unit.mAcks, (std::vector<uint8_t>{0xFF}));
   EXPECT_TRUE(Slurp(dir + "/esc.akp").empty());
   EXPECT_EQ(rec.aborts, 1);

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTimerEvent>
+#include <algorithm>
 
 #include "CBusyIndicator.h"
 #include "CProgressBarWnd.h"
@@ -51,7 +53,28 @@ CBusyDlg::CBusyDlg() : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::Cus
   mTotalLabel->hide();
   mBatchBar->hide();
 #endif
+  FitTexts();
   setFixedSize(size());
+}
+
+// The layout's boxes were measured for a face that may not be the one installed: the popup is
+// widened until the Esc hint fits whole, the hint is centred, and both text rows are as tall as
+// the face's lines.
+void CBusyDlg::FitTexts() {
+  const QFontMetrics fm(font());
+  const int margin = 6;
+  const int hint = fm.horizontalAdvance(mEscLabel->text());
+  const int w = std::max(width(), hint + 2 * margin);
+  const int lineH = fm.height() + 2;
+  if (w != width()) resize(w, height());
+  const QRect esc = mEscLabel->geometry();
+  const int escH = std::max(esc.height(), lineH);
+  const int escTop = esc.center().y() - escH / 2;
+  if (escTop + escH > height()) resize(width(), escTop + escH + 1);
+  mEscLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  mEscLabel->setGeometry(0, escTop, w, escH);
+  const QRect status = mStatusLabel->geometry();
+  mStatusLabel->setGeometry(margin, status.top(), w - 2 * margin, std::max(status.height(), lineH));
 }
 
 CBusyDlg::~CBusyDlg() { mCloseTimer.stop(); }
@@ -108,7 +131,10 @@ void CBusyDlg::SetStatusText(const std::string& text) {
   // The texts end in a line break (they double as log lines); the label shows one line.
   std::string line = text;
   while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
-  mStatusLabel->setText(QString::fromStdString(line));
+  // A long file name is shortened in its middle, so both ends stay readable.
+  const QString full = QString::fromStdString(line);
+  mStatusLabel->setText(mStatusLabel->fontMetrics().elidedText(full, Qt::ElideMiddle, mStatusLabel->width()));
+  mStatusLabel->setToolTip(full);
   if (mStatusLabel->isVisible()) mStatusLabel->repaint();
 }
 

@@ -66,6 +66,7 @@ class CBusyDlg : public QDialog {
   void timerEvent(QTimerEvent* event) override;
 
  private:
+  void FitTexts();
   QLabel* mStatusLabel = nullptr;
   QLabel* mEscLabel = nullptr;
   CProgressBarWnd* mFileBar = nullptr;

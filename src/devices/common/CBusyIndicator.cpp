@@ -58,7 +58,12 @@ void CBusyIndicator::OnDialogClosed() {
   CBusyDlg* dlg = mDlg.data();
   mDlg = nullptr;
   if (!dlg) return;
+  // The windows the popup covered repaint what it leaves behind now, not when something else
+  // happens to repaint them: they were blocked while it was shown.
+  const QRect covered = dlg->frameGeometry();
   dlg->hide();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != dlg && w->isVisible() && w->frameGeometry().intersects(covered)) w->update();
   dlg->deleteLater();
 }
 

@@ -452,8 +452,8 @@ std::string CK34Device::GetDataString(unsigned short column) {
 uchar CK34Device::OnBroadcastMessage(CInternalMsg* msg) {
   if (!msg) return 1;
   if (msg->GetType() == eIntMsgThemeChanged) {
-    if (mpFrontPanelCreator) mpFrontPanelCreator->OnResourceHandleChange(GetThemeResource());
-    if (mpEffectsEditorCreator) mpEffectsEditorCreator->OnResourceHandleChange(GetThemeResource());
+    if (mpFrontPanelCreator) mpFrontPanelCreator->OnResourceHandleChange();
+    if (mpEffectsEditorCreator) mpEffectsEditorCreator->OnResourceHandleChange();
     return 1;
   }
   if (msg->GetType() == eIntMsgDeleteFrontPanel) {
@@ -830,14 +830,15 @@ bool CK34Device::CreateProgramFromINS(const std::string& name, const std::vector
 
 void CK34Device::ShowEffectsEditor(CNode* multi) {
   if (!mpMF60 || !mpMF60->IsBoardPresent()) return;
+  auto* m = dynamic_cast<CMulti*>(multi);
+  if (!m) return;
   if (!mpEffectsEditorCreator) mpEffectsEditorCreator = new CEffectsEditorCreator();
-  mpEffectsEditorCreator->Show(this, true);
-  mpEffectsEditorCreator->Resync(multi);
+  mpEffectsEditorCreator->Show(this, m);
 }
 
 void CK34Device::SyncMF60Editor(CNode* multi) {
   if (mpMF60) mpMF60->SetName(multi ? multi->GetName() : std::string("No active Multi"));
-  if (mpEffectsEditorCreator) mpEffectsEditorCreator->Resync(multi);
+  if (mpEffectsEditorCreator) mpEffectsEditorCreator->Sync(this, dynamic_cast<CMulti*>(multi));
 }
 
 void CK34Device::AuditionProgramInCurrentMulti(CProgram* program, uint8_t note, uint8_t velocity) {

@@ -120,6 +120,8 @@ class CK34Device : public CBaseDevice {
   CUSBConnect* GetUSBConnect() const { return mpUSBConnect; }
   CK34OSConnect* GetK34OSConnect() const;
   CFrontPanelCreator* GetFrontPanel() const { return mpFrontPanelCreator; }
+  CMetersCreator* GetMeters() const { return mpMetersCreator; }
+  CEffectsEditorCreator* GetEffectsEditor() const { return mpEffectsEditorCreator; }
   CK34Prefs* GetPrefs() const { return mpPrefs; }
   CMF60* GetMF60() const { return mpMF60; }
   CTransferErrorReporter* GetErrorReporter() const { return mpErrorReporter; }
@@ -144,6 +146,7 @@ class CK34Device : public CBaseDevice {
   // Program theme (the program editor's pictures); the device keeps the module alive.
   void SetProgramThemeResource(std::shared_ptr<velmo::ResourceModule> module);
   velmo::ResourceModule* GetProgramThemeResource() const { return mpProgramTheme.get(); }
+  std::shared_ptr<velmo::ResourceModule> GetProgramThemeModule() const { return mpProgramTheme; }
   void SetProgramThemeName(std::string name) { mProgramThemeName = std::move(name); }
   std::string GetProgramThemeName() const { return mProgramThemeName; }
   // Panel theme: installs the module (CBaseDevice::SetThemeResource) and keeps it alive.

@@ -25,8 +25,11 @@
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "platform/ResourceModule.h"
+#include "devices/common/EditorWindowFactory.h"
 
 namespace VELMO_NS {
+
+VELMO_EDITOR_WINDOW(CK34EffectsEditorFrame);
 
 namespace {
 

@@ -85,6 +85,8 @@ class CK34EffectsEditorFrame : public CContainerFrame {
   bool CreateSurfaces() override;
   // Takes the unit's current multi (null for none), re-titles and refreshes every strip.
   void UpdateNames(CMulti* multi);
+  // What the creator calls after the board was read again for the multi.
+  virtual void SyncNames(CMulti* multi) { UpdateNames(multi); }
 
   // The named multi while it is still one of the unit's multis; null otherwise.
   CMulti* GetMulti() const;

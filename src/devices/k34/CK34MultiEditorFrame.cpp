@@ -23,8 +23,11 @@
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"
 #include "platform/ResourceModule.h"
+#include "devices/common/EditorWindowFactory.h"
 
 namespace VELMO_NS {
+
+VELMO_EDITOR_WINDOW(CK34MultiEditorFrame);
 
 namespace {
 

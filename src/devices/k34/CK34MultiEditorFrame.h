@@ -57,6 +57,10 @@ class CK34MultiEditorFrame : public CMultiEditorFrameBase {
   void OnActive(bool active) override;
 
   CMulti* GetMulti() const;
+  // The unit's part activity block (one byte per part the multi can have).
+  using CMultiEditorFrameBase::SetPartLEDs;
+  void SetPartLEDs(const uint8_t* activity) { SetPartLEDs(activity, kMaxActivity); }
+  static constexpr size_t kMaxActivity = 128;
   // The multi's UI callback: re-titles after the current multi was renamed.
   static uint32_t OnMultiMessage(CVelmoMsg* msg, void* frame);
 

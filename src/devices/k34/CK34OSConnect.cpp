@@ -97,7 +97,7 @@ std::string CK34OSConnect::MakeFilePath(const std::string& folder, const std::st
   else if (nodeType == eNodeMulti) extension = ".nvm";
   std::string path = folder;
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-  return path + velmo::SafePathComponent(name + extension);
+  return path + velmo::SafePathComponent(WithExtension(name, extension));
 }
 
 }  // namespace VELMO_NS

@@ -9,7 +9,7 @@
 #include "CProgram.h"
 #include "CProgramData.h"
 #include "CVelmoMsg.h"
-#include "K34EditorCreators.h"
+#include "CProgramEditorCreator.h"
 
 namespace VELMO_NS {
 
@@ -173,7 +173,7 @@ void CKeygroupData::FillZone(int zone, std::span<const int32_t, kZoneValueCount>
 
 void CKeygroupData::UpdateEditor() const {
   if (!mpProgram) return;
-  if (CEditorCreatorBase* editor = mpProgram->GetEditorCreator()) editor->UpdateFromNode();
+  if (CProgramEditorCreator* editor = mpProgram->GetEditorCreator()) editor->UpdateFromNode();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -471,7 +471,7 @@ uchar CMulti::OnBroadcastMessage(CInternalMsg* msg) {
       mpEditorCreator->UpdateFromNode();
       break;
     case eIntMsgThemeChanged:
-      mpEditorCreator->OnResourceHandleChange(mpMasterDevice ? mpMasterDevice->GetThemeResource() : nullptr);
+      mpEditorCreator->OnResourceHandleChange();
       break;
     default:
       break;

@@ -17,6 +17,7 @@
 #include "DebugLog.h"
 #include "CMemPrgFolder.h"
 #include "CProgramData.h"
+#include "CProgramEditorCreator.h"
 #include "CSample.h"
 #include "CExtFile.h"
 #include "CVelmoException.h"
@@ -159,11 +160,16 @@ uchar CProgram::OnBroadcastMessage(CInternalMsg* msg) {
       if (mpData) mpData->RefreshCurrentKeygroup();
       break;
     case eIntMsgProgramThemeChanged:
-      if (mpEditorCreator) mpEditorCreator->OnResourceHandleChange(GetMaster() ? GetMaster()->GetThemeResource() : nullptr);
+      if (mpEditorCreator) mpEditorCreator->OnResourceHandleChange();
       break;
     default: break;
   }
   return 0;
+}
+
+void CProgram::SetCurrentFlag(bool on) {
+  mCurrent = on ? 1 : 0;
+  if (mpEditorCreator) mpEditorCreator->SetActive(on);
 }
 
 void CProgram::OpenEditor() {
@@ -172,7 +178,7 @@ void CProgram::OpenEditor() {
   else GetProgramData();
   K34StatusText("");
   if (!mpData) VELMO_THROW(eNVErrCouldntCreateItem, eNVLevelError);
-  if (!mpEditorCreator) mpEditorCreator = new CEditorCreatorBase;
+  if (!mpEditorCreator) mpEditorCreator = new CProgramEditorCreator;
   mpEditorCreator->Show(this, true);
 }
 

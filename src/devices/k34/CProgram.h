@@ -11,7 +11,7 @@
 class CFile;
 
 #include "CK34Device.h"
-#include "K34EditorCreators.h"
+#include "CProgramEditorCreator.h"
 
 namespace VELMO_NS {
 
@@ -53,7 +53,8 @@ class CProgram : public CK34Device {
 
   unsigned short GetIndex() const { return mIndex; }
   // Set by the folder when it learns the unit's current program.
-  void SetCurrentFlag(bool on) { mCurrent = on ? 1 : 0; }
+  // The unit's current program or not; an open editor follows.
+  void SetCurrentFlag(bool on);
   unsigned short GetProgNum() const { return mProgNum; }
   uchar IsCurrent() const { return mCurrent; }
 
@@ -88,7 +89,7 @@ class CProgram : public CK34Device {
   void SetZoneSampleName(std::string_view name, int zone, int keygroup);
   void AddKeygroupForSample(std::string_view name, int note, bool useExisting);
   // The program editor's creator; none until the editor exists.
-  CEditorCreatorBase* GetEditorCreator() const { return mpEditorCreator; }
+  CProgramEditorCreator* GetEditorCreator() const { return mpEditorCreator; }
 
  private:
   unsigned short mIndex = 0;
@@ -100,7 +101,7 @@ class CProgram : public CK34Device {
   unsigned short mKeygroupCount = 0;
   unsigned short mProgNum = 0;  // program-change number, 0 for none
   std::unique_ptr<CProgramData> mpData;
-  CEditorCreatorBase* mpEditorCreator = nullptr;
+  CProgramEditorCreator* mpEditorCreator = nullptr;
 };
 
 }  // namespace VELMO_NS

@@ -8,7 +8,7 @@
 #include "COSConnect.h"
 #include "CProgram.h"
 #include "CVelmoMsg.h"
-#include "K34EditorCreators.h"
+#include "CProgramEditorCreator.h"
 
 namespace VELMO_NS {
 
@@ -74,7 +74,7 @@ int CProgramData::Resolve(int k) const {
 }
 
 void CProgramData::UpdateEditor() {
-  if (CEditorCreatorBase* editor = mpProgram->GetEditorCreator()) editor->UpdateFromNode();
+  if (CProgramEditorCreator* editor = mpProgram->GetEditorCreator()) editor->UpdateFromNode();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -305,7 +305,12 @@ bool CUSBConnect::ReadScreen(CVelmoMsg* msg) {
 }
 
 bool CUSBConnect::ReceiveItem(CVelmoMsg* msg) {
-  if (IsDemo() || !CanTalk() || mTransferRunning || mInExchange) return false;
+  if (IsDemo()) {
+    // Its items are names only: there is nothing to receive.
+    if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError("A demo unit holds no data to transfer.");
+    return false;
+  }
+  if (!CanTalk() || mTransferRunning || mInExchange) return false;
   Exchange exchange(*this);
   mTransferRunning = true;
   auto* file = reinterpret_cast<CFile*>(msg->GetReply());

@@ -384,7 +384,12 @@ bool USBManager::UploadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, CFile* 
   const bool whole = total > 0 && !fileFailed && !cancelled;
   if (!whole) EmptyFile(file);
   if (fileFailed || cancelled) SetAbortFlag();
-  if (fileFailed) MessageBox("velmo", fileError);
+  // The caller reports the failed file once, with this reason.
+  COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr;
+  if (fileFailed && os)
+    os->NoteTransferError(fileError);
+  else if (fileFailed)
+    MessageBox("velmo", fileError);
   return whole;
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "CProgram.h"
+#include "CProgramData.h"
 #include "CW26Device.h"
 #include "W26Module.h"
 #include "framework/CVelmoException.h"
@@ -162,6 +164,7 @@ uchar CExtDrive::OnMenuCommand(unsigned short index) {
   if (index != 0 && mCannotBrowse) return 0;
   switch (index) {
     case 0: Update(this, 1); break;
+    case 1: CreateSubfolder(); break;
     case 2:
       if (IsEjectable()) Eject();
       break;
@@ -264,6 +267,18 @@ void CExtDrive::ScanDisks(CW26Device* device) {
   // device's references to itself.
   for (CExtDrive* drive : old) delete drive;
   TreeChanged();
+}
+
+// ---------------------------------------------------------------------------------------
+// Samples dropped on a program: the program's keygroup data does the work and sends it to
+// the unit; a program that was never opened for editing has none, and nothing happens.
+
+void CProgram::AssignSampleToKeygroup(std::string sample, unsigned char zone, unsigned short keygroup) {
+  if (CProgramData* data = GetProgramData()) data->AssignSampleToKeygroup(std::move(sample), zone, keygroup);
+}
+
+void CProgram::AddKeygroupForSample(std::string sample, unsigned char note, unsigned char useExisting) {
+  if (CProgramData* data = GetProgramData()) data->AddKeygroupForSample(std::move(sample), note, useExisting);
 }
 
 }  // namespace VELMO_NS

@@ -1,15 +1,58 @@
 #include "CExtFile.h"
 
+#include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <initializer_list>
 
+#include "CExtDrive.h"
+#include "CExtFolder.h"
+#include "CK34OSConnect.h"
+#include "CMemRootNode.h"
+#include "CMulti.h"
+#include "CProgram.h"
+#include "CStagingFolder.h"
+#include "CW26Device.h"
+#include "CW26Msg.h"
 #include "W26Module.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
 #include "framework/COSConnect.h"
+#include "framework/COSHost.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
+#include "framework/DebugLog.h"
 
 namespace VELMO_NS {
 
 namespace {
+
 // Extensions of the files that name the items they depend on.
-constexpr const char* kProgramKinds[] = {".NVP", ".NVM", ".E3P", ".ROP", ".PER", ".QXM", ".QXP", ".E4P", ".PGM", ".QYP"};
+constexpr std::initializer_list<const char*> kProgramKinds = {".NVP", ".NVM", ".E3P", ".ROP", ".PER",
+                                                              ".QXM", ".QXP", ".E4P", ".PGM", ".QYP"};
+constexpr std::initializer_list<const char*> kSampleFiles = {".WAV", ".E3S", ".QXS", ".E4S"};
+constexpr std::initializer_list<const char*> kProgramFiles = {".NVP", ".QXP", ".E3P", ".ROP", ".E4P", ".PGM"};
+
+// The kinds compare the extension exactly as the name carries it: the unit writes its own
+// files in capitals, and "piano.nvp" is not taken for one of them.
+bool OneOf(const std::string& ext, std::initializer_list<const char*> set) {
+  for (const char* k : set)
+    if (ext == k) return true;
+  return false;
+}
+
+COSConnect* Services() { return CNode::mpHub ? CHub::mpOSConnect : nullptr; }
+
+// Tells the application that one file did not reach the computer (one summary per batch).
+void ReportFetchFailure(CNode* node, const std::string& path) {
+  std::string copy = path;
+  VelmoDownloadData failed;
+  failed.mpPath = &copy;
+  failed.mpDevice = node ? node->GetDeviceNode() : nullptr;
+  DebugLog::Out("Copying %s to the computer failed\n", path.c_str());
+  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
+}
+
 }  // namespace
 
 CExtFile::CExtFile(CW26Device* device, unsigned short handle, CExtDrive* drive)
@@ -21,12 +64,30 @@ CExtFile::CExtFile(CW26Device* device, unsigned short handle, CExtDrive* drive)
   mpResourceModule = PluginResourceModule();
 }
 
+std::string CExtFile::ExtensionOf(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
 void CExtFile::SetName(std::string name) {
   CNode::SetName(name);
-  const std::string ext = COSConnect::GetExtensionFromFilename(&name);
-  mProgramKind = 0;
-  for (const char* k : kProgramKinds)
-    if (ext == k) mProgramKind = 1;
+  mProgramKind = OneOf(ExtensionOf(name), kProgramKinds) ? 1 : 0;
+}
+
+uchar CExtFile::IsSampleFile() const { return OneOf(ExtensionOf(mName), kSampleFiles) ? 1 : 0; }
+uchar CExtFile::IsProgramFile() const { return OneOf(ExtensionOf(mName), kProgramFiles) ? 1 : 0; }
+
+uint32_t CExtFile::GetIconID(uchar) {
+  // The extension as a four-character code, first character most significant: the browser
+  // asks the desktop for the icon of that type.
+  const size_t dot = mName.rfind('.');
+  const std::string ext = "." + (dot == std::string::npos ? mName : mName.substr(dot + 1));
+  uint32_t code = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const unsigned char c = i < ext.size() ? static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(ext[i]))) : 0;
+    code = (code << 8) | c;
+  }
+  return code;
 }
 
 std::string CExtFile::GetDataString(unsigned short column) {
@@ -36,6 +97,260 @@ std::string CExtFile::GetDataString(unsigned short column) {
   char buf[32];
   const auto res = std::to_chars(buf, buf + sizeof buf, mSize * 0.0009765625, std::chars_format::fixed, 2);
   return std::string(buf, res.ptr) + " Kb";
+}
+
+// ---------------------------------------------------------------------------------------
+// Menu
+
+std::string CExtFile::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: SummariseSelection(); return GetSharedText(eTxtDelete);
+    case 1: return GetSharedText(eTxtSaveToPC);
+    case 2: return GetSharedText(eTxtLoad);
+    case 3: return GetSharedText(eTxtLoadWithDependents);
+    case 4: return GetSharedText(eTxtSeparator);
+    case 5: return GetSharedText(eTxtRename);
+    default: return {};
+  }
+}
+
+unsigned short CExtFile::GetMenuItemFlags(unsigned short index, uchar) {
+  if (!mpFirstSelected) BeginTempSelection();
+  unsigned short flags = 0;
+  switch (index) {
+    case kMenuDelete: flags = mpFirstSelected && mpFirstSelected->CanDelete() ? 2 : 0; break;
+    case kMenuSaveToPC: flags = mpFirstSelected && mpFirstSelected->CanUpload() ? 2 : 0; break;
+    case kMenuLoad: flags = 2; break;
+    case kMenuLoadWithDependents: flags = (mSelectionSummary & kSumProgramFile) ? 2 : 0; break;
+    case kMenuRename: flags = CanDelete() && !(mSelectionSummary & kSumSeveral) ? 2 : 0; break;
+    default: break;
+  }
+  EndTempSelection();
+  return flags;
+}
+
+uchar CExtFile::SendLoad(bool withDependants) {
+  CVelmoMsg msg(this, 64 + static_cast<uint32_t>(mName.size()), 0);
+  const int n = SysEx().MakeLoadFileMsg(msg.GetData(), msg.GetBufferSize(), mName, withDependants ? 1 : 0);
+  const uchar status = SendDiskRequest(msg, n, kSecDisks, withDependants ? 0x2B : 0x2A);
+  if (status == 'E') TellDevice(msg);
+  return status;
+}
+
+uchar CExtFile::OnMenuCommand(unsigned short index) {
+  switch (index) {
+    case kMenuDelete:
+    case kMenuSaveToPC:
+      // Exactly the folder menu's commands (the same indexes there are one higher).
+      return CExtNode::OnMenuCommand(static_cast<unsigned short>(index + 1));
+    case kMenuLoad:
+    case kMenuLoadWithDependents: {
+      if (!mpFirstSelected || !IsSelected()) BeginTempSelection();
+      Busy(true);
+      auto* parent = dynamic_cast<CExtFolder*>(mpParent);
+      if (parent && parent->OnFolderSelected()) {
+        for (CNode* node = parent->GetChild(); node && !EscapePressed(); node = node->GetSibling()) {
+          if (!node->IsSelected()) continue;
+          StatusText("Loading :" + node->GetName());
+          if (auto* file = dynamic_cast<CExtFile*>(node)) {
+            file->SendLoad(index == kMenuLoadWithDependents);
+          } else if (auto* folder = dynamic_cast<CExtFolder*>(node)) {
+            folder->LoadFolderToMemory();
+            parent->OnFolderSelected();
+          }
+        }
+      }
+      Busy(false);
+      StatusText("Load Completed");
+      EndTempSelection();
+      return 1;
+    }
+    case kMenuRename:
+      Callback(eCBEditLabel, this);
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Changes on the unit
+
+uchar CExtFile::DeleteDeviceItem() {
+  if (!CNode::mpHub || !mpDrive || !mpDrive->IsWritable()) return 0;
+  Busy(true);
+  auto* parent = dynamic_cast<CExtFolder*>(mpParent);
+  if (parent && !parent->OnFolderSelected()) {
+    // Not knowing which folder the unit stands in, a delete could hit another folder's file.
+    Busy(false);
+    return 0;
+  }
+  StatusText("Deleting file : " + mName);
+  CVelmoMsg msg(this, 64 + static_cast<uint32_t>(mName.size()), 0);
+  const int n = SysEx().MakeDeleteMsg(msg.GetData(), msg.GetBufferSize(), mName);
+  const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x29);
+  Busy(false);
+  if (status == 'E') {
+    TellDevice(msg);
+    return 0;
+  }
+  return status == 'D' ? 1 : 0;
+}
+
+void CExtFile::Rename(std::string text) {
+  if (!mpDrive || !mpDrive->IsWritable()) return;
+  // A file keeps its extension whatever was typed: the typed text without its folder part
+  // and its own last extension, then this file's extension (when it has one), case kept.
+  const std::string base = COSConnect::RemoveExtensionFromFileName(&text);
+  if (!IsUsableDiskName(base)) {
+    StatusText("Invalid name : " + text);
+    return;
+  }
+  const std::string newName = base + ExtensionOf(mName);
+  if (newName == mName) return;
+  auto* parent = dynamic_cast<CExtFolder*>(mpParent);
+  if (parent && !parent->OnFolderSelected()) return;
+  CVelmoMsg msg(this, 128 + static_cast<uint32_t>(mName.size() + newName.size()), 0);
+  const int n = SysEx().MakeRenameFileMsg(msg.GetData(), msg.GetBufferSize(), mName, newName);
+  const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x28);
+  if (status == 'D') {
+    // The re-read replaces this node: nothing touches it afterwards.
+    if (parent) parent->Update(nullptr, 0);
+    return;
+  }
+  if (status == 'E') TellDevice(msg);
+}
+
+// ---------------------------------------------------------------------------------------
+// Audition
+
+void CExtFile::StartAudition() {
+  auto* parent = dynamic_cast<CExtFolder*>(mpParent);
+  if (parent && !parent->OnFolderSelected()) return;
+  CVelmoMsg msg(this, 64, 0);
+  const int n = SysEx().MakeAuditionFileMsg(msg.GetData(), msg.GetBufferSize(), mHandle, 1);
+  if (SendDiskRequest(msg, n, kSecDisks, 0x30) == 'E') TellDevice(msg);
+}
+
+void CExtFile::EndAudition() {
+  CVelmoMsg msg(this, 64, 0);
+  const int n = SysEx().MakeAuditionFileMsg(msg.GetData(), msg.GetBufferSize(), mHandle, 0);
+  if (SendDiskRequest(msg, n, kSecDisks, 0x31) == 'E') TellDevice(msg);
+}
+
+// ---------------------------------------------------------------------------------------
+// To the computer
+
+uchar CExtFile::Upload(CFile* file) {
+  if (!file || !mpDevice) return 0;
+  if (auto* parent = dynamic_cast<CExtFolder*>(mpParent); parent && !parent->OnFolderSelected()) return 0;
+  std::string name = mName;
+  CW26Msg msg(mpDevice, this, 120);
+  msg.SetKind(15);
+  msg.SetDeviceID(mpDevice->GetDeviceID());
+  msg.SetDataLen(mSize);
+  msg.SetReply(reinterpret_cast<unsigned char*>(file));
+  msg.SetData2(name.data());
+  mpDevice->SendIOMessage(&msg, 0);
+  // Only a file that arrived whole counts: the link marks it with 'D'.
+  return msg.GetStatus() == 'D' ? 1 : 0;
+}
+
+CExtFile::FetchResult CExtFile::FetchToPC(CExtNode* asker, const std::string& name, uint32_t size,
+                                          const std::string& path) {
+  COSConnect* os = Services();
+  CW26Device* device = asker ? asker->GetDevice() : nullptr;
+  if (!device) return kFetchFailed;
+  CStagingFolder staging(path);
+  const std::string temp = staging.Path(path);
+  CFile file;
+  std::string error;
+  if (temp.empty() || !file.Open(temp, CFile::modeCreate | CFile::modeReadWrite, &error)) {
+    if (COSHost* host = COSConnect::GetHost())
+      host->MessageBox(COSHost::BoxOwner::None, "velmo", error.empty() ? "Cannot create " + path : error,
+                       COSHost::BoxIcon::Warning);
+    ReportFetchFailure(asker, path);
+    return kFetchFailed;
+  }
+  std::string wire = name;
+  CW26Msg msg(device, asker, 120);
+  msg.SetKind(15);
+  msg.SetDeviceID(device->GetDeviceID());
+  msg.SetDataLen(size);
+  msg.SetReply(reinterpret_cast<unsigned char*>(&file));
+  msg.SetData2(wire.data());
+  device->SendIOMessage(&msg, 0);
+  bool whole = msg.GetStatus() == 'D';
+  try {
+    file.Close();  // a failed close (disk full) fails the copy too
+  } catch (const CFileException&) {
+    whole = false;
+  }
+  if (whole && std::rename(temp.c_str(), path.c_str()) != 0) whole = false;
+  if (whole) return kFetched;
+  // The link sets the abort flag when the user pressed Esc, the disk filled up or the unit
+  // went away: nothing more of this command is copied.
+  ReportFetchFailure(asker, path);
+  return os && os->GetAbortOpFlag() ? kFetchCancelled : kFetchFailed;
+}
+
+uchar CExtFile::SaveToPC(SaveToData* destination) {
+  COSConnect* os = Services();
+  if (os && os->GetAbortOpFlag()) return 1;
+  if (!destination || !destination->mpPath || !CNode::mpHub) return 0;
+  if (auto* parent = dynamic_cast<CExtFolder*>(mpParent); parent && !parent->OnFolderSelected()) return 0;
+  std::string path;
+  if (!MakeLocalPath(*destination->mpPath, mName, &path)) return 0;
+  if (os && !os->DoOverwriteFile(path, destination->mWarnOverwrite)) return 1;
+  Busy(true);
+  const FetchResult result = FetchToPC(this, mName, mSize, path);
+  Busy(false);
+  RecordCopy(result == kFetched, mName);
+  return result == kFetched ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Dropped on the memory or an editor
+
+void CExtFile::OnDropped(DropData* drop) {
+  COSConnect* os = Services();
+  if ((os && os->GetAbortOpFlag()) || !drop || !drop->mpTarget || !mpDevice) return;
+  if (auto* parent = dynamic_cast<CExtFolder*>(mpParent); parent && !parent->OnFolderSelected()) return;
+
+  std::string name = mName;
+  const std::string base = COSConnect::RemoveExtensionFromFileName(&name);
+  const uint32_t folderType = CK34OSConnect::GetFileTypeFromExtension(ExtensionOf(mName));
+
+  bool load = true;
+  CW26Device* master = mpDevice->GetMaster() ? mpDevice->GetMaster() : mpDevice;
+  auto* memory = dynamic_cast<CMemRootNode*>(CNode::FindFirstNode(eNodeMemRoot, master->GetChild()));
+  if (memory && folderType != 0 && memory->FindItem(base, static_cast<e_VelmoNodeType>(folderType)))
+    load = os && os->WarnOverwrite("Do you want to overwrite : " + base + " ?");
+
+  StatusText("Loading :" + base);
+  if (load && SendLoad(drop->mMove != 0) != 'D') {
+    // A file that did not go into memory is given to no keygroup and no part.
+    StatusText("Load completed");
+    return;
+  }
+
+  CNode* target = drop->mpTarget;
+  if (drop->mpDetails && target->GetDeviceNode() == GetDeviceNode()) {
+    if (target->GetNodeType() == eNodeProgram && IsSampleFile()) {
+      // Keygroup number, zone, note, use-existing flag.
+      const auto* details = static_cast<const uint8_t*>(drop->mpDetails);
+      if (auto* program = dynamic_cast<CProgram*>(target)) {
+        if (details[2] != 0)
+          program->AddKeygroupForSample(base, details[2], details[3]);
+        else if (details[1] <= 3)
+          program->AssignSampleToKeygroup(base, details[1], details[0]);
+      }
+    } else if (target->GetNodeType() == eNodeMulti && IsProgramFile()) {
+      if (auto* multi = dynamic_cast<CMulti*>(target))
+        multi->SetPartProgram(base, *static_cast<const uint16_t*>(drop->mpDetails));
+    }
+  }
+  StatusText("Load completed");
 }
 
 }  // namespace VELMO_NS

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <cstdio>
 #include <new>
@@ -12,7 +13,11 @@
 #include "CW26Device.h"
 #include "W26Module.h"
 #include "framework/CVelmoException.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
 #include "framework/CVelmoMsg.h"
+#include "CK34OSConnect.h"
+#include "USBManager.h"
 
 namespace VELMO_NS {
 
@@ -328,12 +333,383 @@ bool CExtFolder::RefreshFolder(CExtFolder* folder, CNode* old) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Saving memory items (the transfers belong to the disk folders' changes)
+// Changes on the unit
 
-bool CExtFolder::SaveFolderToDisk(unsigned char, unsigned char, unsigned char) { return false; }
+bool CExtFolder::CanWrite() const { return CanBrowse() && mpDrive->IsWritable(); }
 
-bool CExtFolder::SaveItemToDisk(unsigned char, unsigned long, std::string, unsigned char, unsigned char) {
-  return false;
+namespace {
+
+// The name exactly as a short-text field sends it: a folder named by a longer text (or one
+// with characters the unit cannot receive) would be taken for another folder on the unit.
+bool SendsWhole(const std::string& name) { return EncodeOlderName(name, kOlderNameLimit) == name; }
+
+COSConnect* Services() { return CNode::mpHub ? CHub::mpOSConnect : nullptr; }
+
+[[noreturn]] void Cancelled(long line) { throw CVelmoException(kSource, line, eNVErrOpCancelled, eNVLevelError); }
+
+}  // namespace
+
+uchar CExtFolder::CreateSubfolder() {
+  if (!CNode::mpHub || !CanWrite() || !mpDevice) return 0;
+  Busy(true);
+  // Not knowing the unit's current folder, the new folder could land anywhere.
+  if (!OnFolderSelected()) {
+    Busy(false);
+    return 0;
+  }
+  SNewFolderData data;
+  data.mName = MakeNewFolderName();
+  CK34OSConnect* services = mpDevice->GetK34OSConnect();
+  if (!services || !services->DoNewFolderDialog(&data)) {
+    Busy(false);
+    return 1;
+  }
+  Busy(false);
+  return CreateNamedSubfolder(data.mName);
+}
+
+uchar CExtFolder::CreateNamedSubfolder(std::string name) {
+  if (!CNode::mpHub || !CanWrite()) return 0;
+  name = TrimTrailingSpaces(name);
+  if (!IsUsableDiskName(name)) {
+    StatusText("Invalid folder name : " + name);
+    return 0;
+  }
+  Busy(true);
+  if (!OnFolderSelected()) {
+    Busy(false);
+    return 0;
+  }
+  CVelmoMsg msg(this, 64 + static_cast<uint32_t>(kOlderNameLimit), 0);
+  const int n = SysEx().MakeCreateFolderMsg(msg.GetData(), msg.GetBufferSize(), name);
+  const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x16);
+  Busy(false);
+  if (status == 'E') TellDevice(msg);
+  if (status != 'D') return 0;
+  SetBit(mState, kStateExpanded, true);
+  Update(nullptr, 0);
+  return 1;
+}
+
+CNode* CExtFolder::RouteMessage(CVelmoMsg* msg) {
+  if (!msg) return nullptr;
+  if (msg->GetKind() != 16 || !msg->GetReply()) return mpDevice ? mpDevice->RouteMessage(msg) : nullptr;
+  // A folder of the computer is being copied here: a folder of its name is made for it.
+  auto* path = reinterpret_cast<std::string*>(msg->GetReply());
+  const std::string name = TrimTrailingSpaces(COSConnect::GetFilenameFromPath(path));
+  if (!CreateNamedSubfolder(name)) {
+    if (mpDevice) mpDevice->RouteMessage(msg);
+    return nullptr;
+  }
+  // The unit took the name as it could receive it.
+  CExtFolder* child = FindChildFolder(EncodeOlderName(name, kOlderNameLimit));
+  if (!child) return nullptr;
+  if (!child->OnFolderSelected()) return nullptr;
+  SetBit(child->mState, kStateExpanded, true);
+  return child;
+}
+
+void CExtFolder::Rename(std::string text) {
+  if (!CanWrite()) return;
+  const std::string newName = TrimTrailingSpaces(text);
+  if (!IsUsableDiskName(newName) || !SendsWhole(mName)) {
+    StatusText("Invalid folder name : " + text);
+    return;
+  }
+  auto* parent = dynamic_cast<CExtFolder*>(mpParent);
+  if (!parent || !parent->OnFolderSelected()) return;
+  CVelmoMsg msg(this, 256, 0);
+  const int n = SysEx().MakeRenameFolderMsg(msg.GetData(), msg.GetBufferSize(), mName, newName);
+  const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x18);
+  if (status == 'D') {
+    // The folder is known by the name the unit stored.
+    CNode::SetName(EncodeOlderName(newName, kOlderNameLimit));
+    RefreshView();
+  } else if (status == 'E') {
+    TellDevice(msg);
+  }
+}
+
+uchar CExtFolder::DeleteDeviceItem() {
+  if (!CNode::mpHub || !CanWrite()) return 0;
+  auto* parent = dynamic_cast<CExtFolder*>(mpParent);
+  Busy(true);
+  if (!parent || !parent->OnFolderSelected()) {
+    Busy(false);
+    return 0;
+  }
+  StatusText("Deleting folder : " + mName);
+  CVelmoMsg msg(this, 64 + static_cast<uint32_t>(mName.size()), 0);
+  const int n = SysEx().MakeDeleteMsg(msg.GetData(), msg.GetBufferSize(), mName);
+  const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x29);
+  Busy(false);
+  if (status == 'E') TellDevice(msg);
+  if (status != 'D') return 0;
+  parent->SetActiveNode(1);
+  TreeChanged();
+  return 1;
+}
+
+uchar CExtFolder::LoadFolderToMemory() {
+  if (!CNode::mpHub || !CanBrowse()) return 0;
+  CNode* parent = mpParent;
+  const bool parentOnDisk = parent && (parent->GetNodeType() == eNodeExtFolder || parent->GetNodeType() == eNodeExtDrive);
+  if (parentOnDisk) {
+    if (!static_cast<CExtFolder*>(parent)->OnFolderSelected()) return 0;
+  } else if (GetNodeType() == eNodeExtDrive) {
+    if (!OnFolderSelected()) return 0;
+  }
+  StatusText("Loading folder " + mName);
+  CVelmoMsg msg(this, 64 + static_cast<uint32_t>(kOlderNameLimit), 0);
+  const int n = SysEx().MakeLoadFolderMsg(msg.GetData(), msg.GetBufferSize(), mName);
+  const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x15);
+  StatusText("Load Completed");
+  if (status == 'E') {
+    TellDevice(msg);
+    return 0;
+  }
+  return status == 'D' ? 1 : 0;
+}
+
+void CExtFolder::OnDropped(DropData* drop) {
+  if (!drop || !drop->mpTarget || !CanBrowse()) return;
+  if (drop->mpTarget->CanAcceptNodeDrop(this, eDropOnBrowser)) LoadFolderToMemory();
+}
+
+uchar CExtFolder::CanAcceptDropType(uint32_t) { return CanWrite() ? 1 : 0; }
+
+uchar CExtFolder::CanAcceptNodeDrop(CNode* node, eWindowDropType) {
+  if (!CanWrite() || !node || node->GetDeviceNode() != GetDeviceNode()) return 0;
+  const e_VelmoNodeType type = node->GetNodeType();
+  return (type >= eNodeMemRoot && type <= eNodeMulti) || type == eNodeSetList ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Memory items onto the disk
+
+bool CExtFolder::SaveItemToDisk(unsigned char kind, unsigned long handle, std::string name, unsigned char overwrite,
+                                unsigned char move) {
+  COSConnect* os = Services();
+  if (!CanWrite() || (os && os->GetAbortOpFlag())) return false;
+  Busy(true);
+  if (!OnFolderSelected()) {
+    Busy(false);
+    return false;
+  }
+  CVelmoMsg msg(this, 96, 0);
+  auto send = [&](unsigned overwriteByte) {
+    const int n = SysEx().MakeSaveItemMsg(msg.GetData(), msg.GetBufferSize(), static_cast<uint32_t>(handle), kind,
+                                          overwriteByte, move);
+    return SendDiskRequest(msg, n, kSecDisks, 0x2C);
+  };
+  uchar status = send(0);
+  if (status == 'E') {
+    const COlderReply reply(msg.GetReply(), std::min(msg.GetDataLen(), msg.GetBufferSize()), kW26Dialect);
+    if (reply.ErrorCode() == 0x204u) {
+      // The file is there already.
+      if (os && os->WarnOverwrite("Do you want to overwrite file - " + name + " ?")) {
+        status = send(overwrite);
+        if (status == 'E') TellDevice(msg);
+      }
+    } else {
+      TellDevice(msg);
+    }
+  }
+  Busy(false);
+  return status == 'D';
+}
+
+bool CExtFolder::SaveFolderToDisk(unsigned char kind, unsigned char, unsigned char move) {
+  COSConnect* os = Services();
+  if (!CanWrite() || (os && os->GetAbortOpFlag())) return false;
+  Busy(true);
+  if (!OnFolderSelected()) {
+    Busy(false);
+    return false;
+  }
+  CVelmoMsg msg(this, 96, 0);
+  const int n = SysEx().MakeSaveItemsMsg(msg.GetData(), msg.GetBufferSize(), kind, 1, move);
+  const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x2D);
+  if (status == 'E') TellDevice(msg);
+  Busy(false);
+  OnFolderSelected();
+  return status == 'D';
+}
+
+// ---------------------------------------------------------------------------------------
+// Computer files into the folder
+
+unsigned short CExtFolder::FindFileIndex(std::string name) {
+  if (!OnFolderSelected()) return 0xFFFF;
+  CVelmoMsg msg(this, 64 + static_cast<uint32_t>(name.size()), 0);
+  const int n = SysEx().MakeFindFileMsg(msg.GetData(), msg.GetBufferSize(), name);
+  if (SendDiskRequest(msg, n, kSecDisks, 0x24) != 'R') return 0xFFFF;
+  const COlderReply reply(msg.GetReply(), std::min(msg.GetDataLen(), msg.GetBufferSize()), kW26Dialect);
+  return reply.Number14(0).value_or(0xFFFF);
+}
+
+uchar CExtFolder::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar flag) {
+  COSConnect* os = Services();
+  if (!CanWrite() || (os && os->GetAbortOpFlag()) || !mpDevice) return 0;
+  if (!OnFolderSelected()) return 0;
+  if (data && data->mpPath) {
+    // The unit stores the file under the name the transfer sends, cut as it cuts it.
+    const std::string name = EncodeOlderName(COSConnect::GetFilenameFromPath(data->mpPath), USBManager::kMaxFileName);
+    if (FindFileIndex(name) != 0xFFFF) {
+      if (!os || !os->WarnOverwrite("Do you want to overwrite file - " + name + " ?")) return 0;
+      CVelmoMsg msg(this, 64 + static_cast<uint32_t>(name.size()), 0);
+      const int n = SysEx().MakeDeleteMsg(msg.GetData(), msg.GetBufferSize(), name);
+      if (SendDiskRequest(msg, n, kSecDisks, 0x29) == 'E') TellDevice(msg);
+    }
+  }
+  if (!data) return mpDevice->LoadFile(data, loadDependants, flag);
+  // The unit puts the file into its current folder, this one: the transfer is made for it.
+  CNode* receiver = data->mpDevice;
+  data->mpDevice = this;
+  const uchar result = mpDevice->LoadFile(data, loadDependants, flag);
+  data->mpDevice = receiver;
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// The folder onto the computer
+
+uchar CExtFolder::SendParentRaw() {
+  CVelmoMsg msg(this, 64, 0);
+  const int n = SysEx().MakeParentFolderMsg(msg.GetData(), msg.GetBufferSize());
+  return SendDiskRequest(msg, n, kSecDisks, 0x14);
+}
+
+namespace {
+
+// A folder made on the computer for a folder of the unit must be a real folder, not a link
+// that somebody left there to send the copy elsewhere.
+bool IsPlainFolder(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  return !ec && std::filesystem::is_directory(status) && !std::filesystem::is_symlink(status);
+}
+
+}  // namespace
+
+void CExtFolder::SaveNodeAndChildrenTo(SaveToData* data, uchar flag) {
+  if (!data || !data->mpPath || !CanBrowse() || !mpDevice) return;
+  CopyReport report;
+  if (!OnFolderSelected()) return;
+  std::string path;
+  if (!MakeLocalPath(*data->mpPath, mName, &path)) return;
+  *data->mpPath = path;
+  if (!Callback(eCBEnsureFolder, data->mpPath) || !IsPlainFolder(path)) {
+    mpDevice->WarnUser("Couldn't create folder on disk", 0);
+    if (COSConnect* os = Services()) os->SetAbortOpFlag(1);
+    return;
+  }
+  bool normalEnd = false;
+  try {
+    CopyFolderToPC(mName, data, flag, 0);
+    normalEnd = true;
+  } catch (const CVelmoException&) {
+    // Esc, an abort or a failure below ends the copy of this folder without a message here
+    // (the copy's report says what was copied).
+    RecordStopped();
+  }
+  if (!normalEnd || mpDevice->GetCurrentDiskFolder() != this) {
+    // The unit may be left in a folder below this one: the next request opens its folder
+    // from the drive again instead of trusting the remembered one.
+    mpDevice->SetCurrentDiskFolder(nullptr);
+    OnFolderSelected();
+  }
+}
+
+uchar CExtFolder::CopyFolderToPC(std::string name, SaveToData* destination, uchar flag, int depth) {
+  if (!CanBrowse() || !destination || !destination->mpPath) return 0;
+  COSConnect* os = Services();
+  auto stopRequested = [&] { return (os && os->GetAbortOpFlag()) || EscapePressed(); };
+  if (stopRequested()) Cancelled(__LINE__);
+  if (depth > kMaxCopyDepth) {
+    RecordRefused(name);
+    return 1;
+  }
+
+  // Files of the unit's current folder.
+  unsigned short count = 0;
+  if (AskCount(0x20, &count) == 'R' && count > 0) {
+    CVelmoMsg msg(this, count * kFileEntryRoom + kReplyOverhead, 0);
+    const int n = SysEx().MakeGetFileListMsg(msg.GetData(), msg.GetBufferSize());
+    const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x22);
+    if (status == 'R') {
+      const COlderReply reply(msg.GetReply(), std::min(msg.GetDataLen(), msg.GetBufferSize()), kW26Dialect);
+      for (const OlderFileEntry& entry : reply.FileEntries(count)) {
+        std::string path;
+        if (!MakeLocalPath(*destination->mpPath, entry.name, &path)) continue;
+        const bool write = !os || os->DoOverwriteFile(path, destination->mWarnOverwrite);
+        if (stopRequested()) Cancelled(__LINE__);
+        if (write) {
+          const CExtFile::FetchResult result = CExtFile::FetchToPC(this, entry.name, entry.size, path);
+          RecordCopy(result == CExtFile::kFetched, entry.name);
+          if (result == CExtFile::kFetchCancelled) Cancelled(__LINE__);
+        }
+        if (EscapePressed()) Cancelled(__LINE__);
+      }
+    } else if (status == 'E') {
+      TellDevice(msg);
+    }
+  }
+
+  // Then each subfolder: opened, copied, and left again.
+  count = 0;
+  if (AskCount(0x10, &count) != 'R' || count == 0) return 1;
+  std::vector<std::string> names;
+  {
+    CVelmoMsg msg(this, count * kFolderEntryRoom + kReplyOverhead, 0);
+    const int n = SysEx().MakeGetFolderListMsg(msg.GetData(), msg.GetBufferSize());
+    const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x12);
+    if (status == 'E') TellDevice(msg);
+    if (status != 'R') return 1;
+    const COlderReply reply(msg.GetReply(), std::min(msg.GetDataLen(), msg.GetBufferSize()), kW26Dialect);
+    names = reply.Names(count);
+  }
+  for (const std::string& sub : names) {
+    if (IsDotEntry(sub)) continue;
+    std::string path;
+    if (!MakeLocalPath(*destination->mpPath, sub, &path)) continue;
+    // The open request carries a short text: a longer name would open another folder.
+    if (!SendsWhole(sub)) {
+      RecordRefused(sub);
+      continue;
+    }
+    CVelmoMsg msg(this, 64 + static_cast<uint32_t>(kOlderNameLimit), 0);
+    const int n = SysEx().MakeOpenFolderMsg(msg.GetData(), msg.GetBufferSize(), sub);
+    const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x13);
+    if (status != 'D') {
+      if (status == 'E') TellDevice(msg);
+      continue;
+    }
+    const std::string saved = *destination->mpPath;
+    *destination->mpPath = path;
+    bool leave = false;
+    if (!Callback(eCBEnsureFolder, destination->mpPath) || !IsPlainFolder(path)) {
+      if (mpDevice) mpDevice->WarnUser("Couldn't create folder on disk", 0);
+      if (os) os->SetAbortOpFlag(1);
+      leave = true;
+    } else {
+      try {
+        CopyFolderToPC(sub, destination, flag, depth + 1);
+      } catch (...) {
+        *destination->mpPath = saved;
+        throw;
+      }
+    }
+    *destination->mpPath = saved;
+    if (SendParentRaw() != 'D') {
+      // Where the unit stands is not known any more: stop, and open the folder afresh later.
+      if (mpDevice) mpDevice->SetCurrentDiskFolder(nullptr);
+      if (os) os->SetAbortOpFlag(1);
+      return 1;
+    }
+    if (leave || (os && os->GetAbortOpFlag())) return 1;
+  }
+  return 1;
 }
 
 }  // namespace VELMO_NS

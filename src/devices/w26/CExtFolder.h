@@ -55,14 +55,44 @@ class CExtFolder : public CExtNode {
   unsigned short GetFolderCount() const { return mFolderCount; }
   // False when the node has no drive or its drive cannot be browsed.
   bool CanBrowse() const;
+  // The drive can be browsed and written to.
+  bool CanWrite() const;
 
-  // Has the unit save the memory items of a kind into this folder; false when nothing was
-  // saved. The transfer itself is the disk folders' work; until they exist nothing is saved.
+  // ---- Changes and transfers ----
+  void OnDropped(DropData* drop) override;
+  CNode* RouteMessage(CVelmoMsg* msg) override;
+  uchar LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar flag) override;
+  uchar DeleteDeviceItem() override;
+  void Rename(std::string name) override;
+  void SaveNodeAndChildrenTo(SaveToData* data, uchar flag) override;
+  uchar CanAcceptDropType(uint32_t type) override;
+  uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
+
+  // The unit saves every memory item of a kind (kKindAll: the whole memory) into this
+  // folder. The overwrite argument is not used: the unit is always told to overwrite. True
+  // when the unit saved them.
   virtual bool SaveFolderToDisk(unsigned char kind, unsigned char overwrite, unsigned char move);
-  // Has the unit save one memory item (kind as above, the unit's handle, the item's name)
-  // into this folder; false when it was not saved. Until the disk folders exist nothing is.
+  // The unit saves one memory item (kind as above, its handle, its name) into this folder;
+  // when a file of that name is there the user is asked, and on yes it is saved again with
+  // `overwrite`. True when the item was saved.
   virtual bool SaveItemToDisk(unsigned char kind, unsigned long handle, std::string name, unsigned char overwrite,
                               unsigned char move);
+  // The unit loads this folder into its memory; false when it could not.
+  uchar LoadFolderToMemory();
+  // Asks the user for a name and creates the subfolder (true also after Cancel).
+  uchar CreateSubfolder();
+  // Creates a subfolder of that name without asking.
+  uchar CreateNamedSubfolder(std::string name);
+  // The index of the file of that name in this folder on the unit; 0xFFFF when there is none.
+  unsigned short FindFileIndex(std::string name);
+  // Copies the unit's current folder (this folder, opened on the unit) with everything below
+  // it into the computer folder *destination->mpPath; `depth` counts the folders above.
+  // Throws the cancellation exception when the user pressed Esc or an abort was asked for.
+  uchar CopyFolderToPC(std::string name, SaveToData* destination, uchar flag, int depth = 0);
+
+  // Deepest folder the copy to the computer goes into: a unit that lists a folder inside
+  // itself cannot make it run for ever.
+  static constexpr int kMaxCopyDepth = 64;
 
  protected:
   // Asks a count (folder-count or file-count operation); the status, the count on 'R'.
@@ -72,6 +102,9 @@ class CExtFolder : public CExtNode {
   // could not be opened.
   bool RefreshFolder(CExtFolder* folder, CNode* old);
   void DropChildren();
+  // The parent-folder request of the copy's walk, which leaves the device's idea of the
+  // current folder alone; the status.
+  uchar SendParentRaw();
   // The folders from the drive's child down to this one; empty when the folder does not lie
   // below a drive.
   std::vector<CExtFolder*> ChainFromDrive();

@@ -2,7 +2,10 @@
 
 #include <strings.h>
 
+#include <climits>
+
 #include <algorithm>
+#include <vector>
 
 #include "CExtDrive.h"
 #include "CExtFile.h"
@@ -11,6 +14,7 @@
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "framework/CVelmoMsg.h"
+#include "platform/Paths.h"
 
 namespace VELMO_NS {
 
@@ -49,6 +53,94 @@ uchar CExtNode::SendDiskRequest(CVelmoMsg& msg, int length, unsigned section, un
 
 void CExtNode::TellDevice(CVelmoMsg& msg) {
   if (mpDevice) mpDevice->OnError(&msg);
+}
+
+// ---------------------------------------------------------------------------------------
+// Names and copies to the computer
+
+bool CExtNode::IsUsableDiskName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char c : name)
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+bool CExtNode::MakeLocalPath(const std::string& dir, const std::string& unitName, std::string* path) {
+  if (unitName.empty() || unitName == "." || unitName == ".." || unitName.size() > NAME_MAX) {
+    RecordRefused(unitName);
+    return false;
+  }
+  // One component that cannot leave `dir`: separators and control characters become '_'.
+  std::string out = dir;
+  if (!out.empty() && out.back() != '/') out += '/';
+  out += velmo::SafePathComponent(unitName);
+  *path = out;
+  return true;
+}
+
+namespace {
+
+struct CopyTally {
+  int depth = 0;
+  unsigned copied = 0;
+  unsigned failed = 0;
+  std::vector<std::string> refused;
+  bool stopped = false;
+};
+CopyTally& Tally() {
+  static CopyTally tally;
+  return tally;
+}
+
+}  // namespace
+
+CExtNode::CopyReport::CopyReport() {
+  CopyTally& t = Tally();
+  if (t.depth++ == 0) t = CopyTally{1};
+}
+
+CExtNode::CopyReport::~CopyReport() {
+  CopyTally& t = Tally();
+  if (--t.depth > 0) return;
+  COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr;
+  t.stopped = t.stopped || (os && os->GetAbortOpFlag());
+  const std::string text = CopySummary();
+  if (text.empty()) return;
+  StatusText(text);
+  // Whatever did not reach the computer is said plainly, not only in the status line.
+  if (os && (t.stopped || t.failed || !t.refused.empty())) os->WarnUser(text);
+}
+
+void CExtNode::RecordCopy(bool copied, const std::string&) {
+  if (copied)
+    ++Tally().copied;
+  else
+    ++Tally().failed;
+}
+
+void CExtNode::RecordRefused(const std::string& name) { Tally().refused.push_back(name); }
+
+void CExtNode::RecordStopped() { Tally().stopped = true; }
+
+std::string CExtNode::CopySummary() {
+  const CopyTally& t = Tally();
+  if (!t.copied && !t.failed && t.refused.empty()) return {};
+  std::string text = (t.stopped ? "Copy stopped: " : "Copy to PC: ") + std::to_string(t.copied) + " file(s) copied";
+  if (t.failed) text += ", " + std::to_string(t.failed) + " not copied";
+  if (!t.refused.empty()) {
+    text += ", " + std::to_string(t.refused.size()) + " name(s) that cannot be used here skipped:";
+    size_t shown = 0;
+    for (const std::string& n : t.refused) {
+      if (shown++ == 8) {
+        text += " ...";
+        break;
+      }
+      std::string printable;
+      for (unsigned char c : n) printable += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
+      text += " \"" + printable.substr(0, 64) + "\"";
+    }
+  }
+  return text;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -170,14 +262,17 @@ uchar CExtNode::OnMenuCommand(unsigned short index) {
       Callback(eCBGetSaveDestination, &data);
       if (!data.mpPath) break;
       const std::string destination = *data.mpPath;
-      for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling()) {
-        if (!node->IsSelected()) continue;
-        const e_VelmoNodeType type = node->GetNodeType();
-        if (type == eNodeExtFile || type == eNodeExtFolder) {
+      {
+        CopyReport report;
+        for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling()) {
+          if (!node->IsSelected()) continue;
           data.mpNode = node;
-          node->SaveNodeAndChildrenTo(&data, 0);
+          if (auto* file = dynamic_cast<CExtFile*>(node))
+            file->SaveToPC(&data);
+          else if (node->GetNodeType() == eNodeExtFolder)
+            node->SaveNodeAndChildrenTo(&data, 0);
+          *data.mpPath = destination;
         }
-        *data.mpPath = destination;
       }
       delete data.mpPath;
       break;
@@ -187,11 +282,17 @@ uchar CExtNode::OnMenuCommand(unsigned short index) {
       auto* folder = dynamic_cast<CExtFolder*>(parent);
       if (folder && folder->OnFolderSelected()) {
         for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling()) {
-          if (!node->IsSelected() || node->GetNodeType() != eNodeExtFile) continue;
-          const std::string name = node->GetName();
-          CVelmoMsg msg(node, 64 + name.size(), 0);
-          const int n = SysEx().MakeLoadFileMsg(msg.GetData(), msg.GetBufferSize(), name, 0);
-          if (SendDiskRequest(msg, n, kSecDisks, 0x2A) == 'E') TellDevice(msg);
+          if (!node->IsSelected()) continue;
+          if (node->GetNodeType() == eNodeExtFile) {
+            const std::string name = node->GetName();
+            CVelmoMsg msg(node, 64 + name.size(), 0);
+            const int n = SysEx().MakeLoadFileMsg(msg.GetData(), msg.GetBufferSize(), name, 0);
+            if (SendDiskRequest(msg, n, kSecDisks, 0x2A) == 'E') TellDevice(msg);
+          } else if (auto* sub = dynamic_cast<CExtFolder*>(node)) {
+            sub->LoadFolderToMemory();
+            // The next file is loaded from the folder the menu was used in.
+            folder->OnFolderSelected();
+          }
         }
       }
       Busy(false);
@@ -200,6 +301,9 @@ uchar CExtNode::OnMenuCommand(unsigned short index) {
     }
     case 5:
       Callback(eCBEditLabel, this);
+      break;
+    case 6:
+      if (auto* folder = dynamic_cast<CExtFolder*>(this); folder && GetNodeType() == eNodeExtFolder) folder->CreateSubfolder();
       break;
     case 8:
     case 9:

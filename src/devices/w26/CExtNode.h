@@ -60,6 +60,30 @@ class CExtNode : public CNode {
   static void StatusText(const std::string& text);
   static void Busy(bool on);
 
+  // A name typed for the disk (rename, new folder) is usable when it is one plain name: not
+  // empty, not "." or "..", no separator and no control character.
+  static bool IsUsableDiskName(const std::string& name);
+  // The computer path for a name the unit reported, inside the folder `dir`. Separators and
+  // control characters become '_'; an empty name, "." and "..", and a name too long for a
+  // file name here are refused (false), so the path never leaves `dir`.
+  static bool MakeLocalPath(const std::string& dir, const std::string& unitName, std::string* path);
+
+  // What one copy to the computer did: files copied, files that failed, names refused. The
+  // outermost of nested copies (a menu command, a folder, a drag) says so when it ends.
+  class CopyReport {
+   public:
+    CopyReport();
+    ~CopyReport();
+    CopyReport(const CopyReport&) = delete;
+    CopyReport& operator=(const CopyReport&) = delete;
+  };
+  static void RecordCopy(bool copied, const std::string& name);
+  static void RecordRefused(const std::string& name);
+  // The copy ended before its end (Esc, an abort, a failure that stops it).
+  static void RecordStopped();
+  // The text the outermost copy shows at its end (empty when nothing was tried).
+  static std::string CopySummary();
+
  protected:
   // The extension as the sort compares it: from the last '.', the whole name without one.
   static std::string SortExtension(const std::string& name);

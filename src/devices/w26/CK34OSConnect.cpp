@@ -103,7 +103,7 @@ std::string CK34OSConnect::MakeFilePath(std::string folder, std::string name, e_
     default: break;
   }
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-  return folder + velmo::SafePathComponent(name + extension);
+  return folder + velmo::SafePathComponent(WithExtension(name, extension));
 }
 
 uint32_t CK34OSConnect::GetFileTypeFromExtension(std::string ext) {

@@ -7,7 +7,10 @@
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
 #include "W26Module.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
 #include "framework/CInternalMsg.h"
+#include "framework/COSConnect.h"
 
 namespace VELMO_NS {
 
@@ -106,7 +109,14 @@ bool CMemItem::TransferToFile(CFile* file, uint8_t kind, uint32_t expectedSize) 
   msg.SetReply(reinterpret_cast<unsigned char*>(file));
   msg.SetDataLen(expectedSize);
   master->SendIOMessage(&msg, 0);
-  return msg.GetStatus() == 'D';
+  if (msg.GetStatus() != 'D') return false;
+  // A unit that ends the transfer before sending anything has not given the item: no item is
+  // an empty file, and an empty file kept would pass for a saved one.
+  if (file->GetLength() == 0) {
+    if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError("No data came from the sampler for " + GetName() + ".");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace VELMO_NS

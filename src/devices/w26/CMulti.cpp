@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <new>
 
+#include "CExtFile.h"
 #include "CExtFolder.h"
 #include "CFolderNode.h"
 #include "CK34OSConnect.h"
@@ -423,14 +424,9 @@ uint32_t CMulti::GetFileType() { return FileTypeCode(".nvm"); }
 uchar CMulti::CanAcceptNodeDrop(CNode* node, eWindowDropType where) {
   if (!node || where != eDropOnEditor || node->GetDeviceNode() != GetDeviceNode()) return 0;
   if (node->GetNodeType() == eNodeProgram) return 1;
-  if (node->GetNodeType() == eNodeExtFile) {
-    // A program file on the unit's disk, told by its extension.
-    std::string name = node->GetName();
-    return CK34OSConnect::GetFileTypeFromExtension(COSConnect::GetExtensionFromFilename(&name)) == eNodeProgramsFolder
-               ? 1
-               : 0;
-  }
-  return 0;
+  // A program file on the unit's disk, told by its extension.
+  auto* file = node->GetNodeType() == eNodeExtFile ? dynamic_cast<CExtFile*>(node) : nullptr;
+  return file && file->IsProgramFile() ? 1 : 0;
 }
 
 void CMulti::OnDropped(DropData* data) {

@@ -1,34 +1,52 @@
 #pragma once
-// Owner of one multi's editor window. The window itself is the multi editor's work; until it
-// exists the creator keeps what the multi tells it (shown, active, the part lights) so that
-// the multi's model can be driven and checked without a window.
+// Owner of one multi's editor window: made on the first Show, then only shown or hidden,
+// deleted with the creator. It also keeps what the multi told it last (active state, part
+// lights), which the window takes over when it is made.
 #include <array>
 #include <cstdint>
+#include <memory>
+
+#include "ControlTypes.h"
+
+namespace velmo {
+class ResourceModule;
+}
 
 namespace VELMO_NS {
 
 class CMulti;
+class CW26MultiEditorFrame;
 
 class CMultiEditorCreator {
  public:
   static constexpr int kMaxParts = 128;
+  static constexpr int kStripWidth = 50;
+  static constexpr int kMaxOpenStrips = 16;
+
+  struct Rects {
+    CRect visible, maximum;
+  };
+  // The window opens with at most 16 strips of 50 pixels, 30 pixels from the top of the
+  // screen, and can be widened to all parts; `scrollBar` is the scroll bars' room.
+  static Rects WindowRects(unsigned short parts, int scrollBar);
 
   CMultiEditorCreator() = default;
-  virtual ~CMultiEditorCreator() = default;
+  virtual ~CMultiEditorCreator();
   CMultiEditorCreator(const CMultiEditorCreator&) = delete;
   CMultiEditorCreator& operator=(const CMultiEditorCreator&) = delete;
 
-  // Shows or hides the editor of the multi (whose parts must be built).
+  // Shows or hides the editor of the multi (whose parts must be built); null does nothing.
   void Show(CMulti* multi, bool show);
   // The multi's part count or parts changed: every strip is rebuilt from the parts.
-  void UpdateEditor() { ++mRebuilds; }
+  void UpdateEditor();
   // The device's panel theme changed.
-  void OnResourceHandleChange() {}
+  void OnResourceHandleChange();
   // One activity byte per part, kMaxParts bytes.
   void SetPartLEDs(const unsigned char* activity);
   // Whether the multi is the unit's current multi.
-  void SetActive(bool active) { mActive = active; }
+  void SetActive(bool active);
 
+  CW26MultiEditorFrame* GetFrame() const { return mpFrame; }
   CMulti* GetMulti() const { return mpMulti; }
   bool IsShown() const { return mShown; }
   bool IsActive() const { return mActive; }
@@ -36,11 +54,13 @@ class CMultiEditorCreator {
   const std::array<uint8_t, kMaxParts>& GetPartLEDs() const { return mLEDs; }
 
  private:
+  CW26MultiEditorFrame* mpFrame = nullptr;
   CMulti* mpMulti = nullptr;
   bool mShown = false;
   bool mActive = false;
   unsigned mRebuilds = 0;
   std::array<uint8_t, kMaxParts> mLEDs{};
+  std::shared_ptr<velmo::ResourceModule> mTheme;
 };
 
 }  // namespace VELMO_NS

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "CExtFile.h"
 #include "CExtFolder.h"
 #include "CFolderNode.h"
 #include "CK34OSConnect.h"
@@ -314,7 +315,10 @@ uint32_t CProgram::GetFileType() { return FileTypeCode(".nvp"); }
 
 uchar CProgram::CanAcceptNodeDrop(CNode* node, eWindowDropType where) {
   if (where != eDropOnEditor || !node || node->GetDeviceNode() != GetDeviceNode()) return 0;
-  return node->GetNodeType() == eNodeSample ? 1 : 0;
+  if (node->GetNodeType() == eNodeSample) return 1;
+  // A sample file on the unit's disk.
+  auto* file = node->GetNodeType() == eNodeExtFile ? dynamic_cast<CExtFile*>(node) : nullptr;
+  return file && file->IsSampleFile() ? 1 : 0;
 }
 
 void CProgram::OnDropped(DropData* data) {

@@ -90,6 +90,12 @@ class CProgram : public CMemItem {
   static void OnParameterChange(CIntParameter* param, void* program, uchar sync, uchar adjust);
 
   CProgramData* GetProgramData() const { return mpProgramData; }
+  // A sample dropped on the program (from its disk, its memory or an editor): the zone
+  // (from 0) of the keygroup (from 1; 0xFFFF the current one) gets the sample, or the sample
+  // goes onto the note in a new keygroup (or the one covering the note when asked or for a
+  // drum program). Only once the program was opened for editing; otherwise nothing.
+  void AssignSampleToKeygroup(std::string sample, unsigned char zone, unsigned short keygroup);
+  void AddKeygroupForSample(std::string sample, unsigned char note, unsigned char useExisting);
   CModMatrixData* GetModMatrix() const { return mpModMatrix; }
   CPad* GetPad() const { return mpPad; }
   CProgramEditorCreator* GetEditorCreator() const { return mpEditor; }

@@ -1,27 +1,41 @@
 #pragma once
-// Launcher of one program's editor window. The window itself is made by the editors; until
-// they exist this keeps what the program has told it (shown, active, refreshed), so that the
-// program's menu and current-item handling work the same with and without a window.
+// Owner of one program's editor window: made on the first Show, then only shown or hidden,
+// deleted with the creator. It also keeps what the program told it last (active state), which
+// the window takes over when it is made.
+#include <memory>
+
+#include "ControlTypes.h"
+
+namespace velmo {
+class ResourceModule;
+}
+
 namespace VELMO_NS {
 
 class CProgram;
+class CW26ProgramEditorFrame;
 
 class CProgramEditorCreator {
  public:
+  // Client size of the program editor.
+  static constexpr CRect kWindowRect{0, 0, 767, 449};
+
   CProgramEditorCreator() = default;
-  virtual ~CProgramEditorCreator() = default;
+  virtual ~CProgramEditorCreator();
   CProgramEditorCreator(const CProgramEditorCreator&) = delete;
   CProgramEditorCreator& operator=(const CProgramEditorCreator&) = delete;
 
-  virtual void Show(CProgram* program, int show) {
-    mpProgram = program;
-    mShown = show != 0;
-  }
-  virtual void SetActive(unsigned char active) { mActive = active; }
-  virtual void UpdateFromNode() { ++mUpdates; }
-  virtual void OnResourceHandleChange() {}
-  virtual void UpdateSharedModeButtons() { ++mModeUpdates; }
+  // Shows or hides the program's editor; null does nothing.
+  void Show(CProgram* program, int show);
+  void SetActive(unsigned char active);
+  // Every visible page re-reads its controls from the program's parameters.
+  void UpdateFromNode();
+  // The program theme changed: the window reloads its pictures from the new theme.
+  void OnResourceHandleChange();
+  // The keygroup edit mode that all program editors share changed.
+  void UpdateSharedModeButtons();
 
+  CW26ProgramEditorFrame* GetFrame() const { return mpFrame; }
   bool IsShown() const { return mShown; }
   unsigned char IsActive() const { return mActive; }
   unsigned GetUpdateCount() const { return mUpdates; }
@@ -29,11 +43,13 @@ class CProgramEditorCreator {
   CProgram* GetProgram() const { return mpProgram; }
 
  private:
+  CW26ProgramEditorFrame* mpFrame = nullptr;
   CProgram* mpProgram = nullptr;
   bool mShown = false;
   unsigned char mActive = 0;
   unsigned mUpdates = 0;
   unsigned mModeUpdates = 0;
+  std::shared_ptr<velmo::ResourceModule> mTheme;
 };
 
 }  // namespace VELMO_NS

@@ -336,17 +336,16 @@ void CSample::OnDropped(DropData* drop) {
     return;
   }
   // From a program or pad editor: keygroup number, zone, note, use-existing flag. The
-  // program's keygroup data does the work, and only once the program was opened for editing.
+  // program's entry points do the work, and only once the program was opened for editing.
   if (type == eNodeProgram && drop->mpDetails) {
     auto* program = dynamic_cast<CProgram*>(target);
-    CProgramData* data = program ? program->GetProgramData() : nullptr;
-    if (!data) return;
+    if (!program) return;
     const auto* details = static_cast<const uint8_t*>(drop->mpDetails);
     const uint8_t keygroup = details[0], zone = details[1], note = details[2], useExisting = details[3];
     if (note != 0)
-      data->AddKeygroupForSample(mName, note, useExisting);
+      program->AddKeygroupForSample(mName, note, useExisting);
     else if (zone <= 3)
-      data->AssignSampleToKeygroup(mName, zone, keygroup);
+      program->AssignSampleToKeygroup(mName, zone, keygroup);
   }
 }
 

@@ -1,32 +1,46 @@
 #pragma once
-// Launcher of one sample's editor window. The window belongs to the sample editor; until
-// that exists the launcher keeps which sample it shows and whether it is meant to be shown,
-// and counts the requests to re-read the controls.
+// Owner of one sample's editor window: made on the first Show, then only shown or hidden,
+// deleted with the creator. The window keeps the program theme it was made with.
+#include <memory>
+
+#include "ControlTypes.h"
+
+namespace velmo {
+class ResourceModule;
+}
+
 namespace VELMO_NS {
 
 class CSample;
+class CW26SampleEditorFrame;
 
 class CSampleEditorCreator {
  public:
+  // Client size of the sample editor.
+  static constexpr CRect kWindowRect{0, 0, 208, 210};
+
   CSampleEditorCreator() = default;
-  virtual ~CSampleEditorCreator() = default;
+  virtual ~CSampleEditorCreator();
   CSampleEditorCreator(const CSampleEditorCreator&) = delete;
   CSampleEditorCreator& operator=(const CSampleEditorCreator&) = delete;
 
-  void Show(CSample* sample, bool show) {
-    mpSample = sample;
-    mShown = show;
-  }
+  // Shows or hides the sample's editor; null does nothing.
+  void Show(CSample* sample, bool show);
+  // The sample's parameters changed: the editor's controls read them again.
+  void UpdateFromNode();
+
+  CW26SampleEditorFrame* GetFrame() const { return mpFrame; }
   bool IsShown() const { return mShown; }
   CSample* GetSample() const { return mpSample; }
-  // The sample's parameters changed: the editor's controls read them again.
-  void UpdateFromNode() { ++mUpdates; }
   unsigned GetUpdateCount() const { return mUpdates; }
 
  private:
+  CW26SampleEditorFrame* mpFrame = nullptr;
   CSample* mpSample = nullptr;
   bool mShown = false;
   unsigned mUpdates = 0;
+  // The program theme the window was made with, alive for as long as the window is.
+  std::shared_ptr<velmo::ResourceModule> mTheme;
 };
 
 }  // namespace VELMO_NS

@@ -239,7 +239,9 @@ bool CUSBConnect::ReadScreen(CVelmoMsg* msg) {
     const bool whole = mgr.ReadScreen(this, msg->GetReply());
     msg->SetStatus(whole ? 'D' : 'B');
     uint32_t got = 0;
-    mgr.Read(this, msg->GetData(), kPanelStateSize, &got);
+    mgr.Read(this, msg->GetData(), std::min(kPanelStateSize, msg->GetBufferSize()), &got);
+    // The panel state is only as long as what arrived: a short read must not pass for one.
+    msg->SetDataLen(got);
   } catch (CVelmoException& e) {
     OnUSBError(&e);
     return false;

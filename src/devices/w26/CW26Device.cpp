@@ -180,7 +180,11 @@ uchar CW26Device::OnError(CW26Msg* msg) {
   DebugLog::Out(" ***** W26 ERROR number %d\n", static_cast<int>(code));
   if (mpErrorReporter) mpErrorReporter->SetPendingError(code);
   const std::string text = CTransferErrorReporter::GetErrorText(code);
-  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText(text);
+  if (CNode::mpHub && CHub::mpOSConnect) {
+    CHub::mpOSConnect->OnStatusText(text);
+    // A load that fails on this refusal is reported with the unit's reason.
+    CHub::mpOSConnect->NoteTransferError(text);
+  }
   DebugLog::Out(" ***** W26 SYS EX ERROR ->%s\n", text.c_str());
   return 1;
 }
@@ -462,24 +466,18 @@ uchar CW26Device::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar 
     ReportLoadFailure(data);
     return 0;
   }
-  // Memory takes only the kinds it has folders for; anything else is not sent at all.
+  // Every kind goes to the unit (settings files and the pad model's kinds too): the unit
+  // decides what it takes, and a refusal comes back as an error reply.
   const bool hasExtension = fileName.find('.') != std::string::npos;
   std::string nameCopy = fileName;
   const std::string ext = hasExtension ? COSConnect::GetExtensionFromFilename(&nameCopy) : "";
   const uint32_t folderType = hasExtension ? CK34OSConnect::GetFileTypeFromExtension(ext) : 0;
-  const bool knownKind = folderType == eNodeSamplesFolder || folderType == eNodeProgramsFolder ||
-                         folderType == eNodeMultisFolder || folderType == eNodeMidiFilesFolder;
-  if (!toDisk && !knownKind) {
-    DebugLog::Out("%s: not a kind of file the unit's memory takes\n", fileName.c_str());
-    ReportLoadFailure(data);
-    return 0;
-  }
 
   CNode* existing = nullptr;
   bool send = true;
   if (!toDisk) {
-    if (auto* memory = dynamic_cast<CMemRootNode*>(CNode::FindFirstNode(eNodeMemRoot, master->GetChild())))
-      existing = memory->FindItem(name, static_cast<e_VelmoNodeType>(folderType));
+    auto* memory = dynamic_cast<CMemRootNode*>(CNode::FindFirstNode(eNodeMemRoot, master->GetChild()));
+    if (memory && folderType != 0) existing = memory->FindItem(name, static_cast<e_VelmoNodeType>(folderType));
     if (existing) {
       const e_VelmoNodeType type = existing->GetNodeType();
       if ((type == eNodeProgram || type == eNodeSample) && !existing->DidExistBeforeLoad())

@@ -138,6 +138,7 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   // change is broadcast to the device's nodes (internal message 5).
   void SetProgramThemeResource(std::shared_ptr<velmo::ResourceModule> module);
   velmo::ResourceModule* GetProgramThemeResource() const { return mpProgramTheme.get(); }
+  std::shared_ptr<velmo::ResourceModule> GetProgramThemeModule() const { return mpProgramTheme; }
   void SetProgramThemeName(std::string name) { mProgramThemeName = std::move(name); }
   std::string GetProgramThemeName() const { return mProgramThemeName; }
 

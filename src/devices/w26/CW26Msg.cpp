@@ -234,7 +234,7 @@ uint32_t CW26Msg::ListBufferSize(uint32_t count) {
     DebugLog::Out("W26 message: the unit reports %u items, %u are read\n", count, kMaxListItems);
     count = kMaxListItems;
   }
-  return count * 64 + 32;
+  return count * kListEntryRoom + 32;
 }
 
 void CW26Msg::NotifyTarget() {

@@ -77,8 +77,12 @@ class CW26Msg : public CVelmoMsg {
  public:
   // Item counts a unit reports are capped here before a list buffer is sized from them.
   static constexpr uint32_t kMaxListItems = 0xFFFF;
+  // Room for one list entry: a 28-bit handle (5 bytes) and a text value of a name of up to
+  // 255 characters (type byte, the name, its 0), rounded up. Names from the unit's own file
+  // system can be that long; a list sized for short names would not hold the reply at all.
+  static constexpr uint32_t kListEntryRoom = 5 + 1 + 255 + 1 + 2;
   // Largest buffer a message makes (room for a full list of kMaxListItems).
-  static constexpr uint32_t kMaxBufferSize = kMaxListItems * 64 + 32;
+  static constexpr uint32_t kMaxBufferSize = kMaxListItems * kListEntryRoom + 32;
 
   // (sender, target, buffer size): protocol byte 2; a buffer size above kMaxBufferSize is
   // cut to it.
@@ -88,8 +92,7 @@ class CW26Msg : public CVelmoMsg {
   // Tells the target's UI callback when the reply was 'D' to a request (kind 0).
   ~CW26Msg() override;
 
-  // Buffer size for an item list of `count` items, the count capped at kMaxListItems (an
-  // entry of a handle and a name of up to 58 characters takes at most 64 bytes).
+  // Buffer size for an item list of `count` items, the count capped at kMaxListItems.
   static uint32_t ListBufferSize(uint32_t count);
 
   void Send();

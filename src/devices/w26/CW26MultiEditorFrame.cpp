@@ -25,8 +25,11 @@
 #include "framework/CIntParameter.h"
 #include "framework/DebugLog.h"
 #include "platform/ResourceModule.h"
+#include "devices/common/EditorWindowFactory.h"
 
 namespace VELMO_NS {
+
+VELMO_EDITOR_WINDOW(CW26MultiEditorFrame);
 
 namespace {
 

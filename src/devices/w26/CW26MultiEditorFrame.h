@@ -58,7 +58,11 @@ class CW26MultiEditorFrame : public CMultiEditorFrameBase {
   void OnActive(bool active) override;
 
   // Rebuilds the strips when the part count changed, then refreshes every strip.
-  void Rebuild();
+  virtual void Rebuild();
+  // The creator's block of activity bytes (one per part the multi can have).
+  using CMultiEditorFrameBase::SetPartLEDs;
+  void SetPartLEDs(const unsigned char* activity) { SetPartLEDs(activity, kMaxActivity); }
+  static constexpr size_t kMaxActivity = 128;
   CMulti* GetMulti() const;
   // The multi's UI callback: re-titles on a rename, rebuilds after the part count was read.
   static uint32_t OnMultiMessage(CVelmoMsg* msg, void* frame);

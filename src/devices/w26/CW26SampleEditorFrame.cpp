@@ -15,8 +15,11 @@
 #include "W26Module.h"
 #include "framework/CIntParameter.h"
 #include "platform/ResourceModule.h"
+#include "devices/common/EditorWindowFactory.h"
 
 namespace VELMO_NS {
+
+VELMO_EDITOR_WINDOW(CW26SampleEditorFrame);
 
 namespace {
 char* kLoopModes[] = {const_cast<char*>("NO LOOP"), const_cast<char*>("LOOP"), const_cast<char*>("ONE SHOT")};
@@ -140,6 +143,10 @@ bool CW26SampleEditorFrame::CreateSurfaces() {
     if (!icon.isNull()) setWindowIcon(icon);
   }
   return true;
+}
+
+void CW26SampleEditorFrame::UpdateFromNode() {
+  if (mpSurface) mpSurface->UpdateFromNode();
 }
 
 void CW26SampleEditorFrame::HandleKeyPress(UINT key, UINT, UINT flags, int down) {

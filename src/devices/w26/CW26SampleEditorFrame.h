@@ -46,6 +46,8 @@ class CW26SampleEditorFrame : public CContainerFrame {
   ~CW26SampleEditorFrame() override;
 
   bool CreateSurfaces() override;
+  // The sample's values changed: the controls read them again.
+  void UpdateFromNode() override;
   void HandleKeyPress(UINT key, UINT repeat, UINT flags, int down) override;
   void OnActive(bool active) override;
 

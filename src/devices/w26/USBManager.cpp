@@ -476,10 +476,20 @@ bool USBManager::UploadItem(CUSBConnect* link, CVelmoMsg* msg) {
     if (fileFailed || cancelled) SetAbortFlag();
   }
   if (kind != 11) mpBusy->Hide();
-  if (fileFailed)
-    MessageBox("velmo", fileError);
-  else if (!success)
-    MessageBox("velmo error", Format("There was a problem transferring the file %s", fileName));
+  // The caller reports the failed file once, with the reason noted here; a transfer the user
+  // stopped is no error at all.
+  COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr;
+  if (cancelled) {
+    if (os) os->NoteUserCancel();
+    StatusText("Transfer cancelled");
+  } else if (fileFailed) {
+    if (os) os->NoteTransferError(fileError);
+    else MessageBox("velmo", fileError);
+  } else if (!success) {
+    const std::string reason = Format("There was a problem transferring the file %s", fileName);
+    if (os) os->NoteTransferError(reason);
+    else MessageBox("velmo error", reason);
+  }
   return success;
 }
 
@@ -549,6 +559,7 @@ bool USBManager::DownloadItem(CUSBConnect* link, CVelmoMsg* msg) {
   const uint32_t chunkMax = WriteChunkFor(link->WritePipe());
   std::vector<uint8_t> chunk(chunkMax);
   uint64_t total = 0;
+  uint64_t requested = 0;
   uint8_t lastAck = 0x00;
   bool cancelled = false, failed = false;
   for (;;) {
@@ -567,8 +578,10 @@ bool USBManager::DownloadItem(CUSBConnect* link, CVelmoMsg* msg) {
     }
     const uint32_t offset = GetBE32(req);
     const uint32_t length = GetBE32(req + 4);
-    // The unit asks only for bytes of the file it was told about.
-    if (uint64_t(offset) + length > size) {
+    requested += length;
+    // The unit asks only for bytes of the file it was told about, something each time, and
+    // not for ever: a unit that keeps asking again is not served without end.
+    if (length == 0 || uint64_t(offset) + length > size || requested > 2ull * size) {
       DebugLog::Out("**** request %u+%u outside the file of %u bytes\n", offset, length, size);
       USB_FAIL(eNVErrFileTransferFailed);
     }

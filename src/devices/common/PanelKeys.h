@@ -1,0 +1,30 @@
+#pragma once
+// Keys of the PC keyboard as the front-panel mirrors see them: Windows-style virtual-key codes
+// that tell the numeric keypad from the main keyboard, and the state of the modifier keys.
+#include <Qt>
+#include <functional>
+
+#include "ControlTypes.h"
+
+namespace VELMO_NS {
+namespace panelkeys {
+
+constexpr UINT kPause = 0x13;
+constexpr UINT kNumpad0 = 0x60;
+constexpr UINT kF1 = 0x70;
+constexpr UINT kOemPlus = 0xBB;
+constexpr UINT kOemComma = 0xBC;
+constexpr UINT kOemMinus = 0xBD;
+constexpr UINT kOemPeriod = 0xBE;
+// Key flags of a key message: the key was already down (an auto-repeat).
+constexpr UINT kRepeatFlag = 1u << 14;
+
+// The virtual key of a Qt key; 0 for a key without one.
+UINT VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
+
+// The modifier keys held now; a test (or a headless run) installs its own source.
+Qt::KeyboardModifiers CurrentModifiers();
+void SetModifierSource(std::function<Qt::KeyboardModifiers()> source);
+
+}  // namespace panelkeys
+}  // namespace VELMO_NS

@@ -1,0 +1,47 @@
+#pragma once
+// Owner of one program's editor window: made on the first Show, then only shown or hidden,
+// deleted with the creator.
+#include <memory>
+
+#include "ControlTypes.h"
+
+namespace velmo {
+class ResourceModule;
+}
+
+namespace VELMO_NS {
+
+class CProgram;
+class CK34ProgramEditorFrame;
+
+class CProgramEditorCreator {
+ public:
+  // Client size of the program editor.
+  static constexpr CRect kWindowRect{0, 0, 766, 546};
+
+  CProgramEditorCreator() = default;
+  virtual ~CProgramEditorCreator();
+  CProgramEditorCreator(const CProgramEditorCreator&) = delete;
+  CProgramEditorCreator& operator=(const CProgramEditorCreator&) = delete;
+
+  // Shows or hides the program's editor; null does nothing.
+  void Show(CProgram* program, bool show);
+  bool IsShown() const { return mShown; }
+  // The program's data changed: every visible page re-reads its controls.
+  void UpdateFromNode();
+  // The program theme changed.
+  void OnResourceHandleChange();
+  void SetActive(bool active);
+  bool IsActive() const { return mActive; }
+
+  CK34ProgramEditorFrame* GetFrame() const { return mpFrame; }
+
+ private:
+  CK34ProgramEditorFrame* mpFrame = nullptr;
+  CProgram* mpProgram = nullptr;
+  bool mShown = false;
+  bool mActive = false;
+  std::shared_ptr<velmo::ResourceModule> mTheme;
+};
+
+}  // namespace VELMO_NS

@@ -1,0 +1,52 @@
+// The profile is a text file anyone may edit: arbitrary bytes as the profile, then the values
+// the program parses from it (USB id lists, window placements kept on the screens, numbers)
+// and the same parsers on the raw bytes.
+#include <unistd.h>
+
+#include <QFile>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "CComCtrls.h"
+#include "Profile.h"
+#include "UsbTransport.h"
+
+namespace {
+void CheckPlacement(const std::string& text) {
+  WINDOWPLACEMENT wp;
+  if (!CComCtrls::PlacementFromText(text, wp)) return;
+  const CRect r = CComCtrls::KeepOnScreen(wp.rcNormalPosition);
+  // Without screens the fallback area is 1024 x 768 at the origin.
+  if (r.Width() < 0 || r.Height() < 0 || r.Width() > 1024 || r.Height() > 768 || r.left < 0 || r.top < 0) std::abort();
+  (void)CComCtrls::PlacementToText(wp);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 1 << 16) return 0;
+  const std::string raw(reinterpret_cast<const char*>(data), size);
+  (void)velmo::ParseUsbIds(raw);
+  CheckPlacement(raw);
+
+  static const std::string path = "/tmp/velmo-profile-fuzz-" + std::to_string(getpid()) + ".ini";
+  {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+    f.write(raw.data(), static_cast<qint64>(raw.size()));
+  }
+  {
+    velmo::Profile profile(path);
+    for (const char* family : {"w26", "k34"}) (void)velmo::ParseUsbIds(profile.GetString("usb", family, ""));
+    for (const char* entry : {"mainfrm", "edlistWP"}) CheckPlacement(profile.GetString("velmo", entry, "invalid"));
+    for (const char* name : {"version", "Column Width", "Output Debug", "USB task priority", "Run Demos"}) {
+      (void)profile.GetInt("velmo", name, 0);
+      (void)profile.GetInt("options", name, 0);
+    }
+    for (const std::string& name : profile.Names("velmo")) (void)profile.GetString("velmo", name, "");
+  }
+  std::remove(path.c_str());
+  return 0;
+}

@@ -1,0 +1,53 @@
+// The gallery writes one picture per registered window of both families, each a real
+// rendering (not blank), and fails loudly when a window cannot be opened.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <set>
+
+#include "TestEnv.h"
+
+namespace {
+
+QStringList Listed(const QString& family) {
+  QProcess p;
+  p.start(QString(GALLERY_DIR) + "/gallery_" + family, {"--list"});
+  if (!p.waitForFinished(60000)) return {};
+  return QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// More than a handful of distinct colours: a painted window, not a filled rectangle.
+size_t Colours(const QImage& img) {
+  std::set<QRgb> seen;
+  for (int y = 0; y < img.height(); y += 2)
+    for (int x = 0; x < img.width(); x += 2) {
+      seen.insert(img.pixel(x, y));
+      if (seen.size() > 64) return seen.size();
+    }
+  return seen.size();
+}
+
+TEST(Gallery, WritesANonBlankPictureOfEveryWindowOfBothFamilies) {
+  const std::string dir = velmo::test::MakeTempDir("gallery");
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QString(GALLERY_DIR) + "/gallery", {QString::fromStdString(dir)});
+  ASSERT_TRUE(p.waitForFinished(240000));
+  const QString log = QString::fromLocal8Bit(p.readAll());
+  EXPECT_EQ(p.exitCode(), 0) << log.toStdString();
+
+  QStringList names = Listed("w26") + Listed("k34");
+  for (const char* expected : {"CW26FrontPanelFrame", "CK34FrontPanelFrame", "CK34MetersFrame", "CW26MultiEditorFrame",
+                               "CW26SampleEditorFrame", "CK34MultiEditorFrame", "CK34EffectsEditorFrame"})
+    EXPECT_TRUE(names.contains(expected)) << expected;
+  for (const QString& name : names) {
+    const QImage img(QString::fromStdString(dir) + "/" + name + ".png");
+    ASSERT_FALSE(img.isNull()) << name.toStdString();
+    EXPECT_GT(img.width(), 100) << name.toStdString();
+    EXPECT_GT(Colours(img), 16u) << name.toStdString();
+  }
+}
+
+}  // namespace
