@@ -251,6 +251,13 @@ bool CMainFrame::Create() {
     const std::vector<CNode*> live = nodes->LiveNodes(mHub);
     return live.empty() ? nullptr : live.back();
   });
+  // Editors take browser nodes dropped on them through the hub: the plug-ins cannot see the
+  // drag's data class.
+  if (mHub)
+    mHub->SetDragNodesResolver([this](const QMimeData* mime) {
+      const NodeMimeData* data = NodeMimeData::FromMime(mime);
+      return data ? data->LiveNodes(mHub) : std::vector<CNode*>();
+    });
   // Node drags out of the browser offer the nodes as files of the upload cache.
   NodeMimeData::SetFileRenderer([this](const NodeMimeData& data) {
     QList<QUrl> urls;

@@ -4,6 +4,7 @@
 // the one channel to the application (DoCallback). Owns the COSConnect services object.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "CNode.h"
 
@@ -63,6 +64,14 @@ class CHub : public CNode {
   using DraggedNodeFinder = std::function<CNode*(const QMimeData*)>;
   static void SetDraggedNodeFinder(DraggedNodeFinder finder);
   static CNode* GetDraggedNode(const QMimeData* data);
+  // The nodes of a browser drag behind a drop's data. Only the shell can tell them, and it
+  // answers only nodes still in the tree (and nothing for data of another process); without
+  // a resolver, or for other data, the answer is empty.
+  using DragNodesResolver = std::function<std::vector<CNode*>(const QMimeData*)>;
+  void SetDragNodesResolver(DragNodesResolver resolver) { mDragNodes = std::move(resolver); }
+  std::vector<CNode*> DraggedNodes(const QMimeData* data) const {
+    return data && mDragNodes ? mDragNodes(data) : std::vector<CNode*>();
+  }
 
   SPluginEntry* GetPluginTable() { return mPlugins; }
 
@@ -76,6 +85,7 @@ class CHub : public CNode {
   bool IsDeviceChild(CNode* node) const;
 
   uint32_t mDiskDragFormat = 0;
+  DragNodesResolver mDragNodes;
   VelmoAppCallback mpCallback = nullptr;
   void* mpContext = nullptr;
   SPluginEntry mPlugins[kPluginSlots];

@@ -42,7 +42,8 @@ CParameter& CParameter::operator=(float v) {
 }
 
 CParameter::operator std::string() const {
-  if (mValueNames) return mValueNames.Text(mValue.ul);
+  // A value the board answered outside the parameter's names shows as its number.
+  if (const std::string* name = mValueNames.Get(mValue.ul)) return *name;
   return AssignValueToString();
 }
 

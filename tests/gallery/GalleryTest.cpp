@@ -39,7 +39,8 @@ TEST(Gallery, WritesANonBlankPictureOfEveryWindowOfBothFamilies) {
   EXPECT_EQ(p.exitCode(), 0) << log.toStdString();
 
   QStringList names = Listed("w26") + Listed("k34");
-  for (const char* expected : {"CW26FrontPanelFrame", "CK34FrontPanelFrame", "CK34MetersFrame"})
+  for (const char* expected : {"CW26FrontPanelFrame", "CK34FrontPanelFrame", "CK34MetersFrame", "CW26MultiEditorFrame",
+                               "CW26SampleEditorFrame", "CK34MultiEditorFrame", "CK34EffectsEditorFrame"})
     EXPECT_TRUE(names.contains(expected)) << expected;
   for (const QString& name : names) {
     const QImage img(QString::fromStdString(dir) + "/" + name + ".png");

@@ -132,10 +132,10 @@ TEST_F(FxTest, SyncReadsTheBoardsValuesBack) {
   EXPECT_EQ(int32_t(*Param(0, 0, "Freq")), 4000);
   EXPECT_EQ(int32_t(*Param(0, 4, "Active")), 1);
   EXPECT_EQ(int32_t(*CParameter::FindParameterByID(m.GetIndexedChannel(3)->GetParameterList(), 0, ~0u)), 1);
-  // A value the board holds outside the table shows no text rather than reading past it.
+  // A value the board holds outside the table shows its number rather than reading past it.
   board.values[{0, 4, 0}] = 200;
   Param(0, 4, "Type")->SyncWithHardware();
-  EXPECT_EQ(std::string(*Param(0, 4, "Type")), "");
+  EXPECT_EQ(std::string(*Param(0, 4, "Type")), "200");
 }
 
 TEST_F(FxTest, AnErrorReplyIsReportedAndKeepsTheValue) {

@@ -81,8 +81,10 @@ TEST(EffectsParameter, DisplayTexts) {
   static const std::string names[2] = {"OFF", "ON"};
   CParameter named(ePARAM_SIGNED, "n", ParamData(1), ParamData(0), ParamData(1), 1, 0, nullptr, nullptr, names);
   EXPECT_EQ(std::string(named), "ON");
-  named.SetValueDirect(ParamData(7));  // a board reply outside the table
-  EXPECT_EQ(std::string(named), "");
+  named.SetValueDirect(ParamData(7));  // a board reply outside the table shows its number
+  EXPECT_EQ(std::string(named), "7");
+  named.SetValueDirect(ParamData(-3));
+  EXPECT_EQ(std::string(named), "-3");
 
   struct Case {
     PARAM_TYPE type;

@@ -74,6 +74,11 @@ class CMulti : public CK34Device {
   // Effects preset name of channel 0..3 (empty outside).
   std::string GetFXPresetName(size_t channel) const;
   void SetFXPresetName(size_t channel, const std::string& name);
+  // The channel's mark "changed since the preset was loaded or saved" (false outside 0..3).
+  bool IsFXPresetChanged(size_t channel) const { return channel < kFXChannels && mFXPresetChanged[channel]; }
+  void SetFXPresetChanged(size_t channel, bool changed) {
+    if (channel < kFXChannels) mFXPresetChanged[channel] = changed ? 1 : 0;
+  }
 
  private:
   void UpdateParts(unsigned short count);

@@ -1,20 +1,81 @@
 #pragma once
-// The multi editor window, as far as its creator uses it. The multi editor replaces this
-// declaration with its own class (keeping these operations) and registers the window with
-// VELMO_EDITOR_WINDOW(CW26MultiEditorFrame) in its source file; until then the creator opens
-// nothing.
-#include "CContainerFrame.h"
+// The mixer window of one multi of a newer-family unit: one strip per part, side by side, each
+// with its part's controls bound to the part's parameters, so that every move is sent to the
+// unit at once. The strips are rebuilt when the multi's part count changes.
+#include "devices/common/CMultiEditorFrameBase.h"
+#include "devices/common/CMultiStripBase.h"
+
+class CVelmoMsg;
 
 namespace VELMO_NS {
 
-class CW26MultiEditorFrame : public CContainerFrame {
+class CMulti;
+class CMultiPart;
+class CW26MultiEditorFrame;
+
+// One part strip.
+class CW26MultiEditorSurface : public CMultiStripBase {
  public:
-  // Remakes one part strip per part after the multi's part count changed.
-  virtual void Rebuild() {}
-  // One activity byte per part; byte i lights the LED of strip i.
-  virtual void SetPartLEDs(const unsigned char* activity) { (void)activity; }
-  // Whether the multi is the unit's current multi (re-titles the window).
-  virtual void SetActive(bool active) { (void)active; }
+  static constexpr int kHeight = 563;
+  // Control ids of the strip.
+  enum : UINT {
+    kLevel = 1, kSolo, kMute, kBalance, kOutput, kFXLevel, kFineTune, kTranspose, kFXChan, kChan, kLoNote,
+    kHiNote, kGroup, kLED, kPicker, kPriority, kProgNum
+  };
+
+  CW26MultiEditorSurface(CW26MultiEditorFrame* frame, CSurfaceContainer* container, CRect bounds, UINT bitmapId,
+                         unsigned partIndex);
+  ~CW26MultiEditorSurface() override;
+
+  bool CreateControls() override;
+  void OnControlChange(UINT id, int value) override;
+
+  // The part of this strip; null when the frame has no multi or the index is out of range.
+  CMultiPart* GetPart() const;
+  // Every control re-reads its parameter; the picker shows the part's program.
+  void Refresh();
+  // The part's UI callback: refreshes the controls of the item that the reply names.
+  static uint32_t OnPartMessage(CVelmoMsg* msg, void* strip);
+
+ protected:
+  CNode* PartNode() const override;
+
+ private:
+  CW26MultiEditorFrame* mpFrame;
+  bool mBuilt = false;
+};
+
+class CW26MultiEditorFrame : public CMultiEditorFrameBase {
+ public:
+  static constexpr int kStripWidth = CMultiStripBase::kStripWidth;
+  static constexpr int kHeight = CW26MultiEditorSurface::kHeight;
+  static constexpr UINT kStripBitmap = 13000;
+
+  CW26MultiEditorFrame() = default;
+  ~CW26MultiEditorFrame() override;
+
+  bool CreateSurfaces() override;
+  void OnActive(bool active) override;
+
+  // Rebuilds the strips when the part count changed, then refreshes every strip.
+  virtual void Rebuild();
+  // The creator's block of activity bytes (one per part the multi can have).
+  using CMultiEditorFrameBase::SetPartLEDs;
+  void SetPartLEDs(const unsigned char* activity) { SetPartLEDs(activity, kMaxActivity); }
+  static constexpr size_t kMaxActivity = 128;
+  CMulti* GetMulti() const;
+  // The multi's UI callback: re-titles on a rename, rebuilds after the part count was read.
+  static uint32_t OnMultiMessage(CVelmoMsg* msg, void* frame);
+
+  // The largest client size for `parts` strips (strips plus scroll bars).
+  static CSize MaxClientSize(unsigned parts);
+
+ protected:
+  unsigned short MultiPartCount() const override;
+  void NoteContextPart(unsigned short strip) override;
+  bool StripHasPart(size_t strip) override;
+  void AssignProgram(size_t strip, const std::string& name) override;
+  void AfterDrop() override { Rebuild(); }
 };
 
 }  // namespace VELMO_NS

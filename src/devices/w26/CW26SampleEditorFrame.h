@@ -1,12 +1,60 @@
 #pragma once
-// The sample editor window, as far as its creator uses it (UpdateFromNode is the editor
-// frame's own). The sample editor replaces this declaration with its own class and registers
-// the window with VELMO_EDITOR_WINDOW(CW26SampleEditorFrame) in its source file; until then
-// the creator opens nothing.
+// The small editor of one sample in a newer-family unit's memory: its name, mono or stereo, root
+// note, tuning (coarse or fine, one parameter) and loop mode, with its length, rate, bit depth
+// and region count, and a button (or the space bar) that plays the sample on the unit while it
+// is held. Nothing plays on the computer: playing is a request to the unit.
 #include "CContainerFrame.h"
+#include "CControlSurface.h"
+
+class CStripTransposeControl;
+class CContinousEncoder;
 
 namespace VELMO_NS {
 
-class CW26SampleEditorFrame : public CContainerFrame {};
+class CSample;
+
+class CW26SampleEditorSurface : public CControlSurface {
+ public:
+  static constexpr int kWidth = 208;
+  static constexpr int kHeight = 210;
+  enum : UINT {
+    kName = 1, kMonoStereo, kTuneMode, kCoarse, kFine, kRootNote, kLoopMode, kPlay, kLength, kRate, kBitDepth,
+    kRegions
+  };
+
+  CW26SampleEditorSurface(CSurfaceContainer* container, CRect bounds, UINT bitmapId, CSample* sample);
+
+  bool CreateControls() override;
+  void UpdateFromNode() override;
+  void OnControlChange(UINT id, int value) override;
+
+  // Starts (true) or stops (false) playing the sample on the unit; the play button follows.
+  void Audition(bool play);
+  CSample* GetSample() const { return mpSample; }
+
+ private:
+  CStripTransposeControl* mpTransposePot = nullptr;
+  CContinousEncoder* mpTuneEncoder = nullptr;
+  CSample* mpSample;
+};
+
+class CW26SampleEditorFrame : public CContainerFrame {
+ public:
+  static constexpr UINT kBackground = 13950;
+
+  CW26SampleEditorFrame() = default;
+  ~CW26SampleEditorFrame() override;
+
+  bool CreateSurfaces() override;
+  // The sample's values changed: the controls read them again.
+  void UpdateFromNode() override;
+  void HandleKeyPress(UINT key, UINT repeat, UINT flags, int down) override;
+  void OnActive(bool active) override;
+
+  CW26SampleEditorSurface* GetSurface() const { return mpSurface; }
+
+ private:
+  CW26SampleEditorSurface* mpSurface = nullptr;
+};
 
 }  // namespace VELMO_NS

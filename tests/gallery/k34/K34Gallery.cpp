@@ -7,6 +7,7 @@
 #include "FakeHost.h"
 #include "Gallery.h"
 #include "K34Module.h"
+#include "k34fx/FakeBoard.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "platform/UsbTransport.h"
@@ -24,6 +25,7 @@ struct Host {
   std::unique_ptr<CHub> hub;
   velmo::FakeUsbUnit usb;
   velmo::test::FakeK34Unit unit;
+  FakeBoard board;  // the effects board, for the effects editor
   k34::CK34Device* device = nullptr;
 };
 Host* gHost = nullptr;
@@ -50,6 +52,11 @@ void SetUpFamily() {
   CHub::mpOSConnect->ConnectMainFrame(&gHost->mainWindow);
   gHost->unit.mName = "K34 Studio";
   gHost->unit.Attach(gHost->usb);
+  // A multi of eight parts and two programs for the multi editor; two FX and two RV channels.
+  gHost->unit.mPrograms = {{"Grand Piano", 2, -1}, {"Fat Bass", 1, -1}};
+  gHost->unit.mMultis = {{"Live Set", 8, -1}};
+  gHost->board.types = {{1, 9, 3, 13, 14, 15}, {1, 9, 2, 10, 14, 15}, {16, 14}, {16, 14}};
+  gHost->board.Attach(gHost->unit);
   gHost->device = new k34::CK34Device(1);
   gHost->hub->AddChild(gHost->device);
   gHost->device->GetUSBConnect()->SetUnit(&gHost->usb);

@@ -1,0 +1,209 @@
+// The effects editor: inert without a current multi, pages and pots over the board model,
+// greyed reverb entries, the changed mark of a channel's preset, and preset files saved and
+// loaded through the strips (damaged or foreign files refused, file errors reported).
+#include <filesystem>
+
+#include "CButtonBase.h"
+#include "CComCtrls.h"
+#include "CFXPresetFile.h"
+#include "CFile.h"
+#include "CK34EffectsEditorFrame.h"
+#include "CPotControl.h"
+#include "CMemMltFolder.h"
+#include "CMulti.h"
+#include "FxFixture.h"
+#include "TestEnv.h"
+
+using namespace fxtest;
+using k34::CK34EffectsEditorFrame;
+using Strip = k34::CK34EffectsEditorSurface;
+namespace fs = std::filesystem;
+
+namespace {
+
+class EffectsEditor : public FxTest {
+ protected:
+  void SetUp() override {
+    FxTest::SetUp();
+    CComCtrls::Init();
+    unit.mMultis = {{"Live", 2, -1}, {"Studio", 2, -1}};
+    dev->PostInit();
+    ASSERT_NE(dev->GetMF60(), nullptr);
+    ASSERT_EQ(dev->GetMF60()->GetChannelCount(), 4u);
+    dev->Expand(1);
+    auto* multis = dynamic_cast<k34::CMemMltFolder*>(CNode::FindFirstNode(eNodeMultisFolder, dev->GetChild()));
+    ASSERT_NE(multis, nullptr);
+    live = dynamic_cast<k34::CMulti*>(multis->GetChildItemByName("Live"));
+    ASSERT_NE(live, nullptr);
+    frame = std::make_unique<CK34EffectsEditorFrame>();
+    frame->CreateWnd(CRect(30, 30, 696, 382), CRect(0, 0, 666, 352), "MF60", nullptr, dev, 0, true, false);
+    dir = velmo::test::MakeTempDir("fxed");
+  }
+  void TearDown() override {
+    CK34EffectsEditorFrame::FileHook() = saved;
+    frame.reset();
+    FxTest::TearDown();
+  }
+  k34::CMF60* Model() { return dev->GetMF60(); }
+  CEffectModule* Mod(uint32_t c, uint32_t m) { return Model()->GetIndexedChannel(c)->GetIndexedModule(m); }
+  CParameter* Selector(uint32_t c) { return Model()->GetIndexedChannel(c)->GetParameterList(); }
+  Strip* S(int c) { return frame->GetStrip(c); }
+  CControl* C(int c, UINT id) { return S(c)->GetControl(int(id)); }
+
+  k34::CMulti* live = nullptr;
+  std::unique_ptr<CK34EffectsEditorFrame> frame;
+  std::string dir;
+  CK34EffectsEditorFrame::FileChooser saved = CK34EffectsEditorFrame::FileHook();
+};
+
+TEST_F(EffectsEditor, WithoutACurrentMultiEveryStripIsInertAndShowsDashes) {
+  frame->UpdateNames(nullptr);
+  EXPECT_EQ(frame->windowTitle().toStdString().rfind("MF60  ", 0), 0u);
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(S(c)->PresetLine(), "-------------------");
+    EXPECT_EQ(S(c)->NameLine(), "-------------------");
+    EXPECT_EQ(S(c)->PotLabels(0), (std::pair<std::string, std::string>{"-", "-"}));
+    for (UINT id = Strip::kPrevPage; id < Strip::kFirstPot + 5; ++id) EXPECT_FALSE(C(c, id)->IsEnabled()) << id;
+  }
+  const size_t from = Sent();
+  S(0)->OnControlChange(Strip::kMute, 1);
+  S(0)->OnControlChange(Strip::kFirstPot, 2);
+  EXPECT_EQ(Sent(), from);
+}
+
+TEST_F(EffectsEditor, PotsShowThePageAndOnlyValuesMarkThePresetChanged) {
+  live->SetFXPresetName(0, "Warm");
+  live->SetFXPresetChanged(0, false);
+  frame->UpdateNames(live);
+  EXPECT_EQ(S(0)->PresetLine(), "PRESET : ");
+  EXPECT_EQ(S(0)->NameLine(), "Warm");
+  EXPECT_EQ(S(1)->NameLine(), "NONE");
+  EXPECT_EQ(S(0)->PotLabels(0).first, "Module");
+  EXPECT_TRUE(C(0, Strip::kFirstPot)->IsEnabled());
+  EXPECT_TRUE(C(0, Strip::kMute)->IsEnabled());
+  // The selector picks another module (the editor's own choice, nothing for the board):
+  // nothing is marked, and the page follows.
+  size_t from = Sent();
+  S(0)->OnControlChange(Strip::kFirstPot, 1);
+  EXPECT_EQ(Sent(), from);
+  EXPECT_EQ(int32_t(*Selector(0)), 1);
+  EXPECT_EQ(S(0)->NameLine(), "Warm");
+  EXPECT_EQ(S(0)->PotLabels(3).first, "Lo Freq");
+  // A value of the module: sent, and the name gets its "*".
+  from = Sent();
+  S(0)->OnControlChange(Strip::kFirstPot + 4, 5);
+  EXPECT_GT(Sent(), from);
+  EXPECT_EQ(S(0)->NameLine(), "Warm*");
+  // Pages step within the module only.
+  S(0)->OnControlChange(Strip::kPrevPage, 1);
+  EXPECT_EQ(Mod(0, 1)->GetCurrentPageIndex(), 0u);
+  for (int i = 0; i < 10; ++i) S(0)->OnControlChange(Strip::kNextPage, 1);
+  EXPECT_EQ(Mod(0, 1)->GetCurrentPageIndex(), 3u);
+  EXPECT_FALSE(C(0, Strip::kNextPage)->IsEnabled());
+  EXPECT_TRUE(C(0, Strip::kPrevPage)->IsEnabled());
+  // Mute goes to the board.
+  from = Sent();
+  S(2)->OnControlChange(Strip::kMute, 1);
+  EXPECT_EQ(board.mute[2], 1);
+}
+
+TEST_F(EffectsEditor, GatedReverbTypesGreyTheEarlyReflectionPots) {
+  frame->UpdateNames(live);
+  Selector(0)->SetValueDirect(ParamData(4));  // the reverb of channel FX 1
+  CParameter* type = CParameter::FindParameterByID(Mod(0, 4)->GetParameterList(), 0, 0xFFFFFFFFu);
+  ASSERT_NE(type, nullptr);
+  Mod(0, 4)->SetCurrentPageIndex(1);
+  for (int32_t t : {0, 4}) {
+    type->SetValueDirect(ParamData(t));
+    S(0)->UpdateFromNode();
+    for (int i = 0; i < 5; ++i) {
+      const auto labels = S(0)->PotLabels(i);
+      auto* pot = dynamic_cast<CParamPotControl*>(C(0, Strip::kFirstPot + UINT(i)));
+      const bool early = pot->GetParamID() == 4 || pot->GetParamID() == 7 || pot->GetParamID() == 8;
+      if (t >= 4 && early) {
+        EXPECT_FALSE(pot->IsEnabled()) << i;
+        EXPECT_EQ(labels.first, "-");
+      } else if (pot->GetParamID() != k34::CMF60::kIdBlank) {
+        EXPECT_TRUE(pot->IsEnabled()) << i;
+      }
+    }
+  }
+}
+
+TEST_F(EffectsEditor, PresetsRoundTripThroughTheStripsAndNameTheChannel) {
+  frame->UpdateNames(live);
+  Model()->SyncWithHardware();
+  CParameter* decay = nullptr;
+  for (CParameter* p = Mod(2, 1)->GetParameterList(); p; p = p->GetNextParameter())
+    if (p->GetName() == "Decay") decay = p;
+  ASSERT_NE(decay, nullptr);
+  *decay = long(40);
+  const std::string path = dir + "/Hall.nfx";
+  size_t from = Sent();
+  ASSERT_TRUE(S(2)->SavePreset(path));
+  EXPECT_EQ(Sent(), from);  // saving sends nothing
+  EXPECT_TRUE(fs::exists(path));
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "Hall.nfx");  // no temp left
+  EXPECT_EQ(live->GetFXPresetName(2), "Hall");
+  EXPECT_EQ(S(2)->NameLine(), "Hall");
+  // Changed, then loaded back: the board gets the stored value and the mark goes.
+  *decay = long(90);
+  live->SetFXPresetChanged(2, true);
+  EXPECT_EQ(S(2)->NameLine(), "Hall*");
+  from = Sent();
+  ASSERT_TRUE(S(2)->LoadPreset(path));
+  EXPECT_GT(Sent(), from);
+  EXPECT_EQ(int32_t(*decay), 40);
+  EXPECT_EQ(S(2)->NameLine(), "Hall");
+  // Other multis keep their own names.
+  EXPECT_EQ(dynamic_cast<k34::CMulti*>(live->GetSibling())->GetFXPresetName(2), "");
+  // The load and save buttons go through the file chooser.
+  CK34EffectsEditorFrame::FileHook() = [&](bool save, const std::string& folder) {
+    EXPECT_EQ(folder, CK34EffectsEditorFrame::PresetFolder());
+    return save ? dir + "/Room" : std::string();
+  };
+  S(3)->OnControlChange(Strip::kSave, 1);
+  EXPECT_TRUE(fs::exists(dir + "/Room.nfx"));
+  EXPECT_EQ(live->GetFXPresetName(3), "Room");
+  from = Sent();
+  S(3)->OnControlChange(Strip::kLoad, 1);  // cancelled
+  EXPECT_EQ(Sent(), from);
+}
+
+TEST_F(EffectsEditor, ForeignDamagedOrUnwritableFilesAreReportedAndChangeNothing) {
+  frame->UpdateNames(live);
+  // Two stored channels, a damaged file, a file of another kind, a missing file.
+  const std::string two = dir + "/Two.nfx";
+  {
+    k34::CFXPresetFile f(two, CFile::modeCreate | CFile::modeWrite);
+    f.StoreChannel(Model(), 0);
+    f.StoreChannel(Model(), 1);
+    f.WriteChunks();
+  }
+  const std::string good = velmo::test::ReadFile(two);
+  velmo::test::WriteFile(dir + "/Cut.nfx", good.substr(0, good.size() / 2));
+  velmo::test::WriteFile(dir + "/notes.txt", "hello");
+  for (const std::string& path : {two, dir + "/Cut.nfx", dir + "/notes.txt", dir + "/Missing.nfx"}) {
+    SCOPED_TRACE(path);
+    host.boxes.clear();
+    const size_t from = Sent();
+    EXPECT_FALSE(S(0)->LoadPreset(path));
+    EXPECT_EQ(Sent(), from);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, Strip::kNotAPreset);
+    EXPECT_EQ(live->GetFXPresetName(0), "");
+  }
+  // A folder that does not exist: reported, nothing thrown, the name untouched.
+  host.boxes.clear();
+  EXPECT_FALSE(S(0)->SavePreset(dir + "/no/such/folder/P.nfx"));
+  EXPECT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(live->GetFXPresetName(0), "");
+  // A name without a "." gives an empty preset name.
+  const std::string bare = dir + "/Bare";
+  ASSERT_TRUE(S(1)->SavePreset(dir + "/Bare.nfx"));
+  fs::rename(dir + "/Bare.nfx", bare);
+  ASSERT_TRUE(S(1)->LoadPreset(bare));
+  EXPECT_EQ(S(1)->NameLine(), "NONE");
+}
+
+}  // namespace
