@@ -1,5 +1,7 @@
 #include "CK34ProgramKeyboardPage.h"
 
+#include "devices/common/CKeygroupDataSource.h"
+
 #include <QUrl>
 #include <algorithm>
 
@@ -35,8 +37,13 @@ CK34ProgramKeyboardPage::AskFn& Asker() {
   static CK34ProgramKeyboardPage::AskFn ask = [](CAppendReplaceDlg& dlg) { return dlg.exec(); };
   return ask;
 }
+// A keygroup dragged out becomes a keygroup file when the drop target asks for it.
+void DragKeygroupFile(CK34ProgramKeyboardPage& page, CKeygroupData* keygroup) {
+  CSurfaceContainer* container = page.GetContainer();
+  CKeygroupDataSource::StartDrag(container ? container->viewport() : nullptr, keygroup);
+}
 CK34ProgramKeyboardPage::DragFn& Dragger() {
-  static CK34ProgramKeyboardPage::DragFn drag;
+  static CK34ProgramKeyboardPage::DragFn drag = DragKeygroupFile;
   return drag;
 }
 }  // namespace
@@ -57,7 +64,9 @@ const SPageRow CK34ProgramKeyboardPage::kRows[9] = {
 void CK34ProgramKeyboardPage::SetAppendReplaceAsker(AskFn ask) {
   Asker() = ask ? std::move(ask) : [](CAppendReplaceDlg& dlg) { return dlg.exec(); };
 }
-void CK34ProgramKeyboardPage::SetKeygroupDragger(DragFn drag) { Dragger() = std::move(drag); }
+void CK34ProgramKeyboardPage::SetKeygroupDragger(DragFn drag) {
+  Dragger() = drag ? std::move(drag) : DragKeygroupFile;
+}
 
 CK34ProgramKeyboardPage::CK34ProgramKeyboardPage(CSurfaceContainer* container, CRect rect, UINT bitmapId,
                                                  CProgram* program)
