@@ -176,7 +176,7 @@ CMainFrame::~CMainFrame() {
   mClosing = 1;
   if (mCreated) {
     NodeMimeData::SetFileRenderer(nullptr);
-    CHub::SetDraggedNodeFinder(nullptr);
+    if (mHub) mHub->SetDragNodesResolver(nullptr);
   }
   CloseAboutPopup();
   for (auto& [id, timer] : mTimers) timer->stop();
@@ -244,13 +244,6 @@ bool CMainFrame::Create() {
   CComCtrls::SetEditorSavePosition(mOptions->GetOption(COptionsList::kSaveEditorPositions) != 0);
   if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->SetWarnUser(mOptions->GetOption(COptionsList::kWarnDestructive));
   if (mHub) mHub->SetDiskDragFormat(idDiskDrag);
-  // Editors find the node of a browser drag through the hub; only nodes still in the tree.
-  CHub::SetDraggedNodeFinder([this](const QMimeData* mime) -> CNode* {
-    const NodeMimeData* nodes = NodeMimeData::FromMime(mime);
-    if (!nodes || !mHub) return nullptr;
-    const std::vector<CNode*> live = nodes->LiveNodes(mHub);
-    return live.empty() ? nullptr : live.back();
-  });
   // Editors take browser nodes dropped on them through the hub: the plug-ins cannot see the
   // drag's data class.
   if (mHub)

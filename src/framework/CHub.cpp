@@ -208,16 +208,8 @@ uchar CHub::OnMenuCommand(unsigned short index) {
 
 std::string CHub::GetDataHeaders(unsigned short column) { return column == 0 ? GetSharedText(eColDevice) : ""; }
 
-namespace {
-CHub::DraggedNodeFinder& Finder() {
-  static CHub::DraggedNodeFinder finder;
-  return finder;
-}
-}  // namespace
-
-void CHub::SetDraggedNodeFinder(DraggedNodeFinder finder) { Finder() = std::move(finder); }
-
 CNode* CHub::GetDraggedNode(const QMimeData* data) {
-  const DraggedNodeFinder& finder = Finder();
-  return data && finder ? finder(data) : nullptr;
+  if (!mpHub) return nullptr;
+  const std::vector<CNode*> nodes = mpHub->DraggedNodes(data);
+  return nodes.empty() ? nullptr : nodes.back();
 }

@@ -58,12 +58,6 @@ class CHub : public CNode {
   uint32_t GetDiskDragFormat() const { return mDiskDragFormat; }
   void SetDiskDragFormat(uint32_t format) { mDiskDragFormat = format; }
 
-  // The node a drag out of the browser carries, for editors that take dropped nodes: the
-  // shell installs the finder (only it knows its drags); null for any other drag, for nodes
-  // that are gone, and while no finder is installed.
-  using DraggedNodeFinder = std::function<CNode*(const QMimeData*)>;
-  static void SetDraggedNodeFinder(DraggedNodeFinder finder);
-  static CNode* GetDraggedNode(const QMimeData* data);
   // The nodes of a browser drag behind a drop's data. Only the shell can tell them, and it
   // answers only nodes still in the tree (and nothing for data of another process); without
   // a resolver, or for other data, the answer is empty.
@@ -72,6 +66,9 @@ class CHub : public CNode {
   std::vector<CNode*> DraggedNodes(const QMimeData* data) const {
     return data && mDragNodes ? mDragNodes(data) : std::vector<CNode*>();
   }
+  // The lead node of a browser drag (the last one the drag carries), for editors that take
+  // one node; null while no hub exists and for any other data.
+  static CNode* GetDraggedNode(const QMimeData* data);
 
   SPluginEntry* GetPluginTable() { return mPlugins; }
 

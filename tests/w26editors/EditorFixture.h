@@ -42,7 +42,7 @@ class EditorFixture : public ProgramFixture {
     return editor.get();
   }
   void TearDown() override {
-    CHub::SetDraggedNodeFinder(nullptr);
+    if (auto* h = dynamic_cast<CHub*>(CNode::mpHub)) h->SetDragNodesResolver(nullptr);
     editor.reset();
     ProgramFixture::TearDown();
   }
@@ -56,7 +56,10 @@ class EditorFixture : public ProgramFixture {
   }
   // Drags of `node` out of the browser, as the shell reports them.
   void DragNode(CNode* node) {
-    CHub::SetDraggedNodeFinder([node](const QMimeData* m) { return m && m->hasFormat("application/x-velmo-nodes") ? node : nullptr; });
+    if (auto* h = dynamic_cast<CHub*>(CNode::mpHub))
+      h->SetDragNodesResolver([node](const QMimeData* m) {
+        return m && m->hasFormat("application/x-velmo-nodes") ? std::vector<CNode*>{node} : std::vector<CNode*>();
+      });
   }
   static std::unique_ptr<QMimeData> NodeDrag() {
     auto mime = std::make_unique<QMimeData>();
