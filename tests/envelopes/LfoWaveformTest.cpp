@@ -3,7 +3,7 @@
 #include "CBitmapManager.h"
 #include "CComCtrls.h"
 #include "CLFOWaveForm.h"
-#include "controls2/Controls2Support.h"
+#include "Controls2Support.h"
 
 namespace {
 

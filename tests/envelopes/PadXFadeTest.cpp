@@ -7,7 +7,7 @@
 #include "CPopupMenu.h"
 #include "CValueEdit.h"
 #include "CW26PadXFadeCtrl.h"
-#include "controls2/Controls2Support.h"
+#include "Controls2Support.h"
 
 namespace {
 

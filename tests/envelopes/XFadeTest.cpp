@@ -5,7 +5,7 @@
 
 #include "CW26XFadeCtrl.h"
 #include "CXFadeSmallCtrl.h"
-#include "controls2/Controls2Support.h"
+#include "Controls2Support.h"
 
 namespace {
 

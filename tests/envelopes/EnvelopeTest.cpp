@@ -7,7 +7,7 @@
 #include "C4StageEnvCtrl.h"
 #include "CADSREnvCtrl.h"
 #include "CParameterList.h"
-#include "controls2/Controls2Support.h"
+#include "Controls2Support.h"
 #include "EnvelopePresets.h"
 
 namespace {

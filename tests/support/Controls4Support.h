@@ -3,7 +3,7 @@
 // the pot and button tests.
 #include <QImage>
 
-#include "controls2/Controls2Support.h"
+#include "Controls2Support.h"
 
 namespace ctl4 {
 

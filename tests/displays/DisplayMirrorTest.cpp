@@ -7,7 +7,7 @@
 #include "CScreenGrabCtrl.h"
 #include "CVelmoMsg.h"
 #include "CW26ScreenGrabCtrl.h"
-#include "controls2/Controls2Support.h"
+#include "Controls2Support.h"
 #include "devices/common/PictureBlock.h"
 
 namespace {
