@@ -21,7 +21,7 @@
 #include "FakeK34Unit.h"
 #include "GrowthReporter.h"
 #include "UsbTransport.h"
-#include "k34/K34TestHost.h"
+#include "FakeHost.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr long kMemoryCap = k34::kMaxFolderItems - 1;  // the largest count a re
 uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
 
 struct Rig {
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   QWidget window;
   velmo::FakeUsbUnit usb{"k34-bench"};
   velmo::test::FakeK34Unit unit;

@@ -7,11 +7,11 @@
 #include "CAniButton.h"
 #include "CAniPushButton.h"
 #include "CButtonBase.h"
-#include "Controls2Support.h"
+#include "ControlsSupport.h"
 
 namespace {
 
-using namespace ctl2;
+using namespace ctltest;
 
 // Buttons cover surface (0,0)-(24,24), view (10,20)-(34,44).
 constexpr CRect kButton(0, 0, 24, 24);

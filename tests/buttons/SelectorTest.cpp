@@ -6,11 +6,11 @@
 #include "CGroupCtrl.h"
 #include "CLEDCtrl.h"
 #include "CZoneGroupCtrl.h"
-#include "Controls4Support.h"
+#include "ControlsSupport.h"
 
 namespace {
 
-using namespace ctl4;
+using namespace ctltest;
 
 std::string Text(CControl* c) {
   char buf[CControl::kValueTextSize] = {};

@@ -5,11 +5,11 @@
 #include "CDIB.h"
 #include "CTabControl.h"
 #include "CW26TabControl.h"
-#include "Controls4Support.h"
+#include "ControlsSupport.h"
 
 namespace {
 
-using namespace ctl4;
+using namespace ctltest;
 
 // Surface (0,0)-(770,20): view (10,20)-(780,40). A point on the strip at local x.
 CPoint At(int localX) { return CPoint(10 + localX, 25); }

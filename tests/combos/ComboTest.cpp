@@ -7,11 +7,11 @@
 #include "CFolderListCombo.h"
 #include "CBitmapManager.h"
 #include "CValuePopupWnd.h"
-#include "Controls3Support.h"
+#include "ControlsSupport.h"
 
 namespace {
 
-using namespace ctl3;
+using namespace ctltest;
 
 // Combos cover surface (0,0)-(40,14), view (10,20)-(50,34).
 constexpr CRect kCombo(0, 0, 40, 14);
@@ -268,7 +268,7 @@ TEST_F(Pickers, PlainFolderPickerOffersNoneAndTheChildren) {
 
 namespace {
 
-using namespace ctl3;
+using namespace ctltest;
 
 struct PickerPopups : ViewFixture {};
 
@@ -296,7 +296,7 @@ TEST_F(PickerPopups, HoveringAPickerAsksForADelayedPopupWithTheAssignedName) {
 
 namespace {
 
-using namespace ctl3;
+using namespace ctltest;
 
 using DefaultComboPictures = ViewFixture;
 
@@ -322,7 +322,7 @@ TEST_F(DefaultComboPictures, ComboBackgroundsFitTheCombosThatDrawThem) {
 
 namespace {
 
-using namespace ctl3;
+using namespace ctltest;
 
 using ThemeChange = ViewFixture;
 

@@ -10,12 +10,12 @@
 
 #include "CCombo.h"
 #include "CDirectoryMenu.h"
-#include "Controls3Support.h"
+#include "ControlsSupport.h"
 #include "TestEnv.h"
 
 namespace {
 
-using namespace ctl3;
+using namespace ctltest;
 namespace fs = std::filesystem;
 
 constexpr CRect kButton(0, 0, 20, 20);

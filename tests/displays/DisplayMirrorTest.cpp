@@ -7,12 +7,12 @@
 #include "CScreenGrabCtrl.h"
 #include "CVelmoMsg.h"
 #include "CW26ScreenGrabCtrl.h"
-#include "Controls2Support.h"
+#include "ControlsSupport.h"
 #include "devices/common/PictureBlock.h"
 
 namespace {
 
-using namespace ctl2;
+using namespace ctltest;
 
 // A node that answers display-image requests the way the two links do: the picture is copied
 // into the block through the plug-ins' block code, a panel byte follows, status 'D'. A failed

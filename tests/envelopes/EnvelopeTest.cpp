@@ -7,12 +7,12 @@
 #include "C4StageEnvCtrl.h"
 #include "CADSREnvCtrl.h"
 #include "CParameterList.h"
-#include "Controls2Support.h"
+#include "ControlsSupport.h"
 #include "EnvelopePresets.h"
 
 namespace {
 
-using namespace ctl2;
+using namespace ctltest;
 
 // A list holding section-97 parameters of the given ids, each 0..100, counting the writes.
 class EnvList : public CParameterList {

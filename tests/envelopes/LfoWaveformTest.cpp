@@ -3,11 +3,11 @@
 #include "CBitmapManager.h"
 #include "CComCtrls.h"
 #include "CLFOWaveForm.h"
-#include "Controls2Support.h"
+#include "ControlsSupport.h"
 
 namespace {
 
-using namespace ctl2;
+using namespace ctltest;
 
 const QRgb kLine = qRgb(148, 189, 123);
 

@@ -7,11 +7,11 @@
 #include "CPopupMenu.h"
 #include "CValueEdit.h"
 #include "CW26PadXFadeCtrl.h"
-#include "Controls2Support.h"
+#include "ControlsSupport.h"
 
 namespace {
 
-using namespace ctl2;
+using namespace ctltest;
 
 struct PadXFadeTest : ViewFixture {
   CW26PadXFadeCtrl* pad = nullptr;

@@ -5,11 +5,11 @@
 
 #include "CW26XFadeCtrl.h"
 #include "CXFadeSmallCtrl.h"
-#include "Controls2Support.h"
+#include "ControlsSupport.h"
 
 namespace {
 
-using namespace ctl2;
+using namespace ctltest;
 
 std::string Text(CControl* c) {
   char buf[CControl::kValueTextSize] = {};

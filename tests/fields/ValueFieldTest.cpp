@@ -9,12 +9,12 @@
 #include "CEditCtrl.h"
 #include "CTypeInCtrl.h"
 #include "CValueEdit.h"
-#include "Controls3Support.h"
+#include "ControlsSupport.h"
 #include "ValueText.h"
 
 namespace {
 
-using namespace ctl3;
+using namespace ctltest;
 
 // Fields cover surface (0,0)-(60,14), view (10,20)-(70,34).
 constexpr CRect kField(0, 0, 60, 14);
@@ -209,7 +209,7 @@ TEST(ValueText, LeadingNumbersAreReadWithBoundsWhateverTheLocale) {
 
 namespace {
 
-using namespace ctl3;
+using namespace ctltest;
 
 using ValueEditBox = ViewFixture;
 
@@ -245,7 +245,7 @@ TEST_F(ValueEditBox, NumbersAreReadWithoutOverflowAndWithAPointForDecimals) {
 
 namespace {
 
-using namespace ctl3;
+using namespace ctltest;
 
 using FieldColours = ViewFixture;
 

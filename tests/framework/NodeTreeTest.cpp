@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "FakeHost.h"
-#include "ResourceModule.h"
+#include "MemoryModule.h"
 #include "TestNodes.h"
 
 static_assert(!std::is_copy_constructible_v<CNode> && !std::is_copy_assignable_v<CNode>);
@@ -24,16 +24,10 @@ std::vector<RecNode*> AddChildren(CNode* parent, std::initializer_list<const cha
   return out;
 }
 
-struct FakeModule : velmo::ResourceModule {
-  std::string Name() const override { return "fake"; }
-  QImage Image(int) const override { return {}; }
-  std::string String(int) const override { return {}; }
-};
-
 }  // namespace
 
 TEST(NodeDefaults, FreshNodeAnswersTheHarmlessDefaults) {
-  FakeModule module;
+  velmo::test::MemoryModule module("fake");
   velmo::ResourceModuleSwitch use(&module);
   CNode node;
   EXPECT_EQ(node.GetResourceModule(), &module);

@@ -18,7 +18,7 @@
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
 #include "FakeK34Unit.h"
-#include "K34TestHost.h"
+#include "FakeHost.h"
 #include "Profile.h"
 
 extern "C" int Init();
@@ -99,7 +99,7 @@ class K34DeviceTest : public ::testing::Test {
     dev->RouteMessage(&msg);
   }
 
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   QWidget window;
   std::unique_ptr<CHub> hub;
   velmo::FakeUsbUnit usb;
@@ -466,7 +466,7 @@ class K34PluginTest : public ::testing::Test {
     for (CNode* n = hub->GetChild(); n; n = n->GetSibling()) names.push_back(n->GetName());
     return names;
   }
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   std::unique_ptr<CHub> hub;
 };
 
@@ -532,7 +532,7 @@ TEST(K34PluginModule, LoadsAndEnumeratesWithoutUnits) {
   EXPECT_EQ(dlsym(lib, "_ZN3k3410CK34Device13mSysExBuilderE"), nullptr);  // nothing else exported
   static SPluginEntry entry;
   entry = SPluginEntry{init, newDevice, enumerate};
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   COSConnect::SetHost(&host);
   velmo::FakeUsbTransport none;
   velmo::SetUsbTransport(&none);

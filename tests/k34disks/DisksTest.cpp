@@ -30,7 +30,7 @@
 #include "CVelmoException.h"
 #include "FakeK34Unit.h"
 #include "UsbTransport.h"
-#include "k34/K34TestHost.h"
+#include "FakeHost.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();
@@ -160,7 +160,7 @@ class K34Disks : public ::testing::Test {
   }
   std::vector<Bytes> Frames() const { return unit.SysExFrames(); }
 
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   QWidget window;
   std::unique_ptr<CHub> hub;
   velmo::FakeUsbUnit usb;

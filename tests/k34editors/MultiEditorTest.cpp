@@ -26,7 +26,7 @@
 #include "FakeK34Unit.h"
 #include "TestEnv.h"
 #include "UsbTransport.h"
-#include "k34/K34TestHost.h"
+#include "FakeHost.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();
@@ -109,7 +109,7 @@ class K34MultiEditor : public ::testing::Test {
   int Pot(size_t i, UINT id) { return dynamic_cast<CPotControl*>(S(i)->GetControl(int(id)))->GetOutput(); }
 
   std::map<uint8_t, Bytes> values;
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   QWidget window;
   std::unique_ptr<CHub> hub;
   velmo::FakeUsbUnit usb;

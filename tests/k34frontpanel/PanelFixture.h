@@ -17,7 +17,7 @@
 #include "FakeK34Unit.h"
 #include "UsbTransport.h"
 #include "devices/common/PanelKeys.h"
-#include "k34/K34TestHost.h"
+#include "FakeHost.h"
 #include "platform/ResourceModule.h"
 
 namespace k34panel {
@@ -66,7 +66,7 @@ class PanelFixture : public ::testing::Test {
   }
 
   Qt::KeyboardModifiers mods = Qt::NoModifier;
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   QWidget window;
   std::unique_ptr<CHub> hub;
   velmo::FakeUsbUnit usb;

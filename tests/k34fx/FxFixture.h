@@ -19,7 +19,7 @@
 #include "FakeBoard.h"
 #include "FakeK34Unit.h"
 #include "UsbTransport.h"
-#include "k34/K34TestHost.h"
+#include "FakeHost.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();
@@ -92,7 +92,7 @@ class FxTest : public ::testing::Test {
   }
   size_t Sent() const { return unit.SysExFrames().size(); }
 
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   QWidget window;
   std::unique_ptr<CHub> hub;
   velmo::FakeUsbUnit usb;

@@ -36,7 +36,7 @@
 #include "FakeK34Unit.h"
 #include "Profile.h"
 #include "UsbTransport.h"
-#include "k34/K34TestHost.h"
+#include "FakeHost.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();
@@ -131,7 +131,7 @@ class K34Memory : public ::testing::Test {
     return std::vector<Bytes>(all.begin() + static_cast<long>(from), all.end());
   }
 
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   QWidget window;
   std::unique_ptr<CHub> hub;
   velmo::FakeUsbUnit usb;
@@ -614,7 +614,7 @@ TEST_F(K34Memory, ProposedNamesSkipTakenOnesIgnoringCase) {
 // ---- A demo unit ----
 
 TEST(K34MemoryDemo, DemoUnitListsItsCannedItems) {
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   COSConnect::SetHost(&host);
   velmo::FakeUsbTransport none;
   velmo::SetUsbTransport(&none);

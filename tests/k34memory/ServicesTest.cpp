@@ -21,7 +21,7 @@
 #include "CUSBConnect.h"
 #include "FakeK34Unit.h"
 #include "Profile.h"
-#include "k34/K34TestHost.h"
+#include "FakeHost.h"
 
 using namespace k34;
 using velmo::test::FakeK34Unit;
@@ -153,7 +153,7 @@ class K34Prefs : public ::testing::Test {
   }
   static CNode* Folder(CK34Device* dev, e_VelmoNodeType type) { return CNode::FindFirstNode(type, dev->GetChild()); }
 
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   QWidget window;
   std::unique_ptr<CHub> hub;
   velmo::FakeUsbUnit usb;

@@ -29,7 +29,7 @@
 #include "FakeK34Unit.h"
 #include "TestEnv.h"
 #include "UsbTransport.h"
-#include "k34/K34TestHost.h"
+#include "FakeHost.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();
@@ -143,7 +143,7 @@ class K34Multis : public ::testing::Test {
   };
   std::map<std::pair<uint16_t, uint8_t>, PartData> parts;
   std::optional<Bytes> status;  // the part status reply, when set
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   QWidget window;
   std::unique_ptr<CHub> hub;
   velmo::FakeUsbUnit usb;

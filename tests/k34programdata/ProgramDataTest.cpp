@@ -27,7 +27,7 @@
 #include "TestEnv.h"
 #include "UsbTransport.h"
 #include "imports/ImportFiles.h"
-#include "k34/K34TestHost.h"
+#include "FakeHost.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();
@@ -109,7 +109,7 @@ class K34ProgramData : public ::testing::Test {
     return path;
   }
 
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   QWidget window;
   std::unique_ptr<CHub> hub;
   velmo::FakeUsbUnit usb;

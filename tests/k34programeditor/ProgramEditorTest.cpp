@@ -60,7 +60,7 @@
 #include "ResourceModule.h"
 #include "TestEnv.h"
 #include "UsbTransport.h"
-#include "k34/K34TestHost.h"
+#include "FakeHost.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();
@@ -217,7 +217,7 @@ class K34ProgramEditor : public ::testing::Test {
     return CPoint();
   }
 
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   QWidget window;
   std::unique_ptr<CHub> hub;
   velmo::FakeUsbUnit usb;

@@ -35,7 +35,7 @@
 #include "FakeK34Unit.h"
 #include "TestEnv.h"
 #include "UsbTransport.h"
-#include "k34/K34TestHost.h"
+#include "FakeHost.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();
@@ -171,7 +171,7 @@ class K34Samples : public ::testing::Test {
     return std::vector<Bytes>(all.begin() + static_cast<long>(from), all.end());
   }
 
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   QWidget window;
   std::unique_ptr<CHub> hub;
   velmo::FakeUsbUnit usb;

@@ -29,7 +29,7 @@ class AttachTest : public ::testing::Test {
     for (CNode* n = hub->GetChild(); n; n = n->GetSibling()) names.push_back(n->GetName());
     return names;
   }
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   std::unique_ptr<CHub> hub;
   velmo::FakeUsbTransport transport;
 };

@@ -19,7 +19,7 @@
 #include "FakeK34Unit.h"
 #include "K34Module.h"
 #include "USBManager.h"
-#include "k34/K34TestHost.h"
+#include "FakeHost.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();
@@ -91,7 +91,7 @@ class TransportTest : public ::testing::Test {
   k34::CUSBConnect* link() { return dev->GetUSBConnect(); }
   bool AbortFlag() const { return CHub::mpOSConnect->GetAbortOpFlag() != 0; }
 
-  K34TestHost host;
+  FakeHost host{FakeHost::kNoWatcher};
   QWidget window;
   std::unique_ptr<CHub> hub;
   std::unique_ptr<LibusbLikeUnit> usb;

@@ -4,11 +4,11 @@
 #include "CKeyboardCtrl.h"
 #include "CNoteSelectCtrl.h"
 #include "CW26Keyboard.h"
-#include "Controls4Support.h"
+#include "ControlsSupport.h"
 
 namespace {
 
-using namespace ctl4;
+using namespace ctltest;
 
 std::string Text(CControl* c) {
   char buf[CControl::kValueTextSize] = {};

@@ -2,11 +2,11 @@
 // out as the controls cut them: frames side by side, each as large as the control.
 #include "CPotControl.h"
 #include "CStripPotControl.h"
-#include "Controls2Support.h"
+#include "ControlsSupport.h"
 
 namespace {
 
-using namespace ctl2;
+using namespace ctltest;
 
 TEST(DefaultControlPictures, EachPictureHoldsTheFramesItsControlCutsFromIt) {
   struct Case {

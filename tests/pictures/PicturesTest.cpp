@@ -10,28 +10,13 @@
 #include "CBitmapManager.h"
 #include "CDIB.h"
 #include "CSmallText.h"
-#include "ControlsTestSupport.h"
+#include "ControlsSupport.h"
 #include "TestEnv.h"
 
 namespace {
 
 using ctltest::MessageCatcher;
-
-// A module of pictures made in the test.
-class MemoryModule : public velmo::ResourceModule {
- public:
-  std::string Name() const override { return "memory"; }
-  QImage Image(int id) const override {
-    auto it = images.find(id);
-    return it == images.end() ? QImage() : it->second;
-  }
-  std::string String(int id) const override {
-    auto it = strings.find(id);
-    return it == strings.end() ? std::string() : it->second;
-  }
-  std::map<int, QImage> images;
-  std::map<int, std::string> strings;
-};
+using velmo::test::MemoryModule;
 
 QImage Solid(int w, int h, QColor c) {
   QImage img(w, h, QImage::Format_RGB32);

@@ -9,11 +9,11 @@
 #include "CImageStrip.h"
 #include "CPotControl.h"
 #include "CRotaryEncoder.h"
-#include "Controls2Support.h"
+#include "ControlsSupport.h"
 
 namespace {
 
-using namespace ctl2;
+using namespace ctltest;
 
 // The rotary encoder covers surface (100,20)-(160,80), view (110,40)-(170,100); its dial is
 // centred on local (30,28).

@@ -8,11 +8,11 @@
 #include "CPotControl.h"
 #include "CStripPotControl.h"
 #include "CTuningParameter.h"
-#include "Controls2Support.h"
+#include "ControlsSupport.h"
 
 namespace {
 
-using namespace ctl2;
+using namespace ctltest;
 
 // Pots sit at surface (20,20)-(48,48), which is view (30,40)-(58,68); the dial centre used by
 // round drags is local (14,14), view (44,54).

@@ -3,11 +3,11 @@
 #include "CBitmapManager.h"
 #include "CMultiChanSlider.h"
 #include "CSlider.h"
-#include "Controls2Support.h"
+#include "ControlsSupport.h"
 
 namespace {
 
-using namespace ctl2;
+using namespace ctltest;
 
 // A vertical fader at surface (0,0)-(20,120), view (10,20)-(30,140).
 constexpr CRect kFader(0, 0, 20, 120);

@@ -11,7 +11,7 @@
 #include "CParameterList.h"
 #include "CValueEdit.h"
 #include "CValuePopupWnd.h"
-#include "ControlsTestSupport.h"
+#include "ControlsSupport.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ TEST_F(View, WheelGoesToTheHoverControlOrTheClaimer) {
 }
 
 TEST_F(View, ABoundControlWritesItsParameterAndShowsItsValue) {
-  CountingParam p(CParamVal(static_cast<unsigned char>(5)));
+  Param p(CParamVal(static_cast<unsigned char>(5)));
   TestControl* c = Add(CRect(0, 0, 20, 20));
   Add(CRect(20, 0, 40, 20));
   c->SetParameter(&p.param);
@@ -164,22 +164,22 @@ TEST_F(View, ABoundControlWritesItsParameterAndShowsItsValue) {
 
 TEST_F(View, TheParameterTagDecidesHowItsValueIsRead) {
   TestControl* c = Add(CRect(0, 0, 20, 20));
-  CountingParam s8(CParamVal(static_cast<signed char>(-3)), -64, 63);
+  Param s8(CParamVal(static_cast<signed char>(-3)), -64, 63);
   c->SetParameter(&s8.param);
   EXPECT_EQ(c->value, -3);
-  CountingParam u16(CParamVal(static_cast<unsigned short>(40000)), 0, 32767);
+  Param u16(CParamVal(static_cast<unsigned short>(40000)), 0, 32767);
   c->SetParameter(&u16.param);
   EXPECT_EQ(c->value, 40000);
-  CountingParam s16(CParamVal(static_cast<short>(-300)), -400, 400);
+  Param s16(CParamVal(static_cast<short>(-300)), -400, 400);
   c->SetParameter(&s16.param);
   EXPECT_EQ(c->value, -300);
   char name[] = "Piano 1";
-  CountingParam text{CParamVal(name)};
+  Param text{CParamVal(name)};
   c->value = 9;
   c->SetParameter(&text.param);
   EXPECT_EQ(c->text, "Piano 1");
   EXPECT_EQ(c->value, 9);
-  CountingParam unused(CParamVal(static_cast<unsigned char>(4)));
+  Param unused(CParamVal(static_cast<unsigned char>(4)));
   unused.param.SetValueDirect(CParamVal(static_cast<unsigned char>(1), static_cast<unsigned char>(2)));
   c->SetParameter(&unused.param);
   EXPECT_EQ(c->value, 0);  // a tag without a number shows 0
@@ -223,7 +223,7 @@ TEST_F(View, ABindingEndsWhenItsListFreesTheParameters) {
 }
 
 TEST_F(View, ConfirmingAnEditWritesTheTextOnceAndClosesTheBox) {
-  CountingParam p(CParamVal(static_cast<unsigned char>(5)));
+  Param p(CParamVal(static_cast<unsigned char>(5)));
   TestControl* c = Add(CRect(0, 0, 40, 20));
   c->SetParameter(&p.param);
   c->OpenValueEdit(CRect(0, 0, 40, 16), false);

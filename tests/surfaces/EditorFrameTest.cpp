@@ -11,7 +11,7 @@
 #include <QScreen>
 
 #include "CEditorList.h"
-#include "ControlsTestSupport.h"
+#include "ControlsSupport.h"
 #include "Profile.h"
 
 namespace {
@@ -82,7 +82,7 @@ class TestEditor : public CContainerFrame {
 struct Editors : ::testing::Test {
   TestDevice device{"UNIT A"};
   TestItem* item = nullptr;
-  CountingParam param{CParamVal(static_cast<unsigned char>(10))};
+  Param param{CParamVal(static_cast<unsigned char>(10))};
   void SetUp() override {
     CComCtrls::Init();
     CContainerFrame::mSavePosition = false;

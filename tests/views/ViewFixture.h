@@ -22,15 +22,12 @@
 #include "CVelmoTreeView.h"
 #include "CVelmoTreeViewIconCache.h"
 #include "CVelmoTreeViewMimeData.h"
-#include "ResourceModule.h"
+#include "MemoryModule.h"
 
 // A resource module whose icons are plain coloured squares, for ids it was told about.
-class FakeModule : public velmo::ResourceModule {
+class FakeModule : public velmo::test::MemoryModule {
  public:
-  explicit FakeModule(std::string name) : mName(std::move(name)) {}
-  std::string Name() const override { return mName; }
-  QImage Image(int) const override { return {}; }
-  std::string String(int) const override { return {}; }
+  using MemoryModule::MemoryModule;
   QImage IconImage(int id, int size) const override {
     ++loads;
     if (!ids.count(id)) return {};
@@ -40,9 +37,6 @@ class FakeModule : public velmo::ResourceModule {
   }
   std::map<int, bool> ids;
   mutable int loads = 0;
-
- private:
-  std::string mName;
 };
 
 // A node that records what the views asked of it and answers from its settings.

@@ -1,5 +1,6 @@
 #pragma once
-// A scripted user interface for COSConnect: records every call, answers from queues.
+// A scripted user interface for COSConnect: records every call, answers from queues and, when
+// a queue is empty, from the standing answer.
 #include <deque>
 #include <map>
 #include <string>
@@ -8,6 +9,9 @@
 #include "COSHost.h"
 
 struct FakeHost : COSHost {
+  enum WatcherSetting { kWithWatcher, kNoWatcher };
+  explicit FakeHost(WatcherSetting w = kWithWatcher) : watcher(w == kWithWatcher) {}
+
   struct Box {
     BoxOwner owner;
     std::string caption, text;
@@ -16,8 +20,11 @@ struct FakeHost : COSHost {
   bool focus = true;
   std::vector<Box> boxes;
   std::deque<bool> okCancelAnswers;
-  std::vector<std::string> okCancelTexts;
+  bool okCancelAnswer = true;
+  std::vector<std::string> okCancelTexts;  // "caption|text"
+  std::vector<std::string> questions;      // the text alone
   std::deque<int> overwriteAnswers;
+  int overwriteAnswer = kOverwriteYes;
   std::vector<std::string> overwriteTexts;
   std::deque<int> poolAnswers;
   int poolAsked = 0;
@@ -40,13 +47,14 @@ struct FakeHost : COSHost {
   }
   bool OkCancelBox(const std::string& caption, const std::string& text, BoxIcon icon) override {
     okCancelTexts.push_back(caption + "|" + text);
-    bool a = okCancelAnswers.empty() ? true : okCancelAnswers.front();
+    questions.push_back(text);
+    bool a = okCancelAnswers.empty() ? okCancelAnswer : okCancelAnswers.front();
     if (!okCancelAnswers.empty()) okCancelAnswers.pop_front();
     return a;
   }
   int OverwriteDialog(const std::string& text) override {
     overwriteTexts.push_back(text);
-    int a = overwriteAnswers.empty() ? kOverwriteYes : overwriteAnswers.front();
+    int a = overwriteAnswers.empty() ? overwriteAnswer : overwriteAnswers.front();
     if (!overwriteAnswers.empty()) overwriteAnswers.pop_front();
     return a;
   }

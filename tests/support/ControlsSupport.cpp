@@ -1,15 +1,46 @@
-#include "Controls3Support.h"
+#include "ControlsSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 
 #include "CValueEdit.h"
 
-namespace ctl3 {
+namespace ctltest {
 
 Param::Param(CParamVal v, short lo, short hi) : param(v, &name, lo, hi, 0x20, 7, &Param::Callback, this, nullptr) {}
 
-void Param::Callback(CIntParameter*, void* ctx, unsigned char, unsigned char) { ++static_cast<Param*>(ctx)->calls; }
+void Param::Callback(CIntParameter* p, void* ctx, unsigned char, unsigned char) {
+  auto* self = static_cast<Param*>(ctx);
+  ++self->calls;
+  self->lastSent = static_cast<int>(p->GetParamVal().Get32bits());
+}
+
+MessageCatcher::MessageCatcher() {
+  CComCtrls::SetMessageHandler([this](const std::string& text) { messages.push_back(text); });
+}
+
+MessageCatcher::~MessageCatcher() { CComCtrls::SetMessageHandler(nullptr); }
+
+QRgb StripColour(int frame) { return qRgb(20 + (frame * 37) % 230, 200 - (frame * 11) % 180, 40 + frame % 7 * 30); }
+
+QImage Strip(int frames, int w, int h, int gap) {
+  QImage img((w + gap) * frames, h, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  QPainter p(&img);
+  for (int k = 0; k < frames; ++k) p.fillRect((w + gap) * k, 0, w, h, QColor(StripColour(k)));
+  return img;
+}
+
+QImage Bands(std::initializer_list<int> edges, int height) {
+  const std::vector<int> e(edges);
+  QImage img(e.back(), height, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  QPainter p(&img);
+  for (size_t k = 0; k + 1 < e.size(); ++k) p.fillRect(e[k], 0, e[k + 1] - e[k], height, QColor(StripColour(int(k))));
+  return img;
+}
 
 std::string Describe(const CPopupMenu& menu) {
   std::string out;
@@ -22,6 +53,7 @@ std::string Describe(const CPopupMenu& menu) {
 }
 
 void ViewFixture::SetUp() {
+  savedRound = CComCtrls::doRoundControl;
   view = new CSurfaceContainer();
   view->Create(nullptr, CRect(0, 0, 300, 200), "test", &module, nullptr, 0, false);
   view->resize(300, 200);
@@ -47,6 +79,7 @@ void ViewFixture::TearDown() {
   delete surface;
   delete view;
   QApplication::processEvents();
+  CComCtrls::doRoundControl = savedRound;
 }
 
 void ViewFixture::Type(const std::string& keys) {
@@ -64,4 +97,14 @@ void ViewFixture::Type(const std::string& keys) {
 
 QRgb ViewFixture::Pixel(int x, int y) { return view->Compose().pixel(x, y) | 0xFF000000u; }
 
-}  // namespace ctl3
+void SetKeys(CSurfaceContainer* view, bool shift, bool control) {
+  Qt::KeyboardModifiers mods;
+  if (shift) mods |= Qt::ShiftModifier;
+  if (control) mods |= Qt::ControlModifier;
+  // Far below every control, so that no control sees the move.
+  const QPointF at(2, 198);
+  QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, mods);
+  QApplication::sendEvent(view->viewport(), &move);
+}
+
+}  // namespace ctltest
