@@ -19,6 +19,7 @@
 #include "CVelmoMsg.h"
 #include "FakeK34Unit.h"
 #include "FakeHost.h"
+#include "HexBytes.h"
 #include "Profile.h"
 
 extern "C" int Init();
@@ -31,22 +32,8 @@ using Bytes = FakeK34Unit::Bytes;
 
 namespace {
 
-Bytes Hex(const std::string& hex) {
-  Bytes out;
-  std::istringstream in(hex);
-  std::string tok;
-  while (in >> tok) out.push_back(static_cast<uint8_t>(std::stoul(tok, nullptr, 16)));
-  return out;
-}
-// A request frame of the older family: header, body, checksum when asked, F7.
-Bytes Req(const std::string& body, bool chk = true) {
-  Bytes f = {0xF0, 0x47, 0x5E, 0x20, 0x00, 0x00};
-  unsigned sum = 0;
-  for (uint8_t b : Hex(body)) f.push_back(b), sum += b;
-  if (chk) f.push_back(static_cast<uint8_t>(sum & 0x7F));
-  f.push_back(0xF7);
-  return f;
-}
+using velmo::test::Hex;
+Bytes Req(const std::string& body, bool chk = true) { return velmo::test::OlderRequest(Hex(body), chk); }
 Bytes Text(const std::string& s) {
   Bytes b(s.begin(), s.end());
   b.push_back(0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "HexBytes.h"
 #include "CNorvQ7750SysEx.h"
 
 using namespace k34;
@@ -16,24 +17,8 @@ namespace {
 
 CNorvQ7750SysEx sx;
 
-std::vector<uint8_t> Bytes(const std::string& hex) {
-  std::vector<uint8_t> out;
-  std::istringstream in(hex);
-  std::string tok;
-  while (in >> tok) out.push_back(static_cast<uint8_t>(std::stoul(tok, nullptr, 16)));
-  return out;
-}
-
-std::string Hex(const uint8_t* p, size_t n) {
-  std::string s;
-  char buf[4];
-  for (size_t i = 0; i < n; ++i) {
-    std::snprintf(buf, sizeof buf, "%02X", p[i]);
-    if (i) s += ' ';
-    s += buf;
-  }
-  return s;
-}
+std::vector<uint8_t> Bytes(const std::string& hex) { return velmo::test::Hex(hex); }
+std::string Hex(const uint8_t* p, size_t n) { return velmo::test::HexText(p, n); }
 
 // Hex of a body as text, e.g. "Pad" -> "50 61 64".
 std::string Txt(const std::string& t) { return Hex(reinterpret_cast<const uint8_t*>(t.data()), t.size()); }

@@ -5,21 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "HexBytes.h"
 #include "devices/common/OlderProtocolSysEx.h"
 
 using namespace w26;
 
 namespace {
 
-std::string Hex(const uint8_t* p, int n) {
-  std::string s;
-  char buf[4];
-  for (int i = 0; i < n; ++i) {
-    std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", p[i]);
-    s += buf;
-  }
-  return s;
-}
+std::string Hex(const uint8_t* p, int n) { return velmo::test::HexText(p, static_cast<size_t>(n)); }
 
 TEST(OlderProtocolNewerFamily, RequestsByteForByte) {
   COlderProtocolSysEx sx;

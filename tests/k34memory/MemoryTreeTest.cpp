@@ -37,6 +37,7 @@
 #include "Profile.h"
 #include "UsbTransport.h"
 #include "FakeHost.h"
+#include "HexBytes.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();
@@ -48,22 +49,8 @@ using Bytes = FakeK34Unit::Bytes;
 
 namespace {
 
-Bytes Hex(const std::string& hex) {
-  Bytes out;
-  std::istringstream in(hex);
-  std::string tok;
-  while (in >> tok) out.push_back(static_cast<uint8_t>(std::stoul(tok, nullptr, 16)));
-  return out;
-}
-// A request frame of the older family: header, body, checksum, F7.
-Bytes Req(const std::string& body) {
-  Bytes f = {0xF0, 0x47, 0x5E, 0x20, 0x00, 0x00};
-  unsigned sum = 0;
-  for (uint8_t b : Hex(body)) f.push_back(b), sum += b;
-  f.push_back(static_cast<uint8_t>(sum & 0x7F));
-  f.push_back(0xF7);
-  return f;
-}
+using velmo::test::Hex;
+Bytes Req(const std::string& body) { return velmo::test::OlderRequest(Hex(body)); }
 
 // What the hub asked of the shell.
 std::vector<std::pair<e_VelmoAppCallBackMsg, void*>> gCallbacks;

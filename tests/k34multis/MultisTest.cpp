@@ -30,6 +30,7 @@
 #include "TestEnv.h"
 #include "UsbTransport.h"
 #include "FakeHost.h"
+#include "HexBytes.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();
@@ -42,22 +43,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Bytes Hex(const std::string& hex) {
-  Bytes out;
-  std::istringstream in(hex);
-  std::string tok;
-  while (in >> tok) out.push_back(static_cast<uint8_t>(std::stoul(tok, nullptr, 16)));
-  return out;
-}
-// A request frame: header, body, checksum when the message has one, F7.
-Bytes Req(const std::string& body, bool checksum = true) {
-  Bytes f = {0xF0, 0x47, 0x5E, 0x20, 0x00, 0x00};
-  unsigned sum = 0;
-  for (uint8_t b : Hex(body)) f.push_back(b), sum += b;
-  if (checksum) f.push_back(static_cast<uint8_t>(sum & 0x7F));
-  f.push_back(0xF7);
-  return f;
-}
+using velmo::test::Hex;
+Bytes Req(const std::string& body, bool checksum = true) { return velmo::test::OlderRequest(Hex(body), checksum); }
 Bytes Text(const std::string& s) {
   Bytes b(s.begin(), s.end());
   b.push_back(0);

@@ -28,6 +28,7 @@
 #include "UsbTransport.h"
 #include "imports/ImportFiles.h"
 #include "FakeHost.h"
+#include "HexBytes.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();
@@ -39,20 +40,9 @@ using Bytes = FakeK34Unit::Bytes;
 
 namespace {
 
-Bytes Hex(const std::string& hex) {
-  Bytes out;
-  std::istringstream in(hex);
-  std::string tok;
-  while (in >> tok) out.push_back(static_cast<uint8_t>(std::stoul(tok, nullptr, 16)));
-  return out;
-}
-// A request frame without checksum: header, body, F7.
-Bytes Req(const std::string& body) {
-  Bytes f = {0xF0, 0x47, 0x5E, 0x20, 0x00, 0x00};
-  for (uint8_t b : Hex(body)) f.push_back(b);
-  f.push_back(0xF7);
-  return f;
-}
+using velmo::test::Hex;
+// A request frame without checksum.
+Bytes Req(const std::string& body) { return velmo::test::OlderRequest(Hex(body), false); }
 Bytes Data(std::initializer_list<int> v) {
   Bytes b;
   for (int x : v) b.push_back(static_cast<uint8_t>(x));

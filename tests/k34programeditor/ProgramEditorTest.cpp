@@ -61,6 +61,7 @@
 #include "TestEnv.h"
 #include "UsbTransport.h"
 #include "FakeHost.h"
+#include "HexBytes.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();
@@ -116,18 +117,8 @@ CSample* AddSample(CNode* folder, CK34Device* dev, const std::string& name, uint
   return s;
 }
 
-Bytes Hex(const std::string& hex) {
-  Bytes out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 3) out.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  return out;
-}
-// A request frame without checksum: header, body, F7.
-Bytes Req(const std::string& body) {
-  Bytes f = {0xF0, 0x47, 0x5E, 0x20, 0x00, 0x00};
-  for (uint8_t b : Hex(body + " ")) f.push_back(b);
-  f.push_back(0xF7);
-  return f;
-}
+// A request frame without checksum.
+Bytes Req(const std::string& body) { return velmo::test::OlderRequest(velmo::test::Hex(body), false); }
 bool Has(const std::vector<Bytes>& frames, const Bytes& frame) {
   return std::find(frames.begin(), frames.end(), frame) != frames.end();
 }

@@ -31,6 +31,7 @@
 #include "TestEnv.h"
 #include "UsbTransport.h"
 #include "FakeHost.h"
+#include "HexBytes.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();
@@ -43,27 +44,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Bytes Hex(const std::string& hex) {
-  Bytes out;
-  std::istringstream in(hex);
-  std::string tok;
-  while (in >> tok) out.push_back(static_cast<uint8_t>(std::stoul(tok, nullptr, 16)));
-  return out;
-}
+using velmo::test::Cat;
+using velmo::test::Hex;
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-Bytes Cat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-// A request frame: header, body, checksum, F7.
-Bytes Req(const Bytes& body) {
-  Bytes f = {0xF0, 0x47, 0x5E, 0x20, 0x00, 0x00};
-  unsigned sum = 0;
-  for (uint8_t b : body) f.push_back(b), sum += b;
-  f.push_back(static_cast<uint8_t>(sum & 0x7F));
-  f.push_back(0xF7);
-  return f;
-}
+Bytes Req(const Bytes& body) { return velmo::test::OlderRequest(body); }
 Bytes Req(const std::string& hex) { return Req(Hex(hex)); }
 Bytes Rename(const std::string& name) { return Req(Cat(Hex("0A 09"), Cat(Text(name), {0}))); }
 

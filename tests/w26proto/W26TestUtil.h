@@ -6,31 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "HexBytes.h"
+
 namespace w26test {
 
-using Bytes = std::vector<uint8_t>;
+using velmo::test::Bytes;
 
 // "F0 47 5F 00" -> bytes (blanks between bytes are optional).
-inline Bytes H(const std::string& hex) {
-  Bytes out;
-  std::string digits;
-  for (char c : hex)
-    if (c != ' ') digits += c;
-  for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
-inline std::string Hex(const uint8_t* p, size_t n) {
-  std::string s;
-  char b[4];
-  for (size_t i = 0; i < n; ++i) {
-    std::snprintf(b, sizeof b, "%02X", p[i]);
-    if (i) s += ' ';
-    s += b;
-  }
-  return s;
-}
-inline std::string Hex(const Bytes& b) { return Hex(b.data(), b.size()); }
+inline Bytes H(const std::string& hex) { return velmo::test::Hex(hex); }
+inline std::string Hex(const uint8_t* p, size_t n) { return velmo::test::HexText(p, n); }
+inline std::string Hex(const Bytes& b) { return velmo::test::HexText(b); }
 
 // A whole newer-protocol frame for device id 0: header, body, F7.
 inline Bytes Frame(const std::string& body) {
