@@ -19,12 +19,9 @@
 #include "CVelmoMsg.h"
 #include "FakeK34Unit.h"
 #include "FakeHost.h"
+#include "K34UnitFixture.h"
 #include "HexBytes.h"
 #include "Profile.h"
-
-extern "C" int Init();
-extern "C" CBaseDevice* NewDevice();
-extern "C" void EnumerateDevices(CNode* parent);
 
 using namespace k34;
 using velmo::test::FakeK34Unit;
@@ -41,10 +38,7 @@ Bytes Text(const std::string& s) {
 }
 
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
-  if (code == eCBLoadPlugins) {
-    auto* table = static_cast<SPluginEntry*>(arg);
-    table[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
-  }
+  velmo::test::LoadK34Plugin(code, arg);
   return 0;
 }
 
@@ -61,21 +55,13 @@ class CountingFolder : public CMemMltFolder {
   int notifications = 0;
 };
 
-class K34DeviceTest : public ::testing::Test {
+class K34DeviceTest : public velmo::test::K34UnitFixture {
  protected:
   void SetUp() override {
-    COSConnect::SetHost(&host);
-    CHub::newDevID = 0;
-    hub = std::make_unique<CHub>(&HubCallback, nullptr);
-    CHub::mpOSConnect->ConnectMainFrame(&window);
-    unit.Attach(usb);
-    dev = new CK34Device(1);
-    hub->AddChild(dev);
-    dev->GetUSBConnect()->SetUnit(&usb);
+    StartHub(&HubCallback);
   }
   void TearDown() override {
-    hub.reset();
-    COSConnect::SetHost(nullptr);
+    StopHub();
   }
   // Sends a reply frame to the device as the link would deliver it.
   void Deliver(const Bytes& frame, CNode* target = nullptr) {
@@ -86,12 +72,6 @@ class K34DeviceTest : public ::testing::Test {
     dev->RouteMessage(&msg);
   }
 
-  FakeHost host{FakeHost::kNoWatcher};
-  QWidget window;
-  std::unique_ptr<CHub> hub;
-  velmo::FakeUsbUnit usb;
-  FakeK34Unit unit;
-  CK34Device* dev = nullptr;
 };
 
 TEST_F(K34DeviceTest, StartUpExchangeBytesAndState) {

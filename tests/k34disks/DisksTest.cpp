@@ -31,10 +31,7 @@
 #include "FakeK34Unit.h"
 #include "UsbTransport.h"
 #include "FakeHost.h"
-
-extern "C" int Init();
-extern "C" CBaseDevice* NewDevice();
-extern "C" void EnumerateDevices(CNode* parent);
+#include "K34UnitFixture.h"
 
 using namespace k34;
 using velmo::test::FakeK34Unit;
@@ -73,11 +70,7 @@ std::vector<std::string> gEnsured;
 bool gFailEnsure = false;
 
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
-  if (code == eCBLoadPlugins) {
-    auto* table = static_cast<SPluginEntry*>(arg);
-    table[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
-    return 0;
-  }
+  if (velmo::test::LoadK34Plugin(code, arg)) return 0;
   if (code == eCBIsEscapePressed) return gEscape ? 1 : 0;
   if (code == eCBGetSaveDestination && !gSaveFolder.empty())
     static_cast<SaveToData*>(arg)->mpPath = new std::string(gSaveFolder);
@@ -109,7 +102,7 @@ struct RenameListener : CNode {
   }
 };
 
-class K34Disks : public ::testing::Test {
+class K34Disks : public velmo::test::K34UnitFixture {
  protected:
   void SetUp() override {
     gCallbacks.clear();
@@ -117,20 +110,12 @@ class K34Disks : public ::testing::Test {
     gSaveFolder.clear();
     gEnsured.clear();
     gFailEnsure = false;
-    COSConnect::SetHost(&host);
-    CHub::newDevID = 0;
-    hub = std::make_unique<CHub>(&HubCallback, nullptr);
-    CHub::mpOSConnect->ConnectMainFrame(&window);
-    unit.Attach(usb);
-    dev = new CK34Device(1);
-    hub->AddChild(dev);
-    dev->GetUSBConnect()->SetUnit(&usb);
+    StartHub(&HubCallback);
     unit.mFolders = {"Songs", "Kits"};
     unit.mFiles = {{"KICK.WAV", 2048}, {"PIANO.NVP", 0}, {"README", 10}};
   }
   void TearDown() override {
-    hub.reset();
-    COSConnect::SetHost(nullptr);
+    StopHub();
   }
   CExtDrive* AddDrive(uint16_t handle = 300, uint8_t type = 5, uint8_t format = 1, uint8_t writable = 1,
                       std::string name = "HD") {
@@ -160,12 +145,6 @@ class K34Disks : public ::testing::Test {
   }
   std::vector<Bytes> Frames() const { return unit.SysExFrames(); }
 
-  FakeHost host{FakeHost::kNoWatcher};
-  QWidget window;
-  std::unique_ptr<CHub> hub;
-  velmo::FakeUsbUnit usb;
-  FakeK34Unit unit;
-  CK34Device* dev = nullptr;
 };
 
 // ---- Drives, folders and files listed ----

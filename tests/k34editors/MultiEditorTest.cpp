@@ -27,10 +27,7 @@
 #include "TestEnv.h"
 #include "UsbTransport.h"
 #include "FakeHost.h"
-
-extern "C" int Init();
-extern "C" CBaseDevice* NewDevice();
-extern "C" void EnumerateDevices(CNode* parent);
+#include "K34UnitFixture.h"
 
 using namespace k34;
 using velmo::test::FakeK34Unit;
@@ -57,24 +54,17 @@ Bytes Req(const std::string& body, bool checksum = true) {
 int gDragFrom = 0;  // 0 no unit, 1 this unit
 
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
-  if (code == eCBLoadPlugins) static_cast<SPluginEntry*>(arg)[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
+  if (velmo::test::LoadK34Plugin(code, arg)) return 0;
   if (code == eCBGetDragDevice) return gDragFrom && (!arg || gDragFrom == 1) ? 1 : 0;
   return 0;
 }
 
-class K34MultiEditor : public ::testing::Test {
+class K34MultiEditor : public velmo::test::K34UnitFixture {
  protected:
   void SetUp() override {
     gDragFrom = 0;
     CComCtrls::Init();
-    COSConnect::SetHost(&host);
-    CHub::newDevID = 0;
-    hub = std::make_unique<CHub>(&HubCallback, nullptr);
-    CHub::mpOSConnect->ConnectMainFrame(&window);
-    unit.Attach(usb);
-    dev = new CK34Device(1);
-    hub->AddChild(dev);
-    dev->GetUSBConnect()->SetUnit(&usb);
+    StartHub(&HubCallback);
     unit.mPrograms = {{"Piano", 2, -1}, {"Bass", 1, -1}};
     unit.mMultis = {{"Live", 3, -1}};
     for (uint8_t p = 0; p < 3; ++p) values[p] = {p, 0, 0, uint8_t(60 + p), 2, 64, 1, 40, 50, 36, 21, 108};
@@ -96,8 +86,7 @@ class K34MultiEditor : public ::testing::Test {
   }
   void TearDown() override {
     frame.reset();
-    hub.reset();
-    COSConnect::SetHost(nullptr);
+    StopHub();
   }
   size_t Sent() const { return unit.SysExFrames().size(); }
   std::vector<Bytes> SentSince(size_t from) const {
@@ -109,12 +98,6 @@ class K34MultiEditor : public ::testing::Test {
   int Pot(size_t i, UINT id) { return dynamic_cast<CPotControl*>(S(i)->GetControl(int(id)))->GetOutput(); }
 
   std::map<uint8_t, Bytes> values;
-  FakeHost host{FakeHost::kNoWatcher};
-  QWidget window;
-  std::unique_ptr<CHub> hub;
-  velmo::FakeUsbUnit usb;
-  FakeK34Unit unit;
-  CK34Device* dev = nullptr;
   CMemMltFolder* multis = nullptr;
   CMulti* live = nullptr;
   std::unique_ptr<CK34MultiEditorFrame> frame;

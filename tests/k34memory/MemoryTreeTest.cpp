@@ -37,11 +37,8 @@
 #include "Profile.h"
 #include "UsbTransport.h"
 #include "FakeHost.h"
+#include "K34UnitFixture.h"
 #include "HexBytes.h"
-
-extern "C" int Init();
-extern "C" CBaseDevice* NewDevice();
-extern "C" void EnumerateDevices(CNode* parent);
 
 using namespace k34;
 using velmo::test::FakeK34Unit;
@@ -56,11 +53,7 @@ Bytes Req(const std::string& body) { return velmo::test::OlderRequest(Hex(body))
 std::vector<std::pair<e_VelmoAppCallBackMsg, void*>> gCallbacks;
 
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
-  if (code == eCBLoadPlugins) {
-    auto* table = static_cast<SPluginEntry*>(arg);
-    table[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
-    return 0;
-  }
+  if (velmo::test::LoadK34Plugin(code, arg)) return 0;
   if (code != eCBTreeChanged && code != eCBRefreshView && code != eCBNodeDeleted) gCallbacks.emplace_back(code, arg);
   return 0;
 }
@@ -79,18 +72,11 @@ std::vector<unsigned> Indexes(CNode* folder) {
   return out;
 }
 
-class K34Memory : public ::testing::Test {
+class K34Memory : public velmo::test::K34UnitFixture {
  protected:
   void SetUp() override {
     gCallbacks.clear();
-    COSConnect::SetHost(&host);
-    CHub::newDevID = 0;
-    hub = std::make_unique<CHub>(&HubCallback, nullptr);
-    CHub::mpOSConnect->ConnectMainFrame(&window);
-    unit.Attach(usb);
-    dev = new CK34Device(1);
-    hub->AddChild(dev);
-    dev->GetUSBConnect()->SetUnit(&usb);
+    StartHub(&HubCallback);
     unit.mPrograms = {{"Piano", 2, -1}, {"Bass", 1, -1}};
     unit.mMultis = {{"Live", 4, -1}, {"Studio", 8, -1}};
     unit.mSamples = {"Kick", "Snare", "Hat"};
@@ -99,8 +85,7 @@ class K34Memory : public ::testing::Test {
     unit.mSetLists = {"Gig"};
   }
   void TearDown() override {
-    hub.reset();
-    COSConnect::SetHost(nullptr);
+    StopHub();
   }
   CMemRootNode* Root() { return dynamic_cast<CMemRootNode*>(dev->GetChild()); }
   template <class T>
@@ -118,12 +103,6 @@ class K34Memory : public ::testing::Test {
     return std::vector<Bytes>(all.begin() + static_cast<long>(from), all.end());
   }
 
-  FakeHost host{FakeHost::kNoWatcher};
-  QWidget window;
-  std::unique_ptr<CHub> hub;
-  velmo::FakeUsbUnit usb;
-  FakeK34Unit unit;
-  CK34Device* dev = nullptr;
 };
 
 // ---- Expanding Memory ----

@@ -30,11 +30,8 @@
 #include "TestEnv.h"
 #include "UsbTransport.h"
 #include "FakeHost.h"
+#include "K34UnitFixture.h"
 #include "HexBytes.h"
-
-extern "C" int Init();
-extern "C" CBaseDevice* NewDevice();
-extern "C" void EnumerateDevices(CNode* parent);
 
 using namespace k34;
 using velmo::test::FakeK34Unit;
@@ -55,11 +52,7 @@ std::vector<e_VelmoAppCallBackMsg> gCallbacks;
 std::string gSaveFolder;  // what the shell answers to "ask for a save destination"
 
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
-  if (code == eCBLoadPlugins) {
-    auto* table = static_cast<SPluginEntry*>(arg);
-    table[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
-    return 0;
-  }
+  if (velmo::test::LoadK34Plugin(code, arg)) return 0;
   if (code == eCBGetSaveDestination && !gSaveFolder.empty())
     static_cast<SaveToData*>(arg)->mpPath = new std::string(gSaveFolder);
   if (code != eCBTreeChanged && code != eCBRefreshView && code != eCBNodeDeleted) gCallbacks.push_back(code);
@@ -71,19 +64,12 @@ Bytes Values(uint8_t seed) {
   return {uint8_t(seed), 0, 1, uint8_t(60 + seed), 2, 64, 1, uint8_t(40 + seed), 50, 36, 21, 108};
 }
 
-class K34Multis : public ::testing::Test {
+class K34Multis : public velmo::test::K34UnitFixture {
  protected:
   void SetUp() override {
     gCallbacks.clear();
     gSaveFolder.clear();
-    COSConnect::SetHost(&host);
-    CHub::newDevID = 0;
-    hub = std::make_unique<CHub>(&HubCallback, nullptr);
-    CHub::mpOSConnect->ConnectMainFrame(&window);
-    unit.Attach(usb);
-    dev = new CK34Device(1);
-    hub->AddChild(dev);
-    dev->GetUSBConnect()->SetUnit(&usb);
+    StartHub(&HubCallback);
     unit.mPrograms = {{"Piano", 2, -1}, {"Bass", 1, -1}};
     unit.mMultis = {{"Live", 4, -1}, {"Studio", 2, 5}};
     // The parts of "Live": programs and values.
@@ -106,8 +92,7 @@ class K34Multis : public ::testing::Test {
     });
   }
   void TearDown() override {
-    hub.reset();
-    COSConnect::SetHost(nullptr);
+    StopHub();
   }
   CMemMltFolder* Multis() {
     return dynamic_cast<CMemMltFolder*>(CNode::FindFirstNode(eNodeMultisFolder, dev->GetChild()->GetChild()));
@@ -130,12 +115,6 @@ class K34Multis : public ::testing::Test {
   };
   std::map<std::pair<uint16_t, uint8_t>, PartData> parts;
   std::optional<Bytes> status;  // the part status reply, when set
-  FakeHost host{FakeHost::kNoWatcher};
-  QWidget window;
-  std::unique_ptr<CHub> hub;
-  velmo::FakeUsbUnit usb;
-  FakeK34Unit unit;
-  CK34Device* dev = nullptr;
 };
 
 // ---- Reading ----

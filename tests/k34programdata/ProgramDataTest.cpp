@@ -28,11 +28,8 @@
 #include "UsbTransport.h"
 #include "imports/ImportFiles.h"
 #include "FakeHost.h"
+#include "K34UnitFixture.h"
 #include "HexBytes.h"
-
-extern "C" int Init();
-extern "C" CBaseDevice* NewDevice();
-extern "C" void EnumerateDevices(CNode* parent);
 
 using namespace k34;
 using velmo::test::FakeK34Unit;
@@ -50,27 +47,19 @@ Bytes Data(std::initializer_list<int> v) {
 }
 
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
-  if (code == eCBLoadPlugins) static_cast<SPluginEntry*>(arg)[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
+  if (velmo::test::LoadK34Plugin(code, arg)) return 0;
   return 0;
 }
 
-class K34ProgramData : public ::testing::Test {
+class K34ProgramData : public velmo::test::K34UnitFixture {
  protected:
   void SetUp() override {
-    COSConnect::SetHost(&host);
-    CHub::newDevID = 0;
-    hub = std::make_unique<CHub>(&HubCallback, nullptr);
-    CHub::mpOSConnect->ConnectMainFrame(&window);
-    unit.Attach(usb);
-    dev = new CK34Device(1);
-    hub->AddChild(dev);
-    dev->GetUSBConnect()->SetUnit(&usb);
+    StartHub(&HubCallback);
     unit.mPrograms = {{"Piano", 1, -1}, {"Strings", 2, -1}};
     CKeygroupData::SetClipboardFull(false);
   }
   void TearDown() override {
-    hub.reset();
-    COSConnect::SetHost(nullptr);
+    StopHub();
   }
   // Program 1 ("Strings") with `keygroups` keygroups on the unit, its model made.
   CProgramData* MakeData(uint8_t keygroups) {
@@ -99,12 +88,6 @@ class K34ProgramData : public ::testing::Test {
     return path;
   }
 
-  FakeHost host{FakeHost::kNoWatcher};
-  QWidget window;
-  std::unique_ptr<CHub> hub;
-  velmo::FakeUsbUnit usb;
-  FakeK34Unit unit;
-  CK34Device* dev = nullptr;
   CProgram* program = nullptr;
 };
 

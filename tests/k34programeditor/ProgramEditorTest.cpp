@@ -61,11 +61,8 @@
 #include "TestEnv.h"
 #include "UsbTransport.h"
 #include "FakeHost.h"
+#include "K34UnitFixture.h"
 #include "HexBytes.h"
-
-extern "C" int Init();
-extern "C" CBaseDevice* NewDevice();
-extern "C" void EnumerateDevices(CNode* parent);
 
 using namespace k34;
 using velmo::test::FakeK34Unit;
@@ -81,9 +78,7 @@ std::vector<CNode*> gSearched;
 
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
   switch (code) {
-    case eCBLoadPlugins:
-      static_cast<SPluginEntry*>(arg)[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
-      return 0;
+    case eCBLoadPlugins: velmo::test::LoadK34Plugin(code, arg); return 0;
     case eCBGetDragDevice: return arg ? (gDragFrom == 1 ? 1 : 0) : (gDragFrom ? 1 : 0);
     case eCBSearchInNode: gSearched.push_back(static_cast<CNode*>(arg)); return 0;
     default: return 0;
@@ -138,21 +133,14 @@ std::unique_ptr<QMimeData> NodeDrag(CNode* node) {
   return m;
 }
 
-class K34ProgramEditor : public ::testing::Test {
+class K34ProgramEditor : public velmo::test::K34UnitFixture {
  protected:
   void SetUp() override {
     CComCtrls::Init();
     CContainerFrame::mSavePosition = false;
     gDragFrom = 0;
     gSearched.clear();
-    COSConnect::SetHost(&host);
-    CHub::newDevID = 0;
-    hub = std::make_unique<CHub>(&HubCallback, nullptr);
-    CHub::mpOSConnect->ConnectMainFrame(&window);
-    unit.Attach(usb);
-    dev = new CK34Device(1);
-    hub->AddChild(dev);
-    dev->GetUSBConnect()->SetUnit(&usb);
+    StartHub(&HubCallback);
     unit.mPrograms = {{"Piano", 1, -1}, {"Strings", 2, -1}};
     unit.mSamples = {"Kick", "Pad"};
     CK34ProgramEditorFrame::SetMenuRunner(nullptr);
@@ -162,8 +150,7 @@ class K34ProgramEditor : public ::testing::Test {
   void TearDown() override {
     delete frame;
     frame = nullptr;
-    hub.reset();
-    COSConnect::SetHost(nullptr);
+    StopHub();
     CK34ProgramEditorFrame::SetMenuRunner(nullptr);
     CK34ProgramKeyboardPage::SetAppendReplaceAsker(nullptr);
   }
@@ -208,12 +195,6 @@ class K34ProgramEditor : public ::testing::Test {
     return CPoint();
   }
 
-  FakeHost host{FakeHost::kNoWatcher};
-  QWidget window;
-  std::unique_ptr<CHub> hub;
-  velmo::FakeUsbUnit usb;
-  FakeK34Unit unit;
-  CK34Device* dev = nullptr;
   CProgram* program = nullptr;
   CProgramData* data = nullptr;
   CNode* samples = nullptr;

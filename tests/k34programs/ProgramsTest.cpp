@@ -31,11 +31,8 @@
 #include "TestEnv.h"
 #include "UsbTransport.h"
 #include "FakeHost.h"
+#include "K34UnitFixture.h"
 #include "HexBytes.h"
-
-extern "C" int Init();
-extern "C" CBaseDevice* NewDevice();
-extern "C" void EnumerateDevices(CNode* parent);
 
 using namespace k34;
 using velmo::test::FakeK34Unit;
@@ -56,9 +53,7 @@ std::vector<std::string> gFailedSaves;
 
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
   switch (code) {
-    case eCBLoadPlugins:
-      static_cast<SPluginEntry*>(arg)[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
-      return 0;
+    case eCBLoadPlugins: velmo::test::LoadK34Plugin(code, arg); return 0;
     case eCBGetSaveDestination:
       if (!gSaveDir.empty()) static_cast<SaveToData*>(arg)->mpPath = new std::string(gSaveDir);
       return 0;
@@ -80,23 +75,15 @@ struct Listener : CK34Device {
   std::vector<std::string> renames;
 };
 
-class K34Programs : public ::testing::Test {
+class K34Programs : public velmo::test::K34UnitFixture {
  protected:
   void SetUp() override {
     gSaveDir.clear();
     gFailedSaves.clear();
-    COSConnect::SetHost(&host);
-    CHub::newDevID = 0;
-    hub = std::make_unique<CHub>(&HubCallback, nullptr);
-    CHub::mpOSConnect->ConnectMainFrame(&window);
-    unit.Attach(usb);
-    dev = new CK34Device(1);
-    hub->AddChild(dev);
-    dev->GetUSBConnect()->SetUnit(&usb);
+    StartHub(&HubCallback);
   }
   void TearDown() override {
-    hub.reset();
-    COSConnect::SetHost(nullptr);
+    StopHub();
   }
   // The unit holds these programs; Memory is expanded. Answers the programs in list order.
   std::vector<CProgram*> Load(std::vector<FakeK34Unit::Program> programs) {
@@ -116,12 +103,6 @@ class K34Programs : public ::testing::Test {
     return std::vector<Bytes>(all.begin() + static_cast<long>(from), all.end());
   }
 
-  FakeHost host{FakeHost::kNoWatcher};
-  QWidget window;
-  std::unique_ptr<CHub> hub;
-  velmo::FakeUsbUnit usb;
-  FakeK34Unit unit;
-  CK34Device* dev = nullptr;
 };
 
 TEST_F(K34Programs, ColumnsShowKeygroupsAndProgramChange) {

@@ -36,11 +36,8 @@
 #include "TestEnv.h"
 #include "UsbTransport.h"
 #include "FakeHost.h"
+#include "K34UnitFixture.h"
 #include "HexBytes.h"
-
-extern "C" int Init();
-extern "C" CBaseDevice* NewDevice();
-extern "C" void EnumerateDevices(CNode* parent);
 
 using namespace k34;
 using velmo::test::FakeK34Unit;
@@ -79,9 +76,7 @@ int gSortRequests = 0;
 
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
   switch (code) {
-    case eCBLoadPlugins:
-      static_cast<SPluginEntry*>(arg)[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
-      return 0;
+    case eCBLoadPlugins: velmo::test::LoadK34Plugin(code, arg); return 0;
     case eCBIsEscapePressed: return gEscape ? 1 : 0;
     case eCBGetSaveDestination:
       if (!gSaveDir.empty()) static_cast<SaveToData*>(arg)->mpPath = new std::string(gSaveDir);
@@ -107,21 +102,14 @@ struct Listener : CK34Device {
   std::vector<std::string> renames;
 };
 
-class K34Samples : public ::testing::Test {
+class K34Samples : public velmo::test::K34UnitFixture {
  protected:
   void SetUp() override {
     gEscape = false;
     gSaveDir.clear();
     gFailedSaves.clear();
     gSortRequests = 0;
-    COSConnect::SetHost(&host);
-    CHub::newDevID = 0;
-    hub = std::make_unique<CHub>(&HubCallback, nullptr);
-    CHub::mpOSConnect->ConnectMainFrame(&window);
-    unit.Attach(usb);
-    dev = new CK34Device(1);
-    hub->AddChild(dev);
-    dev->GetUSBConnect()->SetUnit(&usb);
+    StartHub(&HubCallback);
     // Sample info and settings come from `data`, by sample number.
     unit.AddResponder([this](const Bytes& r) -> std::optional<FakeK34Unit::Transfers> {
       const auto [section, op] = FakeK34Unit::Key(r);
@@ -132,8 +120,7 @@ class K34Samples : public ::testing::Test {
     });
   }
   void TearDown() override {
-    hub.reset();
-    COSConnect::SetHost(nullptr);
+    StopHub();
   }
   // The unit holds these samples; Memory is expanded.
   CMemSmpFolder* Load(std::vector<std::string> names, std::vector<SampleData> d) {
@@ -155,12 +142,6 @@ class K34Samples : public ::testing::Test {
     return std::vector<Bytes>(all.begin() + static_cast<long>(from), all.end());
   }
 
-  FakeHost host{FakeHost::kNoWatcher};
-  QWidget window;
-  std::unique_ptr<CHub> hub;
-  velmo::FakeUsbUnit usb;
-  FakeK34Unit unit;
-  CK34Device* dev = nullptr;
   std::vector<SampleData> data;
 };
 
