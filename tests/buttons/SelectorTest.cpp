@@ -12,12 +12,6 @@ namespace {
 
 using namespace ctltest;
 
-std::string Text(CControl* c) {
-  char buf[CControl::kValueTextSize] = {};
-  c->GetValueString(buf);
-  return buf;
-}
-
 // The group picture: 15-pixel rows of colour r on the left, 16-pixel rows of colour 10 + r in
 // the column at x 16.
 QImage GroupPicture() {

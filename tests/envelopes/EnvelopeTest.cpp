@@ -42,12 +42,6 @@ class EnvList : public CParameterList {
   std::string mName = "Env";
 };
 
-std::string Text(CControl* c) {
-  char buf[CControl::kValueTextSize] = {};
-  c->GetValueString(buf);
-  return buf;
-}
-
 std::vector<int> Adsr(CADSREnvCtrl* c) {
   const sADSRData* d = c->GetData();
   return {d->A, d->D, d->S, d->R};

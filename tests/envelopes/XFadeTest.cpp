@@ -11,12 +11,6 @@ namespace {
 
 using namespace ctltest;
 
-std::string Text(CControl* c) {
-  char buf[CControl::kValueTextSize] = {};
-  c->GetValueString(buf);
-  return buf;
-}
-
 std::pair<int, int> Zone(CXFadeSmallCtrl* c, int k) {
   const zoneXFade* z = c->GetZoneData(static_cast<unsigned char>(k));
   return {z->high, z->low};

@@ -10,12 +10,6 @@ namespace {
 
 using namespace ctltest;
 
-std::string Text(CControl* c) {
-  char buf[CControl::kValueTextSize] = {};
-  c->GetValueString(buf);
-  return buf;
-}
-
 // Older keyboard at surface (0,0)-(600,28): view (10,20). Newer at surface (0,40)-(700,76):
 // view (10,60).
 constexpr CPoint kOlderAt(10, 20);

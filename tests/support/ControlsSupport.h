@@ -141,6 +141,13 @@ QRgb StripColour(int frame);
 QImage Bands(std::initializer_list<int> edges, int height);
 inline QRgb Opaque(QRgb c) { return c | 0xFF000000u; }
 
+// The text a control shows for its value.
+inline std::string Text(CControl* c) {
+  char buf[CControl::kValueTextSize] = {};
+  c->GetValueString(buf);
+  return buf;
+}
+
 // What the scripted chooser saw of a menu: each item as "text=id", sub-menus as "text>[...]".
 std::string Describe(const CPopupMenu& menu);
 
