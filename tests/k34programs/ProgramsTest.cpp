@@ -293,12 +293,7 @@ class K34ProgramSave : public K34Programs {
     dir = velmo::test::MakeTempDir("k34prg");
     gSaveDir = dir;
   }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::string> Files() const { return velmo::test::FileNames(dir); }
   std::string dir;
 };
 

@@ -440,12 +440,7 @@ class K34SampleSave : public K34Samples {
     dir = velmo::test::MakeTempDir("k34smp");
     gSaveDir = dir;
   }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::string> Files() const { return velmo::test::FileNames(dir); }
   static Bytes Pattern(size_t n, uint8_t seed) {
     Bytes b(n);
     for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + seed);

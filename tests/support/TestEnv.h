@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace velmo::test {
 
@@ -12,5 +13,8 @@ std::string MakeTempDir(const std::string& prefix = "t");
 // Writes or reads a whole file; throws std::runtime_error on failure.
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+
+// The names of the entries of a folder, sorted.
+std::vector<std::string> FileNames(const std::string& dir);
 
 }  // namespace velmo::test

@@ -4,6 +4,7 @@
 
 #include "CMultiEditorCreator.h"
 #include "MultiFixture.h"
+#include "TestEnv.h"
 
 namespace w26test {
 namespace {
@@ -312,10 +313,7 @@ TEST_F(MultiItems, SavingWithProgramsWritesEachProgramOnceAndLoadingReadsConsecu
   saveDir = MakeTempDir("multis");
   savePrograms = 1;
   Multi("Multi One")->OnMenuCommand(3);
-  std::vector<std::string> files;
-  for (auto& e : std::filesystem::directory_iterator(saveDir)) files.push_back(e.path().filename().string());
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"Multi One.nvm", "Piano.nvp", "Strings.nvp"}));
+  EXPECT_EQ(velmo::test::FileNames(saveDir), (std::vector<std::string>{"Multi One.nvm", "Piano.nvp", "Strings.nvp"}));
   EXPECT_EQ(ReadFile(saveDir + "/Piano.nvp"), std::string(40000, '\x01'));
   // The saved marks do not outlive the save.
   EXPECT_FALSE(Child(Child(device->GetChild(), "Programs"), "Piano")->IsSaved());

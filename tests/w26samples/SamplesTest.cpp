@@ -450,9 +450,7 @@ TEST_F(Samples, FolderSavesEverySampleAndUnitNamesStayInsideTheFolder) {
   unit.mFolders[0x1C][3].name = "Pad/C3";
   Open();
   folder->OnMenuCommand(2);
-  std::vector<std::string> files;
-  for (const auto& e : fs::directory_iterator(saveDir)) files.push_back(e.path().filename().string());
-  std::sort(files.begin(), files.end());
+  const std::vector<std::string> files = velmo::test::FileNames(saveDir);
   ASSERT_EQ(files.size(), 4u);
   for (const std::string& f : files) EXPECT_EQ(f.find('/'), std::string::npos);
   EXPECT_FALSE(fs::exists(fs::path(saveDir).parent_path().parent_path() / "escape.wav"));
