@@ -27,6 +27,7 @@ struct Layout {
   std::vector<R> fields;       // dark recess behind a list or value
   std::vector<R> wells;        // recess behind a button or switch
   std::vector<R> displays;     // light-edged panel behind a picture or graphic editor
+  std::vector<R> cells;        // light cell for dark text the page draws
   std::vector<Text> labels;    // captions
   std::vector<Text> small;     // switch positions and other small text
 };
@@ -56,6 +57,7 @@ QImage Draw(const char* title, const Layout& l) {
   p.setRenderHint(QPainter::Antialiasing, false);
   for (const R& f : l.fields) DarkField(p, f.Q().adjusted(-1, -1, 1, 1));
   p.setRenderHint(QPainter::Antialiasing, true);
+  for (const R& c : l.cells) DisplayCell(p, c.Q());
   for (const R& w : l.wells) Bevel(p, w.F().adjusted(-2, -2, 2, 2), pal::panelDark, false, 3);
   for (const Text& t : l.labels) Label(p, t.at.F(), t.text, 8, pal::text, t.flags, true);
   for (const Text& t : l.small) Label(p, t.at.F(), t.text, 7, QColor(200, 206, 216), t.flags, false);
@@ -188,7 +190,8 @@ Layout Matrix() {
     const int y = 63 + 25 * k;
     l.fields.push_back({44, y - 15, 154, y});
     l.fields.push_back({261, y - 15, 373, y});
-    l.displays.push_back({17, 47 + 25 * k + 2, 37, 67 + 25 * k - 2});
+    l.fields.push_back({157, y - 16, 182, y - 1});
+    l.cells.push_back({17, 47 + 25 * k + 3, 37, 67 + 25 * k - 3});
   }
   l.small.push_back({"CC: controller number of the sources that use one", {44, 246, 380, 258}, kLeft});
   return l;
