@@ -7,6 +7,7 @@
 #include "CProgramData.h"
 #include "CSurfaceContainer.h"
 #include "CW26ProgramEnvelopePage.h"
+#include "CW26ProgramFilterPage.h"
 #include "CW26ProgramLfoPage.h"
 #include "CW26ProgramModMatrixPage.h"
 #include "framework/CIntParameter.h"
@@ -30,6 +31,7 @@ CW26ProgramPage* CW26ProgramPage::Create(int page, CSurfaceContainer* view, CPro
   if (!background) return nullptr;
   const CRect area(60, 179, 767, 449);
   switch (page) {
+    case kFilterPage: return new CW26ProgramFilterPage(view, area, background, program);
     case kEnvelopePage: return new CW26ProgramEnvelopePage(view, area, background, program);
     case kLfoPage: return new CW26ProgramLfoPage(view, area, background, program);
     case kModMatrixPage: return new CW26ProgramModMatrixPage(view, area, background, program);
