@@ -61,7 +61,7 @@ QImage Draw(const char* title, const Layout& l) {
   for (const R& w : l.wells) Bevel(p, w.F().adjusted(-2, -2, 2, 2), pal::panelDark, false, 3);
   for (const Text& t : l.labels) Label(p, t.at.F(), t.text, 8, pal::text, t.flags, true);
   for (const Text& t : l.small) Label(p, t.at.F(), t.text, 7, QColor(200, 206, 216), t.flags, false);
-  Label(p, QRectF(420, 2, 280, 12), title, 9, pal::accentDim, kRight, true);
+  if (title) Label(p, QRectF(420, 2, 280, 12), title, 9, pal::accentDim, kRight, true);
   return img;
 }
 
@@ -107,7 +107,7 @@ Layout Zones() {
     for (const R& f : {R{210, y - 15, 266, y - 1}, R{478, y - 15, 533, y - 1}, R{535, y - 15, 590, y - 1}})
       l.fields.push_back(f);
     l.wells.push_back({461, y - 33, 475, y - 19});
-    l.small.push_back({"SEMI", {430, y - 33, 459, y - 19}, kRight});
+    l.small.push_back({"SEMI", {477, y - 33, 505, y - 19}, kLeft});
   }
   l.groups.push_back({"VELOCITY", {606, 4, 703, 264}});
   l.labels.push_back({"XFADE", {620, 22, 696, 34}});
@@ -201,7 +201,7 @@ Layout Matrix() {
 
 VELMO_PICTURES(W26ProgramPagesPictures) {
   const char* m = "W26Program";
-  P.Bitmap(m, 13806, Draw("ZONE PAGE", Zones()));
+  P.Bitmap(m, 13806, Draw(nullptr, Zones()));  // the velocity group takes the top right
   P.Bitmap(m, 13807, Draw("FILTER PAGE", Filter()));
   P.Bitmap(m, 13804, Draw("ENVELOPE PAGE", Envelopes()));
   P.Bitmap(m, 13805, Draw("LFO PAGE", Lfo()));

@@ -10,6 +10,7 @@
 #include "CW26ProgramFilterPage.h"
 #include "CW26ProgramLfoPage.h"
 #include "CW26ProgramModMatrixPage.h"
+#include "CW26ProgramZonePage.h"
 #include "framework/CIntParameter.h"
 #include "framework/CParameterList.h"
 
@@ -31,11 +32,12 @@ CW26ProgramPage* CW26ProgramPage::Create(int page, CSurfaceContainer* view, CPro
   if (!background) return nullptr;
   const CRect area(60, 179, 767, 449);
   switch (page) {
+    case kZonePage: return new CW26ProgramZonePage(view, area, background, program);
     case kFilterPage: return new CW26ProgramFilterPage(view, area, background, program);
     case kEnvelopePage: return new CW26ProgramEnvelopePage(view, area, background, program);
     case kLfoPage: return new CW26ProgramLfoPage(view, area, background, program);
     case kModMatrixPage: return new CW26ProgramModMatrixPage(view, area, background, program);
-    default: return new CW26ProgramPage(view, area, background, program, page);
+    default: return nullptr;
   }
 }
 
