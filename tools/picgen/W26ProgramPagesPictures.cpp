@@ -1,8 +1,10 @@
 // Backgrounds of the five pages of the newer family's program editor (default program theme):
-// zone, filter, envelope, LFO and modulation matrix. The pages draw no captions of their own, so
+// zone, filter, envelope, LFO and modulation matrix, and the filter page's type pictures. The pages draw no captions of their own, so
 // every label, group frame, recess behind a list and panel behind a picture comes from the
 // layout tables below, placed against the control rectangles the pages use (page coordinates,
 // 707 by 270).
+#include <cmath>
+#include <functional>
 #include <vector>
 
 #include "EditorPanelArt.h"
@@ -197,6 +199,129 @@ Layout Matrix() {
   return l;
 }
 
+// ---- Filter type pictures: the response of each type over frequency, 42 by 27 per frame ----
+
+using Response = std::function<double(double)>;  // level (0 to about 1.2) at x, 0..1 across
+
+double Bell(double x, double centre, double width) { return std::exp(-std::pow((x - centre) / width, 2)); }
+
+// Low pass of `poles` poles (steeper with more), with a resonant bump at the cutoff for "+".
+Response LowPass(int poles, bool resonant) {
+  return [=](double x) { return 1 / (1 + std::exp((x - 0.5) * 7 * poles)) + (resonant ? 0.35 * Bell(x, 0.48, 0.05) : 0); };
+}
+Response HighPass(int poles, bool resonant) {
+  return [=](double x) { return 1 / (1 + std::exp((0.5 - x) * 7 * poles)) + (resonant ? 0.35 * Bell(x, 0.52, 0.05) : 0); };
+}
+Response BandPass(int poles, bool resonant) {
+  return [=](double x) { return Bell(x, 0.5, 0.32 / poles) * (resonant ? 1.2 : 1.0); };
+}
+Response Notch(double width, std::vector<double> centres = {0.5}) {
+  return [=](double x) {
+    double v = 1;
+    for (double c : centres) v *= 1 - 0.95 * Bell(x, c, width);
+    return v;
+  };
+}
+Response Peak(double width, std::vector<double> centres = {0.5}) {
+  return [=](double x) {
+    double v = 0.3;
+    for (double c : centres) v += 0.8 * Bell(x, c, width);
+    return v;
+  };
+}
+Response Comb(int notches, double phase) {
+  return [=](double x) { return 0.55 + 0.4 * std::cos(2 * M_PI * (x * notches + phase)); };
+}
+Response Flat(double level) {
+  return [=](double) { return level; };
+}
+
+struct FilterPicture {
+  Response main;
+  Response other;  // the second shape a morphing or twin type moves towards; may be empty
+};
+
+QImage FilterPictures(const std::vector<FilterPicture>& types) {
+  const int w = 42, h = 27;
+  QImage img = Transparent(w * int(types.size()), h);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  for (size_t k = 0; k < types.size(); ++k) {
+    const QRectF r(double(k) * w, 0, w, h);
+    p.save();
+    p.setClipRect(r);
+    p.fillRect(r, QColor(6, 12, 32));
+    p.setPen(QPen(pal::panelDark, 1));
+    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    // Faint grid: the cutoff and the unity level.
+    p.setPen(QPen(QColor(40, 52, 84), 1));
+    p.drawLine(QPointF(r.center().x(), r.top() + 2), QPointF(r.center().x(), r.bottom() - 2));
+    const double unity = r.bottom() - 4 - (h - 10) / 1.25;
+    p.drawLine(QPointF(r.left() + 2, unity), QPointF(r.right() - 2, unity));
+    auto draw = [&](const Response& f, const QColor& c, qreal width) {
+      QPainterPath path;
+      for (int i = 0; i <= 48; ++i) {
+        const double x = i / 48.0;
+        const double v = std::clamp(f(x), 0.0, 1.25);
+        const QPointF pt(r.left() + 3 + x * (w - 6), r.bottom() - 4 - v / 1.25 * (h - 10));
+        if (i == 0) path.moveTo(pt);
+        else path.lineTo(pt);
+      }
+      p.setPen(QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(path);
+    };
+    if (types[k].other) draw(types[k].other, pal::accentDim, 1.0);
+    draw(types[k].main, pal::accent, 1.5);
+    p.restore();
+  }
+  return img;
+}
+
+// The 35 types of the main filter, in the order of its type list.
+std::vector<FilterPicture> LongTypes() {
+  return {
+      {Flat(0.8), {}},                                   // OFF
+      {LowPass(1, false), {}}, {LowPass(1, true), {}},   // 2-POLE LP, +
+      {LowPass(2, false), {}}, {LowPass(2, true), {}},   // 4-POLE LP, +
+      {LowPass(3, false), {}},                           // 6-POLE LP
+      {BandPass(1, false), {}}, {BandPass(1, true), {}}, // 2-POLE BP, +
+      {BandPass(2, false), {}}, {BandPass(2, true), {}}, // 4-POLE BP, +
+      {BandPass(3, false), {}},                          // 6-POLE BP
+      {HighPass(1, false), {}},  // 1-POLE HP: gentle
+      {HighPass(1, true), {}},
+      {HighPass(2, false), {}}, {HighPass(2, true), {}},  // 2-POLE HP, +
+      {HighPass(3, false), {}}, {HighPass(3, true), {}},  // 4-POLE HP, +
+      {HighPass(4, false), {}},                           // 6-POLE HP
+      {LowPass(2, false), HighPass(2, false)},            // LO<>HI
+      {LowPass(2, false), BandPass(2, false)},            // LO<>BAND
+      {BandPass(2, false), HighPass(2, false)},           // BAND<>HI
+      {Notch(0.05), {}}, {Notch(0.08), {}}, {Notch(0.12), {}},  // NOTCH 1 to 3
+      {Notch(0.2), {}},                                         // WIDE NOTCH
+      {Notch(0.07, {0.33, 0.67}), {}},                          // BI-NOTCH
+      {Peak(0.05), {}}, {Peak(0.08), {}}, {Peak(0.12), {}},     // PEAK 1 to 3
+      {Peak(0.2), {}},                                          // WIDE PEAK
+      {Peak(0.07, {0.33, 0.67}), {}},                           // BI-PEAK
+      {Comb(3, 0.5), {}}, {Comb(5, 0.5), {}},                   // PHASER 1, 2
+      {Comb(4, 0.5), Comb(4, 0.0)},                             // BI-PHASE
+      {[](double x) { return 0.15 + Bell(x, 0.25, 0.06) + 0.7 * Bell(x, 0.52, 0.06) + 0.45 * Bell(x, 0.78, 0.06); }, {}},
+  };
+}
+
+// The 8 types of the triple filter's slots.
+std::vector<FilterPicture> ShortTypes() {
+  return {
+      {Flat(0.8), {}},                                                       // OFF
+      {LowPass(1, false), {}},                                               // 2LP
+      {BandPass(1, false), {}},                                              // 1BP
+      {HighPass(1, false), {}},                                              // 1HP
+      {HighPass(2, false), {}},                                              // 2HP
+      {Notch(0.06), {}},                                                     // NOTCH 1
+      {[](double x) { return 0.6 + 0.3 * Bell(x, 0.5, 0.12); }, {}},        // EQ
+      {[](double x) { return 0.5 + 0.6 * Bell(x, 0.5, 0.12); }, Flat(0.5)},  // EQ+
+  };
+}
+
 }  // namespace
 
 VELMO_PICTURES(W26ProgramPagesPictures) {
@@ -206,6 +331,8 @@ VELMO_PICTURES(W26ProgramPagesPictures) {
   P.Bitmap(m, 13804, Draw("ENVELOPE PAGE", Envelopes()));
   P.Bitmap(m, 13805, Draw("LFO PAGE", Lfo()));
   P.Bitmap(m, 13808, Draw("MODULATION MATRIX PAGE", Matrix()));
+  P.Bitmap(m, 13878, FilterPictures(LongTypes()));
+  P.Bitmap(m, 13880, FilterPictures(ShortTypes()));
 }
 
 }  // namespace picgen
