@@ -72,11 +72,11 @@ TEST_F(LfoPage, MidiSyncTurnsEachRatePotIntoTheClockDivider) {
   EXPECT_EQ(RateItem(page, 1), 80);  // LFO 2 keeps its free rate
   EXPECT_EQ(RateMax(page, 1), 100);
   from = Mark();
-  page->GetControl(int(Lfo::kRate))->SendValueToParent(68);
-  EXPECT_EQ(Bodies(from), std::vector<Bytes>{LfoSet(0, 0x57, 0, {0x44})});
+  page->GetControl(int(Lfo::kRate))->SendValueToParent(2);
+  EXPECT_EQ(Bodies(from), std::vector<Bytes>{LfoSet(0, 0x57, 0, {0x02})});
   char text[CControl::kValueTextSize] = {};
   page->GetControl(int(Lfo::kRate))->GetValueString(text);
-  EXPECT_NE(std::string(text), "68");  // the tempo-sync name, not the number
+  EXPECT_EQ(std::string(text), "1/4");  // the tempo-sync name of 2
 
   // The page picks the divider up from the list when it is shown again.
   editor->ShowPage(1);
