@@ -564,28 +564,28 @@ bool CW26Device::CreateProgramFromINSFile(const CSampleCellFile* file) {
 uchar CW26Device::ImportProgramFile(VelmoDownloadData* data, bool vota) {
   std::string path = *data->mpPath;
   std::string problem;
+  bool read = false;
   eImport result = eImport::kFailed;
   if (vota) {
     CVOTAProgramFile file(path);
-    if (file.Read())
-      result = CreateProgramFromFile(path, file.GetKeygroupCount());
-    else
-      problem = file.GetProblem();
+    read = file.Read();
+    if (read) result = CreateProgramFromFile(path, file.GetKeygroupCount());
+    problem = file.GetProblem();
   } else {
     CSampleCellFile file(path);
-    if (file.Read())
-      result = CreateProgramFromFile(path, file.GetEntryCount());
-    else
-      problem = file.GetProblem();
+    read = file.Read();
+    if (read) result = CreateProgramFromFile(path, file.GetEntryCount());
+    problem = file.GetProblem();
   }
   if (result == eImport::kCreated) return 1;
   if (result == eImport::kDeclined) return 0;
-  if (problem.empty()) {
+  if (read) {
     // The file was good; the unit did not make the program.
     ReportLoadFailure(data);
     return 0;
   }
   // Which file and what is wrong with it, under the line the user knows.
+  if (problem.empty()) problem = "it cannot be read";
   WarnUser(std::string(vota ? "Invalid VOTA file" : "Invalid instrument file") + "\n\n" +
                COSConnect::GetFilenameFromPath(&path) + ": " + problem,
            0);
