@@ -23,6 +23,7 @@
 #include "CSample.h"
 #include "CExtFile.h"
 #include "CVelmoException.h"
+#include "SaveNames.h"
 
 namespace VELMO_NS {
 
@@ -315,7 +316,8 @@ uchar CProgram::SaveToPC(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
   if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
   // The name from the unit becomes one safe file name inside the destination folder.
-  const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram);
+  // Two items whose names make the same file name in one save keep both files.
+  const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram), this);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return data->mSaveSamples ? SaveZoneSamples(data) : 1;
   if (!UploadThroughPartFile(this, path)) return 0;
   return data->mSaveSamples ? SaveZoneSamples(data) : 1;
@@ -385,6 +387,7 @@ uchar CProgram::OnMenuCommand(unsigned short index) {
       Callback(eCBGetSaveDestination, &data);
       if (!data.mpPath) break;
       std::unique_ptr<std::string> path(data.mpPath);
+      velmo::SaveSession session;
       try {
         for (CProgram* p : CoveredPrograms(this)) {
           if (EscapePressed()) break;
