@@ -33,15 +33,6 @@ bool SendK34Request(CK34Device* from, CVelmoMsg& msg, F build) {
   return true;
 }
 
-// Shows the wait cursor for its own lifetime (restored on every way out).
-class CK34BusyCursor {
- public:
-  CK34BusyCursor();
-  ~CK34BusyCursor();
-  CK34BusyCursor(const CK34BusyCursor&) = delete;
-  CK34BusyCursor& operator=(const CK34BusyCursor&) = delete;
-};
-
 class CExtFolder;
 
 // The disk folder or drive of the same unit that a memory node was dropped on (null for any

@@ -1,5 +1,6 @@
 #include "CMemMltFolder.h"
 
+#include "CBusyCursor.h"
 #include "CHub.h"
 #include "CK34OSConnect.h"
 #include "CMulti.h"
@@ -36,7 +37,7 @@ uchar CMemMltFolder::Expand(uchar expand) {
   GetNumItemsInFolder();
   const unsigned short count = CapCount(mItemCount);
   if (count == 0) return 1;
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   CNode* tail = nullptr;
   LinkIndexedItems<CMulti>(count, tail);
   FinishNewItems();

@@ -1,5 +1,6 @@
 #include "CMemPrgFolder.h"
 
+#include "CBusyCursor.h"
 #include "CHub.h"
 #include "CInternalMsg.h"
 #include "CK34OSConnect.h"
@@ -35,7 +36,7 @@ uchar CMemPrgFolder::Expand(uchar expand) {
   GetNumItemsInFolder();
   const unsigned short count = CapCount(mProgramCount);
   if (count == 0) return 1;
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   CNode* tail = nullptr;
   LinkIndexedItems<CProgram>(count, tail);
   FinishNewItems();

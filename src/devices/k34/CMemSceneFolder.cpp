@@ -1,5 +1,6 @@
 #include "CMemSceneFolder.h"
 
+#include "CBusyCursor.h"
 #include "CK34Prefs.h"
 #include "CScene.h"
 #include "CVelmoException.h"
@@ -28,7 +29,7 @@ uchar CMemSceneFolder::Expand(uchar expand) {
   GetNumItemsInFolder();
   const unsigned short count = CapCount(mSceneCount);
   if (count == 0) return 1;
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   CNode* tail = nullptr;
   LinkIndexedItems<CScene>(count, tail);
   FinishNewItems();

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "CBusyCursor.h"
 #include "CHub.h"
 #include "CInternalMsg.h"
 #include "CSample.h"
@@ -28,7 +29,7 @@ uchar CMemSmpFolder::Expand(uchar expand) {
   mSampleCount = 0;
   GetNumItemsInFolder();
   const unsigned short count = CapCount(mSampleCount);
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   if (count) {
     CNode* tail = nullptr;
     LinkIndexedItems<CSample>(count, tail);

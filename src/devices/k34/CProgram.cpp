@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "CBusyCursor.h"
 #include "CFile.h"
 #include "CFolderNode.h"
 #include "CHub.h"
@@ -16,6 +17,7 @@
 #include "CKeygroupData.h"
 #include "CMulti.h"
 #include "COSConnect.h"
+#include "CSaveDestination.h"
 #include "DebugLog.h"
 #include "CMemPrgFolder.h"
 #include "CProgramData.h"
@@ -65,13 +67,13 @@ CProgram::~CProgram() {
 }
 
 uchar CProgram::PostInit() {
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   SyncDataWithDevice();
   return 1;
 }
 
 void CProgram::SyncDataWithDevice() {
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   RequestNameFromDevice();
   K34StatusText("Initialising program : " + mName);
   const unsigned short index = mIndex;
@@ -379,12 +381,9 @@ uchar CProgram::OnMenuCommand(unsigned short index) {
       else Callback(eCBEditLabel, this);
       break;
     case 3: {
-      SaveToData data;
-      data.mpNode = this;
-      data.mSaveSamples = 1;
-      Callback(eCBGetSaveDestination, &data);
-      if (!data.mpPath) break;
-      std::unique_ptr<std::string> path(data.mpPath);
+      CSaveDestination asked(this, 0, 1);
+      if (!asked) break;
+      SaveToData& data = asked.Data();
       try {
         for (CProgram* p : CoveredPrograms(this)) {
           if (EscapePressed()) break;
@@ -510,7 +509,7 @@ void CProgram::SetKeygroupCount(unsigned short count) {
 }
 
 bool CProgram::ImportVOTAFile(const CVOTAProgramFile& file) {
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   if (CProgramData* data = GetProgramData()) data->ImportVOTAProgram(file);
   return true;
 }

@@ -13,6 +13,7 @@
 #include "CK34OSConnect.h"
 #include "COSConnect.h"
 #include "CProgram.h"
+#include "CSaveDestination.h"
 #include "CVelmoException.h"
 #include "DebugLog.h"
 
@@ -483,11 +484,9 @@ uchar CSample::OnMenuCommand(unsigned short index) {
       else Callback(eCBEditLabel, this);
       break;
     case 3: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      if (!data.mpPath) break;
-      std::unique_ptr<std::string> path(data.mpPath);
+      CSaveDestination asked(this);
+      if (!asked) break;
+      SaveToData& data = asked.Data();
       try {
         for (CSample* s : CoveredSamples(this)) {
           if (EscapePressed()) break;

@@ -5,6 +5,7 @@
 #include "CExtFolder.h"
 #include "CK34Prefs.h"
 #include "CMidiFile.h"
+#include "CSaveDestination.h"
 #include "CW26Device.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
@@ -81,13 +82,8 @@ uchar CMemMidiFolder::OnMenuCommand(unsigned short index) {
         DeleteAllItems();
       break;
     case 2: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      if (data.mpPath) {
-        SaveNodeAndChildrenTo(&data, 0);
-        delete data.mpPath;
-      }
+      CSaveDestination asked(this);
+      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
       break;
     }
     default:

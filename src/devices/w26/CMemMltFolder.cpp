@@ -7,6 +7,7 @@
 #include "CExtFolder.h"
 #include "CK34OSConnect.h"
 #include "CMulti.h"
+#include "CSaveDestination.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
@@ -150,13 +151,8 @@ uchar CMemMltFolder::OnMenuCommand(unsigned short index) {
       if (os && os->GetConfirmation("Are you sure you want to do this ?")) DeleteAllItems();
       break;
     case 2: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      if (data.mpPath) {
-        SaveNodeAndChildrenTo(&data, 0);
-        delete data.mpPath;
-      }
+      CSaveDestination asked(this);
+      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
       break;
     }
     case 3: {

@@ -7,6 +7,7 @@
 
 #include "CExtFolder.h"
 #include "CProgram.h"
+#include "CSaveDestination.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
@@ -177,11 +178,8 @@ uchar CMemPrgFolder::OnMenuCommand(unsigned short index) {
       if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?")) DeleteAllItems();
       break;
     case 2: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      std::unique_ptr<std::string> destination(data.mpPath);
-      if (destination) SaveNodeAndChildrenTo(&data, 0);
+      CSaveDestination asked(this);
+      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
       break;
     }
     case 3: {
