@@ -1,13 +1,16 @@
 // The scoped guards: the wait cursor and the save destination are given back on every way
-// out of a scope, a throw included.
+// out of a scope, a throw included; a catch-all can say what it caught.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "CBusyCursor.h"
 #include "CSaveDestination.h"
+#include "CVelmoException.h"
+#include "CaughtException.h"
 #include "FakeHost.h"
 #include "TestNodes.h"
 
@@ -101,4 +104,28 @@ TEST_F(Guards, SaveDestinationWithoutAHubIsEmpty) {
   CSaveDestination destination(&node);
   EXPECT_FALSE(destination);
   EXPECT_EQ(destinations, 0);
+}
+
+TEST(CaughtException, SaysWhatACatchAllCaught) {
+  struct Row {
+    const char* name;
+    std::function<void()> raise;
+    std::string said;
+  };
+  const Row rows[] = {
+      {"framework", [] { throw CVelmoException("USBManager", 212, eNVErrUSBReadFailed, eNVLevelError); },
+       std::string("code 16 (") + CVelmoException::GetErrorText(eNVErrUSBReadFailed) + ") from USBManager:212"},
+      {"standard", [] { throw std::runtime_error("disk full"); }, "disk full"},
+      {"other", [] { throw 7; }, "unknown exception"},
+  };
+  for (const Row& row : rows) {
+    std::string said;
+    try {
+      row.raise();
+    } catch (...) {
+      said = DescribeCaughtException();
+    }
+    EXPECT_EQ(said, row.said) << row.name;
+  }
+  EXPECT_EQ(DescribeCaughtException(), "no exception");
 }
