@@ -25,14 +25,12 @@
 #include "CSample.h"
 #include "CExtFile.h"
 #include "CVelmoException.h"
+#include "ItemRename.h"
 
 namespace VELMO_NS {
 
 namespace {
 
-// A temporary name the unit takes between two names that differ only in letter case (the
-// unit would not see the second as a change).
-constexpr const char* kCaseChangeName = "#B#S#B#H#H#";
 constexpr const char* kConfirm = "Are you sure you want to do this ?";
 
 COSConnect* OS() { return CHub::mpOSConnect; }
@@ -275,22 +273,8 @@ void CProgram::Rename(std::string name) {
   if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectProgramMsg(b, c, index); }))
     return;
   const std::string oldName = mName;
-  bool ok = false;
-  // Renaming acts on the unit's current program: when this one could not be selected, no
-  // other program is renamed.
-  if (msg.GetStatus() == COlderReply::kDone) {
-    const bool caseOnly = strcasecmp(mPendingName.c_str(), mName.c_str()) == 0;
-    ok = !caseOnly || RenameCurrent(kCaseChangeName);
-    if (ok) {
-      ok = RenameCurrent(mPendingName);
-      // The temporary name must not stay on the unit: the program gets its old name back.
-      if (!ok && caseOnly) RenameCurrent(oldName);
-    }
-  }
-  if (ok) {
-    std::string names[2] = {oldName, mPendingName};
-    CInternalMsg notice(eIntMsgProgramRenamed, names);
-    if (CK34Device* master = GetMaster()) master->BroadcastMessageToChildren(&notice);
+  if (RenameSelectedItem(msg, oldName, mPendingName, [this](const std::string& n) { return RenameCurrent(n); })) {
+    AnnounceItemRename(this, eIntMsgProgramRenamed, oldName, mPendingName);
     mName = mPendingName;
   } else {
     WarnUser("Couldn't rename the program, possibly due to invalid characters in the name", 0);
