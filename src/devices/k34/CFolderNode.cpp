@@ -161,6 +161,39 @@ void CFolderNode::SaveToPCFromMenu() {
   if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
 }
 
+bool CFolderNode::TakeCountReply(const COlderReply& reply, const ListKind& kind) {
+  if (reply.Section() != kind.section || reply.Op() != kind.countOp) return false;
+  if (auto count = reply.Number14(0)) mItemCount = CapCount(*count);
+  return true;
+}
+
+std::string CFolderNode::ListMenuText(unsigned short index) {
+  switch (index) {
+    case 0: return "Refresh";
+    case 1: return "Delete All";
+    case 2: return "Save to PC ...";
+    default: return "";
+  }
+}
+
+unsigned short CFolderNode::ListMenuFlags(unsigned short index) const {
+  switch (index) {
+    case 0: return 2;
+    case 1:
+    case 2: return mItemCount ? 2 : 0;
+    default: return 0;
+  }
+}
+
+bool CFolderNode::ListMenuCommand(unsigned short index, const ListKind& kind) {
+  switch (index) {
+    case 0: Update(this, 1); return true;
+    case 1: DeleteAllItems(kind.deleteStatus); return true;
+    case 2: SaveToPCFromMenu(); return true;
+    default: return false;
+  }
+}
+
 void CFolderNode::DeleteAllItems(const std::string& statusPrefix) {
   COSConnect* os = CHub::mpOSConnect;
   if (!os || !os->GetConfirmation("Are you sure you want to do this ?")) return;
