@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Times the program from its start to its main window shown (it ends itself as soon as its
-# event loop runs: VELMO_QUIT_AFTER_MS=0) against a bare Qt main window started and ended the
-# same way, headless, and prints both medians and their ratio.
+# Times the program from its start to the first pass of its event loop (its first idle: the
+# main window is shown, and VELMO_QUIT_AFTER_MS=0 ends it there) against a bare Qt main window
+# started and ended the same way, headless, run by run in turn. Each process writes the wall
+# clock at that moment (VELMO_STARTUP_MARK); the start is taken without forking
+# ($EPOCHREALTIME). Prints the medians of both, of whole runs to the exit as well, and the
+# median of the run-by-run ratios. The machine may be shared: compare medians of many runs.
 #   bench/startup.sh [build folder] [runs]
 set -euo pipefail
 build=${1:-build}
@@ -15,17 +18,21 @@ done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export HOME=$tmp XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_DATA_HOME=$tmp/data
-export XDG_RUNTIME_DIR=$tmp/run QT_QPA_PLATFORM=offscreen VELMO_QUIT_AFTER_MS=0
+export XDG_RUNTIME_DIR=$tmp/run QT_QPA_PLATFORM=offscreen VELMO_QUIT_AFTER_MS=0 VELMO_STARTUP_MARK=1
 export VELMO_PROMPT_TRANSCRIPT=$tmp/prompts.txt
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
-# Microseconds of one whole run.
+now_us() { local t=$EPOCHREALTIME; echo "${t/[.,]/}"; }
+
+# "microseconds to the mark, microseconds to the exit" of one run.
 one() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000))
+  local start end mark
+  start=$(now_us)
+  "$@" >/dev/null 2>"$tmp/err" || true
+  end=$(now_us)
+  mark=$(awk '$1 == "startup-mark" {print $2; exit}' "$tmp/err")
+  [ -n "$mark" ] || mark=$end
+  echo "$((mark - start)) $((end - start))"
 }
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
@@ -33,21 +40,17 @@ one "$velmo" >/dev/null
 one "$bare" >/dev/null
 : >"$tmp/a"
 : >"$tmp/b"
-: >"$tmp/r"
 for _ in $(seq "$runs"); do
-  a=$(one "$velmo")
-  b=$(one "$bare")
-  echo "$a" >>"$tmp/a"
-  echo "$b" >>"$tmp/b"
-  awk -v a="$a" -v b="$b" 'BEGIN {printf "%.4f\n", a / b}' >>"$tmp/r"
+  one "$velmo" >>"$tmp/a"
+  one "$bare" >>"$tmp/b"
 done
-ma=$(median <"$tmp/a")
-mb=$(median <"$tmp/b")
-mr=$(median <"$tmp/r")
+paste "$tmp/a" "$tmp/b" | awk '{printf "%.4f %.4f\n", $1 / $3, $2 / $4}' >"$tmp/r"
+ms() { awk -v v="$1" 'BEGIN {printf "%.1f", v / 1000}'; }
 if [ -s "$tmp/prompts.txt" ]; then
   echo "note: the program showed boxes:" >&2
   sort -u "$tmp/prompts.txt" >&2
 fi
-printf 'velmo start to window: median %.1f ms\n' "$(awk -v v="$ma" 'BEGIN {print v / 1000}')"
-printf 'bare Qt window:        median %.1f ms\n' "$(awk -v v="$mb" 'BEGIN {print v / 1000}')"
-printf 'ratio (paired median): %s\n' "$mr"
+echo "median of $runs runs       to first idle   to exit"
+echo "velmo                      $(ms "$(cut -d' ' -f1 "$tmp/a" | median)") ms        $(ms "$(cut -d' ' -f2 "$tmp/a" | median)") ms"
+echo "bare Qt window             $(ms "$(cut -d' ' -f1 "$tmp/b" | median)") ms        $(ms "$(cut -d' ' -f2 "$tmp/b" | median)") ms"
+echo "ratio (run by run)         $(cut -d' ' -f1 "$tmp/r" | median)          $(cut -d' ' -f2 "$tmp/r" | median)"

@@ -1,9 +1,13 @@
 // 64 MiB each way through the W26 USB manager over the in-process fake back-end, and the same
 // bytes moved by a plain loop through the same fake (same transfers, same file API) as the
-// baseline. Prints MB/s of each and the manager's ratio to the baseline.
+// baseline. The manager's transfers run with a main window on screen and the busy popup up
+// and painting over it (offscreen), as in the program. Prints median MB/s of each, their ratio
+// and the popup's paints per transfer.
 //
 //   build/bench/transfer_bench [--benchmark_repetitions=N]
 #include <benchmark/benchmark.h>
+
+#include "PopupProbe.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -128,19 +132,30 @@ struct Env {
 };
 
 Env* gEnv = nullptr;
-std::map<std::string, double> gBest;  // seconds per 64 MiB
+PopupProbe* gProbe = nullptr;
+TransferRuns gRuns;
 
 void Record(benchmark::State& state, const char* name, double seconds) {
   state.SetIterationTime(seconds);
-  auto it = gBest.find(name);
-  if (it == gBest.end() || seconds < it->second) gBest[name] = seconds;
+  gRuns.Add(name, seconds);
+}
+
+// A transfer through the manager: its busy popup is up and painting over the main window for
+// the whole transfer, as in the program.
+void RecordPopup(benchmark::State& state, const char* name, double seconds) {
+  gProbe->End();
+  state.SetIterationTime(seconds);
+  gRuns.Add(name, seconds, gProbe->Paints());
+  gRuns.AddShown(name, gProbe->ShownAtEnd() && gProbe->Paints() > 0);
+  // The popup closes on its timer once the event loop runs again, as between two transfers.
+  PopupProbe::Settle();
 }
 
 double Since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_UploadManager(benchmark::State& state) {
+void BM_UploadPopup(benchmark::State& state) {
   Env& e = *gEnv;
   const std::string dest = e.dir.path().toStdString() + "/up.bin";
   for (auto _ : state) {
@@ -152,9 +167,10 @@ void BM_UploadManager(benchmark::State& state) {
     msg.SetItemHandle(1);
     msg.SetDataLen(kTotal);
     msg.SetReply(reinterpret_cast<unsigned char*>(&file));
+    gProbe->Begin();
     const auto t0 = std::chrono::steady_clock::now();
     const bool ok = e.device.link.ReceiveItem(&msg);
-    Record(state, "upload manager", Since(t0));
+    RecordPopup(state, "upload popup", Since(t0));
     if (!ok) state.SkipWithError("transfer failed");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
@@ -188,7 +204,7 @@ void BM_UploadPlain(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
 
-void BM_DownloadManager(benchmark::State& state) {
+void BM_DownloadPopup(benchmark::State& state) {
   Env& e = *gEnv;
   uint64_t received = 0;
   for (auto _ : state) {
@@ -199,9 +215,10 @@ void BM_DownloadManager(benchmark::State& state) {
     CVelmoMsg msg;
     msg.SetKind(13);
     msg.SetReply(reinterpret_cast<unsigned char*>(&rec));
+    gProbe->Begin();
     const auto t0 = std::chrono::steady_clock::now();
     const bool ok = e.device.link.SendItem(&msg);
-    Record(state, "download manager", Since(t0));
+    RecordPopup(state, "download popup", Since(t0));
     if (!ok || received != kTotal) state.SkipWithError("transfer failed");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
@@ -243,10 +260,10 @@ void BM_DownloadPlain(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
 
-BENCHMARK(BM_UploadPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_UploadManager)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DownloadPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DownloadManager)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UploadPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_UploadPopup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_DownloadPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_DownloadPopup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
 
@@ -255,19 +272,15 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   {
+    PopupProbe probe;
     Env env;
     gEnv = &env;
+    gProbe = &probe;
     benchmark::RunSpecifiedBenchmarks();
     gEnv = nullptr;
+    gProbe = nullptr;
   }
-  const double mb = kTotal / 1e6;  // MB of 10^6 bytes
-  std::printf("\n64 MiB each way (best run):\n");
-  for (const char* dir : {"upload", "download"}) {
-    const std::string m = std::string(dir) + " manager", p = std::string(dir) + " plain";
-    if (!gBest.count(m) || !gBest.count(p)) continue;
-    std::printf("  %-8s manager %8.1f MB/s   plain copy %8.1f MB/s   ratio %.2f\n", dir, mb / gBest[m], mb / gBest[p],
-                gBest[p] / gBest[m]);
-  }
+  gRuns.Print(kTotal);
   benchmark::Shutdown();
   return 0;
 }

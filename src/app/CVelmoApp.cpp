@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -227,10 +229,17 @@ int CVelmoApp::Main(int argc, char** argv) {
   frame->RestorePlacement();
   frame->show();
 
-  // VELMO_QUIT_AFTER_MS lets scripts and tests start the program and have it end by itself.
+  // VELMO_QUIT_AFTER_MS lets scripts and tests start the program and have it end by itself;
+  // with VELMO_STARTUP_MARK set it first writes the wall-clock time (microseconds) at which the
+  // event loop ran, for bench/startup.sh.
   if (const char* ms = std::getenv("VELMO_QUIT_AFTER_MS")) {
     CMainFrame* f = frame.get();
     QTimer::singleShot(std::atoi(ms), f, [f] {
+      if (std::getenv("VELMO_STARTUP_MARK")) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::fprintf(stderr, "startup-mark %lld\n", static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
+      }
       f->close();
       QCoreApplication::exit(f->PendingExitCode());
     });

@@ -475,12 +475,14 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
       // A record without a path still counts as a failure; only a path is ever read.
       auto* data = static_cast<VelmoDownloadData*>(arg);
       COSConnect* os = CHub::mpOSConnect;
-      const std::string reason = os ? os->TakeTransferError() : std::string();
       if (os && os->UserCancelled()) {
         ++mCancelledCount;  // the file the user stopped is no failure
       } else {
+        // Only the reason the summary shows is taken: a reason nobody is shown stays with
+        // whoever noted it, to be told another way.
         if (mFirstFailure.empty() && data && data->mpPath) {
           mFirstFailure = *data->mpPath;
+          const std::string reason = os ? os->TakeTransferError() : std::string();
           if (!reason.empty()) mFirstFailure += "\n" + reason;
         }
         ++mFailedCount;

@@ -303,13 +303,16 @@ void COSConnect::EditNode(CNode* node) {
                       COSHost::BoxIcon::Warning);
 }
 
-void COSConnect::NoteTransferError(const std::string& reason) {
-  if (mTransferError.empty()) mTransferError = reason;
+bool COSConnect::NoteTransferError(const std::string& reason) {
+  if (!mTransferError.empty() || reason.empty()) return false;
+  mTransferError = reason;
+  return true;
 }
 
 std::string COSConnect::TakeTransferError() {
   std::string reason;
   reason.swap(mTransferError);
+  if (!reason.empty()) ++mTransferErrorsTaken;
   return reason;
 }
 

@@ -49,10 +49,14 @@ class COSConnect {
   void NoteUserCancel() { mUserCancelled = 1; }
   uchar UserCancelled() const { return mUserCancelled; }
   // Why the transfer that fails next failed (the unit's error text, a demo unit, a full disk),
-  // for the one message that reports it; the first reason noted is kept.
-  void NoteTransferError(const std::string& reason);
-  // The reason noted, which is then forgotten.
+  // for the one message that reports it; the first reason noted is kept. True when this
+  // reason is the one kept.
+  bool NoteTransferError(const std::string& reason);
+  // The reason noted, which is then forgotten: the caller shows it.
   std::string TakeTransferError();
+  // How many noted reasons have been taken to be shown so far: whoever noted one can tell
+  // whether the user has been told it already.
+  uint32_t TransferErrorsTaken() const { return mTransferErrorsTaken; }
   // Forgets the cancel and the reason (the shell, once an operation is over).
   void ClearTransferState();
 
@@ -98,4 +102,5 @@ class COSConnect {
   uchar mReporting = 0;
   uchar mUserCancelled = 0;
   std::string mTransferError;
+  uint32_t mTransferErrorsTaken = 0;
 };

@@ -192,6 +192,14 @@ void FakeW26Unit::Changed(uint8_t section) {
   }
 }
 
+uint32_t Item::Frames() const {
+  constexpr size_t kHeader = 144;
+  const size_t frameBytes = 2u * std::max<uint8_t>(channels, 1);
+  if (data.size() <= kHeader) return 0;
+  // Rounded up: the size worked out from the frames is never below the bytes sent.
+  return static_cast<uint32_t>((data.size() - kHeader + frameBytes - 1) / frameBytes);
+}
+
 void FakeW26Unit::Populate() {
   Item& m1 = AddItem(0x18, "Multi One", 0x0201);
   m1.parts = 2;
@@ -605,9 +613,16 @@ Bytes FakeW26Unit::AnswerByHandle(const Bytes& f) {
         Append(payload, V::U14(static_cast<uint16_t>(row % std::max<size_t>(1, mModSources.size()))));
         Append(payload, V::U14(static_cast<uint16_t>(row % std::max<size_t>(1, mModDestinations.size()))));
         Append(payload, V::Signed7(row));
+      } else if (auto v = mParams.find({kind, code}); v != mParams.end()) {
+        Append(payload, v->second);
+      } else if (kind == 0x60 && item && (code == 0x50 || code == 0x51 || code == 0x52 || code == 0x55)) {
+        // A sample's length, rate, bit depth and channels, as the unit reports them.
+        Append(payload, code == 0x50   ? V::U28(item->Frames())
+                        : code == 0x51 ? V::U28(item->rate)
+                        : code == 0x52 ? V::Byte(item->bits)
+                                       : V::Byte(item->channels));
       } else {
-        auto v = mParams.find({kind, code});
-        Append(payload, v != mParams.end() ? v->second : V::Byte(0));
+        Append(payload, V::Byte(0));
       }
     }
     if (rest) break;

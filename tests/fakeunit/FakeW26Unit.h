@@ -61,6 +61,12 @@ struct Item {
   uint8_t parts = 0;          // multis: number of parts
   std::vector<std::string> partPrograms;  // multis: the program of each part
   std::vector<uint8_t> partStates;        // multis: one state byte per part
+  // Samples: what the unit reports of them. The length in frames is the one of `data` (a
+  // WAV file of 144 header bytes and 16-bit frames), so the computer knows the size it gets.
+  uint8_t channels = 1;
+  uint32_t rate = 44100;
+  uint8_t bits = 16;
+  uint32_t Frames() const;
 };
 
 // A folder on one of the unit's disks.

@@ -169,35 +169,6 @@ QImage FaderCap(int w, int h) {
   return img;
 }
 
-// Filter response pictures: low-, high-, band-pass, notch and their steeper kinds in turn.
-QImage FilterShapes(int frames, int w, int h) {
-  return StripOf(frames, w, h, [&](QPainter& p, const QRectF& r, int k) {
-    p.fillRect(r, QColor(6, 12, 32));
-    p.setPen(QPen(pal::panelDark, 1));
-    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    const int kind = k % 4;
-    const double steep = 1.0 + (k / 4) % 3;
-    QPainterPath path;
-    for (int i = 0; i <= 40; ++i) {
-      const double x = i / 40.0;  // 0..1 across (log frequency)
-      const double d = (x - 0.5) * 6 * steep;
-      double gain = 0;
-      switch (kind) {
-        case 0: gain = 1 / (1 + std::exp(d)); break;
-        case 1: gain = 1 / (1 + std::exp(-d)); break;
-        case 2: gain = std::exp(-d * d / 2); break;
-        default: gain = 1 - 0.9 * std::exp(-d * d * 2); break;
-      }
-      const QPointF pt(r.left() + 3 + x * (r.width() - 6), r.bottom() - 3 - gain * (r.height() - 8));
-      if (i == 0) path.moveTo(pt);
-      else path.lineTo(pt);
-    }
-    p.setPen(QPen(pal::accent, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-  });
-}
-
 // Mono (one ring) and stereo (two rings) markers.
 QImage MonoStereo(int w, int h) {
   return StripOf(2, w, h, [&](QPainter& p, const QRectF& r, int k) {
@@ -281,8 +252,6 @@ VELMO_PICTURES(ControlArt) {
   P.Bitmap(prog, 13903, Switch(3, 12, 32));
   P.Bitmap(prog, 13951, Buttons(2, 47, 17, kUpDown, "PLAY", false));
   P.Bitmap(prog, 13952, MonoStereo(26, 18));
-  P.Bitmap(prog, 13880, FilterShapes(8, 42, 27));
-  P.Bitmap(prog, 13878, FilterShapes(35, 42, 27));
   P.Bitmap(prog, 13881, ArrowKey(20, 15, Arrow::Up));
   P.Bitmap(prog, 13882, ArrowKey(20, 15, Arrow::Down));
 

@@ -1,5 +1,5 @@
 // The newer family's program editor and pad editor backgrounds of the default program theme:
-// header, page selector, the five page backgrounds, the pad editor, and the small skins their
+// header, page selector, the pad editor, and the small skins their
 // fields use. Every caption is drawn from the layout tables below, placed against the control
 // rectangles the editors use.
 #include <QLinearGradient>
@@ -115,13 +115,6 @@ QImage PageSelector() {
   return img;
 }
 
-QImage Page(const char* title) {
-  QImage img = Panel(707, 270);
-  QPainter p(&img);
-  Label(p, QRectF(10, 4, 300, 16), title, 10, pal::accent, kLeft, true);
-  return img;
-}
-
 // The pad editor: labels of its top bar and of each pad's sensitivity field.
 QImage PadEditor() {
   QImage img = Panel(590, 376);
@@ -165,11 +158,6 @@ VELMO_PICTURES(W26ProgramEditorPictures) {
   const char* m = "W26Program";
   P.Bitmap(m, 13800, Header());
   P.Bitmap(m, 13802, PageSelector());
-  P.Bitmap(m, 13806, Page("ZONES"));
-  P.Bitmap(m, 13807, Page("FILTER"));
-  P.Bitmap(m, 13804, Page("ENVELOPES"));
-  P.Bitmap(m, 13805, Page("LFOS"));
-  P.Bitmap(m, 13808, Page("MODULATION MATRIX"));
   P.Bitmap(m, 13970, PadEditor());
   P.Bitmap(m, 13973, SmallButtons());
   P.Bitmap(m, 13600, Field(88, 14));

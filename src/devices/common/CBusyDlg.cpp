@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimerEvent>
+#include <QWindow>
 #include <algorithm>
 
 #include "CBusyIndicator.h"
@@ -97,6 +98,7 @@ bool CBusyDlg::Create(QWidget* reference, CBusyIndicator* owner) {
   mpOwner = owner;
   // The popup is visible as soon as it exists.
   show();
+  MarkShown();
   mDirty = true;
   PaintNow();
   return true;
@@ -107,6 +109,7 @@ void CBusyDlg::Show(bool show) {
     mCloseTimer.stop();
     if (!isVisible()) {
       QDialog::show();
+      MarkShown();
       mDirty = true;
       PaintNow();
     }
@@ -116,6 +119,15 @@ void CBusyDlg::Show(bool show) {
   mFileBar->SetPos(100);
 #endif
   mCloseTimer.start(kCloseDelayMs, this);
+}
+
+// A transfer blocks the user-interface thread from the moment the popup is shown, so the window
+// system's word that the popup is on screen (which arrives through the event loop) would come
+// only after the transfer: until then Qt paints nothing of it, and the popup stayed blank for
+// the whole transfer. The popup is shown as the window system's answer would show it, so its
+// paints reach the screen from the first one; the answer, when it comes, changes nothing.
+void CBusyDlg::MarkShown() {
+  if (QWindow* w = windowHandle(); w && !w->isExposed()) setAttribute(Qt::WA_Mapped);
 }
 
 void CBusyDlg::timerEvent(QTimerEvent* event) {

@@ -69,6 +69,7 @@ class CBusyDlg : public QDialog {
 
  private:
   void FitTexts();
+  void MarkShown();
   QLabel* mStatusLabel = nullptr;
   QLabel* mEscLabel = nullptr;
   CProgressBarWnd* mFileBar = nullptr;

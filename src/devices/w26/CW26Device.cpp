@@ -179,8 +179,11 @@ uchar CW26Device::OnError(CW26Msg* msg) {
   const std::string text = CTransferErrorReporter::GetErrorText(code);
   if (CNode::mpHub && CHub::mpOSConnect) {
     CHub::mpOSConnect->OnStatusText(text);
-    // A load that fails on this refusal is reported with the unit's reason.
-    CHub::mpOSConnect->NoteTransferError(text);
+    // A load that fails on this refusal is reported with the unit's reason; the device then
+    // shows no box of its own for it (see OnIdle).
+    mRefusalNoted = CHub::mpOSConnect->NoteTransferError(text);
+    mRefusalCode = code;
+    mRefusalsTakenBefore = CHub::mpOSConnect->TransferErrorsTaken();
   }
   DebugLog::Out(" ***** W26 SYS EX ERROR ->%s\n", text.c_str());
   return 1;
@@ -705,6 +708,12 @@ constexpr e_VelmoNodeType kFolderOfBit[6] = {eNodeMultisFolder,  eNodeProgramsFo
 void CW26Device::OnIdle() {
   try {
     RefreshMemoryFolders();
+    // A refusal that a failed transfer's summary has shown with its reason is not told twice.
+    COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr;
+    if (mRefusalNoted && os && os->TransferErrorsTaken() != mRefusalsTakenBefore && mpErrorReporter &&
+        mpErrorReporter->GetPendingError() == mRefusalCode)
+      mpErrorReporter->SetPendingError(CTransferErrorReporter::kNone);
+    mRefusalNoted = false;
     if (mpErrorReporter) mpErrorReporter->Report();
   } catch (CVelmoException& e) {
     if (CHub::mpOSConnect) CHub::mpOSConnect->OnException(&e);

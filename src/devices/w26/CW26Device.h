@@ -228,6 +228,11 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   CW26Device* mpMaster = nullptr;
   CExtDrive* mpActiveDrive = nullptr;
   CTransferErrorReporter* mpErrorReporter = nullptr;  // made by the error reporting
+  // The last error reply's text was noted as the reason of a failing transfer (its code, and
+  // how many reasons had been shown then).
+  bool mRefusalNoted = false;
+  int32_t mRefusalCode = 0;
+  uint32_t mRefusalsTakenBefore = 0;
   uchar mPadSens[16] = {};
   uchar mPadMIDIChan = 1;
   CPad* mpCurrentPad = nullptr;

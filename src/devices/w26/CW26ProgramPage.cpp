@@ -1,6 +1,18 @@
 #include "CW26ProgramPage.h"
 
 #include "CButtonBase.h"
+#include "CControl.h"
+#include "CKeygroupData.h"
+#include "CProgram.h"
+#include "CProgramData.h"
+#include "CSurfaceContainer.h"
+#include "CW26ProgramEnvelopePage.h"
+#include "CW26ProgramFilterPage.h"
+#include "CW26ProgramLfoPage.h"
+#include "CW26ProgramModMatrixPage.h"
+#include "CW26ProgramZonePage.h"
+#include "framework/CIntParameter.h"
+#include "framework/CParameterList.h"
 
 namespace VELMO_NS {
 
@@ -18,7 +30,15 @@ UINT CW26ProgramPage::BackgroundOf(int page) {
 CW26ProgramPage* CW26ProgramPage::Create(int page, CSurfaceContainer* view, CProgram* program) {
   const UINT background = BackgroundOf(page);
   if (!background) return nullptr;
-  return new CW26ProgramPage(view, CRect(60, 179, 767, 449), background, program, page);
+  const CRect area(60, 179, 767, 449);
+  switch (page) {
+    case kZonePage: return new CW26ProgramZonePage(view, area, background, program);
+    case kFilterPage: return new CW26ProgramFilterPage(view, area, background, program);
+    case kEnvelopePage: return new CW26ProgramEnvelopePage(view, area, background, program);
+    case kLfoPage: return new CW26ProgramLfoPage(view, area, background, program);
+    case kModMatrixPage: return new CW26ProgramModMatrixPage(view, area, background, program);
+    default: return nullptr;
+  }
 }
 
 CW26ProgramPage::CW26ProgramPage(CSurfaceContainer* view, CRect bounds, UINT bitmapId, CProgram* program, int page)
@@ -27,6 +47,37 @@ CW26ProgramPage::CW26ProgramPage(CSurfaceContainer* view, CRect bounds, UINT bit
 bool CW26ProgramPage::CreateControls() {
   AddControl(new CPushButton(CRect(-20, -20, -19, -19), 0, true));  // takes id 0, off the page
   return true;
+}
+
+CKeygroupData* CW26ProgramPage::CurrentKeygroup() const {
+  CProgramData* data = mpProgram ? mpProgram->GetProgramData() : nullptr;
+  return data ? data->GetKeygroup(CProgramData::kCurrent) : nullptr;
+}
+
+CParameterList* CW26ProgramPage::KeygroupList(unsigned id) const {
+  CKeygroupData* keygroup = CurrentKeygroup();
+  return keygroup ? keygroup->GetParamList(ParamListID(id)) : nullptr;
+}
+
+CIntParameter* CW26ProgramPage::Find(CParameterList* list, unsigned char item) {
+  return list ? CIntParameter::FindParameterByID(list->GetParameterList(), kSection, item) : nullptr;
+}
+
+CIntParameter* CW26ProgramPage::Bind(int id, CParameterList* list, unsigned char item) {
+  CIntParameter* p = Find(list, item);
+  CControl* c = GetControl(id);
+  if (p && c) c->SetParameter(p, list);
+  return p;
+}
+
+void CW26ProgramPage::RereadAll() {
+  for (CControl* c : mControls)
+    if (c) c->UpdateFromParameter();
+}
+
+void CW26ProgramPage::SetRedraw(bool on) {
+  if (mpContainer) mpContainer->setUpdatesEnabled(on);
+  if (on) Redraw();
 }
 
 }  // namespace VELMO_NS

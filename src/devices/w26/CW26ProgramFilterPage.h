@@ -1,0 +1,64 @@
+#pragma once
+// The filter page of the newer family's program editor: the current keygroup's filter and its
+// own mix and trigger settings. Normally one filter of 35 types is edited in the middle slot
+// (keygroup list 8); in triple mode the filter type becomes "TRIPLE" and three slots of 8
+// short types are edited side by side (lists 9, 10 and 11). Every control writes its own
+// parameter; the page swaps bindings, type lists and pictures and keeps the type pictures in
+// step with the values.
+#include "CW26ProgramPage.h"
+
+class CCombo;
+class CContinousEncoder;
+class CImageStrip;
+class CStripPotControl;
+class CStripTransposeControl;
+
+namespace VELMO_NS {
+
+class CKeygroupFilterList;
+
+class CW26ProgramFilterPage : public CW26ProgramPage {
+ public:
+  enum : UINT {
+    kTriple = 1, kAtten = 2, kSlot1Type = 3, kSlot1Picture = 4, kSlot1Res = 5, kSlot1Cutoff = 6, kSlot2Type = 7,
+    kSlot2Picture = 8, kSlot2Res = 9, kSlot2Cutoff = 10, kSlot3Type = 11, kSlot3Picture = 12, kSlot3Res = 13,
+    kSlot3Cutoff = 14, kLevel = 15, kPolyphony = 16, kMuteGroup = 17, kTuneMode = 18, kSemitoneTune = 19,
+    kFineTune = 20, kFxSend = 21, kFxOverride = 22, kPlayTrig = 23, kTriggerVel = 24,
+  };
+  static constexpr int kShortTypes = 8;
+  static constexpr int kLongTypes = 35;
+  static constexpr UINT kShortPictures = 13880;
+  static constexpr UINT kLongPictures = 13878;
+
+  CW26ProgramFilterPage(CSurfaceContainer* view, CRect bounds, UINT bitmapId, CProgram* program);
+
+  bool CreateControls() override;
+  void UpdateFromNode() override;
+  void OnControlChange(UINT id, int value) override;
+
+  // The filter list (8) of the current keygroup; null without one.
+  CKeygroupFilterList* FilterList() const;
+  // The list the middle slot edits now: 10 in triple mode, else 8.
+  unsigned MiddleList() const { return mMiddleList; }
+
+ private:
+  struct Slot {
+    CCombo* type = nullptr;
+    CImageStrip* picture = nullptr;
+    CStripPotControl* resonance = nullptr;
+    CStripPotControl* cutoff = nullptr;
+  };
+  // Binds slot `s` (0 to 2) to `list` and shows its type.
+  void BindSlot(int s, CParameterList* list);
+  // Shows a type on slot `s`'s picture, limited to the picture's frames.
+  void ShowType(int s, int type);
+  void SetTuneMode(bool semitones);
+
+  Slot mSlots[3];
+  CContinousEncoder* fineTune = nullptr;
+  CStripTransposeControl* semitoneTune = nullptr;
+  unsigned mMiddleList = 8;
+  int mMiddleFrames = kLongTypes;
+};
+
+}  // namespace VELMO_NS

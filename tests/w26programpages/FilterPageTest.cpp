@@ -1,0 +1,144 @@
+// The filter page: controls write the keygroup's filter and main lists byte for byte, triple
+// mode swaps the middle slot and enables the side slots, type pictures follow the values
+// within their frames, and the trigger velocity and tune controls are enabled as the
+// switches say.
+#include <optional>
+
+#include "CCombo.h"
+#include "CImageStrip.h"
+#include "CKeygroupFilterList.h"
+#include "CW26ProgramFilterPage.h"
+#include "PagesFixture.h"
+
+namespace w26test {
+namespace {
+
+using Filter = w26::CW26ProgramFilterPage;
+
+class FilterPage : public PagesFixture {
+ protected:
+  Filter* Open() { return OpenPage<Filter>("Piano", 2); }
+};
+
+// A keygroup parameter frame of keygroup 0: item, argument byte, value bytes.
+Bytes Set(uint8_t item, std::optional<uint8_t> arg, Bytes value) {
+  Bytes body{item};
+  if (arg) body.push_back(*arg);
+  body.insert(body.end(), value.begin(), value.end());
+  Bytes out = {0x61, 0x06, 0x01, 0x06, 0x00, 0x00, 0x00, uint8_t(body.size())};
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+TEST_F(FilterPage, ControlsWriteTheKeygroupByteForByte) {
+  Filter* page = Open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetControlCount(), 25);
+  struct Case {
+    UINT id;
+    int value;
+    Bytes sent;
+  };
+  const Case cases[] = {
+      {Filter::kAtten, 3, Set(0x23, std::nullopt, {0x03})},
+      {Filter::kSlot2Type, 24, Set(0x20, 0x00, {0x18})},
+      {Filter::kSlot2Cutoff, 64, Set(0x21, 0x00, {0x40})},
+      {Filter::kSlot2Res, 12, Set(0x22, 0x00, {0x0C})},
+      {Filter::kPolyphony, 16, Set(0x0E, std::nullopt, {0x10})},
+      {Filter::kFxOverride, 7, Set(0x07, std::nullopt, {0x07})},
+      {Filter::kPlayTrig, 2, Set(0x18, std::nullopt, {0x02})},
+      {Filter::kTriggerVel, 100, Set(0x19, std::nullopt, {0x64})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const size_t from = Mark();
+    page->GetControl(int(c.id))->SendValueToParent(c.value);
+    EXPECT_EQ(Bodies(from), std::vector<Bytes>{c.sent});
+  }
+  // Level, effects send and tune are bound to the keygroup's own list 6.
+  for (auto [id, item] : {std::pair<UINT, uint8_t>{Filter::kLevel, 17}, {Filter::kFxSend, 8},
+                          {Filter::kFineTune, 16}, {Filter::kSemitoneTune, 16}, {Filter::kMuteGroup, 6}})
+    EXPECT_EQ(page->GetControl(int(id))->GetParameter(), Param(6, item)) << id;
+}
+
+TEST_F(FilterPage, TripleModeSwapsTheMiddleSlotAndEnablesTheSides) {
+  Filter* page = Open();
+  ASSERT_NE(page, nullptr);
+  auto* middle = static_cast<CCombo*>(page->GetControl(Filter::kSlot2Type));
+  auto* picture = static_cast<CImageStrip*>(page->GetControl(Filter::kSlot2Picture));
+  page->GetControl(Filter::kSlot2Type)->SendValueToParent(7);
+  EXPECT_FALSE(page->GetControl(Filter::kSlot1Cutoff)->IsEnabled());
+  EXPECT_FALSE(page->GetControl(Filter::kSlot3Type)->IsEnabled());
+  EXPECT_EQ(middle->GetCount(), 35u);
+
+  size_t from = Mark();
+  page->OnControlChange(Filter::kTriple, 1);
+  EXPECT_EQ(Bodies(from), std::vector<Bytes>{Set(0x20, 0x00, {0x23})});  // "TRIPLE"
+  EXPECT_EQ(page->MiddleList(), 10u);
+  EXPECT_EQ(middle->GetCount(), 8u);
+  EXPECT_EQ(middle->GetParameter(), Param(10, 32));
+  EXPECT_EQ(picture->GetBitmapID(), 13880u);
+  for (UINT id : {Filter::kSlot1Type, Filter::kSlot1Cutoff, Filter::kSlot3Res, Filter::kSlot3Picture})
+    EXPECT_TRUE(page->GetControl(int(id))->IsEnabled()) << id;
+  from = Mark();
+  page->GetControl(Filter::kSlot2Cutoff)->SendValueToParent(5);
+  page->GetControl(Filter::kSlot3Type)->SendValueToParent(6);
+  EXPECT_EQ(Bodies(from), (std::vector<Bytes>{Set(0x21, 0x02, {0x05}), Set(0x20, 0x03, {0x06})}));
+
+  from = Mark();
+  page->OnControlChange(Filter::kTriple, 0);
+  EXPECT_EQ(Bodies(from), std::vector<Bytes>{Set(0x20, 0x00, {0x07})});  // the type before
+  EXPECT_EQ(page->MiddleList(), 8u);
+  EXPECT_EQ(middle->GetCount(), 35u);
+  EXPECT_EQ(middle->GetSelection(), 7u);
+  EXPECT_EQ(picture->GetBitmapID(), 13878u);
+  EXPECT_EQ(picture->GetFrame(), 7);
+  EXPECT_FALSE(page->GetControl(Filter::kSlot1Type)->IsEnabled());
+}
+
+TEST_F(FilterPage, TypePicturesStayWithinTheirFrames) {
+  Filter* page = Open();
+  ASSERT_NE(page, nullptr);
+  auto frame = [&](UINT id) { return static_cast<CImageStrip*>(page->GetControl(int(id)))->GetFrame(); };
+  page->GetControl(Filter::kSlot2Type)->SendValueToParent(30);
+  EXPECT_EQ(frame(Filter::kSlot2Picture), 30);
+  page->OnControlChange(Filter::kSlot1Type, 5);
+  EXPECT_EQ(frame(Filter::kSlot1Picture), 5);
+  // Types as the unit may send them: past the pictures, or negative.
+  Store(8, 32, 36);
+  Store(9, 32, 12);
+  Store(11, 32, -3);
+  page->UpdateFromNode();
+  EXPECT_EQ(frame(Filter::kSlot2Picture), 34);
+  EXPECT_EQ(frame(Filter::kSlot1Picture), 7);
+  EXPECT_EQ(frame(Filter::kSlot3Picture), 0);
+}
+
+TEST_F(FilterPage, SwitchesEnableTriggerVelocityAndTheTuneControls) {
+  Filter* page = Open();
+  ASSERT_NE(page, nullptr);
+  CControl* velocity = page->GetControl(Filter::kTriggerVel);
+  EXPECT_FALSE(velocity->IsEnabled());  // "NOTE ON"
+  const struct {
+    int trigger;
+    bool enabled;
+  } steps[] = {{1, true}, {2, false}, {1, true}, {0, false}};
+  for (const auto& s : steps) {
+    page->GetControl(Filter::kPlayTrig)->SendValueToParent(s.trigger);
+    EXPECT_EQ(velocity->IsEnabled(), s.enabled) << s.trigger;
+  }
+  Store(6, 24, 1);
+  page->UpdateFromNode();
+  EXPECT_TRUE(velocity->IsEnabled());
+
+  EXPECT_TRUE(page->GetControl(Filter::kFineTune)->IsEnabled());
+  EXPECT_FALSE(page->GetControl(Filter::kSemitoneTune)->IsEnabled());
+  page->OnControlChange(Filter::kTuneMode, 1);
+  EXPECT_FALSE(page->GetControl(Filter::kFineTune)->IsEnabled());
+  EXPECT_TRUE(page->GetControl(Filter::kSemitoneTune)->IsEnabled());
+  page->OnControlChange(Filter::kTuneMode, 0);
+  EXPECT_TRUE(page->GetControl(Filter::kFineTune)->IsEnabled());
+}
+
+}  // namespace
+}  // namespace w26test
