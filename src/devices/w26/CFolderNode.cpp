@@ -131,6 +131,13 @@ bool CFolderNode::ParseItemList(CW26Msg& msg, std::vector<SListEntry>* entries) 
   return true;
 }
 
+uchar CFolderNode::ExpandList(uchar expand) {
+  CNode::Expand(expand);
+  if (mpChild || !expand) return 0;
+  BuildFolderList();
+  return 1;
+}
+
 void CFolderNode::BuildFolderList() {
   CBusyCursor busy;
   uint32_t count = 0;

@@ -45,14 +45,7 @@ void CMemMidiFolder::OnDropped(DropData* data) {
   folder->SaveFolderToDisk(CExtFolder::kKindMidiFiles, data->mFlag, data->mMove);
 }
 
-uchar CMemMidiFolder::Expand(uchar expand) {
-  CNode::Expand(expand);
-  if (!mpChild && expand) {
-    BuildFolderList();
-    return 1;
-  }
-  return 0;
-}
+uchar CMemMidiFolder::Expand(uchar expand) { return ExpandList(expand); }
 
 std::string CMemMidiFolder::GetMenuItemText(unsigned short index) {
   switch (index) {

@@ -30,14 +30,7 @@ CMemMltFolder::~CMemMltFolder() {
   mpCurrentMulti = nullptr;
 }
 
-uchar CMemMltFolder::Expand(uchar expand) {
-  CNode::Expand(expand);
-  if (!mpChild && expand) {
-    BuildFolderList();
-    return 1;
-  }
-  return 0;
-}
+uchar CMemMltFolder::Expand(uchar expand) { return ExpandList(expand); }
 
 uchar CMemMltFolder::PostInit() {
   // The list is read once; the folder shows collapsed.

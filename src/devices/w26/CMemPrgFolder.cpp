@@ -39,14 +39,7 @@ CMemPrgFolder::CMemPrgFolder(CW26Device* device) : CFolderNode(device) {
 
 CMemPrgFolder::~CMemPrgFolder() = default;
 
-uchar CMemPrgFolder::Expand(uchar expand) {
-  CNode::Expand(expand);
-  if (!mpChild && expand) {
-    BuildFolderList();
-    return 1;
-  }
-  return 0;
-}
+uchar CMemPrgFolder::Expand(uchar expand) { return ExpandList(expand); }
 
 uchar CMemPrgFolder::PostInit() {
   // The list is read once; the folder shows collapsed.

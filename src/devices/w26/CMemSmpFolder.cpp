@@ -44,14 +44,7 @@ CMemSmpFolder::CMemSmpFolder(CW26Device* device) : CFolderNode(device) {
 
 CMemSmpFolder::~CMemSmpFolder() = default;
 
-uchar CMemSmpFolder::Expand(uchar expand) {
-  CNode::Expand(expand);
-  if (!mpChild && expand) {
-    BuildFolderList();
-    return 1;
-  }
-  return 0;
-}
+uchar CMemSmpFolder::Expand(uchar expand) { return ExpandList(expand); }
 
 uchar CMemSmpFolder::PostInit() {
   // The list is read once; the folder shows collapsed.
