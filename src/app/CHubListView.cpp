@@ -504,12 +504,16 @@ int CHubListView::RowImageFor(CNode* node) {
     const uint32_t code = node->GetIconID(1);
     const bool known = cache.FindFileType(code) >= 0;
     const int index = cache.IndexForFileType(code);
-    if (index < 0) {
-      CVelmoTreeView::Log("can't find system icon!!\n");
-    } else if (!known) {
-      CVelmoTreeView::Log("Added sytem icon %s at %d\n", CVelmoTreeViewIconCache::FileTypeText(code).toLatin1().constData(), index);
+    if (index >= 0) {
+      if (!known)
+        CVelmoTreeView::Log("Added sytem icon %s at %d\n", CVelmoTreeViewIconCache::FileTypeText(code).toLatin1().constData(), index);
+      return index;
     }
-    return index;
+    CVelmoTreeView::Log("can't find system icon!!\n");
+    // The desktop has no picture for the type: the node's own picture (its icon field, which
+    // the base GetIconID answers) stands in, else the desktop's plain file picture.
+    const int own = cache.IndexForIcon(node->GetResourceModule(), node->CNode::GetIconID(1));
+    return own >= 0 ? own : cache.IndexForPlainFile();
   }
   return cache.IndexForIcon(node->GetResourceModule(), node->GetIconID(1));
 }
@@ -837,6 +841,8 @@ void CHubListView::EndAudition(bool byMouse) {
   if (row >= 0 && mModel->NodeAt(row) == node) {
     auto& cache = CVelmoTreeViewIconCache::Instance();
     int image = node->ShowSysIcon() ? cache.FindFileType(node->GetIconID(0)) : cache.FindIcon(node->GetResourceModule(), node->GetIconID(0));
+    if (image < 0 && node->ShowSysIcon()) image = cache.FindIcon(node->GetResourceModule(), node->CNode::GetIconID(0));
+    if (image < 0 && node->ShowSysIcon()) image = cache.IndexForPlainFile();
     if (image < 0) image = 0;
     mModel->SetRowImage(row, image);
   }

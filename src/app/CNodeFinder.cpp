@@ -226,7 +226,12 @@ void CNodeFinder::RunSearch(bool evenHidden) {
     item->setText(0, QString::fromStdString(node->GetName()));
     item->setText(1, QString::fromStdString(node->GetNodePath()));
     item->setData(0, kNodeRole, QVariant::fromValue<void*>(node));
-    int image = icons.IndexForIcon(node->GetResourceModule(), node->GetIconID(0));
+    int image = node->ShowSysIcon() ? icons.IndexForFileType(node->GetIconID(0)) : -1;
+    // Without a desktop picture for its type a file shows its own picture.
+    if (image < 0)
+      image = icons.IndexForIcon(node->GetResourceModule(),
+                                 node->ShowSysIcon() ? node->CNode::GetIconID(0) : node->GetIconID(0));
+    if (image < 0 && node->ShowSysIcon()) image = icons.IndexForPlainFile();
     item->setIcon(0, icons.Icon(image < 0 ? 0 : image));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     item->setSelected(node->IsSelected() != 0);

@@ -60,6 +60,17 @@ std::function<void(const QString&)>& CVelmoTreeViewIconCache::WarnHook() {
   return hook;
 }
 
+std::function<QIcon(const QString&)>& CVelmoTreeViewIconCache::ThemeIconHook() {
+  static std::function<QIcon(const QString&)> hook = [](const QString& extension) {
+    // The theme's picture of the extension's MIME type, else of its generic type.
+    const QMimeType type = QMimeDatabase().mimeTypeForFile("velmo-type" + extension, QMimeDatabase::MatchExtension);
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
+    return icon;
+  };
+  return hook;
+}
+
 void CVelmoTreeViewIconCache::SetProgramModule(velmo::ResourceModule* module) {
   mProgramModule = module;
   mProgramModuleSet = true;
@@ -134,27 +145,37 @@ int CVelmoTreeViewIconCache::FindFileType(uint32_t code) const {
 int CVelmoTreeViewIconCache::IndexForFileType(uint32_t code) {
   EnsureGeneric();
   if (int found = FindFileType(code); found >= 0) return found;
-  QFileIconProvider provider;
+  if (mNoThemeIcon.count(code)) return -1;
   QIcon icon;
   if (code == kFolderCode) {
-    icon = provider.icon(QFileIconProvider::Folder);
+    icon = QFileIconProvider().icon(QFileIconProvider::Folder);
   } else {
     QString ext = FileTypeText(code).toLower();
     if (ext.isEmpty()) return -1;
     if (!ext.startsWith('.')) ext.prepend('.');
-    // The desktop's icon for the type: the icon theme's picture of its MIME type, else the
-    // desktop's plain file picture.
-    const QMimeType type = QMimeDatabase().mimeTypeForFile("velmo-type" + ext, QMimeDatabase::MatchExtension);
-    icon = QIcon::fromTheme(type.iconName());
-    if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
-    if (icon.isNull()) icon = provider.icon(QFileIconProvider::File);
+    // Only the theme's own picture of the type: a plain desktop file picture would hide the
+    // node's own picture, which the caller shows instead.
+    if (auto& lookup = ThemeIconHook()) icon = lookup(ext);
   }
-  if (icon.isNull()) return -1;
-  const QPixmap s = icon.pixmap(16, 16), l = icon.pixmap(32, 32);
-  if (s.isNull()) return -1;
+  const QPixmap s = icon.isNull() ? QPixmap() : icon.pixmap(16, 16);
+  if (s.isNull()) {
+    mNoThemeIcon.insert(code);
+    return -1;
+  }
+  const QPixmap l = icon.pixmap(32, 32);
   const int index = Append(s, l);
   if (Record(index)) mByFileType[code] = index;
   return index;
+}
+
+int CVelmoTreeViewIconCache::IndexForPlainFile() {
+  EnsureGeneric();
+  if (mPlainFile >= 0) return mPlainFile;
+  const QIcon icon = QFileIconProvider().icon(QFileIconProvider::File);
+  const QPixmap s = icon.isNull() ? QPixmap() : icon.pixmap(16, 16);
+  if (s.isNull()) return -1;
+  mPlainFile = Append(s, icon.pixmap(32, 32));
+  return mPlainFile;
 }
 
 QIcon CVelmoTreeViewIconCache::Icon(int index) const {
@@ -193,5 +214,7 @@ void CVelmoTreeViewIconCache::ResetForTests() {
   mIcons.clear();
   mByResource.clear();
   mByFileType.clear();
+  mNoThemeIcon.clear();
+  mPlainFile = -1;
   mSelectable.clear();
 }

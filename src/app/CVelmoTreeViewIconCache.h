@@ -17,9 +17,13 @@
 //   IndexForIcon(module, id)        index of icon `id` of `module` (loaded on first use); -1 when
 //                                   the module has no such picture
 //   FindIcon(module, id)            index when already cached, else -1 (loads nothing)
-//   IndexForFileType(code)          index of the desktop's icon for a file type code such as
-//                                   ".WAV" (or "fold"); -1 when there is none
+//   IndexForFileType(code)          index of the desktop icon theme's picture for a file type
+//                                   code such as ".WAV" (or "fold"); -1 when the theme has none
+//                                   (asked once per code), so the caller can fall back to the
+//                                   node's own picture
 //   FindFileType(code)              index when already cached, else -1
+//   IndexForPlainFile()             index of the desktop's plain file picture (for a typed node
+//                                   that has neither a theme picture nor one of its own)
 //   Icon(index) / Small(index) / Large(index)
 //   SelectableIcon(normal, selected) an icon showing `selected` while its item is selected
 //   Count()                         number of pictures in the cache
@@ -31,6 +35,7 @@
 #include <functional>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -54,6 +59,7 @@ class CVelmoTreeViewIconCache {
   int FindIcon(velmo::ResourceModule* module, uint32_t id) const;
   int IndexForFileType(uint32_t code);
   int FindFileType(uint32_t code) const;
+  int IndexForPlainFile();
 
   QIcon Icon(int index) const;
   QPixmap Small(int index) const;
@@ -65,6 +71,9 @@ class CVelmoTreeViewIconCache {
 
   // Shown when more pictures exist than can be remembered; tests replace it.
   static std::function<void(const QString&)>& WarnHook();
+  // The icon theme's picture for a lower-case extension with its dot (".wav"); a null icon
+  // when the theme has none. Tests replace it to stand for a desktop with or without a theme.
+  static std::function<QIcon(const QString& extension)>& ThemeIconHook();
 
   // Forgets every picture (tests only; views keep indices, so never call it while they live).
   void ResetForTests();
@@ -82,5 +91,7 @@ class CVelmoTreeViewIconCache {
   std::vector<QIcon> mIcons;
   std::map<std::pair<uint64_t, uint32_t>, int> mByResource;  // (module serial, id)
   std::unordered_map<uint32_t, int> mByFileType;
+  std::unordered_set<uint32_t> mNoThemeIcon;  // codes the theme had no picture for
+  int mPlainFile = -1;
   std::map<std::pair<int, int>, QIcon> mSelectable;
 };

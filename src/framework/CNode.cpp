@@ -13,6 +13,7 @@
 #include "DebugLog.h"
 #include "Paths.h"
 #include "ResourceModule.h"
+#include "SaveNames.h"
 
 const char* const CNode::sNodeText[eNodeTextCount] = {
     "-", "Select All", "Delete All", "Refresh", "Properties ...", "Edit", "Show Front Panel ...",
@@ -239,6 +240,7 @@ uchar CNode::IsConnectedDrive() { return Bit(mCaps, kCapConnectedDrive); }
 
 void CNode::SaveNodeAndChildrenTo(SaveToData* data, uchar createFolders) {
   if (!data || !data->mpPath) return;
+  velmo::SaveSession session;
   try {
     if (CanUploadDir()) {
       if (!EndsWithSeparator(*data->mpPath)) *data->mpPath += '/';
@@ -302,6 +304,7 @@ void CNode::SaveNodeTo(SaveToData* data) {
   std::string path = *data->mpPath;
   if (!path.empty() && !EndsWithSeparator(path)) path += '/';
   path += velmo::SafePathComponent(WithExtension(GetName(), FileTypeExtension(type)));
+  path = velmo::DistinctSavePath(path, this);
 
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return;
 

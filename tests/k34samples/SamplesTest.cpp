@@ -572,6 +572,30 @@ TEST_F(K34SampleSave, EscCancelsBeforeAnythingIsWritten) {
   EXPECT_TRUE(gFailedSaves.empty());
 }
 
+TEST_F(K34SampleSave, NamesThatMakeOneFileNameKeepAFileEachInOneSave) {
+  CMemSmpFolder* folder = Load({"Pad/C3", "Pad_C3", "Pad\\C3"}, {{}, {}, {}});
+  const Bytes a = Pattern(300, 1), b = Pattern(400, 2), c = Pattern(500, 3);
+  unit.mItems[{0x21, 0}] = a;
+  unit.mItems[{0x21, 1}] = b;
+  unit.mItems[{0x21, 2}] = c;
+  folder->OnMenuCommand(2);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Pad_C3 (2).wav", "Pad_C3 (3).wav", "Pad_C3.wav"}));
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Pad_C3.wav"), std::string(a.begin(), a.end()));
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Pad_C3 (2).wav"), std::string(b.begin(), b.end()));
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Pad_C3 (3).wav"), std::string(c.begin(), c.end()));
+  EXPECT_TRUE(gFailedSaves.empty());
+
+  // The selected samples are one save too.
+  dir = velmo::test::MakeTempDir("k34smp");
+  gSaveDir = dir;
+  auto items = Items(folder);
+  items[2]->SetSelected(1);
+  items[1]->OnMenuCommand(3);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Pad_C3 (2).wav", "Pad_C3.wav"}));
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Pad_C3.wav"), std::string(b.begin(), b.end()));
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Pad_C3 (2).wav"), std::string(c.begin(), c.end()));
+}
+
 // ---- The folder's sort orders ----
 
 TEST_F(K34Samples, FolderSortsBySizeAndRate) {

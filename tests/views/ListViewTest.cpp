@@ -113,6 +113,19 @@ TEST_F(ListViewTest, ColumnsComeFromTheNodeAndWidenForLongTexts) {
 
 TEST_F(ListViewTest, RowPicturesComeFromTheNodesModuleOrTheDesktopsFileTypeIcons) {
   auto& cache = CVelmoTreeViewIconCache::Instance();
+  // A desktop whose icon theme has a picture for ".wav", whatever theme this machine has.
+  auto& theme = CVelmoTreeViewIconCache::ThemeIconHook();
+  const auto savedTheme = theme;
+  struct Restore {
+    std::function<QIcon(const QString&)>& hook;
+    std::function<QIcon(const QString&)> saved;
+    ~Restore() { hook = saved; }
+  } restore{theme, savedTheme};
+  theme = [](const QString& ext) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::green);
+    return ext == ".wav" ? QIcon(pm) : QIcon();
+  };
   FakeModule m("rows");
   m.ids[700] = true;
   items[0]->SetModule(&m);

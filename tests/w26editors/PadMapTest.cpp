@@ -109,7 +109,13 @@ TEST_F(PadMaps, NamesAndKeygroupsOfThePads) {
   EXPECT_EQ(device->GetChromaticPad()->GetKeygroupForPad(0, 0, true), nullptr);
   EXPECT_EQ(Mark(), from);
 
+  from = Mark();
   ASSERT_EQ(programMap.LoadBank(5), 1);
+  // Bank 5 re-reads all 96 notes, in order, before the keygroups of its pads.
+  const std::vector<Bytes> reads = Bodies(from);
+  ASSERT_GE(reads.size(), 96u);
+  for (uint8_t position = 0; position < 96; ++position)
+    EXPECT_EQ(reads[position], Cat({{0x62, 0x03}, H(bass->GetHandle()), {0x02, 0x18, position}})) << int(position);
   w26::CProgramData* data = bass->GetProgramData();
   // Position 80 + pad is the fake's 16 + pad: notes 1, 2, 0 ...
   EXPECT_EQ(programMap.GetNote(5, 0), 1);

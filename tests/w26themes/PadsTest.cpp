@@ -221,14 +221,18 @@ TEST_F(Pads, ProgramMapIsReadByHandleAndGivesWayWhenItsProgramGoes) {
   size_t from = Mark();
   EXPECT_EQ(map.LoadBank(1), 1);
   std::vector<Bytes> sent = Bodies(from);
-  ASSERT_EQ(sent.size(), 16u);
-  Bytes first{0x62, 0x03};
+  // Bank 1 is read with every bank before it: positions 0 to 31, in order.
+  ASSERT_EQ(sent.size(), 32u);
   const Bytes h = Handle(piano->GetHandle());
-  first.insert(first.end(), h.begin(), h.end());
-  first.insert(first.end(), {0x02, 0x18, 16});
-  EXPECT_EQ(sent[0], first);
+  for (uint8_t position = 0; position < 32; ++position) {
+    Bytes get{0x62, 0x03};
+    get.insert(get.end(), h.begin(), h.end());
+    get.insert(get.end(), {0x02, 0x18, position});
+    EXPECT_EQ(sent[position], get) << int(position);
+  }
   EXPECT_EQ(map.GetNote(16), 84);
-  EXPECT_EQ(map.GetNote(15), 0);  // bank 0 was not read
+  EXPECT_EQ(map.GetNote(15), 85);
+  EXPECT_EQ(map.GetNote(32), 0);  // bank 2 was not read
 
   from = Mark();
   EXPECT_EQ(map.SetNote(1, 1, 70), 1);

@@ -17,6 +17,7 @@
 #include "COSConnect.h"
 #include "CVelmoException.h"
 #include "Paths.h"
+#include "SaveNames.h"
 
 namespace VELMO_NS {
 
@@ -418,20 +419,6 @@ constexpr unsigned kMaxSaveDepth = 32;
 // The unit's error "Disk name not unique".
 constexpr uint16_t kErrNameNotUnique = 267;
 
-// A file or folder name from the unit as one component of a computer path, made different
-// from every name already used in the same computer folder during this save.
-std::string UniqueComponent(const std::string& name, std::vector<std::string>& used) {
-  const std::string base = velmo::SafePathComponent(name);
-  std::string candidate = base;
-  const size_t dot = base.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-  const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : base.substr(dot);
-  for (int n = 2; std::find(used.begin(), used.end(), candidate) != used.end(); ++n)
-    candidate = stem + " (" + std::to_string(n) + ")" + ext;
-  used.push_back(candidate);
-  return candidate;
-}
-
 [[noreturn]] void Cancelled(long line) { throw CVelmoException("CExtDrive", line, eNVErrOpCancelled, eNVLevelError); }
 }  // namespace
 
@@ -579,7 +566,7 @@ bool CExtFolder::SaveCurrentFolderContents(std::string& folder, SaveToData* data
   std::vector<std::string> used;
   const std::vector<std::string> files = ListNames(0x20, 0x22);
   for (size_t i = 0; i < files.size(); ++i) {
-    const std::string path = folder + "/" + UniqueComponent(files[i], used);
+    const std::string path = folder + "/" + velmo::UniqueComponent(files[i], used);
     const bool write = !OSC() || OSC()->DoOverwriteFile(path, data->mWarnOverwrite);
     if (Aborted() || EscapePressed()) Cancelled(1829);
     if (write) {
@@ -598,7 +585,7 @@ bool CExtFolder::SaveCurrentFolderContents(std::string& folder, SaveToData* data
     if (open.GetStatus() != COlderReply::kDone) continue;
     // The unit is now below this folder: no node stands for where it is.
     if (mpDevice) mpDevice->SetCurrentDiskFolder(nullptr);
-    std::string sub = folder + "/" + UniqueComponent(name, used);
+    std::string sub = folder + "/" + velmo::UniqueComponent(name, used);
     if (!Callback(eCBEnsureFolder, &sub)) {
       if (mpDevice) mpDevice->WarnUser("Couldn't create folder on disk", 0);
       if (OSC()) OSC()->SetAbortOpFlag(1);

@@ -20,6 +20,7 @@
 #include "CSaveDestination.h"
 #include "CVelmoException.h"
 #include "DebugLog.h"
+#include "SaveNames.h"
 
 namespace VELMO_NS {
 
@@ -353,7 +354,8 @@ void CMulti::ReportFailedSave(const std::string& path) {
 uchar CMulti::SaveTo(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
   if ((OSC() && OSC()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
-  const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeMulti);
+  // Two items whose names make the same file name in one save keep both files.
+  const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeMulti), this);
   if (!OSC() || OSC()->DoOverwriteFile(path, data->mWarnOverwrite)) {
     // The multi goes into a scratch file beside the target that takes the target's place only
     // once it arrived whole: a failed or cancelled save leaves no partial file and keeps an
@@ -524,6 +526,7 @@ void CMulti::SaveSelectedToPC() {
   if (!asked) return;
   SaveToData& data = asked.Data();
   if (OSC()) OSC()->SetOverwriteFlag();
+  velmo::SaveSession session;
   try {
     for (CNode* n = mpParent ? mpParent->GetChild() : this; n; n = n->GetSibling()) {
       if (EscapePressed()) break;

@@ -26,6 +26,7 @@
 #include "CExtFile.h"
 #include "CVelmoException.h"
 #include "ItemRename.h"
+#include "SaveNames.h"
 
 namespace VELMO_NS {
 
@@ -301,7 +302,8 @@ uchar CProgram::SaveToPC(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
   if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
   // The name from the unit becomes one safe file name inside the destination folder.
-  const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram);
+  // Two items whose names make the same file name in one save keep both files.
+  const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram), this);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return data->mSaveSamples ? SaveZoneSamples(data) : 1;
   if (!UploadThroughPartFile(this, path)) return 0;
   return data->mSaveSamples ? SaveZoneSamples(data) : 1;
@@ -368,6 +370,7 @@ uchar CProgram::OnMenuCommand(unsigned short index) {
       CSaveDestination asked(this, 0, 1);
       if (!asked) break;
       SaveToData& data = asked.Data();
+      velmo::SaveSession session;
       try {
         for (CProgram* p : CoveredPrograms(this)) {
           if (EscapePressed()) break;

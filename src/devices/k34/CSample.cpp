@@ -17,6 +17,7 @@
 #include "CVelmoException.h"
 #include "DebugLog.h"
 #include "ItemRename.h"
+#include "SaveNames.h"
 
 namespace VELMO_NS {
 
@@ -417,7 +418,8 @@ uchar CSample::Upload(CFile* file) {
 uchar CSample::SaveTo(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
   if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
-  const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample);
+  // Two items whose names make the same file name in one save keep both files.
+  const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample), this);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
 
   return UploadThroughPartFile(this, path);
@@ -471,6 +473,7 @@ uchar CSample::OnMenuCommand(unsigned short index) {
       CSaveDestination asked(this);
       if (!asked) break;
       SaveToData& data = asked.Data();
+      velmo::SaveSession session;
       try {
         for (CSample* s : CoveredSamples(this)) {
           if (EscapePressed()) break;

@@ -27,6 +27,7 @@
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"
+#include "SaveNames.h"
 
 namespace VELMO_NS {
 
@@ -342,6 +343,7 @@ uchar CMulti::OnMenuCommand(unsigned short index) {
       if (!asked) break;
       SaveToData& data = asked.Data();
       if (OS()) OS()->SetOverwriteFlag();
+      velmo::SaveSession session;
       try {
         for (CNode* n : selection()) {
           if (n != this && EscapePressed()) break;
@@ -460,7 +462,8 @@ uchar CMulti::SaveToFolder(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
   if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed())
     throw CVelmoException("CWMulti", 830, eNVErrOpCancelled, eNVLevelError);
-  const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeMulti);
+  // Two items whose names make the same file name in one save keep both files.
+  const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeMulti), this);
   // Tells the application that this file could not be written.
   auto reportFailure = [&] {
     std::string failed = path;

@@ -89,7 +89,8 @@ unsigned char CPad::LoadFromDevice() { return Load(0, kPads); }
 
 unsigned char CPad::LoadBank(unsigned char bank) {
   if (bank >= kBanks) return 0;
-  const unsigned char all = Load(static_cast<unsigned>(bank) * kPadsPerBank, kPadsPerBank);
+  // Every bank from the first up to this one: 16 x (bank + 1) exchanges.
+  const unsigned char all = Load(0, (static_cast<unsigned>(bank) + 1) * kPadsPerBank);
   for (unsigned char pad = 0; pad < kPadsPerBank; ++pad) GetKeygroupForPad(bank, pad, true);
   return all;
 }

@@ -37,8 +37,9 @@ class CPad {
   // Reads all 96 notes from the unit; 1 when every note came. Pads without a valid answer
   // keep their note.
   unsigned char LoadFromDevice();
-  // Reads the 16 notes of one bank (0..5), then, on a program map, reads again the zones of
-  // the keygroups the bank's pads play; 0 for a bank out of range or a missing answer.
+  // Reads the notes of every bank from the first up to and including `bank` (0..5), then, on
+  // a program map, reads again the zones of the keygroups that bank's pads play; 0 for a bank
+  // out of range or a missing answer.
   unsigned char LoadBank(unsigned char bank);
 
   // The note of position 0..95; 0 for any other position.

@@ -30,6 +30,7 @@
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"
 #include "framework/ValueNames.h"
+#include "SaveNames.h"
 
 namespace VELMO_NS {
 
@@ -449,6 +450,7 @@ uchar CProgram::OnMenuCommand(unsigned short index) {
       CSaveDestination asked(this);
       if (!asked) break;
       SaveToData& data = asked.Data();
+      velmo::SaveSession session;
       try {
         ForSelectedSiblings([&data](CNode* n) {
           if (auto* program = dynamic_cast<CProgram*>(n)) program->SaveToFolder(&data);
@@ -543,7 +545,8 @@ void CProgram::SaveNodeTo(SaveToData* data) {
 }
 
 uchar CProgram::SaveProgramFile(SaveToData* data) {
-  const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram);
+  // Two items whose names make the same file name in one save keep both files.
+  const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram), this);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
   // The program arrives in a private folder beside its destination and takes its place
   // only once it is whole: a failed transfer leaves neither a partial file nor a lost

@@ -26,6 +26,7 @@
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"
+#include "SaveNames.h"
 
 namespace VELMO_NS {
 
@@ -162,7 +163,8 @@ uchar CSample::SaveToFolder(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
   if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed())
     throw CVelmoException("CWSample", 490, eNVErrOpCancelled, eNVLevelError);
-  const std::string path = CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample);
+  // Two items whose names make the same file name in one save keep both files.
+  const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample), this);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
 
   // The file arrives in a private folder beside its destination, under its own name, and
@@ -273,6 +275,7 @@ uchar CSample::OnMenuCommand(unsigned short index) {
       CSaveDestination asked(this);
       if (!asked) break;
       SaveToData& data = asked.Data();
+      velmo::SaveSession session;
       try {
         for (CSample* s : SelectedSamples(this)) s->SaveToFolder(&data);
       } catch (CVelmoException& e) {

@@ -14,6 +14,7 @@
 #include "CK34OSConnect.h"
 #include "CK34Prefs.h"
 #include "CMemMltFolder.h"
+#include "CMemPrgFolder.h"
 #include "CMemRootNode.h"
 #include "CMulti.h"
 #include "CProgram.h"
@@ -23,6 +24,8 @@
 #include "CUSBConnect.h"
 #include "W26Module.h"
 #include "W26Themes.h"
+#include "devices/common/CSampleCellFile.h"
+#include "devices/common/CVOTAProgramFile.h"
 #include "framework/CHub.h"
 #include "framework/CInternalMsg.h"
 #include "framework/COSConnect.h"
@@ -469,6 +472,9 @@ uchar CW26Device::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar 
   const bool hasExtension = fileName.find('.') != std::string::npos;
   std::string nameCopy = fileName;
   const std::string ext = hasExtension ? COSConnect::GetExtensionFromFilename(&nameCopy) : "";
+  // Program files of other editors are read here and become a program of their name; onto a
+  // disk they go as they are.
+  if (!toDisk && (ext == ".QXP" || ext == ".INS")) return ImportProgramFile(data, ext == ".QXP");
   const uint32_t folderType = hasExtension ? CK34OSConnect::GetFileTypeFromExtension(ext) : 0;
 
   CNode* existing = nullptr;
@@ -517,6 +523,71 @@ uchar CW26Device::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar 
     if (item) item->LoadDependantFiles(COSConnect::GetPathFromFullPath(data->mpPath));
   }
   return result;
+}
+
+CW26Device::eImport CW26Device::CreateProgramFromFile(const std::string& path, unsigned keygroups) {
+  auto* programs = dynamic_cast<CMemPrgFolder*>(GetFolderNodeFromType(eNodeProgramsFolder));
+  if (!programs) return eImport::kFailed;
+  // The name as the unit will keep it, so an existing program of that name is found.
+  std::string copy = path;
+  std::string name = COSConnect::RemoveExtensionFromFileName(&copy);
+  if (name.size() > CMemItem::kMaxNameLength) name.resize(CMemItem::kMaxNameLength);
+  if (!COSConnect::IsValidName(name)) return eImport::kFailed;
+  CMemItem* existing = nullptr;
+  for (CNode* n = programs->GetChild(); n && !existing; n = n->GetSibling())
+    if (n->GetName() == name) existing = dynamic_cast<CMemItem*>(n);
+  if (existing) {
+    COSConnect* os = CHub::mpOSConnect;
+    if (!os || !os->GetConfirmation("Do you want to overwrite the program : " + name)) return eImport::kDeclined;
+    // A program the unit kept would stand beside the new one under the same name.
+    if (!existing->DeleteDeviceItem()) return eImport::kFailed;
+  }
+  SNewProgramData program;
+  program.mName = name;
+  program.mProgramType = 0;
+  program.mNumKeygroups = static_cast<unsigned short>(std::clamp<unsigned>(keygroups, 1, CProgram::kMaxKeygroups));
+  return programs->CreateProgram(&program) ? eImport::kCreated : eImport::kFailed;
+}
+
+bool CW26Device::CreateProgramFromVOTAFile(const CVOTAProgramFile* file) {
+  if (!file || !file->IsRead()) return false;
+  return CreateProgramFromFile(file->GetPath(), file->GetKeygroupCount()) == eImport::kCreated;
+}
+
+bool CW26Device::CreateProgramFromINSFile(const CSampleCellFile* file) {
+  if (!file || !file->IsValid()) return false;
+  return CreateProgramFromFile(file->GetPath(), file->GetEntryCount()) == eImport::kCreated;
+}
+
+uchar CW26Device::ImportProgramFile(VelmoDownloadData* data, bool vota) {
+  std::string path = *data->mpPath;
+  std::string problem;
+  bool read = false;
+  eImport result = eImport::kFailed;
+  if (vota) {
+    CVOTAProgramFile file(path);
+    read = file.Read();
+    if (read) result = CreateProgramFromFile(path, file.GetKeygroupCount());
+    problem = file.GetProblem();
+  } else {
+    CSampleCellFile file(path);
+    read = file.Read();
+    if (read) result = CreateProgramFromFile(path, file.GetEntryCount());
+    problem = file.GetProblem();
+  }
+  if (result == eImport::kCreated) return 1;
+  if (result == eImport::kDeclined) return 0;
+  if (read) {
+    // The file was good; the unit did not make the program.
+    ReportLoadFailure(data);
+    return 0;
+  }
+  // Which file and what is wrong with it, under the line the user knows.
+  if (problem.empty()) problem = "it cannot be read";
+  WarnUser(std::string(vota ? "Invalid VOTA file" : "Invalid instrument file") + "\n\n" +
+               COSConnect::GetFilenameFromPath(&path) + ": " + problem,
+           0);
+  return 0;
 }
 
 uchar CW26Device::Upload(CFile* file) {

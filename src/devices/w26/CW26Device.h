@@ -33,6 +33,8 @@ class CExtFolder;
 class CMulti;
 class CProgram;
 class CTransferErrorReporter;
+class CVOTAProgramFile;
+class CSampleCellFile;
 
 class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
  public:
@@ -127,6 +129,12 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   uchar CheckProgramExists(std::string name);
   // The current multi plays the program; without one the program plays alone.
   void AuditionProgramInCurrentMulti(CProgram* program, uchar a, uchar b);
+  // A new, empty keygroup program named after a program file of another format that was read
+  // successfully, with the file's keygroup count; a program of that name is deleted first when
+  // the user agrees to overwrite it. The file's keygroup and sample data is not sent. True
+  // when the unit made the program.
+  bool CreateProgramFromVOTAFile(const CVOTAProgramFile* file);
+  bool CreateProgramFromINSFile(const CSampleCellFile* file);
   CPad* GetDefaultPad() const { return mpDefaultPad; }
   CPad* GetChromaticPad() const { return mpChromaticPad; }
 
@@ -259,6 +267,11 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   CExtDrive* mpSelectedDrive = nullptr;
 
  private:
+  enum class eImport { kCreated, kDeclined, kFailed };
+  eImport CreateProgramFromFile(const std::string& path, unsigned keygroups);
+  // Reads a ".qxp" or ".ins" file and makes its program; a file that cannot be read is
+  // named in a warning and changes nothing on the unit.
+  uchar ImportProgramFile(VelmoDownloadData* data, bool vota);
   // A pad setting request from the master; the reply status, and the first value when asked
   // for and one came.
   template <class Build>

@@ -1,0 +1,73 @@
+#include "SaveNames.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "Paths.h"
+
+namespace velmo {
+
+namespace {
+
+struct Session {
+  int depth = 0;
+  // Per computer folder: the file names taken, and the name each item took.
+  std::map<std::string, std::set<std::string>> names;
+  std::map<std::pair<const void*, std::string>, std::string> byItem;
+};
+
+Session& Current() {
+  static Session session;
+  return session;
+}
+
+// `name` made safe, then " (2)", " (3)" ... before its extension until `taken` says no.
+template <class Taken>
+std::string Distinct(std::string_view name, Taken taken) {
+  const std::string base = SafePathComponent(name);
+  const size_t dot = base.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot != 0;
+  const std::string stem = hasExtension ? base.substr(0, dot) : base;
+  const std::string ext = hasExtension ? base.substr(dot) : std::string();
+  std::string candidate = base;
+  for (int n = 2; taken(candidate); ++n) candidate = stem + " (" + std::to_string(n) + ")" + ext;
+  return candidate;
+}
+
+}  // namespace
+
+std::string UniqueComponent(std::string_view name, std::vector<std::string>& used) {
+  std::string unique =
+      Distinct(name, [&](const std::string& c) { return std::find(used.begin(), used.end(), c) != used.end(); });
+  used.push_back(unique);
+  return unique;
+}
+
+SaveSession::SaveSession() { ++Current().depth; }
+
+SaveSession::~SaveSession() {
+  Session& s = Current();
+  if (--s.depth > 0) return;
+  s.depth = 0;
+  s.names.clear();
+  s.byItem.clear();
+}
+
+std::string DistinctSavePath(const std::string& path, const void* item) {
+  Session& s = Current();
+  if (s.depth <= 0) return path;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  // An item saved again in the same folder (a sample two programs use) keeps its file.
+  auto [it, isNew] = s.byItem.try_emplace({item, folder});
+  if (!isNew) return folder + it->second;
+  std::set<std::string>& taken = s.names[folder];
+  it->second = Distinct(file, [&](const std::string& c) { return taken.count(c) != 0; });
+  taken.insert(it->second);
+  return folder + it->second;
+}
+
+}  // namespace velmo

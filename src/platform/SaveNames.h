@@ -1,0 +1,31 @@
+#pragma once
+// File names of one save to the computer. Names from a unit are made safe one by one
+// (SafePathComponent), so two different names can end up as the same file name ("A/B" and
+// "A_B"); a save never lets the later one overwrite the earlier: it gets " (2)", " (3)" ...
+// before its extension.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmo {
+
+// `name` as one safe path component that differs from every name in `used` (a later one gets
+// " (2)", " (3)" ... before its extension); the result is added to `used`.
+std::string UniqueComponent(std::string_view name, std::vector<std::string>& used);
+
+// One save to the computer, on the user-interface thread. Sessions nest: what the outermost
+// one opened, every save inside it shares, and its end forgets the names.
+class SaveSession {
+ public:
+  SaveSession();
+  ~SaveSession();
+  SaveSession(const SaveSession&) = delete;
+  SaveSession& operator=(const SaveSession&) = delete;
+};
+
+// The path an item of the running save writes to: `path` itself unless another item of the
+// same save already took that path, else the file name made distinct in its folder. The same
+// item asking again gets the path it got before. Outside a session `path` is returned as is.
+std::string DistinctSavePath(const std::string& path, const void* item);
+
+}  // namespace velmo
