@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "CBusyCursor.h"
 #include "CFile.h"
 #include "CHub.h"
 #include "CInternalMsg.h"
@@ -43,19 +44,6 @@ COSConnect* OS() { return CHub::mpOSConnect; }
 bool EndsWithSeparator(const std::string& path) {
   return !path.empty() && (path.back() == '/' || path.back() == '\\');
 }
-
-// Shows the busy cursor for the life of the object.
-class BusyCursor {
- public:
-  BusyCursor() {
-    if (OS()) OS()->ShowBusy(true);
-  }
-  ~BusyCursor() {
-    if (OS()) OS()->ShowBusy(false);
-  }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 }  // namespace
 
@@ -473,7 +461,7 @@ void CNode::SetActiveNode(uchar active) {
 }
 
 void CNode::Refresh() {
-  BusyCursor busy;
+  CBusyCursor busy;
   CNode* child = mpChild;
   while (child) {
     CNode* next = child->mpSibling;
@@ -502,7 +490,7 @@ void CNode::DoBatchRename() {
   std::string base = GetName();
   if (!OS() || !OS()->GetNameForBatchRename(&base)) return;
   {
-    BusyCursor busy;
+    CBusyCursor busy;
     if (mpParent) {
       int counter = 1;
       for (CNode* node = mpParent->mpChild; node;) {

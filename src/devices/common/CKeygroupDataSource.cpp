@@ -9,6 +9,7 @@
 #include "CKeygroupData.h"
 #include "CProgram.h"
 #include "framework/CFile.h"
+#include "framework/CaughtException.h"
 #include "platform/Paths.h"
 
 #if VELMO_FAMILY_k34
@@ -72,6 +73,7 @@ QList<QUrl> CKeygroupDataSource::RenderFileList() const {
         ok = mpKeygroup->WriteToFile(&file);
         file.Close();
       } catch (...) {
+        LogCaughtException("keygroup file not written");
         ok = false;
       }
     }

@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "CControlSurface.h"
+#include "CMulti.h"
 #include "CMultiStripBase.h"
 #include "CSurfaceContainer.h"
 #include "framework/CHub.h"
@@ -79,6 +80,18 @@ std::string CMultiEditorFrameBase::BaseTitle() const {
   if (!mpMulti) return std::string();
   CNode* device = mpMulti->GetDeviceNode();
   return mpMulti->GetName() + " [" + (device ? device->GetName() : std::string()) + "]";
+}
+
+CMulti* CMultiEditorFrameBase::GetMulti() const { return dynamic_cast<CMulti*>(mpMulti); }
+
+unsigned short CMultiEditorFrameBase::MultiPartCount() const {
+  CMulti* multi = GetMulti();
+  return multi ? multi->GetPartCount() : 0;
+}
+
+bool CMultiEditorFrameBase::StripHasPart(size_t strip) {
+  CMultiStripBase* s = GetStrip(strip);
+  return s && s->HasPart();
 }
 
 void CMultiEditorFrameBase::SetPartLEDs(const unsigned char* activity, size_t count) {

@@ -17,6 +17,7 @@ class QMenu;
 
 namespace VELMO_NS {
 
+class CMulti;
 class CMultiStripBase;
 
 class CMultiEditorFrameBase : public CContainerFrame {
@@ -70,15 +71,17 @@ class CMultiEditorFrameBase : public CContainerFrame {
   std::vector<MenuEntry> NodeMenu() const;
   // The multi's name + " [" + the device's name + "]".
   std::string BaseTitle() const;
+  // The multi the window edits (null before the strips were made, or for another node).
+  CMulti* GetMulti() const;
 
  protected:
   // The multi's part count now (0 without a multi).
-  virtual unsigned short MultiPartCount() const = 0;
+  virtual unsigned short MultiPartCount() const;
   // The right-clicked strip (kNoStrip for none): the newer family's multi offers its part
   // commands for it.
   virtual void NoteContextPart(unsigned short strip) { (void)strip; }
   // Whether strip `strip` has a part.
-  virtual bool StripHasPart(size_t strip) = 0;
+  virtual bool StripHasPart(size_t strip);
   // Gives part `strip` the program named `name` (a dropped file's base name).
   virtual void AssignProgram(size_t strip, const std::string& name) = 0;
   // The refresh at the end of every drop.

@@ -31,6 +31,8 @@ class CMultiStripBase : public CControlSurface {
   unsigned GetPartIndex() const { return mPartIndex; }
   const std::string& GetLabel() const { return mLabel; }
   CLEDCtrl* GetLED() const { return mpLED; }
+  // Whether the strip's part exists (the multi may have fewer parts than strips for a moment).
+  bool HasPart() const { return PartNode() != nullptr; }
 
  protected:
   // The strip's part as a node, found through the frame's multi; null when there is none.

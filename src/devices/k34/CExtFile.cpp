@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CBusyCursor.h"
 #include "CExtDrive.h"
 #include "CExtFolder.h"
 #include "CHub.h"
@@ -91,7 +92,7 @@ uchar CExtFile::DeleteDeviceItem() {
   if (!mpHub || !mpDrive || !mpDrive->IsWritable()) return 0;
   // The request names the file: a name the unit would receive altered could name another.
   if (!SendsExactly(mName, kOlderNoLimit)) return 0;
-  CExtBusy busy;
+  CBusyCursor busy;
   CExtFolder* parent = GetParentFolder();
   if (!parent || !parent->SelectForChild()) return 0;
   Status("Deleting file : " + mName);
@@ -163,7 +164,7 @@ bool CExtFile::SaveToPC(SaveToData* data) {
   if (!path.empty() && path.back() != '/') path += '/';
   path += velmo::SafePathComponent(mName);
   if (os && !os->DoOverwriteFile(path, data->mWarnOverwrite)) return true;
-  CExtBusy busy;
+  CBusyCursor busy;
   Status("Saving " + mName);
   return CopyDiskFileTo(mIndex, mSize, path);
 }

@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "CBusyCursor.h"
 #include "CExtDrive.h"
 #include "CExtFile.h"
 #include "CHub.h"
@@ -101,7 +102,7 @@ bool CExtFolder::SelectForChild() {
 
 uchar CExtFolder::Expand(uchar expand) {
   if (!mpDrive) return 0;
-  CExtBusy busy;
+  CBusyCursor busy;
   if (expand && (!Select() || mpDrive->IsEmpty())) return 0;
   SetExpanded(expand != 0);
   if (!expand || mpChild) return 0;
@@ -212,7 +213,7 @@ void CExtFolder::DropChildren() {
 void CExtFolder::UpdateChildren(uchar flag) { Update(this, flag); }
 
 void CExtFolder::Update(CNode* root, uchar) {
-  CExtBusy busy;
+  CBusyCursor busy;
   auto* top = dynamic_cast<CExtFolder*>(root);
   if (!top) top = this;
   mpRefreshRoot = top;
@@ -293,7 +294,7 @@ std::string CExtFolder::MakeNewFolderName() {
 
 bool CExtFolder::CreateSubfolder() {
   if (!mpHub || !mpDrive || mpDrive->IsEmpty() || !mpDrive->IsWritable()) return false;
-  CExtBusy busy;
+  CBusyCursor busy;
   if (!Select()) return false;
   std::string name = MakeNewFolderName();
   CK34Device* master = mpDevice ? mpDevice->GetMaster() : nullptr;
@@ -319,7 +320,7 @@ bool CExtFolder::CreateFolderNamed(const std::string& name) {
   if (!mpHub || !mpDrive || mpDrive->IsEmpty() || !mpDrive->IsWritable()) return false;
   if (!IsSafeDiskName(name)) return false;
   {
-    CExtBusy busy;
+    CBusyCursor busy;
     if (!Select()) return false;
     CVelmoMsg msg(this, 80, 0);
     if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeCreateFolderMsg(b, c, name); }))
@@ -342,7 +343,7 @@ uchar CExtFolder::DeleteDeviceItem() {
   auto* parent = dynamic_cast<CExtFolder*>(mpParent);
   CVelmoMsg msg(this, 256, 0);
   {
-    CExtBusy busy;
+    CBusyCursor busy;
     if (!parent || !parent->SelectForChild()) return 0;
     Status("Deleting folder : " + mName);
     if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeDeleteFolderMsg(b, c, mName); }))
@@ -450,7 +451,7 @@ bool CExtFolder::LoadToMemory() {
   if (!mpHub || !mpDrive || mpDrive->IsEmpty()) return false;
   // The request names the folder: a name the unit would receive altered could load another.
   if (!SendsExactly(mName, kNameLimit)) return false;
-  CExtBusy busy;
+  CBusyCursor busy;
   auto* parent = dynamic_cast<CExtFolder*>(mpParent);
   if (!parent || !parent->SelectForChild()) return false;
   Status("Loading folder " + mName);
@@ -507,7 +508,7 @@ CNode* CExtFolder::RouteMessage(CVelmoMsg* msg) {
 void CExtFolder::SaveMemoryItem(unsigned kind, unsigned number, const std::string& name, uchar overwriteValue,
                                 uchar move) {
   if (!mpDrive || mpDrive->IsEmpty() || !mpDrive->IsWritable() || Aborted()) return;
-  CExtBusy busy;
+  CBusyCursor busy;
   if (!SelectForChild()) return;
   CVelmoMsg msg(this, 96, 0);
   auto save = [&](unsigned overwrite) {
@@ -527,7 +528,7 @@ void CExtFolder::SaveMemoryItem(unsigned kind, unsigned number, const std::strin
 void CExtFolder::SaveMemoryFolder(unsigned kind, uchar move) {
   if (!mpDrive || mpDrive->IsEmpty() || !mpDrive->IsWritable()) return;
   {
-    CExtBusy busy;
+    CBusyCursor busy;
     if (!SelectForChild()) return;
     CVelmoMsg msg(this, 96, 0);
     if (Send(msg, [&](uint8_t* b, size_t c) {

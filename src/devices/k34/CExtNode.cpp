@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "CBusyCursor.h"
 #include "CFile.h"
 #include "CFolderNode.h"
+#include "CSaveDestination.h"
 #include "CVelmoException.h"
 
 #include "CExtDrive.h"
@@ -28,13 +30,6 @@ bool IsWithin(CNode* node, CNode* root) {
   return false;
 }
 }  // namespace
-
-CExtBusy::CExtBusy() {
-  if (OS()) OS()->ShowBusy(true);
-}
-CExtBusy::~CExtBusy() {
-  if (OS()) OS()->ShowBusy(false);
-}
 
 CExtNode::CExtNode(CK34Device* device, CExtDrive* drive) : mpDevice(device), mpDrive(drive) {
   mpResourceModule = PluginResourceModule();
@@ -177,11 +172,10 @@ void CExtNode::EndMenu() {
 }
 
 void CExtNode::SaveSelectedToPC() {
-  SaveToData data;
-  data.mpNode = this;
-  Callback(eCBGetSaveDestination, &data);
-  if (!data.mpPath) return;
-  std::unique_ptr<std::string> chosen(data.mpPath);
+  CSaveDestination asked(this);
+  if (!asked) return;
+  SaveToData& data = asked.Data();
+  std::string* chosen = data.mpPath;
   const std::string folder = *chosen;
   for (CNode* n = mpParent ? mpParent->GetChild() : this; n; n = n->GetSibling()) {
     if (EscapePressed() || (OS() && OS()->GetAbortOpFlag())) break;
@@ -194,7 +188,7 @@ void CExtNode::SaveSelectedToPC() {
 }
 
 void CExtNode::LoadSelected(bool withDependents) {
-  CExtBusy busy;
+  CBusyCursor busy;
   auto* parent = dynamic_cast<CExtFolder*>(mpParent);
   if (!parent || !parent->SelectForChild()) return;
   for (CNode* n = parent->GetChild(); n; n = n->GetSibling()) {

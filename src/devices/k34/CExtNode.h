@@ -100,15 +100,6 @@ class CExtNode : public CNode {
   uchar mSummaryMadeHere = 0;
 };
 
-// Shows the busy cursor while it lives.
-class CExtBusy {
- public:
-  CExtBusy();
-  ~CExtBusy();
-  CExtBusy(const CExtBusy&) = delete;
-  CExtBusy& operator=(const CExtBusy&) = delete;
-};
-
 template <typename F>
 bool CExtNode::Send(CVelmoMsg& msg, F build) {
   CK34Device* master = mpDevice ? mpDevice->GetMaster() : nullptr;

@@ -1,5 +1,6 @@
 #include "CFolderNode.h"
 
+#include "CBusyCursor.h"
 #include "CExtFolder.h"
 
 #include <strings.h>
@@ -11,6 +12,7 @@
 
 #include "CFile.h"
 #include "CHub.h"
+#include "CSaveDestination.h"
 #include "DebugLog.h"
 #include "COSConnect.h"
 #include "CVelmoException.h"
@@ -27,13 +29,6 @@ COlderReply ReplyIn(const CVelmoMsg* msg) {
     if (len == 0 || len > msg->GetBufferSize()) len = msg->GetBufferSize();
   }
   return COlderReply(reply, len, kK34Dialect);
-}
-
-CK34BusyCursor::CK34BusyCursor() {
-  if (CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(true);
-}
-CK34BusyCursor::~CK34BusyCursor() {
-  if (CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(false);
 }
 
 CFolderNode::CFolderNode(CK34Device* master) : CK34Device(master) {
@@ -74,7 +69,7 @@ std::string CFolderNode::NameFromReply(const CVelmoMsg& msg, uint8_t section, ui
 }
 
 void CFolderNode::UpdateFolder(bool fullSync) {
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   const unsigned short count = CapCount(GetNumItemsInFolder());
   // Every name first: when the unit fails one of these requests the exception leaves the
   // folder exactly as it was.
@@ -162,18 +157,47 @@ void K34StatusText(const std::string& text) {
 void CFolderNode::Status(const std::string& text) { K34StatusText(text); }
 
 void CFolderNode::SaveToPCFromMenu() {
-  SaveToData data;
-  data.mpNode = this;
-  Callback(eCBGetSaveDestination, &data);
-  if (!data.mpPath) return;
-  SaveNodeAndChildrenTo(&data, 0);
-  delete data.mpPath;
+  CSaveDestination asked(this);
+  if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
+}
+
+bool CFolderNode::TakeCountReply(const COlderReply& reply, const ListKind& kind) {
+  if (reply.Section() != kind.section || reply.Op() != kind.countOp) return false;
+  if (auto count = reply.Number14(0)) mItemCount = CapCount(*count);
+  return true;
+}
+
+std::string CFolderNode::ListMenuText(unsigned short index) {
+  switch (index) {
+    case 0: return "Refresh";
+    case 1: return "Delete All";
+    case 2: return "Save to PC ...";
+    default: return "";
+  }
+}
+
+unsigned short CFolderNode::ListMenuFlags(unsigned short index) const {
+  switch (index) {
+    case 0: return 2;
+    case 1:
+    case 2: return mItemCount ? 2 : 0;
+    default: return 0;
+  }
+}
+
+bool CFolderNode::ListMenuCommand(unsigned short index, const ListKind& kind) {
+  switch (index) {
+    case 0: Update(this, 1); return true;
+    case 1: DeleteAllItems(kind.deleteStatus); return true;
+    case 2: SaveToPCFromMenu(); return true;
+    default: return false;
+  }
 }
 
 void CFolderNode::DeleteAllItems(const std::string& statusPrefix) {
   COSConnect* os = CHub::mpOSConnect;
   if (!os || !os->GetConfirmation("Are you sure you want to do this ?")) return;
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   for (CNode* n = mpChild; n; n = n->GetSibling()) {
     Status(statusPrefix + n->GetName());
     n->DeleteDeviceItem();

@@ -6,6 +6,7 @@
 // Also here: the small request helpers that the memory folders and their items share.
 #include <string>
 
+#include "CBusyCursor.h"
 #include "CK34Device.h"
 #include "CVelmoMsg.h"
 
@@ -32,15 +33,6 @@ bool SendK34Request(CK34Device* from, CVelmoMsg& msg, F build) {
   master->SendIOMessage(&msg, 0);
   return true;
 }
-
-// Shows the wait cursor for its own lifetime (restored on every way out).
-class CK34BusyCursor {
- public:
-  CK34BusyCursor();
-  ~CK34BusyCursor();
-  CK34BusyCursor(const CK34BusyCursor&) = delete;
-  CK34BusyCursor& operator=(const CK34BusyCursor&) = delete;
-};
 
 class CExtFolder;
 
@@ -118,6 +110,15 @@ class CFolderNode : public CK34Device {
   // Clears the saved state of every item (after a save that marks what it saved).
   void ClearItemsSavedFlags();
 
+  // What tells apart the folders that list one kind of item by count and index (multis,
+  // programs, samples, scenes); the expand, count, reply and menu code they share is below.
+  struct ListKind {
+    int (*countRequest)(uint8_t* buffer, size_t capacity);  // asks the unit for the count
+    uint8_t section;           // section of the count reply
+    uint8_t countOp;           // operation of the count reply
+    const char* deleteStatus;  // status text of "Delete All", before each item's name
+  };
+
  protected:
   // The count the unit reports, capped to what one list can hold.
   static unsigned short CapCount(unsigned count) {
@@ -148,6 +149,36 @@ class CFolderNode : public CK34Device {
   }
   // "Save to PC ...": asks the shell for a folder and saves the folder's items into it.
   void SaveToPCFromMenu();
+
+  // Sends the count request; its reply (through OnReply and TakeCountReply) sets mItemCount.
+  // The count, capped.
+  unsigned short ReadItemCount(const ListKind& kind) {
+    CVelmoMsg msg(this, 80, 1);
+    SendK34Request(this, msg, kind.countRequest);
+    return CapCount(mItemCount);
+  }
+  // The first opening reads the count and links that many new `Item` nodes; 1 when it read.
+  template <class Item>
+  uchar ExpandList(uchar expand, const ListKind& kind) {
+    CNode::Expand(expand);
+    if (mpChild || !expand) return 0;
+    mItemCount = 0;
+    const unsigned short count = ReadItemCount(kind);
+    if (count == 0) return 1;
+    CBusyCursor busy;
+    CNode* tail = nullptr;
+    LinkIndexedItems<Item>(count, tail);
+    FinishNewItems();
+    return 1;
+  }
+  // A count reply of the kind sets mItemCount (capped); true when `reply` was one.
+  bool TakeCountReply(const COlderReply& reply, const ListKind& kind);
+  // The entries every such folder's menu starts with: 0 "Refresh", 1 "Delete All" and 2 "Save
+  // to PC ..." (the last two only while the folder has items); "" and 0 for other indexes.
+  static std::string ListMenuText(unsigned short index);
+  unsigned short ListMenuFlags(unsigned short index) const;
+  // Runs the entries 0 to 2; false for any other index.
+  bool ListMenuCommand(unsigned short index, const ListKind& kind);
   // "Delete All": after the user confirmed, every item deletes itself on the unit, in order
   // (each delete moves the numbers of the items after it down, so the order stays right).
   void DeleteAllItems(const std::string& statusPrefix);
@@ -159,6 +190,7 @@ class CFolderNode : public CK34Device {
   std::string ProposeName(const std::string& base, size_t width);
 
   uchar mRefresh = 0;
+  unsigned short mItemCount = 0;  // the count the unit gave last, capped
 };
 
 }  // namespace VELMO_NS

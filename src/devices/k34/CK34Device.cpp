@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CBusyCursor.h"
 #include "CExtDrive.h"
 #include "CFolderNode.h"
 #include "CHub.h"
@@ -332,25 +333,16 @@ uchar CK34Device::PostInit() {
 // Tree and menus
 
 uchar CK34Device::Expand(uchar expand) {
-  if (OS()) OS()->ShowBusy(true);
-  uchar result = 0;
-  try {
-    SetBit(mState, kStateExpanded, expand != 0);
-    if (expand && !mpChild && mpMasterDevice == this) {
-      CMemRootNode* root = new CMemRootNode(this);
-      AddChild(root);
-      root->Expand(1);
-      root->PostInit();
-      DoScanDisks();
-      TreeChanged();
-      result = 1;
-    }
-  } catch (...) {
-    if (OS()) OS()->ShowBusy(false);
-    throw;
-  }
-  if (OS()) OS()->ShowBusy(false);
-  return result;
+  CBusyCursor busy;
+  SetBit(mState, kStateExpanded, expand != 0);
+  if (!expand || mpChild || mpMasterDevice != this) return 0;
+  CMemRootNode* root = new CMemRootNode(this);
+  AddChild(root);
+  root->Expand(1);
+  root->PostInit();
+  DoScanDisks();
+  TreeChanged();
+  return 1;
 }
 
 std::string CK34Device::GetMenuItemText(unsigned short index) {

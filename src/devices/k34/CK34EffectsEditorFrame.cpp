@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "CBusyCursor.h"
 #include "CButtonBase.h"
 #include "CComCtrls.h"
 #include "CDirectoryMenu.h"
@@ -246,8 +247,7 @@ bool CK34EffectsEditorSurface::LoadPreset(const std::string& path) {
     Warn(kNotAPreset);
     return false;
   }
-  COSConnect* os = CHub::mpOSConnect;
-  if (os) os->ShowBusy(true);
+  CBusyCursor busy;
   file->ApplyChannel(model, 0, mChannel);
   std::string name = std::filesystem::path(path).filename().string();
   const size_t dot = name.rfind('.');
@@ -257,7 +257,6 @@ bool CK34EffectsEditorSurface::LoadPreset(const std::string& path) {
     multi->SetFXPresetChanged(mChannel, false);
   }
   UpdateFromNode();
-  if (os) os->ShowBusy(false);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CContainerFrame.h"
+#include "devices/common/PanelThemeMenu.h"
 
 class CVelmoMsg;
 class QMenu;
@@ -38,13 +39,10 @@ class CK34FrontPanelFrame : public CContainerFrame {
   static KeyAction MapKey(UINT virtualKey, bool shift, bool down);
   // Whether a typed character may go to the unit (7-bit only).
   static bool Sendable(unsigned character) { return character < 0x80; }
-  struct ThemeItem {
-    UINT id;
-    std::string title;
-  };
+  using ThemeItem = PanelThemeItem;
   static std::vector<ThemeItem> ThemeMenu(const std::vector<std::string>& paths);
   static uint32_t UICallback(CVelmoMsg* msg, void* context);
-  using MenuRunner = std::function<QAction*(QMenu& menu, QPoint global)>;
+  using MenuRunner = PanelMenuRunner;
   static void SetMenuRunner(MenuRunner runner);
   // Where the game's random numbers come from (the C library's when not set).
   static void SetGameRandom(std::function<int()> random);

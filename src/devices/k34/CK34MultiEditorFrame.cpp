@@ -211,18 +211,6 @@ CK34MultiEditorFrame::~CK34MultiEditorFrame() {
   DeleteStrips();
 }
 
-CMulti* CK34MultiEditorFrame::GetMulti() const { return dynamic_cast<CMulti*>(mpMulti); }
-
-unsigned short CK34MultiEditorFrame::MultiPartCount() const {
-  CMulti* multi = GetMulti();
-  return multi ? multi->GetPartCount() : 0;
-}
-
-bool CK34MultiEditorFrame::StripHasPart(size_t strip) {
-  auto* s = dynamic_cast<CK34MultiEditorSurface*>(GetStrip(strip));
-  return s && s->GetPart();
-}
-
 void CK34MultiEditorFrame::AssignProgram(size_t strip, const std::string& name) {
   auto* s = dynamic_cast<CK34MultiEditorSurface*>(GetStrip(strip));
   if (CMultiPart* part = s ? s->GetPart() : nullptr) part->SetProgramByName(name);

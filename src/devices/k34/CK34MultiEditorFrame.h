@@ -56,7 +56,6 @@ class CK34MultiEditorFrame : public CMultiEditorFrameBase {
   void UpdateFromNode() override;
   void OnActive(bool active) override;
 
-  CMulti* GetMulti() const;
   // The unit's part activity block (one byte per part the multi can have).
   using CMultiEditorFrameBase::SetPartLEDs;
   void SetPartLEDs(const uint8_t* activity) { SetPartLEDs(activity, kMaxActivity); }
@@ -65,8 +64,6 @@ class CK34MultiEditorFrame : public CMultiEditorFrameBase {
   static uint32_t OnMultiMessage(CVelmoMsg* msg, void* frame);
 
  protected:
-  unsigned short MultiPartCount() const override;
-  bool StripHasPart(size_t strip) override;
   void AssignProgram(size_t strip, const std::string& name) override;
   void AfterDrop() override { UpdateFromNode(); }
 };

@@ -1,5 +1,6 @@
 #include "CMemMidiFolder.h"
 
+#include "CBusyCursor.h"
 #include "CK34Prefs.h"
 #include "CMidiFile.h"
 #include "CSetList.h"
@@ -41,7 +42,7 @@ void CMemMidiFolder::ReadCounts() {
 void CMemMidiFolder::CreateItems() {
   // Set lists count as items too: a unit with set lists and no MIDI file still shows them.
   if (mMidiFileCount == 0 && mSetListCount == 0) return;
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   CNode* tail = nullptr;
   LinkIndexedItems<CSetList>(mSetListCount, tail);
   LinkIndexedItems<CMidiFile>(mMidiFileCount, tail);
@@ -51,7 +52,7 @@ void CMemMidiFolder::CreateItems() {
 void CMemMidiFolder::UpdateFolder(bool) {
   // Rebuilt whether or not the folder is open: nodes left from an older list would address
   // other items by their stale numbers.
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   const bool expanded = IsExpanded() != 0;
   CNode* old = mpChild;
   mpChild = nullptr;

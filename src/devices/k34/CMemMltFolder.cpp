@@ -1,5 +1,6 @@
 #include "CMemMltFolder.h"
 
+#include "CBusyCursor.h"
 #include "CHub.h"
 #include "CK34OSConnect.h"
 #include "CMulti.h"
@@ -7,6 +8,12 @@
 #include "CVelmoException.h"
 
 namespace VELMO_NS {
+
+namespace {
+const CFolderNode::ListKind kMultis = {
+    [](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeGetMultiCountMsg(b, c); }, kSecMultis, 0x40,
+    "Deleting multi : "};
+}  // namespace
 
 CMemMltFolder::CMemMltFolder(CK34Device* master) : CFolderNode(master) {
   mName = "Multis";
@@ -33,10 +40,9 @@ uchar CMemMltFolder::Expand(uchar expand) {
   CNode::Expand(expand);
   if (mpChild || !expand) return 0;
   mItemCount = 0;
-  GetNumItemsInFolder();
-  const unsigned short count = CapCount(mItemCount);
+  const unsigned short count = ReadItemCount(kMultis);
   if (count == 0) return 1;
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   CNode* tail = nullptr;
   LinkIndexedItems<CMulti>(count, tail);
   FinishNewItems();
@@ -44,11 +50,7 @@ uchar CMemMltFolder::Expand(uchar expand) {
   return 1;
 }
 
-unsigned short CMemMltFolder::GetNumItemsInFolder() {
-  CVelmoMsg msg(this, 80, 1);
-  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiCountMsg(b, c); });
-  return CapCount(mItemCount);
-}
+unsigned short CMemMltFolder::GetNumItemsInFolder() { return ReadItemCount(kMultis); }
 
 std::string CMemMltFolder::GetIndexedFolderItemName(unsigned short index) {
   return RequestItemName([&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiNameMsg(b, c, index); }, kSecMulti, 0x43);
@@ -74,33 +76,15 @@ uchar CMemMltFolder::OnReply(CVelmoMsg* msg) {
 }
 
 std::string CMemMltFolder::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete All";
-    case 2: return "Save to PC ...";
-    case 3: return "Create Multi ...";
-    default: return "";
-  }
+  return index == 3 ? "Create Multi ..." : ListMenuText(index);
 }
 
 unsigned short CMemMltFolder::GetMenuItemFlags(unsigned short index, uchar) {
-  switch (index) {
-    case 0:
-    case 3: return 2;
-    case 1:
-    case 2: return mItemCount ? 2 : 0;
-    default: return 0;
-  }
+  return index == 3 ? 2 : ListMenuFlags(index);
 }
 
 uchar CMemMltFolder::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case 0: Update(this, 1); break;
-    case 1: DeleteAllItems("Deleting multi : "); break;
-    case 2: SaveToPCFromMenu(); break;
-    case 3: CreateMulti(); break;
-    default: break;
-  }
+  if (!ListMenuCommand(index, kMultis) && index == 3) CreateMulti();
   return 1;
 }
 

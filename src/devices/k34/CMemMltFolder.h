@@ -55,7 +55,6 @@ class CMemMltFolder : public CFolderNode {
 
  protected:
   // Fields, in this order.
-  unsigned short mItemCount = 0;
   CMulti* mpCurrentMulti = nullptr;
   uint8_t mNotification[kNotificationSize] = {};
 

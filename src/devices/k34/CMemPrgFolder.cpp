@@ -1,5 +1,6 @@
 #include "CMemPrgFolder.h"
 
+#include "CBusyCursor.h"
 #include "CHub.h"
 #include "CInternalMsg.h"
 #include "CK34OSConnect.h"
@@ -7,6 +8,12 @@
 #include "CVelmoException.h"
 
 namespace VELMO_NS {
+
+namespace {
+const CFolderNode::ListKind kPrograms = {
+    [](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeGetProgramCountMsg(b, c); }, kSecPrograms, 0x10,
+    "Deleting program : "};
+}  // namespace
 
 CMemPrgFolder::CMemPrgFolder(CK34Device* master) : CFolderNode(master) {
   mName = "Programs";
@@ -28,25 +35,9 @@ uchar CMemPrgFolder::PostInit() {
   return 1;
 }
 
-uchar CMemPrgFolder::Expand(uchar expand) {
-  CNode::Expand(expand);
-  if (mpChild || !expand) return 0;
-  mProgramCount = 0;
-  GetNumItemsInFolder();
-  const unsigned short count = CapCount(mProgramCount);
-  if (count == 0) return 1;
-  CK34BusyCursor busy;
-  CNode* tail = nullptr;
-  LinkIndexedItems<CProgram>(count, tail);
-  FinishNewItems();
-  return 1;
-}
+uchar CMemPrgFolder::Expand(uchar expand) { return ExpandList<CProgram>(expand, kPrograms); }
 
-unsigned short CMemPrgFolder::GetNumItemsInFolder() {
-  CVelmoMsg msg(this, 80, 1);
-  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetProgramCountMsg(b, c); });
-  return CapCount(mProgramCount);
-}
+unsigned short CMemPrgFolder::GetNumItemsInFolder() { return ReadItemCount(kPrograms); }
 
 std::string CMemPrgFolder::GetIndexedFolderItemName(unsigned short index) {
   CVelmoMsg msg(this, 80, 1);
@@ -63,49 +54,32 @@ CNode* CMemPrgFolder::CreateFolderItem() { return new CProgram(GetMaster()); }
 
 uchar CMemPrgFolder::OnReply(CVelmoMsg* msg) {
   const COlderReply r = ReplyIn(msg);
-  if (r.Section() != kSecPrograms) VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
-  switch (r.Op()) {
-    case 0x10:
-      if (auto count = r.Number14(0)) mProgramCount = CapCount(*count);
-      break;
-    case 0x13:
-      break;
-    default:
-      VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
-  }
-  return 1;
+  if (TakeCountReply(r, kPrograms) || (r.Section() == kSecPrograms && r.Op() == 0x13)) return 1;
+  VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
 }
 
 std::string CMemPrgFolder::GetMenuItemText(unsigned short index) {
   switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete All";
-    case 2: return "Save to PC ...";
     case 3: return "Create Program ...";
     case 4: return "-";
     case 5: return "Sort By Index";
     case 6: return "Sort Alphabetically";
-    default: return "";
+    default: return ListMenuText(index);
   }
 }
 
 unsigned short CMemPrgFolder::GetMenuItemFlags(unsigned short index, uchar) {
   switch (index) {
-    case 0:
     case 3: return 2;
-    case 1:
-    case 2: return mProgramCount ? 2 : 0;
     case 5: return mQuickSortMode == 0 ? 3 : 2;
     case 6: return mQuickSortMode == 1 ? 3 : 2;
-    default: return 0;
+    default: return ListMenuFlags(index);
   }
 }
 
 uchar CMemPrgFolder::OnMenuCommand(unsigned short index) {
+  if (ListMenuCommand(index, kPrograms)) return 1;
   switch (index) {
-    case 0: Update(this, 1); break;
-    case 1: DeleteAllItems("Deleting program : "); break;
-    case 2: SaveToPCFromMenu(); break;
     case 3: CreateProgram(); break;
     case 5:
     case 6:

@@ -43,7 +43,7 @@ class CMemPrgFolder : public CFolderNode {
   // The program is going away: it is no longer the current one.
   void ForgetProgram(CProgram* program);
   CProgram* GetCurrentProgram() const { return mpCurrentProgram; }
-  unsigned short GetProgramCount() const { return mProgramCount; }
+  unsigned short GetProgramCount() const { return mItemCount; }
   // The name "Create Program ..." proposes.
   std::string ProposeProgramName() { return ProposeName("New Program  ", 14); }
 
@@ -52,7 +52,6 @@ class CMemPrgFolder : public CFolderNode {
 
   // Fields, in this order.
   CProgram* mpCurrentProgram = nullptr;
-  unsigned short mProgramCount = 0;
 };
 
 }  // namespace VELMO_NS

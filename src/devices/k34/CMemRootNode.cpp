@@ -10,6 +10,7 @@
 #include "CMemSceneFolder.h"
 #include "CMemSmpFolder.h"
 #include "COSConnect.h"
+#include "CSaveDestination.h"
 
 namespace VELMO_NS {
 
@@ -104,13 +105,8 @@ uchar CMemRootNode::OnMenuCommand(unsigned short index) {
       }
       break;
     case 2: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      if (data.mpPath) {
-        SaveNodeAndChildrenTo(&data, 0);
-        delete data.mpPath;
-      }
+      CSaveDestination asked(this);
+      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
       break;
     }
     case 3:

@@ -1,10 +1,17 @@
 #include "CMemSceneFolder.h"
 
+#include "CBusyCursor.h"
 #include "CK34Prefs.h"
 #include "CScene.h"
 #include "CVelmoException.h"
 
 namespace VELMO_NS {
+
+namespace {
+const CFolderNode::ListKind kScenes = {
+    [](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeGetSceneCountMsg(b, c); }, kSecScenes, 0x10,
+    "Deleting scene : "};
+}  // namespace
 
 CMemSceneFolder::CMemSceneFolder(CK34Device* master) : CFolderNode(master) {
   mName = "Scenes";
@@ -21,25 +28,9 @@ uchar CMemSceneFolder::PostInit() {
   return 1;
 }
 
-uchar CMemSceneFolder::Expand(uchar expand) {
-  CNode::Expand(expand);
-  if (mpChild || !expand) return 0;
-  mSceneCount = 0;
-  GetNumItemsInFolder();
-  const unsigned short count = CapCount(mSceneCount);
-  if (count == 0) return 1;
-  CK34BusyCursor busy;
-  CNode* tail = nullptr;
-  LinkIndexedItems<CScene>(count, tail);
-  FinishNewItems();
-  return 1;
-}
+uchar CMemSceneFolder::Expand(uchar expand) { return ExpandList<CScene>(expand, kScenes); }
 
-unsigned short CMemSceneFolder::GetNumItemsInFolder() {
-  CVelmoMsg msg(this, 80, 1);
-  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSceneCountMsg(b, c); });
-  return CapCount(mSceneCount);
-}
+unsigned short CMemSceneFolder::GetNumItemsInFolder() { return ReadItemCount(kScenes); }
 
 std::string CMemSceneFolder::GetIndexedFolderItemName(unsigned short index) {
   return RequestItemName([&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSceneNameMsg(b, c, index); }, kSecScenes, 0x11);
@@ -49,44 +40,16 @@ CNode* CMemSceneFolder::CreateFolderItem() { return new CScene(GetMaster()); }
 
 uchar CMemSceneFolder::OnReply(CVelmoMsg* msg) {
   const COlderReply r = ReplyIn(msg);
-  if (r.Section() != kSecScenes) VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
-  switch (r.Op()) {
-    case 0x10:
-      if (auto count = r.Number14(0)) mSceneCount = CapCount(*count);
-      break;
-    case 0x11:
-      break;
-    default:
-      VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
-  }
-  return 1;
+  if (TakeCountReply(r, kScenes) || (r.Section() == kSecScenes && r.Op() == 0x11)) return 1;
+  VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
 }
 
-std::string CMemSceneFolder::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete All";
-    case 2: return "Save to PC ...";
-    default: return "";
-  }
-}
+std::string CMemSceneFolder::GetMenuItemText(unsigned short index) { return ListMenuText(index); }
 
-unsigned short CMemSceneFolder::GetMenuItemFlags(unsigned short index, uchar) {
-  switch (index) {
-    case 0: return 2;
-    case 1:
-    case 2: return mSceneCount ? 2 : 0;
-    default: return 0;
-  }
-}
+unsigned short CMemSceneFolder::GetMenuItemFlags(unsigned short index, uchar) { return ListMenuFlags(index); }
 
 uchar CMemSceneFolder::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case 0: Update(this, 1); break;
-    case 1: DeleteAllItems("Deleting scene : "); break;
-    case 2: SaveToPCFromMenu(); break;
-    default: break;
-  }
+  ListMenuCommand(index, kScenes);
   return 1;
 }
 

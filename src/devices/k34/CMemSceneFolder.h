@@ -29,10 +29,7 @@ class CMemSceneFolder : public CFolderNode {
   std::string GetIndexedFolderItemName(unsigned short index) override;
   CNode* CreateFolderItem() override;
 
-  unsigned short GetSceneCount() const { return mSceneCount; }
-
- private:
-  unsigned short mSceneCount = 0;
+  unsigned short GetSceneCount() const { return mItemCount; }
 };
 
 }  // namespace VELMO_NS

@@ -2,12 +2,19 @@
 
 #include <iterator>
 
+#include "CBusyCursor.h"
 #include "CHub.h"
 #include "CInternalMsg.h"
 #include "CSample.h"
 #include "CVelmoException.h"
 
 namespace VELMO_NS {
+
+namespace {
+const CFolderNode::ListKind kSamples = {
+    [](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeGetSampleCountMsg(b, c); }, kSecSamples, 0x10,
+    "Deleting sample : "};
+}  // namespace
 
 CMemSmpFolder::CMemSmpFolder(CK34Device* master) : CFolderNode(master) {
   mName = "Samples";
@@ -22,26 +29,9 @@ uchar CMemSmpFolder::PostInit() {
   return 1;
 }
 
-uchar CMemSmpFolder::Expand(uchar expand) {
-  CNode::Expand(expand);
-  if (mpChild || !expand) return 0;
-  mSampleCount = 0;
-  GetNumItemsInFolder();
-  const unsigned short count = CapCount(mSampleCount);
-  CK34BusyCursor busy;
-  if (count) {
-    CNode* tail = nullptr;
-    LinkIndexedItems<CSample>(count, tail);
-    FinishNewItems();
-  }
-  return 1;
-}
+uchar CMemSmpFolder::Expand(uchar expand) { return ExpandList<CSample>(expand, kSamples); }
 
-unsigned short CMemSmpFolder::GetNumItemsInFolder() {
-  CVelmoMsg msg(this, 80, 1);
-  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleCountMsg(b, c); });
-  return CapCount(mSampleCount);
-}
+unsigned short CMemSmpFolder::GetNumItemsInFolder() { return ReadItemCount(kSamples); }
 
 std::string CMemSmpFolder::GetIndexedFolderItemName(unsigned short index) {
   return CSample::ShownName(
@@ -53,30 +43,18 @@ CNode* CMemSmpFolder::CreateFolderItem() { return new CSample(GetMaster()); }
 
 uchar CMemSmpFolder::OnReply(CVelmoMsg* msg) {
   const COlderReply r = ReplyIn(msg);
-  if (r.Section() != kSecSamples) VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
-  switch (r.Op()) {
-    case 0x10:
-      if (auto count = r.Number14(0)) mSampleCount = CapCount(*count);
-      break;
-    case 0x11:
-      break;
-    default:
-      VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
-  }
-  return 1;
+  if (TakeCountReply(r, kSamples) || (r.Section() == kSecSamples && r.Op() == 0x11)) return 1;
+  VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
 }
 
 std::string CMemSmpFolder::GetMenuItemText(unsigned short index) {
   switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete All";
-    case 2: return "Save to PC ...";
     case 3: return "-";
     case 4: return "Sort By Index";
     case 5: return "Sort Alphabetically";
     case 6: return "Sort By Size";
     case 7: return "Sort By Sample Rate";
-    default: return "";
+    default: return ListMenuText(index);
   }
 }
 
@@ -87,22 +65,17 @@ constexpr short kSortModes[4] = {0, 1, 3, 5};
 
 unsigned short CMemSmpFolder::GetMenuItemFlags(unsigned short index, uchar) {
   switch (index) {
-    case 0: return 2;
-    case 1:
-    case 2: return mSampleCount ? 2 : 0;
     case 4:
     case 5:
     case 6:
     case 7: return mQuickSortMode == kSortModes[index - 4] ? 3 : 2;
-    default: return 0;
+    default: return ListMenuFlags(index);
   }
 }
 
 uchar CMemSmpFolder::OnMenuCommand(unsigned short index) {
+  if (ListMenuCommand(index, kSamples)) return 1;
   switch (index) {
-    case 0: Update(this, 1); break;
-    case 1: DeleteAllItems("Deleting sample : "); break;
-    case 2: SaveToPCFromMenu(); break;
     case 4:
     case 5:
     case 6:

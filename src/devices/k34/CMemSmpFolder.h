@@ -31,10 +31,7 @@ class CMemSmpFolder : public CFolderNode {
   CNode* CreateFolderItem() override;
   void OnFolderChanged() override;
 
-  unsigned short GetSampleCount() const { return mSampleCount; }
-
- private:
-  unsigned short mSampleCount = 0;
+  unsigned short GetSampleCount() const { return mItemCount; }
 };
 
 }  // namespace VELMO_NS

@@ -2,25 +2,12 @@
 
 #include "CK34Device.h"
 #include "CK34MetersFrame.h"
-#include "devices/common/EditorWindowFactory.h"
 
 namespace VELMO_NS {
 
-CMetersCreator::~CMetersCreator() {
-  delete mpFrame;
-  mpFrame = nullptr;
-}
-
 void CMetersCreator::Show(CK34Device* device, bool show) {
   if (!device) return;
-  mpDevice = device;
-  mShown = show;
-  if (mpFrame) {
-    mpFrame->Show(show, false);
-    return;
-  }
-  mpFrame = EditorWindowFactory<CK34MetersFrame>::New(this);
-  if (mpFrame) mpFrame->Open(device);
+  if (CK34MetersFrame* frame = ShowOrMake(device, show)) frame->Open(device);
 }
 
 }  // namespace VELMO_NS

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "CBusyCursor.h"
 #include "CFile.h"
 #include "CExtFile.h"
 #include "CFolderNode.h"
@@ -16,6 +17,7 @@
 #include "CMultiEditorCreator.h"
 #include "CMultiPart.h"
 #include "COSConnect.h"
+#include "CSaveDestination.h"
 #include "CVelmoException.h"
 #include "DebugLog.h"
 #include "SaveNames.h"
@@ -33,13 +35,6 @@ COSConnect* OSC() { return CHub::mpOSConnect; }
 // Most parts a multi of the unit has (the part-count reply is one byte, value + 1).
 constexpr unsigned kMaxParts = 128;
 
-// The wait cursor for a scope, shown and hidden as a pair on every way out.
-struct BusyScope {
-  BusyScope() { if (OSC()) OSC()->ShowBusy(true); }
-  ~BusyScope() { if (OSC()) OSC()->ShowBusy(false); }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-};
 }  // namespace
 
 CMulti::CMulti(CK34Device* master) : CK34Device(master) {
@@ -185,7 +180,7 @@ void CMulti::UpdateParts(unsigned short count) {
     mPartCount = count;
     return;
   }
-  BusyScope busy;
+  CBusyCursor busy;
   CVelmoMsg msg(this, 80, 1);
   SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiNameMsg(b, c, mIndex); });
   if (count == mPartCount) {
@@ -199,7 +194,7 @@ void CMulti::UpdateParts(unsigned short count) {
 void CMulti::MakeParts(unsigned short count) {
   const unsigned n = std::min<unsigned>(count, kMaxParts);
   if (n == 0) return;
-  BusyScope busy;
+  CBusyCursor busy;
   DeleteParts();
   mParts.reserve(n);
   mPartsMade = true;
@@ -271,7 +266,7 @@ void CMulti::ApplyDeltaToGroup(uint8_t kind, CMultiPart* source, short delta) {
 
 void CMulti::RequestPartStatus() {
   if (!mPartsMade) return;
-  BusyScope busy;
+  CBusyCursor busy;
   CVelmoMsg msg(this, 256, 1);
   SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetAllPartsMsg(b, c, mIndex); });
 }
@@ -405,7 +400,7 @@ uchar CMulti::SaveTo(SaveToData* data) {
 }
 
 uchar CMulti::SaveProgramsTo(SaveToData* data) {
-  BusyScope busy;
+  CBusyCursor busy;
   unsigned short count = 0;
   if (!ReadPartCount(&count)) return 1;
   CNode* programs = GetRelativeFolder();
@@ -527,12 +522,9 @@ std::string CMulti::GetDataString(unsigned short column) {
 }
 
 void CMulti::SaveSelectedToPC() {
-  SaveToData data;
-  data.mpNode = this;
-  data.mSavePrograms = 1;
-  data.mSaveSamples = 1;
-  Callback(eCBGetSaveDestination, &data);
-  if (!data.mpPath) return;
+  CSaveDestination asked(this, 1, 1);
+  if (!asked) return;
+  SaveToData& data = asked.Data();
   if (OSC()) OSC()->SetOverwriteFlag();
   velmo::SaveSession session;
   try {
@@ -544,7 +536,6 @@ void CMulti::SaveSelectedToPC() {
   } catch (CVelmoException&) {
     // Cancelled: the rest of the batch is not saved; what was saved stays whole.
   }
-  delete data.mpPath;
 }
 
 uchar CMulti::OnMenuCommand(unsigned short index) {

@@ -2,7 +2,6 @@
 
 #include "CK34MultiEditorFrame.h"
 #include "CMulti.h"
-#include "devices/common/EditorWindowFactory.h"
 #include "devices/common/EditorWindowMetrics.h"
 
 namespace VELMO_NS {
@@ -13,21 +12,8 @@ CMultiEditorCreator::Rects CMultiEditorCreator::WindowRects(unsigned short parts
   return r;
 }
 
-CMultiEditorCreator::~CMultiEditorCreator() {
-  delete mpFrame;
-  mpFrame = nullptr;
-}
-
 void CMultiEditorCreator::Show(CMulti* multi, bool show) {
-  if (!multi) return;
-  mpMulti = multi;
-  mShown = show;
-  if (mpFrame) {
-    mpFrame->Show(show, false);
-    return;
-  }
-  mpFrame = EditorWindowFactory<CK34MultiEditorFrame>::New(this);
-  if (!mpFrame) return;
+  if (!multi || !ShowOrMake(multi, show)) return;
   CK34Device* device = multi->GetMaster();
   if (device) mTheme = device->GetPanelThemeModule();
   const Rects r = WindowRects(multi->GetPartCount(), ScrollBarExtent());
@@ -43,7 +29,7 @@ void CMultiEditorCreator::UpdateFromNode() {
 }
 
 void CMultiEditorCreator::OnResourceHandleChange() {
-  CK34Device* device = mpMulti ? mpMulti->GetMaster() : nullptr;
+  CK34Device* device = mpOwner ? mpOwner->GetMaster() : nullptr;
   if (!mpFrame || !device) return;
   mTheme = device->GetPanelThemeModule();
   mpFrame->GetView()->SetResourceHandle(device->GetThemeResource());

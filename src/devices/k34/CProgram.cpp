@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "CBusyCursor.h"
 #include "CFile.h"
 #include "CFolderNode.h"
 #include "CHub.h"
@@ -16,6 +17,7 @@
 #include "CKeygroupData.h"
 #include "CMulti.h"
 #include "COSConnect.h"
+#include "CSaveDestination.h"
 #include "DebugLog.h"
 #include "CMemPrgFolder.h"
 #include "CProgramData.h"
@@ -23,15 +25,13 @@
 #include "CSample.h"
 #include "CExtFile.h"
 #include "CVelmoException.h"
+#include "ItemRename.h"
 #include "SaveNames.h"
 
 namespace VELMO_NS {
 
 namespace {
 
-// A temporary name the unit takes between two names that differ only in letter case (the
-// unit would not see the second as a change).
-constexpr const char* kCaseChangeName = "#B#S#B#H#H#";
 constexpr const char* kConfirm = "Are you sure you want to do this ?";
 
 COSConnect* OS() { return CHub::mpOSConnect; }
@@ -66,13 +66,13 @@ CProgram::~CProgram() {
 }
 
 uchar CProgram::PostInit() {
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   SyncDataWithDevice();
   return 1;
 }
 
 void CProgram::SyncDataWithDevice() {
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   RequestNameFromDevice();
   K34StatusText("Initialising program : " + mName);
   const unsigned short index = mIndex;
@@ -274,22 +274,8 @@ void CProgram::Rename(std::string name) {
   if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectProgramMsg(b, c, index); }))
     return;
   const std::string oldName = mName;
-  bool ok = false;
-  // Renaming acts on the unit's current program: when this one could not be selected, no
-  // other program is renamed.
-  if (msg.GetStatus() == COlderReply::kDone) {
-    const bool caseOnly = strcasecmp(mPendingName.c_str(), mName.c_str()) == 0;
-    ok = !caseOnly || RenameCurrent(kCaseChangeName);
-    if (ok) {
-      ok = RenameCurrent(mPendingName);
-      // The temporary name must not stay on the unit: the program gets its old name back.
-      if (!ok && caseOnly) RenameCurrent(oldName);
-    }
-  }
-  if (ok) {
-    std::string names[2] = {oldName, mPendingName};
-    CInternalMsg notice(eIntMsgProgramRenamed, names);
-    if (CK34Device* master = GetMaster()) master->BroadcastMessageToChildren(&notice);
+  if (RenameSelectedItem(msg, oldName, mPendingName, [this](const std::string& n) { return RenameCurrent(n); })) {
+    AnnounceItemRename(this, eIntMsgProgramRenamed, oldName, mPendingName);
     mName = mPendingName;
   } else {
     WarnUser("Couldn't rename the program, possibly due to invalid characters in the name", 0);
@@ -381,12 +367,9 @@ uchar CProgram::OnMenuCommand(unsigned short index) {
       else Callback(eCBEditLabel, this);
       break;
     case 3: {
-      SaveToData data;
-      data.mpNode = this;
-      data.mSaveSamples = 1;
-      Callback(eCBGetSaveDestination, &data);
-      if (!data.mpPath) break;
-      std::unique_ptr<std::string> path(data.mpPath);
+      CSaveDestination asked(this, 0, 1);
+      if (!asked) break;
+      SaveToData& data = asked.Data();
       velmo::SaveSession session;
       try {
         for (CProgram* p : CoveredPrograms(this)) {
@@ -513,7 +496,7 @@ void CProgram::SetKeygroupCount(unsigned short count) {
 }
 
 bool CProgram::ImportVOTAFile(const CVOTAProgramFile& file) {
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   if (CProgramData* data = GetProgramData()) data->ImportVOTAProgram(file);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CBusyCursor.h"
 #include "CFile.h"
 #include "CFolderNode.h"
 #include "CHub.h"
@@ -320,7 +321,7 @@ void CProgramData::CopyKeygroup(int k) {
 }
 
 void CProgramData::PasteKeygroup(int k) {
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   CKeygroupData* kg = GetKeygroup(k);
   if (CKeygroupData::IsClipboardFull() && kg) {
     const bool lowFirst = CKeygroupData::Clipboard().GetHighKey() < kg->GetLowKey();
@@ -334,7 +335,7 @@ void CProgramData::DuplicateKeygroup(unsigned n, int k) {
   K34StatusText("Duplicating keygroup");
   CopyKeygroup(k);
   if (!CKeygroupData::IsClipboardFull()) return;
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   const unsigned m = Room(n);
   const unsigned oldCount = GetKeygroupCount();
   SetKeygroupCount(static_cast<unsigned short>(oldCount + m));
@@ -360,7 +361,7 @@ void CProgramData::AddKeygroupsFromFile(CFile* file, unsigned n) {
     return;
   }
   K34StatusText("Duplicating keygroup");
-  CK34BusyCursor busy;
+  CBusyCursor busy;
   const unsigned m = Room(n);
   const unsigned oldCount = GetKeygroupCount();
   SetKeygroupCount(static_cast<unsigned short>(oldCount + m));

@@ -13,8 +13,10 @@
 #include "CK34OSConnect.h"
 #include "COSConnect.h"
 #include "CProgram.h"
+#include "CSaveDestination.h"
 #include "CVelmoException.h"
 #include "DebugLog.h"
+#include "ItemRename.h"
 #include "SaveNames.h"
 
 namespace VELMO_NS {
@@ -24,9 +26,6 @@ namespace {
 const char* const kPlaybackModes[] = {"No Looping",  "One Shot",   "Loop in Rel",
                                       "Loop till Rel", "LIR->Retrig", "Play->Retrig"};
 const char* const kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-// A temporary name the unit takes between two names that differ only in letter case (the
-// unit would not see the second as a change).
-constexpr const char* kCaseChangeName = "#B#S#B#H#H#";
 
 COSConnect* OS() { return CHub::mpOSConnect; }
 
@@ -383,22 +382,8 @@ void CSample::Rename(std::string name) {
   CVelmoMsg msg(this, 80, 1);
   if (!Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectSampleMsg(b, c, index); })) return;
   const std::string oldName = mName;
-  bool ok = false;
-  // Renaming acts on the unit's current sample: when this one could not be selected, no
-  // other sample is renamed.
-  if (msg.GetStatus() == COlderReply::kDone) {
-    const bool caseOnly = strcasecmp(mPendingName.c_str(), mName.c_str()) == 0;
-    ok = !caseOnly || RenameCurrent(kCaseChangeName);
-    if (ok) {
-      ok = RenameCurrent(mPendingName);
-      // The temporary name must not stay on the unit: the sample gets its old name back.
-      if (!ok && caseOnly) RenameCurrent(oldName);
-    }
-  }
-  if (ok) {
-    std::string names[2] = {oldName, mPendingName};
-    CInternalMsg notice(eIntMsgSampleRenamed, names);
-    if (CK34Device* master = GetMaster()) master->BroadcastMessageToChildren(&notice);
+  if (RenameSelectedItem(msg, oldName, mPendingName, [this](const std::string& n) { return RenameCurrent(n); })) {
+    AnnounceItemRename(this, eIntMsgSampleRenamed, oldName, mPendingName);
     mName = mPendingName;
   } else {
     WarnUser("Couldn't rename the sample, possibly due to invalid characters in the name", 0);
@@ -485,11 +470,9 @@ uchar CSample::OnMenuCommand(unsigned short index) {
       else Callback(eCBEditLabel, this);
       break;
     case 3: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      if (!data.mpPath) break;
-      std::unique_ptr<std::string> path(data.mpPath);
+      CSaveDestination asked(this);
+      if (!asked) break;
+      SaveToData& data = asked.Data();
       velmo::SaveSession session;
       try {
         for (CSample* s : CoveredSamples(this)) {

@@ -318,8 +318,11 @@ bool CUSBConnect::ReceiveItem(CVelmoMsg* msg) {
   auto* file = reinterpret_cast<CFile*>(msg->GetReply());
   bool ok = false;
   try {
-    ok = mpManager->UploadItem(mpWritePipe, mpReadPipe, file, msg->GetKind(),
-                               static_cast<uint16_t>(msg->GetItemHandle() & 0xFFFF), msg->GetDataLen());
+    const CTransferResult result = mpManager->UploadItem(mpWritePipe, mpReadPipe, file, msg->GetKind(),
+                                                         static_cast<uint16_t>(msg->GetItemHandle() & 0xFFFF),
+                                                         msg->GetDataLen());
+    mpManager->TellTransferFailure(result);
+    ok = result.ok;
   } catch (CVelmoException& e) {
     mTransferRunning = false;
     exchange.Release();

@@ -15,6 +15,7 @@
 #include "ResourceModule.h"
 #include "USBManager.h"
 #include "devices/common/PluginExport.h"
+#include "devices/common/ThemeFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -45,40 +46,6 @@ ModuleState& State() {
   return state;
 }
 
-// Files with that extension in `folder`, sorted by name (the order a search returns them).
-std::vector<std::string> FilesIn(const std::string& folder, const std::string& extension) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec) && !it->is_directory(ec)) continue;
-    if (it->path().extension() == extension) out.push_back(it->path().string());
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-// Beside the program first, then the user's own folder.
-std::vector<std::string> ThemeFolders(const std::string& sub) {
-  std::vector<std::string> dirs = {velmo::Paths::ProgramDir() + "/" + sub};
-  const std::string user = velmo::Paths::DataDir() + "/" + sub;
-  if (user != dirs[0]) dirs.push_back(user);
-  return dirs;
-}
-
-std::vector<std::string> ProgramThemeFiles() {
-  std::vector<std::string> out;
-  for (const std::string& dir : ThemeFolders("ProgramThemes")) {
-    auto files = FilesIn(dir, ".ntm");
-    out.insert(out.end(), files.begin(), files.end());
-  }
-  return out;
-}
-
-// A module that lives as long as the process (the built-in default themes).
-std::shared_ptr<velmo::ResourceModule> Unowned(velmo::ResourceModule* module) {
-  return std::shared_ptr<velmo::ResourceModule>(module, [](velmo::ResourceModule*) {});
-}
-
 std::string DeviceSection(CK34Device* device) { return device ? device->GetName() : std::string(); }
 
 }  // namespace
@@ -103,7 +70,7 @@ void BuildProgramThemeMenu() {
   ModuleState& s = State();
   s.programThemes.clear();
   s.programThemeTitles.clear();
-  for (const std::string& file : ProgramThemeFiles()) {
+  for (const std::string& file : ThemePacks("ProgramThemes", ".ntm")) {
     const std::string title = fs::path(file).stem().string();
     const unsigned id = 1000 + static_cast<unsigned>(s.programThemeTitles.size());
     s.programThemes.insert(s.programThemes.begin(), ProgramThemeItem{id, title});
@@ -117,14 +84,9 @@ std::shared_ptr<velmo::ResourceModule> LoadProgramTheme(const std::string& name)
   // The name comes from the profile or the menu: it may only name a file in a theme folder.
   const std::string file = velmo::SafePathComponent(name) + ".ntm";
   velmo::ResourceModule* fallback = velmo::BuiltinModule("K34Program");
-  for (const std::string& dir : ThemeFolders("ProgramThemes")) {
-    const std::string path = dir + "/" + file;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) continue;
-    if (auto module = velmo::OpenThemeModule(path, fallback)) return module;
-  }
+  if (auto module = OpenThemePack("ProgramThemes", file, fallback)) return module;
   // The default program theme is built in when no pack of its name is installed.
-  if (name == "norv") return Unowned(fallback);
+  if (name == "norv") return UnownedModule(fallback);
   return nullptr;
 }
 
@@ -156,14 +118,7 @@ void RestoreProgramTheme(CK34Device* device) {
   device->SetProgramThemeName(value);
 }
 
-std::vector<std::string> PanelThemePaths() {
-  std::vector<std::string> out;
-  for (const std::string& dir : ThemeFolders("Themes/K34")) {
-    auto files = FilesIn(dir, ".rcc");
-    out.insert(out.end(), files.begin(), files.end());
-  }
-  return out;
-}
+std::vector<std::string> PanelThemePaths() { return ThemePacks("Themes/K34", ".rcc"); }
 
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CK34Device* device) {
   if (!device) return nullptr;
@@ -190,7 +145,7 @@ void RestorePanelTheme(CK34Device* device) {
   auto module = value == "invalid" ? SelectPanelTheme(0, device) : LoadPanelThemeByName(value, device);
   if (!module) module = SelectPanelTheme(0, device);
   // Without any pack the built-in default panel theme is used.
-  if (!module) module = Unowned(velmo::BuiltinModule("K34Panel"));
+  if (!module) module = UnownedModule(velmo::BuiltinModule("K34Panel"));
   device->InstallPanelTheme(module);
   device->SetThemeName(value);
 }

@@ -12,6 +12,7 @@
 #include "COSHost.h"
 #include "CUSBConnect.h"
 #include "CVelmoException.h"
+#include "CaughtException.h"
 #include "DebugLog.h"
 #include "Profile.h"
 #include "SimulatorLink.h"
@@ -47,7 +48,8 @@ void EmptyFile(CFile* file) {
     file->SetLength(0);
     file->SeekToBegin();
   } catch (...) {
-    DebugLog::Out("could not empty %s after a failed transfer\n", file->GetFilePath().c_str());
+    DebugLog::Out("could not empty %s after a failed transfer: %s\n", file->GetFilePath().c_str(),
+                  DescribeCaughtException().c_str());
   }
 }
 
@@ -317,11 +319,11 @@ uint8_t USBManager::DownloadRequestFor(const std::string& path, CNode* target) {
   return 0;
 }
 
-bool USBManager::UploadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, CFile* file, uint32_t kind,
-                            uint16_t itemNumber, uint32_t expectedSize) {
-  if (!file || !write || !read) return false;
+CTransferResult USBManager::UploadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, CFile* file, uint32_t kind,
+                                       uint16_t itemNumber, uint32_t expectedSize) {
+  if (!file || !write || !read) return CTransferResult::Failed();
   const uint8_t request = UploadRequestFor(kind);
-  if (!request) return false;
+  if (!request) return CTransferResult::Failed();
 
   ShowIndicator();
   struct Hide {
@@ -410,13 +412,17 @@ bool USBManager::UploadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, CFile* 
   const bool whole = total > 0 && !fileFailed && !cancelled;
   if (!whole) EmptyFile(file);
   if (fileFailed || cancelled) SetAbortFlag();
-  // The caller reports the failed file once, with this reason.
-  COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr;
-  if (fileFailed && os)
-    os->NoteTransferError(fileError);
-  else if (fileFailed)
-    MessageBox("velmo", fileError);
-  return whole;
+  if (fileFailed) return CTransferResult::Failed(fileError);
+  return CTransferResult::Done(whole);
+}
+
+void USBManager::TellTransferFailure(const CTransferResult& result) const {
+  if (result.ok || result.reason.empty()) return;
+  // The caller of the transfer reports the failed file once, with this reason.
+  if (COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr)
+    os->NoteTransferError(result.reason);
+  else
+    MessageBox(result.caption, result.reason);
 }
 
 bool USBManager::DownloadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, const std::string& path,

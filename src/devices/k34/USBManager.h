@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "UsbTransport.h"
+#include "devices/common/TransferResult.h"
 #include "devices/common/UsbBlockIO.h"
 
 class CNode;
@@ -99,8 +100,12 @@ class USBManager {
   // The item from the unit into the open file. True only when the whole item arrived. After a
   // failed file write or Esc the rest of the item is refused and read off the pipe; after any
   // failure the file is emptied. `expectedSize` (0 when unknown) drives the progress bar.
-  bool UploadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, CFile* file, uint32_t kind, uint16_t itemNumber,
-                  uint32_t expectedSize);
+  // The answer carries the reason of a failed file write, which TellTransferFailure passes on.
+  CTransferResult UploadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, CFile* file, uint32_t kind,
+                             uint16_t itemNumber, uint32_t expectedSize);
+  // Notes the reason of a failed transfer for the failure report (a message box when there is
+  // no application); nothing for a transfer that worked or failed without a known reason.
+  void TellTransferFailure(const CTransferResult& result) const;
   // The file to the unit. False when nothing could be sent (no pipes, the file cannot be
   // opened, is empty or too large, or of an unknown type); true when the unit took the file or
   // Esc was held before anything was sent. A transfer that fails on the way throws code 18,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "CBusyCursor.h"
 #include "CExtDrive.h"
 #include "CExtFolder.h"
 #include "CK34OSConnect.h"
@@ -146,21 +147,22 @@ uchar CExtFile::OnMenuCommand(unsigned short index) {
     case kMenuLoad:
     case kMenuLoadWithDependents: {
       if (!mpFirstSelected || !IsSelected()) BeginTempSelection();
-      Busy(true);
-      auto* parent = dynamic_cast<CExtFolder*>(mpParent);
-      if (parent && parent->OnFolderSelected()) {
-        for (CNode* node = parent->GetChild(); node && !EscapePressed(); node = node->GetSibling()) {
-          if (!node->IsSelected()) continue;
-          StatusText("Loading :" + node->GetName());
-          if (auto* file = dynamic_cast<CExtFile*>(node)) {
-            file->SendLoad(index == kMenuLoadWithDependents);
-          } else if (auto* folder = dynamic_cast<CExtFolder*>(node)) {
-            folder->LoadFolderToMemory();
-            parent->OnFolderSelected();
+      {
+        CBusyCursor busy;
+        auto* parent = dynamic_cast<CExtFolder*>(mpParent);
+        if (parent && parent->OnFolderSelected()) {
+          for (CNode* node = parent->GetChild(); node && !EscapePressed(); node = node->GetSibling()) {
+            if (!node->IsSelected()) continue;
+            StatusText("Loading :" + node->GetName());
+            if (auto* file = dynamic_cast<CExtFile*>(node)) {
+              file->SendLoad(index == kMenuLoadWithDependents);
+            } else if (auto* folder = dynamic_cast<CExtFolder*>(node)) {
+              folder->LoadFolderToMemory();
+              parent->OnFolderSelected();
+            }
           }
         }
       }
-      Busy(false);
       StatusText("Load Completed");
       EndTempSelection();
       return 1;
@@ -178,18 +180,17 @@ uchar CExtFile::OnMenuCommand(unsigned short index) {
 
 uchar CExtFile::DeleteDeviceItem() {
   if (!CNode::mpHub || !mpDrive || !mpDrive->IsWritable()) return 0;
-  Busy(true);
-  auto* parent = dynamic_cast<CExtFolder*>(mpParent);
-  if (parent && !parent->OnFolderSelected()) {
-    // Not knowing which folder the unit stands in, a delete could hit another folder's file.
-    Busy(false);
-    return 0;
-  }
-  StatusText("Deleting file : " + mName);
   CVelmoMsg msg(this, 64 + static_cast<uint32_t>(mName.size()), 0);
-  const int n = SysEx().MakeDeleteMsg(msg.GetData(), msg.GetBufferSize(), mName);
-  const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x29);
-  Busy(false);
+  uchar status = 0;
+  {
+    CBusyCursor busy;
+    auto* parent = dynamic_cast<CExtFolder*>(mpParent);
+    // Not knowing which folder the unit stands in, a delete could hit another folder's file.
+    if (parent && !parent->OnFolderSelected()) return 0;
+    StatusText("Deleting file : " + mName);
+    const int n = SysEx().MakeDeleteMsg(msg.GetData(), msg.GetBufferSize(), mName);
+    status = SendDiskRequest(msg, n, kSecDisks, 0x29);
+  }
   if (status == 'E') {
     TellDevice(msg);
     return 0;
@@ -302,9 +303,10 @@ uchar CExtFile::SaveToPC(SaveToData* destination) {
   std::string path;
   if (!MakeLocalPath(*destination->mpPath, mName, &path)) return 0;
   if (os && !os->DoOverwriteFile(path, destination->mWarnOverwrite)) return 1;
-  Busy(true);
-  const FetchResult result = FetchToPC(this, mName, mSize, path);
-  Busy(false);
+  const FetchResult result = [&] {
+    CBusyCursor busy;
+    return FetchToPC(this, mName, mSize, path);
+  }();
   RecordCopy(result == kFetched, mName);
   return result == kFetched ? 1 : 0;
 }

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <new>
 
+#include <QScopeGuard>
+
+#include "CBusyCursor.h"
 #include "CExtDrive.h"
 #include "CExtFile.h"
 #include "CW26Device.h"
@@ -35,7 +38,6 @@ constexpr uint32_t kReplyOverhead = 16;
 bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
 
 [[noreturn]] void CannotCreate(long line) {
-  CExtNode::Busy(false);
   throw CVelmoException(kSource, line, eNVErrCouldntCreateItem, eNVLevelError);
 }
 
@@ -204,21 +206,14 @@ uchar CExtFolder::ListFiles(unsigned short count) {
 
 uchar CExtFolder::Expand(uchar expand) {
   if (!CanBrowse()) return 0;
-  Busy(true);
+  CBusyCursor busy;
   if (!expand) {
     SetBit(mState, kStateExpanded, false);
-    Busy(false);
     return 0;
   }
-  if (!OnFolderSelected()) {
-    Busy(false);
-    return 0;
-  }
+  if (!OnFolderSelected()) return 0;
   SetBit(mState, kStateExpanded, true);
-  if (mpChild) {
-    Busy(false);
-    return 0;
-  }
+  if (mpChild) return 0;
   unsigned short count = 0;
   if (AskCount(0x10, &count) == 'R') {
     mFolderCount = count;
@@ -233,7 +228,6 @@ uchar CExtFolder::Expand(uchar expand) {
     SetBit(mState, kStateExpanded, true);
     TreeChanged();
   }
-  Busy(false);
   return 1;
 }
 
@@ -273,7 +267,7 @@ void CExtFolder::DropChildren() {
 void CExtFolder::Update(CNode* node, uchar) {
   auto* root = node ? dynamic_cast<CExtFolder*>(node) : this;
   if (!root) return;
-  Busy(true);
+  CBusyCursor busy;
   CNode* old = root->mpChild;
   root->mpChild = nullptr;
   if (RefreshFolder(root, old)) {
@@ -284,7 +278,6 @@ void CExtFolder::Update(CNode* node, uchar) {
     root->mpChild = old;
   }
   TreeChanged();
-  Busy(false);
 }
 
 void CExtFolder::UpdateChildren(uchar) { Update(this, 0); }
@@ -353,20 +346,15 @@ COSConnect* Services() { return CNode::mpHub ? CHub::mpOSConnect : nullptr; }
 
 uchar CExtFolder::CreateSubfolder() {
   if (!CNode::mpHub || !CanWrite() || !mpDevice) return 0;
-  Busy(true);
-  // Not knowing the unit's current folder, the new folder could land anywhere.
-  if (!OnFolderSelected()) {
-    Busy(false);
-    return 0;
-  }
   SNewFolderData data;
-  data.mName = MakeNewFolderName();
-  CK34OSConnect* services = mpDevice->GetK34OSConnect();
-  if (!services || !services->DoNewFolderDialog(&data)) {
-    Busy(false);
-    return 1;
+  {
+    CBusyCursor busy;
+    // Not knowing the unit's current folder, the new folder could land anywhere.
+    if (!OnFolderSelected()) return 0;
+    data.mName = MakeNewFolderName();
+    CK34OSConnect* services = mpDevice->GetK34OSConnect();
+    if (!services || !services->DoNewFolderDialog(&data)) return 1;
   }
-  Busy(false);
   return CreateNamedSubfolder(data.mName);
 }
 
@@ -377,15 +365,14 @@ uchar CExtFolder::CreateNamedSubfolder(std::string name) {
     StatusText("Invalid folder name : " + name);
     return 0;
   }
-  Busy(true);
-  if (!OnFolderSelected()) {
-    Busy(false);
-    return 0;
-  }
   CVelmoMsg msg(this, 64 + static_cast<uint32_t>(kOlderNameLimit), 0);
-  const int n = SysEx().MakeCreateFolderMsg(msg.GetData(), msg.GetBufferSize(), name);
-  const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x16);
-  Busy(false);
+  uchar status = 0;
+  {
+    CBusyCursor busy;
+    if (!OnFolderSelected()) return 0;
+    const int n = SysEx().MakeCreateFolderMsg(msg.GetData(), msg.GetBufferSize(), name);
+    status = SendDiskRequest(msg, n, kSecDisks, 0x16);
+  }
   if (status == 'E') TellDevice(msg);
   if (status != 'D') return 0;
   SetBit(mState, kStateExpanded, true);
@@ -435,16 +422,15 @@ void CExtFolder::Rename(std::string text) {
 uchar CExtFolder::DeleteDeviceItem() {
   if (!CNode::mpHub || !CanWrite()) return 0;
   auto* parent = dynamic_cast<CExtFolder*>(mpParent);
-  Busy(true);
-  if (!parent || !parent->OnFolderSelected()) {
-    Busy(false);
-    return 0;
-  }
-  StatusText("Deleting folder : " + mName);
   CVelmoMsg msg(this, 64 + static_cast<uint32_t>(mName.size()), 0);
-  const int n = SysEx().MakeDeleteMsg(msg.GetData(), msg.GetBufferSize(), mName);
-  const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x29);
-  Busy(false);
+  uchar status = 0;
+  {
+    CBusyCursor busy;
+    if (!parent || !parent->OnFolderSelected()) return 0;
+    StatusText("Deleting folder : " + mName);
+    const int n = SysEx().MakeDeleteMsg(msg.GetData(), msg.GetBufferSize(), mName);
+    status = SendDiskRequest(msg, n, kSecDisks, 0x29);
+  }
   if (status == 'E') TellDevice(msg);
   if (status != 'D') return 0;
   parent->SetActiveNode(1);
@@ -493,11 +479,8 @@ bool CExtFolder::SaveItemToDisk(unsigned char kind, unsigned long handle, std::s
                                 unsigned char move) {
   COSConnect* os = Services();
   if (!CanWrite() || (os && os->GetAbortOpFlag())) return false;
-  Busy(true);
-  if (!OnFolderSelected()) {
-    Busy(false);
-    return false;
-  }
+  CBusyCursor busy;
+  if (!OnFolderSelected()) return false;
   CVelmoMsg msg(this, 96, 0);
   auto send = [&](unsigned overwriteByte) {
     const int n = SysEx().MakeSaveItemMsg(msg.GetData(), msg.GetBufferSize(), static_cast<uint32_t>(handle), kind,
@@ -517,23 +500,21 @@ bool CExtFolder::SaveItemToDisk(unsigned char kind, unsigned long handle, std::s
       TellDevice(msg);
     }
   }
-  Busy(false);
   return status == 'D';
 }
 
 bool CExtFolder::SaveFolderToDisk(unsigned char kind, unsigned char, unsigned char move) {
   COSConnect* os = Services();
   if (!CanWrite() || (os && os->GetAbortOpFlag())) return false;
-  Busy(true);
-  if (!OnFolderSelected()) {
-    Busy(false);
-    return false;
+  uchar status = 0;
+  {
+    CBusyCursor busy;
+    if (!OnFolderSelected()) return false;
+    CVelmoMsg msg(this, 96, 0);
+    const int n = SysEx().MakeSaveItemsMsg(msg.GetData(), msg.GetBufferSize(), kind, 1, move);
+    status = SendDiskRequest(msg, n, kSecDisks, 0x2D);
+    if (status == 'E') TellDevice(msg);
   }
-  CVelmoMsg msg(this, 96, 0);
-  const int n = SysEx().MakeSaveItemsMsg(msg.GetData(), msg.GetBufferSize(), kind, 1, move);
-  const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x2D);
-  if (status == 'E') TellDevice(msg);
-  Busy(false);
   OnFolderSelected();
   return status == 'D';
 }
@@ -687,22 +668,21 @@ uchar CExtFolder::CopyFolderToPC(std::string name, SaveToData* destination, ucha
       if (status == 'E') TellDevice(msg);
       continue;
     }
-    const std::string saved = *destination->mpPath;
-    *destination->mpPath = path;
     bool leave = false;
-    if (!Callback(eCBEnsureFolder, destination->mpPath) || !IsPlainFolder(path)) {
-      if (mpDevice) mpDevice->WarnUser("Couldn't create folder on disk", 0);
-      if (os) os->SetAbortOpFlag(1);
-      leave = true;
-    } else {
-      try {
+    {
+      // The subfolder's copy writes below its own path; the caller's path comes back on
+      // every way out.
+      const std::string saved = *destination->mpPath;
+      const auto restore = qScopeGuard([&] { *destination->mpPath = saved; });
+      *destination->mpPath = path;
+      if (!Callback(eCBEnsureFolder, destination->mpPath) || !IsPlainFolder(path)) {
+        if (mpDevice) mpDevice->WarnUser("Couldn't create folder on disk", 0);
+        if (os) os->SetAbortOpFlag(1);
+        leave = true;
+      } else {
         CopyFolderToPC(sub, destination, flag, depth + 1);
-      } catch (...) {
-        *destination->mpPath = saved;
-        throw;
       }
     }
-    *destination->mpPath = saved;
     if (SendParentRaw() != 'D') {
       // Where the unit stands is not known any more: stop, and open the folder afresh later.
       if (mpDevice) mpDevice->SetCurrentDiskFolder(nullptr);

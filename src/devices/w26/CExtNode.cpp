@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "CBusyCursor.h"
 #include "CExtDrive.h"
 #include "CExtFile.h"
 #include "CExtFolder.h"
+#include "CSaveDestination.h"
 #include "CW26Device.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
@@ -36,9 +38,6 @@ void CExtNode::StatusText(const std::string& text) {
   if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText(text);
 }
 
-void CExtNode::Busy(bool on) {
-  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(on);
-}
 
 uchar CExtNode::SendDiskRequest(CVelmoMsg& msg, int length, unsigned section, unsigned op) {
   if (length <= 0 || !mpDevice) return 0;
@@ -257,10 +256,9 @@ uchar CExtNode::OnMenuCommand(unsigned short index) {
       return 1;
     }
     case 2: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      if (!data.mpPath) break;
+      CSaveDestination asked(this);
+      if (!asked) break;
+      SaveToData& data = asked.Data();
       const std::string destination = *data.mpPath;
       {
         CopyReport report;
@@ -274,28 +272,28 @@ uchar CExtNode::OnMenuCommand(unsigned short index) {
           *data.mpPath = destination;
         }
       }
-      delete data.mpPath;
       break;
     }
     case 3: {
-      Busy(true);
-      auto* folder = dynamic_cast<CExtFolder*>(parent);
-      if (folder && folder->OnFolderSelected()) {
-        for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling()) {
-          if (!node->IsSelected()) continue;
-          if (node->GetNodeType() == eNodeExtFile) {
-            const std::string name = node->GetName();
-            CVelmoMsg msg(node, 64 + name.size(), 0);
-            const int n = SysEx().MakeLoadFileMsg(msg.GetData(), msg.GetBufferSize(), name, 0);
-            if (SendDiskRequest(msg, n, kSecDisks, 0x2A) == 'E') TellDevice(msg);
-          } else if (auto* sub = dynamic_cast<CExtFolder*>(node)) {
-            sub->LoadFolderToMemory();
-            // The next file is loaded from the folder the menu was used in.
-            folder->OnFolderSelected();
+      {
+        CBusyCursor busy;
+        auto* folder = dynamic_cast<CExtFolder*>(parent);
+        if (folder && folder->OnFolderSelected()) {
+          for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling()) {
+            if (!node->IsSelected()) continue;
+            if (node->GetNodeType() == eNodeExtFile) {
+              const std::string name = node->GetName();
+              CVelmoMsg msg(node, 64 + name.size(), 0);
+              const int n = SysEx().MakeLoadFileMsg(msg.GetData(), msg.GetBufferSize(), name, 0);
+              if (SendDiskRequest(msg, n, kSecDisks, 0x2A) == 'E') TellDevice(msg);
+            } else if (auto* sub = dynamic_cast<CExtFolder*>(node)) {
+              sub->LoadFolderToMemory();
+              // The next file is loaded from the folder the menu was used in.
+              folder->OnFolderSelected();
+            }
           }
         }
       }
-      Busy(false);
       StatusText("Load Completed");
       break;
     }

@@ -58,7 +58,6 @@ class CExtNode : public CNode {
   void TellDevice(CVelmoMsg& msg);
   // Status text through the services object, when there is a hub.
   static void StatusText(const std::string& text);
-  static void Busy(bool on);
 
   // A name typed for the disk (rename, new folder) is usable when it is one plain name: not
   // empty, not "." or "..", no separator and no control character.

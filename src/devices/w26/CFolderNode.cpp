@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CBusyCursor.h"
 #include "CMemItem.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
@@ -17,19 +18,6 @@
 namespace VELMO_NS {
 
 namespace {
-
-// The busy cursor for the life of the object.
-class BusyCursor {
- public:
-  BusyCursor() {
-    if (CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(true);
-  }
-  ~BusyCursor() {
-    if (CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(false);
-  }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // Appends `node` after `*tail` (or as the first child) without walking the chain.
 void Append(CNode* folder, CNode** head, CNode** tail, CNode* node) {
@@ -143,8 +131,15 @@ bool CFolderNode::ParseItemList(CW26Msg& msg, std::vector<SListEntry>* entries) 
   return true;
 }
 
+uchar CFolderNode::ExpandList(uchar expand) {
+  CNode::Expand(expand);
+  if (mpChild || !expand) return 0;
+  BuildFolderList();
+  return 1;
+}
+
 void CFolderNode::BuildFolderList() {
-  BusyCursor busy;
+  CBusyCursor busy;
   uint32_t count = 0;
   if (!ReadItemCount(&count)) return;
   mItemCount = count;
@@ -188,7 +183,7 @@ CMemItem* CFolderNode::GetNodeAndDelink(CMemItem** list, unsigned long handle) {
 }
 
 void CFolderNode::UpdateFolder(uchar sync) {
-  BusyCursor busy;
+  CBusyCursor busy;
   // The old items wait in a list of their own; those the unit still lists come back.
   CNode* old = mpChild;
   mpChild = nullptr;

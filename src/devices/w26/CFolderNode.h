@@ -51,6 +51,9 @@ class CFolderNode : public CNode {
 
   // ---- Members ----
   void BuildFolderList();
+  // The memory folders' expand: the list is read from the unit on the first opening only;
+  // 1 when it was read.
+  uchar ExpandList(uchar expand);
   void SyncCurrentItemWithSampler();
   void SetItemCurrentOnSampler(CMemItem* item);
   void DeleteAllItems();

@@ -5,6 +5,7 @@
 #include "CExtFolder.h"
 #include "CK34Prefs.h"
 #include "CMidiFile.h"
+#include "CSaveDestination.h"
 #include "CW26Device.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
@@ -44,14 +45,7 @@ void CMemMidiFolder::OnDropped(DropData* data) {
   folder->SaveFolderToDisk(CExtFolder::kKindMidiFiles, data->mFlag, data->mMove);
 }
 
-uchar CMemMidiFolder::Expand(uchar expand) {
-  CNode::Expand(expand);
-  if (!mpChild && expand) {
-    BuildFolderList();
-    return 1;
-  }
-  return 0;
-}
+uchar CMemMidiFolder::Expand(uchar expand) { return ExpandList(expand); }
 
 std::string CMemMidiFolder::GetMenuItemText(unsigned short index) {
   switch (index) {
@@ -81,13 +75,8 @@ uchar CMemMidiFolder::OnMenuCommand(unsigned short index) {
         DeleteAllItems();
       break;
     case 2: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      if (data.mpPath) {
-        SaveNodeAndChildrenTo(&data, 0);
-        delete data.mpPath;
-      }
+      CSaveDestination asked(this);
+      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
       break;
     }
     default:

@@ -7,6 +7,7 @@
 #include "CExtFolder.h"
 #include "CK34OSConnect.h"
 #include "CMulti.h"
+#include "CSaveDestination.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
@@ -29,14 +30,7 @@ CMemMltFolder::~CMemMltFolder() {
   mpCurrentMulti = nullptr;
 }
 
-uchar CMemMltFolder::Expand(uchar expand) {
-  CNode::Expand(expand);
-  if (!mpChild && expand) {
-    BuildFolderList();
-    return 1;
-  }
-  return 0;
-}
+uchar CMemMltFolder::Expand(uchar expand) { return ExpandList(expand); }
 
 uchar CMemMltFolder::PostInit() {
   // The list is read once; the folder shows collapsed.
@@ -150,13 +144,8 @@ uchar CMemMltFolder::OnMenuCommand(unsigned short index) {
       if (os && os->GetConfirmation("Are you sure you want to do this ?")) DeleteAllItems();
       break;
     case 2: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      if (data.mpPath) {
-        SaveNodeAndChildrenTo(&data, 0);
-        delete data.mpPath;
-      }
+      CSaveDestination asked(this);
+      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
       break;
     }
     case 3: {

@@ -7,6 +7,7 @@
 
 #include "CExtFolder.h"
 #include "CProgram.h"
+#include "CSaveDestination.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
@@ -38,14 +39,7 @@ CMemPrgFolder::CMemPrgFolder(CW26Device* device) : CFolderNode(device) {
 
 CMemPrgFolder::~CMemPrgFolder() = default;
 
-uchar CMemPrgFolder::Expand(uchar expand) {
-  CNode::Expand(expand);
-  if (!mpChild && expand) {
-    BuildFolderList();
-    return 1;
-  }
-  return 0;
-}
+uchar CMemPrgFolder::Expand(uchar expand) { return ExpandList(expand); }
 
 uchar CMemPrgFolder::PostInit() {
   // The list is read once; the folder shows collapsed.
@@ -177,11 +171,8 @@ uchar CMemPrgFolder::OnMenuCommand(unsigned short index) {
       if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?")) DeleteAllItems();
       break;
     case 2: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      std::unique_ptr<std::string> destination(data.mpPath);
-      if (destination) SaveNodeAndChildrenTo(&data, 0);
+      CSaveDestination asked(this);
+      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
       break;
     }
     case 3: {

@@ -8,6 +8,7 @@
 #include "CMemMltFolder.h"
 #include "CMemPrgFolder.h"
 #include "CMemSmpFolder.h"
+#include "CSaveDestination.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
@@ -198,13 +199,8 @@ uchar CMemRootNode::OnMenuCommand(unsigned short index) {
       SystemQuery(24, false, 0);
       break;
     case 2: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      if (data.mpPath) {
-        SaveNodeAndChildrenTo(&data, 0);
-        delete data.mpPath;
-      }
+      CSaveDestination asked(this);
+      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
       break;
     }
     case 3:

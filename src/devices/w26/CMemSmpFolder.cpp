@@ -2,6 +2,7 @@
 
 #include "CExtFolder.h"
 #include "CSample.h"
+#include "CSaveDestination.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
@@ -43,14 +44,7 @@ CMemSmpFolder::CMemSmpFolder(CW26Device* device) : CFolderNode(device) {
 
 CMemSmpFolder::~CMemSmpFolder() = default;
 
-uchar CMemSmpFolder::Expand(uchar expand) {
-  CNode::Expand(expand);
-  if (!mpChild && expand) {
-    BuildFolderList();
-    return 1;
-  }
-  return 0;
-}
+uchar CMemSmpFolder::Expand(uchar expand) { return ExpandList(expand); }
 
 uchar CMemSmpFolder::PostInit() {
   // The list is read once; the folder shows collapsed.
@@ -138,13 +132,8 @@ uchar CMemSmpFolder::OnMenuCommand(unsigned short index) {
       if (Confirmed()) DeleteAllItems();
       break;
     case 2: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      if (data.mpPath) {
-        SaveNodeAndChildrenTo(&data, 0);
-        delete data.mpPath;
-      }
+      CSaveDestination asked(this);
+      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
       break;
     }
     case 3:

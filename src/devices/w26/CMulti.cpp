@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <new>
 
+#include "CBusyCursor.h"
 #include "CExtFile.h"
 #include "CExtFolder.h"
 #include "CFolderNode.h"
@@ -15,6 +16,7 @@
 #include "CMultiPart.h"
 #include "CMultiPartParamList.h"
 #include "CProgram.h"
+#include "CSaveDestination.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
@@ -32,18 +34,6 @@ namespace VELMO_NS {
 namespace {
 
 COSConnect* OS() { return CHub::mpOSConnect; }
-
-class BusyCursor {
- public:
-  BusyCursor() {
-    if (OS()) OS()->ShowBusy(true);
-  }
-  ~BusyCursor() {
-    if (OS()) OS()->ShowBusy(false);
-  }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 void StatusText(const std::string& text) {
   if (CNode::mpHub && OS()) OS()->OnStatusText(text);
@@ -100,7 +90,7 @@ void CMulti::DeleteParts() {
 }
 
 void CMulti::CreateParts(unsigned count) {
-  BusyCursor busy;
+  CBusyCursor busy;
   if (count > kMaxParts) {
     DebugLog::Out("multi %s: %u parts asked, %u built\n", mName.c_str(), count, kMaxParts);
     count = kMaxParts;
@@ -130,7 +120,7 @@ void CMulti::SetPartCount(unsigned count) {
     mPartCount = static_cast<unsigned short>(count);
     return;
   }
-  BusyCursor busy;
+  CBusyCursor busy;
   SyncNameWithSampler();
   if (count != mPartCount)
     CreateParts(count);
@@ -221,7 +211,7 @@ std::vector<uint8_t> CMulti::PartStatesOf(CW26Msg& msg) {
 
 void CMulti::ReadPartStates() {
   if (!mpDevice) return;
-  BusyCursor busy;
+  CBusyCursor busy;
   CW26Msg msg(mpDevice->GetMaster(), this, 256);
   msg.SetDataLen(CW26SysEx::MakeGetMultiValueMsg(msg.GetData(), kItemPartStates, mHandle));
   msg.Send();
@@ -349,10 +339,9 @@ uchar CMulti::OnMenuCommand(unsigned short index) {
         Callback(eCBEditLabel, this);
       break;
     case 3: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      if (!data.mpPath) break;
+      CSaveDestination asked(this);
+      if (!asked) break;
+      SaveToData& data = asked.Data();
       if (OS()) OS()->SetOverwriteFlag();
       velmo::SaveSession session;
       try {
@@ -363,7 +352,6 @@ uchar CMulti::OnMenuCommand(unsigned short index) {
       } catch (CVelmoException&) {
         // Cancelled, or a failure already reported where it happened.
       }
-      delete data.mpPath;
       break;
     }
     case 5:

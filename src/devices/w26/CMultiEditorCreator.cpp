@@ -5,7 +5,6 @@
 #include "CMulti.h"
 #include "CW26Device.h"
 #include "CW26MultiEditorFrame.h"
-#include "devices/common/EditorWindowFactory.h"
 #include "devices/common/EditorWindowMetrics.h"
 
 namespace VELMO_NS {
@@ -18,21 +17,8 @@ CMultiEditorCreator::Rects CMultiEditorCreator::WindowRects(unsigned short parts
   return r;
 }
 
-CMultiEditorCreator::~CMultiEditorCreator() {
-  delete mpFrame;
-  mpFrame = nullptr;
-}
-
 void CMultiEditorCreator::Show(CMulti* multi, bool show) {
-  if (!multi) return;
-  mpMulti = multi;
-  mShown = show;
-  if (mpFrame) {
-    mpFrame->Show(show, false);
-    return;
-  }
-  mpFrame = EditorWindowFactory<CW26MultiEditorFrame>::New(this);
-  if (!mpFrame) return;
+  if (!multi || !ShowOrMake(multi, show)) return;
   CNode* device = multi->GetDeviceNode();
   auto* w26 = dynamic_cast<CW26Device*>(device);
   if (w26) mTheme = w26->GetPanelThemeModule();
@@ -48,7 +34,7 @@ void CMultiEditorCreator::UpdateEditor() {
 }
 
 void CMultiEditorCreator::OnResourceHandleChange() {
-  auto* device = mpMulti ? dynamic_cast<CW26Device*>(mpMulti->GetDeviceNode()) : nullptr;
+  auto* device = mpOwner ? dynamic_cast<CW26Device*>(mpOwner->GetDeviceNode()) : nullptr;
   if (!mpFrame || !device) return;
   mTheme = device->GetPanelThemeModule();
   mpFrame->GetView()->SetResourceHandle(device->GetThemeResource());

@@ -4,20 +4,16 @@
 // lights), which the window takes over when it is made.
 #include <array>
 #include <cstdint>
-#include <memory>
 
 #include "ControlTypes.h"
-
-namespace velmo {
-class ResourceModule;
-}
+#include "devices/common/CEditorWindowCreator.h"
 
 namespace VELMO_NS {
 
 class CMulti;
 class CW26MultiEditorFrame;
 
-class CMultiEditorCreator {
+class CMultiEditorCreator : public CEditorWindowCreator<CMultiEditorCreator, CMulti, CW26MultiEditorFrame> {
  public:
   static constexpr int kMaxParts = 128;
   static constexpr int kStripWidth = 50;
@@ -30,11 +26,6 @@ class CMultiEditorCreator {
   // screen, and can be widened to all parts; `scrollBar` is the scroll bars' room.
   static Rects WindowRects(unsigned short parts, int scrollBar);
 
-  CMultiEditorCreator() = default;
-  virtual ~CMultiEditorCreator();
-  CMultiEditorCreator(const CMultiEditorCreator&) = delete;
-  CMultiEditorCreator& operator=(const CMultiEditorCreator&) = delete;
-
   // Shows or hides the editor of the multi (whose parts must be built); null does nothing.
   void Show(CMulti* multi, bool show);
   // The multi's part count or parts changed: every strip is rebuilt from the parts.
@@ -46,21 +37,15 @@ class CMultiEditorCreator {
   // Whether the multi is the unit's current multi.
   void SetActive(bool active);
 
-  CW26MultiEditorFrame* GetFrame() const { return mpFrame; }
-  CMulti* GetMulti() const { return mpMulti; }
-  bool IsShown() const { return mShown; }
+  CMulti* GetMulti() const { return mpOwner; }
   bool IsActive() const { return mActive; }
   unsigned GetRebuildCount() const { return mRebuilds; }
   const std::array<uint8_t, kMaxParts>& GetPartLEDs() const { return mLEDs; }
 
  private:
-  CW26MultiEditorFrame* mpFrame = nullptr;
-  CMulti* mpMulti = nullptr;
-  bool mShown = false;
   bool mActive = false;
   unsigned mRebuilds = 0;
   std::array<uint8_t, kMaxParts> mLEDs{};
-  std::shared_ptr<velmo::ResourceModule> mTheme;
 };
 
 }  // namespace VELMO_NS

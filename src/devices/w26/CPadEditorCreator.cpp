@@ -2,25 +2,11 @@
 
 #include "CW26Device.h"
 #include "CW26PadEditorFrame.h"
-#include "devices/common/EditorWindowFactory.h"
 
 namespace VELMO_NS {
 
-CPadEditorCreator::~CPadEditorCreator() {
-  delete mpFrame;
-  mpFrame = nullptr;
-}
-
 void CPadEditorCreator::Show(CW26Device* device, bool show) {
-  if (!device) return;
-  mpDevice = device;
-  mShown = show;
-  if (mpFrame) {
-    mpFrame->Show(show, false);
-    return;
-  }
-  mpFrame = EditorWindowFactory<CW26PadEditorFrame>::New(this);
-  if (!mpFrame) return;
+  if (!device || !ShowOrMake(device, show)) return;
   mTheme = device->GetProgramThemeModule();
   mpFrame->CreateWnd(kWindowRect, kWindowRect, "PE [" + device->GetName() + "]", mTheme.get(), device, 0, true, true);
 }

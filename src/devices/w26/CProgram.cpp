@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "CBusyCursor.h"
 #include "CExtFile.h"
 #include "CExtFolder.h"
 #include "CFolderNode.h"
@@ -14,6 +15,7 @@
 #include "CProgramData.h"
 #include "CProgramEditorCreator.h"
 #include "CSample.h"
+#include "CSaveDestination.h"
 #include "CStagingFolder.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
@@ -46,18 +48,6 @@ COSConnect* OS() { return CHub::mpOSConnect; }
 void Status(const std::string& text) {
   if (CNode::mpHub && OS()) OS()->OnStatusText(text);
 }
-
-class BusyCursor {
- public:
-  BusyCursor() {
-    if (OS()) OS()->ShowBusy(true);
-  }
-  ~BusyCursor() {
-    if (OS()) OS()->ShowBusy(false);
-  }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 }  // namespace
 
@@ -207,7 +197,7 @@ void CProgram::SetKeygroupEditMode(uchar mode) {
 // ---- Life cycle and synchronising ----
 
 uchar CProgram::PostInit() {
-  BusyCursor busy;
+  CBusyCursor busy;
   if (!mpModMatrix) mpModMatrix = new CModMatrixData(this);
   CreateParameters();
   SyncDataWithDevice();
@@ -221,7 +211,7 @@ uchar CProgram::UpdateDataDuringUpdate() {
 
 void CProgram::SyncDataWithDevice() {
   {
-    BusyCursor busy;
+    CBusyCursor busy;
     Status("Initialising program : " + mName);
     ReadKeygroupEditMode();
     ReadParameters();
@@ -457,11 +447,9 @@ uchar CProgram::OnMenuCommand(unsigned short index) {
         Callback(eCBEditLabel, this);
       break;
     case 3: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      std::unique_ptr<std::string> destination(data.mpPath);
-      if (!destination) break;
+      CSaveDestination asked(this);
+      if (!asked) break;
+      SaveToData& data = asked.Data();
       velmo::SaveSession session;
       try {
         ForSelectedSiblings([&data](CNode* n) {

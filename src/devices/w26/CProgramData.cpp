@@ -12,6 +12,7 @@
 #include "CProgramVoiceList.h"
 #include "CStagingFolder.h"
 #include "CW26Device.h"
+#include "CaughtException.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
 #include "framework/CIntParameter.h"
@@ -197,6 +198,7 @@ bool CProgramData::ReceiveKeygroupToFile(std::string path, unsigned short number
     try {
       file.Close();
     } catch (...) {
+      LogCaughtException("keygroup file not closed");
       ok = false;
     }
   }
@@ -247,6 +249,7 @@ unsigned short CProgramData::AddKeygroupsFromFile(CFile* file, unsigned char cop
   try {
     file->Close();
   } catch (...) {
+    LogCaughtException("keygroup file not closed");
   }
   const unsigned short start = mNumKeygroups;
   const unsigned short end = static_cast<unsigned short>(std::min<int>(start + copies, kMaxKeygroups));
@@ -268,6 +271,7 @@ bool CProgramData::LoadKeygroupFile(CFile* file, unsigned short number) {
   try {
     file->Close();
   } catch (...) {
+    LogCaughtException("keygroup file not closed");
   }
   return SendKeygroupFile(path, number);
 }

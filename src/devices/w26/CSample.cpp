@@ -1,5 +1,6 @@
 #include "CSample.h"
 
+#include "CSaveDestination.h"
 #include "CStagingFolder.h"
 
 #include <cstdio>
@@ -271,17 +272,15 @@ uchar CSample::OnMenuCommand(unsigned short index) {
         Callback(eCBEditLabel, this);
       break;
     case 3: {
-      SaveToData data;
-      data.mpNode = this;
-      Callback(eCBGetSaveDestination, &data);
-      if (!data.mpPath) break;
+      CSaveDestination asked(this);
+      if (!asked) break;
+      SaveToData& data = asked.Data();
       velmo::SaveSession session;
       try {
         for (CSample* s : SelectedSamples(this)) s->SaveToFolder(&data);
       } catch (CVelmoException& e) {
         if (OS()) OS()->OnException(&e);
       }
-      delete data.mpPath;
       break;
     }
     case 5:

@@ -254,7 +254,9 @@ bool CUSBConnect::ReceiveItem(CVelmoMsg* msg) {
   Exchange exchange(*this);
   if (!mOpen || !msg || !mReadPipe) return false;
   try {
-    const bool ok = USBManager::Instance().UploadItem(this, msg);
+    const CTransferResult result = USBManager::Instance().UploadItem(this, msg);
+    USBManager::Instance().TellTransferFailure(result);
+    const bool ok = result.ok;
     msg->SetStatus(ok ? 'D' : 'E');
     if (!ok && mpDevice && CNode::mpHub) USBManager::Instance().StatusText(" **** A zero length file has been created ");
     return ok;

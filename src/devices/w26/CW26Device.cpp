@@ -1,5 +1,6 @@
 #include "CW26Device.h"
 
+#include "CBusyCursor.h"
 #include "CModMatrixData.h"
 
 #include <algorithm>
@@ -44,10 +45,6 @@ CW26SysEx CW26Device::mW26SysExBuilder;
 namespace {
 
 constexpr const char* kSource = "CW26Device";
-
-void ShowBusy(bool busy) {
-  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(busy);
-}
 
 }  // namespace
 
@@ -314,20 +311,18 @@ uchar CW26Device::PostInit() {
 // Tree
 
 uchar CW26Device::Expand(uchar expand) {
-  ShowBusy(true);
-  SetBit(mState, kStateExpanded, expand != 0);
-  if (mpChild || !expand) {
-    ShowBusy(false);
-    return 0;
+  {
+    CBusyCursor busy;
+    SetBit(mState, kStateExpanded, expand != 0);
+    if (mpChild || !expand) return 0;
+    auto* memory = new CMemRootNode(this);
+    AddChild(memory);
+    memory->Expand(1);
+    memory->PostInit();
+    memory->SetIntialised(1);
+    DoScanDisks();
+    TreeChanged();
   }
-  auto* memory = new CMemRootNode(this);
-  AddChild(memory);
-  memory->Expand(1);
-  memory->PostInit();
-  memory->SetIntialised(1);
-  DoScanDisks();
-  TreeChanged();
-  ShowBusy(false);
   CW26Device* master = mpMaster ? mpMaster : this;
   mpMultisFolder = dynamic_cast<CFolderNode*>(CNode::FindFirstNode(eNodeMultisFolder, master->GetChild()));
   return 1;

@@ -15,6 +15,7 @@
 #include "W26Themes.h"
 #include "devices/common/EditorWindowFactory.h"
 #include "devices/common/PanelKeys.h"
+#include "devices/common/PanelThemeMenu.h"
 #include "platform/ResourceModule.h"
 
 namespace VELMO_NS {
@@ -151,25 +152,15 @@ void CW26FrontPanelFrame::keyReleaseEvent(QKeyEvent* e) {
 }
 
 std::vector<CW26FrontPanelFrame::ThemeItem> CW26FrontPanelFrame::ThemeMenu(const std::vector<std::string>& paths) {
-  std::vector<ThemeItem> items;
-  for (size_t i = 0; i < paths.size(); ++i)
-    items.insert(items.begin(), {kThemeCommandBase + static_cast<UINT>(i), std::filesystem::path(paths[i]).stem().string()});
-  return items;
+  return PanelThemeMenu(paths, kThemeCommandBase);
 }
 
 void CW26FrontPanelFrame::OnRightClick(UINT, CPoint point) {
   const std::vector<ThemeItem> items = ThemeMenu(PanelThemePaths());
   const CPoint client = point - mView.GetDeviceScrollPosition();
   const QPoint global = mView.viewport()->mapToGlobal(QPoint(client.x, client.y));
-  QMenu menu(this);
   mThemeCount = static_cast<unsigned>(items.size());
-  if (items.empty()) {
-    // Nothing to choose: say so instead of failing.
-    menu.addAction("No panel themes installed")->setEnabled(false);
-  }
-  for (const ThemeItem& item : items) menu.addAction(QString::fromStdString(item.title))->setData(item.id);
-  QAction* chosen = Runner() ? Runner()(menu, global) : menu.exec(global);
-  if (chosen && chosen->isEnabled() && chosen->data().isValid()) OnCommand(chosen->data().toUInt(), 0);
+  if (const UINT chosen = RunPanelThemeMenu(this, items, global, Runner())) OnCommand(chosen, 0);
   mThemeCount = 0;
 }
 
@@ -184,15 +175,7 @@ bool CW26FrontPanelFrame::OnCommand(UINT id, int code) {
 }
 
 uint32_t CW26FrontPanelFrame::UICallback(CVelmoMsg* msg, void* context) {
-  if (!msg || !context) return 0;
-  auto* self = static_cast<CW26FrontPanelFrame*>(context);
-  const unsigned char* data = msg->GetData();
-  // The name-change notification; bytes past the reply's end are never read.
-  if (data && msg->GetDataLen() > 8 && data[7] == 2 && data[8] == 2) {
-    if (CNode* node = self->GetNode()) self->ReTitle(node->GetName());
-    self->update();
-  }
-  return 1;
+  return RetitleOnNameChange(msg, static_cast<CW26FrontPanelFrame*>(context));
 }
 
 }  // namespace VELMO_NS

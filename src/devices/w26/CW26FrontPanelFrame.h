@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CContainerFrame.h"
+#include "devices/common/PanelThemeMenu.h"
 
 class CVelmoMsg;
 class QMenu;
@@ -41,17 +42,14 @@ class CW26FrontPanelFrame : public CContainerFrame {
   static uint32_t ModifierWord(bool shift, bool ctrl, bool alt);
   // The theme menu of these packs (in search order): the last found first, each id naming
   // the pack's place in the search order.
-  struct ThemeItem {
-    UINT id;
-    std::string title;
-  };
+  using ThemeItem = PanelThemeItem;
   static std::vector<ThemeItem> ThemeMenu(const std::vector<std::string>& paths);
   // The device's UI callback: re-titles the window when the unit reports a new name.
   static uint32_t UICallback(CVelmoMsg* msg, void* context);
 
   // Shows a popup menu at a global point and answers the chosen action (null: none); tests
   // and headless runs install their own.
-  using MenuRunner = std::function<QAction*(QMenu& menu, QPoint global)>;
+  using MenuRunner = PanelMenuRunner;
   static void SetMenuRunner(MenuRunner runner);
 
   CW26FrontPanelSurface* GetSurface() const { return mpSurface; }

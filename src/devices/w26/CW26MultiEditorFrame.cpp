@@ -224,18 +224,6 @@ CW26MultiEditorFrame::~CW26MultiEditorFrame() {
   DeleteStrips();
 }
 
-CMulti* CW26MultiEditorFrame::GetMulti() const { return dynamic_cast<CMulti*>(mpMulti); }
-
-unsigned short CW26MultiEditorFrame::MultiPartCount() const {
-  CMulti* multi = GetMulti();
-  return multi ? multi->GetPartCount() : 0;
-}
-
-bool CW26MultiEditorFrame::StripHasPart(size_t strip) {
-  auto* s = dynamic_cast<CW26MultiEditorSurface*>(GetStrip(strip));
-  return s && s->GetPart();
-}
-
 void CW26MultiEditorFrame::AssignProgram(size_t strip, const std::string& name) {
   auto* s = dynamic_cast<CW26MultiEditorSurface*>(GetStrip(strip));
   if (CMultiPart* part = s ? s->GetPart() : nullptr) part->SetProgramName(name);

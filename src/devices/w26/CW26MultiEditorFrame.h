@@ -63,7 +63,6 @@ class CW26MultiEditorFrame : public CMultiEditorFrameBase {
   using CMultiEditorFrameBase::SetPartLEDs;
   void SetPartLEDs(const unsigned char* activity) { SetPartLEDs(activity, kMaxActivity); }
   static constexpr size_t kMaxActivity = 128;
-  CMulti* GetMulti() const;
   // The multi's UI callback: re-titles on a rename, rebuilds after the part count was read.
   static uint32_t OnMultiMessage(CVelmoMsg* msg, void* frame);
 
@@ -71,9 +70,7 @@ class CW26MultiEditorFrame : public CMultiEditorFrameBase {
   static CSize MaxClientSize(unsigned parts);
 
  protected:
-  unsigned short MultiPartCount() const override;
   void NoteContextPart(unsigned short strip) override;
-  bool StripHasPart(size_t strip) override;
   void AssignProgram(size_t strip, const std::string& name) override;
   void AfterDrop() override { Rebuild(); }
 };

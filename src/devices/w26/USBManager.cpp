@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "CUSBConnect.h"
+#include "CaughtException.h"
 #include "devices/common/CBusyIndicator.h"
 #include "devices/common/CStopwatch.h"
 #include "framework/CBaseDevice.h"
@@ -60,7 +61,8 @@ void EmptyFile(CFile* file) {
     file->SetLength(0);
     file->SeekToBegin();
   } catch (...) {
-    DebugLog::Out("could not empty %s after a failed transfer\n", file->GetFilePath().c_str());
+    DebugLog::Out("could not empty %s after a failed transfer: %s\n", file->GetFilePath().c_str(),
+                  DescribeCaughtException().c_str());
   }
 }
 
@@ -352,10 +354,10 @@ void USBManager::ShowIndicator() {
   mpBusy->Show();
 }
 
-bool USBManager::UploadItem(CUSBConnect* link, CVelmoMsg* msg) {
+CTransferResult USBManager::UploadItem(CUSBConnect* link, CVelmoMsg* msg) {
   const uint32_t kind = msg->GetKind();
   CFile* file = reinterpret_cast<CFile*>(msg->GetReply());
-  if (!file || !link->WritePipe() || !link->ReadPipe()) return false;
+  if (!file || !link->WritePipe() || !link->ReadPipe()) return CTransferResult::Failed();
 
   // The request of the kind.
   std::vector<uint8_t> request;
@@ -377,7 +379,7 @@ bool USBManager::UploadItem(CUSBConnect* link, CVelmoMsg* msg) {
       break;
     case 15: {
       const char* name = static_cast<const char*>(msg->GetData2());
-      if (!name) return false;
+      if (!name) return CTransferResult::Failed();
       const size_t len = std::strlen(name);
       request.assign(len + 2, 0);
       request[0] = 0x41;
@@ -385,7 +387,7 @@ bool USBManager::UploadItem(CUSBConnect* link, CVelmoMsg* msg) {
       break;
     }
     default:
-      return false;
+      return CTransferResult::Failed();
   }
 
   const uint32_t expected = msg->GetDataLen();
@@ -476,21 +478,25 @@ bool USBManager::UploadItem(CUSBConnect* link, CVelmoMsg* msg) {
     if (fileFailed || cancelled) SetAbortFlag();
   }
   if (kind != 11) mpBusy->Hide();
-  // The caller reports the failed file once, with the reason noted here; a transfer the user
-  // stopped is no error at all.
-  COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr;
+  // A transfer the user stopped is no error at all; a failure answers its reason.
   if (cancelled) {
-    if (os) os->NoteUserCancel();
+    if (COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr) os->NoteUserCancel();
     StatusText("Transfer cancelled");
   } else if (fileFailed) {
-    if (os) os->NoteTransferError(fileError);
-    else MessageBox("velmo", fileError);
+    return CTransferResult::Failed(fileError);
   } else if (!success) {
-    const std::string reason = Format("There was a problem transferring the file %s", fileName);
-    if (os) os->NoteTransferError(reason);
-    else MessageBox("velmo error", reason);
+    return CTransferResult::Failed(Format("There was a problem transferring the file %s", fileName), "velmo error");
   }
-  return success;
+  return CTransferResult::Done(success);
+}
+
+void USBManager::TellTransferFailure(const CTransferResult& result) const {
+  if (result.ok || result.reason.empty()) return;
+  // The caller of the transfer reports the failed file once, with this reason.
+  if (COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr)
+    os->NoteTransferError(result.reason);
+  else
+    MessageBox(result.caption, result.reason);
 }
 
 bool USBManager::DownloadItem(CUSBConnect* link, CVelmoMsg* msg) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/common/TransferResult.h"
 #include "framework/VelmoTypes.h"
 #include "platform/UsbTransport.h"
 
@@ -90,8 +91,12 @@ class USBManager {
   bool ReadScreen(CUSBConnect* link, uint8_t* pictureBlock);
   // Transfer of an item from the unit into the CFile the message's reply pointer names
   // (kinds 4, 5, 6, 7, 9, 10, 11, 15). True only when the whole item arrived; after a failure
-  // or a cancel the destination file is emptied.
-  bool UploadItem(CUSBConnect* link, CVelmoMsg* msg);
+  // or a cancel the destination file is emptied. A failure answers its reason, which
+  // TellTransferFailure passes on.
+  CTransferResult UploadItem(CUSBConnect* link, CVelmoMsg* msg);
+  // Notes the reason of a failed transfer for the failure report (a message box when there is
+  // no application); nothing for a transfer that worked or failed without a known reason.
+  void TellTransferFailure(const CTransferResult& result) const;
   // Transfer of the file of the VelmoDownloadData the reply pointer names to the unit
   // (kinds 13, 14). True when done, false without pipes; failures are exceptions.
   bool DownloadItem(CUSBConnect* link, CVelmoMsg* msg);

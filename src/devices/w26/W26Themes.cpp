@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "CW26Device.h"
+#include "devices/common/ThemeFolders.h"
 #include "framework/COSConnect.h"
 #include "framework/COSHost.h"
 #include "platform/Paths.h"
@@ -36,60 +37,6 @@ MenuState& Menu() {
   return state;
 }
 
-// Packs with that extension in `folder` (files or folders), sorted by name: the order a
-// search returns them, the same for every caller.
-std::vector<std::string> PacksIn(const std::string& folder, const std::string& extension) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code kind;
-    if (!it->is_regular_file(kind) && !it->is_directory(kind)) continue;
-    if (it->path().extension() == extension) out.push_back(it->path().string());
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-// Beside the program first, then the user's own folder.
-std::vector<std::string> ThemeFolders(const std::string& sub) {
-  std::vector<std::string> dirs = {velmo::Paths::ProgramDir() + "/" + sub};
-  const std::string user = velmo::Paths::DataDir() + "/" + sub;
-  if (user != dirs[0]) dirs.push_back(user);
-  return dirs;
-}
-
-std::vector<std::string> PacksOf(const std::string& sub, const std::string& extension) {
-  std::vector<std::string> out;
-  for (const std::string& dir : ThemeFolders(sub)) {
-    auto packs = PacksIn(dir, extension);
-    out.insert(out.end(), packs.begin(), packs.end());
-  }
-  return out;
-}
-
-// A path stored in the profile is opened only when it names an entry directly inside one of
-// the theme folders: the profile is a text file anyone may edit, and a theme pack is parsed.
-bool IsInThemeFolder(const std::string& path, const std::string& sub) {
-  if (path.empty()) return false;
-  const fs::path p(path);
-  const std::string name = p.filename().string();
-  if (name.empty() || name != velmo::SafePathComponent(name)) return false;
-  std::error_code ec;
-  const fs::path parent = fs::weakly_canonical(p.parent_path(), ec);
-  if (ec) return false;
-  for (const std::string& dir : ThemeFolders(sub)) {
-    std::error_code dec;
-    const fs::path folder = fs::weakly_canonical(dir, dec);
-    if (!dec && folder == parent) return true;
-  }
-  return false;
-}
-
-// A module that lives as long as the process (the built-in default themes).
-std::shared_ptr<velmo::ResourceModule> Unowned(velmo::ResourceModule* module) {
-  return std::shared_ptr<velmo::ResourceModule>(module, [](velmo::ResourceModule*) {});
-}
-
 std::string DeviceSection(CW26Device* device) { return device ? device->GetName() : std::string(); }
 
 }  // namespace
@@ -98,7 +45,7 @@ void BuildProgramThemeMenu() {
   MenuState& s = Menu();
   s.items.clear();
   s.titles.clear();
-  for (const std::string& file : PacksOf(kProgramFolder, kProgramExtension)) {
+  for (const std::string& file : ThemePacks(kProgramFolder, kProgramExtension)) {
     const std::string title = fs::path(file).stem().string();
     const unsigned id = kFirstMenuId + static_cast<unsigned>(s.titles.size());
     s.items.insert(s.items.begin(), ProgramThemeItem{id, title});
@@ -117,14 +64,9 @@ std::shared_ptr<velmo::ResourceModule> LoadProgramTheme(const std::string& title
   // The title comes from the profile or a file name: it may only name a pack in a theme folder.
   const std::string file = velmo::SafePathComponent(title) + kProgramExtension;
   velmo::ResourceModule* fallback = velmo::BuiltinModule("W26Program");
-  for (const std::string& dir : ThemeFolders(kProgramFolder)) {
-    const std::string path = dir + "/" + file;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) continue;
-    if (auto module = velmo::OpenThemeModule(path, fallback)) return module;
-  }
+  if (auto module = OpenThemePack(kProgramFolder, file, fallback)) return module;
   // The default program theme is built in when no pack of its name is installed.
-  if (title == kDefaultProgramTheme) return Unowned(fallback);
+  if (title == kDefaultProgramTheme) return UnownedModule(fallback);
   return nullptr;
 }
 
@@ -155,7 +97,7 @@ void RestoreProgramTheme(CW26Device* device) {
   device->SetProgramThemeName(value);
 }
 
-std::vector<std::string> PanelThemePaths() { return PacksOf(kPanelFolder, kPanelExtension); }
+std::vector<std::string> PanelThemePaths() { return ThemePacks(kPanelFolder, kPanelExtension); }
 
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CW26Device* device) {
   if (!device || !IsInThemeFolder(path, kPanelFolder)) return nullptr;
@@ -182,7 +124,7 @@ void RestorePanelTheme(CW26Device* device) {
   auto module = value == "invalid" ? SelectPanelTheme(0, device) : LoadPanelThemeByName(value, device);
   if (!module) module = SelectPanelTheme(0, device);
   // Without any pack the built-in default panel theme is used.
-  if (!module) module = Unowned(velmo::BuiltinModule("W26Panel"));
+  if (!module) module = UnownedModule(velmo::BuiltinModule("W26Panel"));
   device->InstallPanelTheme(module);
   device->SetThemeName(value);
 }

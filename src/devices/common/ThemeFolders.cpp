@@ -1,0 +1,77 @@
+#include "ThemeFolders.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Paths.h"
+#include "platform/ResourceModule.h"
+
+namespace fs = std::filesystem;
+
+namespace VELMO_NS {
+
+namespace {
+
+std::vector<std::string> PacksIn(const std::string& folder, const std::string& extension) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (!it->is_regular_file(kind) && !it->is_directory(kind)) continue;
+    if (it->path().extension() == extension) out.push_back(it->path().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> ThemeFolders(const std::string& sub) {
+  std::vector<std::string> dirs = {velmo::Paths::ProgramDir() + "/" + sub};
+  const std::string user = velmo::Paths::DataDir() + "/" + sub;
+  if (user != dirs[0]) dirs.push_back(user);
+  return dirs;
+}
+
+std::vector<std::string> ThemePacks(const std::string& sub, const std::string& extension) {
+  std::vector<std::string> out;
+  for (const std::string& dir : ThemeFolders(sub)) {
+    auto packs = PacksIn(dir, extension);
+    out.insert(out.end(), packs.begin(), packs.end());
+  }
+  return out;
+}
+
+bool IsInThemeFolder(const std::string& path, const std::string& sub) {
+  if (path.empty()) return false;
+  const fs::path p(path);
+  const std::string name = p.filename().string();
+  if (name.empty() || name != velmo::SafePathComponent(name)) return false;
+  std::error_code ec;
+  const fs::path parent = fs::weakly_canonical(p.parent_path(), ec);
+  if (ec) return false;
+  for (const std::string& dir : ThemeFolders(sub)) {
+    std::error_code dec;
+    const fs::path folder = fs::weakly_canonical(dir, dec);
+    if (!dec && folder == parent) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<velmo::ResourceModule> OpenThemePack(const std::string& sub, const std::string& file,
+                                                     velmo::ResourceModule* fallback) {
+  for (const std::string& dir : ThemeFolders(sub)) {
+    const std::string path = dir + "/" + file;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) continue;
+    if (auto module = velmo::OpenThemeModule(path, fallback)) return module;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* module) {
+  return std::shared_ptr<velmo::ResourceModule>(module, [](velmo::ResourceModule*) {});
+}
+
+}  // namespace VELMO_NS

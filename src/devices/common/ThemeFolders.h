@@ -1,0 +1,30 @@
+#pragma once
+// Where both plug-ins find their theme packs: a folder of the kind beside the program first,
+// then the user's own; each folder's packs sorted by name (the order a search returns them,
+// the same for every caller).
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmo {
+class ResourceModule;
+}
+
+namespace VELMO_NS {
+
+// The folders of theme kind `sub` ("Themes/W26", "ProgramThemes", ...), in search order.
+std::vector<std::string> ThemeFolders(const std::string& sub);
+// The packs (files or folders) with that extension in the theme folders of `sub`.
+std::vector<std::string> ThemePacks(const std::string& sub, const std::string& extension);
+// Whether `path` names an entry directly inside one of the theme folders of `sub`: a path
+// stored in the profile is opened only then (the profile is a text file anyone may edit, and
+// a theme pack is parsed).
+bool IsInThemeFolder(const std::string& path, const std::string& sub);
+// The first pack of that file name in the theme folders of `sub` that opens (over `fallback`
+// for what it lacks); null when none does.
+std::shared_ptr<velmo::ResourceModule> OpenThemePack(const std::string& sub, const std::string& file,
+                                                     velmo::ResourceModule* fallback);
+// A module that lives as long as the process (the built-in default themes).
+std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* module);
+
+}  // namespace VELMO_NS

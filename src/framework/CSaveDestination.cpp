@@ -1,0 +1,13 @@
+#include "CSaveDestination.h"
+
+#include "CHub.h"
+#include "CNode.h"
+
+CSaveDestination::CSaveDestination(CNode* from, uchar savePrograms, uchar saveSamples) {
+  mData.mpNode = from;
+  mData.mSavePrograms = savePrograms;
+  mData.mSaveSamples = saveSamples;
+  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBGetSaveDestination, &mData);
+}
+
+CSaveDestination::~CSaveDestination() { delete mData.mpPath; }
