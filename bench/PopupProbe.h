@@ -70,7 +70,9 @@ class TransferRuns {
     mSeconds[name].push_back(seconds);
     if (paints >= 0) mPaints[name].push_back(paints);
   }
-  void AddShown(const std::string& name, bool shown) { mShown[name] = mShown.count(name) ? mShown[name] && shown : shown; }
+  void AddShown(const std::string& name, bool shown) {
+    mShown[name] = mShown.count(name) ? mShown[name] && shown : shown;
+  }
 
   // Median MB/s of each way with the popup shown and of the plain copy, and their ratio.
   void Print(double totalBytes) const {

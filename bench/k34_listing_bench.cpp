@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr long kDiskCap = 16383;  // the disk protocol counts in 14 bits
+constexpr long kDiskCap = 16383;                       // the disk protocol counts in 14 bits
 constexpr long kMemoryCap = k34::kMaxFolderItems - 1;  // the largest count a reply can carry
 
 uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }

@@ -118,7 +118,9 @@ struct Env {
     for (uint32_t i = 0; i < kTotal; ++i) item[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
     w26::USBServices s;
     s.escapePressed = [] { return false; };
-    s.messageBox = [](const std::string& c, const std::string& t) { std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str()); };
+    s.messageBox = [](const std::string& c, const std::string& t) {
+      std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+    };
     s.statusText = [](const std::string&) {};
     s.busyCursor = [](bool) {};
     s.setAbortFlag = [] {};

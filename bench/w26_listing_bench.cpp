@@ -32,7 +32,7 @@ extern "C" void EnumerateDevices(CNode* parent);
 
 namespace {
 
-constexpr long kDiskCap = 16383;    // the disk protocol counts in 14 bits
+constexpr long kDiskCap = 16383;     // the disk protocol counts in 14 bits
 constexpr long kMemoryCap = 0xFFFF;  // item lists are capped here
 
 // One fake unit attached to a hub, as the program starts it.
@@ -45,7 +45,8 @@ struct Rig {
   w26::CW26Device* device = nullptr;
 
   static uint32_t Callback(e_VelmoAppCallBackMsg code, void* arg, void*) {
-    if (code == eCBLoadPlugins) static_cast<SPluginEntry*>(arg)[eDevW26] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
+    if (code == eCBLoadPlugins)
+      static_cast<SPluginEntry*>(arg)[eDevW26] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
     return 0;
   }
   Rig() {
@@ -161,7 +162,12 @@ void BM_W26MemoryReReadReversed(benchmark::State& state) { ReRead(state, true); 
 BENCHMARK(BM_W26DiskListing)->Arg(1000)->Arg(10000)->Arg(kDiskCap)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_W26MemoryListing)->Arg(1000)->Arg(10000)->Arg(kMemoryCap)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_W26MemoryReRead)->Arg(1000)->Arg(10000)->Arg(kMemoryCap)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_W26MemoryReReadReversed)->Arg(1000)->Arg(10000)->Arg(kMemoryCap)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_W26MemoryReReadReversed)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(kMemoryCap)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -16,8 +16,7 @@ QString CAboutDlg::VersionText() { return "Velmo : v2.53"; }
 QString CAboutDlg::DateText() { return "22-Aug-2002"; }
 QString CAboutDlg::ExtraText() { return "for Linux"; }
 
-CAboutDlg::CAboutDlg(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+CAboutDlg::CAboutDlg(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName("AboutDlg");
   setAttribute(Qt::WA_OpaquePaintEvent);  // the fade draws over what was there
   setAttribute(Qt::WA_NoSystemBackground);
@@ -26,8 +25,9 @@ CAboutDlg::CAboutDlg(QWidget* owner)
   mShown = QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   mShown.fill(Qt::black);
   // Centred over the owner, or on the screen without one.
-  const QRect area = owner && owner->isVisible() ? owner->frameGeometry()
-                     : (screen() ? screen()->availableGeometry() : QRect(0, 0, kWidth, kHeight));
+  const QRect area = owner && owner->isVisible()
+                         ? owner->frameGeometry()
+                         : (screen() ? screen()->availableGeometry() : QRect(0, 0, kWidth, kHeight));
   move(area.center() - QPoint(kWidth / 2, kHeight / 2));
   mTimer.setInterval(kTickMs);
   connect(&mTimer, &QTimer::timeout, this, &CAboutDlg::Tick);
@@ -49,10 +49,8 @@ void CAboutDlg::DrawPicture() {
   for (int x = 0; x <= kWidth; ++x) {
     const double t = x / double(kWidth);
     const double y = 78 + 30 * std::sin(t * 18.0) * std::exp(-2.2 * t) * std::cos(t * 3.0);
-    if (x == 0)
-      wave.moveTo(x, y);
-    else
-      wave.lineTo(x, y);
+    if (x == 0) wave.moveTo(x, y);
+    else wave.lineTo(x, y);
   }
   p.setPen(QPen(QColor(150, 220, 255), 2));
   p.drawPath(wave);

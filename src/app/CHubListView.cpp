@@ -80,7 +80,8 @@ QPixmap DrawStatePicture(int state) {
 // Paints the state picture left of a row's icon and the grid lines of the details style.
 class CHubListViewDelegate : public QStyledItemDelegate {
  public:
-  CHubListViewDelegate(CHubListView* view, CHubListViewModel* model) : QStyledItemDelegate(view), mView(view), mModel(model) {}
+  CHubListViewDelegate(CHubListView* view, CHubListViewModel* model)
+      : QStyledItemDelegate(view), mView(view), mModel(model) {}
 
   static QRect StateRect(const QRect& item, bool large) {
     if (large) return QRect(item.left(), item.top() + 18, 16, 16);
@@ -183,10 +184,8 @@ class CHubListViewPane : public Base {
     Base::focusOutEvent(e);
   }
   void contextMenuEvent(QContextMenuEvent* e) override {
-    if (e->reason() == QContextMenuEvent::Keyboard)
-      mOwner->ShowSelectionMenu();
-    else
-      mOwner->PaneContextMenu(this, e->pos(), e->globalPos());
+    if (e->reason() == QContextMenuEvent::Keyboard) mOwner->ShowSelectionMenu();
+    else mOwner->PaneContextMenu(this, e->pos(), e->globalPos());
   }
   void startDrag(Qt::DropActions) override { mOwner->PaneStartDrag(this); }
   void dragEnterEvent(QDragEnterEvent* e) override {
@@ -397,7 +396,8 @@ void CHubListView::SetViewStyle(int style) {
 }
 
 QAbstractItemView* CHubListView::CurrentPane() const {
-  return mViewStyle == eStyleDetails ? static_cast<QAbstractItemView*>(mDetails) : static_cast<QAbstractItemView*>(mIcons);
+  return mViewStyle == eStyleDetails ? static_cast<QAbstractItemView*>(mDetails)
+                                     : static_cast<QAbstractItemView*>(mIcons);
 }
 
 bool CHubListView::HasKeyboardFocus() const {
@@ -506,7 +506,8 @@ int CHubListView::RowImageFor(CNode* node) {
     const int index = cache.IndexForFileType(code);
     if (index >= 0) {
       if (!known)
-        CVelmoTreeView::Log("Added sytem icon %s at %d\n", CVelmoTreeViewIconCache::FileTypeText(code).toLatin1().constData(), index);
+        CVelmoTreeView::Log("Added sytem icon %s at %d\n",
+                            CVelmoTreeViewIconCache::FileTypeText(code).toLatin1().constData(), index);
       return index;
     }
     CVelmoTreeView::Log("can't find system icon!!\n");
@@ -618,7 +619,8 @@ void CHubListView::RefreshNode(CNode* node) {
   QStringList cells;
   FillRowColumns(row, node, cells, true);
   ApplyColumnWidths();
-  mModel->UpdateRow(row, QString::fromStdString(node->GetName()), cells, mModel->TagIcons() ? StateFor(node) : mModel->At(row).state);
+  mModel->UpdateRow(row, QString::fromStdString(node->GetName()), cells,
+                    mModel->TagIcons() ? StateFor(node) : mModel->At(row).state);
 }
 
 bool CHubListView::IsShownOrAncestor(CNode* node) const {
@@ -662,7 +664,8 @@ void CHubListView::RemoveNode(CNode* node) {
     }
   }
   const uintptr_t idx = node->GetListItem();
-  if (idx != CNode::kNoItem && idx < static_cast<uintptr_t>(mModel->Count()) && mModel->NodeAt(static_cast<int>(idx)) == node) {
+  if (idx != CNode::kNoItem && idx < static_cast<uintptr_t>(mModel->Count()) &&
+      mModel->NodeAt(static_cast<int>(idx)) == node) {
     mModel->SetRowNode(static_cast<int>(idx), nullptr);
   } else {
     // A node whose row number is stale: find its row by pointer, without touching it.
@@ -695,8 +698,9 @@ void CHubListView::SyncSelection(CNode* node) {
   if (node) {
     const int row = RowOfNode(node);
     if (row >= 0)
-      mSelection->select(mModel->index(row, 0), (node->IsSelected() ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                                   QItemSelectionModel::Rows);
+      mSelection->select(mModel->index(row, 0),
+                         (node->IsSelected() ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                             QItemSelectionModel::Rows);
   } else {
     QItemSelection sel;
     for (int r = 0; r < mModel->Count(); ++r) {
@@ -840,7 +844,8 @@ void CHubListView::EndAudition(bool byMouse) {
   node->EndAudition();
   if (row >= 0 && mModel->NodeAt(row) == node) {
     auto& cache = CVelmoTreeViewIconCache::Instance();
-    int image = node->ShowSysIcon() ? cache.FindFileType(node->GetIconID(0)) : cache.FindIcon(node->GetResourceModule(), node->GetIconID(0));
+    int image = node->ShowSysIcon() ? cache.FindFileType(node->GetIconID(0))
+                                    : cache.FindIcon(node->GetResourceModule(), node->GetIconID(0));
     if (image < 0 && node->ShowSysIcon()) image = cache.FindIcon(node->GetResourceModule(), node->CNode::GetIconID(0));
     if (image < 0 && node->ShowSysIcon()) image = cache.IndexForPlainFile();
     if (image < 0) image = 0;
@@ -979,7 +984,8 @@ bool CHubListView::eventFilter(QObject* watched, QEvent* event) {
       velmo::Profile::App().WriteInt("options", "Column Width", width);
     }
     for (size_t i = 1; i < mColumnWidths.size(); ++i)
-      if (static_cast<int>(i) < mModel->columnCount()) mColumnWidths[i] = mDetails->header()->sectionSize(static_cast<int>(i));
+      if (static_cast<int>(i) < mModel->columnCount())
+        mColumnWidths[i] = mDetails->header()->sectionSize(static_cast<int>(i));
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -28,12 +28,9 @@ QVariant CHubListViewModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       if (col > 0) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
       return {};
-    case kNodeRole:
-      return QVariant::fromValue(reinterpret_cast<quintptr>(r.node));
-    case kStateRole:
-      return mTagIcons ? r.state : 0;
-    default:
-      return {};
+    case kNodeRole: return QVariant::fromValue(reinterpret_cast<quintptr>(r.node));
+    case kStateRole: return mTagIcons ? r.state : 0;
+    default: return {};
   }
 }
 
@@ -134,7 +131,9 @@ void CHubListViewModel::SortRows(const std::function<int(CNode*, CNode*)>& compa
   // comparisons answer.
   std::vector<int> order(n), tmp(n);
   for (size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
-  auto le = [&](int a, int b) { return compare(mRows[static_cast<size_t>(a)].node, mRows[static_cast<size_t>(b)].node) <= 0; };
+  auto le = [&](int a, int b) {
+    return compare(mRows[static_cast<size_t>(a)].node, mRows[static_cast<size_t>(b)].node) <= 0;
+  };
   for (size_t width = 1; width < n; width *= 2) {
     for (size_t lo = 0; lo < n; lo += 2 * width) {
       const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);

@@ -29,8 +29,7 @@ bool IsIdleWorthy(QEvent* e, int& lastX, int& lastY) {
     case QEvent::StyleChange:
     case QEvent::FontChange:
     case QEvent::PaletteChange:
-    case QEvent::DynamicPropertyChange:
-      return false;
+    case QEvent::DynamicPropertyChange: return false;
     case QEvent::MouseMove: {
       // A move to where the mouse already was carries no news.
       auto* m = static_cast<QMouseEvent*>(e);
@@ -40,8 +39,7 @@ bool IsIdleWorthy(QEvent* e, int& lastX, int& lastY) {
       lastY = p.y();
       return true;
     }
-    default:
-      return e->type() != kIdleEvent;
+    default: return e->type() != kIdleEvent;
   }
 }
 

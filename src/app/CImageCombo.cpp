@@ -59,8 +59,7 @@ void CImageCombo::paintEvent(QPaintEvent*) {
 
 void CImageCombo::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
-void CImageComboDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const {
+void CImageComboDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const QVariant v = index.data(Qt::UserRole);
   if (!v.canConvert<FolderEntry>()) return;
   const FolderEntry entry = v.value<FolderEntry>();

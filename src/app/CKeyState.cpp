@@ -46,10 +46,8 @@ bool IsDroppedWhileBusy(QEvent* event) {
     case QEvent::DragMove:
     case QEvent::Drop:
     case QEvent::Close:
-    case QEvent::Quit:
-      return true;
-    default:
-      return false;
+    case QEvent::Quit: return true;
+    default: return false;
   }
 }
 

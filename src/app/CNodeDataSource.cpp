@@ -81,7 +81,8 @@ bool CNodeDataSource::WriteChildren(CNode* first, const std::string& folder) {
       return false;
     }
     if (!child->GetChild() && !child->CanUploadDir()) {
-      WriteFile(child, velmo::JoinSafe(folder, WithExtension(child->GetName(), FileTypeExtension(child->GetFileType()))));
+      WriteFile(child,
+                velmo::JoinSafe(folder, WithExtension(child->GetName(), FileTypeExtension(child->GetFileType()))));
     } else {
       const std::string sub = velmo::JoinSafe(folder, child->GetName());
       std::error_code ec;

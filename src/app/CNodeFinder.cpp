@@ -197,7 +197,8 @@ void CNodeFinder::OnNodeDeleted(CNode* node) {
     mFolder = mHub;
     mFolderPath = mHub ? mHub->GetNodePath() : std::string();
     // The node is still in its parent's chain while it is being deleted: look again later.
-    QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Refresh(); }, Qt::QueuedConnection);
   }
 }
 

@@ -6,8 +6,7 @@
 
 #include "COptionsList.h"
 
-COptionsDlg::COptionsDlg(COptionsList* options, QWidget* parent)
-    : QDialog(parent, Qt::Tool), mOptions(options) {
+COptionsDlg::COptionsDlg(COptionsList* options, QWidget* parent) : QDialog(parent, Qt::Tool), mOptions(options) {
   setWindowTitle("Options");
   setObjectName("OptionsDlg");
   auto* layout = new QVBoxLayout(this);

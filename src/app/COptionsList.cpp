@@ -8,9 +8,12 @@ struct Default {
   uchar value;
 };
 constexpr Default kDefaults[COptionsList::kCount] = {
-    {"Show splash screen", 1},      {"Show status bar", 1},
-    {"Show toolbar", 1},            {"Horizontal dial control", 0},
-    {"Save editor positions", 1},   {"Warn on destructive operations", 1},
+    {"Show splash screen", 1},
+    {"Show status bar", 1},
+    {"Show toolbar", 1},
+    {"Horizontal dial control", 0},
+    {"Save editor positions", 1},
+    {"Warn on destructive operations", 1},
     {"Run demos", 1},
 };
 }  // namespace

@@ -79,9 +79,7 @@ int CPrompt::Show(const Request& request) {
                   QMessageBox::NoButton, request.owner);
   if (request.topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   switch (request.buttons) {
-    case Buttons::Ok:
-      box.setStandardButtons(QMessageBox::Ok);
-      break;
+    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OkCancel:
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
       box.setDefaultButton(QMessageBox::Ok);

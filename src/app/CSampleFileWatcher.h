@@ -23,8 +23,8 @@ class CWatchedFile {
   virtual ~CWatchedFile() = default;
 
   std::string mFullPath;
-  std::string mFolder;    // the folder part of the path, with its trailing '/'
-  int64_t mModTime = 0;   // seconds; 0 when the file could not be read
+  std::string mFolder;   // the folder part of the path, with its trailing '/'
+  int64_t mModTime = 0;  // seconds; 0 when the file could not be read
   unsigned char mDeviceID = 0;
   // The device's name when the file was handed out: device IDs are given again after a
   // refresh, so the ID alone could name another sampler by the time the file changes.
@@ -38,8 +38,7 @@ class CSampleFileWatcher : public QObject {
   Q_OBJECT
  public:
   using SettingOn = std::function<bool()>;
-  using Changed =
-      std::function<void(const std::string& path, unsigned char deviceID, const std::string& deviceName)>;
+  using Changed = std::function<void(const std::string& path, unsigned char deviceID, const std::string& deviceName)>;
 
   CSampleFileWatcher(std::string folder, SettingOn settingOn, Changed changed, QObject* parent = nullptr);
   ~CSampleFileWatcher() override;

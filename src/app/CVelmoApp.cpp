@@ -86,12 +86,9 @@ bool CVelmoApp::notify(QObject* receiver, QEvent* event) {
 std::optional<CVelmoApp::RegSwitch> CVelmoApp::FindRegSwitch(const std::vector<std::string>& args) {
   for (size_t i = 1; i < args.size(); ++i) {
     std::string a = args[i];
-    if (a.rfind("--", 0) == 0)
-      a.erase(0, 2);
-    else if (!a.empty() && (a[0] == '-' || a[0] == '/'))
-      a.erase(0, 1);
-    else
-      continue;
+    if (a.rfind("--", 0) == 0) a.erase(0, 2);
+    else if (!a.empty() && (a[0] == '-' || a[0] == '/')) a.erase(0, 1);
+    else continue;
     if (SameNoCase(a, "UnregServer")) return RegSwitch::Unregister;
     if (SameNoCase(a, "RegServer")) return RegSwitch::Register;
   }

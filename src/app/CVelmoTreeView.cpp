@@ -29,9 +29,7 @@ constexpr int kItemHeight = 18;
 constexpr int kScrollMargin = 8;
 constexpr int kMenuBase = 2000;
 
-CNode* NodeOf(const QModelIndex& index) {
-  return reinterpret_cast<CNode*>(index.data(kNodeRole).value<quintptr>());
-}
+CNode* NodeOf(const QModelIndex& index) { return reinterpret_cast<CNode*>(index.data(kNodeRole).value<quintptr>()); }
 }  // namespace
 
 // Renaming in place (the node renames itself; the item's text follows through callback 6),
@@ -131,7 +129,9 @@ CNode* CVelmoTreeView::NodeForItem(const QTreeWidgetItem* item) const {
   return reinterpret_cast<CNode*>(item->data(0, kNodeRole).value<quintptr>());
 }
 
-CNode* CVelmoTreeView::NodeForIndex(const QModelIndex& index) const { return index.isValid() ? NodeOf(index) : nullptr; }
+CNode* CVelmoTreeView::NodeForIndex(const QModelIndex& index) const {
+  return index.isValid() ? NodeOf(index) : nullptr;
+}
 
 QTreeWidgetItem* CVelmoTreeView::ItemForNode(CNode* node) const {
   auto it = mItems.find(node);
@@ -640,7 +640,8 @@ void CVelmoTreeView::dragEnterEvent(QDragEnterEvent* e) {
 void CVelmoTreeView::dragMoveEvent(QDragMoveEvent* e) {
   const QPoint pos = e->position().toPoint();
   const QPoint global = viewport()->mapToGlobal(pos);
-  if ((e->buttons() & Qt::LeftButton) && ScrollZoneDistance(viewport()->rect().translated(viewport()->mapToGlobal(QPoint(0, 0))), global) > 0)
+  if ((e->buttons() & Qt::LeftButton) &&
+      ScrollZoneDistance(viewport()->rect().translated(viewport()->mapToGlobal(QPoint(0, 0))), global) > 0)
     RestartScrollTimer(global);
   QTreeWidgetItem* item = nullptr;
   CNode* target = DropTargetAt(pos, &item);

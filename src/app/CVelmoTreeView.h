@@ -150,7 +150,7 @@ class CVelmoTreeView : public QTreeWidget {
   struct BuildState {
     std::vector<QTreeWidgetItem*> expand;  // items to open once the rows are in the tree
     bool hasActive = false;
-    QTreeWidgetItem* active = nullptr;     // the last active node's item (null: it has none)
+    QTreeWidgetItem* active = nullptr;  // the last active node's item (null: it has none)
   };
   void BuildNodeItems(CNode* first, QTreeWidgetItem* parentItem, bool underRoot, BuildState& state,
                       QList<QTreeWidgetItem*>* out);

@@ -87,9 +87,7 @@ std::vector<uint32_t> NodeMimeData::PlannedTypeCodes() const {
 
 bool NodeMimeData::OffersFiles() const { return mOfferFiles && static_cast<bool>(Renderer()); }
 
-const NodeMimeData* NodeMimeData::FromMime(const QMimeData* mime) {
-  return qobject_cast<const NodeMimeData*>(mime);
-}
+const NodeMimeData* NodeMimeData::FromMime(const QMimeData* mime) { return qobject_cast<const NodeMimeData*>(mime); }
 
 void NodeMimeData::ForgetNode(CNode* node) {
   if (!node) return;

@@ -69,7 +69,6 @@ std::string WebSiteAddress() { return velmo::Profile::App().GetString("velmo", "
 constexpr uint32_t kMsgCreateFolder = 16;
 constexpr uint32_t kMsgSendFile = 13;
 
-
 // A 16-pixel toolbar picture for a command.
 QIcon Glyph(int id) {
   QPixmap pm(16, 16);
@@ -86,15 +85,27 @@ QIcon Glyph(int id) {
       break;
     case CMainFrame::kCmdUp: {
       QPainterPath a;
-      a.moveTo(8, 2); a.lineTo(14, 9); a.lineTo(10, 9); a.lineTo(10, 14); a.lineTo(6, 14); a.lineTo(6, 9);
-      a.lineTo(2, 9); a.closeSubpath();
+      a.moveTo(8, 2);
+      a.lineTo(14, 9);
+      a.lineTo(10, 9);
+      a.lineTo(10, 14);
+      a.lineTo(6, 14);
+      a.lineTo(6, 9);
+      a.lineTo(2, 9);
+      a.closeSubpath();
       p.fillPath(a, QColor(40, 110, 60));
       break;
     }
     case CMainFrame::kCmdBack: {
       QPainterPath a;
-      a.moveTo(2, 8); a.lineTo(9, 2); a.lineTo(9, 6); a.lineTo(14, 6); a.lineTo(14, 10); a.lineTo(9, 10);
-      a.lineTo(9, 14); a.closeSubpath();
+      a.moveTo(2, 8);
+      a.lineTo(9, 2);
+      a.lineTo(9, 6);
+      a.lineTo(14, 6);
+      a.lineTo(14, 10);
+      a.lineTo(9, 10);
+      a.lineTo(9, 14);
+      a.closeSubpath();
       p.fillPath(a, QColor(40, 80, 150));
       break;
     }
@@ -126,9 +137,7 @@ QIcon Glyph(int id) {
       p.drawLine(3, 3, 13, 3);
       p.drawLine(7, 1, 9, 1);
       break;
-    default:
-      p.drawEllipse(QRectF(3, 3, 10, 10));
-      break;
+    default: p.drawEllipse(QRectF(3, 3, 10, 10)); break;
   }
   return QIcon(pm);
 }
@@ -336,12 +345,10 @@ bool CMainFrame::CreateToolBar() {
   mToolBar->setObjectName("ToolBar");
   mToolBar->setIconSize(QSize(16, 16));
   mToolBar->setMovable(false);
-  for (int id : std::initializer_list<int>{kCmdViewStyle, kCmdUp, kCmdBack, kCmdUpdateNode, 0, kCmdEditorList, kCmdSearch, 0, kCmdFrontPanel,
-                 kCmdMeters, kCmdDeleteCache}) {
-    if (id == 0)
-      mToolBar->addSeparator();
-    else
-      mToolBar->addAction(mActions[id]);
+  for (int id : std::initializer_list<int>{kCmdViewStyle, kCmdUp, kCmdBack, kCmdUpdateNode, 0, kCmdEditorList,
+                                           kCmdSearch, 0, kCmdFrontPanel, kCmdMeters, kCmdDeleteCache}) {
+    if (id == 0) mToolBar->addSeparator();
+    else mToolBar->addAction(mActions[id]);
   }
   addToolBar(Qt::TopToolBarArea, mToolBar);
   const bool shown = mOptions->GetOption(COptionsList::kShowToolbar) != 0;
@@ -402,15 +409,12 @@ uint32_t CMainFrame::OnHubCallback(e_VelmoAppCallBackMsg code, void* arg, void* 
 
 uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
   switch (code) {
-    case eCBLoadPlugins:
-      CPluginLoader::LoadPlugins(static_cast<SPluginEntry*>(arg));
-      return 0;
+    case eCBLoadPlugins: CPluginLoader::LoadPlugins(static_cast<SPluginEntry*>(arg)); return 0;
     case eCBTreeChanged:
       mTreeChanged = true;
       if (mIdle) mIdle->Kick();
       return 0;
-    case eCBSendIOMessage:
-      return 0;
+    case eCBSendIOMessage: return 0;
     case eCBRefreshView:
       if (mTree && arg) mTree->RefreshNode(static_cast<CNode*>(arg));
       return 0;
@@ -441,21 +445,15 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
       return 0;
     case eCBEditLabel:
       if (!arg) return 0;
-      if (mList && mList->HasKeyboardFocus())
-        mList->EditNodeLabel(static_cast<CNode*>(arg));
-      else if (mTree && mTree->hasFocus())
-        mTree->EditNodeLabel(static_cast<CNode*>(arg));
-      else if (mFinder && mFinder->isEnabled())
-        mFinder->EditNodeLabel(static_cast<CNode*>(arg));
+      if (mList && mList->HasKeyboardFocus()) mList->EditNodeLabel(static_cast<CNode*>(arg));
+      else if (mTree && mTree->hasFocus()) mTree->EditNodeLabel(static_cast<CNode*>(arg));
+      else if (mFinder && mFinder->isEnabled()) mFinder->EditNodeLabel(static_cast<CNode*>(arg));
       return 0;
-    case eCBSetFrameEvent:
-      mEventSet = (arg == nullptr);
-      return 0;
+    case eCBSetFrameEvent: mEventSet = (arg == nullptr); return 0;
     case eCBGetFrameFlag:
       if (arg) *static_cast<unsigned char*>(arg) = mClosing;
       return 0;
-    case eCBGetSaveDestination:
-      return SaveDestination(static_cast<SaveToData*>(arg));
+    case eCBGetSaveDestination: return SaveDestination(static_cast<SaveToData*>(arg));
     case eCBIsEscapePressed:
       if (!CKeyState::Instance().PollEscape()) return 0;
       // What stops because of this press was cancelled, not failed.
@@ -468,9 +466,7 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
       if (fs::exists(fs::path(*path), ec)) return 1;
       return fs::create_directory(fs::path(*path), ec) ? 1 : 0;
     }
-    case eCBLoadFilesToDevice:
-      LoadFilesToDevice(static_cast<CNode*>(arg));
-      return 0;
+    case eCBLoadFilesToDevice: LoadFilesToDevice(static_cast<CNode*>(arg)); return 0;
     case eCBTransferFailed: {
       // A record without a path still counts as a failure; only a path is ever read.
       auto* data = static_cast<VelmoDownloadData*>(arg);
@@ -490,8 +486,7 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
       if (mIdle) mIdle->Kick();
       return 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -567,10 +562,8 @@ void CMainFrame::RunGuarded(const char* what, const std::function<void()>& work)
   try {
     work();
   } catch (CVelmoException& e) {
-    if (mHub)
-      mHub->OnException(&e);
-    else
-      DebugLog::Out("Exception in %s: code %u\n", what, static_cast<unsigned>(e.GetCode()));
+    if (mHub) mHub->OnException(&e);
+    else DebugLog::Out("Exception in %s: code %u\n", what, static_cast<unsigned>(e.GetCode()));
   } catch (std::exception& e) {
     DebugLog::Out("Error in %s: %s\n", what, e.what());
   }
@@ -726,23 +719,16 @@ bool CMainFrame::IsCommandEnabled(int id) const {
   CNode* device = nullptr;
   switch (id) {
     case kCmdDeleteCache:
-    case kCmdFileWatch:
-      return mWatcher != nullptr;
+    case kCmdFileWatch: return mWatcher != nullptr;
     case kCmdUpdateNode:
     case kCmdFrontPanel:
       device = SelectedDevice();
       return device && (device->GetNodeType() == eNodeK34Device || device->GetNodeType() == eNodeW26Device);
-    case kCmdMeters:
-      device = SelectedDevice();
-      return device && device->GetNodeType() == eNodeK34Device;
-    case kCmdUp:
-      return mTree && mTree->CanGoUp();
-    case kCmdBack:
-      return mTree && mTree->CanGoBack();
-    case kCmdWeb:
-      return !WebSiteAddress().empty();
-    default:
-      return true;
+    case kCmdMeters: device = SelectedDevice(); return device && device->GetNodeType() == eNodeK34Device;
+    case kCmdUp: return mTree && mTree->CanGoUp();
+    case kCmdBack: return mTree && mTree->CanGoBack();
+    case kCmdWeb: return !WebSiteAddress().empty();
+    default: return true;
   }
 }
 
@@ -769,12 +755,9 @@ void CMainFrame::OnCommand(int id) {
     CNode* device = node ? node->GetDeviceNode() : nullptr;
     switch (id) {
       case kCmdViewStyle: {
-        if (mViewStyle == 0)
-          mViewStyle = 2;
-        else if (mViewStyle == 2)
-          mViewStyle = 1;
-        else if (mViewStyle == 1)
-          mViewStyle = 0;
+        if (mViewStyle == 0) mViewStyle = 2;
+        else if (mViewStyle == 2) mViewStyle = 1;
+        else if (mViewStyle == 1) mViewStyle = 0;
         CRegistryDataStore().SetDword("View style", static_cast<uint32_t>(mViewStyle));
         if (mList) mList->SetViewStyle(mViewStyle);
         break;
@@ -782,9 +765,7 @@ void CMainFrame::OnCommand(int id) {
       case kCmdDeleteCache:
         if (HasWatcher()) ClearUploadCache();
         break;
-      case kCmdFileWatch:
-        ToggleFileWatch();
-        break;
+      case kCmdFileWatch: ToggleFileWatch(); break;
       case kCmdUpdateNode:
         if (node && device) node->Update(node, 1);
         break;
@@ -795,9 +776,7 @@ void CMainFrame::OnCommand(int id) {
       case kCmdMeters:
         if (device && device->GetNodeType() == eNodeK34Device) device->OnMenuCommand(2);
         break;
-      case kCmdEditorList:
-        CComCtrls::ShowEditorList(CComCtrls::IsEditorListVisible() ? 0 : 1);
-        break;
+      case kCmdEditorList: CComCtrls::ShowEditorList(CComCtrls::IsEditorListVisible() ? 0 : 1); break;
       case kCmdOptions: {
         COptionsDlg dlg(mOptions.get(), this);
         CPrompt::ExecDialog(dlg);
@@ -827,23 +806,16 @@ void CMainFrame::OnCommand(int id) {
       case kCmdEditLabel:
         if (mList) mList->EditSelectedLabel();
         break;
-      case kCmdChooseEditor:
-        ChooseSampleEditor();
-        break;
-      case kCmdAbout:
-        ShowAboutPopup();
-        break;
-      case kCmdExit:
-        close();
-        break;
+      case kCmdChooseEditor: ChooseSampleEditor(); break;
+      case kCmdAbout: ShowAboutPopup(); break;
+      case kCmdExit: close(); break;
       case kCmdToolbar:
         if (mToolBar) mToolBar->setVisible(!mToolBar->isVisible());
         break;
       case kCmdStatusBar:
         if (mStatus) mStatus->setVisible(!mStatus->isVisible());
         break;
-      default:
-        break;
+      default: break;
     }
   });
   UpdateCommandUI();
@@ -860,10 +832,8 @@ std::string CMainFrame::ChooseSampleEditor() {
 void CMainFrame::ToggleFileWatch() {
   mFileWatch = !mFileWatch;
   if (mWatcher) {
-    if (mFileWatch)
-      mWatcher->Start();
-    else
-      mWatcher->RemoveAll();  // off forgets every watched file
+    if (mFileWatch) mWatcher->Start();
+    else mWatcher->RemoveAll();  // off forgets every watched file
   }
   CRegistryDataStore().SetDword("File Watch", mFileWatch ? 1 : 0);
   if (QAction* a = Action(kCmdFileWatch)) a->setChecked(mFileWatch);
@@ -877,17 +847,12 @@ void CMainFrame::ApplyOption(int index, unsigned char value) {
     case COptionsList::kShowToolbar:
       if (mToolBar) mToolBar->setVisible(value != 0);
       break;
-    case COptionsList::kHorizontalDial:
-      CComCtrls::SetPotControl(value != 0);
-      break;
-    case COptionsList::kSaveEditorPositions:
-      CComCtrls::SetEditorSavePosition(value != 0);
-      break;
+    case COptionsList::kHorizontalDial: CComCtrls::SetPotControl(value != 0); break;
+    case COptionsList::kSaveEditorPositions: CComCtrls::SetEditorSavePosition(value != 0); break;
     case COptionsList::kWarnDestructive:
       if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->SetWarnUser(value);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -1086,8 +1051,7 @@ int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDown
   return 1;
 }
 
-void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char deviceID,
-                                      const std::string& deviceName) {
+void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char deviceID, const std::string& deviceName) {
   DebugLog::Out("handled file changed message\n");
   const fs::path p(path);
   CPrompt::Request r;
@@ -1150,10 +1114,8 @@ void CMainFrame::CloseAboutPopup() {
   mAbout = nullptr;
   about->hide();
   // The event that closes it may be addressed to the box or its timer: it goes afterwards.
-  if (mClosing)
-    delete about;
-  else
-    about->deleteLater();
+  if (mClosing) delete about;
+  else about->deleteLater();
   update();
 }
 
@@ -1163,20 +1125,15 @@ bool CMainFrame::AboutPopupFilter(QObject*, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::NonClientAreaMouseButtonPress:
-      CloseAboutPopup();
-      return true;
-    case QEvent::ApplicationDeactivate:
-      CloseAboutPopup();
-      return false;
+    case QEvent::NonClientAreaMouseButtonPress: CloseAboutPopup(); return true;
+    case QEvent::ApplicationDeactivate: CloseAboutPopup(); return false;
     case QEvent::Timer: {
       // Another window of the program became the active one.
       QWidget* active = QApplication::activeWindow();
       if (active && active != this && active != mAbout) CloseAboutPopup();
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -1195,7 +1152,9 @@ void CMainFrame::MessageBox(BoxOwner owner, const std::string& caption, const st
   r.caption = caption;
   r.text = text;
   r.icon = static_cast<CPrompt::Icon>(static_cast<int>(icon));
-  r.owner = owner == BoxOwner::FocusWindow ? QApplication::activeWindow() : owner == BoxOwner::Application ? this : nullptr;
+  r.owner = owner == BoxOwner::FocusWindow   ? QApplication::activeWindow()
+            : owner == BoxOwner::Application ? this
+                                             : nullptr;
   CPrompt::Show(r);
 }
 

@@ -41,10 +41,8 @@ void C4StageEnvCtrl::SetPoints() {
 
 void C4StageEnvCtrl::PostInit() {
   std::string text;
-  if (!LoadSurfaceString(kColourString, text))
-    mLineColour = RGB(255, 255, 255);
-  else
-    ParseThemeColour(text, mLineColour);
+  if (!LoadSurfaceString(kColourString, text)) mLineColour = RGB(255, 255, 255);
+  else ParseThemeColour(text, mLineColour);
   SetPoints();
 }
 
@@ -69,12 +67,9 @@ void C4StageEnvCtrl::DragHitTest(unsigned flags, CPoint local) {
     mHoverHandle = handle;
     Redraw();
   }
-  if (handle == 5)
-    ChangeCursor(2008);
-  else if (handle != 0)
-    ChangeCursor((flags & MK_SHIFT) ? 11012 : 2011);
-  else if (CSurfaceContainer* c = GetContainer())
-    c->SetArrowCursor();
+  if (handle == 5) ChangeCursor(2008);
+  else if (handle != 0) ChangeCursor((flags & MK_SHIFT) ? 11012 : 2011);
+  else if (CSurfaceContainer* c = GetContainer()) c->SetArrowCursor();
 }
 
 void C4StageEnvCtrl::OnLeftClick(UINT, CPoint point) {

@@ -44,16 +44,17 @@ void CPresetCombo::SendValueToParent(int value) {
 
 void CPresetCombo::GetValueString(char*) {}
 
-CADSRCombo::CADSRCombo(CRect bounds, const SADSRTemplate* rows, unsigned rowCount, bool smallFont,
-                       UINT colourStringId)
-    : CPresetCombo(bounds, RowNames(rows, rowCount), smallFont, colourStringId), mRows(rows),
+CADSRCombo::CADSRCombo(CRect bounds, const SADSRTemplate* rows, unsigned rowCount, bool smallFont, UINT colourStringId)
+    : CPresetCombo(bounds, RowNames(rows, rowCount), smallFont, colourStringId),
+      mRows(rows),
       mRowCount(rows ? rowCount : 0) {}
 
 const SADSRTemplate* CADSRCombo::GetData() const { return mSelection < mRowCount ? &mRows[mSelection] : nullptr; }
 
 CFourStageCombo::CFourStageCombo(CRect bounds, const SFourStageEnvTemplate* rows, unsigned rowCount, bool smallFont,
                                  UINT colourStringId)
-    : CPresetCombo(bounds, RowNames(rows, rowCount), smallFont, colourStringId), mRows(rows),
+    : CPresetCombo(bounds, RowNames(rows, rowCount), smallFont, colourStringId),
+      mRows(rows),
       mRowCount(rows ? rowCount : 0) {}
 
 const SFourStageEnvTemplate* CFourStageCombo::GetData() const {

@@ -43,10 +43,8 @@ void CADSREnvCtrl::SetPoints() {
 
 void CADSREnvCtrl::PostInit() {
   std::string text;
-  if (!LoadSurfaceString(kColourString, text))
-    mLineColour = RGB(255, 255, 255);
-  else
-    ParseThemeColour(text, mLineColour);
+  if (!LoadSurfaceString(kColourString, text)) mLineColour = RGB(255, 255, 255);
+  else ParseThemeColour(text, mLineColour);
   SetPoints();
 }
 
@@ -66,12 +64,9 @@ void CADSREnvCtrl::DragHitTest(unsigned flags, CPoint local) {
     mHoverHandle = handle;
     Redraw();
   }
-  if (handle == kAttack)
-    ChangeCursor(11012);
-  else if (handle != kNone)
-    ChangeCursor((flags & MK_SHIFT) ? 11012 : 2011);
-  else if (CSurfaceContainer* c = GetContainer())
-    c->SetArrowCursor();
+  if (handle == kAttack) ChangeCursor(11012);
+  else if (handle != kNone) ChangeCursor((flags & MK_SHIFT) ? 11012 : 2011);
+  else if (CSurfaceContainer* c = GetContainer()) c->SetArrowCursor();
 }
 
 void CADSREnvCtrl::OnLeftClick(UINT, CPoint point) {

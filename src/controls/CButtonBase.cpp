@@ -11,7 +11,8 @@ namespace {
 constexpr UINT kHandCursor = 2000;
 }
 
-CButtonBase::CButtonBase(CRect bounds, UINT bitmapId, bool alpha) : CControl(bounds), mBitmapId(bitmapId), mAlpha(alpha) {
+CButtonBase::CButtonBase(CRect bounds, UINT bitmapId, bool alpha)
+    : CControl(bounds), mBitmapId(bitmapId), mAlpha(alpha) {
   SetDoPopup(false);
 }
 

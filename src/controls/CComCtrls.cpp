@@ -93,10 +93,17 @@ bool CComCtrls::PlacementFromText(const std::string& text, WINDOWPLACEMENT& wp) 
   if (text.substr(0, text.find(' ')) != "swp") return false;
   if (text.size() <= 4) return true;
   int v[10];
-  const int n = std::sscanf(text.c_str() + 4, "%8d%8d%8d%8d%8d%8d%8d%8d%8d%8d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
-                            &v[6], &v[7], &v[8], &v[9]);
-  int* fields[10] = {nullptr, &wp.ptMinPosition.x, &wp.ptMinPosition.y, &wp.ptMaxPosition.x, &wp.ptMaxPosition.y,
-                     nullptr, &wp.rcNormalPosition.left, &wp.rcNormalPosition.top, &wp.rcNormalPosition.right,
+  const int n = std::sscanf(text.c_str() + 4, "%8d%8d%8d%8d%8d%8d%8d%8d%8d%8d", &v[0], &v[1], &v[2], &v[3], &v[4],
+                            &v[5], &v[6], &v[7], &v[8], &v[9]);
+  int* fields[10] = {nullptr,
+                     &wp.ptMinPosition.x,
+                     &wp.ptMinPosition.y,
+                     &wp.ptMaxPosition.x,
+                     &wp.ptMaxPosition.y,
+                     nullptr,
+                     &wp.rcNormalPosition.left,
+                     &wp.rcNormalPosition.top,
+                     &wp.rcNormalPosition.right,
                      &wp.rcNormalPosition.bottom};
   for (int i = 0; i < n && i < 10; ++i) {
     if (i == 0) wp.showCmd = static_cast<UINT>(v[0]);

@@ -13,7 +13,10 @@
 #include "CSurfaceContainer.h"
 
 CCombo::CCombo(CRect bounds, char** entries, unsigned count, bool smallFont, UINT colourStringId)
-    : CControl(bounds), mEntries(entries), mCount(entries ? count : 0), mSmallFont(smallFont),
+    : CControl(bounds),
+      mEntries(entries),
+      mCount(entries ? count : 0),
+      mSmallFont(smallFont),
       mColourStringId(colourStringId) {
   SetDoPopup(false);
 }

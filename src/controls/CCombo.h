@@ -11,7 +11,7 @@ class CPopupMenu;
 
 class CCombo : public CControl {
  public:
-  static constexpr COLORREF kDefaultColour = 0xE2F1F9;    // RGB(249, 241, 226)
+  static constexpr COLORREF kDefaultColour = 0xE2F1F9;     // RGB(249, 241, 226)
   static constexpr COLORREF kDefaultHighlight = 0x00D7FF;  // RGB(255, 215, 0)
 
   // The entries are not copied: they must live as long as the combo.

@@ -59,8 +59,8 @@ void CContainerFrame::SavePlacement() {
   CComCtrls::WritePlacementToPrefs(section, entry, wp);
 }
 
-bool CContainerFrame::CreateWnd(CRect rect, CRect maxRect, CString title, HINSTANCE module, CNode* node,
-                                UINT bitmapId, bool titleBar, bool canMaximise) {
+bool CContainerFrame::CreateWnd(CRect rect, CRect maxRect, CString title, HINSTANCE module, CNode* node, UINT bitmapId,
+                                bool titleBar, bool canMaximise) {
   mCanMaximise = canMaximise;
   WINDOWPLACEMENT wp;
   bool saved = false;

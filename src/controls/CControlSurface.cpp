@@ -14,7 +14,8 @@ CControlSurface::CControlSurface(CSurfaceContainer* container, CRect bounds, UIN
   mBounds = bounds;
   mVisible = visible;
   mBitmapID = bitmapId;
-  if (bitmapId) mpBackground = CComCtrls::GetBitmapManager()->CreateBitmap(bitmapId, container->GetResourceHandle(), false);
+  if (bitmapId)
+    mpBackground = CComCtrls::GetBitmapManager()->CreateBitmap(bitmapId, container->GetResourceHandle(), false);
 }
 
 CControlSurface::~CControlSurface() {
@@ -101,7 +102,9 @@ void CControlSurface::OnResourceHandleChange() {
 
 CNode* CControlSurface::GetNode() const { return mpContainer ? mpContainer->GetNode() : nullptr; }
 
-HINSTANCE CControlSurface::GetResourceHandle() const { return mpContainer ? mpContainer->GetResourceHandle() : nullptr; }
+HINSTANCE CControlSurface::GetResourceHandle() const {
+  return mpContainer ? mpContainer->GetResourceHandle() : nullptr;
+}
 
 void CControlSurface::DetachContainer() {
   for (CControl* c : mControls)

@@ -46,8 +46,8 @@ class CDIB {
 
  private:
   void Take(const QImage& image);
-  QImage mImage;          // premultiplied ARGB
-  QImage mKeyed;          // the picture with its key colour made transparent
+  QImage mImage;  // premultiplied ARGB
+  QImage mKeyed;  // the picture with its key colour made transparent
   COLORREF mKeyedFor = 0xFFFFFFFF;
   int mWidth = 0, mHeight = 0;
   bool m32Bit = false;

@@ -150,8 +150,8 @@ void CEditCtrl::OnMouseEnter() {
 void CEditCtrl::OnMouseWheel(UINT, short delta, CPoint) {
   if (!mEnabled || !mEditable) return;
   const int n = -(delta / 120);  // a notch away from the user lowers the value
-  SetValue(static_cast<int>(std::clamp(static_cast<long>(mValue) + n, static_cast<long>(INT_MIN),
-                                       static_cast<long>(INT_MAX))));
+  SetValue(static_cast<int>(
+      std::clamp(static_cast<long>(mValue) + n, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX))));
   SendValueToParent(mValue);
   Redraw();
 }

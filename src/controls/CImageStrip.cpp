@@ -20,7 +20,8 @@ void CImageStrip::Release() {
 
 void CImageStrip::PostInit() {
   Release();
-  if (mpSurface && GetContainer()) mpDib = CComCtrls::GetBitmapManager()->CreateBitmap(mBitmapId, GetResourceHandle(), false);
+  if (mpSurface && GetContainer())
+    mpDib = CComCtrls::GetBitmapManager()->CreateBitmap(mBitmapId, GetResourceHandle(), false);
 }
 
 void CImageStrip::OnResourceHandleChange() { PostInit(); }
@@ -36,7 +37,8 @@ void CImageStrip::ChangeImage(int lastFrame, UINT bitmapId) {
   mLastFrame = std::max(lastFrame, 0);
   mBitmapId = bitmapId;
   mFrame = std::min(mFrame, mLastFrame);
-  if (mpSurface && GetContainer()) mpDib = CComCtrls::GetBitmapManager()->CreateBitmap(mBitmapId, GetResourceHandle(), false);
+  if (mpSurface && GetContainer())
+    mpDib = CComCtrls::GetBitmapManager()->CreateBitmap(mBitmapId, GetResourceHandle(), false);
   Redraw();
 }
 

@@ -54,5 +54,6 @@ void CLFOWaveForm::OnPaint(CDC* dc) {
 }
 
 void CLFOWaveForm::GetValueString(char* out) {
-  if (out) std::snprintf(out, kValueTextSize, "shift: %d phase: %d", static_cast<int>(mShift), static_cast<int>(mPhase));
+  if (out)
+    std::snprintf(out, kValueTextSize, "shift: %d phase: %d", static_cast<int>(mShift), static_cast<int>(mPhase));
 }

@@ -63,7 +63,9 @@ int CPianoKeyboard::PointToNote(CPoint local) const {
 }
 
 int CPianoKeyboard::LowShown() const { return mNewer ? std::clamp<int>(mLow, 0, 127) : std::clamp<int>(mLow, 9, 115); }
-int CPianoKeyboard::HighShown() const { return mNewer ? std::clamp<int>(mHigh, 1, 127) : std::clamp<int>(mHigh, 10, 116); }
+int CPianoKeyboard::HighShown() const {
+  return mNewer ? std::clamp<int>(mHigh, 1, 127) : std::clamp<int>(mHigh, 10, 116);
+}
 
 int CPianoKeyboard::KeyX(int key, bool upper) const {
   key = std::clamp(key, 0, 127);
@@ -117,7 +119,8 @@ void CPianoKeyboard::OnLeftClick(UINT flags, CPoint point) {
     mDragMode = 3;
     return;
   }
-  const bool lowNearer = mNewer ? std::abs(mLow - key) < std::abs(key - mHigh - 1) : std::abs(mLow - key) < std::abs(key - mHigh);
+  const bool lowNearer =
+      mNewer ? std::abs(mLow - key) < std::abs(key - mHigh - 1) : std::abs(mLow - key) < std::abs(key - mHigh);
   mDragMode = lowNearer ? 2 : 1;
   if (!(flags & MK_SHIFT)) {
     if (lowNearer) mLow = static_cast<short>(std::clamp(mNewer ? std::min<int>(key, mHigh) : key, LowMin(), LowMax()));

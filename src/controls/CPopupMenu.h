@@ -21,9 +21,9 @@ class CPopupMenu {
 
   struct Item {
     std::string text;
-    UINT id = 0;                        // 0 for a sub-menu
-    bool ownerDrawn = true;             // drawn in the editors' colours
-    std::unique_ptr<CPopupMenu> sub;    // the sub-menu, when this item opens one
+    UINT id = 0;                      // 0 for a sub-menu
+    bool ownerDrawn = true;           // drawn in the editors' colours
+    std::unique_ptr<CPopupMenu> sub;  // the sub-menu, when this item opens one
   };
 
   CPopupMenu();

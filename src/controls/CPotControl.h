@@ -140,4 +140,3 @@ class CParamPotControl : public CPotControl {
  private:
   uint32_t mParamID = 0;
 };
-

@@ -39,10 +39,8 @@ void CScreenGrabCtrl::OnTimer(UINT) {
 
 void CScreenGrabCtrl::OnActive(bool active) {
   mGrabbing = active;
-  if (active)
-    SetColours(0xE2FFFF, 0x3C0000);
-  else
-    SetColours(0x7E9B9B, 0x1E0000);
+  if (active) SetColours(0xE2FFFF, 0x3C0000);
+  else SetColours(0x7E9B9B, 0x1E0000);
   Redraw();
 }
 

@@ -98,7 +98,8 @@ void CSlider::OnMouseEnter() {
 }
 
 void CSlider::OnMouseWheel(UINT, short delta, CPoint) {
-  const int out = std::clamp(ValToOutput(mPosition) + delta / 120, std::min(mMinimum, mMaximum), std::max(mMinimum, mMaximum));
+  const int out =
+      std::clamp(ValToOutput(mPosition) + delta / 120, std::min(mMinimum, mMaximum), std::max(mMinimum, mMaximum));
   SetValue(out);
   SendValueToParent(out);
 }

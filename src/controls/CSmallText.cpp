@@ -3,7 +3,7 @@
 #include <cctype>
 
 namespace {
-const int kTableA[37] = {0,  5,  10, 15, 20, 24, 28, 33, 38, 40, 44, 49, 53, 59, 64, 69, 74, 79, 84,
+const int kTableA[37] = {0,  5,  10, 15,  20,  24,  28,  33,  38,  40,  44,  49,  53,  59,  64,  69,  74,  79, 84,
                          89, 93, 98, 102, 108, 112, 116, 120, 124, 127, 131, 135, 139, 143, 147, 151, 155, 158};
 const int kTableB[37] = {0,   7,   14,  21,  28,  34,  40,  47,  54,  56,  61,  67,  72,  81,  88,  95,  102, 109, 116,
                          122, 128, 134, 140, 148, 154, 160, 166, 171, 174, 179, 184, 189, 194, 199, 204, 209, 213};
@@ -88,7 +88,8 @@ void CSmallText::DrawText(CDC* dc, const std::string& text, CRect r, int style) 
     const int g = GlyphIndex(c);
     if (g >= 0) {
       last = GlyphWidth(style, g);
-      if (!strip.isNull()) dc->DrawImage(pen, r.top, strip, CRect(GlyphX(style, g), 0, GlyphX(style, g) + last, kHeights[style]));
+      if (!strip.isNull())
+        dc->DrawImage(pen, r.top, strip, CRect(GlyphX(style, g), 0, GlyphX(style, g) + last, kHeights[style]));
     }
     pen += last;
   }

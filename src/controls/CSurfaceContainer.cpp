@@ -556,8 +556,8 @@ void CSurfaceContainer::contextMenuEvent(QContextMenuEvent* e) { e->accept(); }
 
 void CSurfaceContainer::dragEnterEvent(QDragEnterEvent* e) {
   const CPoint pt = ToView(At(e->position()));
-  const DROPEFFECT effect = OnDragEnter(qobject_cast<QWidget*>(e->source()), e->mimeData(),
-                                       Flags(e->buttons(), e->modifiers()), pt);
+  const DROPEFFECT effect =
+      OnDragEnter(qobject_cast<QWidget*>(e->source()), e->mimeData(), Flags(e->buttons(), e->modifiers()), pt);
   if (effect == DROPEFFECT_NONE) return e->ignore();
   e->setDropAction(effect == DROPEFFECT_MOVE ? Qt::MoveAction : Qt::CopyAction);
   e->accept();
@@ -565,8 +565,8 @@ void CSurfaceContainer::dragEnterEvent(QDragEnterEvent* e) {
 
 void CSurfaceContainer::dragMoveEvent(QDragMoveEvent* e) {
   const CPoint pt = ToView(At(e->position()));
-  const DROPEFFECT effect = mpFrame ? mpFrame->OnDragOver(e->mimeData(), Flags(e->buttons(), e->modifiers()), pt)
-                                    : DROPEFFECT_NONE;
+  const DROPEFFECT effect =
+      mpFrame ? mpFrame->OnDragOver(e->mimeData(), Flags(e->buttons(), e->modifiers()), pt) : DROPEFFECT_NONE;
   if (effect == DROPEFFECT_NONE) return e->ignore();
   e->setDropAction(effect == DROPEFFECT_MOVE ? Qt::MoveAction : Qt::CopyAction);
   e->accept();

@@ -33,8 +33,8 @@ class CSurfaceContainer : public QAbstractScrollArea {
   ~CSurfaceContainer() override;
 
   // ---- Virtual operations, in their fixed order ----
-  virtual bool Create(CContainerFrame* frame, CRect rect, CString title, HINSTANCE module, CNode* node,
-                      UINT bitmapId, bool titleBar);
+  virtual bool Create(CContainerFrame* frame, CRect rect, CString title, HINSTANCE module, CNode* node, UINT bitmapId,
+                      bool titleBar);
   virtual void OnControlChange(UINT id, int value);
   virtual void OnResourceHandleChange();
   virtual void OnActive(bool active);
@@ -80,8 +80,8 @@ class CSurfaceContainer : public QAbstractScrollArea {
   void FireTimer(UINT id);
 
   // ---- Drawing ----
-  void DrawLabel(CDC* dc, CRect r, CString text, CFont* font, DWORD fillColour, DWORD textColour, int centred,
-                 int fill, bool bottom, bool right);
+  void DrawLabel(CDC* dc, CRect r, CString text, CFont* font, DWORD fillColour, DWORD textColour, int centred, int fill,
+                 bool bottom, bool right);
   void DrawMonoLabel(CDC* dc, CRect r, CString text, UINT style);
   // Composes the visible part `visible` (view coordinates) of the view into `img`, drawing only
   // what meets `clip` (view coordinates).

@@ -156,8 +156,8 @@ void CTabControl::PaintStrip(CDC* dc, const Look& look) {
   if (!dc || !mpStrip) return;
   CSurfaceContainer* c = GetContainer();
   const int h = mBounds.Height();
-  mpStrip->Draw(dc, mBounds.left, mBounds.top, mScrollState == kLeftButton ? look.leftHeldX : look.leftX, 0,
-                look.leftW, h);
+  mpStrip->Draw(dc, mBounds.left, mBounds.top, mScrollState == kLeftButton ? look.leftHeldX : look.leftX, 0, look.leftW,
+                h);
   const int w = mTabWidth;
   int x = mBounds.left + look.slotLeft;
   CFontManager* fonts = CComCtrls::GetFontManager();

@@ -55,11 +55,11 @@ class CTabControl : public CControl {
 
  protected:
   struct Look {
-    int slotLeft;          // x of the first slot, as PointToTab counts it
+    int slotLeft;  // x of the first slot, as PointToTab counts it
     int leftW, leftX, leftHeldX;
     int rightW, rightX, rightHeldX;
-    int selectedX;         // the selected slot's picture
-    bool selectedLower;    // the selected slot shows one pixel lower
+    int selectedX;       // the selected slot's picture
+    bool selectedLower;  // the selected slot shows one pixel lower
     bool zeroBased;
     CFont* selectedFont;
     CPoint selectedInset, plainInset;

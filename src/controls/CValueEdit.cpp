@@ -60,7 +60,8 @@ float CValueEdit::GetFloat() const {
 
 void CValueEdit::SetFloat(float value) {
   char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, static_cast<double>(value), std::chars_format::fixed, 1);
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf - 1, static_cast<double>(value), std::chars_format::fixed, 1);
   *(ec == std::errc() ? end : buf) = 0;
   SetString(buf);
 }

@@ -101,5 +101,6 @@ void CValuePopupWnd::paintEvent(QPaintEvent*) {
   p.drawRect(rect().adjusted(0, 0, -1, -1));
   p.setFont(CComCtrls::GetFontManager()->GetSmallArial()->font);
   const int align = mCentred ? (Qt::AlignCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
-  p.drawText(mCentred ? rect() : rect().adjusted(4, 0, 0, 0), align | Qt::TextSingleLine, QString::fromStdString(mText));
+  p.drawText(mCentred ? rect() : rect().adjusted(4, 0, 0, 0), align | Qt::TextSingleLine,
+             QString::fromStdString(mText));
 }

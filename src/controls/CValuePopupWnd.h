@@ -14,7 +14,7 @@ class CValuePopupWnd : public QWidget {
   enum : UINT { kShow = 101, kHide = 102, kSetText = 103 };
   enum : UINT { kFollowTimer = 1001, kDelayTimer = 1002 };
   struct ShowRequest {
-    CRect rect;          // screen coordinates
+    CRect rect;  // screen coordinates
     bool followCursor;
     bool delayed;
   };

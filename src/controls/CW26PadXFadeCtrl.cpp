@@ -16,17 +16,19 @@
 namespace {
 
 const char* const kDrumNames[] = {
-    "GM=Snare Roll", "GM=Finger Snap", "GM=High Q", "GM=Slap", "GM=Scratch Push", "GM=Scratch Pull", "GM=Sticks",
-    "GM=Square Clk", "GM=Metro Clk", "GM=Metro Bell", "GM=Ac BassDrum", "GM=BassDrum", "GM=Side Stick",
-    "GM=Ac Snare", "GM=Hand Clap", "GM=Electric Snare", "GM=Low Floor Tom", "GM=Closed Hi Hat",
-    "GM=Hi Floor Tom", "GM=Pedal Hi Hat", "GM=Low Tom", "GM=Open Hi Hat", "GM=Low Mid Tom", "GM=Hi Mid Tom",
-    "GM=Crash Cym1", "GM=High Tom", "GM=Ride Cym1", "GM=Chinese Cym", "GM=Ride Bell", "GM=Tambourine",
-    "GM=Splash Cym", "GM=Cowbell", "GM=Crash Cym2", "GM=Vibra slap", "GM=Ride Cym2", "GM=Hi Bongo",
-    "GM=Low Bongo", "GM=Mute Hi Conga", "GM=Open Hi Conga", "GM=Low Conga", "GM=Hi Timbale", "GM=Low Timbale",
-    "GM=High Agogo", "GM=Low Agogo", "GM=Cabasa", "GM=Maracas", "GM=Short Whistle", "GM=Long Whistle",
-    "GM=Short Guiro", "GM=Long Guiro", "GM=Claves", "GM=Hi Wood Blck", "GM=Lo Wood Blck", "GM=Mute Cuica",
-    "GM=Open Cuica", "GM=Mt Trngle", "GM=Op Trngle", "GM=Shaker", "GM=Jingle Bell", "GM=Bell Tree",
-    "GM=Castanets", "GM=Mt Surdo", "GM=Op Surdo",
+    "GM=Snare Roll",     "GM=Finger Snap",   "GM=High Q",        "GM=Slap",          "GM=Scratch Push",
+    "GM=Scratch Pull",   "GM=Sticks",        "GM=Square Clk",    "GM=Metro Clk",     "GM=Metro Bell",
+    "GM=Ac BassDrum",    "GM=BassDrum",      "GM=Side Stick",    "GM=Ac Snare",      "GM=Hand Clap",
+    "GM=Electric Snare", "GM=Low Floor Tom", "GM=Closed Hi Hat", "GM=Hi Floor Tom",  "GM=Pedal Hi Hat",
+    "GM=Low Tom",        "GM=Open Hi Hat",   "GM=Low Mid Tom",   "GM=Hi Mid Tom",    "GM=Crash Cym1",
+    "GM=High Tom",       "GM=Ride Cym1",     "GM=Chinese Cym",   "GM=Ride Bell",     "GM=Tambourine",
+    "GM=Splash Cym",     "GM=Cowbell",       "GM=Crash Cym2",    "GM=Vibra slap",    "GM=Ride Cym2",
+    "GM=Hi Bongo",       "GM=Low Bongo",     "GM=Mute Hi Conga", "GM=Open Hi Conga", "GM=Low Conga",
+    "GM=Hi Timbale",     "GM=Low Timbale",   "GM=High Agogo",    "GM=Low Agogo",     "GM=Cabasa",
+    "GM=Maracas",        "GM=Short Whistle", "GM=Long Whistle",  "GM=Short Guiro",   "GM=Long Guiro",
+    "GM=Claves",         "GM=Hi Wood Blck",  "GM=Lo Wood Blck",  "GM=Mute Cuica",    "GM=Open Cuica",
+    "GM=Mt Trngle",      "GM=Op Trngle",     "GM=Shaker",        "GM=Jingle Bell",   "GM=Bell Tree",
+    "GM=Castanets",      "GM=Mt Surdo",      "GM=Op Surdo",
 };
 static_assert(sizeof kDrumNames / sizeof kDrumNames[0] == 63, "one name per note 25 to 87");
 
@@ -66,10 +68,8 @@ void CW26PadXFadeCtrl::PostInit() {
 
 CW26PadXFadeCtrl::eHitTest CW26PadXFadeCtrl::PointToField(CPoint local) {
   eHitTest r = eZones;
-  if (mNoteField.PtInRect(local))
-    r = eNoteField;
-  else if (mGreyed)
-    r = eNone;
+  if (mNoteField.PtInRect(local)) r = eNoteField;
+  else if (mGreyed) r = eNone;
   mOverZones = r == eZones;
   return r;
 }
@@ -87,10 +87,8 @@ int CW26PadXFadeCtrl::PointToValue(CPoint local) {
 }
 
 void CW26PadXFadeCtrl::ChangeCursor(CPoint local) {
-  if (mOverZones && PointToValue(local) != 255)
-    CXFadeSmallCtrl::ChangeCursor(local);
-  else if (CSurfaceContainer* c = GetContainer())
-    c->SetArrowCursor();
+  if (mOverZones && PointToValue(local) != 255) CXFadeSmallCtrl::ChangeCursor(local);
+  else if (CSurfaceContainer* c = GetContainer()) c->SetArrowCursor();
 }
 
 void CW26PadXFadeCtrl::SetNoteValue(unsigned char note, bool redraw) {

@@ -50,10 +50,8 @@ void CW26ScreenGrabCtrl::OnActive(bool active) {
     c->KillTimer(0);
     c->SetTimer(static_cast<unsigned short>(ms), 0);
   }
-  if (active)
-    SetColours(0x824E3F, 0xF1F9ED);
-  else
-    SetColours(0x400000, 0xC0DCC8);
+  if (active) SetColours(0x824E3F, 0xF1F9ED);
+  else SetColours(0x400000, 0xC0DCC8);
   Redraw();
 }
 

@@ -27,5 +27,6 @@ void CW26TabControl::SetZeroBased(bool zeroBased) {
 
 void CW26TabControl::OnPaint(CDC* dc) {
   CFontManager* fonts = CComCtrls::GetFontManager();
-  PaintStrip(dc, Look{6, 8, 62, 80, 9, 53, 71, 26, true, mZeroBased, fonts->GetSmallArial(), CPoint(2, 2), CPoint(2, 1)});
+  PaintStrip(dc,
+             Look{6, 8, 62, 80, 9, 53, 71, 26, true, mZeroBased, fonts->GetSmallArial(), CPoint(2, 2), CPoint(2, 1)});
 }

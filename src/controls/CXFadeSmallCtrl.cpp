@@ -33,9 +33,7 @@ void CXFadeSmallCtrl::ValidateZone(unsigned char zone) {
   z.low = static_cast<short>(std::clamp<int>(z.low, 0, 127));
 }
 
-int CXFadeSmallCtrl::PointToValue(CPoint local) {
-  return static_cast<int>((mBounds.Height() - local.y - 2) * 4.8);
-}
+int CXFadeSmallCtrl::PointToValue(CPoint local) { return static_cast<int>((mBounds.Height() - local.y - 2) * 4.8); }
 
 int CXFadeSmallCtrl::PointToZone(CPoint local) {
   const int x = local.x + 4;
@@ -97,10 +95,8 @@ void CXFadeSmallCtrl::OnMouseWheel(UINT, short delta, CPoint point) {
   const bool high = IsPointHigh(ParentToLocal(point));
   zoneXFade& z = mZones[mHoverZone];
   // A notch away from the user lowers the end.
-  if (high)
-    z.high = static_cast<short>(z.high - delta / 120);
-  else
-    z.low = static_cast<short>(z.low - delta / 120);
+  if (high) z.high = static_cast<short>(z.high - delta / 120);
+  else z.low = static_cast<short>(z.low - delta / 120);
   ValidateZone(static_cast<unsigned char>(mHoverZone));
   ShowValueInPopup();
   SendValueToParent(0);
@@ -114,10 +110,8 @@ void CXFadeSmallCtrl::GetValueString(char* out) {
     return;
   }
   const zoneXFade& z = mZones[mHoverZone];
-  if (z.high < z.low)
-    std::snprintf(out, kValueTextSize, "Invalid Zone");
-  else
-    std::snprintf(out, kValueTextSize, "(Zone %d) %d - %d", mHoverZone + 1, z.low, z.high);
+  if (z.high < z.low) std::snprintf(out, kValueTextSize, "Invalid Zone");
+  else std::snprintf(out, kValueTextSize, "(Zone %d) %d - %d", mHoverZone + 1, z.low, z.high);
 }
 
 void CXFadeSmallCtrl::OnPaint(CDC* dc) {

@@ -49,7 +49,7 @@ uint32_t CChunk::ReadHeader(CFile* file) {
 void CChunk::WriteHeader(CFile* file) {
   if (!file) return;
   const uint32_t length = GetDataLength();
-  const unsigned char b[8] = {uint8_t(mID),    uint8_t(mID >> 8),     uint8_t(mID >> 16),     uint8_t(mID >> 24),
+  const unsigned char b[8] = {uint8_t(mID),    uint8_t(mID >> 8),    uint8_t(mID >> 16),    uint8_t(mID >> 24),
                               uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
   file->Write(b, 8);
 }

@@ -5,8 +5,8 @@
 class CFXdbParameter : public CLevelTableParameter {
  public:
   CFXdbParameter(CParamVal value, std::string* name, short minimum, short maximum, unsigned char section,
-       unsigned char item, IntParamCallback callback, void* context, CIntParameter* chainHead,
-       CValueNames valueNames, short highestIndex);
+                 unsigned char item, IntParamCallback callback, void* context, CIntParameter* chainHead,
+                 CValueNames valueNames, short highestIndex);
   CFXdbParameter(const CFXdbParameter& other);
   CFXdbParameter& operator=(const CFXdbParameter& other) = default;
   ~CFXdbParameter() override;

@@ -24,12 +24,9 @@ CFile::~CFile() {
 bool CFile::Open(const std::string& path, unsigned flags, std::string* error) {
   Close();
   int oflags = O_CLOEXEC;
-  if (flags & modeReadWrite)
-    oflags |= O_RDWR;
-  else if (flags & modeWrite)
-    oflags |= O_WRONLY;
-  else
-    oflags |= O_RDONLY;
+  if (flags & modeReadWrite) oflags |= O_RDWR;
+  else if (flags & modeWrite) oflags |= O_WRONLY;
+  else oflags |= O_RDONLY;
   if (flags & modeCreate) {
     oflags |= O_CREAT;
     if (!(flags & modeNoTruncate)) oflags |= O_TRUNC;

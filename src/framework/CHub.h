@@ -72,8 +72,8 @@ class CHub : public CNode {
 
   SPluginEntry* GetPluginTable() { return mPlugins; }
 
-  static COSConnect* mpOSConnect;   // the services object
-  static unsigned short newDevID;   // devices created since the last refresh = next ID
+  static COSConnect* mpOSConnect;  // the services object
+  static unsigned short newDevID;  // devices created since the last refresh = next ID
 
  protected:
   uchar OnMessage(CVelmoMsg* msg) override;

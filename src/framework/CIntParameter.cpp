@@ -21,9 +21,9 @@ T Clamp(uint32_t value, short minimum, short maximum) {
 
 }  // namespace
 
-CIntParameter::CIntParameter(CParamVal value, std::string* name, short minimum, short maximum,
-                             unsigned char section, unsigned char item, IntParamCallback callback, void* context,
-                             CIntParameter* chainHead, CValueNames valueNames)
+CIntParameter::CIntParameter(CParamVal value, std::string* name, short minimum, short maximum, unsigned char section,
+                             unsigned char item, IntParamCallback callback, void* context, CIntParameter* chainHead,
+                             CValueNames valueNames)
     : mpName(name),
       mValue(value),
       mMin(minimum),

@@ -16,19 +16,79 @@
 #include "SaveNames.h"
 
 const char* const CNode::sNodeText[eNodeTextCount] = {
-    "-", "Select All", "Delete All", "Refresh", "Properties ...", "Edit", "Show Front Panel ...",
-    "Show Meters ...", "Create Program ...", "Create Multi ...", "Save As ...", "Delete", "Sort By Index",
-    "Sort Alphabetically", "Sort By Size", "Sort By Sample Rate", "Make Active", "Audition ...",
-    "Create New Keygroups ...", "Delete Current Keygroup", "Copy Current Keygroup", "Cut Current Keygroup",
-    "Paste Keygroup", "Duplicate Keygroup", "Rename", "Load ", "Load with Dependents", "Create Subfolder",
-    "Eject Disk", "Scan disks", "Save to PC ...", "Load from PC ...", "Lock Front Panel", "Show Midi Files",
-    "Show Scenes", "Preferences ...", "Batch Rename ...", "Search ...", "Effects ...", "Purge",
-    "Purge Unused Items", "Tag", "Untag", "Sort By Pitch", "Sort By Type", "Tag Unused Items",
-    "Delete Tagged Items", "Delete Blank Parts", "Delete Blank Keygroups", "Delete Part", "Create Parts",
-    "Untag all Items", "Pad Editor...",
+    "-",
+    "Select All",
+    "Delete All",
+    "Refresh",
+    "Properties ...",
+    "Edit",
+    "Show Front Panel ...",
+    "Show Meters ...",
+    "Create Program ...",
+    "Create Multi ...",
+    "Save As ...",
+    "Delete",
+    "Sort By Index",
+    "Sort Alphabetically",
+    "Sort By Size",
+    "Sort By Sample Rate",
+    "Make Active",
+    "Audition ...",
+    "Create New Keygroups ...",
+    "Delete Current Keygroup",
+    "Copy Current Keygroup",
+    "Cut Current Keygroup",
+    "Paste Keygroup",
+    "Duplicate Keygroup",
+    "Rename",
+    "Load ",
+    "Load with Dependents",
+    "Create Subfolder",
+    "Eject Disk",
+    "Scan disks",
+    "Save to PC ...",
+    "Load from PC ...",
+    "Lock Front Panel",
+    "Show Midi Files",
+    "Show Scenes",
+    "Preferences ...",
+    "Batch Rename ...",
+    "Search ...",
+    "Effects ...",
+    "Purge",
+    "Purge Unused Items",
+    "Tag",
+    "Untag",
+    "Sort By Pitch",
+    "Sort By Type",
+    "Tag Unused Items",
+    "Delete Tagged Items",
+    "Delete Blank Parts",
+    "Delete Blank Keygroups",
+    "Delete Part",
+    "Create Parts",
+    "Untag all Items",
+    "Pad Editor...",
     // Column titles.
-    "Parts", "Type", "Mode", "Length", "Rate", "Pitch", "Semi", "Fine", "Programs", "Multi's", "Samples",
-    "Wave free", "CPU free", "Keygroups", "Prog Num", "File size", "Device", "Tune", "Bits",
+    "Parts",
+    "Type",
+    "Mode",
+    "Length",
+    "Rate",
+    "Pitch",
+    "Semi",
+    "Fine",
+    "Programs",
+    "Multi's",
+    "Samples",
+    "Wave free",
+    "CPU free",
+    "Keygroups",
+    "Prog Num",
+    "File size",
+    "Device",
+    "Tune",
+    "Bits",
 };
 
 std::string CNode::GetSharedText(unsigned index) { return index < eNodeTextCount ? sNodeText[index] : ""; }
@@ -41,9 +101,7 @@ namespace {
 
 COSConnect* OS() { return CHub::mpOSConnect; }
 
-bool EndsWithSeparator(const std::string& path) {
-  return !path.empty() && (path.back() == '/' || path.back() == '\\');
-}
+bool EndsWithSeparator(const std::string& path) { return !path.empty() && (path.back() == '/' || path.back() == '\\'); }
 
 }  // namespace
 
@@ -379,10 +437,8 @@ CNode::ChildAppender::ChildAppender(CNode* parent) : mParent(parent) {
 void CNode::ChildAppender::Add(CNode* child) {
   if (!child || !mParent) return;
   if (mParent->mNodeType != eNodeHub) child->SetDeviceID(mParent->mDeviceID);
-  if (mTail)
-    mTail->mpSibling = child;
-  else
-    mParent->mpChild = child;
+  if (mTail) mTail->mpSibling = child;
+  else mParent->mpChild = child;
   child->mpParent = mParent;
   // A child may bring siblings of its own, as with AddChild.
   for (mTail = child; mTail->mpSibling; mTail = mTail->mpSibling) {
@@ -394,10 +450,8 @@ CNode* CNode::GetNodeAndDelink(CNode** head, std::string name) {
   CNode* prev = nullptr;
   for (CNode* node = *head; node; prev = node, node = node->mpSibling) {
     if (node->GetName() == name) {
-      if (prev)
-        prev->mpSibling = node->mpSibling;
-      else
-        *head = node->mpSibling;
+      if (prev) prev->mpSibling = node->mpSibling;
+      else *head = node->mpSibling;
       return node;
     }
   }

@@ -10,8 +10,8 @@ const char* const kNoteNames[12] = {"C ", "C#", "D ", "E?", "E ", "F ", "F#", "G
 }  // namespace
 
 CNoteParameter::CNoteParameter(CParamVal value, std::string* name, short minimum, short maximum, unsigned char section,
-                             unsigned char item, IntParamCallback callback, void* context,
-                             CIntParameter* chainHead, CValueNames valueNames)
+                               unsigned char item, IntParamCallback callback, void* context, CIntParameter* chainHead,
+                               CValueNames valueNames)
     : CIntParameter(value, name, minimum, maximum, section, item, callback, context, chainHead, valueNames) {}
 
 void CNoteParameter::GetDisplayCharBuf(char* buffer) {

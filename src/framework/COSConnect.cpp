@@ -152,16 +152,10 @@ uchar COSConnect::WarnOverwrite(std::string text) {
   // Nobody to ask: keep the file.
   if (!sHost) return 0;
   switch (sHost->OverwriteDialog(text)) {
-    case COSHost::kOverwriteYes:
-      return 1;
-    case COSHost::kOverwriteYesToAll:
-      mAskOverwrite = 0;
-      return 1;
-    case COSHost::kOverwriteAbort:
-      mAbortOp = 1;
-      return 0;
-    default:
-      return 0;
+    case COSHost::kOverwriteYes: return 1;
+    case COSHost::kOverwriteYesToAll: mAskOverwrite = 0; return 1;
+    case COSHost::kOverwriteAbort: mAbortOp = 1; return 0;
+    default: return 0;
   }
 }
 
@@ -258,7 +252,9 @@ void COSConnect::EditNode(CNode* node) {
       }
       fs::remove(path, ec);
       const std::string reason = TakeTransferError();
-      WarnUser("Couldn't get the sample " + node->GetName() + " from the sampler" + (reason.empty() ? "" : "\n" + reason), 0);
+      WarnUser(
+          "Couldn't get the sample " + node->GetName() + " from the sampler" + (reason.empty() ? "" : "\n" + reason),
+          0);
       return;
     }
   }
@@ -274,8 +270,7 @@ void COSConnect::EditNode(CNode* node) {
   if (!editor.empty() && !fs::exists(editor, ec)) {
     if (sHost)
       sHost->MessageBox(COSHost::BoxOwner::None, kEditCaption,
-                        "Sample editor not available - defaulting to system association",
-                        COSHost::BoxIcon::Warning);
+                        "Sample editor not available - defaulting to system association", COSHost::BoxIcon::Warning);
     profile.WriteString("velmo", "Sample editor path", "");
     editor.clear();
   }

@@ -39,7 +39,10 @@ class COSConnect {
   void SetWarnUser(uchar warn) { mWarnUser = warn; }
   uchar GetWarnUser() const { return mWarnUser; }
   // Re-arms the overwrite question and clears the abort flag (the start of each batch).
-  void SetOverwriteFlag() { mAskOverwrite = 1; mAbortOp = 0; }
+  void SetOverwriteFlag() {
+    mAskOverwrite = 1;
+    mAbortOp = 0;
+  }
   uchar GetOverwriteFlag() const { return mAskOverwrite; }
   uchar GetAbortOpFlag() const { return mAbortOp; }
   void SetAbortOpFlag(uchar abort) { mAbortOp = abort; }

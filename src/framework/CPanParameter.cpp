@@ -7,8 +7,8 @@
 using namespace velmo::paramtext;
 
 CPanParameter::CPanParameter(CParamVal value, std::string* name, short minimum, short maximum, unsigned char section,
-                             unsigned char item, IntParamCallback callback, void* context,
-                             CIntParameter* chainHead, CValueNames valueNames)
+                             unsigned char item, IntParamCallback callback, void* context, CIntParameter* chainHead,
+                             CValueNames valueNames)
     : CIntParameter(value, name, minimum, maximum, section, item, callback, context, chainHead, valueNames) {
   InitDefault(50);
 }

@@ -7,19 +7,19 @@
 class CParamVal {
  public:
   enum Type : uint32_t {
-    eUChar = 0,       // unsigned 8-bit
-    eChar = 1,        // signed 8-bit
-    eUShort = 2,      // unsigned 16-bit
-    eShort = 3,       // signed 16-bit
-    eULong = 4,       // unsigned 32-bit
-    eLong = 5,        // signed 32-bit
-    eRaw32 = 6,       // 32-bit number stored without range check
-    eUnused = 7,      // treated as unknown everywhere
-    eText = 8,        // pointer to a 64-byte text buffer
+    eUChar = 0,   // unsigned 8-bit
+    eChar = 1,    // signed 8-bit
+    eUShort = 2,  // unsigned 16-bit
+    eShort = 3,   // signed 16-bit
+    eULong = 4,   // unsigned 32-bit
+    eLong = 5,    // signed 32-bit
+    eRaw32 = 6,   // 32-bit number stored without range check
+    eUnused = 7,  // treated as unknown everywhere
+    eText = 8,    // pointer to a 64-byte text buffer
     eTwoBytes = 9,
     eThreeBytes = 10,
     eFourBytes = 11,
-    ePointer = 12,    // untyped pointer
+    ePointer = 12,  // untyped pointer
     eUnset = 33,
   };
   static constexpr int kTextSize = 64;  // 63 characters and the terminator

@@ -107,10 +107,8 @@ CParameter* CParameter::GetPageList(CParameter* head, uint32_t page) {
   CParameter* last = nullptr;
   for (; head; head = head->mpNext) {
     if (head->mPageID != page) continue;
-    if (last)
-      last->mpNextInPage = head;
-    else
-      first = head;
+    if (last) last->mpNextInPage = head;
+    else first = head;
     last = head;
   }
   if (last) last->mpNextInPage = nullptr;

@@ -45,8 +45,8 @@ typedef void (*ParamCallback)(CParameter* param, void* context, unsigned char fr
 
 class CParameter {
  public:
-  CParameter(PARAM_TYPE type, std::string name, PARAM_DATA value, PARAM_DATA minimum, PARAM_DATA maximum,
-             uint32_t id, uint32_t pageID, ParamCallback callback, void* context, CValueNames valueNames = nullptr);
+  CParameter(PARAM_TYPE type, std::string name, PARAM_DATA value, PARAM_DATA minimum, PARAM_DATA maximum, uint32_t id,
+             uint32_t pageID, ParamCallback callback, void* context, CValueNames valueNames = nullptr);
   // Parameters live in chains that own them: copying one would share its chain.
   CParameter(const CParameter&) = delete;
   CParameter& operator=(const CParameter&) = delete;

@@ -6,16 +6,16 @@
 
 using namespace velmo::paramtext;
 
-CProgNumParameter::CProgNumParameter(CParamVal value, std::string* name, short minimum, short maximum, unsigned char section,
-                             unsigned char item, IntParamCallback callback, void* context,
-                             CIntParameter* chainHead, CValueNames valueNames)
+CProgNumParameter::CProgNumParameter(CParamVal value, std::string* name, short minimum, short maximum,
+                                     unsigned char section, unsigned char item, IntParamCallback callback,
+                                     void* context, CIntParameter* chainHead, CValueNames valueNames)
     : CIntParameter(value, name, minimum, maximum, section, item, callback, context, chainHead, valueNames) {}
 
 void CProgNumParameter::GetDisplayCharBuf(char* buffer) {
   if (!buffer) return;
   const int32_t v = mValue.Get32bits();
-  char* out = v == 0 ? AppendText(buffer, buffer + kDisplaySize - 1, "OFF")
-                     : AppendInt(buffer, buffer + kDisplaySize - 1, v);
+  char* out =
+      v == 0 ? AppendText(buffer, buffer + kDisplaySize - 1, "OFF") : AppendInt(buffer, buffer + kDisplaySize - 1, v);
   *out = 0;
 }
 

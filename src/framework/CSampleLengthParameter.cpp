@@ -6,9 +6,9 @@ using namespace velmo::paramtext;
 
 unsigned char CSampleLengthParameter::mDispTime = 0;
 
-CSampleLengthParameter::CSampleLengthParameter(CParamVal value, std::string* name, short minimum, short maximum, unsigned char section,
-                             unsigned char item, IntParamCallback callback, void* context,
-                             CIntParameter* chainHead, CValueNames valueNames)
+CSampleLengthParameter::CSampleLengthParameter(CParamVal value, std::string* name, short minimum, short maximum,
+                                               unsigned char section, unsigned char item, IntParamCallback callback,
+                                               void* context, CIntParameter* chainHead, CValueNames valueNames)
     : CIntParameter(value, name, minimum, maximum, section, item, callback, context, chainHead, valueNames) {}
 
 void CSampleLengthParameter::GetDisplayCharBuf(char* buffer) {

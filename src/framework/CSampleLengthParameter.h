@@ -5,8 +5,8 @@
 class CSampleLengthParameter : public CIntParameter {
  public:
   CSampleLengthParameter(CParamVal value, std::string* name, short minimum, short maximum, unsigned char section,
-                unsigned char item, IntParamCallback callback, void* context, CIntParameter* chainHead,
-                CValueNames valueNames = nullptr);
+                         unsigned char item, IntParamCallback callback, void* context, CIntParameter* chainHead,
+                         CValueNames valueNames = nullptr);
   using CIntParameter::operator=;
 
   void GetDisplayCharBuf(char* buffer) override;

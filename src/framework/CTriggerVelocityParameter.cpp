@@ -6,9 +6,10 @@
 
 using namespace velmo::paramtext;
 
-CTriggerVelocityParameter::CTriggerVelocityParameter(CParamVal value, std::string* name, short minimum, short maximum, unsigned char section,
-                             unsigned char item, IntParamCallback callback, void* context,
-                             CIntParameter* chainHead, CValueNames valueNames)
+CTriggerVelocityParameter::CTriggerVelocityParameter(CParamVal value, std::string* name, short minimum, short maximum,
+                                                     unsigned char section, unsigned char item,
+                                                     IntParamCallback callback, void* context, CIntParameter* chainHead,
+                                                     CValueNames valueNames)
     : CIntParameter(value, name, minimum, maximum, section, item, callback, context, chainHead, valueNames) {}
 
 void CTriggerVelocityParameter::GetDisplayCharBuf(char* buffer) {
@@ -16,12 +17,9 @@ void CTriggerVelocityParameter::GetDisplayCharBuf(char* buffer) {
   const int32_t v = mValue.Get32bits();
   char* const end = buffer + kDisplaySize - 1;
   char* out;
-  if (v == 0)
-    out = AppendText(buffer, end, "N-ON");
-  else if (v == 1)
-    out = AppendText(buffer, end, "N-OFF");
-  else
-    out = AppendInt(buffer, end, int64_t(v) - 2);
+  if (v == 0) out = AppendText(buffer, end, "N-ON");
+  else if (v == 1) out = AppendText(buffer, end, "N-OFF");
+  else out = AppendInt(buffer, end, int64_t(v) - 2);
   *out = 0;
 }
 

@@ -4,9 +4,9 @@
 
 using namespace velmo::paramtext;
 
-CTuningParameter::CTuningParameter(CParamVal value, std::string* name, short minimum, short maximum, unsigned char section,
-                             unsigned char item, IntParamCallback callback, void* context,
-                             CIntParameter* chainHead, CValueNames valueNames)
+CTuningParameter::CTuningParameter(CParamVal value, std::string* name, short minimum, short maximum,
+                                   unsigned char section, unsigned char item, IntParamCallback callback, void* context,
+                                   CIntParameter* chainHead, CValueNames valueNames)
     : CIntParameter(value, name, minimum, maximum, section, item, callback, context, chainHead, valueNames) {}
 
 void CTuningParameter::GetDisplayCharBuf(char* buffer) {

@@ -51,19 +51,19 @@ class CVelmoMsg {
   void SetExtra(int32_t e) { mExtra = e; }
 
   // Fields, in this order. The links and plug-in message classes use them directly.
-  uint32_t mKind = 0;             // 0 a request with a reply; other kinds belong to the links
-  uint16_t mDeviceID = 0;         // routing key of CHub::RouteMessage
-  uint32_t mDataLen = 0;          // valid bytes in the data buffer
-  void* mpData2 = nullptr;        // for the links' use
-  uint16_t mData2Len = 0;         // for the links' use
+  uint32_t mKind = 0;                // 0 a request with a reply; other kinds belong to the links
+  uint16_t mDeviceID = 0;            // routing key of CHub::RouteMessage
+  uint32_t mDataLen = 0;             // valid bytes in the data buffer
+  void* mpData2 = nullptr;           // for the links' use
+  uint16_t mData2Len = 0;            // for the links' use
   unsigned char* mpReply = nullptr;  // start of a complete reply, raw SysEx, or a record
-  CNode* mpTarget = nullptr;      // preferred over the device ID by CHub::RouteMessage
-  uchar mStatus = 0;              // 'R', 'D', 'E', 'O', or 0 when no reply was read
-  unsigned char* mpData = nullptr;  // owned buffer of mBufferSize bytes
+  CNode* mpTarget = nullptr;         // preferred over the device ID by CHub::RouteMessage
+  uchar mStatus = 0;                 // 'R', 'D', 'E', 'O', or 0 when no reply was read
+  unsigned char* mpData = nullptr;   // owned buffer of mBufferSize bytes
   uint32_t mBufferSize = 0;
-  uchar mFlag = 0;                // route-reply flag
+  uchar mFlag = 0;  // route-reply flag
   uchar mBusyWait = 0;
-  uchar mProtocol = 1;            // 1 plain; the newer family's messages use 2
+  uchar mProtocol = 1;  // 1 plain; the newer family's messages use 2
   uint32_t mItemHandle = 0;
   int32_t mExtra = 0;
   uchar mByte1 = 0;

@@ -5,8 +5,8 @@
 class CdbParameter : public CLevelTableParameter {
  public:
   CdbParameter(CParamVal value, std::string* name, short minimum, short maximum, unsigned char section,
-       unsigned char item, IntParamCallback callback, void* context, CIntParameter* chainHead,
-       CValueNames valueNames, short highestIndex);
+               unsigned char item, IntParamCallback callback, void* context, CIntParameter* chainHead,
+               CValueNames valueNames, short highestIndex);
   CdbParameter(const CdbParameter& other);
   CdbParameter& operator=(const CdbParameter& other) = default;
   ~CdbParameter() override;

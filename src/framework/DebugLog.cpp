@@ -39,10 +39,8 @@ void DebugLog::InitDebugLog() {
 
   velmo::Profile& profile = velmo::Profile::App();
   const int32_t value = profile.GetInt("options", "Output Debug", kOutputUnset);
-  if (value == kOutputUnset)
-    profile.WriteInt("options", "Output Debug", mOutput);
-  else
-    mOutput = static_cast<unsigned char>(value & 0xFF);
+  if (value == kOutputUnset) profile.WriteInt("options", "Output Debug", mOutput);
+  else mOutput = static_cast<unsigned char>(value & 0xFF);
 
   // The banner. The time is formatted in the C locale, whatever the user's locale is.
   DebugOut("\n~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n");

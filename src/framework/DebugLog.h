@@ -23,8 +23,8 @@ class DebugLog {
   // Writes through s_this when a log exists (the usual way to log).
   static void Out(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-  static DebugLog* s_this;      // the log last initialised
-  static unsigned char mOutput; // output switched on
+  static DebugLog* s_this;       // the log last initialised
+  static unsigned char mOutput;  // output switched on
 
  protected:
   void InitDebugLog();

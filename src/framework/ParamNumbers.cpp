@@ -66,9 +66,7 @@ double ParseDouble(const char* text) {
   // from_chars takes no sign of its own and no hex here; stop at the first character that
   // cannot belong to a decimal number so that a long tail costs nothing.
   const char* end = p;
-  while ((*end >= '0' && *end <= '9') || *end == '.' || *end == 'e' || *end == 'E' || *end == '+' ||
-         *end == '-')
-    ++end;
+  while ((*end >= '0' && *end <= '9') || *end == '.' || *end == 'e' || *end == 'E' || *end == '+' || *end == '-') ++end;
   double v = 0;
   const auto r = std::from_chars(p, end, v, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {

@@ -6,7 +6,8 @@ std::string WithExtension(const std::string& name, const std::string& extension)
   if (extension.empty() || name.size() < extension.size()) return name + extension;
   const size_t at = name.size() - extension.size();
   for (size_t i = 0; i < extension.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(name[at + i])) != std::tolower(static_cast<unsigned char>(extension[i])))
+    if (std::tolower(static_cast<unsigned char>(name[at + i])) !=
+        std::tolower(static_cast<unsigned char>(extension[i])))
       return name + extension;
   return name;
 }

@@ -39,25 +39,25 @@ enum e_VelmoNodeType : uint32_t {
 // Codes of the application callback (CHub::DoCallback). Every code takes one pointer-size
 // argument and gives one 32-bit answer.
 enum e_VelmoAppCallBackMsg : uint32_t {
-  eCBLoadPlugins = 0,         // arg: SPluginEntry[5]
-  eCBTreeChanged = 1,         // arg: null
-  eCBSendIOMessage = 2,       // arg: CVelmoMsg*
-  eCBRefreshView = 6,         // arg: CNode*
-  eCBNodeDeleted = 7,         // arg: CNode*
-  eCBSelectNode = 13,         // arg: CNode*
-  eCBGetDragDevice = 14,      // arg: a node; answer: device node of the tree drag (0 none)
-  eCBSortList = 15,           // arg: CNode*
-  eCBOperationConfirmed = 16, // arg: null; no handler
-  eCBDeviceStarted = 17,      // arg: the device; no handler
-  eCBSearchInNode = 18,       // arg: CNode*
-  eCBEditLabel = 21,          // arg: CNode*
-  eCBSetFrameEvent = 22,      // arg: 0 sets, non-zero resets
-  eCBGetFrameFlag = 23,       // arg: unsigned char*
-  eCBGetSaveDestination = 24, // arg: SaveToData*
-  eCBIsEscapePressed = 25,    // arg: null; answer 1 when Esc is or was down
-  eCBEnsureFolder = 26,       // arg: std::string* folder; answer non-zero when it exists
-  eCBLoadFilesToDevice = 27,  // arg: CNode*
-  eCBTransferFailed = 33,     // arg: VelmoDownloadData* (its path names the file)
+  eCBLoadPlugins = 0,          // arg: SPluginEntry[5]
+  eCBTreeChanged = 1,          // arg: null
+  eCBSendIOMessage = 2,        // arg: CVelmoMsg*
+  eCBRefreshView = 6,          // arg: CNode*
+  eCBNodeDeleted = 7,          // arg: CNode*
+  eCBSelectNode = 13,          // arg: CNode*
+  eCBGetDragDevice = 14,       // arg: a node; answer: device node of the tree drag (0 none)
+  eCBSortList = 15,            // arg: CNode*
+  eCBOperationConfirmed = 16,  // arg: null; no handler
+  eCBDeviceStarted = 17,       // arg: the device; no handler
+  eCBSearchInNode = 18,        // arg: CNode*
+  eCBEditLabel = 21,           // arg: CNode*
+  eCBSetFrameEvent = 22,       // arg: 0 sets, non-zero resets
+  eCBGetFrameFlag = 23,        // arg: unsigned char*
+  eCBGetSaveDestination = 24,  // arg: SaveToData*
+  eCBIsEscapePressed = 25,     // arg: null; answer 1 when Esc is or was down
+  eCBEnsureFolder = 26,        // arg: std::string* folder; answer non-zero when it exists
+  eCBLoadFilesToDevice = 27,   // arg: CNode*
+  eCBTransferFailed = 33,      // arg: VelmoDownloadData* (its path names the file)
 };
 
 // Error codes of CVelmoException; the texts are in CVelmoException::GetErrorText.
@@ -126,15 +126,15 @@ enum e_NVIntMsgTypes : uint32_t {
   eIntMsgProgramListChanged = 6,
   eIntMsgSampleListChanged = 8,
   eIntMsgDeleteFrontPanel = 9,
-  eIntMsgDiskItemRenamed = 12,     // data: std::string* [2]
+  eIntMsgDiskItemRenamed = 12,  // data: std::string* [2]
   eIntMsgKeygroupEditMode = 15,
 };
 
 // Fixed timer ids of the main window. Ids 2 and 3 are started by the hub; 1000 is the main
 // frame's own status timer and never reaches the devices.
 enum : uint16_t {
-  eTimerDeviceFast = 2,    // every 200 ms
-  eTimerDeviceSlow = 3,    // every 4000 ms
+  eTimerDeviceFast = 2,  // every 200 ms
+  eTimerDeviceSlow = 3,  // every 4000 ms
   eTimerFrameStatus = 1000,
 };
 
@@ -181,8 +181,8 @@ struct SPrefDesc {
 
 // Where a save to the computer goes.
 struct SaveToData {
-  CNode* mpNode = nullptr;         // the node the save started from
-  std::string* mpPath = nullptr;   // destination folder; made by the shell, freed by the asker
+  CNode* mpNode = nullptr;        // the node the save started from
+  std::string* mpPath = nullptr;  // destination folder; made by the shell, freed by the asker
   uchar mSavePrograms = 0;
   uchar mSaveSamples = 0;
   uchar mWarnOverwrite = 0;
@@ -191,8 +191,8 @@ struct SaveToData {
 // Argument of CNode::OnDropped.
 struct DropData {
   CNode* mpTarget = nullptr;
-  uchar mMove = 0;        // 1 for a move, 0 for a copy
-  uchar mFlag = 0;        // set to 1 by the browser; passed on by the plug-ins
+  uchar mMove = 0;            // 1 for a move, 0 for a copy
+  uchar mFlag = 0;            // set to 1 by the browser; passed on by the plug-ins
   void* mpDetails = nullptr;  // null from the browser; an editor's drop details otherwise
 };
 

@@ -130,8 +130,14 @@ void DrawContext::LineTo(int x, int y) {
   while (!(x0 == x && y0 == y)) {
     pts.emplace_back(x0, y0);
     const int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x0 += sx; }
-    if (e2 <= dx) { err += dx; y0 += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
   }
   if (pts.empty()) return;
   mPainter.setPen(QPen(ToQColor(mPenColor), 1));
@@ -184,7 +190,11 @@ void DrawContext::SmoothLine(CPoint from, CPoint to, COLORREF c, int width) {
     for (int x = 0; x < out.width(); ++x) {
       const QRgb p[4] = {r0[2 * x], r0[2 * x + 1], r1[2 * x], r1[2 * x + 1]};
       int rs = 0, gs = 0, bs = 0;
-      for (QRgb q : p) { rs += qRed(q); gs += qGreen(q); bs += qBlue(q); }
+      for (QRgb q : p) {
+        rs += qRed(q);
+        gs += qGreen(q);
+        bs += qBlue(q);
+      }
       o[x] = qRgb(rs >> 2, gs >> 2, bs >> 2);
     }
   }
@@ -276,7 +286,10 @@ void DrawContext::AlphaComposite(int x, int y, const QImage& img, const CRect& s
       const int a = qAlpha(s[col]);
       if (a == 0) continue;
       const QRgb fg = qUnpremultiply(s[col]);
-      if (a == 255) { d[col] = qRgb(qRed(fg), qGreen(fg), qBlue(fg)); continue; }
+      if (a == 255) {
+        d[col] = qRgb(qRed(fg), qGreen(fg), qBlue(fg));
+        continue;
+      }
       auto mix = [a](int b, int f) { return (b * 256 + (f - b) * a) >> 8; };
       d[col] = qRgb(mix(qRed(d[col]), qRed(fg)), mix(qGreen(d[col]), qGreen(fg)), mix(qBlue(d[col]), qBlue(fg)));
     }

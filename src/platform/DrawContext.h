@@ -80,8 +80,8 @@ class DrawContext {
   CSize GetTextExtent(const std::string& text) const;
 
   // Pictures. `src` is the part of `img` to draw (cut to the picture).
-  void DrawImage(int x, int y, const QImage& img, const CRect& src);   // through its alpha
-  void CopyImage(int x, int y, const QImage& img, const CRect& src);   // opaque copy
+  void DrawImage(int x, int y, const QImage& img, const CRect& src);  // through its alpha
+  void CopyImage(int x, int y, const QImage& img, const CRect& src);  // opaque copy
   void StretchImage(const CRect& dst, const QImage& img, const CRect& src);
   // Mixes the picture part over what is already drawn by the picture's alpha a: each channel
   // becomes (bg * 256 + (fg - bg) * a) >> 8, so partly covered pixels come out a shade darker

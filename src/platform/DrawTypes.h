@@ -40,8 +40,16 @@ struct CPoint {
   constexpr CPoint operator-(const CPoint& o) const { return {x - o.x, y - o.y}; }
   constexpr CPoint operator+(const CSize& s) const { return {x + s.cx, y + s.cy}; }
   constexpr CPoint operator-(const CSize& s) const { return {x - s.cx, y - s.cy}; }
-  CPoint& operator+=(const CPoint& o) { x += o.x; y += o.y; return *this; }
-  CPoint& operator-=(const CPoint& o) { x -= o.x; y -= o.y; return *this; }
+  CPoint& operator+=(const CPoint& o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  CPoint& operator-=(const CPoint& o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   constexpr bool operator==(const CPoint&) const = default;
   QPoint ToQPoint() const { return QPoint(x, y); }
   static CPoint From(const QPoint& p) { return {p.x(), p.y()}; }
@@ -60,33 +68,69 @@ struct CRect {
   constexpr CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
   constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
   constexpr bool PtInRect(CPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-  void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
-  void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+  void SetRect(int l, int t, int r, int b) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
+  void OffsetRect(int dx, int dy) {
+    left += dx;
+    right += dx;
+    top += dy;
+    bottom += dy;
+  }
   void OffsetRect(CPoint p) { OffsetRect(p.x, p.y); }
   void OffsetRect(CSize s) { OffsetRect(s.cx, s.cy); }
-  void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+  void InflateRect(int dx, int dy) {
+    left -= dx;
+    right += dx;
+    top -= dy;
+    bottom += dy;
+  }
   void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
   void MoveToXY(int x, int y) { OffsetRect(x - left, y - top); }
   // Intersection of two rectangles; an empty rectangle (all zero) when they do not meet.
   bool IntersectRect(const CRect& a, const CRect& b) {
     CRect r(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom));
-    if (r.IsRectEmpty()) { *this = CRect(); return false; }
+    if (r.IsRectEmpty()) {
+      *this = CRect();
+      return false;
+    }
     *this = r;
     return true;
   }
-  bool Intersects(const CRect& o) const { CRect r; return r.IntersectRect(*this, o); }
+  bool Intersects(const CRect& o) const {
+    CRect r;
+    return r.IntersectRect(*this, o);
+  }
   void UnionRect(const CRect& a, const CRect& b) {
-    if (a.IsRectEmpty()) { *this = b; return; }
-    if (b.IsRectEmpty()) { *this = a; return; }
-    *this = CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom));
+    if (a.IsRectEmpty()) {
+      *this = b;
+      return;
+    }
+    if (b.IsRectEmpty()) {
+      *this = a;
+      return;
+    }
+    *this = CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                  std::max(a.bottom, b.bottom));
   }
   void NormalizeRect() {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
   }
   constexpr bool operator==(const CRect&) const = default;
-  CRect operator-(CPoint p) const { CRect r = *this; r.OffsetRect(-p.x, -p.y); return r; }
-  CRect operator+(CPoint p) const { CRect r = *this; r.OffsetRect(p.x, p.y); return r; }
+  CRect operator-(CPoint p) const {
+    CRect r = *this;
+    r.OffsetRect(-p.x, -p.y);
+    return r;
+  }
+  CRect operator+(CPoint p) const {
+    CRect r = *this;
+    r.OffsetRect(p.x, p.y);
+    return r;
+  }
   QRect ToQRect() const { return QRect(QPoint(left, top), QSize(Width(), Height())); }
   static CRect From(const QRect& r) { return CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()); }
 };

@@ -12,9 +12,7 @@ namespace {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-bool SameNoCase(const QString& a, std::string_view b) {
-  return a.compare(Q(b), Qt::CaseInsensitive) == 0;
-}
+bool SameNoCase(const QString& a, std::string_view b) { return a.compare(Q(b), Qt::CaseInsensitive) == 0; }
 
 // A hand-written value with commas ("w26=1234:5678,1234:9abc") reads back as a list; the
 // program always wants the text as written.
@@ -51,8 +49,8 @@ std::string Profile::EscapeSection(std::string_view section) {
   for (unsigned char c : section) {
     // QSettings treats '/' and '\' as nesting and folds case of nothing, so keep only plain
     // characters; lower-case letters are folded so that the section compares without case.
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' || c == '-' || c == '.' ||
-        c == '(' || c == ')') {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' || c == '-' || c == '.' || c == '(' ||
+        c == ')') {
       out += static_cast<char>(c);
     } else if (c >= 'a' && c <= 'z') {
       out += static_cast<char>(c - 'a' + 'A');

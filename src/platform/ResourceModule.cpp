@@ -157,7 +157,8 @@ constexpr size_t kMaxNameUnits = 1024;
 
 uint16_t Be16(const uchar* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 uint32_t Be32(const uchar* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+         p[3];
 }
 uint64_t Be64(const uchar* p) { return static_cast<uint64_t>(Be32(p)) << 32 | Be32(p + 4); }
 void Put16(QByteArray& out, uint16_t v) {
@@ -245,13 +246,15 @@ class PackChecker {
         const uint64_t index = uint64_t{first} + k;
         if (index >= seen.size()) return Fail("it has more entries than any theme");
         if (seen[index])
-          return Fail("node " + std::to_string(index) + " is reached twice from \"" + PathOf(q) + "\" (the tree loops)");
+          return Fail("node " + std::to_string(index) + " is reached twice from \"" + PathOf(q) +
+                      "\" (the tree loops)");
         seen[index] = true;
         PackNode child;
         child.parent = q;
         if (!ReadNode(index, false, child)) return false;
         if (!names_.insert({child.name, child.territory, child.language}).second)
-          return Fail("\"" + PathOf(q) + "\" holds \"" + QString::fromStdU16String(child.name).toStdString() + "\" twice");
+          return Fail("\"" + PathOf(q) + "\" holds \"" + QString::fromStdU16String(child.name).toStdString() +
+                      "\" twice");
         mNodes[q].children.push_back(mNodes.size());
         mNodes.push_back(std::move(child));
         mIndexOf.push_back(index);
@@ -289,9 +292,8 @@ class PackChecker {
       Put16(tree, n.flags);
       if (n.Folder()) {
         std::vector<size_t> kids = n.children;
-        std::stable_sort(kids.begin(), kids.end(), [this](size_t a, size_t b) {
-          return NameHash(mNodes[a].name) < NameHash(mNodes[b].name);
-        });
+        std::stable_sort(kids.begin(), kids.end(),
+                         [this](size_t a, size_t b) { return NameHash(mNodes[a].name) < NameHash(mNodes[b].name); });
         Put32(tree, static_cast<uint32_t>(kids.size()));
         Put32(tree, next);
         next += static_cast<uint32_t>(kids.size());
@@ -446,8 +448,8 @@ void WarnDamaged(const QFileInfo& info, const std::string& why) {
   static std::mutex m;
   static std::set<std::tuple<std::string, qint64, qint64>> warned;
   std::lock_guard lock(m);
-  const auto key = std::make_tuple(info.absoluteFilePath().toStdString(), info.size(),
-                                   info.lastModified().toMSecsSinceEpoch());
+  const auto key =
+      std::make_tuple(info.absoluteFilePath().toStdString(), info.size(), info.lastModified().toMSecsSinceEpoch());
   if (!warned.insert(key).second) return;
   qWarning("velmo: theme pack \"%s\" is damaged and is not used (%s); the built-in theme is used instead",
            qUtf8Printable(info.absoluteFilePath()), why.c_str());

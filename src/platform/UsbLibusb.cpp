@@ -53,7 +53,9 @@ struct Endpoints {
 bool IsBulk(const libusb_endpoint_descriptor& ep) {
   return (ep.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) == LIBUSB_TRANSFER_TYPE_BULK;
 }
-bool IsIn(const libusb_endpoint_descriptor& ep) { return (ep.bEndpointAddress & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_IN; }
+bool IsIn(const libusb_endpoint_descriptor& ep) {
+  return (ep.bEndpointAddress & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_IN;
+}
 
 // Finds the two pipes of interface 0, alternate setting 0 (descriptors only; no traffic).
 bool FindEndpoints(libusb_device* dev, Endpoints* out) {
@@ -135,7 +137,8 @@ class LibusbUnit : public UsbUnit {
     if (whole > static_cast<size_t>(INT32_MAX)) return {UsbStatus::ReadError, 0};
     int got = 0;
     // libusb takes a time-out of 0 as "wait for ever".
-    const int rc = libusb_bulk_transfer(mHandle, mEp.in, target, static_cast<int>(whole), &got, std::max(timeoutMs, 1u));
+    const int rc =
+        libusb_bulk_transfer(mHandle, mEp.in, target, static_cast<int>(whole), &got, std::max(timeoutMs, 1u));
     size_t n = got > 0 ? static_cast<size_t>(got) : 0;
     if (target != buf) {
       const size_t give = std::min(n, max);

@@ -36,7 +36,8 @@ std::vector<UsbId> ParseUsbIds(std::string_view text) {
     uint32_t v = 0, p = 0;
     bool ok = true;
     for (char c : tok.substr(0, colon)) ok = ok && hex(c) >= 0, v = v * 16 + static_cast<uint32_t>(std::max(0, hex(c)));
-    for (char c : tok.substr(colon + 1)) ok = ok && hex(c) >= 0, p = p * 16 + static_cast<uint32_t>(std::max(0, hex(c)));
+    for (char c : tok.substr(colon + 1))
+      ok = ok && hex(c) >= 0, p = p * 16 + static_cast<uint32_t>(std::max(0, hex(c)));
     if (ok) ids.push_back({static_cast<uint16_t>(v), static_cast<uint16_t>(p)});
   }
   return ids;
@@ -54,10 +55,8 @@ UsbResult FakeUsbUnit::Read(uint8_t* buf, size_t max, unsigned) {
   // for the next read rather than lose it, so tests see every byte the peer sent.
   const size_t n = std::min(max, front.size());
   if (n) std::memcpy(buf, front.data(), n);
-  if (n == front.size())
-    mReads.pop_front();
-  else
-    front.erase(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(n));
+  if (n == front.size()) mReads.pop_front();
+  else front.erase(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(n));
   return {UsbStatus::Ok, n};
 }
 

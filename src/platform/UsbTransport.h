@@ -87,9 +87,9 @@ class FakeUsbUnit : public UsbUnit {
   void ClearReads() { mReads.clear(); }
 
   // Faults to simulate.
-  bool mGone = false;             // every call fails as if unplugged
-  bool mFailWrites = false;       // writes fail
-  size_t mShortWriteBy = 0;       // writes report this many bytes fewer than asked
+  bool mGone = false;        // every call fails as if unplugged
+  bool mFailWrites = false;  // writes fail
+  size_t mShortWriteBy = 0;  // writes report this many bytes fewer than asked
   unsigned mAborts = 0;
   std::vector<std::vector<uint8_t>> mWrites;  // every write, in order
 

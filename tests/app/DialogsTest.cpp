@@ -218,8 +218,8 @@ TEST(AboutBox, FadeRisesSlowlyAndAnInterruptedFadeGoesOnFromWhereItStopped) {
       alphas.push_back(CAboutDlg::FadeAlpha());
     }
   }
-  const std::vector<int> expected = {70, 70, 70, 70, 70, 70, 70, 70, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80,
-                                     82, 84, 86, 88, 90, 92, 94, 96, 98, 100, 103, 70};
+  const std::vector<int> expected = {70, 70, 70, 70, 70, 70, 70, 70, 70, 71, 72, 73, 74,  75,  76, 77,
+                                     78, 79, 80, 82, 84, 86, 88, 90, 92, 94, 96, 98, 100, 103, 70};
   EXPECT_EQ(alphas, expected);
 
   {

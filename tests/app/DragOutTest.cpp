@@ -42,9 +42,7 @@ std::vector<std::string> Paths(const QList<QUrl>& urls) {
   return out;
 }
 
-QList<QUrl> Ask(NodeMimeData& data) {
-  return data.data("text/uri-list").isEmpty() ? QList<QUrl>{} : data.urls();
-}
+QList<QUrl> Ask(NodeMimeData& data) { return data.data("text/uri-list").isEmpty() ? QList<QUrl>{} : data.urls(); }
 
 }  // namespace
 

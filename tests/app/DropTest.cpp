@@ -54,9 +54,12 @@ TEST(FileDrop, TypeCodeIsTheLastFourCharactersUpperCased) {
     const char* name;
     uint32_t code;
   } cases[] = {
-      {"/a/kick.wav", FileTypeCode(".WAV")}, {"/a/KIT.akp", FileTypeCode(".AKP")},
-      {"/a.b/abc", 0x00414243u},             {"/a/x", 0x00000058u},
-      {"", 0u},                              {"/a/song.mid", FileTypeCode(".MID")},
+      {"/a/kick.wav", FileTypeCode(".WAV")},
+      {"/a/KIT.akp", FileTypeCode(".AKP")},
+      {"/a.b/abc", 0x00414243u},
+      {"/a/x", 0x00000058u},
+      {"", 0u},
+      {"/a/song.mid", FileTypeCode(".MID")},
   };
   for (const auto& c : cases) EXPECT_EQ(CMainFrame::TypeCodeOfName(c.name), c.code) << c.name;
 }
@@ -102,7 +105,8 @@ TEST(FileDrop, FoldersAreMadeOnTheDeviceWhenTheTargetAsksForIt) {
   const auto log = fake->Log();
   EXPECT_TRUE(Contains(log, "Folder Fake 0/Disk " + folder));
   EXPECT_TRUE(Contains(log, "Folder Fake 0/Disk/Drums " + folder + "/Kit"));
-  EXPECT_TRUE(Contains(log, "LoadFile Fake 0/Disk/Drums " + folder + "/x.wav dev=Fake 0/Disk/Drums count=3 index=0 deps=0 flag=1"));
+  EXPECT_TRUE(Contains(
+      log, "LoadFile Fake 0/Disk/Drums " + folder + "/x.wav dev=Fake 0/Disk/Drums count=3 index=0 deps=0 flag=1"));
   EXPECT_EQ(Count(log, "LoadFile Fake 0/Disk/Drums/Kit"), 0) << "y.aif is not a type the disk takes";
   EXPECT_EQ(Count(log, "Folder Fake 0/Disk/Drums/Kit"), 0) << "the link is not followed";
 }
@@ -118,7 +122,8 @@ TEST(FileDrop, AFolderTheDeviceRefusesIsSkippedAndTheBatchGoesOn) {
   frame->DoIdle();
   const auto log = fake->Log();
   EXPECT_EQ(Count(log, "LoadFile Fake 0/Disk " + folder), 0);
-  EXPECT_TRUE(Contains(log, "LoadFile Fake 0/Disk " + base + "/after.wav dev=Fake 0/Disk count=2 index=1 deps=0 flag=1"));
+  EXPECT_TRUE(
+      Contains(log, "LoadFile Fake 0/Disk " + base + "/after.wav dev=Fake 0/Disk count=2 index=1 deps=0 flag=1"));
 }
 
 TEST(FileDrop, AFailedLoadGivesOneBoxAndTheBatchGoesOn) {

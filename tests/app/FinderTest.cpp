@@ -51,8 +51,7 @@ TEST(Finder, FindsItemsByAnyCaseNeverFolders) {
 }
 
 TEST(Finder, OrderIsTypeThenWhereTheTextOccurs) {
-  auto frame = MakeFrame(
-      "A/;node=4\nA/Xpia;node=10\nA/pia;node=10\nA/Zzpia;node=9\nA/piaB;node=9\n", 1);
+  auto frame = MakeFrame("A/;node=4\nA/Xpia;node=10\nA/pia;node=10\nA/Zzpia;node=9\nA/piaB;node=9\n", 1);
   CNodeFinder* finder = frame->EnsureFinder();
   finder->SetFindText("PIA");
   finder->RunSearch(true);

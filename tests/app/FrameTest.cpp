@@ -2,7 +2,6 @@
 // the status line and progress bar, the send-back question and closing.
 #include <gtest/gtest.h>
 
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -94,10 +93,10 @@ TEST(MainFrame, EnsureFolderCallback) {
     uint32_t answer;
     bool dirAfter;
   } cases[] = {
-      {base, 1, true},                    // an existing folder
-      {base + "/file", 1, false},         // an existing file answers 1 too
-      {base + "/new", 1, true},           // one level is made
-      {base + "/a/b", 0, false},          // only one level
+      {base, 1, true},             // an existing folder
+      {base + "/file", 1, false},  // an existing file answers 1 too
+      {base + "/new", 1, true},    // one level is made
+      {base + "/a/b", 0, false},   // only one level
   };
   for (auto& c : cases) {
     EXPECT_EQ(frame->Hub()->DoCallback(eCBEnsureFolder, &c.path), c.answer) << c.path;
@@ -237,7 +236,8 @@ TEST(MainFrame, TimersReachTheDevicesExceptTheStatusTimer) {
   frame->OnTimer(77);  // a plug-in's own timer
   frame->OnTimer(CMainFrame::kStatusTimer);
   const auto log = fake->Log();
-  for (const char* line : {"OnTimer 0 2", "OnTimer 1 2", "OnTimer 0 3", "OnTimer 1 77"}) EXPECT_TRUE(Contains(log, line)) << line;
+  for (const char* line : {"OnTimer 0 2", "OnTimer 1 2", "OnTimer 0 3", "OnTimer 1 77"})
+    EXPECT_TRUE(Contains(log, line)) << line;
   EXPECT_EQ(Count(log, "OnTimer 0 1000"), 0);
   frame->StartTimer(2, 50);
   EXPECT_EQ(frame->TimerInterval(2), 50) << "the same id restarts its timer";
@@ -407,12 +407,18 @@ TEST(MainFrame, PlacementTextRoundTrips) {
   ASSERT_TRUE(CMainFrame::ApplyPlacementText(&other, text));
   EXPECT_EQ(other.geometry(), QRect(10, 20, 290, 380));
   // A placement edited by hand to a huge window far away opens on the screen.
-  ASSERT_TRUE(CMainFrame::ApplyPlacementText(
-      &other, "swp 00000001-0000001-0000001-0000001-0000001" "00000000" "00000005" "00000005" "99999999" "99999999"));
+  ASSERT_TRUE(CMainFrame::ApplyPlacementText(&other,
+                                             "swp 00000001-0000001-0000001-0000001-0000001"
+                                             "00000000"
+                                             "00000005"
+                                             "00000005"
+                                             "99999999"
+                                             "99999999"));
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_TRUE(screen.contains(other.geometry())) << other.geometry().width() << "x" << other.geometry().height();
   EXPECT_EQ(CMainFrame::PlacementText(&other).size(), 84u) << "what is saved back reads as a placement again";
-  for (const char* bad : {"invalid", "swp 0000", "swp ", "xyz 00000001-0000001-0000001-0000001-00000010000000000000010000000200000030000000400"})
+  for (const char* bad : {"invalid", "swp 0000", "swp ",
+                          "xyz 00000001-0000001-0000001-0000001-00000010000000000000010000000200000030000000400"})
     EXPECT_FALSE(CMainFrame::ApplyPlacementText(&other, bad)) << bad;
 }
 

@@ -27,11 +27,11 @@ TEST(StartupSwitches, WholeArgumentsAfterDashOrSlashInAnyCase) {
       {{"velmo", "-UnregServer"}, RS::Unregister},
       {{"velmo", "x", "/unregserver"}, RS::Unregister},
       {{"velmo"}, std::nullopt},
-      {{"velmo", "RegServer"}, std::nullopt},            // no switch mark
-      {{"velmo", "/RegServer2"}, std::nullopt},          // something follows the switch
-      {{"velmo", "~/x/RegServer"}, std::nullopt},        // a path ending in the word
-      {{"velmo", "my-RegServer"}, std::nullopt},         // a dash inside a word
-      {{"/RegServer"}, std::nullopt},                    // the program's own name is no switch
+      {{"velmo", "RegServer"}, std::nullopt},      // no switch mark
+      {{"velmo", "/RegServer2"}, std::nullopt},    // something follows the switch
+      {{"velmo", "~/x/RegServer"}, std::nullopt},  // a path ending in the word
+      {{"velmo", "my-RegServer"}, std::nullopt},   // a dash inside a word
+      {{"/RegServer"}, std::nullopt},              // the program's own name is no switch
   };
   for (const auto& c : cases) {
     std::string joined;

@@ -46,9 +46,9 @@ TEST(SampleFileWatcher, EachSaveIsReportedOnceWhateverWayTheEditorSaves) {
   const std::string dir = velmo::test::MakeTempDir("cache");
   bool on = true;
   Reported r;
-  CSampleFileWatcher watcher(dir, [&] { return on; }, [&](const std::string& p, unsigned char id, const std::string&) {
-    r.changes.emplace_back(p, id);
-  });
+  CSampleFileWatcher watcher(
+      dir, [&] { return on; },
+      [&](const std::string& p, unsigned char id, const std::string&) { r.changes.emplace_back(p, id); });
   const std::string a = dir + "/Kick.wav";
   const std::string b = dir + "/Snare.wav";
   velmo::test::WriteFile(a, "a0");
@@ -84,8 +84,8 @@ TEST(SampleFileWatcher, SwitchedOffForgetsEverythingAndWatchesNothingNew) {
   const std::string dir = velmo::test::MakeTempDir("cache");
   bool on = true;
   int reports = 0;
-  CSampleFileWatcher watcher(dir, [&] { return on; },
-                             [&](const std::string&, unsigned char, const std::string&) { ++reports; });
+  CSampleFileWatcher watcher(
+      dir, [&] { return on; }, [&](const std::string&, unsigned char, const std::string&) { ++reports; });
   const std::string a = dir + "/a.wav";
   velmo::test::WriteFile(a, "x");
   watcher.Start();

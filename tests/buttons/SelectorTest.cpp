@@ -78,7 +78,7 @@ TEST_F(Selectors, UnboundGroupsReportToTheSurface) {
   auto* a = Add(new CAlphaGroupCtrl(CRect(40, 0, 70, 128)));
   Click(Row(4));
   Click(Row(4));
-  g->OnLeftClick(0, Row(12));  // under capture below the column: the last group
+  g->OnLeftClick(0, Row(12));        // under capture below the column: the last group
   g->OnLeftClick(0, CPoint(15, 0));  // above it: the first
   Click(Row(3, 16) + CPoint(40, 0));
   Click(Row(3, 16) + CPoint(40, -2));  // y 51 lies in the 16-pixel row 3 (a 15-pixel one would be 2)
@@ -95,7 +95,7 @@ TEST_F(Selectors, GroupsDrawOnlyTheSelectedRow) {
   EXPECT_EQ(Pixel(12, 37), qRgb(0, 0, 0));
   EXPECT_EQ(Pixel(52, 53), Opaque(StripColour(12)));  // background column
   a->SetValue(2);
-  EXPECT_EQ(Pixel(52, 53), Opaque(StripColour(2)));   // row 2 of the alpha layout: view y 52..66
+  EXPECT_EQ(Pixel(52, 53), Opaque(StripColour(2)));                 // row 2 of the alpha layout: view y 52..66
   EXPECT_EQ(Pixel(52, 20 + 2 * 16 + 15), Opaque(StripColour(12)));  // its 16th line stays background
 }
 
@@ -149,8 +149,8 @@ TEST_F(Selectors, MeterValuesOutsideTheTableAreClamped) {
   struct Case {
     int value;
     short level;
-  } cases[] = {{-100000, 0}, {-1, 0}, {0, 0}, {1, 1}, {2, 1}, {3, 2}, {10, 4}, {11, 5}, {15, 7},
-               {16, 8},      {17, 8}, {1 << 30, 8}};
+  } cases[] = {{-100000, 0}, {-1, 0}, {0, 0},  {1, 1},  {2, 1},  {3, 2},
+               {10, 4},      {11, 5}, {15, 7}, {16, 8}, {17, 8}, {1 << 30, 8}};
   for (const Case& c : cases) EXPECT_EQ(CLEDCtrl::LevelOf(c.value), c.level) << c.value;
   CLEDCtrl loose(CRect(0, 0, 12, 25));  // on no surface: no picture, nothing to paint
   loose.SetValue(12);

@@ -39,10 +39,9 @@ TEST_F(Tabs, PointsMapToTabsAndScrollButtons) {
     int x;
     short first, tab;
   } cases[] = {
-      {older, 0, 0, -1},  {older, 9, 0, -1},   {older, 10, 0, 0},   {older, 37, 0, 0},  {older, 38, 0, 1},
-      {older, 738, 0, 26}, {older, 739, 0, -2}, {older, 38, 20, 21},
-      {newer, 5, 0, -1},  {newer, 6, 0, 0},    {newer, 30, 0, 0},   {newer, 31, 0, 1},  {newer, 756, 0, 30},
-      {newer, 757, 0, -2}, {newer, 31, 20, 21},
+      {older, 0, 0, -1},   {older, 9, 0, -1},   {older, 10, 0, 0},   {older, 37, 0, 0},   {older, 38, 0, 1},
+      {older, 738, 0, 26}, {older, 739, 0, -2}, {older, 38, 20, 21}, {newer, 5, 0, -1},   {newer, 6, 0, 0},
+      {newer, 30, 0, 0},   {newer, 31, 0, 1},   {newer, 756, 0, 30}, {newer, 757, 0, -2}, {newer, 31, 20, 21},
   };
   older->SetNumTabs(128);
   newer->SetNumTabs(128);
@@ -62,7 +61,7 @@ TEST_F(Tabs, SelectingScrollsTheTabIntoSightAndOutsideTabsAreIgnored) {
     short firstAfter;
     bool reported;
   } cases[] = {
-      {30, true, 5, true}, {2, true, 2, true}, {-1, true, 2, false}, {48, true, 2, false},
+      {30, true, 5, true},  {2, true, 2, true},        {-1, true, 2, false},  {48, true, 2, false},
       {47, true, 22, true}, {-32768, true, 22, false}, {10, false, 10, true},
   };
   for (const Case& c : cases) {
@@ -179,10 +178,10 @@ TEST_F(Tabs, TheStripShowsSelectedSlotsAndHeldButtons) {
   auto* tabs = AddTabs();
   tabs->SelectTab(1, false, false);
   // Slots start at view x 20; rows 1 and 2 stay clear of the numbers.
-  EXPECT_EQ(Pixel(21, 21), Opaque(StripColour(1)));           // tab 0, selected
-  EXPECT_EQ(Pixel(49, 21), Opaque(StripColour(1)));           // tab 1, selected
-  EXPECT_EQ(Pixel(77, 21), Opaque(StripColour(0)));           // tab 2
-  EXPECT_EQ(Pixel(11, 30), Opaque(StripColour(3)));           // left button from x 67
+  EXPECT_EQ(Pixel(21, 21), Opaque(StripColour(1)));                // tab 0, selected
+  EXPECT_EQ(Pixel(49, 21), Opaque(StripColour(1)));                // tab 1, selected
+  EXPECT_EQ(Pixel(77, 21), Opaque(StripColour(0)));                // tab 2
+  EXPECT_EQ(Pixel(11, 30), Opaque(StripColour(3)));                // left button from x 67
   EXPECT_EQ(Pixel(20 + 26 * 28 + 1, 30), Opaque(StripColour(2)));  // right button from x 58
   Down(At(3));
   EXPECT_EQ(Pixel(11, 30), Opaque(StripColour(5)));  // held: from x 85

@@ -50,11 +50,9 @@ TEST_F(Combos, CommandIdsAndValuesOutsideTheListAreRefused) {
     std::vector<int> sent;
     const char* text;
   } cases[] = {
-      {0, 1, {}, "NORM"},           // no entry has id 0
-      {3, 2, {2}, "HIGH"},
-      {4, 3, {3}, "Invalid"},       // one past the list is let through and shows "Invalid"
-      {5, 1, {}, "NORM"},
-      {0xFFFFFFFFu, 1, {}, "NORM"},
+      {0, 1, {}, "NORM"},                           // no entry has id 0
+      {3, 2, {2}, "HIGH"}, {4, 3, {3}, "Invalid"},  // one past the list is let through and shows "Invalid"
+      {5, 1, {}, "NORM"},  {0xFFFFFFFFu, 1, {}, "NORM"},
   };
   for (const Case& c : cases) {
     auto* combo = Add(new CCombo(kCombo, kEntries, 3, false, 0));
@@ -179,7 +177,7 @@ TEST_F(Pickers, SamplePickerReportsCommandsAndAssignsSamples) {
     int sent;
     const char* name;  // shown afterwards
   } cases[] = {
-      {"Clear", 1, ""}, {"Search...", 0, ""}, {"SNARE", 6, "SNARE"}, {"Properties ...", 4, "SNARE"},
+      {"Clear", 1, ""},  {"Search...", 0, ""}, {"SNARE", 6, "SNARE"}, {"Properties ...", 4, "SNARE"},
       {"HAT", 7, "HAT"}, {"Edit", 3, "HAT"},
   };
   auto* picker = Add(new CSampleFolderListCombo(CRect(0, 0, 88, 14), folder, 0));
@@ -188,8 +186,7 @@ TEST_F(Pickers, SamplePickerReportsCommandsAndAssignsSamples) {
     surface->changes.clear();
     ChooseText(c.choice);
     Click(CPoint(30, 26));
-    EXPECT_EQ(lastMenu,
-              "Assign..>[KICK=6,SNARE=7,HAT=8],Search...=1,Clear=2,Audition ...=3,Edit=4,Properties ...=5");
+    EXPECT_EQ(lastMenu, "Assign..>[KICK=6,SNARE=7,HAT=8],Search...=1,Clear=2,Audition ...=3,Edit=4,Properties ...=5");
     EXPECT_EQ(surface->Values(), (std::vector<int>{c.sent})) << c.choice;
     EXPECT_EQ(picker->GetSampleName(), c.name) << c.choice;
   }

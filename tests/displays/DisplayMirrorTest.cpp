@@ -23,7 +23,8 @@ struct GrabNode : CNode {
     std::vector<unsigned char> data;
   };
   void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
-    requests.push_back({msg->GetKind(), std::vector<unsigned char>(msg->GetData(), msg->GetData() + msg->GetDataLen())});
+    requests.push_back(
+        {msg->GetKind(), std::vector<unsigned char>(msg->GetData(), msg->GetData() + msg->GetDataLen())});
     if (fail) {
       msg->SetStatus('B');
       return;
@@ -69,11 +70,11 @@ TEST(DisplayPicture, BlockReadsAsTheLinksReadIt) {
     bool opens;
     uint32_t w, h, stride;
   } cases[] = {
-      {320, 240, true, 320, 240, 40},  // the older display, 1:1
-      {248, 60, true, 248, 60, 32},    // the newer display
-      {33, 2, true, 33, 2, 8},         // rows padded to 4 bytes
-      {0, 60, false, 0, 0, 0},         // an empty side: no rows, refused
-      {5000, 10, true, 4096, 10, 512}, // limited to what the links accept
+      {320, 240, true, 320, 240, 40},   // the older display, 1:1
+      {248, 60, true, 248, 60, 32},     // the newer display
+      {33, 2, true, 33, 2, 8},          // rows padded to 4 bytes
+      {0, 60, false, 0, 0, 0},          // an empty side: no rows, refused
+      {5000, 10, true, 4096, 10, 512},  // limited to what the links accept
   };
   for (const Case& c : cases) {
     CDisplayPicture pic(c.width, c.height);
@@ -143,7 +144,7 @@ TEST_F(MirrorTest, OlderMirrorRequestsFillsAndPaintsOneToOne) {
 TEST_F(MirrorTest, NewerMirrorPaintsDoubledWithTheDotGrid) {
   node.screen.assign(1860, 0);  // 60 rows of 31 bytes, sent as they are
   node.rowBytes = 31;
-  node.screen[0] = 0x80;        // (0, 0)
+  node.screen[0] = 0x80;            // (0, 0)
   node.screen[31 * 10 + 3] = 0x01;  // (31, 10)
   auto* mirror = new CW26ScreenGrabCtrl(CRect(20, 30, 516, 150));
   surface->AddControl(mirror);
@@ -157,10 +158,15 @@ TEST_F(MirrorTest, NewerMirrorPaintsDoubledWithTheDotGrid) {
     int x, y;
     QRgb colour;
   } probes[] = {
-      {0, 0, fg}, {1, 0, fg},                            // a set pixel, first row of its 2x2
-      {0, 1, qRgb(196, 196, 196)}, {1, 1, fg},           // grid dot on a set pixel
-      {62, 20, fg}, {62, 21, qRgb(196, 196, 196)},       // (31, 10)
-      {2, 0, bg}, {2, 1, qRgb(0, 0, 0)}, {3, 1, bg},     // grid dot on the background
+      {0, 0, fg},
+      {1, 0, fg},  // a set pixel, first row of its 2x2
+      {0, 1, qRgb(196, 196, 196)},
+      {1, 1, fg},  // grid dot on a set pixel
+      {62, 20, fg},
+      {62, 21, qRgb(196, 196, 196)},  // (31, 10)
+      {2, 0, bg},
+      {2, 1, qRgb(0, 0, 0)},
+      {3, 1, bg},  // grid dot on the background
   };
   for (const Probe& p : probes) EXPECT_EQ(Pixel(20 + p.x, 30 + p.y), p.colour) << p.x << "," << p.y;
 }

@@ -23,8 +23,8 @@ class EnvList : public CParameterList {
   unsigned char CreateParameters() override {
     DestroyParameters();
     for (unsigned char id : mIds)
-      AddParameter(new CIntParameter(CParamVal(static_cast<unsigned char>(0)), &mName, 0, 100, 97, id, &Count,
-                                     this, nullptr));
+      AddParameter(
+          new CIntParameter(CParamVal(static_cast<unsigned char>(0)), &mName, 0, 100, 97, id, &Count, this, nullptr));
     return 1;
   }
   unsigned char ReadFromDevice() override { return 1; }
@@ -86,13 +86,13 @@ TEST_F(EnvelopeTest, HandleDragsChangeTheirValuesAndClip) {
     UINT flags;
     std::vector<int> expected;
   } cases[] = {
-      {false, 2, 200, -200, 0, {50, 100, 100, 50}},          // decay: D and S to their ends
-      {false, 1, -7, -30, 0, {43, 40, 10, 50}},              // attack: only A
-      {false, 3, -10, 5, 0, {50, 40, 5, 60}},                // release: R grows leftward
-      {false, 3, -10, -30, MK_SHIFT, {50, 40, 10, 60}},      // Shift: no level change
+      {false, 2, 200, -200, 0, {50, 100, 100, 50}},                    // decay: D and S to their ends
+      {false, 1, -7, -30, 0, {43, 40, 10, 50}},                        // attack: only A
+      {false, 3, -10, 5, 0, {50, 40, 5, 60}},                          // release: R grows leftward
+      {false, 3, -10, -30, MK_SHIFT, {50, 40, 10, 60}},                // Shift: no level change
       {true, 2, 6, -20, MK_SHIFT, {0, 100, 56, 100, 50, 100, 15, 0}},  // only R2
       {true, 1, 9, 30, 0, {9, 70, 50, 100, 50, 100, 15, 0}},
-      {true, 4, -5, 20, 0, {0, 100, 50, 100, 50, 80, 20, 0}},          // R4 and L3
+      {true, 4, -5, 20, 0, {0, 100, 50, 100, 50, 80, 20, 0}},            // R4 and L3
       {true, 5, 30, -40, MK_SHIFT, {0, 100, 50, 100, 50, 100, 15, 40}},  // L4 even with Shift
   };
   for (const Case& c : cases) {
@@ -104,9 +104,9 @@ TEST_F(EnvelopeTest, HandleDragsChangeTheirValuesAndClip) {
     const CPoint at = ctl->LocalToParent(local);
     Move(at, 0);
     Down(at, MK_LBUTTON | c.flags);
-    EXPECT_EQ(c.four ? static_cast<C4StageEnvCtrl*>(ctl)->GetDragHandle()
-                     : static_cast<CADSREnvCtrl*>(ctl)->GetDragHandle(),
-              c.handle);
+    EXPECT_EQ(
+        c.four ? static_cast<C4StageEnvCtrl*>(ctl)->GetDragHandle() : static_cast<CADSREnvCtrl*>(ctl)->GetDragHandle(),
+        c.handle);
     // In two steps, so that each move counts from the last.
     Move(CPoint(at.x + c.dx / 2, at.y + c.dy / 2), MK_LBUTTON | c.flags);
     Move(CPoint(at.x + c.dx, at.y + c.dy), MK_LBUTTON | c.flags);

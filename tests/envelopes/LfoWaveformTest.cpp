@@ -20,9 +20,9 @@ TEST_F(LfoTest, ShiftAndPhaseLinesStandWhereTheValuesPutThem) {
     int lineY, lineX;
     bool inside;
   } cases[] = {
-      {0, 360, 40, 61, true},    // at construction: phase line at left + 51
-      {-50, 0, 50, 16, true},    // -50 lowers the line by 10
-      {4, 180, 40, 38, true},    // 4 leaves it in the middle
+      {0, 360, 40, 61, true},  // at construction: phase line at left + 51
+      {-50, 0, 50, 16, true},  // -50 lowers the line by 10
+      {4, 180, 40, 38, true},  // 4 leaves it in the middle
       {50, 90, 30, 27, true},
       {127, 65535, 15, 61, false},  // beyond the usual ranges: nothing drawn outside the control
   };

@@ -32,8 +32,8 @@ TEST_F(PadXFadeTest, NoteTextsAndDrumNames) {
     const char* text;
     const char* drum;
   } cases[] = {
-      {24, "24 / C 0", "GM=*"},          {25, "25 / C#0", "GM=Snare Roll"}, {36, "36 / C 1", "GM=BassDrum"},
-      {87, "87 / Eb5", "GM=Op Surdo"},   {88, "88 / E 5", "GM=*"},          {0, "0 / C -2", "GM=*"},
+      {24, "24 / C 0", "GM=*"},        {25, "25 / C#0", "GM=Snare Roll"}, {36, "36 / C 1", "GM=BassDrum"},
+      {87, "87 / Eb5", "GM=Op Surdo"}, {88, "88 / E 5", "GM=*"},          {0, "0 / C -2", "GM=*"},
       {127, "127 / G 8", "GM=*"},
   };
   for (const Case& c : cases) {
@@ -118,7 +118,8 @@ TEST_F(PadXFadeTest, AssignMenuReportsTheChoice) {
     EXPECT_EQ(pad->GetSampleToAssign(), c.sample);
     EXPECT_EQ(pad->GetCurrentSample() != nullptr, c.sample[0] != 0);
   }
-  EXPECT_EQ(outer, (std::vector<std::string>{"Assign..", "Search...", "Clear", "Audition ...", "Edit", "Properties ..."}));
+  EXPECT_EQ(outer,
+            (std::vector<std::string>{"Assign..", "Search...", "Clear", "Audition ...", "Edit", "Properties ..."}));
   EXPECT_EQ(inner, (std::vector<std::string>{"KICK=6", "SNARE=7", "HAT=8"}));
   pad->SetFolderNode(nullptr);
 }

@@ -26,9 +26,8 @@ TEST_F(XFadeTest, ZoneAndValueUnderAPoint) {
     CPoint local;
     int zone, value;
   } cases[] = {
-      {&small, {9, 10}, 0, 134},  {&small, {10, 10}, 1, 134}, {&small, {0, 38}, 0, 0},
-      {&small, {200, 0}, 3, 182}, {&newer, {10, 0}, 0, 16},   {&newer, {0, 13}, 1, 0},
-      {&newer, {76, 35}, 3, 125}, {&newer, {5, 400}, 3, 8},
+      {&small, {9, 10}, 0, 134}, {&small, {10, 10}, 1, 134}, {&small, {0, 38}, 0, 0},    {&small, {200, 0}, 3, 182},
+      {&newer, {10, 0}, 0, 16},  {&newer, {0, 13}, 1, 0},    {&newer, {76, 35}, 3, 125}, {&newer, {5, 400}, 3, 8},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.c->PointToZone(c.local), c.zone) << c.local.x << "," << c.local.y;
@@ -81,7 +80,7 @@ TEST_F(XFadeTest, OlderDragPullsLowBackToHighAndReportsAtRelease) {
 
 TEST_F(XFadeTest, NewerDragMovesTheNearerEndOrBothWithShift) {
   struct Case {
-    int x;       // local x of the click (velocity x * 1.65)
+    int x;  // local x of the click (velocity x * 1.65)
     UINT flags;
     int dx;
     std::pair<int, int> want;  // zone 1 (high, low), from (80, 20)
@@ -103,7 +102,7 @@ TEST_F(XFadeTest, NewerDragMovesTheNearerEndOrBothWithShift) {
     Up(CPoint(at.x + k.dx, at.y));
     EXPECT_EQ(Zone(c, 1), k.want) << k.x << " " << k.dx;
     EXPECT_EQ(Zone(c, 0), std::make_pair(100, 10));  // other zones untouched
-    EXPECT_EQ(surface->changes.size(), 3u);           // each move and the release
+    EXPECT_EQ(surface->changes.size(), 3u);          // each move and the release
   }
 }
 

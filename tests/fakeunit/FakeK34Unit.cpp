@@ -91,8 +91,8 @@ bool FakeK34Unit::HasChecksum(const Bytes& r) {
   const auto [section, op] = Key(r);
   if (section == 0x38 || section == 0x3A || section == 0x3C) return false;
   if (section == 0x2A && op != 0x14) return false;  // single program parameters
-  if (section == 0x2C && (op == 0x13 || op == 0x17 || op == 0x45 || op == 0x47 || op == 0x32 || op == 0x33 ||
-                          op == 0x34))
+  if (section == 0x2C &&
+      (op == 0x13 || op == 0x17 || op == 0x45 || op == 0x47 || op == 0x32 || op == 0x33 || op == 0x34))
     return false;
   if (section == 0x00 && (op == 0x04 || op == 0x07) && r.size() > 8 && r[8] == 0) return false;
   return r.size() >= 10;
@@ -348,10 +348,11 @@ namespace {
 bool IsRecordRequest(uint8_t section, uint8_t op) {
   auto in = [op](uint8_t lo, uint8_t hi) { return op >= lo && op <= hi; };
   switch (section) {
-    case 0x3C: return in(0x28, 0x2D) || in(0x38, 0x3A) || in(0x48, 0x4F) || in(0x60, 0x6F) || in(0x74, 0x76) ||
-                      op == 0x15 || op == 0x11;
-    case 0x3A: return in(0x0A, 0x0F) || in(0x18, 0x1C) || in(0x28, 0x2D) || in(0x40, 0x48) || in(0x58, 0x5F) ||
-                      in(0x68, 0x6C);
+    case 0x3C:
+      return in(0x28, 0x2D) || in(0x38, 0x3A) || in(0x48, 0x4F) || in(0x60, 0x6F) || in(0x74, 0x76) || op == 0x15 ||
+             op == 0x11;
+    case 0x3A:
+      return in(0x0A, 0x0F) || in(0x18, 0x1C) || in(0x28, 0x2D) || in(0x40, 0x48) || in(0x58, 0x5F) || in(0x68, 0x6C);
     case 0x38: return in(0x21, 0x2E);
     default: return false;
   }
@@ -416,9 +417,7 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
       switch (op) {
         case 0x00: return data({mOSMajor, mOSMinor});
         case 0x01: return data({mOSSub});
-        case 0x02:
-          mName = NameAt(r, 8);
-          return done();
+        case 0x02: mName = NameAt(r, 8); return done();
         case 0x03: return data(text(mName));
         case 0x04: return data({mModel});
         case 0x10:
@@ -431,9 +430,7 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
         case 0x21: return data({mPanelLock});
         case 0x30: return data({mWaveFree});
         case 0x31: return data({mCPUFree});
-        case 0x32:
-          mPrograms.clear(), mMultis.clear(), mSamples.clear();
-          return done();
+        case 0x32: mPrograms.clear(), mMultis.clear(), mSamples.clear(); return done();
         default: break;
       }
       break;
@@ -474,8 +471,7 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
           return done();
         case 0x10: return data(number(mPrograms.size()));
         case 0x12: return data(number(mCurrentProgram));
-        case 0x13:
-          return mCurrentProgram < mPrograms.size() ? data(text(mPrograms[mCurrentProgram].name)) : notFound();
+        case 0x13: return mCurrentProgram < mPrograms.size() ? data(text(mPrograms[mCurrentProgram].name)) : notFound();
         default: break;
       }
       break;
@@ -536,7 +532,8 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
       const Multi& m = mMultis[n];
       switch (op) {
         case 0x41:
-          return data({static_cast<uint8_t>(m.progNum >= 0 ? 1 : 0), static_cast<uint8_t>(m.progNum > 0 ? m.progNum - 1 : 0)});
+          return data(
+              {static_cast<uint8_t>(m.progNum >= 0 ? 1 : 0), static_cast<uint8_t>(m.progNum > 0 ? m.progNum - 1 : 0)});
         case 0x43: return data(text(m.name));
         case 0x44: return data({static_cast<uint8_t>(m.parts ? m.parts - 1 : 0)});
         case 0x45: return data(text(""));
@@ -573,9 +570,18 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
       break;
     case 0x10:
       switch (op) {
-        case 0x01: case 0x02: case 0x03: case 0x0D: case 0x14: case 0x15: case 0x2A: case 0x2B: case 0x2C:
-        case 0x2D: case 0x30: case 0x31:
-          return done();
+        case 0x01:
+        case 0x02:
+        case 0x03:
+        case 0x0D:
+        case 0x14:
+        case 0x15:
+        case 0x2A:
+        case 0x2B:
+        case 0x2C:
+        case 0x2D:
+        case 0x30:
+        case 0x31: return done();
         case 0x04: return data({static_cast<uint8_t>(mDrives.size())});
         case 0x05: {
           Bytes d;
@@ -602,9 +608,7 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
           if (name.empty() || std::find(mFolders.begin(), mFolders.end(), name) != mFolders.end()) return done();
           return {ErrorReply(section, op, 0x103)};  // "Item not found on disk"
         }
-        case 0x16:
-          mFolders.push_back(NameAt(r, 8));
-          return done();
+        case 0x16: mFolders.push_back(NameAt(r, 8)); return done();
         case 0x17: {
           auto it = std::find(mFolders.begin(), mFolders.end(), NameAt(r, 8));
           if (it == mFolders.end()) return {ErrorReply(section, op, 0x103)};
@@ -653,10 +657,8 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
     case 0x12:
       if (op == 0x01) return data({0});  // no effects board
       break;
-    case 0x20:
-      return done();
-    default:
-      break;
+    case 0x20: return done();
+    default: break;
   }
   return {ErrorReply(section, op, 0)};  // "Unsupported operation"
 }

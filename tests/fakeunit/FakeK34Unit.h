@@ -133,9 +133,9 @@ class FakeK34Unit {
   // ---- Transfers ----
   // What the unit sends for an upload request: (request byte, item number) -> bytes.
   std::map<std::pair<uint8_t, uint16_t>, Bytes> mItems;
-  size_t mChunkSize = 16384;        // bytes per chunk the unit sends
+  size_t mChunkSize = 16384;            // bytes per chunk the unit sends
   std::vector<uint32_t> mChunkLengths;  // when set: the length words sent, in order (hostile values)
-  unsigned mNorVBeforeChunks = 0;   // "NorV" keep-alive markers before every chunk length
+  unsigned mNorVBeforeChunks = 0;       // "NorV" keep-alive markers before every chunk length
   // Files the computer sent: request byte, the name of the header, the bytes received.
   struct ReceivedFile {
     uint8_t request = 0;
@@ -150,13 +150,13 @@ class FakeK34Unit {
   std::vector<std::pair<uint32_t, uint32_t>> mDownloadPlan;
   std::vector<uint8_t> mAcks;       // every acknowledgement byte the computer sent
   Bytes mDisplay = Bytes(9600, 0);  // display image for the display read
-  uint8_t mDisplayLeds = 0;          // the LED byte sent after the display image
+  uint8_t mDisplayLeds = 0;         // the LED byte sent after the display image
 
   // ---- Faults ----
-  unsigned mBusyFrames = 0;   // F0 F7 frames before every reply
-  bool mAckFirst = false;     // an 'O' reply before every reply
-  bool mSilent = false;       // no reply at all
-  size_t mPiece = 64;         // transfer size of replies
+  unsigned mBusyFrames = 0;          // F0 F7 frames before every reply
+  bool mAckFirst = false;            // an 'O' reply before every reply
+  bool mSilent = false;              // no reply at all
+  size_t mPiece = 64;                // transfer size of replies
   bool mRejectBadChecksums = false;  // answer 'E' 0x81 to a request whose checksum is wrong
 
   // ---- Record ----

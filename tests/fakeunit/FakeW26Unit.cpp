@@ -61,7 +61,8 @@ Bytes Signed7(int v) { return {0x01, static_cast<uint8_t>(v < 0 ? 1 : 0), static
 Bytes U14(uint16_t v) { return {0x02, static_cast<uint8_t>(v & 0x7F), static_cast<uint8_t>((v >> 7) & 0x7F)}; }
 Bytes Signed14(int v) {
   const unsigned m = static_cast<unsigned>(std::abs(v));
-  return {0x03, static_cast<uint8_t>(v < 0 ? 1 : 0), static_cast<uint8_t>(m & 0x7F), static_cast<uint8_t>((m >> 7) & 0x7F)};
+  return {0x03, static_cast<uint8_t>(v < 0 ? 1 : 0), static_cast<uint8_t>(m & 0x7F),
+          static_cast<uint8_t>((m >> 7) & 0x7F)};
 }
 Bytes U28(uint32_t v) {
   return {0x04, static_cast<uint8_t>(v & 0x7F), static_cast<uint8_t>((v >> 7) & 0x7F),
@@ -99,7 +100,8 @@ Bytes ReplyFrame(uint8_t status, uint8_t section, uint8_t item, const Bytes& pay
 }
 
 Bytes ErrorFrame(uint8_t section, uint8_t item, uint16_t code, uint8_t id) {
-  return ReplyFrame('E', section, item, {static_cast<uint8_t>(code & 0x7F), static_cast<uint8_t>((code >> 7) & 0x7F)}, id);
+  return ReplyFrame('E', section, item, {static_cast<uint8_t>(code & 0x7F), static_cast<uint8_t>((code >> 7) & 0x7F)},
+                    id);
 }
 
 std::vector<Bytes> Packets(const Bytes& frame) {
@@ -310,7 +312,13 @@ void FakeW26Unit::OnRawWrite(const uint8_t* d, size_t n) {
         SendReply(r, b);
       }
       return;
-    case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x2F: {
+    case 0x21:
+    case 0x22:
+    case 0x23:
+    case 0x24:
+    case 0x25:
+    case 0x26:
+    case 0x2F: {
       if (n < 5) return;
       const uint32_t handle = GetBE32(d + 1);
       const Bytes* data = nullptr;
@@ -336,11 +344,10 @@ void FakeW26Unit::OnRawWrite(const uint8_t* d, size_t n) {
       StartUpload(f->second);
       return;
     }
-    case 0x20: case 0x40: case 0x2E:
-      StartDownload(d, n);
-      return;
-    default:
-      break;
+    case 0x20:
+    case 0x40:
+    case 0x2E: StartDownload(d, n); return;
+    default: break;
   }
   Bytes w(d, d + n);
   for (auto& [match, transfers] : mRawAnswers)
@@ -374,17 +381,12 @@ void FakeW26Unit::Deliver(const Bytes& frame, const Behaviour& b) {
   const uint8_t sec = newer ? (frame.size() > 4 ? frame[4] : 0) : 0;
   const uint8_t item = newer ? (frame.size() > 5 ? frame[5] : 0) : 0;
   switch (b.kind) {
-    case Behaviour::Silent:
-      return;
+    case Behaviour::Silent: return;
     case Behaviour::Raw:
       for (const Bytes& t : b.raw) Send(t);
       return;
-    case Behaviour::Error:
-      SendReply(ErrorFrame(sec, item, b.code), b);
-      return;
-    case Behaviour::Custom:
-      SendReply(b.reply, b);
-      return;
+    case Behaviour::Error: SendReply(ErrorFrame(sec, item, b.code), b); return;
+    case Behaviour::Custom: SendReply(b.reply, b); return;
     case Behaviour::Normal: {
       std::optional<Bytes> hooked = mAnswerHook ? mAnswerHook(frame) : std::nullopt;
       Bytes r = hooked ? *hooked : Answer(frame);
@@ -424,9 +426,18 @@ Bytes FakeW26Unit::AnswerNewer(const Bytes& f) {
   if (f.size() < 7) return ErrorFrame(f.size() > 4 ? f[4] : 0, 0, 1);
   const uint8_t sec = f[4];
   switch (sec) {
-    case 0x00: case 0x04: case 0x06: case 0x07: return AnswerSystem(f);
-    case 0x14: case 0x18: case 0x1C: case 0x28: return AnswerFolder(f);
-    case 0x16: case 0x17: case 0x1A: case 0x1B: return AnswerCurrentItem(f);
+    case 0x00:
+    case 0x04:
+    case 0x06:
+    case 0x07: return AnswerSystem(f);
+    case 0x14:
+    case 0x18:
+    case 0x1C:
+    case 0x28: return AnswerFolder(f);
+    case 0x16:
+    case 0x17:
+    case 0x1A:
+    case 0x1B: return AnswerCurrentItem(f);
     case 0x2C: return mAnswerPanel ? ReplyFrame('D', sec, f[5]) : Bytes{};
     default:
       if (sec >= 0x60 && sec <= 0x6F) return AnswerByHandle(f);
@@ -454,7 +465,8 @@ Bytes FakeW26Unit::AnswerSystem(const Bytes& f) {
           for (auto& [s, items] : mFolders) items.clear();
           for (auto& [s, h] : mCurrent) h = kNoHandle;
           return D();
-        case 25: case 26: return D();
+        case 25:
+        case 26: return D();
         default: return ErrorFrame(sec, cmd, 1);
       }
     case 0x06:
@@ -465,8 +477,12 @@ Bytes FakeW26Unit::AnswerSystem(const Bytes& f) {
         case 0x10: mLock = arg; break;
         case 0x50: mPadMode = arg; break;
         case 0x51: mPadChannel = arg; break;
-        case 0x52: if (f.size() > 8) mPadSens[arg & 63] = f[7]; break;
-        case 0x53: if (f.size() > 8) mPadNote[arg & 63] = f[7]; break;
+        case 0x52:
+          if (f.size() > 8) mPadSens[arg & 63] = f[7];
+          break;
+        case 0x53:
+          if (f.size() > 8) mPadNote[arg & 63] = f[7];
+          break;
         case 0x54: mPadBase = arg; break;
         default: break;
       }
@@ -474,7 +490,8 @@ Bytes FakeW26Unit::AnswerSystem(const Bytes& f) {
     case 0x07:
       switch (cmd) {
         case 0x01: return R(V::Text(mName));
-        case 0x03: case 0x04: return R(V::Byte(0));
+        case 0x03:
+        case 0x04: return R(V::Byte(0));
         case 0x10: return R(V::Byte(mLock));
         case 0x50: return R(V::Byte(mPadMode));
         case 0x51: return R(V::Byte(mPadChannel));
@@ -585,7 +602,7 @@ Bytes FakeW26Unit::AnswerByHandle(const Bytes& f) {
   Item* item = FindItemAnywhere(handle);
   if (itemKind && !item) return ErrorFrame(kind, cmd, 2);
   size_t p = 10;
-  if (cmd == 6 || cmd == 7) ++p;  // the argument byte
+  if (cmd == 6 || cmd == 7) ++p;     // the argument byte
   const size_t last = f.size() - 1;  // the F7
   Bytes payload;
   bool rest = false;
@@ -603,7 +620,8 @@ Bytes FakeW26Unit::AnswerByHandle(const Bytes& f) {
         Append(payload, V::Byte(item ? item->parts : 0));
       } else if (kind == 0x63 && code == 0x48) {
         payload.push_back(0x20);
-        if (item) for (uint8_t s : item->partStates) payload.push_back(s & 0x7F);
+        if (item)
+          for (uint8_t s : item->partStates) payload.push_back(s & 0x7F);
         rest = true;
       } else if (kind == 0x62 && code == 0x18) {
         Append(payload, V::Byte(mPadNote[a0 & 63]));
@@ -688,7 +706,9 @@ Bytes FakeW26Unit::AnswerDisk(const Bytes& f) {
   };
   auto R = [&](const Bytes& d) { return reply('R', d); };
   auto D = [&]() { return reply('D', {}); };
-  auto E = [&](uint16_t code) { return reply('E', {static_cast<uint8_t>(code & 0x7F), static_cast<uint8_t>((code >> 7) & 0x7F)}); };
+  auto E = [&](uint16_t code) {
+    return reply('E', {static_cast<uint8_t>(code & 0x7F), static_cast<uint8_t>((code >> 7) & 0x7F)});
+  };
   auto n14 = [](size_t v) { return Bytes{static_cast<uint8_t>(v & 0x7F), static_cast<uint8_t>((v >> 7) & 0x7F)}; };
   // Texts start at offset 8; the checksum and F7 follow the last one.
   const std::string text1 = ReadText(f, 8);
@@ -799,7 +819,8 @@ Bytes FakeW26Unit::AnswerDisk(const Bytes& f) {
       const uint8_t overwrite = f.size() > 14 ? f[13] : 0;
       Item* it = FindItemAnywhere(handle);
       if (!it) return E(2);
-      auto exists = std::find_if(cur->files.begin(), cur->files.end(), [&](const auto& e) { return e.first == it->name; });
+      auto exists =
+          std::find_if(cur->files.begin(), cur->files.end(), [&](const auto& e) { return e.first == it->name; });
       if (exists != cur->files.end()) {
         if (!overwrite) return E(0x204);
         exists->second = static_cast<uint32_t>(it->data.size());
@@ -888,7 +909,8 @@ void FakeW26Unit::StartDownload(const uint8_t* d, size_t n) {
     r.keygroup = d[9];
     nameAt = 10;
   }
-  r.name.assign(reinterpret_cast<const char*>(d + nameAt), strnlen(reinterpret_cast<const char*>(d + nameAt), n - nameAt));
+  r.name.assign(reinterpret_cast<const char*>(d + nameAt),
+                strnlen(reinterpret_cast<const char*>(d + nameAt), n - nameAt));
   // A test unit takes at most 64 MiB; more is a broken request.
   if (r.size > (64u << 20)) {
     Send({0x01});
@@ -970,11 +992,10 @@ void FakeW26Unit::FinishDownload() {
       mDiskFiles[mDown.name] = mDown.data;
       // The file lands in the current folder of the selected drive.
       if (DiskFolder* cur = CurrentDiskFolder()) {
-        auto same = std::find_if(cur->files.begin(), cur->files.end(), [&](const auto& e) { return e.first == mDown.name; });
-        if (same != cur->files.end())
-          same->second = mDown.size;
-        else
-          cur->files.push_back({mDown.name, mDown.size});
+        auto same =
+            std::find_if(cur->files.begin(), cur->files.end(), [&](const auto& e) { return e.first == mDown.name; });
+        if (same != cur->files.end()) same->second = mDown.size;
+        else cur->files.push_back({mDown.name, mDown.size});
       }
     }
     Bytes answer{mDownloadStatus};

@@ -31,16 +31,16 @@ using Bytes = std::vector<uint8_t>;
 
 // Typed reply values, byte for byte as the unit writes them.
 namespace V {
-Bytes Byte(uint8_t v);                       // 00 v
-Bytes Signed7(int v);                        // 01 sign magnitude
-Bytes U14(uint16_t v);                       // 02 lo hi
-Bytes Signed14(int v);                       // 03 sign lo hi
-Bytes U28(uint32_t v);                       // 04 four groups
-Bytes Signed28(int32_t v);                   // 05 sign four groups
-Bytes U32(uint32_t v);                       // 06 eight bytes
-Bytes Text(const std::string& s);            // 08 text 00
-Bytes Two(uint8_t a, uint8_t b);             // 09 a b
-Bytes Rest();                                // 20
+Bytes Byte(uint8_t v);             // 00 v
+Bytes Signed7(int v);              // 01 sign magnitude
+Bytes U14(uint16_t v);             // 02 lo hi
+Bytes Signed14(int v);             // 03 sign lo hi
+Bytes U28(uint32_t v);             // 04 four groups
+Bytes Signed28(int32_t v);         // 05 sign four groups
+Bytes U32(uint32_t v);             // 06 eight bytes
+Bytes Text(const std::string& s);  // 08 text 00
+Bytes Two(uint8_t a, uint8_t b);   // 09 a b
+Bytes Rest();                      // 20
 }  // namespace V
 
 // Frames of the newer protocol.
@@ -57,8 +57,8 @@ struct Item {
   std::string name;
   bool modified = false;
   bool tagged = false;
-  Bytes data;                 // the item's file, for transfers to the computer
-  uint8_t parts = 0;          // multis: number of parts
+  Bytes data;                             // the item's file, for transfers to the computer
+  uint8_t parts = 0;                      // multis: number of parts
   std::vector<std::string> partPrograms;  // multis: the program of each part
   std::vector<uint8_t> partStates;        // multis: one state byte per part
   // Samples: what the unit reports of them. The length in frames is the one of `data` (a
@@ -81,35 +81,35 @@ struct Drive {
   uint16_t handle = 0;
   uint8_t type = 0, format = 0, number = 0, writable = 1;
   std::string name;
-  DiskFolder root;            // what the drive holds
+  DiskFolder root;  // what the drive holds
 };
 
 // How the next matching request is answered.
 struct Behaviour {
   enum Kind {
-    Normal,      // the model's reply (with the options below)
-    Error,       // an 'E' reply with `code`
-    Silent,      // no answer at all (the computer times out)
-    Raw,         // the transfers in `raw`, as they are (malformed replies)
-    Custom,      // `reply` instead of the model's (options apply)
+    Normal,  // the model's reply (with the options below)
+    Error,   // an 'E' reply with `code`
+    Silent,  // no answer at all (the computer times out)
+    Raw,     // the transfers in `raw`, as they are (malformed replies)
+    Custom,  // `reply` instead of the model's (options apply)
   };
   Kind kind = Normal;
   uint16_t code = 0;
   std::vector<Bytes> raw;
   Bytes reply;
-  bool okFirst = false;        // an 'O' frame before the reply
-  unsigned busyChunks = 0;     // F0 F7 transfers before the reply
+  bool okFirst = false;           // an 'O' frame before the reply
+  unsigned busyChunks = 0;        // F0 F7 transfers before the reply
   bool busyUntilAbandon = false;  // keep the reply back until the computer writes 'D'
-  unsigned keepAlives = 0;     // "NorV" transfers before the reply
-  std::vector<size_t> split;   // the reply cut into transfers of these sizes (rest last)
+  unsigned keepAlives = 0;        // "NorV" transfers before the reply
+  std::vector<size_t> split;      // the reply cut into transfers of these sizes (rest last)
 };
 
 struct ReceivedFile {
-  uint8_t command = 0;        // 0x20, 0x40 or 0x2E
+  uint8_t command = 0;  // 0x20, 0x40 or 0x2E
   std::string name;
   uint32_t size = 0;
-  uint32_t handle = 0;        // 0x2E: the program's handle
-  uint8_t keygroup = 0;       // 0x2E
+  uint32_t handle = 0;   // 0x2E: the program's handle
+  uint8_t keygroup = 0;  // 0x2E
   Bytes data;
 };
 
@@ -163,11 +163,11 @@ class FakeW26Unit {
   uint8_t mRevision = 3;
   uint8_t mLock = 0;
   uint8_t mFreeSample = 75, mFreeCpu = 90;
-  uint8_t mPrefs[2] = {1, 1};           // system sets 7 and 8
+  uint8_t mPrefs[2] = {1, 1};  // system sets 7 and 8
   uint8_t mPadMode = 1, mPadChannel = 9, mPadBase = 36;
   uint8_t mPadSens[64] = {}, mPadNote[64] = {};
-  std::map<uint8_t, std::vector<Item>> mFolders;    // by folder section 0x14, 0x18, 0x1C, 0x28
-  std::map<uint8_t, uint32_t> mCurrent;             // current handle per folder (0x0FFFFFFF none)
+  std::map<uint8_t, std::vector<Item>> mFolders;  // by folder section 0x14, 0x18, 0x1C, 0x28
+  std::map<uint8_t, uint32_t> mCurrent;           // current handle per folder (0x0FFFFFFF none)
   uint8_t mModRows = 4;
   std::vector<std::string> mModSources{"None", "Velocity", "Mod Wheel"};
   std::vector<std::string> mModDestinations{"None", "Pitch", "Filter"};
@@ -178,17 +178,17 @@ class FakeW26Unit {
   // top folder.
   uint16_t mSelectedDrive = 0;
   std::vector<std::string> mDiskPath;
-  bool mDiskOpen = false;     // the top folder of the selected drive was opened
+  bool mDiskOpen = false;  // the top folder of the selected drive was opened
   DiskFolder* CurrentDiskFolder();
   // Disk files the computer may fetch (0x41): by their path from the drive's top folder
   // ("A/B/name"), or by the name alone for a file of any folder.
   std::map<std::string, Bytes> mDiskFiles;
   std::string DiskPathOf(const std::string& name) const;
-  Bytes mSettings;                                   // the unit's settings file (0x26)
-  Bytes mKeygroupFile;                               // a keygroup of any program (0x2F)
-  size_t mBlockSize = 16384;                         // largest block of a transfer
+  Bytes mSettings;            // the unit's settings file (0x26)
+  Bytes mKeygroupFile;        // a keygroup of any program (0x2F)
+  size_t mBlockSize = 16384;  // largest block of a transfer
   uint32_t mNextHandle = 0x1000;
-  bool mAnswerPanel = true;                          // front-panel frames get a 'D'
+  bool mAnswerPanel = true;  // front-panel frames get a 'D'
   // Transfers to the computer give up (header offset != 0, length 0) before this block.
   std::optional<size_t> mGiveUpAtBlock;
   // A transfer from the computer ends with this byte (0 normal) and this status.
@@ -208,15 +208,15 @@ class FakeW26Unit {
   void Populate();
 
   // ---- What the computer sent ----
-  std::vector<Bytes> mFrames;                 // every request frame, F0 .. F7
-  std::vector<Bytes> mRawWrites;              // every write that was not a SysEx packet
-  std::vector<uint8_t> mStartValues;          // 03 v
-  std::vector<uint8_t> mDeviceIds;            // 09 id
-  unsigned mPolls = 0;                        // 30
-  unsigned mAbandons = 0;                     // 44
-  std::vector<uint8_t> mAcks;                 // acknowledge bytes of transfers to the computer
-  std::vector<ReceivedFile> mReceived;        // files the computer sent
-  bool mStillAlive = false;                   // system command 7 with 1 was answered 'D'
+  std::vector<Bytes> mFrames;           // every request frame, F0 .. F7
+  std::vector<Bytes> mRawWrites;        // every write that was not a SysEx packet
+  std::vector<uint8_t> mStartValues;    // 03 v
+  std::vector<uint8_t> mDeviceIds;      // 09 id
+  unsigned mPolls = 0;                  // 30
+  unsigned mAbandons = 0;               // 44
+  std::vector<uint8_t> mAcks;           // acknowledge bytes of transfers to the computer
+  std::vector<ReceivedFile> mReceived;  // files the computer sent
+  bool mStillAlive = false;             // system command 7 with 1 was answered 'D'
   // Frames of one section (and command, unless -1).
   std::vector<Bytes> FramesFor(uint8_t section, int command = -1) const;
 
@@ -259,8 +259,8 @@ class FakeW26Unit {
   std::function<void(Bytes)> mSink;
   std::deque<Scripted> mScripts;
   std::vector<std::pair<Bytes, std::vector<Bytes>>> mRawAnswers;
-  Bytes mAssembling;                 // packet data of a frame not yet complete
-  std::optional<Bytes> mHeldReply;   // reply kept back until the computer abandons
+  Bytes mAssembling;                // packet data of a frame not yet complete
+  std::optional<Bytes> mHeldReply;  // reply kept back until the computer abandons
   Behaviour mHeldBehaviour;
 
   Mode mMode = Mode::Idle;
@@ -269,12 +269,12 @@ class FakeW26Unit {
   size_t mUpLen = 0;
   size_t mUpBlock = 0;
   ReceivedFile mDown;
-  size_t mDownOffset = 0;            // next offset to ask for
-  size_t mDownCur = 0;               // where the next data byte goes
-  size_t mDownLen = 0;               // length of the current request
-  size_t mDownWant = 0;              // bytes of the current request still to come
+  size_t mDownOffset = 0;  // next offset to ask for
+  size_t mDownCur = 0;     // where the next data byte goes
+  size_t mDownLen = 0;     // length of the current request
+  size_t mDownWant = 0;    // bytes of the current request still to come
   bool mDownAwaitAck = false;
-  bool mDownForced = false;          // the current request is a forced one
+  bool mDownForced = false;  // the current request is a forced one
 };
 
 }  // namespace fakew26

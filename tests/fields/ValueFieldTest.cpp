@@ -139,12 +139,9 @@ TEST_F(ValueFields, ThemeColourIsReadOnlyFromACompleteColourString) {
     const char* text;
     COLORREF colour;
   } cases[] = {
-      {"IDC(010020030)", RGB(10, 20, 30)},
-      {"IDC(255000128) trailing", RGB(255, 0, 128)},
-      {"IDC(12", CEditCtrl::kDefaultColour},
-      {"IDC(", CEditCtrl::kDefaultColour},
-      {"(010020030)", CEditCtrl::kDefaultColour},
-      {"", CEditCtrl::kDefaultColour},
+      {"IDC(010020030)", RGB(10, 20, 30)},        {"IDC(255000128) trailing", RGB(255, 0, 128)},
+      {"IDC(12", CEditCtrl::kDefaultColour},      {"IDC(", CEditCtrl::kDefaultColour},
+      {"(010020030)", CEditCtrl::kDefaultColour}, {"", CEditCtrl::kDefaultColour},
   };
   for (const Case& c : cases) {
     module.strings[900] = c.text;
@@ -196,10 +193,17 @@ TEST(ValueText, LeadingNumbersAreReadWithBoundsWhateverTheLocale) {
     const char* text;
     long lo, hi, fallback, value;
   } cases[] = {
-      {"42", 0, 100, 0, 42},      {"  -7", -10, 10, 0, -7},   {"+8", 0, 10, 0, 8},
-      {"12abc", 0, 100, 0, 12},   {"abc", 0, 100, 5, 5},      {"", 0, 100, 0, 0},
-      {"-", 0, 100, 3, 3},        {"1e3", 0, 5000, 0, 1},     {"99999999999999999999999", 0, 100, 0, 100},
-      {"-99999999999999999999999", -100, 100, 0, -100},       {"500", 0, 100, 0, 100},
+      {"42", 0, 100, 0, 42},
+      {"  -7", -10, 10, 0, -7},
+      {"+8", 0, 10, 0, 8},
+      {"12abc", 0, 100, 0, 12},
+      {"abc", 0, 100, 5, 5},
+      {"", 0, 100, 0, 0},
+      {"-", 0, 100, 3, 3},
+      {"1e3", 0, 5000, 0, 1},
+      {"99999999999999999999999", 0, 100, 0, 100},
+      {"-99999999999999999999999", -100, 100, 0, -100},
+      {"500", 0, 100, 0, 100},
       {"5", 10, 0, 0, 10},
   };
   for (const Case& c : cases) EXPECT_EQ(ctltext::ParseLong(c.text, c.lo, c.hi, c.fallback), c.value) << c.text;
@@ -224,9 +228,15 @@ TEST_F(ValueEditBox, NumbersAreReadWithoutOverflowAndWithAPointForDecimals) {
     int asInt;
     float asFloat;
   } cases[] = {
-      {"12", 12, 12.0f},          {"", 0, 0.0f},        {"MID", 0, 0.0f},   {"L10", 10, 0.0f},
-      {"r7", 7, 0.0f},            {"-3.5", -3, -3.5f},  {"2.25x", 2, 2.25f},
-      {"99999999999999999999", INT_MAX, 1e20f},        {"-99999999999999999999", INT_MIN, -1e20f},
+      {"12", 12, 12.0f},
+      {"", 0, 0.0f},
+      {"MID", 0, 0.0f},
+      {"L10", 10, 0.0f},
+      {"r7", 7, 0.0f},
+      {"-3.5", -3, -3.5f},
+      {"2.25x", 2, 2.25f},
+      {"99999999999999999999", INT_MAX, 1e20f},
+      {"-99999999999999999999", INT_MIN, -1e20f},
   };
   for (const Case& c : cases) {
     edit->setText(c.text);

@@ -31,7 +31,7 @@ struct Dev : CBaseDevice {
 struct Plugins {
   static inline std::vector<std::string> log;
   static inline int inits = 0;
-  static inline int nullDevices = 0;   // the next NewDevice calls answer null this often
+  static inline int nullDevices = 0;  // the next NewDevice calls answer null this often
   static inline int unitsPerFamily = 2;
   static inline std::vector<Dev*> made;
 
@@ -215,10 +215,12 @@ TEST_F(HubTest, RoutingPrefersTheTargetThenTheDeviceIdAndCallsTheUiCallback) {
   static std::vector<std::pair<CVelmoMsg*, void*>> seen;
   seen.clear();
   RecNode editorNode("editor");
-  editorNode.AttachUICallback([](CVelmoMsg* m, void* ctx) -> uint32_t {
-    seen.emplace_back(m, ctx);
-    return 0;
-  }, &editorNode);
+  editorNode.AttachUICallback(
+      [](CVelmoMsg* m, void* ctx) -> uint32_t {
+        seen.emplace_back(m, ctx);
+        return 0;
+      },
+      &editorNode);
   Plugins::made[2]->handles = &editorNode;
   Plugins::log.clear();
 

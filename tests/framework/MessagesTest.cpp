@@ -76,15 +76,29 @@ TEST(Listener, GroupStartsUnsetAndBroadcasterHandsMessagesOn) {
 }
 
 TEST(VelmoException, EveryCodeHasItsText) {
-  const char* expected[] = {
-      "No error", "Invalid message", "Unmapped message", "Unhandled message",
-      "Run out of buffer space in message scheduler", "Can't create message", "Can't create device object",
-      "Can't load resource", "Message to missing node", "Fatal error", "Couldn't create item",
-      "Can't create device", "USB is not available on this machine",
-      "USB version does not match required version", "Velmo cannot find a required USB driver",
-      "A USB command timed out waiting for data", "A USB read command failed", "A USB write command failed",
-      "A File transfer failed", "Unexpected message error", "Op cancelled", "File transfer error",
-      "File not found"};
+  const char* expected[] = {"No error",
+                            "Invalid message",
+                            "Unmapped message",
+                            "Unhandled message",
+                            "Run out of buffer space in message scheduler",
+                            "Can't create message",
+                            "Can't create device object",
+                            "Can't load resource",
+                            "Message to missing node",
+                            "Fatal error",
+                            "Couldn't create item",
+                            "Can't create device",
+                            "USB is not available on this machine",
+                            "USB version does not match required version",
+                            "Velmo cannot find a required USB driver",
+                            "A USB command timed out waiting for data",
+                            "A USB read command failed",
+                            "A USB write command failed",
+                            "A File transfer failed",
+                            "Unexpected message error",
+                            "Op cancelled",
+                            "File transfer error",
+                            "File not found"};
   for (uint32_t code = 0; code < 23; ++code) EXPECT_STREQ(CVelmoException::GetErrorText(code), expected[code]);
   EXPECT_STREQ(CVelmoException::GetErrorText(23), "");
   EXPECT_STREQ(CVelmoException::GetErrorText(0xFFFFFFFFu), "");
@@ -133,8 +147,8 @@ TEST(PlainTypes, FileNamesGetTheirExtensionOnce) {
   struct Case {
     const char *name, *ext, *want;
   } cases[] = {
-      {"Song.mid", ".mid", "Song.mid"}, {"SONG.MID", ".mid", "SONG.MID"}, {"Song", ".mid", "Song.mid"},
-      {"Song.mid ", ".mid", "Song.mid .mid"}, {"mid", ".mid", "mid.mid"}, {"Kick", "", "Kick"},
+      {"Song.mid", ".mid", "Song.mid"},       {"SONG.MID", ".mid", "SONG.MID"}, {"Song", ".mid", "Song.mid"},
+      {"Song.mid ", ".mid", "Song.mid .mid"}, {"mid", ".mid", "mid.mid"},       {"Kick", "", "Kick"},
       {"Piano.wav", ".nvp", "Piano.wav.nvp"},
   };
   for (const Case& c : cases) EXPECT_EQ(WithExtension(c.name, c.ext), c.want) << c.name;

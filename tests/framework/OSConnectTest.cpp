@@ -374,8 +374,7 @@ TEST_F(EditNodeTest, FileAlreadyInThePool) {
   os.EditNode(&node);
   EXPECT_EQ(node.uploads, 1);
   EXPECT_EQ(velmo::test::ReadFile(file), node.bytes);
-  EXPECT_EQ(host.watcherLog,
-            (std::vector<std::string>{"stop", "remove " + file, "start", "add " + file + " 0"}));
+  EXPECT_EQ(host.watcherLog, (std::vector<std::string>{"stop", "remove " + file, "start", "add " + file + " 0"}));
 
   host.poolAnswers = {COSHost::kPoolCancel};
   os.EditNode(&node);

@@ -46,8 +46,9 @@ struct SaveTest : HubFixture {
     answer = [this](e_VelmoAppCallBackMsg code, void* arg) -> uint32_t {
       if (code == eCBTransferFailed) failed.push_back(*static_cast<VelmoDownloadData*>(arg)->mpPath);
       if (code == eCBIsEscapePressed) return escAfter >= 0 && escQueries++ >= escAfter;
-      if (code == eCBEnsureFolder) return fs::create_directories(*static_cast<std::string*>(arg)) ||
-                                          fs::is_directory(*static_cast<std::string*>(arg));
+      if (code == eCBEnsureFolder)
+        return fs::create_directories(*static_cast<std::string*>(arg)) ||
+               fs::is_directory(*static_cast<std::string*>(arg));
       return 0;
     };
   }

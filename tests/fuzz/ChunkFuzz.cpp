@@ -26,9 +26,10 @@ int gCallbacks = 0;
 void Callback(CParameter*, void*, unsigned char) { ++gCallbacks; }
 
 CParameter* MakeChain() {
-  auto* head = new CParameter(ePARAM_SIGNED, "s", ParamData(0), ParamData(-100), ParamData(100), 1, 0, Callback, nullptr);
-  head->AppendParameterToList(new CParameter(ePARAM_UNSIGNED, "u", ParamDataU(0), ParamDataU(0), ParamDataU(1000), 2,
-                                             0, Callback, nullptr));
+  auto* head =
+      new CParameter(ePARAM_SIGNED, "s", ParamData(0), ParamData(-100), ParamData(100), 1, 0, Callback, nullptr);
+  head->AppendParameterToList(
+      new CParameter(ePARAM_UNSIGNED, "u", ParamDataU(0), ParamDataU(0), ParamDataU(1000), 2, 0, Callback, nullptr));
   head->AppendParameterToList(
       new CParameter(ePARAM_FLOAT, "f", ParamDataF(0), ParamDataF(-1), ParamDataF(1), 3, 0, Callback, nullptr));
   return head;

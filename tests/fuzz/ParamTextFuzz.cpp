@@ -31,17 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const CParamVal zero(static_cast<short>(0));
   std::vector<std::unique_ptr<CIntParameter>> params;
   params.push_back(std::make_unique<CIntParameter>(zero, nullptr, -99, 99, 0, 0, nullptr, nullptr, nullptr));
-  params.push_back(std::make_unique<CIntParameter>(CParamVal(uint32_t{0}), nullptr, 0, 32767, 0, 0, nullptr, nullptr,
-                                                   nullptr));
+  params.push_back(
+      std::make_unique<CIntParameter>(CParamVal(uint32_t{0}), nullptr, 0, 32767, 0, 0, nullptr, nullptr, nullptr));
   params.push_back(std::make_unique<CNoteParameter>(zero, nullptr, 0, 127, 0, 0, nullptr, nullptr, nullptr));
   params.push_back(std::make_unique<CPanParameter>(zero, nullptr, -50, 50, 0, 0, nullptr, nullptr, nullptr));
   params.push_back(std::make_unique<CTuningParameter>(zero, nullptr, -3600, 3600, 0, 0, nullptr, nullptr, nullptr));
   params.push_back(std::make_unique<CProgNumParameter>(zero, nullptr, 0, 127, 0, 0, nullptr, nullptr, nullptr));
   params.push_back(std::make_unique<CSampleLengthParameter>(CParamVal(uint32_t{0}), nullptr, 0, 32767, 0, 0, nullptr,
                                                             nullptr, nullptr));
+  params.push_back(std::make_unique<CTriggerVelocityParameter>(zero, nullptr, 0, 127, 0, 0, nullptr, nullptr, nullptr));
   params.push_back(
-      std::make_unique<CTriggerVelocityParameter>(zero, nullptr, 0, 127, 0, 0, nullptr, nullptr, nullptr));
-  params.push_back(std::make_unique<CdbParameter>(zero, nullptr, -600, 60, 0, 0, nullptr, nullptr, nullptr, nullptr, 255));
+      std::make_unique<CdbParameter>(zero, nullptr, -600, 60, 0, 0, nullptr, nullptr, nullptr, nullptr, 255));
   params.push_back(
       std::make_unique<CFXdbParameter>(zero, nullptr, -600, 60, 0, 0, nullptr, nullptr, nullptr, nullptr, 255));
   for (auto& p : params) {

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   msg.SetReply(msg.GetData());
   uint32_t len = static_cast<uint32_t>(size);
   if (mode % 3 == 1 && len > 0) len -= (mode / 3) % len;  // a shorter read
-  if (mode % 3 == 2) len += 1u << 20;                      // a length beyond the buffer
+  if (mode % 3 == 2) len += 1u << 20;                     // a length beyond the buffer
   msg.SetDataLen(len);
   msg.TakeReply();
 

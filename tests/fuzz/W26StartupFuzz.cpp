@@ -24,7 +24,8 @@ namespace {
 // link delivers them: the reply in the message's own buffer.
 class FuzzUnit : public CW26Device {
  public:
-  FuzzUnit(const uint8_t* data, size_t size) : CW26Device(static_cast<CW26Device*>(nullptr)), mData(data), mSize(size) {}
+  FuzzUnit(const uint8_t* data, size_t size)
+      : CW26Device(static_cast<CW26Device*>(nullptr)), mData(data), mSize(size) {}
 
   void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
     if (!msg || msg->GetKind() != 0) return;

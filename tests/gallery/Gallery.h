@@ -38,7 +38,7 @@ void Settle(int milliseconds);
 
 }  // namespace gallery
 
-#define VELMO_GALLERY_WINDOW(ClassName)                                                              \
-  static CContainerFrame* Gallery_##ClassName();                                                    \
+#define VELMO_GALLERY_WINDOW(ClassName)                                                                \
+  static CContainerFrame* Gallery_##ClassName();                                                       \
   static const ::gallery::Registrar Gallery_##ClassName##_registrar(#ClassName, &Gallery_##ClassName); \
   static CContainerFrame* Gallery_##ClassName()

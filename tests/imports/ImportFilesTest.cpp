@@ -20,7 +20,8 @@ namespace {
 
 std::string WriteFile(const std::string& name, const FileBytes& bytes) {
   const std::string path = (std::filesystem::temp_directory_path() / name).string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path;
 }
 
@@ -194,7 +195,8 @@ TEST(VotaFile, NamesInTheOldCharacterSet) {
     text[13] = 0x5B;
     std::copy(c.bytes.begin(), c.bytes.end(), text.begin());
     CVOTAProgramFile::ConvertName(text.data());
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(text.data()), strnlen(reinterpret_cast<char*>(text.data()), 12)), c.text);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text.data()), strnlen(reinterpret_cast<char*>(text.data()), 12)),
+              c.text);
     EXPECT_EQ(text[12], 0x5A);
     EXPECT_EQ(text[13], 0x5B);
   }
@@ -294,9 +296,9 @@ TEST(VotaValues, ConversionsAtTheirEdges) {
     int in, out;
   };
   const Case cases[] = {
-      {Level, 30, 0},       {Level, 37, 10},    {Level, 5, 1},       {Level, 0, 0},     {Level, 255, 100},
-      {Pitch, 50, 7},       {Pitch, 10, 2},     {Pitch, 0, 0},       {Pitch, 200, 84},  {ModSource, 14, 11},
-      {ModSource, 11, 12},  {ModSource, 10, 10}, {ModSource, 99, 0},
+      {Level, 30, 0},      {Level, 37, 10},     {Level, 5, 1},      {Level, 0, 0},    {Level, 255, 100},
+      {Pitch, 50, 7},      {Pitch, 10, 2},      {Pitch, 0, 0},      {Pitch, 200, 84}, {ModSource, 14, 11},
+      {ModSource, 11, 12}, {ModSource, 10, 10}, {ModSource, 99, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.f(c.in), c.out) << c.in;
   EXPECT_EQ(Scale100(11), 16);
@@ -307,8 +309,8 @@ TEST(VotaValues, ConversionsAtTheirEdges) {
   EXPECT_EQ(Tenths(-128), -127);  // held at the signed byte's range
   EXPECT_EQ(Double(-60), -100);
   EXPECT_EQ(Table(1, 0), 15);
-  EXPECT_EQ(Table(1, 15), 25);   // between 10->22 and 20->29
-  EXPECT_EQ(Table(2, 97), 98);   // between 95->96 and 99->100
+  EXPECT_EQ(Table(1, 15), 25);    // between 10->22 and 20->29
+  EXPECT_EQ(Table(2, 97), 98);    // between 95->96 and 99->100
   EXPECT_EQ(Table(5, 200), 100);  // inputs past 99 are held at 99
   EXPECT_EQ(Table(11, 40), Table(7, 40));
 }

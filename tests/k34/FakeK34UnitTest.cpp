@@ -153,7 +153,8 @@ TEST_F(FakeK34UnitTest, DownloadByOffsetAndLength) {
   header.push_back(0);
   Write(header);
   EXPECT_EQ(Read(8), (Bytes{0, 0, 0, 0, 0, 0, 0x40, 0x00}));
-  for (size_t at = 0; at < 16384; at += 4096) Write(Bytes(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + 4096)));
+  for (size_t at = 0; at < 16384; at += 4096)
+    Write(Bytes(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + 4096)));
   Write({0x00});
   EXPECT_EQ(Read(8), (Bytes{0, 0, 0x40, 0x00, 0, 0, 0x10, 0x00}));
   Write(Bytes(file.begin() + 16384, file.end()));

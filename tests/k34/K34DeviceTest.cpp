@@ -57,12 +57,8 @@ class CountingFolder : public CMemMltFolder {
 
 class K34DeviceTest : public velmo::test::K34UnitFixture {
  protected:
-  void SetUp() override {
-    StartHub(&HubCallback);
-  }
-  void TearDown() override {
-    StopHub();
-  }
+  void SetUp() override { StartHub(&HubCallback); }
+  void TearDown() override { StopHub(); }
   // Sends a reply frame to the device as the link would deliver it.
   void Deliver(const Bytes& frame, CNode* target = nullptr) {
     CVelmoMsg msg(target ? target : dev, 256, 1);
@@ -71,7 +67,6 @@ class K34DeviceTest : public velmo::test::K34UnitFixture {
     msg.SetDataLen(static_cast<uint32_t>(frame.size()));
     dev->RouteMessage(&msg);
   }
-
 };
 
 TEST_F(K34DeviceTest, StartUpExchangeBytesAndState) {
@@ -81,9 +76,9 @@ TEST_F(K34DeviceTest, StartUpExchangeBytesAndState) {
   unit.mPiece = 5;  // every reply arrives in pieces of five bytes
   ASSERT_TRUE(dev->PostInit());
 
-  const std::vector<Bytes> expected = {Req("00 01 00"), Req("00 03 00"), Req("02 03"), Req("02 04"),
-                                       Req("02 00"),    Req("02 01"),    Req("00 07 01"), Req("02 21"),
-                                       Req("12 01")};  // last: is the effects board fitted?
+  const std::vector<Bytes> expected = {
+      Req("00 01 00"), Req("00 03 00"), Req("02 03"), Req("02 04"), Req("02 00"),
+      Req("02 01"),    Req("00 07 01"), Req("02 21"), Req("12 01")};  // last: is the effects board fitted?
   EXPECT_EQ(unit.SysExFrames(), expected);
   EXPECT_EQ(dev->GetName(), "Studio");
   EXPECT_EQ(dev->GetDataString(0), "Q7760 v2.10 B");
@@ -182,11 +177,18 @@ TEST_F(K34DeviceTest, SilentUnitFailsTheLinkAndFlagsTheDevice) {
 
 TEST(K34DeviceErrors, ErrorTexts) {
   const std::pair<uint16_t, const char*> cases[] = {
-      {0x000, "Unsupported operation"}, {0x008, "Wave memory full"}, {0x009, "Unknown error"},
-      {0x080, "---"},                   {0x081, "Checksum Invalid"}, {0x0FF, "Unknown error"},
-      {0x10D, "Disk empty"},            {0x113, "Some items could not be loaded"},
-      {0x114, "Unknown error"},         {0x181, "Keygroup does not exist in current program"},
-      {0x200, "Unknown error"},         {0x1000, "Unknown error"},
+      {0x000, "Unsupported operation"},
+      {0x008, "Wave memory full"},
+      {0x009, "Unknown error"},
+      {0x080, "---"},
+      {0x081, "Checksum Invalid"},
+      {0x0FF, "Unknown error"},
+      {0x10D, "Disk empty"},
+      {0x113, "Some items could not be loaded"},
+      {0x114, "Unknown error"},
+      {0x181, "Keygroup does not exist in current program"},
+      {0x200, "Unknown error"},
+      {0x1000, "Unknown error"},
   };
   for (const auto& [code, text] : cases) EXPECT_EQ(CK34Device::ErrorText(code), text) << code;
 }
@@ -295,8 +297,8 @@ TEST_F(K34DeviceTest, DiskScanKeepsKnownDrivesAndOnlyAnnouncedOnes) {
 }
 
 TEST_F(K34DeviceTest, MenuLockAndRename) {
-  const char* texts[] = {"Refresh", "Show Front Panel ...", "Show Meters ...", "Lock Front Panel", "Scan disks",
-                         "Preferences ..."};
+  const char* texts[] = {"Refresh",          "Show Front Panel ...", "Show Meters ...",
+                         "Lock Front Panel", "Scan disks",           "Preferences ..."};
   for (unsigned short i = 0; i < 6; ++i) {
     EXPECT_EQ(dev->GetMenuItemText(i), texts[i]);
     EXPECT_EQ(dev->GetMenuItemFlags(i, 0), 2);
@@ -381,12 +383,19 @@ TEST_F(K34DeviceTest, ProgramFromInstrumentFile) {
   ASSERT_EQ(host.questions.size(), 1u);
   EXPECT_EQ(host.questions[0], "Do you want to overwrite the program : Kit");
   // "Kit" is deleted and created again at the end of the list: number 1.
-  const std::vector<Bytes> expected = {
-      Req("0A 05 4B 69 74 00"), Req("0A 08"), Req("0A 03 02 4B 69 74 00"), Req("0A 05 4B 69 74 00"), Req("0A 12"),
-      Req("38 00 01 01 01 01 4B 69 63 6B 00", false), Req("3A 00 01 01 05 24 00 00", false),
-      Req("3A 00 01 01 04 24 00 00", false), Req("38 00 01 01 08 01 00 00", false),
-      Req("38 00 01 02 01 01 53 6E 5F 72 65 00", false), Req("3A 00 01 02 05 7F 00 00", false),
-      Req("3A 00 01 02 04 7F 00 00", false), Req("38 00 01 02 08 01 00 00", false)};
+  const std::vector<Bytes> expected = {Req("0A 05 4B 69 74 00"),
+                                       Req("0A 08"),
+                                       Req("0A 03 02 4B 69 74 00"),
+                                       Req("0A 05 4B 69 74 00"),
+                                       Req("0A 12"),
+                                       Req("38 00 01 01 01 01 4B 69 63 6B 00", false),
+                                       Req("3A 00 01 01 05 24 00 00", false),
+                                       Req("3A 00 01 01 04 24 00 00", false),
+                                       Req("38 00 01 01 08 01 00 00", false),
+                                       Req("38 00 01 02 01 01 53 6E 5F 72 65 00", false),
+                                       Req("3A 00 01 02 05 7F 00 00", false),
+                                       Req("3A 00 01 02 04 7F 00 00", false),
+                                       Req("38 00 01 02 08 01 00 00", false)};
   EXPECT_EQ(unit.SysExFrames(), expected);
 }
 
@@ -506,10 +515,12 @@ TEST(K34PluginModule, LoadsAndEnumeratesWithoutUnits) {
   velmo::Profile::App().Remove("options", "Run Demos");
   CHub::newDevID = 0;
   {
-    CHub hub([](e_VelmoAppCallBackMsg code, void* arg, void*) -> uint32_t {
-      if (code == eCBLoadPlugins) static_cast<SPluginEntry*>(arg)[eDevK34] = entry;
-      return 0;
-    }, nullptr);
+    CHub hub(
+        [](e_VelmoAppCallBackMsg code, void* arg, void*) -> uint32_t {
+          if (code == eCBLoadPlugins) static_cast<SPluginEntry*>(arg)[eDevK34] = entry;
+          return 0;
+        },
+        nullptr);
     hub.EnumerateDevices();
     ASSERT_NE(hub.GetChild(), nullptr);
     EXPECT_EQ(hub.GetChild()->GetName(), "Demo K34K 1");

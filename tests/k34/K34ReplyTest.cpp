@@ -94,7 +94,8 @@ TEST(K34Reply, ValuesAndErrorCode) {
   const auto err = Of(Reply('E', 0x10, 0x02, {0x02, 0x09}));
   EXPECT_EQ(*err.ErrorCode(), 0x109);  // high 7 bits first
   EXPECT_FALSE(Of(Reply('R', 0x10, 0x02, {0x02, 0x09})).ErrorCode());
-  EXPECT_EQ(*Of(Reply('R', 0x10, 0x23, {0x01, 0x02, 0x03, 0x7F})).Number28(0), (1u << 21) | (2u << 14) | (3u << 7) | 0x7F);
+  EXPECT_EQ(*Of(Reply('R', 0x10, 0x23, {0x01, 0x02, 0x03, 0x7F})).Number28(0),
+            (1u << 21) | (2u << 14) | (3u << 7) | 0x7F);
   EXPECT_EQ(*CNorvQ7750SysEx::ReadFileSize(Of(Reply('R', 0x10, 0x23, {0x7F, 0x7F, 0x7F, 0x7F}))), 0x0FFFFFFFu);
   EXPECT_FALSE(CNorvQ7750SysEx::ReadFileSize(Of(Reply('R', 0x10, 0x23, {0x7F, 0x7F, 0x7F}))));
 
@@ -125,7 +126,7 @@ TEST(K34Reply, SampleRecordsAndPartStatus) {
   EXPECT_FALSE(CNorvQ7750SysEx::ReadSampleInfo(Of(Reply('R', 0x2E, 0x34, {1, 2, 0, 2, 0, 0x10, 0, 2, 0x58}))));
   EXPECT_FALSE(CNorvQ7750SysEx::ReadSampleInfo(Of(Reply('D', 0x2E, 0x34, info))));
 
-  const std::vector<uint8_t> settings = {0, 0, 0, 1,  0, 0, 1, 0,  60,  1, 12,  0, 5,  2,  0, 0, 0, 3,  0, 0, 0, 4};
+  const std::vector<uint8_t> settings = {0, 0, 0, 1, 0, 0, 1, 0, 60, 1, 12, 0, 5, 2, 0, 0, 0, 3, 0, 0, 0, 4};
   const auto st = CNorvQ7750SysEx::ReadSampleSettings(Of(Reply('R', 0x0E, 0x4B, settings)));
   ASSERT_TRUE(st);
   EXPECT_EQ(st->position[1], 128u);
@@ -158,9 +159,14 @@ TEST(K34Reply, NamesStopAtTheEnd) {
 
 TEST(K34Reply, DiskList) {
   // handle, type, format, number, writable, name
-  const auto data = Cat({{0x01, 0x48, 0, 1, 0, 1}, Str("FLOPPY"), {0},
-                         {0x02, 0x00, 5, 2, 1, 1}, Str("HD"), {0},
-                         {0x03, 0x01, 2, 3, 2, 0}, Str("CDROM")});  // last name cut off
+  const auto data = Cat({{0x01, 0x48, 0, 1, 0, 1},
+                         Str("FLOPPY"),
+                         {0},
+                         {0x02, 0x00, 5, 2, 1, 1},
+                         Str("HD"),
+                         {0},
+                         {0x03, 0x01, 2, 3, 2, 0},
+                         Str("CDROM")});  // last name cut off
   const auto r = Of(Reply('R', 0x10, 0x05, data));
   auto drives = CNorvQ7750SysEx::ReadDiskList(r, 9);
   ASSERT_EQ(drives.size(), 2u);
@@ -219,8 +225,8 @@ TEST(K34Reply, NewerDialect) {
   const auto count = Reply('R', 0x10, 0x20, {0x48, 0x01});
   EXPECT_EQ(*Of(count, kW26Dialect).Number14(0), 200);
   EXPECT_EQ(*Of(count, kK34Dialect).Number14(0), (0x48 << 7) | 1);
-  const auto files = Of(Reply('R', 0x10, 0x22, Cat({Str("A.WAV"), {0}, {0x00, 0x00, 0x01, 0x00}, Str("B"), {0}, {0x7F}})),
-                        kW26Dialect);
+  const auto files = Of(
+      Reply('R', 0x10, 0x22, Cat({Str("A.WAV"), {0}, {0x00, 0x00, 0x01, 0x00}, Str("B"), {0}, {0x7F}})), kW26Dialect);
   const auto e = files.FileEntries(5);
   ASSERT_EQ(e.size(), 1u);  // the second entry's size is cut off
   EXPECT_EQ(e[0].name, "A.WAV");

@@ -114,9 +114,7 @@ class K34Disks : public velmo::test::K34UnitFixture {
     unit.mFolders = {"Songs", "Kits"};
     unit.mFiles = {{"KICK.WAV", 2048}, {"PIANO.NVP", 0}, {"README", 10}};
   }
-  void TearDown() override {
-    StopHub();
-  }
+  void TearDown() override { StopHub(); }
   CExtDrive* AddDrive(uint16_t handle = 300, uint8_t type = 5, uint8_t format = 1, uint8_t writable = 1,
                       std::string name = "HD") {
     OlderDriveEntry e;
@@ -144,7 +142,6 @@ class K34Disks : public velmo::test::K34UnitFixture {
     return nullptr;
   }
   std::vector<Bytes> Frames() const { return unit.SysExFrames(); }
-
 };
 
 // ---- Drives, folders and files listed ----
@@ -242,9 +239,9 @@ TEST_F(K34Disks, DriveNamesIconsAndWhatMayBeSavedByFormat) {
     uchar upload;
   };
   const Case cases[] = {
-      {0, 0, "D", 10030, 0},          {2, 1, "D", 10031, 1},          {3, 2, "D", 10035, 1},
-      {5, 3, "D", 3003, 1},           {5, 4, "D [Q7710]", 3003, 0},   {5, 5, "D [Q7730]", 3003, 0},
-      {5, 6, "D [Emu]", 3003, 0},     {5, 7, "D [Roland]", 3003, 0},  {5, 8, "D", 3003, 0},
+      {0, 0, "D", 10030, 0},      {2, 1, "D", 10031, 1},         {3, 2, "D", 10035, 1},
+      {5, 3, "D", 3003, 1},       {5, 4, "D [Q7710]", 3003, 0},  {5, 5, "D [Q7730]", 3003, 0},
+      {5, 6, "D [Emu]", 3003, 0}, {5, 7, "D [Roland]", 3003, 0}, {5, 8, "D", 3003, 0},
   };
   for (const Case& c : cases) {
     CExtDrive* drive = AddDrive(static_cast<uint16_t>(400 + c.format), c.type, c.format, 1, "D");
@@ -265,9 +262,9 @@ TEST_F(K34Disks, FileKindsCompareTheExtensionExactly) {
     const char* name;
     bool sample, program, dependants;
   };
-  const Case cases[] = {{"A.WAV", true, false, false},  {"A.wav", false, false, false}, {"A.E4S", true, false, false},
-                        {"A.NVP", false, true, true},   {"A.nvp", false, false, false}, {"A.NVM", false, false, true},
-                        {"A.QXP", false, true, true},   {"WAV", false, false, false},   {"A.B.PER", false, false, true}};
+  const Case cases[] = {{"A.WAV", true, false, false}, {"A.wav", false, false, false}, {"A.E4S", true, false, false},
+                        {"A.NVP", false, true, true},  {"A.nvp", false, false, false}, {"A.NVM", false, false, true},
+                        {"A.QXP", false, true, true},  {"WAV", false, false, false},   {"A.B.PER", false, false, true}};
   for (const Case& c : cases) {
     auto* file = new CExtFile(dev, 0, drive);
     drive->AddChild(file);
@@ -352,7 +349,8 @@ TEST_F(K34Disks, ListingsAreBoundedByTheReplyAndTheCount) {
   for (const Case& c : cases) {
     CExtDrive* drive = AddDrive();
     dev->SetCurrentDisk(nullptr);
-    unit.Script(0x10, 0x10, {FakeK34Unit::Reply('R', 0x10, 0x10, {uint8_t(c.folders >> 7), uint8_t(c.folders & 0x7F)})});
+    unit.Script(0x10, 0x10,
+                {FakeK34Unit::Reply('R', 0x10, 0x10, {uint8_t(c.folders >> 7), uint8_t(c.folders & 0x7F)})});
     if (c.folders) unit.Script(0x10, 0x12, {FakeK34Unit::Reply('R', 0x10, 0x12, c.folderData)});
     unit.Script(0x10, 0x20, {FakeK34Unit::Reply('R', 0x10, 0x20, {uint8_t(c.files >> 7), uint8_t(c.files & 0x7F)})});
     if (c.files) unit.Script(0x10, 0x22, {FakeK34Unit::Reply('R', 0x10, 0x22, c.fileData)});
@@ -722,8 +720,8 @@ TEST_F(K34Disks, AnUnselectedNodeGetsTheMenuOfItselfAloneAndStaysUnselected) {
     EXPECT_FALSE(c.node->IsSelected());
     EXPECT_EQ(c.node->GetSelectionSummary(), 0);
   }
-  const char* texts[] = {"Refresh", "Delete", "Save to PC ...", "Load ", "Load with Dependents", "-", "Rename",
-                         "Create Subfolder", "Audition ...", ""};
+  const char* texts[] = {"Refresh", "Delete", "Save to PC ...",   "Load ",        "Load with Dependents",
+                         "-",       "Rename", "Create Subfolder", "Audition ...", ""};
   for (unsigned short i = 0; i < 10; ++i) EXPECT_EQ(kick->GetMenuItemText(i), texts[i]);
   EXPECT_EQ(kick->GetDefaultMenuItem(), 4);
   // Rename asks the browser to edit the name.
@@ -820,7 +818,8 @@ TEST(K34DisksFailures, ARefreshCutShortByTheLinkPutsTheOldChildrenBack) {
     drive->SetExpanded(true);
     unit.SetCurrentDisk(drive);
     unit.mAnswers = {done, done, FakeK34Unit::Reply('R', 0x10, 0x10, {0, 1}),
-                     FakeK34Unit::Reply('R', 0x10, 0x12, NamesData({"New"})), FakeK34Unit::Reply('R', 0x10, 0x20, {0, 0})};
+                     FakeK34Unit::Reply('R', 0x10, 0x12, NamesData({"New"})),
+                     FakeK34Unit::Reply('R', 0x10, 0x20, {0, 0})};
     unit.mThrowAt = throwAt;
     EXPECT_THROW(drive->Update(nullptr, 0), CVelmoException) << throwAt;
     EXPECT_EQ(drive->GetChild(), keep) << throwAt;
@@ -858,7 +857,9 @@ struct DiskTree {
       if (section != 0x10) return std::nullopt;
       if (onRequest) onRequest(op);
       Folder& f = folders[at];
-      auto reply = [&](uint8_t status, Bytes d = {}) { return FakeK34Unit::Transfers{FakeK34Unit::Reply(status, 0x10, op, d)}; };
+      auto reply = [&](uint8_t status, Bytes d = {}) {
+        return FakeK34Unit::Transfers{FakeK34Unit::Reply(status, 0x10, op, d)};
+      };
       auto notFound = [&] { return FakeK34Unit::Transfers{FakeK34Unit::ErrorReply(0x10, op, 0x103)}; };
       auto number = [](size_t n) { return Bytes{static_cast<uint8_t>(n >> 7), static_cast<uint8_t>(n & 0x7F)}; };
       auto names = [](const std::vector<std::string>& list) {
@@ -867,11 +868,13 @@ struct DiskTree {
         return d;
       };
       switch (op) {
-        case 0x02: case 0x03: at.clear(), opened.clear(); return reply('D');
+        case 0x02:
+        case 0x03: at.clear(), opened.clear(); return reply('D');
         case 0x13: {
           const std::string name = NameIn(r, 8);
           if (name.empty()) at.clear(), opened.clear();
-          else if (std::find(f.folders.begin(), f.folders.end(), name) != f.folders.end()) at += "/" + name, opened.push_back(name);
+          else if (std::find(f.folders.begin(), f.folders.end(), name) != f.folders.end())
+            at += "/" + name, opened.push_back(name);
           else return notFound();
           return reply('D');
         }
@@ -891,9 +894,11 @@ struct DiskTree {
           const size_t i = (size_t(r[8]) << 7) | r[9];
           if (i >= f.files.size()) return notFound();
           const uint32_t v = f.files[i].size;
-          return reply('R', {uint8_t((v >> 21) & 0x7F), uint8_t((v >> 14) & 0x7F), uint8_t((v >> 7) & 0x7F), uint8_t(v & 0x7F)});
+          return reply(
+              'R', {uint8_t((v >> 21) & 0x7F), uint8_t((v >> 14) & 0x7F), uint8_t((v >> 7) & 0x7F), uint8_t(v & 0x7F)});
         }
-        case 0x24: case 0x29: {
+        case 0x24:
+        case 0x29: {
           const std::string name = NameIn(r, 8);
           for (size_t i = 0; i < f.files.size(); ++i)
             if (f.files[i].name == name) {
@@ -1100,7 +1105,8 @@ TEST_F(K34DiskTransfers, MemoryItemsAndFoldersDroppedOnADiskAreSavedThereByTheUn
   EXPECT_EQ(host.overwriteTexts.back(), "Do you want to overwrite file - PIANO ?");
   EXPECT_EQ(Frames(), (std::vector<Bytes>{Req({0x10, 0x2C, 0x00, 0x03, 0x02, 0x00, 0x00}),
                                           Req({0x10, 0x2C, 0x00, 0x03, 0x02, 0x01, 0x00})}));
-  EXPECT_NE(std::find(host.statusTexts.begin(), host.statusTexts.end(), "Saving program : PIANO"), host.statusTexts.end());
+  EXPECT_NE(std::find(host.statusTexts.begin(), host.statusTexts.end(), "Saving program : PIANO"),
+            host.statusTexts.end());
 
   // A whole folder: the unit saves it, then the disk folder is opened afresh.
   unit.ClearRecord();
@@ -1191,4 +1197,3 @@ TEST_F(K34DiskTransfers, AUnitThatVanishesDuringAFolderSaveLeavesNoPartialFileBe
   EXPECT_NE(host.boxes.back().text.find("it may have been unplugged"), std::string::npos);
   EXPECT_TRUE(dev->IsPleaseDeleteMe());
 }
-

@@ -72,7 +72,8 @@ class K34MultiEditor : public velmo::test::K34UnitFixture {
       if (r.size() < 11 || r[6] != 0x2C) return std::nullopt;
       const uint8_t op = r[9];
       if (op == 0x45) return FakeK34Unit::Transfers{FakeK34Unit::Reply('R', 0x2C, 0x45, {'P', 'i', 'a', 'n', 'o', 0})};
-      if (op == 0x47 && values.count(r[10])) return FakeK34Unit::Transfers{FakeK34Unit::Reply('R', 0x2C, 0x47, values[r[10]])};
+      if (op == 0x47 && values.count(r[10]))
+        return FakeK34Unit::Transfers{FakeK34Unit::Reply('R', 0x2C, 0x47, values[r[10]])};
       return std::nullopt;
     });
     ASSERT_TRUE(dev->Expand(1));
@@ -114,11 +115,11 @@ TEST_F(K34MultiEditor, StripsShowTheirPartAndSendEveryChangeThroughItsSetter) {
     int value;
     Bytes frame;
   } cases[] = {
-      {Strip::kChan, 9, Req("2C 00 00 10 01 09")},        {Strip::kLevel, 100, Req("2C 00 00 13 01 64", false)},
-      {Strip::kOutput, 2, Req("2C 00 00 14 01 02")},      {Strip::kPan, 64, Req("2C 00 00 15 01 40")},
-      {Strip::kFXChan, 3, Req("2C 00 00 16 01 03")},      {Strip::kFXLevel, 80, Req("2C 00 00 17 01 50", false)},
-      {Strip::kFineTune, 50, Req("2C 00 00 18 01 32")},   {Strip::kTranspose, 36, Req("2C 00 00 19 01 24")},
-      {Strip::kLoNote, 21, Req("2C 00 00 1A 01 15")},     {Strip::kHiNote, 108, Req("2C 00 00 1B 01 6C")},
+      {Strip::kChan, 9, Req("2C 00 00 10 01 09")},      {Strip::kLevel, 100, Req("2C 00 00 13 01 64", false)},
+      {Strip::kOutput, 2, Req("2C 00 00 14 01 02")},    {Strip::kPan, 64, Req("2C 00 00 15 01 40")},
+      {Strip::kFXChan, 3, Req("2C 00 00 16 01 03")},    {Strip::kFXLevel, 80, Req("2C 00 00 17 01 50", false)},
+      {Strip::kFineTune, 50, Req("2C 00 00 18 01 32")}, {Strip::kTranspose, 36, Req("2C 00 00 19 01 24")},
+      {Strip::kLoNote, 21, Req("2C 00 00 1A 01 15")},   {Strip::kHiNote, 108, Req("2C 00 00 1B 01 6C")},
   };
   for (const Case& c : cases) {
     const size_t from = Sent();

@@ -30,16 +30,26 @@ TEST(K34PanelKeys, PcKeysMapToPanelKeysWheelStepsAndCharacters) {
     bool shift, down;
     Action action;
   } cases[] = {
-      {VK_F1, false, true, {Action::kKey, 0x48}},      {VK_F1 + 2, true, true, {Action::kKey, 0x52}},
-      {VK_F1 + 7, false, false, {Action::kKey, 0x4F}}, {VK_F1 + 10, false, true, {Action::kKey, 0x52}},
-      {VK_F1 + 15, true, true, {Action::kKey, 0x57}},  {keys::kNumpad0 + 5, false, true, {Action::kKey, 0x4D}},
-      {keys::kNumpad0 + 9, false, false, {Action::kKey, 0x51}}, {'X', false, true, {Action::kKey, 0x40}},
-      {'B', false, true, {Action::kKey, 0x41}},        {0x5A, false, true, {Action::kKey, 0x44}},
-      {keys::kOemComma, false, true, {Action::kKey, 0x47}}, {VK_LEFT, false, false, {Action::kKey, 0x64}},
-      {VK_RIGHT, false, true, {Action::kKey, 0x65}},   {VK_ADD, false, true, {Action::kWheel, 1}},
-      {VK_ADD, false, false, {}},                      {VK_SUBTRACT, false, true, {Action::kWheel, -1}},
-      {VK_DELETE, false, true, {Action::kChar, 0x7F}}, {VK_DELETE, false, false, {}},
-      {'A', false, true, {}},                          {'7', false, true, {}},
+      {VK_F1, false, true, {Action::kKey, 0x48}},
+      {VK_F1 + 2, true, true, {Action::kKey, 0x52}},
+      {VK_F1 + 7, false, false, {Action::kKey, 0x4F}},
+      {VK_F1 + 10, false, true, {Action::kKey, 0x52}},
+      {VK_F1 + 15, true, true, {Action::kKey, 0x57}},
+      {keys::kNumpad0 + 5, false, true, {Action::kKey, 0x4D}},
+      {keys::kNumpad0 + 9, false, false, {Action::kKey, 0x51}},
+      {'X', false, true, {Action::kKey, 0x40}},
+      {'B', false, true, {Action::kKey, 0x41}},
+      {0x5A, false, true, {Action::kKey, 0x44}},
+      {keys::kOemComma, false, true, {Action::kKey, 0x47}},
+      {VK_LEFT, false, false, {Action::kKey, 0x64}},
+      {VK_RIGHT, false, true, {Action::kKey, 0x65}},
+      {VK_ADD, false, true, {Action::kWheel, 1}},
+      {VK_ADD, false, false, {}},
+      {VK_SUBTRACT, false, true, {Action::kWheel, -1}},
+      {VK_DELETE, false, true, {Action::kChar, 0x7F}},
+      {VK_DELETE, false, false, {}},
+      {'A', false, true, {}},
+      {'7', false, true, {}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CK34FrontPanelFrame::MapKey(c.vk, c.shift, c.down), c.action) << std::hex << c.vk << " " << c.down;
@@ -102,9 +112,18 @@ TEST_F(K34FrontPanel, ControlsSendTheirKeyCodes) {
     int value;
     std::vector<Bytes> sent;
   } cases[] = {
-      {1, 1, {KeyDown(0x48)}},   {16, 0, {KeyUp(0x57)}},  {18, 1, {KeyDown(0x44)}}, {19, 1, {KeyDown(0x40)}},
-      {25, 0, {KeyUp(0x47)}},    {27, 1, {KeyDown(0x64)}}, {29, 1, {KeyDown(0x67)}}, {32, 1, {KeyDown(0x68)}},
-      {33, 0, {KeyUp(0x69)}},    {26, -3, {Panel({0x03, 0x01, 0x03})}}, {26, 0, {}}, {0, 1, {}},
+      {1, 1, {KeyDown(0x48)}},
+      {16, 0, {KeyUp(0x57)}},
+      {18, 1, {KeyDown(0x44)}},
+      {19, 1, {KeyDown(0x40)}},
+      {25, 0, {KeyUp(0x47)}},
+      {27, 1, {KeyDown(0x64)}},
+      {29, 1, {KeyDown(0x67)}},
+      {32, 1, {KeyDown(0x68)}},
+      {33, 0, {KeyUp(0x69)}},
+      {26, -3, {Panel({0x03, 0x01, 0x03})}},
+      {26, 0, {}},
+      {0, 1, {}},
   };
   for (const Case& c : cases) {
     const size_t from = Sent();

@@ -44,7 +44,8 @@ class PanelFixture : public ::testing::Test {
     CComCtrls::Init();
     k34::panelkeys::SetModifierSource([this] { return mods; });
     CHub::newDevID = 0;
-    hub = std::make_unique<CHub>(+[](e_VelmoAppCallBackMsg, void*, void*) -> uint32_t { return 0; }, nullptr);
+    hub = std::make_unique<CHub>(
+        +[](e_VelmoAppCallBackMsg, void*, void*) -> uint32_t { return 0; }, nullptr);
     CHub::mpOSConnect->ConnectMainFrame(&window);
     unit.mName = "Studio";
     unit.Attach(usb);

@@ -64,8 +64,8 @@ TEST_F(PresetTest, ASavedChannelIsWrittenByteForByte) {
   CEffectChannel* ch = fx->GetIndexedChannel(1);
   std::string mods;
   for (CEffectModule* m = ch->GetModuleList(); m; m = m->GetNextModule()) {
-    std::string modl = Val("MIDX", int32_t(m->GetIndex())) + Val("MTYP", int32_t(m->GetType())) +
-                       Chunk("MNAM", Name32(""));
+    std::string modl =
+        Val("MIDX", int32_t(m->GetIndex())) + Val("MTYP", int32_t(m->GetType())) + Chunk("MNAM", Name32(""));
     if (m->GetParameterList())
       modl += Val("NUMP", int32_t(CParameter::CountParameters(m->GetParameterList()))) +
               Params("MPRM", m->GetParameterList());
@@ -80,7 +80,7 @@ TEST_F(PresetTest, ASavedChannelIsWrittenByteForByte) {
   EXPECT_EQ(got.substr(0, 4), "NVSS");
   EXPECT_EQ(got.substr(4, 4), U32(uint32_t(got.size() - 8)));
   EXPECT_NE(got.find(std::string("\xE8\x03\0\0\x04\0\0\0\0\0\0\0", 12)), std::string::npos);  // "Module" = 0
-  EXPECT_NE(got.find(U32(2) + U32(4) + U32(300)), std::string::npos);  // "Decay" id 2 = 300
+  EXPECT_NE(got.find(U32(2) + U32(4) + U32(300)), std::string::npos);                         // "Decay" id 2 = 300
   EXPECT_NE(got.find(U32(1) + U32(4) + U32(uint32_t(-37))), std::string::npos);
 }
 
@@ -132,7 +132,7 @@ TEST_F(PresetTest, StoredChannelsApplyByKind) {
   fx->SyncWithHardware();
   Param(0, 4, "Decay")->SetValueDirect(ParamData(66));  // FX 1's reverb
   Param(0, 1, "Lo Gain")->SetValueDirect(ParamData(5));
-  Param(3, 1, "Near")->SetValueDirect(ParamData(44));   // RV 4's reverb
+  Param(3, 1, "Near")->SetValueDirect(ParamData(44));  // RV 4's reverb
   Param(3, 0, "RVB Inp")->SetValueDirect(ParamData(3));
   const std::string fx1 = Save(0, "fx1"), rv4 = Save(3, "rv4");
   fx->SyncWithHardware();  // back to the board's values (all 0)
@@ -149,7 +149,9 @@ TEST_F(PresetTest, StoredChannelsApplyByKind) {
       // RV onto FX: the stored reverb onto slot 4.
       {"RV 4 -> FX 2", rv4, 1, {Fx({0x50, 0x01, 0x04, 0x04, 0x00, 0x00, 0x2C})}},
       // Same kind: module by module.
-      {"RV 4 -> RV 3", rv4, 2,
+      {"RV 4 -> RV 3",
+       rv4,
+       2,
        {Fx({0x50, 0x02, 0x00, 0x00, 0x00, 0x00, 0x03}), Fx({0x50, 0x02, 0x01, 0x04, 0x00, 0x00, 0x2C})}},
   };
   for (const Case& c : cases) {
@@ -220,8 +222,8 @@ TEST_F(PresetTest, DamagedFilesAreRefusedAndChangeNothing) {
     s.replace(at, bytes.size(), bytes);
     return s;
   };
-  const size_t chan = good.find("CHAN"), nchn = good.find("NCHN"), cidx = good.find("CIDX"),
-               mods = good.find("MODS"), mtyp = good.find("MTYP");
+  const size_t chan = good.find("CHAN"), nchn = good.find("NCHN"), cidx = good.find("CIDX"), mods = good.find("MODS"),
+               mtyp = good.find("MTYP");
   struct Case {
     const char* what;
     std::string bytes;
@@ -284,8 +286,8 @@ TEST(PresetPath, NamesBecomeOneSafeComponent) {
     const char* path;
   };
   const Case cases[] = {
-      {"Big Hall", "/p/Big Hall.nfx"}, {"../../etc/x", "/p/.._.._etc_x.nfx"}, {"", "/p/_.nfx"},
-      {"..", "/p/_.nfx"},              {"a/b", "/p/a_b.nfx"},
+      {"Big Hall", "/p/Big Hall.nfx"}, {"../../etc/x", "/p/.._.._etc_x.nfx"}, {"", "/p/_.nfx"}, {"..", "/p/_.nfx"},
+      {"a/b", "/p/a_b.nfx"},
   };
   for (const Case& c : cases) EXPECT_EQ(CFXPresetFile::PresetPath("/p", c.name), c.path) << c.name;
 }

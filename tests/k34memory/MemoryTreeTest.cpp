@@ -84,9 +84,7 @@ class K34Memory : public velmo::test::K34UnitFixture {
     unit.mMidiFiles = {"Song1", "Song2"};
     unit.mSetLists = {"Gig"};
   }
-  void TearDown() override {
-    StopHub();
-  }
+  void TearDown() override { StopHub(); }
   CMemRootNode* Root() { return dynamic_cast<CMemRootNode*>(dev->GetChild()); }
   template <class T>
   T* Folder(e_VelmoNodeType type) {
@@ -102,7 +100,6 @@ class K34Memory : public velmo::test::K34UnitFixture {
     const auto all = unit.SysExFrames();
     return std::vector<Bytes>(all.begin() + static_cast<long>(from), all.end());
   }
-
 };
 
 // ---- Expanding Memory ----
@@ -165,8 +162,15 @@ TEST_F(K34Memory, MemoryMenuAndColumnsBeforeAnything) {
   struct Case {
     uint32_t type;
     int collapsed, expanded;
-  } const cases[] = {{8, 0, 0},  {9, 0, 1},  {10, 1, 1}, {12, 1, 1}, {13, 0, 1}, {FileTypeCode(".nvp"), 0, 1},
-                     {FileTypeCode("SCin"), 0, 1}, {FileTypeCode(".wav"), 1, 1}, {FileTypeCode("Q7ST"), 1, 1},
+  } const cases[] = {{8, 0, 0},
+                     {9, 0, 1},
+                     {10, 1, 1},
+                     {12, 1, 1},
+                     {13, 0, 1},
+                     {FileTypeCode(".nvp"), 0, 1},
+                     {FileTypeCode("SCin"), 0, 1},
+                     {FileTypeCode(".wav"), 1, 1},
+                     {FileTypeCode("Q7ST"), 1, 1},
                      {FileTypeCode(".Wav"), 0, 0}};
   for (const Case& c : cases) {
     root->Expand(0);
@@ -344,8 +348,8 @@ TEST_F(K34Memory, DeleteAllDeletesEveryItemInOrder) {
   Samples()->OnMenuCommand(1);
   EXPECT_TRUE(unit.mSamples.empty());
   const std::vector<std::string> status(host.statusTexts.begin(), host.statusTexts.begin() + 3);
-  EXPECT_EQ(status, (std::vector<std::string>{"Deleting sample : Kick", "Deleting sample : Snare",
-                                              "Deleting sample : Hat"}));
+  EXPECT_EQ(status,
+            (std::vector<std::string>{"Deleting sample : Kick", "Deleting sample : Snare", "Deleting sample : Hat"}));
   Multis()->OnMenuCommand(1);
   EXPECT_TRUE(unit.mMultis.empty());
   Scenes()->OnMenuCommand(1);
@@ -460,8 +464,15 @@ TEST_F(K34Memory, SortMenusCheckTheModeAndAskForAResort) {
   EXPECT_GT(piano->QSCompareNodes(bass), 0);
 
   CMemSmpFolder* samples = Samples();
-  const char* texts[] = {"Refresh", "Delete All", "Save to PC ...", "-", "Sort By Index", "Sort Alphabetically",
-                         "Sort By Size", "Sort By Sample Rate", ""};
+  const char* texts[] = {"Refresh",
+                         "Delete All",
+                         "Save to PC ...",
+                         "-",
+                         "Sort By Index",
+                         "Sort Alphabetically",
+                         "Sort By Size",
+                         "Sort By Sample Rate",
+                         ""};
   for (unsigned short i = 0; i < 9; ++i) EXPECT_EQ(samples->GetMenuItemText(i), texts[i]);
   EXPECT_EQ(samples->GetMenuItemFlags(5, 0), 3);
   samples->OnMenuCommand(6);
@@ -477,8 +488,11 @@ TEST_F(K34Memory, FolderIconsColumnsAndDropTypes) {
   struct Case {
     CNode* folder;
     uint32_t closed, open;
-  } const icons[] = {{Multis(), 143, 10013}, {Programs(), 145, 10012}, {Samples(), 147, 10011},
-                     {Midi(), 10016, 10015}, {Scenes(), 10018, 10019}};
+  } const icons[] = {{Multis(), 143, 10013},
+                     {Programs(), 145, 10012},
+                     {Samples(), 147, 10011},
+                     {Midi(), 10016, 10015},
+                     {Scenes(), 10018, 10019}};
   for (const Case& c : icons) {
     EXPECT_EQ(c.folder->GetIconID(1), c.closed) << c.folder->GetName();
     EXPECT_EQ(c.folder->GetIconID(2), c.open) << c.folder->GetName();
@@ -510,7 +524,7 @@ TEST_F(K34Memory, FolderChangesAreBroadcastToTheUnitsNodes) {
     std::vector<uint32_t> types;
   };
   auto* listener = new Listener(dev);
-  Samples()->AddChild(listener);  // below the samples folder: reached only if it passes them on
+  Samples()->AddChild(listener);        // below the samples folder: reached only if it passes them on
   unit.mSamples.push_back("Listener");  // keeps the listener's name in the list
   listener->SetName("Listener");
   Samples()->UpdateFolder(false);

@@ -91,9 +91,7 @@ class K34Multis : public velmo::test::K34UnitFixture {
       return FakeK34Unit::Transfers{FakeK34Unit::Reply('R', 0x2C, 0x47, it->second.values)};
     });
   }
-  void TearDown() override {
-    StopHub();
-  }
+  void TearDown() override { StopHub(); }
   CMemMltFolder* Multis() {
     return dynamic_cast<CMemMltFolder*>(CNode::FindFirstNode(eNodeMultisFolder, dev->GetChild()->GetChild()));
   }
@@ -104,9 +102,18 @@ class K34Multis : public velmo::test::K34UnitFixture {
     return std::vector<Bytes>(all.begin() + static_cast<long>(from), all.end());
   }
   std::vector<uint8_t> PartValues(CMultiPart* p) {
-    return {p->GetMidiChannel(), p->GetMute(), p->GetSolo(), uint8_t(p->GetLevel()), p->GetOutput(), p->GetPan(),
-            p->GetFXChannel(), uint8_t(p->GetFXLevel()), uint8_t(p->GetFineTune()), uint8_t(p->GetTranspose()),
-            p->GetLowNote(), p->GetHighNote()};
+    return {p->GetMidiChannel(),
+            p->GetMute(),
+            p->GetSolo(),
+            uint8_t(p->GetLevel()),
+            p->GetOutput(),
+            p->GetPan(),
+            p->GetFXChannel(),
+            uint8_t(p->GetFXLevel()),
+            uint8_t(p->GetFineTune()),
+            uint8_t(p->GetTranspose()),
+            p->GetLowNote(),
+            p->GetHighNote()};
   }
 
   struct PartData {
@@ -152,9 +159,9 @@ TEST_F(K34Multis, CurrentMultiReadsEveryPartWithItsProgramAndTwelveValues) {
   ASSERT_NE(studio->GetEditorCreator(), nullptr);
   EXPECT_TRUE(studio->GetEditorCreator()->IsShown());
   EXPECT_EQ(studio->GetMenuItemFlags(5, 0), 3);  // checked while the editor exists
-  EXPECT_EQ(SentSince(from), (std::vector<Bytes>{Req("0C 06 00 01"), Req("2C 00 01 45 00", false),
-                                                  Req("2C 00 01 47 00", false), Req("2C 00 01 45 01", false),
-                                                  Req("2C 00 01 47 01", false)}));
+  EXPECT_EQ(SentSince(from),
+            (std::vector<Bytes>{Req("0C 06 00 01"), Req("2C 00 01 45 00", false), Req("2C 00 01 47 00", false),
+                                Req("2C 00 01 45 01", false), Req("2C 00 01 47 01", false)}));
   EXPECT_EQ(PartValues(studio->GetPart(1)), Values(5));
 }
 
@@ -229,7 +236,7 @@ TEST_F(K34Multis, PartRepliesAreCheckedBeforeUse) {
   EXPECT_EQ(live->GetPart(0)->GetSolo(), 1);
   EXPECT_EQ(live->GetPart(1)->GetMute(), 0);
   EXPECT_EQ(live->GetPart(1)->GetSolo(), 1);
-  EXPECT_EQ(live->GetPart(2)->GetSolo(), Values(2)[2]);  // untouched
+  EXPECT_EQ(live->GetPart(2)->GetSolo(), Values(2)[2]);              // untouched
   feed(live, FakeK34Unit::Reply('R', 0x2C, 0x48, Bytes(70, 0x01)));  // more bytes than parts
   EXPECT_EQ(live->GetPart(3)->GetMute(), 1);
 
@@ -403,15 +410,23 @@ TEST_F(K34Multis, RenameGoesThroughTheCurrentMulti) {
     std::string name;
   } cases[] = {
       {"Live", "Stage", false, {Req("0C 06 00 00"), Req("0C 30 53 74 61 67 65 00")}, "Stage"},
-      {"Stage", "STAGE", false,
-       {Req("0C 06 00 00"), Req("0C 30 23 42 23 53 23 42 23 48 23 48 23 00"), Req("0C 30 53 54 41 47 45 00")}, "STAGE"},
-      {"STAGE", std::string(70, 'n'), false, {Req("0C 06 00 00"), Req("0C 30 " + [] {
-         std::string h;
-         for (int i = 0; i < 58; ++i) h += "6E ";
-         return h;
-       }() + "00")}, std::string(58, 'n')},
-      {std::string(58, 'n'), "STAGE", false,
-       {Req("0C 06 00 00"), Req("0C 30 53 54 41 47 45 00")}, "STAGE"},
+      {"Stage",
+       "STAGE",
+       false,
+       {Req("0C 06 00 00"), Req("0C 30 23 42 23 53 23 42 23 48 23 48 23 00"), Req("0C 30 53 54 41 47 45 00")},
+       "STAGE"},
+      {"STAGE",
+       std::string(70, 'n'),
+       false,
+       {Req("0C 06 00 00"), Req("0C 30 " +
+                                [] {
+                                  std::string h;
+                                  for (int i = 0; i < 58; ++i) h += "6E ";
+                                  return h;
+                                }() +
+                                "00")},
+       std::string(58, 'n')},
+      {std::string(58, 'n'), "STAGE", false, {Req("0C 06 00 00"), Req("0C 30 53 54 41 47 45 00")}, "STAGE"},
       {"STAGE", "Bad", true, {Req("0C 06 00 00"), Req("0C 30 42 61 64 00")}, "STAGE"},
   };
   for (const Case& c : cases) {
@@ -438,7 +453,7 @@ TEST_F(K34Multis, DeleteRemovesTheSelectedMultisEachByItsCurrentNumber) {
   const size_t from = Sent();
   Multi("B")->OnMenuCommand(1);
   EXPECT_EQ(SentSince(from), (std::vector<Bytes>{Req("0C 06 00 01"), Req("0C 08"), Req("0C 06 00 01"), Req("0C 08"),
-                                                  Req("0C 06 00 02"), Req("0C 08")}));
+                                                 Req("0C 06 00 02"), Req("0C 08")}));
   ASSERT_EQ(unit.mMultis.size(), 2u);
   EXPECT_EQ(unit.mMultis[0].name, "A");
   EXPECT_EQ(unit.mMultis[1].name, "D");
@@ -532,7 +547,8 @@ TEST_F(K34Multis, SavingWithProgramsSavesEachProgramOncePerMulti) {
   data.mSavePrograms = 1;
   auto programUploads = [&] {
     size_t n = 0;
-    for (const Bytes& c : unit.RawCommands()) n += !c.empty() && c[0] != 0x25 && c[0] % 2 == 1 && c[0] >= 0x21 && c[0] <= 0x2D;
+    for (const Bytes& c : unit.RawCommands())
+      n += !c.empty() && c[0] != 0x25 && c[0] % 2 == 1 && c[0] >= 0x21 && c[0] <= 0x2D;
     return n;
   };
   // "Studio" plays "Bass" on both parts: the program is saved at most once, and only as a
@@ -629,7 +645,8 @@ TEST_F(K34Multis, MakeActiveSelectsTheMultiInMultiPlayMode) {
 TEST_F(K34Multis, MenuTextsAndFlags) {
   dev->Expand(1);
   CMulti* m = Multi("Live");
-  const char* texts[] = {"Refresh", "Delete", "Rename", "Save to PC ...", "-", "Edit", "Make Active", "Effects ...", ""};
+  const char* texts[] = {"Refresh",     "Delete",      "Rename", "Save to PC ...", "-", "Edit",
+                         "Make Active", "Effects ...", ""};
   for (unsigned short i = 0; i < 9; ++i) EXPECT_EQ(m->GetMenuItemText(i), texts[i]) << i;
   const unsigned short flags[] = {2, 2, 2, 2, 0, 2, 2, 2, 0};
   for (unsigned short i = 0; i < 9; ++i) EXPECT_EQ(m->GetMenuItemFlags(i, 0), flags[i]) << i;

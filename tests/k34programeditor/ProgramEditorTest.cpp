@@ -102,7 +102,8 @@ CSample* AddSample(CNode* folder, CK34Device* dev, const std::string& name, uint
   folder->AddChild(s);
   Bytes name0(name.begin(), name.end());
   name0.push_back(0);
-  for (const Bytes& reply : {FakeK34Unit::Reply('R', 0x2E, 0x11, name0), FakeK34Unit::Reply('R', 0x2E, 0x30, {memoryType})}) {
+  for (const Bytes& reply :
+       {FakeK34Unit::Reply('R', 0x2E, 0x11, name0), FakeK34Unit::Reply('R', 0x2E, 0x30, {memoryType})}) {
     Bytes copy = reply;
     CVelmoMsg msg(s, 16, 0);
     msg.SetReply(copy.data());
@@ -231,7 +232,7 @@ TEST_F(K34ProgramEditor, ControlsSendTheirParameterWithButtonsInverted) {
       // Filter page.
       {"filter", 1, -5, 'K', 3, -5},
       {"filter", 3, 8, 'K', 5, 8},
-      {"filter", 4, 4, 'K', 6, 4},    // "RV4"
+      {"filter", 4, 4, 'K', 6, 4},      // "RV4"
       {"filter", 21, 13, 'P', 27, 13},  // "!BEND"
       {"filter", 23, 25, 'K', 15, 25},  // "VOWELISER"
       {"filter", 12, 60, 'K', 11, 60},
@@ -256,8 +257,8 @@ TEST_F(K34ProgramEditor, ControlsSendTheirParameterWithButtonsInverted) {
       {"envelope", 17, 55, 'K', 43, 55},
   };
   std::map<std::string, CControlSurface*> pages = {
-      {"main", frame->MainPage()},   {"keyboard", frame->KeyboardPage()}, {"filter", frame->FilterPage()},
-      {"lfo", frame->LfoPage()},     {"zone", frame->ZonePage()},         {"envelope", frame->EnvelopePage()}};
+      {"main", frame->MainPage()}, {"keyboard", frame->KeyboardPage()}, {"filter", frame->FilterPage()},
+      {"lfo", frame->LfoPage()},   {"zone", frame->ZonePage()},         {"envelope", frame->EnvelopePage()}};
   for (const Bound& c : cases) {
     SCOPED_TRACE(std::string(c.page) + " id " + std::to_string(c.id));
     const auto got = Sends([&] { pages[c.page]->OnControlChange(c.id, c.value); });
@@ -384,7 +385,8 @@ TEST_F(K34ProgramEditor, KeyboardRangeTabsAndCrossfades) {
   // The crossfade editor sends each zone's high (9) and low (10) velocity.
   auto* xfade = dynamic_cast<CXFadeSmallCtrl*>(page->GetControl(7));
   ASSERT_NE(xfade, nullptr);
-  for (unsigned char z = 0; z < 4; ++z) xfade->SetValue(z, static_cast<unsigned char>(100 + z), static_cast<unsigned char>(10 * z));
+  for (unsigned char z = 0; z < 4; ++z)
+    xfade->SetValue(z, static_cast<unsigned char>(100 + z), static_cast<unsigned char>(10 * z));
   const auto fades = Sends([&] { page->OnControlChange(7, 0); });
   const auto wantFades = Sends([&] {
     for (int z = 0; z < 4; ++z) {
@@ -508,7 +510,8 @@ TEST_F(K34ProgramEditor, EnvelopePresetsAndHandEditing) {
   const SFourStageEnvTemplate& row = sFourStageEnvTemplate[3];
   page->OnControlChange(18, 3);
   const int types[8] = {36, 44, 37, 45, 38, 46, 39, 47};
-  const int values[8] = {row.mRate1, row.mLevel1, row.mRate2, row.mLevel2, row.mRate3, row.mLevel3, row.mRate4, row.mLevel4};
+  const int values[8] = {row.mRate1, row.mLevel1, row.mRate2, row.mLevel2,
+                         row.mRate3, row.mLevel3, row.mRate4, row.mLevel4};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Kg()->GetParam(types[i]), values[i]) << types[i];
   EXPECT_EQ(Kg()->GetParam(50), 3);
   // "USER" in any preset combo changes nothing.
@@ -616,8 +619,9 @@ TEST_F(K34ProgramEditor, EveryPageHasItsBackgroundFromTheProgramTheme) {
   struct Want {
     CControlSurface* page;
     int w, h;
-  } const pages[] = {{frame->MainPage(), 766, 104},   {frame->KeyboardPage(), 766, 60}, {frame->FilterPage(), 382, 165},
-                     {frame->LfoPage(), 384, 165},    {frame->ZonePage(), 194, 234},    {frame->EnvelopePage(), 573, 234}};
+  } const pages[] = {{frame->MainPage(), 766, 104},   {frame->KeyboardPage(), 766, 60},
+                     {frame->FilterPage(), 382, 165}, {frame->LfoPage(), 384, 165},
+                     {frame->ZonePage(), 194, 234},   {frame->EnvelopePage(), 573, 234}};
   for (const Want& w : pages) {
     ASSERT_NE(w.page->GetBackground(), nullptr);
     EXPECT_FALSE(w.page->GetBackground()->IsEmpty());
@@ -900,6 +904,5 @@ TEST_F(K34ProgramEditor, AppendMaximumNeverWrapsAndTheDraggedTabIsRefused) {
   EXPECT_EQ(page->GetDraggedTab(), -1);
   EXPECT_EQ(CK34ProgramKeyboardPage::DragSourceProgram(), nullptr);
 }
-
 
 }  // namespace

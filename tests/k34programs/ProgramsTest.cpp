@@ -1,7 +1,7 @@
-// Program, MIDI file, scene and set list items of an older-family unit against the fake unit: what the unit reports becomes
-// the list columns, renames reach the right program (a case-only rename through a temporary
-// name), programs are saved to the computer byte for byte (failed saves leave no file),
-// keygroups are added within the unit's limit and the menu follows the keygroup count.
+// Program, MIDI file, scene and set list items of an older-family unit against the fake unit: what the unit reports
+// becomes the list columns, renames reach the right program (a case-only rename through a temporary name), programs are
+// saved to the computer byte for byte (failed saves leave no file), keygroups are added within the unit's limit and the
+// menu follows the keygroup count.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -82,9 +82,7 @@ class K34Programs : public velmo::test::K34UnitFixture {
     gFailedSaves.clear();
     StartHub(&HubCallback);
   }
-  void TearDown() override {
-    StopHub();
-  }
+  void TearDown() override { StopHub(); }
   // The unit holds these programs; Memory is expanded. Answers the programs in list order.
   std::vector<CProgram*> Load(std::vector<FakeK34Unit::Program> programs) {
     unit.mPrograms = std::move(programs);
@@ -102,7 +100,6 @@ class K34Programs : public velmo::test::K34UnitFixture {
     const auto all = unit.SysExFrames();
     return std::vector<Bytes>(all.begin() + static_cast<long>(from), all.end());
   }
-
 };
 
 TEST_F(K34Programs, ColumnsShowKeygroupsAndProgramChange) {
@@ -236,7 +233,8 @@ TEST_F(K34Programs, DependantSamplesAreLoadedByTheNamesTheZonesGive) {
   fs::create_directories(dir);
   for (const char* f : {"Kick.wav", "Snare.wav"}) velmo::test::WriteFile(dir + "/" + f, std::string(64, 'x'));
   velmo::test::WriteFile(top + "/evil.wav", std::string(64, 'x'));
-  const std::vector<Bytes> zones = {Cat(Text("Kick"), {0}), Cat(Text("?Snare"), {0}), {0, 0}, Cat(Text("../evil"), {0})};
+  const std::vector<Bytes> zones = {
+      Cat(Text("Kick"), {0}), Cat(Text("?Snare"), {0}), {0, 0}, Cat(Text("../evil"), {0})};
   size_t asked = 0;
   unit.AddResponder([&](const Bytes& r) -> std::optional<FakeK34Unit::Transfers> {
     const auto [section, op] = FakeK34Unit::Key(r);

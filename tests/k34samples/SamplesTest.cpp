@@ -116,12 +116,11 @@ class K34Samples : public velmo::test::K34UnitFixture {
       if (section != 0x2E || (op != 0x34 && op != 0x4B)) return std::nullopt;
       const size_t n = (size_t(r[7]) << 7) | r[8];
       if (n >= data.size()) return FakeK34Unit::Transfers{FakeK34Unit::ErrorReply(section, op, 4)};
-      return FakeK34Unit::Transfers{FakeK34Unit::Reply('R', section, op, op == 0x34 ? data[n].Info() : data[n].Settings())};
+      return FakeK34Unit::Transfers{
+          FakeK34Unit::Reply('R', section, op, op == 0x34 ? data[n].Info() : data[n].Settings())};
     });
   }
-  void TearDown() override {
-    StopHub();
-  }
+  void TearDown() override { StopHub(); }
   // The unit holds these samples; Memory is expanded.
   CMemSmpFolder* Load(std::vector<std::string> names, std::vector<SampleData> d) {
     unit.mSamples = std::move(names);
@@ -196,13 +195,24 @@ TEST_F(K34Samples, LengthTexts) {
     uint32_t frames, rate;
     const char* text;
   } const cases[] = {
-      {0, 44100, "N/A"},           {441, 0, "N/A"},             {4, 44100, ""},
-      {10, 44100, "10 samps"},     {300, 44100, "6.8ms"},        {441, 44100, "10.0ms"},
-      {20000, 44100, "453ms"},     {30000, 44100, "0.68s"},     {44100, 44100, "1.00s"},
-      {44100 * 9, 44100, "9.00s"}, {44100 * 12, 44100, "12.00s"}, {44100 * 65, 44100, "1m 5s"},
-      {44100 * 599, 44100, "9m 59s"}, {44100 * 725, 44100, "12m5s"}, {44100 * 3900, 44100, "1h5m"},
+      {0, 44100, "N/A"},
+      {441, 0, "N/A"},
+      {4, 44100, ""},
+      {10, 44100, "10 samps"},
+      {300, 44100, "6.8ms"},
+      {441, 44100, "10.0ms"},
+      {20000, 44100, "453ms"},
+      {30000, 44100, "0.68s"},
+      {44100, 44100, "1.00s"},
+      {44100 * 9, 44100, "9.00s"},
+      {44100 * 12, 44100, "12.00s"},
+      {44100 * 65, 44100, "1m 5s"},
+      {44100 * 599, 44100, "9m 59s"},
+      {44100 * 725, 44100, "12m5s"},
+      {44100 * 3900, 44100, "1h5m"},
       // Hundredths of a second of a long sample at a high rate need more than 32 bits.
-      {50000000, 96000, "8m 40s"}, {0x0FFFFFFF, 1, "74h24m"},
+      {50000000, 96000, "8m 40s"},
+      {0x0FFFFFFF, 1, "74h24m"},
   };
   for (const Case& c : cases) {
     Feed(&s, 'R', 0x2E, 0x32, N28(c.frames));
@@ -252,9 +262,12 @@ TEST_F(K34Samples, ExpectedSaveSizeNeverWraps) {
   struct Case {
     uint8_t channels;
     uint32_t frames, size;
-  } const cases[] = {{1, 1000, 2144}, {2, 20000, 80144}, {0, 1000, 0},
+  } const cases[] = {{1, 1000, 2144},
+                     {2, 20000, 80144},
+                     {0, 1000, 0},
                      // 2 x 16 x 2^28 bytes do not fit 32 bits: unknown, not a small wrapped size.
-                     {16, 0x0FFFFFFF, 0}, {127, 0x0FFFFFFF, 0}};
+                     {16, 0x0FFFFFFF, 0},
+                     {127, 0x0FFFFFFF, 0}};
   for (const Case& c : cases) {
     SampleData d;
     d.channels = c.channels;
@@ -283,7 +296,8 @@ TEST_F(K34Samples, RenameReachesTheRightSampleAndTellsTheUnit) {
   } const cases[] = {
       {"Boom", {Req(Cat(Hex("0E 09"), Cat(Text("Boom"), {0})))}, "Boom"},
       // Only the letter case changes: the unit takes a temporary name first.
-      {"SNARE", {Req(Cat(Hex("0E 09"), Cat(Text("#B#S#B#H#H#"), {0}))), Req(Cat(Hex("0E 09"), Cat(Text("SNARE"), {0})))},
+      {"SNARE",
+       {Req(Cat(Hex("0E 09"), Cat(Text("#B#S#B#H#H#"), {0}))), Req(Cat(Hex("0E 09"), Cat(Text("SNARE"), {0})))},
        "SNARE"},
       // The unit stores seven-bit names: the node shows what the unit stored.
       {"Caf\xC3\xA9", {Req(Cat(Hex("0E 09"), Cat(Text("Caf_"), {0})))}, "Caf_"},
@@ -560,10 +574,10 @@ TEST_F(K34SampleSave, NamesThatMakeOneFileNameKeepAFileEachInOneSave) {
 
 TEST_F(K34Samples, FolderSortsBySizeAndRate) {
   SampleData a, b, c, d;
-  a.length = 3 * 22050, a.rate = 22050;    // 3 s at 22050
-  b.length = 2 * 96000, b.rate = 96000;    // 2 s at 96000: more frames, shorter
-  c.length = 10 * 44100, c.rate = 44100;   // 10 s
-  d.length = 1000, d.rate = 0;             // no rate: no duration
+  a.length = 3 * 22050, a.rate = 22050;   // 3 s at 22050
+  b.length = 2 * 96000, b.rate = 96000;   // 2 s at 96000: more frames, shorter
+  c.length = 10 * 44100, c.rate = 44100;  // 10 s
+  d.length = 1000, d.rate = 0;            // no rate: no duration
   CMemSmpFolder* folder = Load({"A", "B", "C", "D"}, {a, b, c, d});
   auto items = Items(folder);
   struct Case {

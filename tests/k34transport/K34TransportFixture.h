@@ -39,7 +39,8 @@ inline int gEscapeQueries = 0;
 inline std::function<void(int query)> gOnEscapeQuery;
 
 inline uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
-  if (code == eCBLoadPlugins) static_cast<SPluginEntry*>(arg)[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
+  if (code == eCBLoadPlugins)
+    static_cast<SPluginEntry*>(arg)[eDevK34] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
   if (code == eCBIsEscapePressed) {
     ++gEscapeQueries;
     if (gOnEscapeQuery) gOnEscapeQuery(gEscapeQueries);

@@ -22,7 +22,8 @@ Bytes Text(const std::string& s) {
 // A request for the unit's name, with the route flag off so the test reads the reply itself.
 void SendNameRequest(k34::CK34Device* dev, CVelmoMsg& msg) {
   msg.SetKind(0);
-  msg.SetDataLen(static_cast<uint32_t>(k34::CK34Device::mSysExBuilder.MakeGetUnitNameMsg(msg.GetData(), msg.GetBufferSize())));
+  msg.SetDataLen(
+      static_cast<uint32_t>(k34::CK34Device::mSysExBuilder.MakeGetUnitNameMsg(msg.GetData(), msg.GetBufferSize())));
   dev->SendIOMessage(&msg, 0);
 }
 
@@ -73,7 +74,8 @@ TEST_F(TransportTest, EmptyTransfersAreBounded) {
   unit->AddResponder([](const Bytes& req) -> std::optional<FakeK34Unit::Transfers> {
     if (FakeK34Unit::Key(req) != std::make_pair<uint8_t, uint8_t>(0x02, 0x03)) return std::nullopt;
     const Bytes r = FakeK34Unit::Reply('R', 0x02, 0x03, Text("Quiet"));
-    return FakeK34Unit::Transfers{Bytes{}, Bytes(r.begin(), r.begin() + 5), Bytes{}, Bytes{}, Bytes(r.begin() + 5, r.end())};
+    return FakeK34Unit::Transfers{Bytes{}, Bytes(r.begin(), r.begin() + 5), Bytes{}, Bytes{},
+                                  Bytes(r.begin() + 5, r.end())};
   });
   CVelmoMsg msg(dev, 80, 0);
   SendNameRequest(dev, msg);

@@ -77,7 +77,7 @@ class FailingFile : public CFile {
 // ---- From the unit ----
 
 TEST_F(TransferTest, RequestBytesOfEveryKind) {
-  const std::pair<uint32_t, uint8_t> kinds[] = {{4, 0x25}, {5, 0x21}, {6, 0x23}, {7, 0x29},
+  const std::pair<uint32_t, uint8_t> kinds[] = {{4, 0x25}, {5, 0x21}, {6, 0x23},  {7, 0x29},
                                                 {8, 0x27}, {9, 0x2B}, {10, 0x2D}, {15, 0x41}};
   for (const auto& [kind, request] : kinds) {
     SCOPED_TRACE(kind);
@@ -131,8 +131,8 @@ TEST_F(TransferTest, ChunkLengthLimitAndEmptyItem) {
   };
   const Case cases[] = {
       {{16384, 0}, 'D', false},
-      {{16385, 0}, 'E', true},       // more than a chunk holds: the unit is out of step
-      {{0}, 'E', false},             // nothing arrived: a failed, empty file
+      {{16385, 0}, 'E', true},  // more than a chunk holds: the unit is out of step
+      {{0}, 'E', false},        // nothing arrived: a failed, empty file
       {{100, 0xFFFFFFFFu}, 'E', true},
   };
   for (const Case& c : cases) {
@@ -283,8 +283,8 @@ TEST_F(TransferTest, FileTypesAndTargets) {
     bool toDisk;
     int request;  // -1: refused, nothing sent
   };
-  const Case cases[] = {{"song.Mid", false, 0x28}, {"a.wav", false, 0x20}, {"m.NVM", false, 0x24},
-                        {"s.asc", false, 0x26},    {"u.cfg", false, 0x2A}, {"l.set", false, 0x2C},
+  const Case cases[] = {{"song.Mid", false, 0x28}, {"a.wav", false, 0x20},    {"m.NVM", false, 0x24},
+                        {"s.asc", false, 0x26},    {"u.cfg", false, 0x2A},    {"l.set", false, 0x2C},
                         {"x.nvp", true, 0x40},     {"readme.txt", false, -1}, {"inst.ins", false, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -40,11 +40,11 @@ TEST_F(Keyboards, PointsMapToKeysByTheGeometryAndOutsidePointsToTheEdgeKeys) {
     CPianoKeyboard* kb;
     int x, y, key;
   } cases[] = {
-      {older, 0, 20, 9},    {older, 0, 5, 8},     {older, 15, 20, 12},  {older, 20, 5, 13},   {older, 24, 5, 14},
-      {older, 28, 5, 15},   {older, 171, 20, 48}, {older, -50, 20, 9},  {older, 5000, 20, 115},
-      {newer, 0, 30, 0},    {newer, 5, 10, 0},    {newer, 6, 10, 1},    {newer, 11, 10, 2},   {newer, 62, 30, 11},
-      {newer, 63, 30, 12},  {newer, 7, 22, 1},    {newer, 7, 23, 0},    {newer, -9, 10, 0},   {newer, 699, 30, 127},
-      {newer, 378, 30, 72}, {newer, 100000, 5, 127},
+      {older, 0, 20, 9},       {older, 0, 5, 8},     {older, 15, 20, 12}, {older, 20, 5, 13},     {older, 24, 5, 14},
+      {older, 28, 5, 15},      {older, 171, 20, 48}, {older, -50, 20, 9}, {older, 5000, 20, 115}, {newer, 0, 30, 0},
+      {newer, 5, 10, 0},       {newer, 6, 10, 1},    {newer, 11, 10, 2},  {newer, 62, 30, 11},    {newer, 63, 30, 12},
+      {newer, 7, 22, 1},       {newer, 7, 23, 0},    {newer, -9, 10, 0},  {newer, 699, 30, 127},  {newer, 378, 30, 72},
+      {newer, 100000, 5, 127},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.kb->PointToNote(CPoint(c.x, c.y)), c.key) << (c.kb == older ? "older " : "newer ") << c.x << "," << c.y;
@@ -69,7 +69,7 @@ TEST_F(Keyboards, OlderRangesAreStoredBelowTheNotesAndShownAsNotes) {
     int loNote, hiNote;
     const char* text;
   } cases[] = {
-      {36, 48, 24, 37, 36, 48, "36 - 48"}, {10, 20, 8, 9, 21, 21, "21"},   {0, 127, 8, 116, 21, 127, "127"},
+      {36, 48, 24, 37, 36, 48, "36 - 48"}, {10, 20, 8, 9, 21, 21, "21"},     {0, 127, 8, 116, 21, 127, "127"},
       {60, 60, 48, 49, 60, 60, "60"},      {-128, -128, 8, 9, 21, 21, "21"}, {-1, 126, 8, 115, 21, 126, "21 - 126"},
   };
   for (const Case& c : cases) {
@@ -88,8 +88,8 @@ TEST_F(Keyboards, NewerRangesKeepLowNotAboveHigh) {
     short lowEnd, highEnd;
     const char* text;
   } steps[] = {
-      {-1, 64, 0, 64, "0"},   {10, -1, 10, 64, "10 - 64"}, {127, -1, 64, 64, "64"}, {-5, 0, 0, 1, "0"},
-      {100, 50, 50, 50, "50"}, {5, 127, 5, 127, "127"},    {-1, -1, 5, 127, "127"},
+      {-1, 64, 0, 64, "0"},    {10, -1, 10, 64, "10 - 64"}, {127, -1, 64, 64, "64"}, {-5, 0, 0, 1, "0"},
+      {100, 50, 50, 50, "50"}, {5, 127, 5, 127, "127"},     {-1, -1, 5, 127, "127"},
   };
   for (const Step& s : steps) {
     newer->SetRange(static_cast<char>(s.lo), static_cast<char>(s.hi));
@@ -165,8 +165,8 @@ TEST_F(Keyboards, RightButtonAuditionsAndCtrlRightPicksANote) {
   EXPECT_TRUE(older->IsPlaying());
   EXPECT_EQ(older->GetPlayNote(), 60);
   EXPECT_EQ(Text(older), "C3");
-  view->OnMouseMoveAt(MK_RBUTTON, c3 + CPoint(1, 0));   // same key: nothing
-  view->OnMouseMoveAt(MK_RBUTTON, OlderC(60));          // C4
+  view->OnMouseMoveAt(MK_RBUTTON, c3 + CPoint(1, 0));  // same key: nothing
+  view->OnMouseMoveAt(MK_RBUTTON, OlderC(60));         // C4
   view->OnRButtonUp(0, OlderC(60));
   EXPECT_FALSE(older->IsPlaying());
   EXPECT_EQ(surface->Values(), (std::vector<int>{2, 3, 2, 3}));
@@ -191,9 +191,10 @@ TEST_F(Keyboards, TheWheelMovesTheNearerEndWithinTheKeys) {
     UINT flags;
     short low, high;
   } steps[] = {
-      {older, OlderC(24), 1, 0, 25, 37},           {older, OlderC(36), 2, 0, 25, 39},
-      {older, OlderC(24), 20, 0, 25, 39},          // would pass the high end: not stored
-      {older, OlderC(24), -200, MK_SHIFT, 8, 9},   // both ends, held to the keys
+      {older, OlderC(24), 1, 0, 25, 37},
+      {older, OlderC(36), 2, 0, 25, 39},
+      {older, OlderC(24), 20, 0, 25, 39},         // would pass the high end: not stored
+      {older, OlderC(24), -200, MK_SHIFT, 8, 9},  // both ends, held to the keys
       {older, OlderC(96), 200, MK_CONTROL, 115, 116},
   };
   for (const Step& s : steps) {
@@ -287,8 +288,10 @@ TEST_F(Keyboards, TheNoteFieldKeepsItsLimits) {
   module.strings[700] = "IDC(255000000)";
   module.strings[701] = "IDC(25";
   EXPECT_EQ(Add(new CNoteSelectCtrl(CRect(0, 120, 40, 136), true, 700))->GetTextColour(), RGB(255, 0, 0));
-  EXPECT_EQ(Add(new CNoteSelectCtrl(CRect(0, 140, 40, 156), true, 701))->GetTextColour(), CNoteSelectCtrl::kDefaultColour);
-  EXPECT_EQ(Add(new CNoteSelectCtrl(CRect(0, 160, 40, 176), true, 702))->GetTextColour(), CNoteSelectCtrl::kDefaultColour);
+  EXPECT_EQ(Add(new CNoteSelectCtrl(CRect(0, 140, 40, 156), true, 701))->GetTextColour(),
+            CNoteSelectCtrl::kDefaultColour);
+  EXPECT_EQ(Add(new CNoteSelectCtrl(CRect(0, 160, 40, 176), true, 702))->GetTextColour(),
+            CNoteSelectCtrl::kDefaultColour);
 }
 
 }  // namespace

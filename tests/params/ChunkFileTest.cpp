@@ -80,8 +80,8 @@ TEST(ChunkFile, WritesByteForByte) {
     f.GetRootChunk()->AddSubChunk(new CParamListChunk(kNCHN, 3));
     f.WriteChunks();
   }
-  const std::string expected = Chunk("NVSS", Chunk("PRMS", Param(1000, 5) + Param(0, 0xFFFFFFFF) + Chunk(7, F32(1.0f))) +
-                                                 Chunk("NCHN", U32(3)));
+  const std::string expected =
+      Chunk("NVSS", Chunk("PRMS", Param(1000, 5) + Param(0, 0xFFFFFFFF) + Chunk(7, F32(1.0f))) + Chunk("NCHN", U32(3)));
   const std::string bytes = velmo::test::ReadFile(path);
   EXPECT_EQ(bytes, expected);
   ASSERT_EQ(bytes.size(), 64u);
@@ -149,9 +149,9 @@ TEST(ChunkFile, AppliedValuesAreClampedAndNonFiniteFloatsRefused) {
   CParameter* chain = MakeChain();
   gCalls.clear();
   VelmoFile::SetParameterListFromFile(list.get(), 3, chain);
-  EXPECT_EQ(int32_t(*chain), 5);  // 99 clamped to the maximum
+  EXPECT_EQ(int32_t(*chain), 5);                                           // 99 clamped to the maximum
   EXPECT_EQ(float(*chain->GetNextParameter()->GetNextParameter()), 1.0f);  // NaN refused
-  EXPECT_EQ(int32_t(*chain->GetNextParameter()), -1);  // INT_MIN clamped to the minimum
+  EXPECT_EQ(int32_t(*chain->GetNextParameter()), -1);                      // INT_MIN clamped to the minimum
   EXPECT_EQ(gCalls.size(), 2u);
   CParameter::DestroyParameterList(chain);
 }
@@ -200,8 +200,8 @@ TEST(ChunkFile, DamagedFilesGiveClearErrors) {
     const char* name;
     std::string bytes;
     Root root;
-    uint32_t prmsLength;    // what SeekToChunk("PRMS") answers
-    uint32_t paramsRead;    // ReadParameterListChunk with a hostile count
+    uint32_t prmsLength;  // what SeekToChunk("PRMS") answers
+    uint32_t paramsRead;  // ReadParameterListChunk with a hostile count
     bool damaged;
   } cases[] = {
       {"empty", "", kNotChunkFile, 0, 0, false},
@@ -212,8 +212,7 @@ TEST(ChunkFile, DamagedFilesGiveClearErrors) {
       {"length wraps 32 bits", Chunk("NVSS", Chunk("JUNK", "", 0xFFFFFFF8u) + Chunk("PRMS", Param(1, 1))), kRead, 0, 0,
        true},
       {"header cut by the container", Chunk("NVSS", "ABCD"), kRead, 0, 0, true},
-      {"sub-chunk past the container",
-       Chunk("NVSS", Chunk("JUNK", "", 100)) + std::string(200, 0) , kRead, 0, 0, true},
+      {"sub-chunk past the container", Chunk("NVSS", Chunk("JUNK", "", 100)) + std::string(200, 0), kRead, 0, 0, true},
       {"parameters past their container", Chunk("NVSS", Chunk("PRMS", Param(1, 1) + Param(2, 2), 30)), kRead, 0, 0,
        true},
       {"odd-sized parameter chunks",
@@ -221,11 +220,13 @@ TEST(ChunkFile, DamagedFilesGiveClearErrors) {
        false},
       {"parameter chunk cut short", Chunk("NVSS", Chunk("PRMS", Param(1, 1) + U32(2) + U32(4) + "ab")), kRead, 22, 1,
        true},
-      {"many empty chunks", Chunk("NVSS", Chunk("PRMS", [] {
-                                    std::string s;
-                                    for (int i = 0; i < 20000; ++i) s += Chunk(uint32_t(i), "");
-                                    return s + Param(9, 9);
-                                  }())),
+      {"many empty chunks",
+       Chunk("NVSS", Chunk("PRMS",
+                           [] {
+                             std::string s;
+                             for (int i = 0; i < 20000; ++i) s += Chunk(uint32_t(i), "");
+                             return s + Param(9, 9);
+                           }())),
        kRead, 160012, 1, false},
   };
   for (const auto& c : cases) {

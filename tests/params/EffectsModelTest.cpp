@@ -46,10 +46,8 @@ class Unit : public CBaseFX {
 CParameter* Chain(std::initializer_list<CParameter*> params) {
   CParameter* head = nullptr;
   for (CParameter* p : params) {
-    if (head)
-      head->AppendParameterToList(p);
-    else
-      head = p;
+    if (head) head->AppendParameterToList(p);
+    else head = p;
   }
   return head;
 }

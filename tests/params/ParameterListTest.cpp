@@ -31,7 +31,9 @@ class TestList : public CParameterList {
   }
   unsigned char ReadFromDevice() override { return 1; }
   unsigned char WriteToDevice() override { return 1; }
-  void AddPan() { AddParameter(new CPanParameter(CParamVal((unsigned char)50), nullptr, 0, 100, 2, 2, nullptr, nullptr, nullptr)); }
+  void AddPan() {
+    AddParameter(new CPanParameter(CParamVal((unsigned char)50), nullptr, 0, 100, 2, 2, nullptr, nullptr, nullptr));
+  }
   void Clear() { DestroyParameters(); }
   unsigned char mBuilds = 0;
 };

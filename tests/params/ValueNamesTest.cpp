@@ -13,10 +13,11 @@ TEST(ValueNames, TablesKeepTheirOrderAndLength) {
     uint32_t index;
     const char* text;
   } cases[] = {
-      {sTempoSyncNames, 69, 4, "1/2"},     {sTempoSyncNames, 69, 5, "1"},         {sTempoSyncNames, 69, 68, "64"},
-      {sFilterTypeNames, 36, 0, "OFF"},    {sFilterTypeNames, 36, 35, "TRIPLE"},  {sLFOWaveNames, 6, 5, "RANDOM"},
-      {sModelNames, 3, 2, "RVT7740"},      {sLoopReleaseNames, 2, 1, "LOOP UNTIL REL"},
-      {sMultiOffABCDNames, 8, 7, "CD"},    {sGainNames, 6, 5, "30dB"},
+      {sTempoSyncNames, 69, 4, "1/2"},      {sTempoSyncNames, 69, 5, "1"},
+      {sTempoSyncNames, 69, 68, "64"},      {sFilterTypeNames, 36, 0, "OFF"},
+      {sFilterTypeNames, 36, 35, "TRIPLE"}, {sLFOWaveNames, 6, 5, "RANDOM"},
+      {sModelNames, 3, 2, "RVT7740"},       {sLoopReleaseNames, 2, 1, "LOOP UNTIL REL"},
+      {sMultiOffABCDNames, 8, 7, "CD"},     {sGainNames, 6, 5, "30dB"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.table.size(), c.size);

@@ -30,7 +30,8 @@ TEST(DefaultControlPictures, EachPictureHoldsTheFramesItsControlCutsFromIt) {
 }
 
 TEST_F(ViewFixture, PlainPotsOfTheDefaultThemesHaveAVisiblePointer) {
-  for (auto [module, id] : {std::pair{"W26Panel", 13200u}, {"K34Panel", 13200u}, {"K34Panel", 13499u}, {"K34Program", 13499u}}) {
+  for (auto [module, id] :
+       {std::pair{"W26Panel", 13200u}, {"K34Panel", 13200u}, {"K34Panel", 13499u}, {"K34Program", 13499u}}) {
     view->SetResourceHandle(velmo::BuiltinModule(module));
     auto* pot = Add(new CPotControl(CRect(0, 0, 28, 28), 0, 100, id));
     EXPECT_EQ(pot->GetIndicatorColour(), RGB(255, 176, 0)) << module << " " << id;

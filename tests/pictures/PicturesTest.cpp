@@ -99,7 +99,8 @@ TEST(ThemePacks, FoldersWorkAndForeignFilesAreRefused) {
   const std::string dir = velmo::test::MakeTempDir("theme");
   QDir().mkpath(QString::fromStdString(dir + "/bitmap"));
   Solid(5, 4, Qt::blue).save(QString::fromStdString(dir + "/bitmap/13005.png"));
-  velmo::test::WriteFile(dir + "/strings.txt", "# colours\n13601=IDC(001002003)\nabc=skip\n=skip\n99999999999=skip\n5=x=y\r\n");
+  velmo::test::WriteFile(dir + "/strings.txt",
+                         "# colours\n13601=IDC(001002003)\nabc=skip\n=skip\n99999999999=skip\n5=x=y\r\n");
   auto folder = velmo::OpenThemeModule(dir, nullptr);
   ASSERT_TRUE(folder);
   EXPECT_EQ(folder->Image(13005).size(), QSize(5, 4));
@@ -206,7 +207,7 @@ TEST(DIB, DrawingPastThePictureOrOutsideTheTargetIsCut) {
   QImage t = Solid(4, 4, Qt::black);
   {
     CDC dc(&t);
-    dib.Draw(&dc, 2, 2, 1, 1, 10, 10);   // the part beyond the picture is not there
+    dib.Draw(&dc, 2, 2, 1, 1, 10, 10);  // the part beyond the picture is not there
     dib.Draw(&dc, -100, -100, 0, 0, 3, 3);
   }
   EXPECT_EQ(QColor(t.pixel(2, 2)), QColor(Qt::white));
@@ -241,8 +242,8 @@ TEST(SmallText, GlyphWidthsFollowTheOffsetTables) {
   EXPECT_EQ(st.TextWidth("AB", 0), 10);
   EXPECT_EQ(st.TextWidth("M", 1), 9);
   EXPECT_EQ(st.TextWidth("ab", 0), st.TextWidth("AB", 0));
-  EXPECT_EQ(st.TextWidth("A B", 0), 15);   // a blank moves on by the last glyph's width
-  EXPECT_EQ(st.TextWidth(" A", 0), 5);     // style 0 moves by 0 before any glyph
+  EXPECT_EQ(st.TextWidth("A B", 0), 15);  // a blank moves on by the last glyph's width
+  EXPECT_EQ(st.TextWidth(" A", 0), 5);    // style 0 moves by 0 before any glyph
   EXPECT_EQ(st.TextWidth(" ", 3), 7);
   EXPECT_EQ(st.TextWidth("I", 0), 2);
   for (int s = 0; s < CSmallText::kStyles; ++s) EXPECT_TRUE(st.IsLoaded(s)) << s;

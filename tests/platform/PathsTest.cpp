@@ -8,9 +8,16 @@ TEST(Paths, SafePathComponent) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"Piano 1", "Piano 1"}, {"", "_"},           {".", "_"},         {"..", "_"},
-      {"a/b", "a_b"},         {"..\\..\\x", ".._.._x"}, {std::string("a\0b", 3), "a_b"},
-      {"tab\there", "tab_here"}, {"...", "..."},   {"Ünïcode", "Ünïcode"},
+      {"Piano 1", "Piano 1"},
+      {"", "_"},
+      {".", "_"},
+      {"..", "_"},
+      {"a/b", "a_b"},
+      {"..\\..\\x", ".._.._x"},
+      {std::string("a\0b", 3), "a_b"},
+      {"tab\there", "tab_here"},
+      {"...", "..."},
+      {"Ünïcode", "Ünïcode"},
   };
   for (const auto& c : cases) EXPECT_EQ(velmo::SafePathComponent(c.in), c.out) << c.in;
   EXPECT_EQ(velmo::JoinSafe("/tmp/x", "../etc"), "/tmp/x/.._etc");
@@ -40,8 +47,7 @@ TEST(UsbTransport, ParsesIdsAsLsusbPrintsThem) {
 // The unit set-up a user writes by hand, exactly as the README shows it, opens their units.
 TEST(UsbTransport, IdsFromHandWrittenProfile) {
   velmo::Paths::EnsureDir(velmo::Paths::ConfigDir());
-  velmo::test::WriteFile(velmo::Paths::ConfigDir() + "/Velmo.ini",
-                         "[usb]\nw26=1234:5678\nk34=1234:9abc,09e8:0071\n");
+  velmo::test::WriteFile(velmo::Paths::ConfigDir() + "/Velmo.ini", "[usb]\nw26=1234:5678\nk34=1234:9abc,09e8:0071\n");
   velmo::Profile::App().Sync();
   const auto w26 = velmo::UsbIdsFromProfile("w26");
   ASSERT_EQ(w26.size(), 1u);

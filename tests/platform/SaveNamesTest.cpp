@@ -13,9 +13,15 @@ TEST(SaveNames, LaterNamesOfTheSameFileAreNumberedBeforeTheExtension) {
     const char* file;
   };
   const Case cases[] = {
-      {"Pad/C3.wav", "Pad_C3.wav"},     {"Pad_C3.wav", "Pad_C3 (2).wav"}, {"Pad\\C3.wav", "Pad_C3 (3).wav"},
-      {"Bass", "Bass"},                 {"Bass", "Bass (2)"},             {".hidden", ".hidden"},
-      {".hidden", ".hidden (2)"},       {"", "_"},                        {"..", "_ (2)"},
+      {"Pad/C3.wav", "Pad_C3.wav"},
+      {"Pad_C3.wav", "Pad_C3 (2).wav"},
+      {"Pad\\C3.wav", "Pad_C3 (3).wav"},
+      {"Bass", "Bass"},
+      {"Bass", "Bass (2)"},
+      {".hidden", ".hidden"},
+      {".hidden", ".hidden (2)"},
+      {"", "_"},
+      {"..", "_ (2)"},
       {"Pad_C3 (2).wav", "Pad_C3 (2) (2).wav"},
   };
   for (const Case& c : cases) EXPECT_EQ(velmo::UniqueComponent(c.name, used), c.file) << c.name;

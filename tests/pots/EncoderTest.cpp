@@ -33,9 +33,10 @@ TEST_F(Rotary, PointsMapToSixtyPositionsClockwiseFromTheLeftWithADeadCentre) {
   struct Case {
     CPoint local;
     int position;
-  } cases[] = {{{0, 28}, 0},  {{30, 0}, 15}, {{59, 28}, 30}, {{30, 57}, 45}, {{2, 30}, 59},
+  } cases[] = {{{0, 28}, 0},   {{30, 0}, 15},  {{59, 28}, 30}, {{30, 57}, 45}, {{2, 30}, 59},
                {{30, 28}, -1}, {{40, 28}, -1}, {{30, 48}, -1}, {{51, 28}, 30}};
-  for (const Case& c : cases) EXPECT_EQ(enc->PointToClick(Rot(c.local.x, c.local.y)), c.position) << c.local.x << "," << c.local.y;
+  for (const Case& c : cases)
+    EXPECT_EQ(enc->PointToClick(Rot(c.local.x, c.local.y)), c.position) << c.local.x << "," << c.local.y;
   // Only the dial circle takes clicks.
   EXPECT_EQ(view->CtrlHitTest(Rot(2, 2)), nullptr);
   EXPECT_EQ(view->CtrlHitTest(Rot(30, 5)), enc);

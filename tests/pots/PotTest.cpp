@@ -32,9 +32,15 @@ TEST_F(Pots, ValuesMapOntoPositionsAndBackForEveryKindOfRange) {
   struct Case {
     int lo, hi, set, expected;
   } cases[] = {
-      {0, 127, 64, 64}, {0, 127, 200, 127}, {0, 127, -5, 0}, {-36, 36, 0, 0}, {-36, 36, -36, -36},
+      {0, 127, 64, 64},
+      {0, 127, 200, 127},
+      {0, 127, -5, 0},
+      {-36, 36, 0, 0},
+      {-36, 36, -36, -36},
       // An empty or reversed range never divides by zero: every value is the minimum.
-      {5, 5, 5, 5},     {5, 5, 9, 5},      {10, 0, 3, 10},
+      {5, 5, 5, 5},
+      {5, 5, 9, 5},
+      {10, 0, 3, 10},
   };
   for (const Case& c : cases) {
     CPotControl* pot = AddPot(c.lo, c.hi);
@@ -87,9 +93,9 @@ TEST_F(Pots, LinearDragStepsByUnitsSidewaysAndByARangeFractionUpAndDown) {
     CPoint move;
     int expected;
   } cases[] = {
-      {0, 127, {12, 0}, 64},   {0, 127, {13, 0}, 65},  {0, 127, {-13, 0}, 63}, {0, 127, {0, -1}, 67},
-      {0, 127, {0, 5}, 61},    {0, 127, {13, 13}, 61}, {0, 127, {0, 0}, 64},   {0, 20, {0, -2}, 11},
-      {0, 1000, {0, -1}, 531},
+      {0, 127, {12, 0}, 64}, {0, 127, {13, 0}, 65}, {0, 127, {-13, 0}, 63},
+      {0, 127, {0, -1}, 67}, {0, 127, {0, 5}, 61},  {0, 127, {13, 13}, 61},
+      {0, 127, {0, 0}, 64},  {0, 20, {0, -2}, 11},  {0, 1000, {0, -1}, 531},
   };
   for (const Case& c : cases) {
     CPotControl* pot = AddPot(c.lo, c.hi);
@@ -120,9 +126,9 @@ TEST_F(Pots, WheelNotchesStepTheValueAndWideParameterPotsAccelerate) {
     bool paramPot;
     int hi, notches, expected;
   } cases[] = {
-      {false, 127, 1, 63}, {false, 127, -2, 66}, {false, 127, 0, 64},  {false, 127, 70, 0},
-      {true, 50, 2, 48},  // 64 lies beyond 50: the pot starts at 50
-        {true, 200, 1, 63},   {true, 200, 2, 48},   {true, 200, -2, 80},
+      {false, 127, 1, 63}, {false, 127, -2, 66}, {false, 127, 0, 64},
+      {false, 127, 70, 0}, {true, 50, 2, 48},  // 64 lies beyond 50: the pot starts at 50
+      {true, 200, 1, 63},  {true, 200, 2, 48},   {true, 200, -2, 80},
   };
   for (const Case& c : cases) {
     CPotControl* pot = c.paramPot ? Add(new CParamPotControl(kPotRect, 0, c.hi, 0)) : AddPot(0, c.hi);
@@ -152,7 +158,7 @@ TEST_F(Pots, RightClickResetsEachVariantToItsOwnCentre) {
   struct Case {
     const char* name;
     Make make;
-    int reset;          // without a parameter
+    int reset;  // without a parameter
     bool sendsWithParam;
   } cases[] = {
       {"pot", [&] { return new CPotControl(kPotRect, 0, 127, 0); }, 0, true},

@@ -19,7 +19,8 @@ inline Bytes Hex(const std::string& text) {
   std::string tok;
   while (in >> tok) {
     if (tok.size() == 1) out.push_back(static_cast<uint8_t>(std::stoul(tok, nullptr, 16)));
-    for (size_t i = 0; i + 1 < tok.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(tok.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < tok.size(); i += 2)
+      out.push_back(static_cast<uint8_t>(std::stoul(tok.substr(i, 2), nullptr, 16)));
   }
   return out;
 }

@@ -191,7 +191,8 @@ class OneParamList : public CParameterList {
   OneParamList() : CParameterList(static_cast<ParamListID>(99)) { CreateParameters(); }
   unsigned char CreateParameters() override {
     DestroyParameters();
-    AddParameter(new CIntParameter(CParamVal(static_cast<unsigned char>(3)), &name, 0, 127, 1, 1, nullptr, nullptr, nullptr));
+    AddParameter(
+        new CIntParameter(CParamVal(static_cast<unsigned char>(3)), &name, 0, 127, 1, 1, nullptr, nullptr, nullptr));
     return 1;
   }
   unsigned char ReadFromDevice() override { return 1; }

@@ -226,7 +226,8 @@ TEST_F(Editors, AHugeSavedPlacementIsKeptToTheScreen) {
   const QRect g = saved.geometry();
   EXPECT_LE(g.width(), screen.width());
   EXPECT_LE(g.height(), screen.height());
-  EXPECT_TRUE(screen.adjusted(-4, -4, 4, 4).contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+  EXPECT_TRUE(screen.adjusted(-4, -4, 4, 4).contains(g))
+      << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
 }
 
 TEST_F(Editors, ClicksWhereNoControlTakesThemGoToTheFrame) {

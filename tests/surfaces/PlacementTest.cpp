@@ -22,8 +22,7 @@ WINDOWPLACEMENT Fixture() {
 
 TEST(PlacementText, FixtureIsWrittenByteForByte) {
   const std::string text = CComCtrls::PlacementToText(Fixture());
-  EXPECT_EQ(text,
-            "swp 00000001-0000001-0000001-0000001-00000010000000000000010000000200000030000000400");
+  EXPECT_EQ(text, "swp 00000001-0000001-0000001-0000001-00000010000000000000010000000200000030000000400");
   EXPECT_EQ(text.size(), 4u + 80u);
 }
 
@@ -57,7 +56,7 @@ TEST(PlacementText, MalformedTextsLeaveWhatTheyCannotRead) {
       {"", false, 9, untouched},
       {"swq 00000001", false, 9, untouched},
       {"swp", true, 9, untouched},
-      {"swp 00000002", true, 2, untouched},                                    // only the first number
+      {"swp 00000002", true, 2, untouched},  // only the first number
       {"swp 00000003-0000001-0000001-0000001-00000010000000000000007xxxxxxxx", true, 3, CRect(7, 2, 3, 4)},
   };
   for (const Case& c : cases) {
@@ -81,7 +80,6 @@ TEST(PlacementText, ProfileRoundTripUnderSectionAndEntry) {
   velmo::Profile::App().WriteString("MY UNIT", "Bad WP", "garbage 123");
   EXPECT_EQ(CComCtrls::ReadPlacementFromPrefs("MY UNIT", "Bad WP", wp), 0);
 }
-
 
 // The profile is a text anyone may edit: a placement from it never makes a window larger
 // than the screen or puts it where no screen is.

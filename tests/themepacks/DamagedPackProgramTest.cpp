@@ -55,9 +55,10 @@ TEST(DamagedPackProgram, StartsRunsAndEndsWithTheDefaultThemes) {
   velmo::Profile::App().WriteString("Themed W6", "program theme", "Bad");
 
   gWarnings.clear();
-  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& t) {
-    if (type == QtWarningMsg) gWarnings.push_back(t.toStdString());
-  });
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& t) {
+        if (type == QtWarningMsg) gWarnings.push_back(t.toStdString());
+      });
   {
     CHub::newDevID = 0;
     COSConnect::ResetFatalExitCode();

@@ -20,7 +20,8 @@ namespace {
 
 uint32_t Get32(const QByteArray& b, qsizetype at) {
   const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+         p[3];
 }
 void Set32(QByteArray& b, qsizetype at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (24 - 8 * i));
@@ -85,7 +86,8 @@ QByteArray BuildPack(const std::map<QString, QByteArray>& files) {
   }
   // Breadth-first order.
   std::vector<size_t> order = {0};
-  for (size_t i = 0; i < order.size(); ++i) order.insert(order.end(), nodes[order[i]].kids.begin(), nodes[order[i]].kids.end());
+  for (size_t i = 0; i < order.size(); ++i)
+    order.insert(order.end(), nodes[order[i]].kids.begin(), nodes[order[i]].kids.end());
   std::map<size_t, uint32_t> position;
   for (size_t i = 0; i < order.size(); ++i) position[order[i]] = static_cast<uint32_t>(i);
   QByteArray data, names, tree;
@@ -183,15 +185,12 @@ TEST(ThemePackFiles, DamagedPacksAreRefusedWithOneWarningAndTheBuiltinPicturesSt
   };
   const std::vector<Case> cases = {
       {"the 20-byte header with zero offsets",
-       [](QByteArray& b) {
-         b = QByteArray("qres") + QByteArray("\0\0\0\2", 4) + QByteArray(12, '\0');
-       }},
+       [](QByteArray& b) { b = QByteArray("qres") + QByteArray("\0\0\0\2", 4) + QByteArray(12, '\0'); }},
       {"zero offsets in a whole pack", [](QByteArray& b) { Set32(b, 8, 0), Set32(b, 12, 0), Set32(b, 16, 0); }},
       {"tree offset past the end", [](QByteArray& b) { Set32(b, 8, static_cast<uint32_t>(b.size() + 64)); }},
       {"names offset at the end", [](QByteArray& b) { Set32(b, 16, static_cast<uint32_t>(b.size())); }},
       {"data offset of an entry past the end", [](QByteArray& b) { Set32(b, NodeAt(b, 3) + 10, 0x7ffffff0); }},
-      {"data length past the end",
-       [](QByteArray& b) { Set32(b, Data(b) + Get32(b, NodeAt(b, 3) + 10), 0xfffffff0); }},
+      {"data length past the end", [](QByteArray& b) { Set32(b, Data(b) + Get32(b, NodeAt(b, 3) + 10), 0xfffffff0); }},
       {"name offset past the end", [](QByteArray& b) { Set32(b, NodeAt(b, 3), 0xffffff00); }},
       {"name length past the end", [](QByteArray& b) { Set16(b, Names(b) + Get32(b, NodeAt(b, 3)), 0xffff); }},
       {"a child count that points everywhere", [](QByteArray& b) { Set32(b, NodeAt(b, 0) + 6, 0xffffffff); }},
@@ -252,12 +251,12 @@ TEST(ThemePackFiles, AFolderPackReadsOnlyRegularFiles) {
 TEST(ThemePackFiles, APackReachesNeitherTheBuiltinPicturesNorAnotherPack) {
   const std::string dir = velmo::test::MakeTempDir("apart");
   // A pack that names built-in paths, one the library has and one it lacks.
-  auto intruder = velmo::OpenThemeModule(
-      WritePack(dir, "Intruder.rcc",
-                BuildPack({{"velmo/NVComCtrls/bitmap/276.png", Png(3, 3, Qt::red)},
-                           {"velmo/NVComCtrls/bitmap/987654.png", Png(3, 3, Qt::red)},
-                           {"bitmap/1.png", Png(2, 2, Qt::red)}})),
-      nullptr);
+  auto intruder =
+      velmo::OpenThemeModule(WritePack(dir, "Intruder.rcc",
+                                       BuildPack({{"velmo/NVComCtrls/bitmap/276.png", Png(3, 3, Qt::red)},
+                                                  {"velmo/NVComCtrls/bitmap/987654.png", Png(3, 3, Qt::red)},
+                                                  {"bitmap/1.png", Png(2, 2, Qt::red)}})),
+                             nullptr);
   ASSERT_TRUE(intruder);
   EXPECT_EQ(intruder->Image(1).size(), QSize(2, 2));
   EXPECT_EQ(velmo::BuiltinModule("NVComCtrls")->Image(276).size(), QSize(64, 16));
@@ -271,10 +270,10 @@ TEST(ThemePackFiles, APackReachesNeitherTheBuiltinPicturesNorAnotherPack) {
   ASSERT_TRUE(file);
   const QString top = QString::fromStdString(file->Root()).mid(2);  // after ":/"
   ASSERT_FALSE(top.isEmpty());
-  auto second = velmo::OpenThemeModule(
-      WritePack(dir, "Second.rcc",
-                BuildPack({{top + "/bitmap/77.png", Png(3, 3, Qt::red)}, {top + "/bitmap/13005.png", Png(9, 9, Qt::red)}})),
-      nullptr);
+  auto second = velmo::OpenThemeModule(WritePack(dir, "Second.rcc",
+                                                 BuildPack({{top + "/bitmap/77.png", Png(3, 3, Qt::red)},
+                                                            {top + "/bitmap/13005.png", Png(9, 9, Qt::red)}})),
+                                       nullptr);
   ASSERT_TRUE(second);
   EXPECT_TRUE(first->Image(77).isNull());
   EXPECT_EQ(first->Image(13005).size(), QSize(5, 4));

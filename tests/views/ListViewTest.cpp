@@ -279,7 +279,9 @@ TEST_F(ListViewTest, ARowOfADeletedNodeKeepsItsTextAndIsSkipped) {
 TEST_F(ListViewTest, SelectionIsKeptInStepWithTheNodes) {
   tree->SelectNode(samples);
   std::vector<std::pair<CNode*, bool>> seen;
-  QObject::connect(list.get(), &CHubListView::NodeSelectionChanged, [&](CNode* n, bool on) { seen.push_back({n, on}); });
+  QObject::connect(list.get(), &CHubListView::NodeSelectionChanged, [&](CNode* n, bool on) {
+    seen.push_back({n, on});
+  });
   SelectRows(*list, {0, 2});
   EXPECT_TRUE(items[0]->IsSelected());
   EXPECT_FALSE(items[1]->IsSelected());
@@ -491,7 +493,8 @@ TEST_F(ListViewTest, DropsOnRowsOrOnTheShownNode) {
   velmo::test::WriteFile(dir + "/b.wav", "x");
   QMimeData one, two;
   one.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir + "/a.wav"))});
-  two.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir + "/a.wav")), QUrl::fromLocalFile(QString::fromStdString(dir + "/b.wav"))});
+  two.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir + "/a.wav")),
+               QUrl::fromLocalFile(QString::fromStdString(dir + "/b.wav"))});
   EXPECT_EQ(DragOver(vp, empty, &one, Qt::ControlModifier).action, Qt::MoveAction);
   const DragVerdict v2 = DragOver(vp, empty, &two, Qt::ControlModifier);
   EXPECT_TRUE(v2.accepted);
@@ -511,8 +514,8 @@ TEST_F(ListViewTest, DropsOnRowsOrOnTheShownNode) {
 TEST_F(ListViewTest, AllFourStylesShowTheSameRows) {
   tree->SelectNode(samples);
   SelectRows(*list, {1});
-  for (int style : std::vector<int>{CHubListView::eStyleLargeIcons, CHubListView::eStyleSmallIcons, CHubListView::eStyleList, 776,
-                    CHubListView::eStyleDetails}) {
+  for (int style : std::vector<int>{CHubListView::eStyleLargeIcons, CHubListView::eStyleSmallIcons,
+                                    CHubListView::eStyleList, 776, CHubListView::eStyleDetails}) {
     list->SetViewStyle(style);
     EXPECT_EQ(list->ViewStyle(), style & 3);
     QAbstractItemView* pane = list->CurrentPane();

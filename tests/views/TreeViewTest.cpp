@@ -555,8 +555,8 @@ TEST_F(TreeViewTest, DraggingANodeOutOfTheTreeCarriesItAndItsDevice) {
   const QPoint at = LabelPos(*tree, tree->ItemForNode(folder));
   QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
   for (int dx : {10, 40}) {  // the first move arms the drag, the next one starts it
-    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(dx, 0)), tree->viewport()->mapToGlobal(QPointF(at + QPoint(dx, 0))),
-                     Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(dx, 0)),
+                     tree->viewport()->mapToGlobal(QPointF(at + QPoint(dx, 0))), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(tree->viewport(), &move);
   }
   QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at + QPoint(40, 0));

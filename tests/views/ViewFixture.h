@@ -139,7 +139,8 @@ struct DragVerdict {
   bool accepted;
   Qt::DropAction action;
 };
-inline DragVerdict DragOver(QWidget* viewport, const QPoint& pos, const QMimeData* mime, Qt::KeyboardModifiers mods = {}) {
+inline DragVerdict DragOver(QWidget* viewport, const QPoint& pos, const QMimeData* mime,
+                            Qt::KeyboardModifiers mods = {}) {
   QDragEnterEvent enter(pos, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, mods);
   QApplication::sendEvent(viewport, &enter);
   QDragMoveEvent move(pos, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, mods);
@@ -180,10 +181,14 @@ class ViewFixture : public ::testing::Test {
     list->SetTreeView(tree.get());
     list->InitList();
     list->SetViewStyle(CHubListView::eStyleDetails);
-    QObject::connect(tree.get(), &CVelmoTreeView::NodeDropped, [this](const PendingNodeDrop& d) { nodeDrops.push_back(d); });
-    QObject::connect(tree.get(), &CVelmoTreeView::FileDropped, [this](const PendingFileDrop& d) { fileDrops.push_back(d); });
-    QObject::connect(list.get(), &CHubListView::NodeDropped, [this](const PendingNodeDrop& d) { nodeDrops.push_back(d); });
-    QObject::connect(list.get(), &CHubListView::FileDropped, [this](const PendingFileDrop& d) { fileDrops.push_back(d); });
+    QObject::connect(tree.get(), &CVelmoTreeView::NodeDropped,
+                     [this](const PendingNodeDrop& d) { nodeDrops.push_back(d); });
+    QObject::connect(tree.get(), &CVelmoTreeView::FileDropped,
+                     [this](const PendingFileDrop& d) { fileDrops.push_back(d); });
+    QObject::connect(list.get(), &CHubListView::NodeDropped,
+                     [this](const PendingNodeDrop& d) { nodeDrops.push_back(d); });
+    QObject::connect(list.get(), &CHubListView::FileDropped,
+                     [this](const PendingFileDrop& d) { fileDrops.push_back(d); });
     tree->resize(300, 400);
     list->resize(500, 400);
   }
@@ -204,7 +209,9 @@ class ViewFixture : public ::testing::Test {
       case eCBRefreshView: f->tree->RefreshNode(node); break;
       case eCBNodeDeleted: f->tree->RemoveNode(node); break;
       case eCBSelectNode: f->tree->SelectNode(node); break;
-      case eCBSortList: if (f->list) f->list->SortItems(node); break;
+      case eCBSortList:
+        if (f->list) f->list->SortItems(node);
+        break;
       case eCBGetDragDevice: return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(f->tree->GetDragDevice()) != 0);
       default: break;
     }

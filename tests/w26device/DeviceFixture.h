@@ -95,7 +95,8 @@ class DeviceFixture : public ::testing::Test {
     self->callbacks.push_back(code);
     if (self->callbackHook)
       if (std::optional<uint32_t> answer = self->callbackHook(code, arg)) return *answer;
-    if (code == eCBLoadPlugins) static_cast<SPluginEntry*>(arg)[eDevW26] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
+    if (code == eCBLoadPlugins)
+      static_cast<SPluginEntry*>(arg)[eDevW26] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
     if (self->answer) return self->answer(code, arg);
     return 0;
   }
@@ -111,7 +112,9 @@ class DeviceFixture : public ::testing::Test {
     }
     return out;
   }
-  CNode* Child(CNode* parent, const std::string& name) const { return parent ? parent->GetChildItemByName(name) : nullptr; }
+  CNode* Child(CNode* parent, const std::string& name) const {
+    return parent ? parent->GetChildItemByName(name) : nullptr;
+  }
   std::vector<std::string> Names(CNode* parent) const {
     std::vector<std::string> out;
     for (CNode* n = parent ? parent->GetChild() : nullptr; n; n = n->GetSibling()) out.push_back(n->GetName());

@@ -25,7 +25,7 @@ class MemoryTree : public DeviceFixture {
 TEST_F(MemoryTree, ExpandedDeviceListsEveryFolderWithTheUnitsItems) {
   unit.mFolders[0x1C][1].modified = true;  // Snare
   unit.mFolders[0x1C][1].tagged = true;
-  unit.mFolders[0x1C][2].tagged = true;    // Hat
+  unit.mFolders[0x1C][2].tagged = true;  // Hat
   Open();
   CNode* memory = Memory();
   EXPECT_EQ(memory->GetName(), "Memory");
@@ -78,10 +78,10 @@ TEST_F(MemoryTree, ReReadKeepsNodesByHandleInTheUnitsNewOrder) {
   kick->SetSelected(1);
 
   auto& items = unit.mFolders[0x1C];
-  items.erase(items.begin() + 1);                      // Snare is gone
-  items[1].name = "HiHat";                             // Hat renamed on the unit
+  items.erase(items.begin() + 1);                              // Snare is gone
+  items[1].name = "HiHat";                                     // Hat renamed on the unit
   std::rotate(items.begin(), items.begin() + 2, items.end());  // Pad C3 first
-  unit.AddItem(0x1C, "Clap", 0x0410).modified = true;  // a new one
+  unit.AddItem(0x1C, "Clap", 0x0410).modified = true;          // a new one
 
   samples->UpdateFolder(0);
   EXPECT_EQ(Names(samples), (std::vector<std::string>{"Pad C3", "Kick", "HiHat", "Clap"}));
@@ -111,12 +111,20 @@ TEST_F(MemoryTree, MalformedListsAreReadUpToWhereTheyBreak) {
   // of the wrong kind ends the list.
   Bytes list = fakew26::V::Rest();
   auto add = [&list](const Bytes& b) { list.insert(list.end(), b.begin(), b.end()); };
-  add(fakew26::V::U28(0x0501)); add(fakew26::V::Text("Good"));
-  add(fakew26::V::U28(0x0502)); add(fakew26::V::Text(""));
-  add(fakew26::V::U28(0));      add(fakew26::V::Text("NoHandle"));
-  add(fakew26::V::U28(0x0503)); add(fakew26::V::Text("*\x1B" "Both"));
-  add(fakew26::V::Byte(7));     add(fakew26::V::Text("Broken"));
-  add(fakew26::V::U28(0x0504)); add(fakew26::V::Text("Never"));
+  add(fakew26::V::U28(0x0501));
+  add(fakew26::V::Text("Good"));
+  add(fakew26::V::U28(0x0502));
+  add(fakew26::V::Text(""));
+  add(fakew26::V::U28(0));
+  add(fakew26::V::Text("NoHandle"));
+  add(fakew26::V::U28(0x0503));
+  add(
+      fakew26::V::Text("*\x1B"
+                       "Both"));
+  add(fakew26::V::Byte(7));
+  add(fakew26::V::Text("Broken"));
+  add(fakew26::V::U28(0x0504));
+  add(fakew26::V::Text("Never"));
   fakew26::Behaviour count, reply;
   count.kind = reply.kind = fakew26::Behaviour::Custom;
   count.reply = fakew26::ReplyFrame('R', 0x1C, 0x01, fakew26::V::U28(0x0FFFFFFF));
@@ -136,8 +144,9 @@ TEST_F(MemoryTree, MarksComeOffTheNameInTheirOrder) {
   struct Case {
     std::string in, out;
     uchar modified, tagged;
-  } cases[] = {{"*Pad", "Pad", 1, 0}, {"\x1BPad", "Pad", 0, 1}, {"\x17Pad", "Pad", 1, 1},
-               {"*\x1BPad", "Pad", 1, 1}, {"\x1B*Pad", "*Pad", 0, 1}, {"Pad*", "Pad*", 0, 0}, {"*", "", 1, 0}};
+  } cases[] = {
+      {"*Pad", "Pad", 1, 0},      {"\x1BPad", "Pad", 0, 1}, {"\x17Pad", "Pad", 1, 1}, {"*\x1BPad", "Pad", 1, 1},
+      {"\x1B*Pad", "*Pad", 0, 1}, {"Pad*", "Pad*", 0, 0},   {"*", "", 1, 0}};
   for (Case c : cases) {
     uchar m = 9, t = 9;
     w26::CFolderNode::TakeMarks(c.in, &m, &t);
@@ -214,7 +223,9 @@ TEST_F(MemoryTree, MemoryMenuDependsOnExpansionAndDropsOnTheModel) {
 // A disk folder that records what it is asked to save.
 class RecordingDiskFolder : public w26::CExtFolder {
  public:
-  RecordingDiskFolder(w26::CW26Device* device, e_VelmoNodeType type) : CExtFolder(device, nullptr) { SetNodeType(type); }
+  RecordingDiskFolder(w26::CW26Device* device, e_VelmoNodeType type) : CExtFolder(device, nullptr) {
+    SetNodeType(type);
+  }
   bool SaveFolderToDisk(unsigned char kind, unsigned char overwrite, unsigned char move) override {
     saves.push_back({kind, overwrite, move});
     return true;

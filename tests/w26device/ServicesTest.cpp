@@ -14,8 +14,15 @@ TEST(W26Services, NamesSortNaturally) {
   struct Case {
     const char *a, *b;
     int sign;
-  } cases[] = {{"Prog2", "prog10", -1}, {"Prog10", "Prog9", 1}, {"abc", "ABC", 0}, {"Bass", "Bass 2", -1},
-               {"A193", "A1234", -1},   {"A1234", "A193", 1},   {"Kick", "Snare", -1}, {"", "", 0}, {"a", "", 1}};
+  } cases[] = {{"Prog2", "prog10", -1},
+               {"Prog10", "Prog9", 1},
+               {"abc", "ABC", 0},
+               {"Bass", "Bass 2", -1},
+               {"A193", "A1234", -1},
+               {"A1234", "A193", 1},
+               {"Kick", "Snare", -1},
+               {"", "", 0},
+               {"a", "", 1}};
   for (const Case& c : cases) EXPECT_EQ(Sign(CK34OSConnect::CompareNames(c.a, c.b)), c.sign) << c.a << " / " << c.b;
   EXPECT_EQ(CK34OSConnect::CompareNames(nullptr, "x"), 0);
 }
@@ -37,7 +44,8 @@ TEST(W26Services, ExtensionsNameTheirFolders) {
   struct Case {
     const char* ext;
     uint32_t type;
-  } cases[] = {{".wav", 5}, {".WAV", 5}, {".Wav", 0}, {".nvp", 4}, {".NVM", 6}, {".mid", 7}, {".ASC", 8}, {".txt", 0}, {"", 0}};
+  } cases[] = {{".wav", 5}, {".WAV", 5}, {".Wav", 0}, {".nvp", 4}, {".NVM", 6},
+               {".mid", 7}, {".ASC", 8}, {".txt", 0}, {"", 0}};
   for (const Case& c : cases) EXPECT_EQ(CK34OSConnect::GetFileTypeFromExtension(c.ext), c.type) << c.ext;
 }
 

@@ -15,16 +15,29 @@ using Startup = DeviceFixture;
 TEST_F(Startup, AcceptedUnitIsNamedAndDescribedAndTalksStillAlive) {
   ASSERT_NE(Start(), nullptr);
   EXPECT_EQ(Bodies(), (std::vector<Bytes>{
-                          {0x00, 0x01, 0x00}, {0x00, 0x03, 0x00}, {0x00, 0x08, 0x01},  // start
-                          {0x07, 0x10}, {0x07, 0x01},                                  // lock, name
-                          {0x04, 0x00}, {0x04, 0x01}, {0x04, 0x04},                    // version, revision, model
-                          {0x00, 0x07, 0x01},                                          // still-alive replies
-                          {0x07, 0x03}, {0x07, 0x04},
-                          {0x06, 0x07, 0x01},                                          // default items preference
-                          {0x14, 0x54}, {0x14, 0x55}, {0x14, 0x56},                    // modulation catalogue
-                          {0x14, 0x57, 0x00, 0x00}, {0x14, 0x57, 0x01, 0x00}, {0x14, 0x57, 0x02, 0x00},
-                          {0x14, 0x58, 0x00, 0x00}, {0x14, 0x58, 0x01, 0x00}, {0x14, 0x58, 0x02, 0x00},
-                          {0x00, 0x03, 0x01}, {0x00, 0x03, 0x00},                      // current items
+                          {0x00, 0x01, 0x00},
+                          {0x00, 0x03, 0x00},
+                          {0x00, 0x08, 0x01},  // start
+                          {0x07, 0x10},
+                          {0x07, 0x01},  // lock, name
+                          {0x04, 0x00},
+                          {0x04, 0x01},
+                          {0x04, 0x04},        // version, revision, model
+                          {0x00, 0x07, 0x01},  // still-alive replies
+                          {0x07, 0x03},
+                          {0x07, 0x04},
+                          {0x06, 0x07, 0x01},  // default items preference
+                          {0x14, 0x54},
+                          {0x14, 0x55},
+                          {0x14, 0x56},  // modulation catalogue
+                          {0x14, 0x57, 0x00, 0x00},
+                          {0x14, 0x57, 0x01, 0x00},
+                          {0x14, 0x57, 0x02, 0x00},
+                          {0x14, 0x58, 0x00, 0x00},
+                          {0x14, 0x58, 0x01, 0x00},
+                          {0x14, 0x58, 0x02, 0x00},
+                          {0x00, 0x03, 0x01},
+                          {0x00, 0x03, 0x00},  // current items
                       }));
   EXPECT_EQ(unit.mStartValues, (std::vector<uint8_t>{1}));
   EXPECT_EQ(device->GetName(), "W26 Test Unit");
@@ -75,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Versions, StartupVersions,
                                            VersionCase{0, 1, 15, true, ""}, VersionCase{1, 1, 15, true, ""},
                                            VersionCase{2, 1, 15, false, "You need to upgrade your OS to version 1.16"},
                                            VersionCase{2, 1, 16, true, ""}, VersionCase{1, 2, 0, true, ""},
-                                           VersionCase{0, 0, 99, false, "You need to upgrade your OS to version 1.15"}));
+                                           VersionCase{0, 0, 99, false,
+                                                       "You need to upgrade your OS to version 1.15"}));
 
 TEST_F(Startup, UnitThatRefusesTheStartStaysUninitialisedAndIsAskedNothingMore) {
   fakew26::Behaviour refuse;

@@ -19,7 +19,6 @@ using fakew26::Bytes;
 using fakew26::DiskFolder;
 using fakew26::Drive;
 
-
 // A disk frame as the unit receives it: F0 47 5E 20 00 00 10 op data checksum F7.
 inline Bytes Disk(uint8_t op, Bytes data = {}) {
   Bytes f{0xF0, 0x47, 0x5E, 0x20, 0x00, 0x00, 0x10, op};

@@ -48,14 +48,12 @@ class Transfers : public Disks {
           if (refuseFolders) return 0u;
           return fs::exists(*path, ec) || fs::create_directory(*path, ec) ? 1u : 0u;
         }
-        case eCBIsEscapePressed:
-          return escapeWhen && escapeWhen() ? 1u : 0u;
+        case eCBIsEscapePressed: return escapeWhen && escapeWhen() ? 1u : 0u;
         case eCBGetSaveDestination:
           if (!destination.empty()) static_cast<SaveToData*>(arg)->mpPath = new std::string(destination);
           static_cast<SaveToData*>(arg)->mWarnOverwrite = warnOverwrite;
           return 0u;
-        default:
-          return std::nullopt;
+        default: return std::nullopt;
       }
     };
   }
@@ -129,7 +127,8 @@ TEST_F(Transfers, FolderChangesSendTheirFramesAndShowTheResult) {
          hd->Update(nullptr, 0);  // the caller reads the parent again
          return ok;
        },
-       Disk(0x29, Text("Beats")), {"Drums"}},
+       Disk(0x29, Text("Beats")),
+       {"Drums"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -363,12 +362,12 @@ class CopyToPC : public Transfers {
     DiskFolder& d = unit.mDrives[0].root.folders[0];
     d.folders.push_back({"Toms", {{"Low", {}, {{"floor.wav", 3}}}}, {{"tom1.wav", 4}}});
     d.folders.push_back({"Cymbals", {}, {{"ride.wav", 5}}});
-    for (auto [path, bytes] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"Drums/Snare.wav", "snare-bytes"},
-             {"Drums/Hat.wav", "hat"},
-             {"Drums/Toms/tom1.wav", "tom1"},
-             {"Drums/Toms/Low/floor.wav", "flo"},
-             {"Drums/Cymbals/ride.wav", "ride!"}})
+    for (auto [path, bytes] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"Drums/Snare.wav", "snare-bytes"},
+                                                                    {"Drums/Hat.wav", "hat"},
+                                                                    {"Drums/Toms/tom1.wav", "tom1"},
+                                                                    {"Drums/Toms/Low/floor.wav", "flo"},
+                                                                    {"Drums/Cymbals/ride.wav", "ride!"}})
       unit.mDiskFiles[path] = Bytes(bytes, bytes + std::strlen(bytes));
     unit.mDrives[0].root.folders[0].files[0].second = 11;
     unit.mDrives[0].root.folders[0].files[1].second = 3;
@@ -399,8 +398,9 @@ TEST_F(CopyToPC, NestedFoldersArriveWholeAndTheWalkComesBack) {
   std::vector<Bytes> walk;
   for (const Bytes& f : DiskFrames(from))
     if (f[7] == 0x13 || f[7] == 0x14 || f[7] == 0x22) walk.push_back(f);
-  EXPECT_EQ(walk, (std::vector<Bytes>{OpenFrame(""), OpenFrame("Drums"), Disk(0x22), OpenFrame("Toms"), Disk(0x22), OpenFrame("Low"),
-                                      Disk(0x22), Disk(0x14), Disk(0x14), OpenFrame("Cymbals"), Disk(0x22), Disk(0x14)}));
+  EXPECT_EQ(walk, (std::vector<Bytes>{OpenFrame(""), OpenFrame("Drums"), Disk(0x22), OpenFrame("Toms"), Disk(0x22),
+                                      OpenFrame("Low"), Disk(0x22), Disk(0x14), Disk(0x14), OpenFrame("Cymbals"),
+                                      Disk(0x22), Disk(0x14)}));
   EXPECT_TRUE(unit.mDiskPath == std::vector<std::string>{"Drums"});
   EXPECT_EQ(device->GetCurrentDiskFolder(), drums);
   EXPECT_EQ(ui.host.statusTexts.back(), "Copy to PC: 5 file(s) copied");
@@ -441,8 +441,12 @@ TEST_F(CopyToPC, NamesFromTheUnitNeverLeaveTheDestination) {
   DiskFolder& d = unit.mDrives[0].root.folders[0];
   d.files = {{"..", 1}, {"../up.wav", 2}, {std::string("bell\x07.wav"), 3}, {"ok.wav", 2}, {std::string(256, 'L'), 1}};
   d.folders = {{"..", {}, {{"evil.wav", 1}}}, {".", {}, {}}, {"sub/dir", {}, {}}, {"Fine", {}, {{"in.wav", 2}}}};
-  unit.mDiskFiles = {{"Drums/../up.wav", {'u', 'p'}}, {"Drums/bell\x07.wav", {'b', 'e', 'l'}}, {"Drums/ok.wav", {'o', 'k'}},
-                     {"Drums/Fine/in.wav", {'i', 'n'}}, {"..", {'x'}}, {"evil.wav", {'e'}}};
+  unit.mDiskFiles = {{"Drums/../up.wav", {'u', 'p'}},
+                     {"Drums/bell\x07.wav", {'b', 'e', 'l'}},
+                     {"Drums/ok.wav", {'o', 'k'}},
+                     {"Drums/Fine/in.wav", {'i', 'n'}},
+                     {"..", {'x'}},
+                     {"evil.wav", {'e'}}};
   OpenDrive();
   const std::string inner = destination + "/inner";
   fs::create_directory(inner);
@@ -627,7 +631,8 @@ TEST_F(Transfers, DiskFileMenuLoadsDeletesAndRenames) {
     const char* file;
     const char* typed;
     const char* sent;
-  } renames[] = {{"SNARE.WAV", "DRUM.AIF", "DRUM.WAV"}, {"README", "NOTES.TXT", "NOTES"}, {"KIT.NVP", "kit2", "kit2.NVP"}};
+  } renames[] = {
+      {"SNARE.WAV", "DRUM.AIF", "DRUM.WAV"}, {"README", "NOTES.TXT", "NOTES"}, {"KIT.NVP", "kit2", "kit2.NVP"}};
   for (const Rename& r : renames) {
     SCOPED_TRACE(r.file);
     from = Mark();

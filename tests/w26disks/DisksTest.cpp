@@ -9,7 +9,6 @@
 
 #include "DiskFixture.h"
 
-
 namespace {
 
 using namespace w26disktest;
@@ -19,7 +18,8 @@ TEST_F(Disks, ScanListsTheDrivesAndSelectsEachOnce) {
   const size_t from = Mark();
   device->Expand(1);
   EXPECT_EQ(Names(device), (std::vector<std::string>{"Memory", "Hard Disk", "Zip"}));
-  EXPECT_EQ(DiskFrames(from), (std::vector<Bytes>{Disk(0x04), Disk(0x05), Disk(0x02, Handle(1)), Disk(0x02, Handle(2))}));
+  EXPECT_EQ(DiskFrames(from),
+            (std::vector<Bytes>{Disk(0x04), Disk(0x05), Disk(0x02, Handle(1)), Disk(0x02, Handle(2))}));
   auto* hd = DriveNode("Hard Disk");
   auto* zip = DriveNode("Zip");
   ASSERT_TRUE(hd && zip);
@@ -40,7 +40,8 @@ TEST_F(Disks, DriveAndFolderAreOpenedAndListed) {
   size_t from = Mark();
   EXPECT_EQ(hd->Expand(1), 1);
   // The drive was not the selected one: select it, then count and list.
-  EXPECT_EQ(DiskFrames(from), (std::vector<Bytes>{Disk(0x02, Handle(1)), Disk(0x10), Disk(0x12), Disk(0x20), Disk(0x22)}));
+  EXPECT_EQ(DiskFrames(from),
+            (std::vector<Bytes>{Disk(0x02, Handle(1)), Disk(0x10), Disk(0x12), Disk(0x20), Disk(0x22)}));
   EXPECT_EQ(Names(hd), (std::vector<std::string>{"Drums", "Piano.nvp", "Kick.wav"}));
   EXPECT_EQ(hd->GetFolderCount(), 1);
   EXPECT_EQ(hd->GetFileCount(), 2);
@@ -59,7 +60,8 @@ TEST_F(Disks, DriveAndFolderAreOpenedAndListed) {
   ASSERT_NE(drums, nullptr);
   from = Mark();
   EXPECT_EQ(drums->Expand(1), 1);
-  EXPECT_EQ(DiskFrames(from), (std::vector<Bytes>{Disk(0x03, Handle(1)), OpenFrame(""), OpenFrame("Drums"), Disk(0x10), Disk(0x20), Disk(0x22)}));
+  EXPECT_EQ(DiskFrames(from), (std::vector<Bytes>{Disk(0x03, Handle(1)), OpenFrame(""), OpenFrame("Drums"), Disk(0x10),
+                                                  Disk(0x20), Disk(0x22)}));
   EXPECT_EQ(Names(drums), (std::vector<std::string>{"Snare.wav", "Hat.wav"}));
   EXPECT_EQ(device->GetCurrentDiskFolder(), drums);
 
@@ -108,8 +110,8 @@ TEST_F(Disks, DeepFolderOnAnotherDriveAndBack) {
   hd->Expand(1);  // the other drive becomes the selected one
   size_t from = Mark();
   EXPECT_EQ(c->Expand(1), 1);
-  EXPECT_EQ(DiskFrames(from), (std::vector<Bytes>{Disk(0x02, Handle(2)), OpenFrame("A"), OpenFrame("B"), OpenFrame("C"), Disk(0x10),
-                                                  Disk(0x20), Disk(0x22)}));
+  EXPECT_EQ(DiskFrames(from), (std::vector<Bytes>{Disk(0x02, Handle(2)), OpenFrame("A"), OpenFrame("B"), OpenFrame("C"),
+                                                  Disk(0x10), Disk(0x20), Disk(0x22)}));
   EXPECT_EQ(Names(c), (std::vector<std::string>{"deep.wav"}));
 
   auto* drums = FolderNode(hd, "Drums");
@@ -298,31 +300,43 @@ TEST_F(Disks, ListingsTakeOnlyWhatTheReplyHolds) {
   auto* hd = DriveNode("Hard Disk");
   struct Case {
     const char* what;
-    Bytes count;      // the folder-count reply's data
-    Bytes list;       // the folder-list reply
+    Bytes count;  // the folder-count reply's data
+    Bytes list;   // the folder-list reply
     std::vector<std::string> folders;
   };
   const std::string longName(200, 'L');
   Bytes longList = Reply('R', 0x12, Text(longName));
   const std::vector<Case> cases = {
-      {"dot entries are no subfolders", {3, 0}, Reply('R', 0x12, [] {
-         Bytes b = Text(".");
-         for (uint8_t c : Text("..")) b.push_back(c);
-         for (uint8_t c : Text("Real")) b.push_back(c);
-         return b;
-       }()), {"Real"}},
-      {"an empty name ends the list", {5, 0}, Reply('R', 0x12, [] {
-         Bytes b = Text("One");
-         for (uint8_t c : Text("Two")) b.push_back(c);
-         b.push_back(0);
-         for (uint8_t c : Text("Four")) b.push_back(c);
-         return b;
-       }()), {"One", "Two"}},
-      {"more names than announced", {1, 0}, Reply('R', 0x12, [] {
-         Bytes b = Text("One");
-         for (uint8_t c : Text("Two")) b.push_back(c);
-         return b;
-       }()), {"One"}},
+      {"dot entries are no subfolders",
+       {3, 0},
+       Reply('R', 0x12,
+             [] {
+               Bytes b = Text(".");
+               for (uint8_t c : Text("..")) b.push_back(c);
+               for (uint8_t c : Text("Real")) b.push_back(c);
+               return b;
+             }()),
+       {"Real"}},
+      {"an empty name ends the list",
+       {5, 0},
+       Reply('R', 0x12,
+             [] {
+               Bytes b = Text("One");
+               for (uint8_t c : Text("Two")) b.push_back(c);
+               b.push_back(0);
+               for (uint8_t c : Text("Four")) b.push_back(c);
+               return b;
+             }()),
+       {"One", "Two"}},
+      {"more names than announced",
+       {1, 0},
+       Reply('R', 0x12,
+             [] {
+               Bytes b = Text("One");
+               for (uint8_t c : Text("Two")) b.push_back(c);
+               return b;
+             }()),
+       {"One"}},
       {"a long name fits its reply buffer", {1, 0}, longList, {longName}},
       {"a name cut off by the end", {2, 0}, Reply('R', 0x12, Bytes{'A', 0, 'B'}), {"A"}},
       {"a reply to another request", {1, 0}, Reply('R', 0x22, Text("X")), {}},
@@ -470,8 +484,8 @@ TEST(DiskSort, OrderByMode) {
   b.SetSize(5);
   c.SetName("C.AIF");
   c.SetSize(99);
-  for (CNode* n : {static_cast<CNode*>(&f1), static_cast<CNode*>(&f2), static_cast<CNode*>(&a),
-                   static_cast<CNode*>(&b), static_cast<CNode*>(&c)})
+  for (CNode* n : {static_cast<CNode*>(&f1), static_cast<CNode*>(&f2), static_cast<CNode*>(&a), static_cast<CNode*>(&b),
+                   static_cast<CNode*>(&c)})
     n->SetParent(&parent);
   // Two folders are equal in every mode: a strict order keeps their listing order.
   EXPECT_EQ(f1.QSCompareNodes(&f2), 0);
@@ -490,8 +504,8 @@ TEST(DiskSort, OrderByMode) {
   EXPECT_EQ(a.QSCompareNodes(&b), -1);
   parent.SetQuickSortMode(0);
   EXPECT_EQ(a.QSCompareNodes(&c), 0);
-  for (CNode* n : {static_cast<CNode*>(&f1), static_cast<CNode*>(&f2), static_cast<CNode*>(&a),
-                   static_cast<CNode*>(&b), static_cast<CNode*>(&c)})
+  for (CNode* n : {static_cast<CNode*>(&f1), static_cast<CNode*>(&f2), static_cast<CNode*>(&a), static_cast<CNode*>(&b),
+                   static_cast<CNode*>(&c)})
     n->SetParent(nullptr);
 }
 

@@ -35,7 +35,8 @@ class EditorFixture : public ProgramFixture {
     CContainerFrame::mSavePosition = false;
     if (!Load(name)) return nullptr;
     editor = std::make_unique<w26::CW26ProgramEditorFrame>();
-    HINSTANCE module = device->GetProgramThemeResource() ? device->GetProgramThemeResource() : CComCtrls::LibraryModule();
+    HINSTANCE module =
+        device->GetProgramThemeResource() ? device->GetProgramThemeResource() : CComCtrls::LibraryModule();
     editor->CreateWnd(CRect(40, 40, 40 + 767, 40 + 449), CRect(0, 0, 767, 449),
                       program->GetName() + " [" + device->GetName() + "]", module, program, 0, true, false);
     editor->UpdateSizes();

@@ -43,7 +43,8 @@ TEST_F(KeygroupDrag, FileIsWrittenOnlyWhenTheTargetAsksAndAgainOnEveryAsk) {
   // A second ask (as raw bytes, the way other programs read it) dumps again.
   fs::remove(path);
   const size_t before = unit.mRawWrites.size();
-  EXPECT_EQ(source.data("text/uri-list").toStdString(), QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded().toStdString() + "\r\n");
+  EXPECT_EQ(source.data("text/uri-list").toStdString(),
+            QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded().toStdString() + "\r\n");
   EXPECT_GT(unit.mRawWrites.size(), before);
   EXPECT_TRUE(fs::exists(path));
 }

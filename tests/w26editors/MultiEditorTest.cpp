@@ -58,8 +58,8 @@ class MultiEditor : public MultiFixture {
     Multis()->SyncCurrentItemWithSampler();
     w26::CMulti* one = Multi("Multi One");
     frame = std::make_unique<w26::CW26MultiEditorFrame>();
-    frame->CreateWnd(CRect(50, 50, 50 + 50 * 4, 50 + 563), CRect(0, 0, 800, 600), "Multi One", nullptr, one, 0,
-                     true, false);
+    frame->CreateWnd(CRect(50, 50, 50 + 50 * 4, 50 + 563), CRect(0, 0, 800, 600), "Multi One", nullptr, one, 0, true,
+                     false);
     return one;
   }
   Strip* StripAt(size_t i) { return dynamic_cast<Strip*>(frame->GetStrip(i)); }
@@ -79,7 +79,7 @@ class MultiEditor : public MultiFixture {
     msg.SetDataLen(uint32_t(frameBytes.size()));
     msg.SetReply(msg.GetData());
     msg.TakeReply();
-  }  // the finished message tells the part's callback
+  }                  // the finished message tells the part's callback
   int dragFrom = 0;  // 0 no unit, 1 this unit, 2 another unit
   std::vector<CNode*> searched;
   std::unique_ptr<w26::CW26MultiEditorFrame> frame;
@@ -197,9 +197,12 @@ TEST_F(MultiEditor, RepliesRefreshOnlyTheControlsOfTheirItem) {
     uint8_t section, item;
     UINT refreshed;  // 0: none
   } cases[] = {
-      {0x63, PL::kItemChan, Strip::kChan},         {0x63, PL::kItemOutput, Strip::kOutput},
-      {0x63, PL::kItemFXChan, Strip::kFXChan},     {0x63, PL::kItemPriority, Strip::kPriority},
-      {0x63, PL::kItemMute, 0},                    {0x63, PL::kItemSolo, 0},
+      {0x63, PL::kItemChan, Strip::kChan},
+      {0x63, PL::kItemOutput, Strip::kOutput},
+      {0x63, PL::kItemFXChan, Strip::kFXChan},
+      {0x63, PL::kItemPriority, Strip::kPriority},
+      {0x63, PL::kItemMute, 0},
+      {0x63, PL::kItemSolo, 0},
       {0x60, PL::kItemChan, 0},
   };
   const std::pair<UINT, uint8_t> combos[] = {{Strip::kChan, PL::kItemChan},
@@ -262,15 +265,20 @@ TEST_F(MultiEditor, DroppedProgramFilesLoadAndFillConsecutiveStripsUntilTheFirst
   };
   struct Case {
     const char* what;
-    int from;                        // where the drag comes from
+    int from;  // where the drag comes from
     int strip;
     std::vector<std::string> files;  // paths; "-" a file that is missing
     std::vector<std::string> loaded;
     std::vector<std::string> programs;  // of the unit's parts afterwards
     bool accepted;
   } cases[] = {
-      {"three from the computer on strip 2", 0, 1, {"A.nvp", "B.NVP", "C.nvp"}, {"A.nvp", "B.NVP", "C.nvp"},
-       {"P1", "A", "B", "C"}, true},
+      {"three from the computer on strip 2",
+       0,
+       1,
+       {"A.nvp", "B.NVP", "C.nvp"},
+       {"A.nvp", "B.NVP", "C.nvp"},
+       {"P1", "A", "B", "C"},
+       true},
       {"stops at the last strip", 0, 3, {"A.nvp", "B.nvp"}, {"A.nvp"}, {"P1", "P2", "P3", "A"}, true},
       {"a failing load stops the drop", 0, 0, {"A.nvp", "-", "C.nvp"}, {"A.nvp"}, {"A", "P2", "P3", "P4"}, true},
       {"from this unit: assigned, not loaded", 1, 2, {"A.nvp"}, {}, {"P1", "P2", "A", "P4"}, true},
@@ -285,7 +293,8 @@ TEST_F(MultiEditor, DroppedProgramFilesLoadAndFillConsecutiveStripsUntilTheFirst
     unit.mReceived.clear();
     dragFrom = c.from;
     QList<QUrl> urls;
-    for (const std::string& f : c.files) urls << QUrl::fromLocalFile(QString::fromStdString(f == "-" ? dir + "/Gone.nvp" : file(f)));
+    for (const std::string& f : c.files)
+      urls << QUrl::fromLocalFile(QString::fromStdString(f == "-" ? dir + "/Gone.nvp" : file(f)));
     QMimeData data;
     data.setUrls(urls);
     const DROPEFFECT over = frame->OnDragOver(&data, 0, CPoint(50 * c.strip + 10, 100));
@@ -305,14 +314,16 @@ TEST_F(MultiEditor, DroppedProgramNodeBecomesThePartUnderThePoint) {
   CNode* bass = Child(Child(device->GetChild(), "Programs"), "Bass");
   ASSERT_NE(bass, nullptr);
   QMimeData nodes, other;
-  hub->SetDragNodesResolver([&](const QMimeData* m) { return m == &nodes ? std::vector<CNode*>{bass} : std::vector<CNode*>(); });
+  hub->SetDragNodesResolver(
+      [&](const QMimeData* m) { return m == &nodes ? std::vector<CNode*>{bass} : std::vector<CNode*>(); });
   dragFrom = 1;
   EXPECT_EQ(frame->OnDragOver(&nodes, 0, CPoint(60, 100)), DROPEFFECT_COPY);
   EXPECT_EQ(frame->OnDragOver(&other, 0, CPoint(60, 100)), DROPEFFECT_NONE);
   // Not a program: refused.
   hub->SetDragNodesResolver([&](const QMimeData*) { return std::vector<CNode*>{one}; });
   EXPECT_EQ(frame->OnDragOver(&nodes, 0, CPoint(60, 100)), DROPEFFECT_NONE);
-  hub->SetDragNodesResolver([&](const QMimeData* m) { return m == &nodes ? std::vector<CNode*>{bass} : std::vector<CNode*>(); });
+  hub->SetDragNodesResolver(
+      [&](const QMimeData* m) { return m == &nodes ? std::vector<CNode*>{bass} : std::vector<CNode*>(); });
   EXPECT_TRUE(frame->OnDrop(&nodes, DROPEFFECT_COPY, CPoint(60, 100)));
   EXPECT_EQ(UnitMulti(0x0201).partPrograms[1], "Bass");
   EXPECT_EQ(Picker(1), "Bass");

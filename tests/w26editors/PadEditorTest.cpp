@@ -190,7 +190,8 @@ TEST_F(PadEditor, KeygroupRepliesOfTheProgramEditorRefreshThePad) {
   ShowProgramMap("Bass");
   w26::CKeygroupData* keygroup = program->GetProgramData()->GetKeygroup(3);  // pad 3 plays note 2
   ASSERT_NE(keygroup, nullptr);
-  CIntParameter* low = CIntParameter::FindParameterByID(keygroup->GetParamList(ParamListID(17))->GetParameterList(), 0x61, 10);
+  CIntParameter* low =
+      CIntParameter::FindParameterByID(keygroup->GetParamList(ParamListID(17))->GetParameterList(), 0x61, 10);
   ASSERT_NE(low, nullptr);
   low->SetValueDirect(CParamVal(static_cast<unsigned char>(33)));
   {

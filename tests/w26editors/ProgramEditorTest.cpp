@@ -122,7 +122,8 @@ TEST_F(ProgramEditor, HeaderControlsWriteTheProgramByteForByte) {
   header()->OnControlChange(Header::kEditAbs, 1);
   EXPECT_EQ(Bodies(from), std::vector<Bytes>{Cat({{0x61, 0x06}, h, {0x00, 0x02, 0x02, 0x01}})});
   auto lit = [&] {
-    return std::vector<int>{State(Ctl(Header::kEditSingle)), State(Ctl(Header::kEditAbs)), State(Ctl(Header::kEditRel))};
+    return std::vector<int>{State(Ctl(Header::kEditSingle)), State(Ctl(Header::kEditAbs)),
+                            State(Ctl(Header::kEditRel))};
   };
   EXPECT_EQ(lit(), (std::vector<int>{0, 1, 0}));
   header()->OnControlChange(Header::kEditAbs, 0);  // a click on the lit button
@@ -161,7 +162,8 @@ TEST_F(ProgramEditor, KeyboardAndTabsSelectEditAndAudition) {
   EXPECT_EQ(header()->GetKeyboard()->GetHiRange(), 52);
   EXPECT_EQ(header()->GetSamplePicker(0)->GetSampleName(), "Kick");
   EXPECT_EQ(Ctl(Header::kLowNote)->GetParameter(),
-            CIntParameter::FindParameterByID(data->GetKeygroup(2)->GetParamList(ParamListID(6))->GetParameterList(), 0x61, 4));
+            CIntParameter::FindParameterByID(data->GetKeygroup(2)->GetParamList(ParamListID(6))->GetParameterList(),
+                                             0x61, 4));
 
   // A range drag that ends sends both ends of the current keygroup.
   header()->GetKeyboard()->SetRange(30, 70);

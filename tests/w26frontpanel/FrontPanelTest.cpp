@@ -31,16 +31,35 @@ TEST(W26PanelKeys, PcKeysMapToPanelCodes) {
     bool shift;
     uint32_t code;
   } cases[] = {
-      {'A', false, 0x61}, {'A', true, 0x41},   {'Z', false, 0x7A},       {'7', false, 0x37},
-      {keys::kNumpad0 + 7, false, 0x37},       {VK_BACK, false, 0x08},   {VK_TAB, false, 0x09},
-      {VK_RETURN, false, 0x0D},                {VK_ESCAPE, false, 0x1B}, {VK_SPACE, false, 0x20},
-      {VK_DELETE, false, 0x7F},                {VK_ADD, false, 0x2B},    {keys::kOemPlus, false, 0x2B},
-      {keys::kOemMinus, false, 0x2D},          {VK_DECIMAL, false, 0x2E}, {VK_LEFT, false, 0x101},
-      {VK_DOWN, false, 0x104},                 {VK_INSERT, false, 0x110}, {VK_NEXT, false, 0x123},
-      {VK_F1, false, 0x201},                   {VK_F6, false, 0x206},    {VK_F12, false, 0x20C},
-      {VK_SHIFT, true, 0x301},                 {VK_MENU, false, 0x303},  {keys::kPause, false, 0x305},
+      {'A', false, 0x61},
+      {'A', true, 0x41},
+      {'Z', false, 0x7A},
+      {'7', false, 0x37},
+      {keys::kNumpad0 + 7, false, 0x37},
+      {VK_BACK, false, 0x08},
+      {VK_TAB, false, 0x09},
+      {VK_RETURN, false, 0x0D},
+      {VK_ESCAPE, false, 0x1B},
+      {VK_SPACE, false, 0x20},
+      {VK_DELETE, false, 0x7F},
+      {VK_ADD, false, 0x2B},
+      {keys::kOemPlus, false, 0x2B},
+      {keys::kOemMinus, false, 0x2D},
+      {VK_DECIMAL, false, 0x2E},
+      {VK_LEFT, false, 0x101},
+      {VK_DOWN, false, 0x104},
+      {VK_INSERT, false, 0x110},
+      {VK_NEXT, false, 0x123},
+      {VK_F1, false, 0x201},
+      {VK_F6, false, 0x206},
+      {VK_F12, false, 0x20C},
+      {VK_SHIFT, true, 0x301},
+      {VK_MENU, false, 0x303},
+      {keys::kPause, false, 0x305},
       // Not on the panel.
-      {VK_F1 + 6, false, 0},                   {VK_F1 + 10, false, 0},   {VK_MULTIPLY, false, 0},
+      {VK_F1 + 6, false, 0},
+      {VK_F1 + 10, false, 0},
+      {VK_MULTIPLY, false, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CW26FrontPanelFrame::PanelKeyCode(c.vk, c.shift), c.code) << std::hex << c.vk;
   EXPECT_EQ(CW26FrontPanelFrame::ModifierWord(true, false, false), 1u);
@@ -130,27 +149,25 @@ TEST_F(W26FrontPanel, ControlsSendTheirPanelMessages) {
     int value;
     Bytes body;  // empty: nothing is sent
   } cases[] = {
-      {1, 1, {0x2C, 0x01, 0x01}},              // soft key 1 pressed
-      {6, 0, {0x2C, 0x02, 0x06}},              // soft key 6 released
-      {8, 1, {0x2C, 0x01, 0x17}},              // LED button of LED bit 0
-      {15, 0, {0x2C, 0x02, 0x10}},             // LED button of LED bit 7
-      {25, 1, {0x2C, 0x01, 0x0C}},             // the last panel key
-      {27, 64, {0x2C, 0x04, 0x00, 0x00, 0x04}},  // pot 0 at 64: 512
+      {1, 1, {0x2C, 0x01, 0x01}},                 // soft key 1 pressed
+      {6, 0, {0x2C, 0x02, 0x06}},                 // soft key 6 released
+      {8, 1, {0x2C, 0x01, 0x17}},                 // LED button of LED bit 0
+      {15, 0, {0x2C, 0x02, 0x10}},                // LED button of LED bit 7
+      {25, 1, {0x2C, 0x01, 0x0C}},                // the last panel key
+      {27, 64, {0x2C, 0x04, 0x00, 0x00, 0x04}},   // pot 0 at 64: 512
       {34, 128, {0x2C, 0x04, 0x07, 0x7F, 0x07}},  // pot 7 at 128: clamped to 1023
-      {26, -3, {0x2C, 0x03, 0x01, 0x03}},      // data wheel back 3
+      {26, -3, {0x2C, 0x03, 0x01, 0x03}},         // data wheel back 3
       {26, 2, {0x2C, 0x03, 0x00, 0x02}},
-      {26, 0, {}},                             // no step, no message
-      {0, 1, {}},                              // close button
-      {35, 1, {}},                             // an indicator
+      {26, 0, {}},  // no step, no message
+      {0, 1, {}},   // close button
+      {35, 1, {}},  // an indicator
   };
   for (const Case& c : cases) {
     const size_t from = unit.mFrames.size();
     surface->OnControlChange(c.id, c.value);
     const auto sent = Panel(from);
-    if (c.body.empty())
-      EXPECT_TRUE(sent.empty()) << c.id;
-    else
-      EXPECT_EQ(sent, std::vector<Bytes>{c.body}) << c.id;
+    if (c.body.empty()) EXPECT_TRUE(sent.empty()) << c.id;
+    else EXPECT_EQ(sent, std::vector<Bytes>{c.body}) << c.id;
   }
 }
 
@@ -211,10 +228,12 @@ TEST_F(W26FrontPanel, PanelStateFromTheUnitLightsLedsSetsPotsAndThePage) {
   EXPECT_EQ(surface->GetDisplay()->GetGrabInterval(), 50);
   EXPECT_TRUE(Lit(CW26FrontPanelSurface::kShiftLed));
   EXPECT_FALSE(Lit(CW26FrontPanelSurface::kLed8));
-  EXPECT_TRUE(Lit(12));   // LED bit 2
-  EXPECT_TRUE(Lit(11));   // LED bit 5
-  EXPECT_FALSE(Lit(8));   // LED bit 0
-  auto pot = [&](int i) { return static_cast<CStripPotControl*>(surface->ControlAt(CW26FrontPanelSurface::kFirstPot + i))->GetOutput(); };
+  EXPECT_TRUE(Lit(12));  // LED bit 2
+  EXPECT_TRUE(Lit(11));  // LED bit 5
+  EXPECT_FALSE(Lit(8));  // LED bit 0
+  auto pot = [&](int i) {
+    return static_cast<CStripPotControl*>(surface->ControlAt(CW26FrontPanelSurface::kFirstPot + i))->GetOutput();
+  };
   EXPECT_EQ(pot(0), 127);
   EXPECT_EQ(pot(2), 64);
   EXPECT_EQ(pot(3), 1);

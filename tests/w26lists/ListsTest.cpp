@@ -34,8 +34,8 @@ const Bytes kBass = {0x03, 0x06, 0x00, 0x00};  // handle 0x0303
 struct ReadCase {
   uint32_t id;
   uint8_t kind, cmd;
-  bool wire;         // keygroup lists name the keygroup (wire index 0 here)
-  int arg;           // argument byte of every group, -1 none
+  bool wire;  // keygroup lists name the keygroup (wire index 0 here)
+  int arg;    // argument byte of every group, -1 none
   std::vector<uint8_t> items;
 };
 
@@ -110,9 +110,9 @@ TEST_F(Lists, ListsHaveTheirClassesAndValueNames) {
   };
   const NameCase names[] = {
       {8, 32, 35, "TRIPLE"}, {8, 32, 36, ""},  // past the 36 filter names
-      {4, 83, 6, ""},                           // past the 6 LFO waves
-      {6, 7, 8, ""},                            // past the 8 effect names
-      {6, 9, 1, nullptr},                       // has a name
+      {4, 83, 6, ""},                          // past the 6 LFO waves
+      {6, 7, 8, ""},                           // past the 8 effect names
+      {6, 9, 1, nullptr},                      // has a name
   };
   for (const NameCase& c : names) {
     CIntParameter* p = Param(KeygroupList(1, c.id), 0x61, c.item);
@@ -137,9 +137,9 @@ TEST_F(Lists, SignedParametersStoreAndSendNegativeValues) {
     const char* what;
     uint32_t list;
     uint8_t kind, item, arg;
-    Bytes answer;     // empty: never read
+    Bytes answer;  // empty: never read
     int32_t set;
-    Bytes tail;       // the group sent: len, item, [argument], value
+    Bytes tail;  // the group sent: len, item, [argument], value
   };
   const Case cases[] = {
       {"transpose byte, negative", 2, 0x62, 21, 0xFF, V::Byte(12), -12, {0x03, 21, 0x01, 0x0C}},
@@ -187,7 +187,8 @@ TEST_F(Lists, NegativeRangesStartSigned) {
     int32_t set;
     Bytes tail;
   };
-  const Case cases[] = {{-12, {0x06, 21, 0x01, 0x0C, 0x00, 0x00, 0x00}}, {12, {0x06, 21, 0x00, 0x0C, 0x00, 0x00, 0x00}},
+  const Case cases[] = {{-12, {0x06, 21, 0x01, 0x0C, 0x00, 0x00, 0x00}},
+                        {12, {0x06, 21, 0x00, 0x0C, 0x00, 0x00, 0x00}},
                         {50, {0x06, 21, 0x00, 0x24, 0x00, 0x00, 0x00}}};
   for (const Case& c : cases) {
     const size_t from = Mark();
@@ -305,7 +306,7 @@ TEST_F(Lists, TheNoteRangeNeverTurnsInsideOut) {
     uint8_t low, high;  // as held
     uint8_t item;       // changed
     uint8_t value;
-    uint8_t stored;     // and sent
+    uint8_t stored;  // and sent
   };
   const Case cases[] = {{10, 60, 4, 70, 60}, {20, 100, 5, 10, 20}, {10, 60, 4, 30, 30}, {10, 60, 5, 60, 60}};
   w26::CProgramData* data = Load("Bass");

@@ -38,10 +38,8 @@ class Matrix : public ListsFixture {
   void LoadBass(bool catalogue = true) {
     ASSERT_NE(Start(), nullptr);
     // The device read its catalogue when it started; a test of a unit without one drops it.
-    if (catalogue)
-      w26::CModMatrixData::ReadCatalogue(device);
-    else
-      w26::CModMatrixData::FreeCatalogue(device);
+    if (catalogue) w26::CModMatrixData::ReadCatalogue(device);
+    else w26::CModMatrixData::FreeCatalogue(device);
     ASSERT_EQ(device->Expand(1), 1);
     folder = dynamic_cast<w26::CMemPrgFolder*>(Child(device->GetChild(), "Programs"));
     ASSERT_NE(folder, nullptr);
@@ -67,7 +65,10 @@ TEST_F(Matrix, CatalogueIsReadWithItsNames) {
   const std::string longName(40, 'x');
   unit.mModRows = 3;
   unit.mModSources = {"None", std::string("\x1A") + "Env", longName};
-  unit.mModDestinations = {"\x1A" "Pitch", "Filter"};
+  unit.mModDestinations = {
+      "\x1A"
+      "Pitch",
+      "Filter"};
   ASSERT_NE(Start(), nullptr);
   const size_t from = Mark();
   w26::CModMatrixData::ReadCatalogue(device);
@@ -88,7 +89,9 @@ TEST_F(Matrix, CatalogueIsReadWithItsNames) {
   EXPECT_EQ(cat->mSourceNames[0], "None");
   EXPECT_EQ(cat->mSourceNames[1], "!Env");                // 0x1A shown as "!"
   EXPECT_EQ(cat->mSourceNames[2], std::string(31, 'x'));  // cut to 31
-  EXPECT_EQ(cat->mDestinationNames[0], "\x1A" "Pitch");   // destinations keep it
+  EXPECT_EQ(cat->mDestinationNames[0],
+            "\x1A"
+            "Pitch");  // destinations keep it
   EXPECT_EQ(cat->mDestinationNames[1], "Filter");
 }
 
@@ -154,16 +157,16 @@ TEST_F(Matrix, SettersSendAndStoreOnDone) {
   matrix->SetDestination(1, 300);  // not checked against the catalogue
   matrix->SetSourceController(2, 74);
   matrix->SetSource(4, 1);  // no such row: nothing sent
-  EXPECT_EQ(Since(from), (std::vector<Bytes>{{0x16, 0x21, 0x01, 0x02, 0x00},
-                                             {0x16, 0x22, 0x01, 0x2C, 0x02},
-                                             {0x16, 0x24, 0x02, 0x4A}}));
+  EXPECT_EQ(
+      Since(from),
+      (std::vector<Bytes>{{0x16, 0x21, 0x01, 0x02, 0x00}, {0x16, 0x22, 0x01, 0x2C, 0x02}, {0x16, 0x24, 0x02, 0x4A}}));
   EXPECT_EQ(matrix->GetSource(1), 2);
   EXPECT_EQ(matrix->GetDestination(1), 300);
   EXPECT_EQ(matrix->GetSourceController(2), 74);
 
   struct AmountCase {
-    uint8_t mode;         // keygroup edit mode
-    uint16_t current;     // current keygroup
+    uint8_t mode;      // keygroup edit mode
+    uint16_t current;  // current keygroup
     int8_t amount;
     uint8_t sentKeygroup;
     std::vector<short> stored;  // keygroups 1..3 afterwards
@@ -181,8 +184,9 @@ TEST_F(Matrix, SettersSendAndStoreOnDone) {
     matrix->SetAmount(1, 0, c.amount);
     const uint8_t sign = c.amount <= 0 ? 1 : 0;
     const uint8_t magnitude = uint8_t(c.amount < 0 ? -c.amount : c.amount);
-    EXPECT_EQ(Since(from), (std::vector<Bytes>{Cat({{0x62, 0x02}, kBass,
-                                                    {0x06, 0x23, 0x01, c.sentKeygroup, 0x00, sign, magnitude}})}))
+    EXPECT_EQ(
+        Since(from),
+        (std::vector<Bytes>{Cat({{0x62, 0x02}, kBass, {0x06, 0x23, 0x01, c.sentKeygroup, 0x00, sign, magnitude}})}))
         << int(c.amount);
     for (uint8_t k = 1; k <= 3; ++k) EXPECT_EQ(data->GetModAmount(1, k), c.stored[k - 1]) << int(c.amount);
   }

@@ -161,7 +161,8 @@ TEST_F(LoadsTest, LookupsByKindAndName) {
   EXPECT_EQ(device->GetFolderNodeFromItemType(D::eMemItemSample), samples);
   EXPECT_EQ(device->GetFolderNodeFromItemType(D::eMemItemProgram), programs);
   EXPECT_EQ(device->GetFolderNodeFromItemType(D::eMemItemMulti), device->GetFolderNodeFromType(eNodeMultisFolder));
-  EXPECT_EQ(device->GetFolderNodeFromItemType(D::eMemItemMidiFile), device->GetFolderNodeFromType(eNodeMidiFilesFolder));
+  EXPECT_EQ(device->GetFolderNodeFromItemType(D::eMemItemMidiFile),
+            device->GetFolderNodeFromType(eNodeMidiFilesFolder));
   EXPECT_EQ(device->GetFolderNodeFromItemType(0), nullptr);
   EXPECT_EQ(device->GetFolderNodeFromItemType(9), nullptr);
 
@@ -224,7 +225,7 @@ TEST_F(DeviceFixture, DriveRunIsTakenOffTheDeviceAndDrivesFoundByHandle) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(Names(device), (std::vector<std::string>{"Memory"}));
   EXPECT_EQ(device->ExtractDiskList(), nullptr);  // none left
-  ASSERT_NE(list->GetSibling(), nullptr);          // the drives stay linked to each other
+  ASSERT_NE(list->GetSibling(), nullptr);         // the drives stay linked to each other
 
   EXPECT_EQ(w26::CW26Device::ExtractDiskByHandle(99, &list), nullptr);
   w26::CExtDrive* first = list;

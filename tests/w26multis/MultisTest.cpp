@@ -79,9 +79,9 @@ TEST_F(MultiItems, PartCountFromTheUnitIsCheckedAndCapped) {
     unsigned expected;
   } cases[] = {
       {fakew26::ReplyFrame('R', 0x63, 3, V::U14(3)), 3},
-      {fakew26::ReplyFrame('R', 0x63, 3, V::U14(200)), 128},         // never more than 128 parts
+      {fakew26::ReplyFrame('R', 0x63, 3, V::U14(200)), 128},  // never more than 128 parts
       {fakew26::ReplyFrame('R', 0x63, 3, V::U28(0x0FFFFFFF)), 128},
-      {fakew26::ReplyFrame('R', 0x63, 3, V::Text("9")), 128},        // no count: kept
+      {fakew26::ReplyFrame('R', 0x63, 3, V::Text("9")), 128},  // no count: kept
       {fakew26::ErrorFrame(0x63, 3, 2), 128},
       {fakew26::ReplyFrame('R', 0x63, 3, V::Byte(0)), 0},
   };
@@ -187,9 +187,17 @@ TEST_F(MultiItems, MenuOffersPartCommandsByPartCountAndCurrentPart) {
   struct Entry {
     const char* text;
     unsigned short browser, editor;
-  } menu[] = {{"Refresh", 2, 2}, {"Delete", 2, 0},          {"Rename", 2, 0},      {"Save to PC ...", 2, 2},
-              {"-", 0, 0},       {"Edit", 2, 0},            {"Make Active", 2, 2}, {"-", 0, 0},
-              {"Create Parts", 2, 2}, {"Delete Blank Parts", 2, 2}, {"", 2, 2}};
+  } menu[] = {{"Refresh", 2, 2},
+              {"Delete", 2, 0},
+              {"Rename", 2, 0},
+              {"Save to PC ...", 2, 2},
+              {"-", 0, 0},
+              {"Edit", 2, 0},
+              {"Make Active", 2, 2},
+              {"-", 0, 0},
+              {"Create Parts", 2, 2},
+              {"Delete Blank Parts", 2, 2},
+              {"", 2, 2}};
   for (unsigned short i = 0; i < 11; ++i) {
     EXPECT_EQ(one->GetMenuItemText(i), menu[i].text) << i;
     EXPECT_EQ(one->GetMenuItemFlags(i, 0), menu[i].browser) << i;

@@ -15,15 +15,24 @@ TEST_F(ErrorReport, EachCodeShowsItsTextAndOnlyReportableOnesABox) {
     bool box;
   };
   const Case cases[] = {
-      {0x000, "Unsupported operation", true},  {0x001, "Bad Checksum", false},
-      {0x002, "Unknown error", false},         {0x004, "Parameter out of range", true},
-      {0x081, "System - No effect", true},     {0x084, "Wave Memory full", true},
-      {0x103, "Invalid Handle", true},         {0x120, "Keygroup does not exist", true},
-      {0x180, "Disk Unknown error", false},    {0x181, "No Disk", false},
-      {0x185, "Disk directory not empty", false}, {0x18A, "Disk operation aborted", true},
-      {0x201, "File format error", true},      {0x204, "Fie already exists", false},
-      {0x005, "Undefined error", false},       {0x121, "Undefined error", false},
-      {0x280, "Undefined error", false},       {0x3FFF, "Undefined error", false},
+      {0x000, "Unsupported operation", true},
+      {0x001, "Bad Checksum", false},
+      {0x002, "Unknown error", false},
+      {0x004, "Parameter out of range", true},
+      {0x081, "System - No effect", true},
+      {0x084, "Wave Memory full", true},
+      {0x103, "Invalid Handle", true},
+      {0x120, "Keygroup does not exist", true},
+      {0x180, "Disk Unknown error", false},
+      {0x181, "No Disk", false},
+      {0x185, "Disk directory not empty", false},
+      {0x18A, "Disk operation aborted", true},
+      {0x201, "File format error", true},
+      {0x204, "Fie already exists", false},
+      {0x005, "Undefined error", false},
+      {0x121, "Undefined error", false},
+      {0x280, "Undefined error", false},
+      {0x3FFF, "Undefined error", false},
   };
   ASSERT_NE(Start(), nullptr);
   w26::CTransferErrorReporter* reporter = device->GetErrorReporter();

@@ -70,8 +70,8 @@ TEST_F(MemorySaveNames, ItemsWhoseNamesMakeOneFileNameKeepAFileEach) {
   Child(samples, "Pad_C3")->SetSelected(1);
   first->SetSelected(1);
   first->OnMenuCommand(3);
-  EXPECT_EQ(Saved(), (std::map<std::string, std::string>{{"Pad_C3.wav", Data(300, 0x21)},
-                                                          {"Pad_C3 (2).wav", Data(300, 0x22)}}));
+  EXPECT_EQ(Saved(),
+            (std::map<std::string, std::string>{{"Pad_C3.wav", Data(300, 0x21)}, {"Pad_C3 (2).wav", Data(300, 0x22)}}));
 }
 
 }  // namespace

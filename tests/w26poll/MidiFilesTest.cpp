@@ -114,10 +114,9 @@ TEST_F(MidiFiles, DropsAcceptedByTypeAndOnlyFromTheSameDevice) {
     uchar accepted;
   };
   const Case cases[] = {
-      {eNodeMidiFile, 1},         {FileTypeCode(".MID"), 1}, {FileTypeCode(".mid"), 1},
-      {FileTypeCode(".SET"), 1},  {FileTypeCode(".set"), 1}, {FileTypeCode("MIDI"), 1},
-      {FileTypeCode("Midi"), 1},  {FileTypeCode(".wav"), 0}, {eNodeSample, 0},
-      {FileTypeCode(".Mid"), 0},
+      {eNodeMidiFile, 1},        {FileTypeCode(".MID"), 1}, {FileTypeCode(".mid"), 1}, {FileTypeCode(".SET"), 1},
+      {FileTypeCode(".set"), 1}, {FileTypeCode("MIDI"), 1}, {FileTypeCode("Midi"), 1}, {FileTypeCode(".wav"), 0},
+      {eNodeSample, 0},          {FileTypeCode(".Mid"), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(midi->CanAcceptDropType(c.type), c.accepted) << std::hex << c.type;
   EXPECT_EQ(midi->GetChild()->CanAcceptDropType(eNodeMidiFile), 0);
@@ -210,7 +209,8 @@ TEST_F(MidiFiles, DeleteSendsEachSelectedFileAndStopsAtEsc) {
   EXPECT_EQ(unit.mFrames.size(), from);
 
   two->OnMenuCommand(0);
-  EXPECT_EQ(Bodies(from), (std::vector<Bytes>{{0x28, 0x0B, 0x01, 0x0A, 0x00, 0x00}, {0x28, 0x0B, 0x03, 0x0A, 0x00, 0x00}}));
+  EXPECT_EQ(Bodies(from),
+            (std::vector<Bytes>{{0x28, 0x0B, 0x01, 0x0A, 0x00, 0x00}, {0x28, 0x0B, 0x03, 0x0A, 0x00, 0x00}}));
   EXPECT_EQ(Names(midi), (std::vector<std::string>{"Song.mid", "Two.mid", "Three.mid"}));  // until re-read
 
   // Esc after the first file: the rest stay.

@@ -60,16 +60,10 @@ class PollFixture : public DeviceFixture {
       case eCBIsEscapePressed:
         // Esc goes down after `escapeAfter` questions.
         return self->escapeAsked++ >= self->escapeAfter ? 1 : 0;
-      case eCBTransferFailed:
-        self->failed.push_back(*static_cast<VelmoDownloadData*>(arg)->mpPath);
-        break;
-      case eCBEditLabel:
-        self->edited.push_back(static_cast<CNode*>(arg));
-        break;
-      case eCBEnsureFolder:
-        return 1;
-      default:
-        break;
+      case eCBTransferFailed: self->failed.push_back(*static_cast<VelmoDownloadData*>(arg)->mpPath); break;
+      case eCBEditLabel: self->edited.push_back(static_cast<CNode*>(arg)); break;
+      case eCBEnsureFolder: return 1;
+      default: break;
     }
     return HubCallback(code, arg, context);
   }

@@ -217,7 +217,8 @@ TEST_F(Polling, CurrentItemsFollowTheUnitWithTheDisplaySyncAroundThem) {
   EXPECT_EQ(sent.back(), (Bytes{0x00, 0x03, 0x00}));
   EXPECT_NE(std::find(sent.begin(), sent.end(), Bytes{0x18, 0x05}), sent.end());
   EXPECT_NE(std::find(sent.begin(), sent.end(), Bytes{0x14, 0x05}), sent.end());
-  EXPECT_LT(std::find(sent.begin(), sent.end(), Bytes{0x18, 0x05}), std::find(sent.begin(), sent.end(), Bytes{0x14, 0x05}));
+  EXPECT_LT(std::find(sent.begin(), sent.end(), Bytes{0x18, 0x05}),
+            std::find(sent.begin(), sent.end(), Bytes{0x14, 0x05}));
   // Other timers do nothing.
   const size_t frames = unit.mFrames.size(), polls = unit.mPolls;
   device->OnTimer(7);

@@ -38,11 +38,9 @@ TEST_F(EnvelopePage, PresetsAreSentByteForByte) {
       // "USER" is a row of fixed numbers like any other.
       {Env::kAmpPresets, 0, set(0, {{48, 9}, {50, 83}, {51, 81}, {52, 38}})},
       // "INV FILTER": rates, then levels.
-      {Env::kEnv3Presets, 21,
-       set(2, {{48, 0}, {50, 50}, {52, 73}, {54, 82}, {49, 0}, {51, 31}, {53, 73}, {55, 99}})},
+      {Env::kEnv3Presets, 21, set(2, {{48, 0}, {50, 50}, {52, 73}, {54, 82}, {49, 0}, {51, 31}, {53, 73}, {55, 99}})},
       // "PYRAMIDS" on envelope 2.
-      {Env::kEnv2Presets, 22,
-       set(1, {{48, 75}, {50, 75}, {52, 75}, {54, 75}, {49, 99}, {51, 0}, {53, 50}, {55, 99}})},
+      {Env::kEnv2Presets, 22, set(1, {{48, 75}, {50, 75}, {52, 75}, {54, 75}, {49, 99}, {51, 0}, {53, 50}, {55, 99}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
@@ -96,7 +94,8 @@ TEST_F(EnvelopePage, ListsThatGoAwayAreNeverWritten) {
   EXPECT_EQ(page->AmpList(), nullptr);
   EXPECT_EQ(page->Env2List(), nullptr);
   const size_t from = Mark();
-  for (UINT id : {UINT(Env::kAmpPresets), UINT(Env::kEnv2Presets), UINT(Env::kEnv3Presets)}) page->OnControlChange(id, 3);
+  for (UINT id : {UINT(Env::kAmpPresets), UINT(Env::kEnv2Presets), UINT(Env::kEnv3Presets)})
+    page->OnControlChange(id, 3);
   page->UpdateFromNode();
   EXPECT_TRUE(Bodies(from).empty());
 }

@@ -56,8 +56,11 @@ TEST_F(FilterPage, ControlsWriteTheKeygroupByteForByte) {
     EXPECT_EQ(Bodies(from), std::vector<Bytes>{c.sent});
   }
   // Level, effects send and tune are bound to the keygroup's own list 6.
-  for (auto [id, item] : {std::pair<UINT, uint8_t>{Filter::kLevel, 17}, {Filter::kFxSend, 8},
-                          {Filter::kFineTune, 16}, {Filter::kSemitoneTune, 16}, {Filter::kMuteGroup, 6}})
+  for (auto [id, item] : {std::pair<UINT, uint8_t>{Filter::kLevel, 17},
+                          {Filter::kFxSend, 8},
+                          {Filter::kFineTune, 16},
+                          {Filter::kSemitoneTune, 16},
+                          {Filter::kMuteGroup, 6}})
     EXPECT_EQ(page->GetControl(int(id))->GetParameter(), Param(6, item)) << id;
 }
 

@@ -38,14 +38,10 @@ TEST_F(LfoPage, ControlsWriteTheirListsByteForByte) {
     Bytes sent;
   };
   const Case cases[] = {
-      {Lfo::kDepth, 3, LfoSet(0, 0x52, 0, {0x03})},
-      {Lfo::kDelay + k2, 40, LfoSet(0, 0x51, 1, {0x28})},
-      {Lfo::kRate, 99, LfoSet(0, 0x50, 0, {0x63})},
-      {Lfo::kRetrig, 1, LfoSet(0, 0x58, 0, {0x01})},
-      {Lfo::kLfoSync + k2, 1, LfoSet(0, 0x59, 1, {0x01})},
-      {Lfo::kWaveform + k2, 5, LfoSet(0, 0x53, 1, {0x05})},
-      {Lfo::kShift, -20, LfoSet(0, 0x55, 0, {0x01, 0x14})},
-      {Lfo::kShift + k2, 3, LfoSet(0, 0x55, 1, {0x00, 0x03})},
+      {Lfo::kDepth, 3, LfoSet(0, 0x52, 0, {0x03})},         {Lfo::kDelay + k2, 40, LfoSet(0, 0x51, 1, {0x28})},
+      {Lfo::kRate, 99, LfoSet(0, 0x50, 0, {0x63})},         {Lfo::kRetrig, 1, LfoSet(0, 0x58, 0, {0x01})},
+      {Lfo::kLfoSync + k2, 1, LfoSet(0, 0x59, 1, {0x01})},  {Lfo::kWaveform + k2, 5, LfoSet(0, 0x53, 1, {0x05})},
+      {Lfo::kShift, -20, LfoSet(0, 0x55, 0, {0x01, 0x14})}, {Lfo::kShift + k2, 3, LfoSet(0, 0x55, 1, {0x00, 0x03})},
       {Lfo::kPhase, 3, LfoSet(0, 0x54, 0, {0x03})},
   };
   for (const Case& c : cases) {

@@ -70,10 +70,10 @@ TEST_F(ZonePage, CrossfadeSendsAllFourZonesAndShowsVelocitiesWithinRange) {
   xfade->SetValue(3, 127, 120);
   const size_t from = Mark();
   page->OnControlChange(Zone::kXFade, 0);
-  EXPECT_EQ(Bodies(from), (std::vector<Bytes>{ZoneSet(0x0A, 1, {0x00}), ZoneSet(0x0B, 1, {0x3C}),
-                                             ZoneSet(0x0A, 2, {0x28}), ZoneSet(0x0B, 2, {0x64}),
-                                             ZoneSet(0x0A, 3, {0x5A}), ZoneSet(0x0B, 3, {0x7F}),
-                                             ZoneSet(0x0A, 4, {0x78}), ZoneSet(0x0B, 4, {0x7F})}));
+  EXPECT_EQ(Bodies(from),
+            (std::vector<Bytes>{ZoneSet(0x0A, 1, {0x00}), ZoneSet(0x0B, 1, {0x3C}), ZoneSet(0x0A, 2, {0x28}),
+                                ZoneSet(0x0B, 2, {0x64}), ZoneSet(0x0A, 3, {0x5A}), ZoneSet(0x0B, 3, {0x7F}),
+                                ZoneSet(0x0A, 4, {0x78}), ZoneSet(0x0B, 4, {0x7F})}));
 
   // Velocities as the unit may hold them (the lists take up to 255).
   Store(17, 11, 200);

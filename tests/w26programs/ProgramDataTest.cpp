@@ -100,8 +100,7 @@ TEST_F(ProgramData, ResizingKeepsOrRebuildsKeygroupsAndClampsTheCurrentOne) {
   EXPECT_EQ(data->GetNumKeygroups(), 128);
 
   data->SetCurrentKeygroup(0);
-  for (unsigned n : {0u, 129u, 0xFFFFu})
-    EXPECT_EQ(data->GetKeygroup(static_cast<unsigned short>(n)), nullptr) << n;
+  for (unsigned n : {0u, 129u, 0xFFFFu}) EXPECT_EQ(data->GetKeygroup(static_cast<unsigned short>(n)), nullptr) << n;
   EXPECT_EQ(data->GetZoneSampleParam(4, 1), nullptr);
   EXPECT_NE(data->GetZoneSampleParam(3, 1), nullptr);
 }

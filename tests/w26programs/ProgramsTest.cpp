@@ -45,7 +45,8 @@ TEST_F(Programs, ListedWithTheirOwnParametersAndColumns) {
     const char* number;
     const char* type;
   };
-  for (Row r : {Row{"Piano", "2", "OFF", "KEYGROUP"}, Row{"Strings", "1", "5", "KEYGROUP"}, Row{"Bass", "3", "OFF", "DRUM"}}) {
+  for (Row r :
+       {Row{"Piano", "2", "OFF", "KEYGROUP"}, Row{"Strings", "1", "5", "KEYGROUP"}, Row{"Bass", "3", "OFF", "DRUM"}}) {
     SCOPED_TRACE(r.name);
     w26::CProgram* p = Program(r.name);
     ASSERT_NE(p, nullptr);
@@ -227,7 +228,8 @@ TEST_F(Programs, RenamedDeletedAndPurged) {
   folder->UpdateFolder(0);
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"Violins"}));
   // The list change reaches the device's other nodes (multi parts re-read their programs).
-  EXPECT_NE(std::find(probe->types.begin(), probe->types.end(), uint32_t(eIntMsgProgramListChanged)), probe->types.end());
+  EXPECT_NE(std::find(probe->types.begin(), probe->types.end(), uint32_t(eIntMsgProgramListChanged)),
+            probe->types.end());
 
   const size_t from = unit.mFrames.size();
   folder->OnMenuCommand(4);
@@ -281,7 +283,16 @@ TEST_F(Programs, MenusFollowTheProgramAndWhereTheyAreShown) {
   EXPECT_EQ(piano->GetMenuItemText(2), "Rename");
   EXPECT_EQ(piano->GetMenuItemText(16), "");
   EXPECT_EQ(piano->GetDefaultMenuItem(), 5);
-  check({{1, 0, 2}, {1, 1, 0}, {5, 0, 2}, {5, 1, 0}, {8, 0, 2}, {9, 1, 0}, {10, 1, 0}, {13, 0, 2}, {15, 0, 0}, {15, 1, 2}});
+  check({{1, 0, 2},
+         {1, 1, 0},
+         {5, 0, 2},
+         {5, 1, 0},
+         {8, 0, 2},
+         {9, 1, 0},
+         {10, 1, 0},
+         {13, 0, 2},
+         {15, 0, 0},
+         {15, 1, 2}});
   piano->ShowEditor();
   ASSERT_NE(piano->GetEditorCreator(), nullptr);
   EXPECT_TRUE(piano->GetEditorCreator()->IsShown());
@@ -384,7 +395,8 @@ TEST_F(ProgramSave, WritesTheUnitsProgramByteForByteAndLoadsItBack) {
   EXPECT_EQ(FileBytes(path), unit.FindItem(0x14, 0x0302)->data);
   EXPECT_FALSE(strings->IsModified());
   // The item was asked for by its handle.
-  EXPECT_NE(std::find(unit.mRawWrites.begin(), unit.mRawWrites.end(), Bytes{0x22, 0x00, 0x00, 0x03, 0x02}), unit.mRawWrites.end());
+  EXPECT_NE(std::find(unit.mRawWrites.begin(), unit.mRawWrites.end(), Bytes{0x22, 0x00, 0x00, 0x03, 0x02}),
+            unit.mRawWrites.end());
 
   // The file goes back to the unit whole and becomes a program there.
   std::string load = path;
@@ -473,7 +485,8 @@ TEST_F(ProgramSave, SamplesTheZonesShareAreWrittenOnceAndTheMarksCleared) {
   EXPECT_TRUE(std::filesystem::exists(dir + "/Snare.wav"));
   EXPECT_FALSE(std::filesystem::exists(dir + "/Hat.wav"));
   size_t kickFetches = 0;
-  for (const Bytes& w : unit.mRawWrites) kickFetches += w.size() == 5 && (w[0] & 0xF0) == 0x20 && w[3] == 0x04 && w[4] == 0x01;
+  for (const Bytes& w : unit.mRawWrites)
+    kickFetches += w.size() == 5 && (w[0] & 0xF0) == 0x20 && w[3] == 0x04 && w[4] == 0x01;
   EXPECT_EQ(kickFetches, 1u);
   for (CNode* n = samples->GetChild(); n; n = n->GetSibling()) EXPECT_FALSE(n->IsSaved()) << n->GetName();
 

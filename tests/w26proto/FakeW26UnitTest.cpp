@@ -72,8 +72,7 @@ TEST_F(FakeW26, AnswersTheStartUpAndBrowsingRequests) {
        [](uint8_t* b) { return CW26SysEx::MakeProgramFolderMsg(b, 0x57, 2, 1u, 33, 0u, 0xFFFFFFFF); },
        "52 14 57 08 56 65 6C 6F 63 69 74 79 00"},
       {"program count", [](uint8_t* b) { return CW26SysEx::MakeGetItemCountMsg(b, 0x14); }, "52 14 01 04 03 00 00 00"},
-      {"free sample memory", [](uint8_t* b) { return CW26SysEx::MakeSystemQueryMsg(b, 16, 33, 0u); },
-       "52 04 10 00 4B"},
+      {"free sample memory", [](uint8_t* b) { return CW26SysEx::MakeSystemQueryMsg(b, 16, 33, 0u); }, "52 04 10 00 4B"},
       {"current sample", [](uint8_t* b) { return CW26SysEx::MakeGetCurrentItemMsg(b, 0x1C); },
        "52 1C 05 04 01 08 00 00"},
       {"current MIDI file, none", [](uint8_t* b) { return CW26SysEx::MakeGetCurrentItemMsg(b, 0x28); },
@@ -83,15 +82,13 @@ TEST_F(FakeW26, AnswersTheStartUpAndBrowsingRequests) {
       {"item name", [](uint8_t* b) { return CW26SysEx::MakeGetItemNameMsg(b, 0x1C, 0x0402); },
        "52 1C 07 08 53 6E 61 72 65 00"},
       {"part count", [](uint8_t* b) { return CW26SysEx::MakeGetMultiValueMsg(b, 0x0F, 0x0201); }, "52 63 03 00 02"},
-      {"part states", [](uint8_t* b) { return CW26SysEx::MakeGetMultiValueMsg(b, 0x48, 0x0201); },
-       "52 63 03 20 01 00"},
+      {"part states", [](uint8_t* b) { return CW26SysEx::MakeGetMultiValueMsg(b, 0x48, 0x0201); }, "52 63 03 20 01 00"},
       {"part program", [](uint8_t* b) { return CW26SysEx::MakeGetMultiPartValueMsg(b, 0x0A, 1, 0xFFFFFFFF); },
        "52 1B 0A 08 53 74 72 69 6E 67 73 00"},
       {"mod row", [](uint8_t* b) { return CW26SysEx::MakeGetModRowMsg(b, 1, 2, 0x0301); },
        "52 62 03 02 02 00 02 02 00 01 00 02"},
       {"set current", [](uint8_t* b) { return CW26SysEx::MakeSetCurrentItemMsg(b, 0x14, 0x0302); }, "44 14 03"},
-      {"unknown handle", [](uint8_t* b) { return CW26SysEx::MakeGetMultiValueMsg(b, 0x0F, 0x7777); },
-       "45 63 03 02 00"},
+      {"unknown handle", [](uint8_t* b) { return CW26SysEx::MakeGetMultiValueMsg(b, 0x0F, 0x7777); }, "45 63 03 02 00"},
   };
   for (auto& t : table) {
     EXPECT_EQ(Hex(Ask(t.build)), Hex(Frame(t.reply))) << t.name;
@@ -100,8 +97,7 @@ TEST_F(FakeW26, AnswersTheStartUpAndBrowsingRequests) {
   Write(H("F0 47 5E 20 00 00 10 04 14 F7"));
   EXPECT_EQ(Hex(Transfers().at(0)), "F0 47 5E 20 00 00 52 10 04 01 F7");
   Write(H("F0 47 5E 20 00 00 10 05 15 F7"));
-  EXPECT_EQ(Hex(Transfers().at(0)),
-            "F0 47 5E 20 00 00 52 10 05 01 00 02 01 00 01 48 61 72 64 20 44 69 73 6B 00 F7");
+  EXPECT_EQ(Hex(Transfers().at(0)), "F0 47 5E 20 00 00 52 10 05 01 00 02 01 00 01 48 61 72 64 20 44 69 73 6B 00 F7");
   EXPECT_TRUE(unit.mStillAlive);
   EXPECT_EQ(unit.mCurrent[0x14], 0x0302u);
   EXPECT_EQ(unit.mFrames.size(), std::size(table) + 2);

@@ -67,8 +67,8 @@ pid_t StartSimulatedUnit(const velmo::SimulatorNames& names, int* stopFd) {
 }
 
 TEST(SimulatorEndToEnd, DeviceOnTheSimulatorLinkGetsRealAnswers) {
-  const velmo::SimulatorNames names = velmo::SimulatorNames::For("VelmoE2E" + std::to_string(getpid()),
-                                                                 velmo::SimulatorNames::kGuid);
+  const velmo::SimulatorNames names =
+      velmo::SimulatorNames::For("VelmoE2E" + std::to_string(getpid()), velmo::SimulatorNames::kGuid);
   int stopFd = -1;
   const pid_t child = StartSimulatedUnit(names, &stopFd);
   ASSERT_GT(child, 0);

@@ -28,8 +28,7 @@ namespace {
 // Names of our own so that tests never meet a real simulator or each other.
 SimulatorNames TestNames() {
   static int n = 0;
-  return SimulatorNames::For("VelmoTest" + std::to_string(getpid()) + "_" + std::to_string(++n),
-                             SimulatorNames::kGuid);
+  return SimulatorNames::For("VelmoTest" + std::to_string(getpid()) + "_" + std::to_string(++n), SimulatorNames::kGuid);
 }
 
 TEST(SimulatorLink, NamesInsertTheSuffixBeforeTheGuid) {

@@ -57,9 +57,9 @@ TEST(W26Msg, EveryValueType) {
   } table[] = {
       {"00 7F", 0, 0x7F},
       {"01 00 40", 1, 0x40},
-      {"01 01 40", 1, 0xC0},                // -64
+      {"01 01 40", 1, 0xC0},  // -64
       {"02 2C 02", 2, 300},
-      {"03 01 2C 02", 3, 0xFED4},           // -300
+      {"03 01 2C 02", 3, 0xFED4},  // -300
       {"03 00 7F 7F", 3, 0x3FFF},
       {"04 6F 1B 2F 05", 4, 0xABCDEF},
       {"05 01 40 04 3D 00", 5, static_cast<uint32_t>(-1000000)},
@@ -112,8 +112,8 @@ TEST(W26Msg, UnknownTypeEndsTheWalk) {
 
 // Values that do not fit inside the reply are refused, never read past it.
 TEST(W26Msg, TruncatedValuesAreRefused) {
-  for (const char* values : {"00", "01 00", "02 01", "03 00 01", "04 01 02 03", "05 00 01 02 03", "06 01 02 03 04 05 06 07",
-                             "08 41 42", "09 01", "0A 01 02", "0B 01 02 03"}) {
+  for (const char* values : {"00", "01 00", "02 01", "03 00 01", "04 01 02 03", "05 00 01 02 03",
+                             "06 01 02 03 04 05 06 07", "08 41 42", "09 01", "0A 01 02", "0B 01 02 03"}) {
     CW26Msg msg(nullptr, nullptr, 80);
     Reply(msg, R(values));
     EXPECT_EQ(msg.GetNextValue(), nullptr) << values;

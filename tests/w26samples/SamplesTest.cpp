@@ -58,10 +58,10 @@ class Samples : public DeviceFixture {
     CHub::mpOSConnect->ConnectMainFrame(&mainWindow);
     CSampleLengthParameter::SetDisplayTime(0);
 
-    values[0x0401] = {0, 78, 44100, 16, 1, 36, 0, 0, 1};         // Kick: 300-byte file
-    values[0x0402] = {0, 20000, 22050, 16, 2, 38, -250, 1, 2};   // Snare: 80144 bytes, stereo
-    values[0x0403] = {1, 500, 96000, 24, 1, 42, 1200, 2, 0};     // Hat
-    values[0x0404] = {0, 3000, 48000, 16, 2, 60, 50, 1, 4};      // Pad C3
+    values[0x0401] = {0, 78, 44100, 16, 1, 36, 0, 0, 1};        // Kick: 300-byte file
+    values[0x0402] = {0, 20000, 22050, 16, 2, 38, -250, 1, 2};  // Snare: 80144 bytes, stereo
+    values[0x0403] = {1, 500, 96000, 24, 1, 42, 1200, 2, 0};    // Hat
+    values[0x0404] = {0, 3000, 48000, 16, 2, 60, 50, 1, 4};     // Pad C3
     for (auto& item : unit.mFolders[0x1C]) {
       const SampleValues& v = values[item.handle];
       item.data.resize(WavSize(v));
@@ -108,19 +108,14 @@ class Samples : public DeviceFixture {
         if (!self->saveDir.empty()) static_cast<SaveToData*>(arg)->mpPath = new std::string(self->saveDir);
         if (CHub::mpOSConnect) CHub::mpOSConnect->SetOverwriteFlag();
         return 0;
-      case eCBIsEscapePressed:
-        return self->escapeAfter >= 0 && self->escapeAsked++ >= self->escapeAfter ? 1 : 0;
-      case eCBEnsureFolder:
-        return 1;
+      case eCBIsEscapePressed: return self->escapeAfter >= 0 && self->escapeAsked++ >= self->escapeAfter ? 1 : 0;
+      case eCBEnsureFolder: return 1;
       case eCBTransferFailed:
         if (auto* d = static_cast<VelmoDownloadData*>(arg); d && d->mpPath) self->failed.push_back(*d->mpPath);
         return 0;
       case eCBSortList:
-      case eCBEditLabel:
-        self->uiNodes.push_back(static_cast<CNode*>(arg));
-        return 0;
-      default:
-        return 0;
+      case eCBEditLabel: self->uiNodes.push_back(static_cast<CNode*>(arg)); return 0;
+      default: return 0;
     }
   }
 
@@ -192,8 +187,8 @@ TEST_F(Samples, ListedWithTheirSettingsInTheDataColumns) {
   const auto reads = unit.FramesFor(0x60, 0x03);
   ASSERT_EQ(reads.size(), 4u);
   EXPECT_EQ(Bytes(reads[0].begin() + 4, reads[0].end() - 1),
-            (Bytes{0x60, 0x03, 0x01, 0x08, 0x00, 0x00, 0x01, 0x54, 0x01, 0x50, 0x01, 0x51, 0x01, 0x52, 0x01, 0x55,
-                   0x01, 0x24, 0x01, 0x25, 0x01, 0x26, 0x01, 0x44}));
+            (Bytes{0x60, 0x03, 0x01, 0x08, 0x00, 0x00, 0x01, 0x54, 0x01, 0x50, 0x01, 0x51,
+                   0x01, 0x52, 0x01, 0x55, 0x01, 0x24, 0x01, 0x25, 0x01, 0x26, 0x01, 0x44}));
 }
 
 TEST_F(Samples, SizesAndDurationsFollowTheUnitsValuesWithoutOverflow) {
@@ -204,8 +199,8 @@ TEST_F(Samples, SizesAndDurationsFollowTheUnitsValuesWithoutOverflow) {
   };
   const Case cases[] = {
       {{0, 1000, 44100, 16, 2}, 4144, 1000.0f / 44100},
-      {{0, 1000, 0, 16, 1}, 2144, 0.0f},                 // no rate: no duration
-      {{0, 1000, 44100, 16, 0}, 0, 1000.0f / 44100},     // no channel: unknown size
+      {{0, 1000, 0, 16, 1}, 2144, 0.0f},                            // no rate: no duration
+      {{0, 1000, 44100, 16, 0}, 0, 1000.0f / 44100},                // no channel: unknown size
       {{0, 0x0FFFFFFF, 44100, 16, 127}, 0, 0x0FFFFFFF / 44100.0f},  // too large for a WAV file
       {{0, 0x0FFFFFFF, 44100, 16, 8}, 0, 0x0FFFFFFF / 44100.0f},    // would wrap in 32 bits
   };
@@ -292,15 +287,16 @@ TEST_F(Samples, MenusFollowTheSelectionAndTheFolderContents) {
   for (const Case& c : {Case{{"Kick"}, 2, 2}, Case{{"Kick", "Hat"}, 0, 0}}) {
     Select(c.selected);
     CSample* kick = Sample("Kick");
-    const std::vector<std::string> texts{"Refresh", "Delete", kick->GetMenuItemText(2), "Save to PC ...", "-",
-                                         "Edit", "Audition ...", "Properties ...", ""};
+    const std::vector<std::string> texts{"Refresh", "Delete", kick->GetMenuItemText(2), "Save to PC ...",
+                                         "-",       "Edit",   "Audition ...",           "Properties ...",
+                                         ""};
     for (unsigned short i = 0; i < texts.size(); ++i) EXPECT_EQ(kick->GetMenuItemText(i), texts[i]);
     const std::vector<unsigned short> flags{2, 2, 2, 2, 0, c.edit, c.audition, 2, 0};
     for (unsigned short i = 0; i < flags.size(); ++i) EXPECT_EQ(kick->GetMenuItemFlags(i, 0), flags[i]) << i;
   }
-  const std::vector<std::string> folderTexts{"Refresh", "Delete All", "Save to PC ...", "Purge", "-",
-                                             "Sort Alphabetically", "Sort By Size", "Sort By Pitch",
-                                             "Sort By Sample Rate", ""};
+  const std::vector<std::string> folderTexts{
+      "Refresh",      "Delete All",    "Save to PC ...",      "Purge", "-", "Sort Alphabetically",
+      "Sort By Size", "Sort By Pitch", "Sort By Sample Rate", ""};
   for (unsigned short i = 0; i < folderTexts.size(); ++i) EXPECT_EQ(folder->GetMenuItemText(i), folderTexts[i]);
   EXPECT_EQ(folder->GetMenuItemFlags(1, 0), 2);
   EXPECT_EQ(folder->GetMenuItemFlags(2, 0), 2);
@@ -696,7 +692,8 @@ TEST_F(Samples, RoutedOlderProtocolRepliesAreCheckedBySectionAndItem) {
     bool ok;
     long line;
   };
-  for (const Case& c : {Case{14, 16, true, 0}, Case{14, 17, true, 0}, Case{14, 20, false, 104}, Case{15, 16, false, 109}}) {
+  for (const Case& c :
+       {Case{14, 16, true, 0}, Case{14, 17, true, 0}, Case{14, 20, false, 104}, Case{15, 16, false, 109}}) {
     CVelmoMsg msg(folder, 80, 0);
     unsigned char* d = msg.GetData();
     d[7] = c.section;

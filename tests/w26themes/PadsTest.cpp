@@ -83,8 +83,8 @@ TEST_F(Pads, MidiChannelIsClampedAndKeptOnlyWhenTheUnitTookIt) {
     uint8_t asked, sent, kept, result;
     bool refused;
   };
-  for (const Case& c : {Case{0, 0, 1, 1, false}, Case{20, 15, 16, 1, false}, Case{7, 6, 7, 1, false},
-                        Case{3, 2, 7, 0, true}}) {
+  for (const Case& c :
+       {Case{0, 0, 1, 1, false}, Case{20, 15, 16, 1, false}, Case{7, 6, 7, 1, false}, Case{3, 2, 7, 0, true}}) {
     SCOPED_TRACE(int(c.asked));
     if (c.refused) Refuse({0x06, 0x51});
     const size_t from = Mark();
@@ -101,9 +101,9 @@ TEST_F(Pads, SensitivityIsCheckedSentAndKeptOnlyWhenTheUnitTookIt) {
     bool sent, refused;
     uint8_t kept;  // the pad's sensitivity afterwards (pads 0..15)
   };
-  for (const Case& c : {Case{16, 50, 0, false, false, 0}, Case{3, 101, 0, false, false, 15},
-                        Case{255, 0, 0, false, false, 0}, Case{3, 100, 1, true, false, 100},
-                        Case{4, 0, 1, true, false, 0}, Case{5, 40, 1, true, true, 25}}) {
+  for (const Case& c :
+       {Case{16, 50, 0, false, false, 0}, Case{3, 101, 0, false, false, 15}, Case{255, 0, 0, false, false, 0},
+        Case{3, 100, 1, true, false, 100}, Case{4, 0, 1, true, false, 0}, Case{5, 40, 1, true, true, 25}}) {
     SCOPED_TRACE(::testing::Message() << int(c.pad) << "/" << int(c.sens));
     if (c.refused) Refuse({0x06, 0x52});
     const size_t from = Mark();

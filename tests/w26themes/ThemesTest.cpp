@@ -49,9 +49,7 @@ class Themes : public DeviceFixture {
   std::string PanelDir() const { return programDir + "/Themes/W26"; }
   std::string ProgramThemeDir() const { return programDir + "/ProgramThemes/w26"; }
   static std::string UserDir(const std::string& sub) { return velmo::Paths::DataDir() + "/" + sub; }
-  std::string Saved(const char* key) const {
-    return velmo::Profile::App().GetString(device->GetName(), key, "(none)");
-  }
+  std::string Saved(const char* key) const { return velmo::Profile::App().GetString(device->GetName(), key, "(none)"); }
   // The device with a probe below it that records broadcasts.
   ProbeNode* StartWithProbe() {
     EXPECT_NE(Start(), nullptr);
@@ -75,8 +73,7 @@ TEST_F(Themes, ProgramThemeMenuListsPacksLastFoundFirstAndCommandsAreChecked) {
   w26::BuildProgramThemeMenu();
   std::vector<std::pair<unsigned, std::string>> menu;
   for (const auto& item : w26::ProgramThemeMenu()) menu.emplace_back(item.id, item.title);
-  const std::vector<std::pair<unsigned, std::string>> expected{
-      {1003, "c"}, {1002, "broken"}, {1001, "b"}, {1000, "a"}};
+  const std::vector<std::pair<unsigned, std::string>> expected{{1003, "c"}, {1002, "broken"}, {1001, "b"}, {1000, "a"}};
   EXPECT_EQ(menu, expected);
 
   // A later enumeration leaves the menu and its ids as they are.
@@ -88,8 +85,8 @@ TEST_F(Themes, ProgramThemeMenuListsPacksLastFoundFirstAndCommandsAreChecked) {
     unsigned id;
     const char* loads;  // null: nothing loads and the profile keeps its value
   };
-  for (const Case& c : {Case{999, nullptr}, Case{1004, nullptr}, Case{1002, nullptr}, Case{1003, "c"},
-                        Case{1000, "a"}}) {
+  for (const Case& c :
+       {Case{999, nullptr}, Case{1004, nullptr}, Case{1002, nullptr}, Case{1003, "c"}, Case{1000, "a"}}) {
     SCOPED_TRACE(c.id);
     const std::string before = Saved("program theme");
     auto module = w26::OnProgramThemeCommand(c.id, device);
@@ -110,9 +107,9 @@ TEST_F(Themes, ProgramThemeIsRestoredFromTheProfileOrFallsBackToNorv) {
   Pack(programDir + "/ProgramThemes", "evil.wpt");  // outside the theme folder
   velmo::ResourceModule* builtin = velmo::BuiltinModule("W26Program");
   struct Case {
-    const char* saved;  // null: no value in the profile
-    const char* module; // the pack's name, null for the built-in "norv"
-    const char* name;   // the device's program theme name afterwards
+    const char* saved;   // null: no value in the profile
+    const char* module;  // the pack's name, null for the built-in "norv"
+    const char* name;    // the device's program theme name afterwards
   };
   for (const Case& c : {Case{nullptr, nullptr, "invalid"}, Case{"b", "b", "b"}, Case{"gone", nullptr, "gone"},
                         Case{"../evil", nullptr, "../evil"}, Case{"..", nullptr, ".."}}) {

@@ -149,7 +149,7 @@ TEST(BusyPopup, CloseTimerAndTeardown) {
   busy.Hide();
   EXPECT_TRUE(first->IsCloseTimerRunning());
   EXPECT_EQ(first->FileBar()->GetPos(), 100);  // shown full for its last moments
-  busy.Show();  // within the 100 ms: the same popup, timer stopped
+  busy.Show();                                 // within the 100 ms: the same popup, timer stopped
   EXPECT_EQ(busy.GetDlg(), first.data());
   EXPECT_FALSE(first->IsCloseTimerRunning());
 
@@ -164,7 +164,8 @@ TEST(BusyPopup, CloseTimerAndTeardown) {
   // The real timer closes it when the event loop runs.
   busy.Hide();
   QPointer<CBusyDlg> second = busy.GetDlg();
-  for (int i = 0; i < 100 && busy.GetDlg(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10), QThread::msleep(5);
+  for (int i = 0; i < 100 && busy.GetDlg(); ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10), QThread::msleep(5);
   EXPECT_EQ(busy.GetDlg(), nullptr);
   RunDeferredDeletes();
   EXPECT_TRUE(second.isNull());

@@ -19,7 +19,8 @@ class EnumerateFixture : public ::testing::Test {
   }
   std::vector<TestDevice*> Devices() const {
     std::vector<TestDevice*> out;
-    for (CNode* n = parent ? parent->GetChild() : nullptr; n; n = n->GetSibling()) out.push_back(static_cast<TestDevice*>(n));
+    for (CNode* n = parent ? parent->GetChild() : nullptr; n; n = n->GetSibling())
+      out.push_back(static_cast<TestDevice*>(n));
     return out;
   }
   velmo::FakeUsbUnit* AddUnit(const std::string& id) {

@@ -29,7 +29,7 @@ class TestDevice : public CBaseDevice {
 
 struct Recorded {
   bool esc = false;
-  std::vector<std::string> boxes;     // "caption|text"
+  std::vector<std::string> boxes;  // "caption|text"
   std::vector<std::string> status;
   std::vector<bool> cursor;
   int aborts = 0;

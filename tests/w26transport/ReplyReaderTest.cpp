@@ -163,8 +163,10 @@ TEST_F(LinkFixture, OverlongReplyIsDrainedAndTheNextRequestGetsItsOwn) {
   junk[0] = 0xF0;
   Behaviour b;
   b.kind = Behaviour::Raw;
-  b.raw = {Bytes(junk.begin(), junk.begin() + 100), Bytes(junk.begin() + 100, junk.begin() + 200),
-           Bytes(junk.begin() + 200, junk.end()), {0x22, 0xF7}};
+  b.raw = {Bytes(junk.begin(), junk.begin() + 100),
+           Bytes(junk.begin() + 100, junk.begin() + 200),
+           Bytes(junk.begin() + 200, junk.end()),
+           {0x22, 0xF7}};
   unit.Script(b);
   auto msg = Request(NameRequest());
   link->SendMessage(msg.get());

@@ -38,7 +38,8 @@ class TransferFixture : public LinkFixture {
   bool Upload(uint32_t kind, uint32_t handle, uint32_t expected, const std::string& path, int32_t extra = 0,
               const char* diskName = nullptr) {
     CFile file;
-    EXPECT_TRUE(file.Open(path, path.rfind("/dev/", 0) == 0 ? CFile::modeWrite : CFile::modeCreate | CFile::modeReadWrite));
+    EXPECT_TRUE(
+        file.Open(path, path.rfind("/dev/", 0) == 0 ? CFile::modeWrite : CFile::modeCreate | CFile::modeReadWrite));
     CVelmoMsg msg;
     msg.SetKind(kind);
     msg.SetItemHandle(handle);
@@ -89,9 +90,12 @@ TEST_F(TransferFixture, ItemsArriveWholeWithTheirRequests) {
   unit.mDiskFiles["SONG.MID"] = data;
   Bytes disk = {0x41, 'S', 'O', 'N', 'G', '.', 'M', 'I', 'D', 0x00};
   const Case cases[] = {
-      {4, {0x23, 0x00, 0xAB, 0xCD, 0xEF}, 40000}, {5, {0x21, 0x00, 0xAB, 0xCD, 0xEF}, 40000},
-      {6, {0x22, 0x00, 0xAB, 0xCD, 0xEF}, 0},     {7, {0x24, 0x00, 0xAB, 0xCD, 0xEF}, 40000},
-      {9, {0x26, 0x00, 0x00, 0x00, 0x00}, 40000}, {11, {0x2F, 0x00, 0xAB, 0xCD, 0xEF, 0x07}, 40000},
+      {4, {0x23, 0x00, 0xAB, 0xCD, 0xEF}, 40000},
+      {5, {0x21, 0x00, 0xAB, 0xCD, 0xEF}, 40000},
+      {6, {0x22, 0x00, 0xAB, 0xCD, 0xEF}, 0},
+      {7, {0x24, 0x00, 0xAB, 0xCD, 0xEF}, 40000},
+      {9, {0x26, 0x00, 0x00, 0x00, 0x00}, 40000},
+      {11, {0x2F, 0x00, 0xAB, 0xCD, 0xEF, 0x07}, 40000},
       {15, disk, 40000},
   };
   for (const Case& c : cases) {

@@ -13,8 +13,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // A strip of `frames` cells of w x h, each drawn by `cell(painter, rect, frame)`.
-QImage StripOf(int frames, int w, int h, const std::function<void(QPainter&, const QRectF&, int)>& cell,
-               int gap = 0) {
+QImage StripOf(int frames, int w, int h, const std::function<void(QPainter&, const QRectF&, int)>& cell, int gap = 0) {
   QImage img = Transparent(frames * w + (frames - 1) * gap, h);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -100,8 +99,7 @@ void ButtonCell(QPainter& p, const QRectF& r, Look look, const QString& label = 
     p.drawEllipse(lc, d / 2, d / 2);
     text.setLeft(lc.x() + d / 2 + 1);
   }
-  if (!label.isEmpty())
-  {
+  if (!label.isEmpty()) {
     // As large as the face allows, and narrow labels no wider than the face.
     const int px = std::max(6, int(std::min(face.height() * 0.55, text.width() / (0.72 * label.size()))));
     Label(p, text, label, px, look == Look::Pressed ? pal::edge : pal::text, Qt::AlignCenter, true);
@@ -110,27 +108,31 @@ void ButtonCell(QPainter& p, const QRectF& r, Look look, const QString& label = 
 
 QImage Buttons(int frames, int w, int h, const std::vector<Look>& looks, const QString& label = QString(),
                bool lamp = true, int gap = 0) {
-  return StripOf(frames, w, h, [&](QPainter& p, const QRectF& r, int k) { ButtonCell(p, r, looks[k], label, lamp); }, gap);
+  return StripOf(
+      frames, w, h, [&](QPainter& p, const QRectF& r, int k) { ButtonCell(p, r, looks[k], label, lamp); }, gap);
 }
 
 // An arrow on a key face, up, down, left or right; the pressed face follows the plain one.
 enum class Arrow { Up, Down, Left, Right };
 QImage ArrowKey(int w, int h, Arrow dir, int gap = 0) {
-  return StripOf(2, w, h, [&](QPainter& p, const QRectF& r, int k) {
-    ButtonCell(p, r, k ? Look::Pressed : Look::Off, QString(), false);
-    const QPointF c = r.center() + (k ? QPointF(0.5, 0.5) : QPointF());
-    const qreal s = std::min(r.width(), r.height()) * 0.28;
-    QPolygonF tri;
-    switch (dir) {
-      case Arrow::Up: tri << c + QPointF(-s, s / 2) << c + QPointF(s, s / 2) << c + QPointF(0, -s / 1.5); break;
-      case Arrow::Down: tri << c + QPointF(-s, -s / 2) << c + QPointF(s, -s / 2) << c + QPointF(0, s / 1.5); break;
-      case Arrow::Left: tri << c + QPointF(s / 2, -s) << c + QPointF(s / 2, s) << c + QPointF(-s / 1.5, 0); break;
-      case Arrow::Right: tri << c + QPointF(-s / 2, -s) << c + QPointF(-s / 2, s) << c + QPointF(s / 1.5, 0); break;
-    }
-    p.setPen(Qt::NoPen);
-    p.setBrush(pal::text);
-    p.drawPolygon(tri);
-  }, gap);
+  return StripOf(
+      2, w, h,
+      [&](QPainter& p, const QRectF& r, int k) {
+        ButtonCell(p, r, k ? Look::Pressed : Look::Off, QString(), false);
+        const QPointF c = r.center() + (k ? QPointF(0.5, 0.5) : QPointF());
+        const qreal s = std::min(r.width(), r.height()) * 0.28;
+        QPolygonF tri;
+        switch (dir) {
+          case Arrow::Up: tri << c + QPointF(-s, s / 2) << c + QPointF(s, s / 2) << c + QPointF(0, -s / 1.5); break;
+          case Arrow::Down: tri << c + QPointF(-s, -s / 2) << c + QPointF(s, -s / 2) << c + QPointF(0, s / 1.5); break;
+          case Arrow::Left: tri << c + QPointF(s / 2, -s) << c + QPointF(s / 2, s) << c + QPointF(-s / 1.5, 0); break;
+          case Arrow::Right: tri << c + QPointF(-s / 2, -s) << c + QPointF(-s / 2, s) << c + QPointF(s / 1.5, 0); break;
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(pal::text);
+        p.drawPolygon(tri);
+      },
+      gap);
 }
 
 // A lever switch of `positions` stacked positions, the lever at each in turn.
@@ -216,14 +218,17 @@ QImage DataWheel(int w, int h) {
 
 // A close button: a cross on a key face, pressed to the right.
 QImage CloseKey(int w, int h, int gap) {
-  return StripOf(2, w, h, [&](QPainter& p, const QRectF& r, int k) {
-    ButtonCell(p, r, k ? Look::Pressed : Look::Off, QString(), false);
-    const QPointF c = r.center() + (k ? QPointF(0.5, 0.5) : QPointF());
-    const qreal s = std::min(r.width(), r.height()) * 0.22;
-    p.setPen(QPen(pal::text, 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(c + QPointF(-s, -s), c + QPointF(s, s));
-    p.drawLine(c + QPointF(-s, s), c + QPointF(s, -s));
-  }, gap);
+  return StripOf(
+      2, w, h,
+      [&](QPainter& p, const QRectF& r, int k) {
+        ButtonCell(p, r, k ? Look::Pressed : Look::Off, QString(), false);
+        const QPointF c = r.center() + (k ? QPointF(0.5, 0.5) : QPointF());
+        const qreal s = std::min(r.width(), r.height()) * 0.22;
+        p.setPen(QPen(pal::text, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(c + QPointF(-s, -s), c + QPointF(s, s));
+        p.drawLine(c + QPointF(-s, s), c + QPointF(s, -s));
+      },
+      gap);
 }
 
 const std::vector<Look> kOffOn = {Look::Off, Look::On};

@@ -82,15 +82,27 @@ Page MainPage() {
   const R mono{720, 49, 747, 76};
   pg.pots = {semi, fine, time, up, down, after, level, pan, amt[0], amt[1], amt[2], amt[3], amt[4]};
   pg.buttons = {porta, legato, mono};
-  pg.combos = {{483, 28, 520, 42}, {525, 28, 561, 42}, {586, 28, 622, 42}, {630, 28, 666, 42}, {672, 28, 708, 42},
-               {145, 28, 181, 42}};
-  pg.headers = {{"TUNE", {8, 12, 96, 24}},        {"PORTAMENTO", {100, 12, 188, 24}}, {"PITCH BEND", {200, 12, 378, 24}},
-                {"OUTPUT", {390, 12, 476, 24}},   {"LEVEL MOD", {480, 12, 566, 24}},  {"PITCH MOD", {580, 12, 712, 24}},
+  pg.combos = {{483, 28, 520, 42}, {525, 28, 561, 42}, {586, 28, 622, 42},
+               {630, 28, 666, 42}, {672, 28, 708, 42}, {145, 28, 181, 42}};
+  pg.headers = {{"TUNE", {8, 12, 96, 24}},      {"PORTAMENTO", {100, 12, 188, 24}}, {"PITCH BEND", {200, 12, 378, 24}},
+                {"OUTPUT", {390, 12, 476, 24}}, {"LEVEL MOD", {480, 12, 566, 24}},  {"PITCH MOD", {580, 12, 712, 24}},
                 {"VOICE", {714, 12, 760, 24}}};
-  pg.labels = {Under("SEMI", semi),     Under("FINE", fine),     Under("TIME", time),     Under("ON", porta),
-               Under("UP", up),         Under("DOWN", down),     Under("AFTER", after),   Under("LEGATO", legato),
-               Under("LEVEL", level),   Under("PAN", pan),       Under("AMT 1", amt[0]),  Under("AMT 2", amt[1]),
-               Under("AMT 1", amt[2]),  Under("AMT 2", amt[3]),  Under("AMT 3", amt[4]),  Under("MONO", mono),
+  pg.labels = {Under("SEMI", semi),
+               Under("FINE", fine),
+               Under("TIME", time),
+               Under("ON", porta),
+               Under("UP", up),
+               Under("DOWN", down),
+               Under("AFTER", after),
+               Under("LEGATO", legato),
+               Under("LEVEL", level),
+               Under("PAN", pan),
+               Under("AMT 1", amt[0]),
+               Under("AMT 2", amt[1]),
+               Under("AMT 1", amt[2]),
+               Under("AMT 2", amt[3]),
+               Under("AMT 3", amt[4]),
+               Under("MONO", mono),
                {"MODE", {104, 28, 140, 42}}};
   // The program-theme spot at the top left.
   pg.notes = {{"THEME", {12, 0, 60, 10}}};
@@ -118,13 +130,20 @@ Page FilterPage() {
   const R fm[4] = {{208, 124, 236, 152}, {251, 124, 279, 152}, {294, 124, 322, 152}, {337, 124, 365, 152}};
   const R type{256, 86, 324, 100};
   pg.pots = {semi, fine, level, lm[0], lm[1], lm[2], lm[3], cutoff, res, track, fm[0], fm[1], fm[2], fm[3]};
-  pg.combos = {send, gain, type, {16, 101, 52, 115}, {59, 101, 95, 115}, {102, 101, 138, 115},
-               {248, 101, 284, 115}, {291, 101, 327, 115}, {334, 101, 370, 115}};
+  pg.combos = {send,
+               gain,
+               type,
+               {16, 101, 52, 115},
+               {59, 101, 95, 115},
+               {102, 101, 138, 115},
+               {248, 101, 284, 115},
+               {291, 101, 327, 115},
+               {334, 101, 370, 115}};
   pg.headers = {{"KEYGROUP", {4, 4, 190, 16}}, {"FILTER", {196, 4, 378, 16}}, {"LEVEL MOD", {4, 84, 190, 96}}};
-  pg.labels = {Under("SEMI", semi),      Under("FINE", fine),    Under("LEVEL", level),  Above("FX SEND", send, 4),
-               Under("AMT 1", lm[0]),    Under("AMT 2", lm[1]),  Under("AMT 3", lm[2]),  Under("VEL", lm[3]),
-               Under("CUTOFF", cutoff),  Under("RESO", res),     Under("TRACK", track),  Above("GAIN", gain, 4),
-               Under("ENV", fm[0]),      Under("AMT 1", fm[1]),  Under("AMT 2", fm[2]),  Under("AMT 3", fm[3])};
+  pg.labels = {Under("SEMI", semi),     Under("FINE", fine),   Under("LEVEL", level), Above("FX SEND", send, 4),
+               Under("AMT 1", lm[0]),   Under("AMT 2", lm[1]), Under("AMT 3", lm[2]), Under("VEL", lm[3]),
+               Under("CUTOFF", cutoff), Under("RESO", res),    Under("TRACK", track), Above("GAIN", gain, 4),
+               Under("ENV", fm[0]),     Under("AMT 1", fm[1]), Under("AMT 2", fm[2]), Under("AMT 3", fm[3])};
   pg.notes = {{"TYPE", {208, 86, 252, 100}}};
   return pg;
 }
@@ -138,14 +157,14 @@ Page LfoPage() {
   const R bm[3] = {{207, 124, 235, 152}, {250, 124, 278, 152}, {293, 124, 321, 152}};
   pg.pots = {a[0], a[1], a[2], a[3], am[0], am[1], am[2], am[3], b[0], b[1], b[2], bm[0], bm[1], bm[2]};
   pg.buttons = {retrig, tempo};
-  pg.combos = {{16, 86, 92, 98},     {102, 86, 178, 98},   {14, 101, 50, 114},  {57, 101, 93, 114},
-               {100, 101, 136, 114}, {206, 86, 282, 98},   {290, 84, 370, 96},  {204, 101, 240, 114},
+  pg.combos = {{16, 86, 92, 98},     {102, 86, 178, 98},  {14, 101, 50, 114}, {57, 101, 93, 114},
+               {100, 101, 136, 114}, {206, 86, 282, 98},  {290, 84, 370, 96}, {204, 101, 240, 114},
                {247, 101, 283, 114}, {290, 101, 326, 114}};
   pg.headers = {{"LFO 1", {4, 4, 190, 16}}, {"LFO 2", {196, 4, 380, 16}}};
-  pg.labels = {Under("RATE", a[0]),    Under("DEPTH", a[1]),  Under("DELAY", a[2]),  Under("PHASE", a[3]),
-               Under("AMT 1", am[0]),  Under("AMT 2", am[1]), Under("AMT 3", am[2]), Under("SMOOTH", am[3]),
-               Under("RATE", b[0]),    Under("DEPTH", b[1]),  Under("DELAY", b[2]),  Under("RETRIG", retrig),
-               Under("AMT 1", bm[0]),  Under("AMT 2", bm[1]), Under("AMT 3", bm[2]), Under("TEMPO", tempo)};
+  pg.labels = {Under("RATE", a[0]),   Under("DEPTH", a[1]),  Under("DELAY", a[2]),  Under("PHASE", a[3]),
+               Under("AMT 1", am[0]), Under("AMT 2", am[1]), Under("AMT 3", am[2]), Under("SMOOTH", am[3]),
+               Under("RATE", b[0]),   Under("DEPTH", b[1]),  Under("DELAY", b[2]),  Under("RETRIG", retrig),
+               Under("AMT 1", bm[0]), Under("AMT 2", bm[1]), Under("AMT 3", bm[2]), Under("TEMPO", tempo)};
   return pg;
 }
 
@@ -158,8 +177,8 @@ Page ZonePage() {
   pg.buttons = {play, xfade, sw};
   pg.combos = {sample, loop, out, {140, 4, 188, 15}};
   pg.headers = {{"ZONE", {4, 4, 134, 16}}};
-  pg.labels = {Under("SEMI", semi),     Under("FINE", fine),  Under("LEVEL", level), Under("PAN", pan),
-               Above("SAMPLE", sample), Above("ON", play, 4), Above("LOOP", loop),   Above("OUTPUT", out),
+  pg.labels = {Under("SEMI", semi),     Under("FINE", fine),  Under("LEVEL", level),  Under("PAN", pan),
+               Above("SAMPLE", sample), Above("ON", play, 4), Above("LOOP", loop),    Above("OUTPUT", out),
                Under("OFFSET", offset), Under("VEL", vel),    Under("X-FADE", xfade), Under("SWITCH", sw)};
   return pg;
 }

@@ -30,12 +30,9 @@ QImage Waveform(const std::function<double(double)>& level, bool steps) {
     const double phase = std::fmod(t * 2.0, 1.0);
     const double v = level(phase);
     const QPointF pt(area.left() + t * area.width(), area.center().y() - v * area.height() / 2);
-    if (i == 0)
-      path.moveTo(pt);
-    else if (steps)
-      path.lineTo(QPointF(pt.x(), path.currentPosition().y())), path.lineTo(pt);
-    else
-      path.lineTo(pt);
+    if (i == 0) path.moveTo(pt);
+    else if (steps) path.lineTo(QPointF(pt.x(), path.currentPosition().y())), path.lineTo(pt);
+    else path.lineTo(pt);
   }
   p.setPen(QPen(pal::accent, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.drawPath(path);

@@ -100,7 +100,7 @@ void EditorIcon(QPainter& p, int s) {
 // text renderer uses; the strip background is the mask colour. The monospaced strip is drawn
 // opaque, so it has a dark ground of its own.
 VELMO_PICTURES(LibraryGlyphStrips) {
-  static const int A[37] = {0,  5,  10, 15, 20, 24, 28, 33, 38, 40, 44, 49, 53, 59, 64, 69, 74, 79, 84,
+  static const int A[37] = {0,  5,  10, 15,  20,  24,  28,  33,  38,  40,  44,  49,  53,  59,  64,  69,  74,  79, 84,
                             89, 93, 98, 102, 108, 112, 116, 120, 124, 127, 131, 135, 139, 143, 147, 151, 155, 158};
   static const int B[37] = {0,   7,   14,  21,  28,  34,  40,  47,  54,  56,  61,  67,  72,
                             81,  88,  95,  102, 109, 116, 122, 128, 134, 140, 148, 154, 160,

@@ -118,7 +118,8 @@ void Sample(QPainter& p, bool stereo) {
 }
 
 void Layers(QPainter& p, int count, const QColor& c) {
-  for (int i = count - 1; i >= 0; --i) Bevel(p, QRectF(0.5 + i * 2, 1 + i * 2.5, 11, 8), c.lighter(100 + i * 12), true, 1);
+  for (int i = count - 1; i >= 0; --i)
+    Bevel(p, QRectF(0.5 + i * 2, 1 + i * 2.5, 11, 8), c.lighter(100 + i * 12), true, 1);
 }
 
 void Note(QPainter& p, const QColor& c) {
@@ -255,11 +256,29 @@ static void FamilyIcons(Pictures& P, const std::string& m, bool older) {
   }
   const int base = older ? 10000 : 20000;
   P.Icon(m, 142, Grid(Chip));
-  for (int id : {143, base + 13}) P.Icon(m, id, Grid([](QPainter& p) { Folder(p, pal::folder, false); Emblem(p, "M", QColor(150, 80, 190)); }));
-  for (int id : {145, base + 12}) P.Icon(m, id, Grid([](QPainter& p) { Folder(p, pal::folder, false); Emblem(p, "P", pal::blue); }));
-  for (int id : {147, base + 11}) P.Icon(m, id, Grid([](QPainter& p) { Folder(p, pal::folder, false); Emblem(p, "S", QColor(40, 140, 70)); }));
-  P.Icon(m, base + 16, Grid([](QPainter& p) { Folder(p, pal::folder, false); Emblem(p, "\u266A", QColor(200, 90, 40)); }));
-  P.Icon(m, base + 15, Grid([](QPainter& p) { Folder(p, pal::folder, true); Emblem(p, "\u266A", QColor(200, 90, 40)); }));
+  for (int id : {143, base + 13})
+    P.Icon(m, id, Grid([](QPainter& p) {
+             Folder(p, pal::folder, false);
+             Emblem(p, "M", QColor(150, 80, 190));
+           }));
+  for (int id : {145, base + 12})
+    P.Icon(m, id, Grid([](QPainter& p) {
+             Folder(p, pal::folder, false);
+             Emblem(p, "P", pal::blue);
+           }));
+  for (int id : {147, base + 11})
+    P.Icon(m, id, Grid([](QPainter& p) {
+             Folder(p, pal::folder, false);
+             Emblem(p, "S", QColor(40, 140, 70));
+           }));
+  P.Icon(m, base + 16, Grid([](QPainter& p) {
+           Folder(p, pal::folder, false);
+           Emblem(p, "\u266A", QColor(200, 90, 40));
+         }));
+  P.Icon(m, base + 15, Grid([](QPainter& p) {
+           Folder(p, pal::folder, true);
+           Emblem(p, "\u266A", QColor(200, 90, 40));
+         }));
   P.Icon(m, 144, Grid([](QPainter& p) { Layers(p, 3, QColor(150, 80, 190)); }));
   P.Icon(m, base + 8, Grid([](QPainter& p) { Layers(p, 1, QColor(150, 80, 190)); }));
   P.Icon(m, base + 14, Grid(Program));
@@ -274,8 +293,14 @@ static void FamilyIcons(Pictures& P, const std::string& m, bool older) {
   P.Icon(m, base + 33, Grid([](QPainter& p) { Folder(p, QColor(200, 200, 190), true); }));
   P.Icon(m, base + 34, Grid([](QPainter& p) { Page(p, QColor(150, 150, 150)); }));
   if (older) {
-    P.Icon(m, 10018, Grid([](QPainter& p) { Folder(p, pal::folder, false); Emblem(p, "C", QColor(60, 120, 160)); }));
-    P.Icon(m, 10019, Grid([](QPainter& p) { Folder(p, pal::folder, true); Emblem(p, "C", QColor(60, 120, 160)); }));
+    P.Icon(m, 10018, Grid([](QPainter& p) {
+             Folder(p, pal::folder, false);
+             Emblem(p, "C", QColor(60, 120, 160));
+           }));
+    P.Icon(m, 10019, Grid([](QPainter& p) {
+             Folder(p, pal::folder, true);
+             Emblem(p, "C", QColor(60, 120, 160));
+           }));
     P.Icon(m, 3004, Grid([](QPainter& p) {  // scene
              Bevel(p, QRectF(1, 5, 14, 10), QColor(60, 120, 160), true, 1);
              p.fillRect(QRectF(1, 2, 14, 3), QColor(30, 30, 30));

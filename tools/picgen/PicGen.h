@@ -33,8 +33,8 @@ class Pictures {
     std::string path;  // below the module's folder
     QImage image;
   };
-  std::map<std::string, std::map<std::string, Entry>> files;            // module -> path -> entry
-  std::map<std::string, std::map<int, std::string>> strings;            // module -> id -> text
+  std::map<std::string, std::map<std::string, Entry>> files;  // module -> path -> entry
+  std::map<std::string, std::map<int, std::string>> strings;  // module -> id -> text
 };
 
 using PictureFn = void (*)(Pictures&);
@@ -43,18 +43,18 @@ struct Registration {
 };
 std::map<std::string, PictureFn>& Registry();
 
-#define VELMO_PICTURES(name)                                              \
-  static void name(::picgen::Pictures&);                                  \
-  static ::picgen::Registration name##_registration(#name, &name);        \
+#define VELMO_PICTURES(name)                                       \
+  static void name(::picgen::Pictures&);                           \
+  static ::picgen::Registration name##_registration(#name, &name); \
   static void name(::picgen::Pictures& P)
 
 // Shared look: one palette and a few drawing helpers so every picture matches.
 namespace pal {
-inline const QColor panel(43, 47, 54);        // editor panel
+inline const QColor panel(43, 47, 54);  // editor panel
 inline const QColor panelLight(66, 72, 82);
 inline const QColor panelDark(24, 26, 30);
 inline const QColor edge(110, 118, 130);
-inline const QColor accent(255, 176, 0);      // amber highlights
+inline const QColor accent(255, 176, 0);  // amber highlights
 inline const QColor accentDim(150, 104, 10);
 inline const QColor text(232, 234, 238);
 inline const QColor lcd(241, 249, 237);
@@ -63,8 +63,8 @@ inline const QColor blue(64, 132, 214);
 inline const QColor green(76, 186, 96);
 inline const QColor red(220, 64, 56);
 inline const QColor folder(232, 186, 72);
-inline const QColor key(255, 0, 255);         // colour-key magenta
-inline const QColor mask(255, 255, 0);        // image-list mask yellow
+inline const QColor key(255, 0, 255);   // colour-key magenta
+inline const QColor mask(255, 255, 0);  // image-list mask yellow
 }  // namespace pal
 
 // A new picture: opaque (RGB32) or with alpha (ARGB32 premultiplied), filled with `fill`.

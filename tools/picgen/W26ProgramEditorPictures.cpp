@@ -61,14 +61,14 @@ const Caption kHeaderCaptions[] = {
 
 // The page selector's captions, under each page button.
 const Caption kSelectorCaptions[] = {
-    {0, 43, 60, 53, "ZONE", 8, kCentre},   {0, 79, 60, 89, "FILTER", 8, kCentre},
-    {0, 115, 60, 125, "ENV", 8, kCentre},  {0, 151, 60, 161, "LFO", 8, kCentre},
-    {0, 187, 60, 197, "MOD", 8, kCentre},
+    {0, 43, 60, 53, "ZONE", 8, kCentre},  {0, 79, 60, 89, "FILTER", 8, kCentre}, {0, 115, 60, 125, "ENV", 8, kCentre},
+    {0, 151, 60, 161, "LFO", 8, kCentre}, {0, 187, 60, 197, "MOD", 8, kCentre},
 };
 
 void DrawCaptions(QPainter& p, const Caption* begin, const Caption* end) {
   for (const Caption* c = begin; c != end; ++c)
-    Label(p, QRectF(QPointF(c->l, c->t), QPointF(c->r, c->b)), QString::fromUtf8(c->text), c->size, pal::text, c->flags, true);
+    Label(p, QRectF(QPointF(c->l, c->t), QPointF(c->r, c->b)), QString::fromUtf8(c->text), c->size, pal::text, c->flags,
+          true);
 }
 
 // A recessed field the value text is drawn on.

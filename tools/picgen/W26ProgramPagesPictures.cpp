@@ -1,8 +1,7 @@
 // Backgrounds of the five pages of the newer family's program editor (default program theme):
-// zone, filter, envelope, LFO and modulation matrix, and the filter page's type pictures. The pages draw no captions of their own, so
-// every label, group frame, recess behind a list and panel behind a picture comes from the
-// layout tables below, placed against the control rectangles the pages use (page coordinates,
-// 707 by 270).
+// zone, filter, envelope, LFO and modulation matrix, and the filter page's type pictures. The pages draw no captions of
+// their own, so every label, group frame, recess behind a list and panel behind a picture comes from the layout tables
+// below, placed against the control rectangles the pages use (page coordinates, 707 by 270).
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -25,13 +24,13 @@ struct Text {
   int flags = Qt::AlignCenter;
 };
 struct Layout {
-  std::vector<Text> groups;    // a framed group with its title on the top edge
-  std::vector<R> fields;       // dark recess behind a list or value
-  std::vector<R> wells;        // recess behind a button or switch
-  std::vector<R> displays;     // light-edged panel behind a picture or graphic editor
-  std::vector<R> cells;        // light cell for dark text the page draws
-  std::vector<Text> labels;    // captions
-  std::vector<Text> small;     // switch positions and other small text
+  std::vector<Text> groups;  // a framed group with its title on the top edge
+  std::vector<R> fields;     // dark recess behind a list or value
+  std::vector<R> wells;      // recess behind a button or switch
+  std::vector<R> displays;   // light-edged panel behind a picture or graphic editor
+  std::vector<R> cells;      // light cell for dark text the page draws
+  std::vector<Text> labels;  // captions
+  std::vector<Text> small;   // switch positions and other small text
 };
 
 constexpr int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
@@ -99,9 +98,9 @@ Layout Zones() {
   const struct {
     const char* text;
     R over;
-  } columns[] = {{"SAMPLE", {20, 0, 112, 0}},    {"LEVEL", {122, 0, 164, 0}},    {"PAN", {165, 0, 207, 0}},
-                 {"OUTPUT", {210, 0, 266, 0}},   {"FILTER", {277, 0, 319, 0}},   {"MOD START", {315, 0, 373, 0}},
-                 {"TUNE", {421, 0, 463, 0}},     {"KEYTRACK", {478, 0, 534, 0}}, {"PLAYBACK", {534, 0, 594, 0}}};
+  } columns[] = {{"SAMPLE", {20, 0, 112, 0}},  {"LEVEL", {122, 0, 164, 0}},    {"PAN", {165, 0, 207, 0}},
+                 {"OUTPUT", {210, 0, 266, 0}}, {"FILTER", {277, 0, 319, 0}},   {"MOD START", {315, 0, 373, 0}},
+                 {"TUNE", {421, 0, 463, 0}},   {"KEYTRACK", {478, 0, 534, 0}}, {"PLAYBACK", {534, 0, 594, 0}}};
   for (const auto& c : columns) l.labels.push_back({c.text, {c.over.l, 20, c.over.r, 31}});
   for (int n = 0; n < 4; ++n) {
     const int y = 72 + 58 * n;
@@ -207,10 +206,12 @@ double Bell(double x, double centre, double width) { return std::exp(-std::pow((
 
 // Low pass of `poles` poles (steeper with more), with a resonant bump at the cutoff for "+".
 Response LowPass(int poles, bool resonant) {
-  return [=](double x) { return 1 / (1 + std::exp((x - 0.5) * 7 * poles)) + (resonant ? 0.35 * Bell(x, 0.48, 0.05) : 0); };
+  return
+      [=](double x) { return 1 / (1 + std::exp((x - 0.5) * 7 * poles)) + (resonant ? 0.35 * Bell(x, 0.48, 0.05) : 0); };
 }
 Response HighPass(int poles, bool resonant) {
-  return [=](double x) { return 1 / (1 + std::exp((0.5 - x) * 7 * poles)) + (resonant ? 0.35 * Bell(x, 0.52, 0.05) : 0); };
+  return
+      [=](double x) { return 1 / (1 + std::exp((0.5 - x) * 7 * poles)) + (resonant ? 0.35 * Bell(x, 0.52, 0.05) : 0); };
 }
 Response BandPass(int poles, bool resonant) {
   return [=](double x) { return Bell(x, 0.5, 0.32 / poles) * (resonant ? 1.2 : 1.0); };
@@ -281,30 +282,42 @@ QImage FilterPictures(const std::vector<FilterPicture>& types) {
 // The 35 types of the main filter, in the order of its type list.
 std::vector<FilterPicture> LongTypes() {
   return {
-      {Flat(0.8), {}},                                   // OFF
-      {LowPass(1, false), {}}, {LowPass(1, true), {}},   // 2-POLE LP, +
-      {LowPass(2, false), {}}, {LowPass(2, true), {}},   // 4-POLE LP, +
-      {LowPass(3, false), {}},                           // 6-POLE LP
-      {BandPass(1, false), {}}, {BandPass(1, true), {}}, // 2-POLE BP, +
-      {BandPass(2, false), {}}, {BandPass(2, true), {}}, // 4-POLE BP, +
-      {BandPass(3, false), {}},                          // 6-POLE BP
+      {Flat(0.8), {}},  // OFF
+      {LowPass(1, false), {}},
+      {LowPass(1, true), {}},  // 2-POLE LP, +
+      {LowPass(2, false), {}},
+      {LowPass(2, true), {}},   // 4-POLE LP, +
+      {LowPass(3, false), {}},  // 6-POLE LP
+      {BandPass(1, false), {}},
+      {BandPass(1, true), {}},  // 2-POLE BP, +
+      {BandPass(2, false), {}},
+      {BandPass(2, true), {}},   // 4-POLE BP, +
+      {BandPass(3, false), {}},  // 6-POLE BP
       {HighPass(1, false), {}},  // 1-POLE HP: gentle
       {HighPass(1, true), {}},
-      {HighPass(2, false), {}}, {HighPass(2, true), {}},  // 2-POLE HP, +
-      {HighPass(3, false), {}}, {HighPass(3, true), {}},  // 4-POLE HP, +
-      {HighPass(4, false), {}},                           // 6-POLE HP
-      {LowPass(2, false), HighPass(2, false)},            // LO<>HI
-      {LowPass(2, false), BandPass(2, false)},            // LO<>BAND
-      {BandPass(2, false), HighPass(2, false)},           // BAND<>HI
-      {Notch(0.05), {}}, {Notch(0.08), {}}, {Notch(0.12), {}},  // NOTCH 1 to 3
-      {Notch(0.2), {}},                                         // WIDE NOTCH
-      {Notch(0.07, {0.33, 0.67}), {}},                          // BI-NOTCH
-      {Peak(0.05), {}}, {Peak(0.08), {}}, {Peak(0.12), {}},     // PEAK 1 to 3
-      {Peak(0.2), {}},                                          // WIDE PEAK
-      {Peak(0.07, {0.33, 0.67}), {}},                           // BI-PEAK
-      {Comb(3, 0.5), {}}, {Comb(5, 0.5), {}},                   // PHASER 1, 2
-      {Comb(4, 0.5), Comb(4, 0.0)},                             // BI-PHASE
-      {[](double x) { return 0.15 + Bell(x, 0.25, 0.06) + 0.7 * Bell(x, 0.52, 0.06) + 0.45 * Bell(x, 0.78, 0.06); }, {}},
+      {HighPass(2, false), {}},
+      {HighPass(2, true), {}},  // 2-POLE HP, +
+      {HighPass(3, false), {}},
+      {HighPass(3, true), {}},                   // 4-POLE HP, +
+      {HighPass(4, false), {}},                  // 6-POLE HP
+      {LowPass(2, false), HighPass(2, false)},   // LO<>HI
+      {LowPass(2, false), BandPass(2, false)},   // LO<>BAND
+      {BandPass(2, false), HighPass(2, false)},  // BAND<>HI
+      {Notch(0.05), {}},
+      {Notch(0.08), {}},
+      {Notch(0.12), {}},                // NOTCH 1 to 3
+      {Notch(0.2), {}},                 // WIDE NOTCH
+      {Notch(0.07, {0.33, 0.67}), {}},  // BI-NOTCH
+      {Peak(0.05), {}},
+      {Peak(0.08), {}},
+      {Peak(0.12), {}},                // PEAK 1 to 3
+      {Peak(0.2), {}},                 // WIDE PEAK
+      {Peak(0.07, {0.33, 0.67}), {}},  // BI-PEAK
+      {Comb(3, 0.5), {}},
+      {Comb(5, 0.5), {}},            // PHASER 1, 2
+      {Comb(4, 0.5), Comb(4, 0.0)},  // BI-PHASE
+      {[](double x) { return 0.15 + Bell(x, 0.25, 0.06) + 0.7 * Bell(x, 0.52, 0.06) + 0.45 * Bell(x, 0.78, 0.06); },
+       {}},
   };
 }
 
@@ -317,7 +330,7 @@ std::vector<FilterPicture> ShortTypes() {
       {HighPass(1, false), {}},                                              // 1HP
       {HighPass(2, false), {}},                                              // 2HP
       {Notch(0.06), {}},                                                     // NOTCH 1
-      {[](double x) { return 0.6 + 0.3 * Bell(x, 0.5, 0.12); }, {}},        // EQ
+      {[](double x) { return 0.6 + 0.3 * Bell(x, 0.5, 0.12); }, {}},         // EQ
       {[](double x) { return 0.5 + 0.6 * Bell(x, 0.5, 0.12); }, Flat(0.5)},  // EQ+
   };
 }

@@ -86,10 +86,8 @@ CBusyDlg::~CBusyDlg() { mCloseTimer.stop(); }
 
 bool CBusyDlg::Create(QWidget* reference, CBusyIndicator* owner) {
   QRect area;
-  if (reference)
-    area = reference->frameGeometry();
-  else if (QScreen* s = QGuiApplication::primaryScreen())
-    area = s->availableGeometry();
+  if (reference) area = reference->frameGeometry();
+  else if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
   if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
 #if !VELMO_FAMILY_k34
   mNumFiles = 0;

@@ -43,7 +43,8 @@ void CCheckListDlg::Fill() {
     for (size_t i = 0; i < mpPrefs->GetCount(); ++i) {
       const SPrefDesc* pref = mpPrefs->GetPref(i);
       if (!pref) continue;
-      auto* item = new QListWidgetItem(QString::fromLatin1(pref->mName, static_cast<int>(strnlen(pref->mName, sizeof pref->mName))));
+      auto* item = new QListWidgetItem(
+          QString::fromLatin1(pref->mName, static_cast<int>(strnlen(pref->mName, sizeof pref->mName))));
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
       item->setCheckState(pref->mValue ? Qt::Checked : Qt::Unchecked);
       item->setData(Qt::UserRole, static_cast<int>(i));

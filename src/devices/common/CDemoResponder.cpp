@@ -20,9 +20,7 @@ void Head(CVelmoMsg* msg, uint8_t section, uint8_t item, bool known) {
   msg->SetStatus(status);
 }
 
-void Text(CVelmoMsg* msg, const char* text) {
-  std::memcpy(msg->GetData() + 9, text, std::strlen(text) + 1);
-}
+void Text(CVelmoMsg* msg, const char* text) { std::memcpy(msg->GetData() + 9, text, std::strlen(text) + 1); }
 
 void Count(CVelmoMsg* msg, uint16_t count) {
   // 14 bits, the high 7 bits first.
@@ -55,9 +53,18 @@ void CDemoResponder::DoPrograms(uint32_t itemPos, CVelmoMsg* msg) {
   const uint8_t item = msg->GetData()[itemPos];
   switch (item) {
     case 1: Head(msg, 10, item, true); break;
-    case 16: Head(msg, 10, item, true); Count(msg, mNumPrograms); break;
-    case 19: Head(msg, 10, item, true); Text(msg, "Demo Program"); break;
-    case 20: Head(msg, 10, item, true); msg->GetData()[9] = 10; break;
+    case 16:
+      Head(msg, 10, item, true);
+      Count(msg, mNumPrograms);
+      break;
+    case 19:
+      Head(msg, 10, item, true);
+      Text(msg, "Demo Program");
+      break;
+    case 20:
+      Head(msg, 10, item, true);
+      msg->GetData()[9] = 10;
+      break;
     default: Head(msg, 10, item, false); break;
   }
 }
@@ -66,9 +73,18 @@ void CDemoResponder::DoMultis(uint32_t itemPos, CVelmoMsg* msg) {
   const uint8_t item = msg->GetData()[itemPos];
   switch (item) {
     case 1: Head(msg, 12, item, true); break;
-    case 64: Head(msg, 12, item, true); Count(msg, mNumMultis); break;
-    case 67: Head(msg, 12, item, true); Text(msg, "Demo Multi"); break;
-    case 68: Head(msg, 12, item, true); msg->GetData()[9] = 32; break;
+    case 64:
+      Head(msg, 12, item, true);
+      Count(msg, mNumMultis);
+      break;
+    case 67:
+      Head(msg, 12, item, true);
+      Text(msg, "Demo Multi");
+      break;
+    case 68:
+      Head(msg, 12, item, true);
+      msg->GetData()[9] = 32;
+      break;
     default: Head(msg, 12, item, false); break;
   }
 }
@@ -77,9 +93,15 @@ void CDemoResponder::DoSamples(uint32_t itemPos, CVelmoMsg* msg) {
   const uint8_t item = msg->GetData()[itemPos];
   switch (item) {
     case 1: Head(msg, 14, item, true); break;
-    case 16: Head(msg, 14, item, true); Count(msg, 1); break;
+    case 16:
+      Head(msg, 14, item, true);
+      Count(msg, 1);
+      break;
     case 17:
-    case 20: Head(msg, 14, item, true); Text(msg, "Demo Sample"); break;
+    case 20:
+      Head(msg, 14, item, true);
+      Text(msg, "Demo Sample");
+      break;
     default: Head(msg, 14, item, false); break;
   }
 }

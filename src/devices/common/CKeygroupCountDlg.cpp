@@ -7,7 +7,8 @@
 
 namespace VELMO_NS {
 
-CKeygroupCountDlg::CKeygroupCountDlg(unsigned short maximum, QWidget* parent) : CItemDialog(parent, true), mMax(maximum) {
+CKeygroupCountDlg::CKeygroupCountDlg(unsigned short maximum, QWidget* parent)
+    : CItemDialog(parent, true), mMax(maximum) {
   setWindowTitle(QStringLiteral("Keygroups"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;

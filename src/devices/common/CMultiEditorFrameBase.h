@@ -26,7 +26,7 @@ class CMultiEditorFrameBase : public CContainerFrame {
 
   // One entry of the node menu that a right click shows.
   struct MenuEntry {
-    std::string text;  // "-" for a separator
+    std::string text;          // "-" for a separator
     unsigned short flags = 0;  // bit 1 enabled, bit 0 checked
   };
   // Shows the menu at a screen point and answers the chosen command id (i + 1), 0 for none.

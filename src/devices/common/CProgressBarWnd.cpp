@@ -83,10 +83,8 @@ void CProgressBarWnd::paintEvent(QPaintEvent*) {
   ++mPaintCount;
   QPainter p(this);
   const int w = width(), h = height();
-  if (mMode == kIndeterminate)
-    PaintIndeterminate(p, w, h);
-  else
-    PaintPercentage(p, w, h);
+  if (mMode == kIndeterminate) PaintIndeterminate(p, w, h);
+  else PaintPercentage(p, w, h);
 }
 
 void CProgressBarWnd::PaintPercentage(QPainter& p, int w, int h) {

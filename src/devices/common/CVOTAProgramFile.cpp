@@ -34,8 +34,7 @@ size_t CVOTAProgramFile::DecodeNibbles(uint8_t* buffer, size_t size, size_t star
 void CVOTAProgramFile::ConvertName(uint8_t* text) {
   if (!text) return;
   constexpr size_t kChars = sizeof kCharacters - 1;
-  for (size_t i = 0; i < kNameSize; ++i)
-    text[i] = text[i] < kChars ? static_cast<uint8_t>(kCharacters[text[i]]) : '_';
+  for (size_t i = 0; i < kNameSize; ++i) text[i] = text[i] < kChars ? static_cast<uint8_t>(kCharacters[text[i]]) : '_';
   TrimName(text);
 }
 
@@ -109,7 +108,8 @@ bool CVOTAProgramFile::Parse(CImportSource& src) {
     length = Be32(len);
     if (!block(kKeygroupBlockRead, bytes)) return Fail("the file ends inside keygroup " + std::to_string(k + 1));
     decoded = DecodeNibbles(bytes.data(), bytes.size(), kKeygroupDecodeFrom);
-    if (decoded < kRecordFrom + kRecordSize) return Fail("the data of keygroup " + std::to_string(k + 1) + " is too short");
+    if (decoded < kRecordFrom + kRecordSize)
+      return Fail("the data of keygroup " + std::to_string(k + 1) + " is too short");
     std::copy_n(bytes.begin() + kRecordFrom, kRecordSize, records[k].begin());
     for (size_t z = 0; z < 4; ++z) ConvertName(records[k].data() + kZoneAt + kZoneSize * z);
   }

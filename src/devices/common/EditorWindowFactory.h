@@ -29,11 +29,11 @@ bool RegisterEditorWindow(typename EditorWindowFactory<Frame>::Make make) {
 
 }  // namespace VELMO_NS
 
-#define VELMO_EDITOR_WINDOW(Frame)                                                                          \
-  [[maybe_unused]] static const bool Frame##_windowRegistered = ::VELMO_NS::RegisterEditorWindow<Frame>( \
-      [](void*) -> Frame* { return new (std::nothrow) Frame(); })
+#define VELMO_EDITOR_WINDOW(Frame)                              \
+  [[maybe_unused]] static const bool Frame##_windowRegistered = \
+      ::VELMO_NS::RegisterEditorWindow<Frame>([](void*) -> Frame* { return new (std::nothrow) Frame(); })
 
 // `Creator` is the creator class whose pointer the window's constructor takes.
-#define VELMO_EDITOR_WINDOW_WITH(Frame, Creator)                                                            \
+#define VELMO_EDITOR_WINDOW_WITH(Frame, Creator)                                                         \
   [[maybe_unused]] static const bool Frame##_windowRegistered = ::VELMO_NS::RegisterEditorWindow<Frame>( \
       [](void* c) -> Frame* { return new (std::nothrow) Frame(static_cast<Creator*>(c)); })

@@ -24,17 +24,14 @@ std::string EncodeOlderName(std::string_view name, size_t maxChars) {
     else if ((c & 0xF0) == 0xE0) extra = 2;
     else if ((c & 0xF8) == 0xF0 && c <= 0xF4) extra = 3;
     bool wellFormed = extra > 0 && i + extra < n;
-    for (size_t k = 1; wellFormed && k <= extra; ++k)
-      wellFormed = (static_cast<uint8_t>(name[i + k]) & 0xC0) == 0x80;
+    for (size_t k = 1; wellFormed && k <= extra; ++k) wellFormed = (static_cast<uint8_t>(name[i + k]) & 0xC0) == 0x80;
     if (wellFormed) i += extra;
     out.push_back('_');
   }
   return out;
 }
 
-static bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::string TrimTrailingSpaces(std::string_view text) {
   if (text.empty()) return {};
@@ -86,9 +83,7 @@ void OlderSysExWriter::Address(unsigned value) {
   Put(static_cast<uint8_t>(value & 0x7F));
 }
 
-void OlderSysExWriter::Value(long value) {
-  Put(static_cast<uint8_t>(std::clamp<long>(value, 0, 0x7F)));
-}
+void OlderSysExWriter::Value(long value) { Put(static_cast<uint8_t>(std::clamp<long>(value, 0, 0x7F))); }
 
 void OlderSysExWriter::Number14(unsigned value) {
   if (value > 0x3FFF) mFailed = true;
@@ -183,8 +178,7 @@ std::optional<uint8_t> COlderReply::Byte(size_t at) const {
 std::optional<uint16_t> COlderReply::Number14(size_t at) const {
   if (!mValid || at + 2 > mDataSize || at + 2 < at) return std::nullopt;
   const uint8_t a = mFrame[9 + at], b = mFrame[10 + at];
-  return mDialect.numberHighFirst ? static_cast<uint16_t>((a << 7) | b)
-                                  : static_cast<uint16_t>((b << 7) | a);
+  return mDialect.numberHighFirst ? static_cast<uint16_t>((a << 7) | b) : static_cast<uint16_t>((b << 7) | a);
 }
 
 std::optional<uint32_t> COlderReply::Number28(size_t at) const {
@@ -246,8 +240,7 @@ std::vector<OlderDriveEntry> COlderReply::DriveEntries(size_t maxCount) const {
     if (e >= mDataSize) break;  // name cut off by the end of the frame
     OlderDriveEntry d;
     const uint8_t a = p[at], b = p[at + 1];
-    d.handle = mDialect.numberHighFirst ? static_cast<uint16_t>((a << 7) | b)
-                                        : static_cast<uint16_t>((b << 7) | a);
+    d.handle = mDialect.numberHighFirst ? static_cast<uint16_t>((a << 7) | b) : static_cast<uint16_t>((b << 7) | a);
     d.type = p[at + 2];
     d.format = p[at + 3];
     d.number = p[at + 4];
@@ -280,8 +273,7 @@ std::vector<OlderFileEntry> COlderReply::FileEntries(size_t maxCount) const {
 // ---------------------------------------------------------------------------------------
 // Shared requests
 
-int COlderProtocolSysEx::Plain(uint8_t* b, size_t cap, unsigned section, unsigned op, int index,
-                               int deviceId) {
+int COlderProtocolSysEx::Plain(uint8_t* b, size_t cap, unsigned section, unsigned op, int index, int deviceId) {
   OlderSysExWriter w(b, cap, kFamilyDialect);
   w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), section);
   w.Op(op);
@@ -289,8 +281,8 @@ int COlderProtocolSysEx::Plain(uint8_t* b, size_t cap, unsigned section, unsigne
   return w.End();
 }
 
-int COlderProtocolSysEx::WithNumber(uint8_t* b, size_t cap, unsigned section, unsigned op,
-                                    unsigned number, int index, int deviceId) {
+int COlderProtocolSysEx::WithNumber(uint8_t* b, size_t cap, unsigned section, unsigned op, unsigned number, int index,
+                                    int deviceId) {
   OlderSysExWriter w(b, cap, kFamilyDialect);
   w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), section);
   w.Op(op);
@@ -299,8 +291,8 @@ int COlderProtocolSysEx::WithNumber(uint8_t* b, size_t cap, unsigned section, un
   return w.End();
 }
 
-int COlderProtocolSysEx::WithName(uint8_t* b, size_t cap, unsigned section, unsigned op,
-                                  std::string_view name, size_t maxChars, int index, int deviceId) {
+int COlderProtocolSysEx::WithName(uint8_t* b, size_t cap, unsigned section, unsigned op, std::string_view name,
+                                  size_t maxChars, int index, int deviceId) {
   OlderSysExWriter w(b, cap, kFamilyDialect);
   w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), section);
   w.Op(op);
@@ -309,9 +301,8 @@ int COlderProtocolSysEx::WithName(uint8_t* b, size_t cap, unsigned section, unsi
   return w.End();
 }
 
-int COlderProtocolSysEx::WithTwoNames(uint8_t* b, size_t cap, unsigned section, unsigned op,
-                                      std::string_view a, std::string_view c, size_t maxChars,
-                                      int index, int deviceId) {
+int COlderProtocolSysEx::WithTwoNames(uint8_t* b, size_t cap, unsigned section, unsigned op, std::string_view a,
+                                      std::string_view c, size_t maxChars, int index, int deviceId) {
   OlderSysExWriter w(b, cap, kFamilyDialect);
   w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), section);
   w.Op(op);
@@ -327,34 +318,31 @@ int COlderProtocolSysEx::MakeSelectDriveMsg(uint8_t* b, size_t cap, unsigned dri
 int COlderProtocolSysEx::MakeGetFolderCountMsg(uint8_t* b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecDisks, 0x10, index, deviceId);
 }
-int COlderProtocolSysEx::MakeOpenFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index,
-                                           int deviceId) {
+int COlderProtocolSysEx::MakeOpenFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecDisks, 0x13, name, kOlderNameLimit, index, deviceId);
 }
 int COlderProtocolSysEx::MakeParentFolderMsg(uint8_t* b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecDisks, 0x14, index, deviceId);
 }
-int COlderProtocolSysEx::MakeLoadFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index,
-                                           int deviceId) {
+int COlderProtocolSysEx::MakeLoadFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecDisks, 0x15, name, kOlderNameLimit, index, deviceId);
 }
-int COlderProtocolSysEx::MakeCreateFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index,
-                                             int deviceId) {
+int COlderProtocolSysEx::MakeCreateFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecDisks, 0x16, name, kOlderNameLimit, index, deviceId);
 }
-int COlderProtocolSysEx::MakeRenameFolderMsg(uint8_t* b, size_t cap, std::string_view oldName,
-                                             std::string_view newName, int index, int deviceId) {
+int COlderProtocolSysEx::MakeRenameFolderMsg(uint8_t* b, size_t cap, std::string_view oldName, std::string_view newName,
+                                             int index, int deviceId) {
   return WithTwoNames(b, cap, kSecDisks, 0x18, oldName, newName, kOlderNameLimit, index, deviceId);
 }
 int COlderProtocolSysEx::MakeGetFileCountMsg(uint8_t* b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecDisks, 0x20, index, deviceId);
 }
-int COlderProtocolSysEx::MakeRenameFileMsg(uint8_t* b, size_t cap, std::string_view oldName,
-                                           std::string_view newName, int index, int deviceId) {
+int COlderProtocolSysEx::MakeRenameFileMsg(uint8_t* b, size_t cap, std::string_view oldName, std::string_view newName,
+                                           int index, int deviceId) {
   return WithTwoNames(b, cap, kSecDisks, 0x28, oldName, newName, kOlderNoLimit, index, deviceId);
 }
-int COlderProtocolSysEx::MakeLoadFileMsg(uint8_t* b, size_t cap, std::string_view name, unsigned flag,
-                                         int index, int deviceId) {
+int COlderProtocolSysEx::MakeLoadFileMsg(uint8_t* b, size_t cap, std::string_view name, unsigned flag, int index,
+                                         int deviceId) {
   return WithName(b, cap, kSecDisks, flag ? 0x2B : 0x2A, name, kOlderNoLimit, index, deviceId);
 }
 
@@ -375,8 +363,8 @@ int COlderProtocolSysEx::MakeGetDriveCountMsg(uint8_t* b, size_t cap, int index,
 int COlderProtocolSysEx::MakeGetDriveListMsg(uint8_t* b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecDisks, 0x05, index, deviceId);
 }
-int COlderProtocolSysEx::MakeEjectDriveMsg(uint8_t* b, size_t cap, unsigned drive, unsigned value,
-                                           int index, int deviceId) {
+int COlderProtocolSysEx::MakeEjectDriveMsg(uint8_t* b, size_t cap, unsigned drive, unsigned value, int index,
+                                           int deviceId) {
   OlderSysExWriter w(b, cap, kFamilyDialect);
   w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), kSecDisks);
   w.Op(0x0D);
@@ -391,16 +379,14 @@ int COlderProtocolSysEx::MakeGetFolderListMsg(uint8_t* b, size_t cap, int index,
 int COlderProtocolSysEx::MakeGetFileListMsg(uint8_t* b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecDisks, 0x22, index, deviceId);
 }
-int COlderProtocolSysEx::MakeFindFileMsg(uint8_t* b, size_t cap, std::string_view name, int index,
-                                         int deviceId) {
+int COlderProtocolSysEx::MakeFindFileMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecDisks, 0x24, name, kOlderNoLimit, index, deviceId);
 }
-int COlderProtocolSysEx::MakeDeleteMsg(uint8_t* b, size_t cap, std::string_view name, int index,
-                                       int deviceId) {
+int COlderProtocolSysEx::MakeDeleteMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecDisks, 0x29, name, kOlderNoLimit, index, deviceId);
 }
-int COlderProtocolSysEx::MakeSaveItemMsg(uint8_t* b, size_t cap, uint32_t handle, unsigned kind,
-                                         unsigned overwrite, unsigned move, int index, int deviceId) {
+int COlderProtocolSysEx::MakeSaveItemMsg(uint8_t* b, size_t cap, uint32_t handle, unsigned kind, unsigned overwrite,
+                                         unsigned move, int index, int deviceId) {
   OlderSysExWriter w(b, cap, kFamilyDialect);
   w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), kSecDisks);
   w.Op(0x2C);
@@ -411,8 +397,8 @@ int COlderProtocolSysEx::MakeSaveItemMsg(uint8_t* b, size_t cap, uint32_t handle
   w.Checksum();
   return w.End();
 }
-int COlderProtocolSysEx::MakeSaveItemsMsg(uint8_t* b, size_t cap, unsigned kind, unsigned second,
-                                          unsigned move, int index, int deviceId) {
+int COlderProtocolSysEx::MakeSaveItemsMsg(uint8_t* b, size_t cap, unsigned kind, unsigned second, unsigned move,
+                                          int index, int deviceId) {
   OlderSysExWriter w(b, cap, kFamilyDialect);
   w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), kSecDisks);
   w.Op(0x2D);
@@ -422,8 +408,8 @@ int COlderProtocolSysEx::MakeSaveItemsMsg(uint8_t* b, size_t cap, unsigned kind,
   w.Checksum();
   return w.End();
 }
-int COlderProtocolSysEx::MakeAuditionFileMsg(uint8_t* b, size_t cap, unsigned file, unsigned start,
-                                             int index, int deviceId) {
+int COlderProtocolSysEx::MakeAuditionFileMsg(uint8_t* b, size_t cap, unsigned file, unsigned start, int index,
+                                             int deviceId) {
   return WithNumber(b, cap, kSecDisks, start ? 0x30 : 0x31, file, index, deviceId);
 }
 
@@ -444,8 +430,8 @@ int COlderProtocolSysEx::MakeGetDiskCountMsg(uint8_t* b, size_t cap, int index, 
 int COlderProtocolSysEx::MakeGetDiskListMsg(uint8_t* b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecDisks, 0x05, index, deviceId);
 }
-int COlderProtocolSysEx::MakeDriveControlMsg(uint8_t* b, size_t cap, unsigned drive, unsigned value,
-                                             int index, int deviceId) {
+int COlderProtocolSysEx::MakeDriveControlMsg(uint8_t* b, size_t cap, unsigned drive, unsigned value, int index,
+                                             int deviceId) {
   OlderSysExWriter w(b, cap, kFamilyDialect);
   w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), kSecDisks);
   w.Op(0x0D);
@@ -457,8 +443,7 @@ int COlderProtocolSysEx::MakeDriveControlMsg(uint8_t* b, size_t cap, unsigned dr
 int COlderProtocolSysEx::MakeGetFolderNamesMsg(uint8_t* b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecDisks, 0x12, index, deviceId);
 }
-int COlderProtocolSysEx::MakeDeleteFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index,
-                                             int deviceId) {
+int COlderProtocolSysEx::MakeDeleteFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecDisks, 0x17, name, kOlderNameLimit, index, deviceId);
 }
 int COlderProtocolSysEx::MakeGetFileNamesMsg(uint8_t* b, size_t cap, int index, int deviceId) {
@@ -467,17 +452,14 @@ int COlderProtocolSysEx::MakeGetFileNamesMsg(uint8_t* b, size_t cap, int index, 
 int COlderProtocolSysEx::MakeGetFileInfoMsg(uint8_t* b, size_t cap, unsigned file, int index, int deviceId) {
   return WithNumber(b, cap, kSecDisks, 0x23, file, index, deviceId);
 }
-int COlderProtocolSysEx::MakeGetFileIndexMsg(uint8_t* b, size_t cap, std::string_view name, int index,
-                                             int deviceId) {
+int COlderProtocolSysEx::MakeGetFileIndexMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecDisks, 0x24, name, kOlderNoLimit, index, deviceId);
 }
-int COlderProtocolSysEx::MakeDeleteFileMsg(uint8_t* b, size_t cap, std::string_view name, int index,
-                                           int deviceId) {
+int COlderProtocolSysEx::MakeDeleteFileMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecDisks, 0x29, name, kOlderNoLimit, index, deviceId);
 }
-int COlderProtocolSysEx::MakeSaveItemToDiskMsg(uint8_t* b, size_t cap, unsigned item, unsigned kind,
-                                               unsigned overwrite, unsigned option, int index,
-                                               int deviceId) {
+int COlderProtocolSysEx::MakeSaveItemToDiskMsg(uint8_t* b, size_t cap, unsigned item, unsigned kind, unsigned overwrite,
+                                               unsigned option, int index, int deviceId) {
   OlderSysExWriter w(b, cap, kFamilyDialect);
   w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), kSecDisks);
   w.Op(0x2C);
@@ -488,8 +470,8 @@ int COlderProtocolSysEx::MakeSaveItemToDiskMsg(uint8_t* b, size_t cap, unsigned 
   w.Checksum();
   return w.End();
 }
-int COlderProtocolSysEx::MakeSaveMemoryToDiskMsg(uint8_t* b, size_t cap, unsigned a, unsigned bb,
-                                                 unsigned c, int index, int deviceId) {
+int COlderProtocolSysEx::MakeSaveMemoryToDiskMsg(uint8_t* b, size_t cap, unsigned a, unsigned bb, unsigned c, int index,
+                                                 int deviceId) {
   OlderSysExWriter w(b, cap, kFamilyDialect);
   w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), kSecDisks);
   w.Op(0x2D);
@@ -499,8 +481,8 @@ int COlderProtocolSysEx::MakeSaveMemoryToDiskMsg(uint8_t* b, size_t cap, unsigne
   w.Checksum();
   return w.End();
 }
-int COlderProtocolSysEx::MakeDiskAuditionMsg(uint8_t* b, size_t cap, unsigned file, unsigned start,
-                                             int index, int deviceId) {
+int COlderProtocolSysEx::MakeDiskAuditionMsg(uint8_t* b, size_t cap, unsigned file, unsigned start, int index,
+                                             int deviceId) {
   return WithNumber(b, cap, kSecDisks, start ? 0x30 : 0x31, file, index, deviceId);
 }
 

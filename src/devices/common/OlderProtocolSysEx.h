@@ -60,15 +60,15 @@ class OlderSysExWriter {
   // F0 47 5E, 0x20 | device id, the two index bytes, the section. The checksum sums from
   // the first index byte on.
   void Header(unsigned index, unsigned deviceId, unsigned section);
-  void Op(unsigned op);                    // refused above 0x7F
-  void Address(unsigned value);            // one byte that names something: refused above 0x7F
-  void Value(long value);                  // one value byte: saturated to 0..0x7F
-  void Number14(unsigned value);           // refused above 0x3FFF
-  void Number28(uint32_t value);           // refused above 0x0FFFFFFF
-  void SignMagnitude(long value);          // sign (1 for <= 0), magnitude saturated to 127
-  void SignMagnitude14(long value);        // sign, magnitude >> 7, magnitude & 0x7F (<= 16383)
+  void Op(unsigned op);                               // refused above 0x7F
+  void Address(unsigned value);                       // one byte that names something: refused above 0x7F
+  void Value(long value);                             // one value byte: saturated to 0..0x7F
+  void Number14(unsigned value);                      // refused above 0x3FFF
+  void Number28(uint32_t value);                      // refused above 0x0FFFFFFF
+  void SignMagnitude(long value);                     // sign (1 for <= 0), magnitude saturated to 127
+  void SignMagnitude14(long value);                   // sign, magnitude >> 7, magnitude & 0x7F (<= 16383)
   void Text(std::string_view name, size_t maxChars);  // encoded name and its NUL
-  void Checksum();                         // (sum & 0x7F)
+  void Checksum();                                    // (sum & 0x7F)
   // Writes F7 and answers the frame's length, or 0 when anything was refused or did not fit.
   int End();
   // Ends a frame that carries no F7 (the note message).
@@ -191,66 +191,61 @@ class COlderProtocolSysEx {
   int MakeParentFolderMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
   int MakeLoadFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
   int MakeCreateFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
-  int MakeRenameFolderMsg(uint8_t* b, size_t cap, std::string_view oldName, std::string_view newName,
-                          int index = 0, int deviceId = 0);
+  int MakeRenameFolderMsg(uint8_t* b, size_t cap, std::string_view oldName, std::string_view newName, int index = 0,
+                          int deviceId = 0);
   int MakeGetFileCountMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
-  int MakeRenameFileMsg(uint8_t* b, size_t cap, std::string_view oldName, std::string_view newName,
-                        int index = 0, int deviceId = 0);
+  int MakeRenameFileMsg(uint8_t* b, size_t cap, std::string_view oldName, std::string_view newName, int index = 0,
+                        int deviceId = 0);
   // op 0x2A, or 0x2B (with the items the file depends on) when flag is not 0.
-  int MakeLoadFileMsg(uint8_t* b, size_t cap, std::string_view name, unsigned flag, int index = 0,
-                      int deviceId = 0);
+  int MakeLoadFileMsg(uint8_t* b, size_t cap, std::string_view name, unsigned flag, int index = 0, int deviceId = 0);
 
 #if VELMO_FAMILY_w26
   int MakeGetCurrentSampleIndexMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
-  int MakeRescanDisksMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);          // 10 01
+  int MakeRescanDisksMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);  // 10 01
   int MakeTestDriveMsg(uint8_t* b, size_t cap, unsigned drive, int index = 0, int deviceId = 0);
-  int MakeGetDriveCountMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);        // 10 04
-  int MakeGetDriveListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);         // 10 05
-  int MakeEjectDriveMsg(uint8_t* b, size_t cap, unsigned drive, unsigned value, int index = 0,
-                        int deviceId = 0);
+  int MakeGetDriveCountMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);  // 10 04
+  int MakeGetDriveListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);   // 10 05
+  int MakeEjectDriveMsg(uint8_t* b, size_t cap, unsigned drive, unsigned value, int index = 0, int deviceId = 0);
   int MakeGetFolderListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
   int MakeGetFileListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
   int MakeFindFileMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
   int MakeDeleteMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
-  int MakeSaveItemMsg(uint8_t* b, size_t cap, uint32_t handle, unsigned kind, unsigned overwrite,
-                      unsigned move, int index = 0, int deviceId = 0);
-  int MakeSaveItemsMsg(uint8_t* b, size_t cap, unsigned kind, unsigned second, unsigned move,
-                       int index = 0, int deviceId = 0);
-  int MakeAuditionFileMsg(uint8_t* b, size_t cap, unsigned file, unsigned start, int index = 0,
-                          int deviceId = 0);
+  int MakeSaveItemMsg(uint8_t* b, size_t cap, uint32_t handle, unsigned kind, unsigned overwrite, unsigned move,
+                      int index = 0, int deviceId = 0);
+  int MakeSaveItemsMsg(uint8_t* b, size_t cap, unsigned kind, unsigned second, unsigned move, int index = 0,
+                       int deviceId = 0);
+  int MakeAuditionFileMsg(uint8_t* b, size_t cap, unsigned file, unsigned start, int index = 0, int deviceId = 0);
 #else
   int MakeGetCurrentSampleMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
-  int MakeGetDriveListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);         // 10 01
+  int MakeGetDriveListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);  // 10 01
   int MakeMountDriveMsg(uint8_t* b, size_t cap, unsigned drive, int index = 0, int deviceId = 0);
-  int MakeGetDiskCountMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);         // 10 04
-  int MakeGetDiskListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);          // 10 05
-  int MakeDriveControlMsg(uint8_t* b, size_t cap, unsigned drive, unsigned value, int index = 0,
-                          int deviceId = 0);
+  int MakeGetDiskCountMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);  // 10 04
+  int MakeGetDiskListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);   // 10 05
+  int MakeDriveControlMsg(uint8_t* b, size_t cap, unsigned drive, unsigned value, int index = 0, int deviceId = 0);
   int MakeGetFolderNamesMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
   int MakeDeleteFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
   int MakeGetFileNamesMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
   int MakeGetFileInfoMsg(uint8_t* b, size_t cap, unsigned file, int index = 0, int deviceId = 0);
   int MakeGetFileIndexMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
   int MakeDeleteFileMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
-  int MakeSaveItemToDiskMsg(uint8_t* b, size_t cap, unsigned item, unsigned kind, unsigned overwrite,
-                            unsigned option, int index = 0, int deviceId = 0);
-  int MakeSaveMemoryToDiskMsg(uint8_t* b, size_t cap, unsigned a, unsigned bb, unsigned c,
-                              int index = 0, int deviceId = 0);
-  int MakeDiskAuditionMsg(uint8_t* b, size_t cap, unsigned file, unsigned start, int index = 0,
-                          int deviceId = 0);
+  int MakeSaveItemToDiskMsg(uint8_t* b, size_t cap, unsigned item, unsigned kind, unsigned overwrite, unsigned option,
+                            int index = 0, int deviceId = 0);
+  int MakeSaveMemoryToDiskMsg(uint8_t* b, size_t cap, unsigned a, unsigned bb, unsigned c, int index = 0,
+                              int deviceId = 0);
+  int MakeDiskAuditionMsg(uint8_t* b, size_t cap, unsigned file, unsigned start, int index = 0, int deviceId = 0);
 #endif
 
  protected:
   // A frame with section and op and nothing else (checksum included).
   static int Plain(uint8_t* b, size_t cap, unsigned section, unsigned op, int index, int deviceId);
   // Section, op, one 14-bit number.
-  static int WithNumber(uint8_t* b, size_t cap, unsigned section, unsigned op, unsigned number,
-                        int index, int deviceId);
+  static int WithNumber(uint8_t* b, size_t cap, unsigned section, unsigned op, unsigned number, int index,
+                        int deviceId);
   // Section, op, one name limited to maxChars.
-  static int WithName(uint8_t* b, size_t cap, unsigned section, unsigned op, std::string_view name,
-                      size_t maxChars, int index, int deviceId);
-  static int WithTwoNames(uint8_t* b, size_t cap, unsigned section, unsigned op, std::string_view a,
-                          std::string_view c, size_t maxChars, int index, int deviceId);
+  static int WithName(uint8_t* b, size_t cap, unsigned section, unsigned op, std::string_view name, size_t maxChars,
+                      int index, int deviceId);
+  static int WithTwoNames(uint8_t* b, size_t cap, unsigned section, unsigned op, std::string_view a, std::string_view c,
+                          size_t maxChars, int index, int deviceId);
 
   uint8_t mFlag = 0;  // kept for layout; nothing reads it
 };

@@ -42,8 +42,7 @@ void CopyRowsBottomUp(const PictureRows& dest, const uint8_t* source, uint32_t s
     const uint8_t* from = source + static_cast<size_t>(s) * sourceRowBytes;
     if (reverseBits)
       for (uint32_t i = 0; i < copy; ++i) to[i] = ReverseBits(from[i]);
-    else
-      std::memcpy(to, from, copy);
+    else std::memcpy(to, from, copy);
   }
 }
 

@@ -36,7 +36,7 @@ uint32_t CExtDrive::IconFor(uint32_t type) {
 }
 
 std::string CExtDrive::FormatName(uint32_t format) {
-  static const char* const names[] = {"Unknown Format", "MSDOS", "FAT32", "ISO9660", "Q7710",
+  static const char* const names[] = {"Unknown Format", "MSDOS", "FAT32",  "ISO9660",   "Q7710",
                                       "Q7730",          "Emu",   "Roland", "EmptyDrive"};
   return format < std::size(names) ? names[format] : "";
 }
@@ -109,9 +109,7 @@ bool CExtDrive::CheckDrive() {
 
 bool CExtDrive::Select() {
   switch (SelectDrive()) {
-    case ESelect::kSelected:
-      mSelected = 1;
-      return true;
+    case ESelect::kSelected: mSelected = 1; return true;
     case ESelect::kEmpty:
       mSelected = 1;
       DropChildren();

@@ -61,8 +61,7 @@ uchar CExtFile::PostInit() {
 uint32_t CExtFile::GetIconID(uchar) {
   const std::string ext = RawExtension(mName);
   uint32_t code = 0;
-  for (size_t i = 0; i < 4; ++i)
-    code = (code << 8) | (i < ext.size() ? static_cast<uint8_t>(ext[i]) : 0u);
+  for (size_t i = 0; i < 4; ++i) code = (code << 8) | (i < ext.size() ? static_cast<uint8_t>(ext[i]) : 0u);
   return code;
 }
 
@@ -118,9 +117,8 @@ void CExtFile::Rename(std::string name) {
   if (!parent || !parent->SelectForChild()) return;
   const std::string oldName = mName;
   CVelmoMsg msg(this, static_cast<uint32_t>(128 + oldName.size() + newName.size()), 0);
-  if (!Send(msg, [&](uint8_t* b, size_t c) {
-        return CK34Device::mSysExBuilder.MakeRenameFileMsg(b, c, oldName, newName);
-      }))
+  if (!Send(msg,
+            [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeRenameFileMsg(b, c, oldName, newName); }))
     return;
   if (msg.GetStatus() != COlderReply::kDone) {
     if (mpDevice) mpDevice->OnError(&msg);
@@ -198,10 +196,8 @@ void CExtFile::OnDropped(DropData* drop) {
   const auto* details = static_cast<const uint8_t*>(drop->mpDetails);
   if (details && drop->mpTarget->GetNodeType() == eNodeProgram && IsSampleFile()) {
     if (auto* program = dynamic_cast<CProgram*>(drop->mpTarget)) {
-      if (details[2] != 0)
-        program->AddKeygroupForSample(name, details[2], details[3] != 0);
-      else
-        program->SetZoneSampleName(name, details[1], details[0] == 0xFF ? -1 : details[0]);
+      if (details[2] != 0) program->AddKeygroupForSample(name, details[2], details[3] != 0);
+      else program->SetZoneSampleName(name, details[1], details[0] == 0xFF ? -1 : details[0]);
     }
   } else if (details && drop->mpTarget->GetNodeType() == eNodeMulti && IsProgramFile()) {
     if (auto* multi = dynamic_cast<CMulti*>(drop->mpTarget)) {

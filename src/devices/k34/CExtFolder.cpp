@@ -27,8 +27,7 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
-CExtFolder::CExtFolder(CK34Device* device, uint16_t index, CExtDrive* drive)
-    : CExtNode(device, drive), mIndex(index) {
+CExtFolder::CExtFolder(CK34Device* device, uint16_t index, CExtDrive* drive) : CExtNode(device, drive), mIndex(index) {
   SetNodeType(eNodeExtFolder);
   SetCapabilityBits(kCaps);
   SetName("Folder");
@@ -188,8 +187,7 @@ bool CExtFolder::ListFiles(uint16_t count) {
 
 CExtFolder* CExtFolder::FindSubfolder(const std::string& name) {
   for (CNode* n = mpChild; n; n = n->GetSibling())
-    if (auto* folder = dynamic_cast<CExtFolder*>(n); folder && SameIgnoringCase(folder->GetName(), name))
-      return folder;
+    if (auto* folder = dynamic_cast<CExtFolder*>(n); folder && SameIgnoringCase(folder->GetName(), name)) return folder;
   return nullptr;
 }
 
@@ -369,9 +367,8 @@ void CExtFolder::Rename(std::string name) {
   if (!parent || !parent->SelectForChild()) return;
   const std::string oldName = mName;
   CVelmoMsg msg(this, 256, 0);
-  if (!Send(msg, [&](uint8_t* b, size_t c) {
-        return CK34Device::mSysExBuilder.MakeRenameFolderMsg(b, c, oldName, name);
-      }))
+  if (!Send(msg,
+            [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeRenameFolderMsg(b, c, oldName, name); }))
     return;
   if (msg.GetStatus() != COlderReply::kDone) {
     if (msg.GetStatus() == COlderReply::kError && mpDevice) mpDevice->OnError(&msg);

@@ -120,9 +120,7 @@ void CExtNode::Status(const std::string& text) {
   if (OS()) OS()->OnStatusText(text);
 }
 
-uchar CExtNode::CanDelete() {
-  return mpDrive && !mpDrive->IsEjected() && mpDrive->IsWritable() ? 1 : 0;
-}
+uchar CExtNode::CanDelete() { return mpDrive && !mpDrive->IsEjected() && mpDrive->IsWritable() ? 1 : 0; }
 
 uchar CExtNode::CanUpload() {
   if (!mpDrive || mpDrive == this || mpDrive->IsEjected()) return 0;
@@ -211,8 +209,8 @@ void CExtNode::LoadSelected(bool withDependents) {
 }
 
 std::string CExtNode::GetMenuItemText(unsigned short index) {
-  static const char* const texts[] = {"Refresh", "Delete", "Save to PC ...", "Load ", "Load with Dependents", "-",
-                                      "Rename", "Create Subfolder", "Audition ..."};
+  static const char* const texts[] = {"Refresh", "Delete", "Save to PC ...",   "Load ",       "Load with Dependents",
+                                      "-",       "Rename", "Create Subfolder", "Audition ..."};
   return index < std::size(texts) ? texts[index] : "";
 }
 
@@ -264,13 +262,9 @@ uchar CExtNode::OnMenuCommand(unsigned short index) {
       else EndMenu();
       return 1;
     }
-    case kMenuSaveToPC:
-      SaveSelectedToPC();
-      break;
+    case kMenuSaveToPC: SaveSelectedToPC(); break;
     case kMenuLoad:
-    case kMenuLoadWithDependents:
-      LoadSelected(index == kMenuLoadWithDependents);
-      break;
+    case kMenuLoadWithDependents: LoadSelected(index == kMenuLoadWithDependents); break;
     case kMenuRename:
       if (CanDelete() && !(mSelectionSummary & kSumSeveral)) Callback(eCBEditLabel, this);
       break;
@@ -285,13 +279,11 @@ uchar CExtNode::OnMenuCommand(unsigned short index) {
         file->StartAudition();
         if (mpDevice && mpDevice->GetMaster() && mpDevice->GetMaster()->GetK34OSConnect())
           mpDevice->GetMaster()->GetK34OSConnect()->DoFileAuditionStopDlg(this);
-        else
-          file->EndAudition();
+        else file->EndAudition();
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   EndMenu();
   return 1;

@@ -153,7 +153,8 @@ void CMF60BlockChunk::SetText(const std::string& text) {
 // CMF60ModuleChunk
 
 CMF60ModuleChunk::CMF60ModuleChunk() : CChunkContainerChunk(kMODL) {}
-CMF60ModuleChunk::CMF60ModuleChunk(uint32_t id, uint32_t length, CFile* file) : CChunkContainerChunk(id, length, file) {}
+CMF60ModuleChunk::CMF60ModuleChunk(uint32_t id, uint32_t length, CFile* file)
+    : CChunkContainerChunk(id, length, file) {}
 
 void CMF60ModuleChunk::ReadChunkData(CFile* file) {
   CheckedCount(this, file);
@@ -290,7 +291,8 @@ std::string CMF60ChannelChunk::GetStoredName() const {
 // CMF60PresetChunk
 
 CMF60PresetChunk::CMF60PresetChunk() : CChunkContainerChunk(kMF60) {}
-CMF60PresetChunk::CMF60PresetChunk(uint32_t id, uint32_t length, CFile* file) : CChunkContainerChunk(id, length, file) {}
+CMF60PresetChunk::CMF60PresetChunk(uint32_t id, uint32_t length, CFile* file)
+    : CChunkContainerChunk(id, length, file) {}
 
 void CMF60PresetChunk::ReadChunkData(CFile* file) {
   CheckedCount(this, file);

@@ -37,12 +37,10 @@ class CFXSysExBuilder {
   int MakeGetChannelParam(Buf b, size_t cap, unsigned channel, int index = 0, int deviceId = 0) const;
   int MakeSetModuleState(Buf b, size_t cap, unsigned channel, unsigned module, long value, int index = 0,
                          int deviceId = 0) const;
-  int MakeGetModuleState(Buf b, size_t cap, unsigned channel, unsigned module, int index = 0,
-                         int deviceId = 0) const;
+  int MakeGetModuleState(Buf b, size_t cap, unsigned channel, unsigned module, int index = 0, int deviceId = 0) const;
   int MakeSetModuleParam(Buf b, size_t cap, unsigned channel, unsigned module, long value, int index = 0,
                          int deviceId = 0) const;
-  int MakeGetModuleParam(Buf b, size_t cap, unsigned channel, unsigned module, int index = 0,
-                         int deviceId = 0) const;
+  int MakeGetModuleParam(Buf b, size_t cap, unsigned channel, unsigned module, int index = 0, int deviceId = 0) const;
   int MakeSetParamValue(Buf b, size_t cap, unsigned channel, unsigned module, unsigned parameter, int16_t value,
                         int index = 0, int deviceId = 0) const;
   int MakeGetParamValue(Buf b, size_t cap, unsigned channel, unsigned module, unsigned parameter, int index = 0,

@@ -114,9 +114,9 @@ class CFolderNode : public CK34Device {
   // programs, samples, scenes); the expand, count, reply and menu code they share is below.
   struct ListKind {
     int (*countRequest)(uint8_t* buffer, size_t capacity);  // asks the unit for the count
-    uint8_t section;           // section of the count reply
-    uint8_t countOp;           // operation of the count reply
-    const char* deleteStatus;  // status text of "Delete All", before each item's name
+    uint8_t section;                                        // section of the count reply
+    uint8_t countOp;                                        // operation of the count reply
+    const char* deleteStatus;                               // status text of "Delete All", before each item's name
   };
 
  protected:

@@ -62,17 +62,31 @@ uint8_t gSpareNotification2[CMemMltFolder::kNotificationSize];
 // Error texts and the transfer error report
 
 std::string CK34Device::ErrorText(uint16_t code) {
-  static const char* const class0[] = {"Unsupported operation", "Invalid message", "Parameter out of range",
-                                       "Unknown error", "Requested item not found",
-                                       "New item could not be created", "Deletion of item failed",
-                                       "CPU memory full", "Wave memory full"};
+  static const char* const class0[] = {
+      "Unsupported operation",   "Invalid message",          "Parameter out of range",
+      "Unknown error",           "Requested item not found", "New item could not be created",
+      "Deletion of item failed", "CPU memory full",          "Wave memory full"};
   static const char* const class1[] = {"---", "Checksum Invalid"};
-  static const char* const class2[] = {
-      "---", "Selected disk is invalid", "Disk load error", "Item not found on disk",
-      "Unable to create disk item", "Unable to remove folder - it is not empty", "Error removing item from disk",
-      "Unknown disk error", "Disk save error", "Disk space error", "Disk write protected",
-      "Disk name not unique", "Disk handle invalid", "Disk empty", "Disk operation aborted", "Disk is open",
-      "Disk read error", "Disk not ready", "Disk SCSI error", "Some items could not be loaded"};
+  static const char* const class2[] = {"---",
+                                       "Selected disk is invalid",
+                                       "Disk load error",
+                                       "Item not found on disk",
+                                       "Unable to create disk item",
+                                       "Unable to remove folder - it is not empty",
+                                       "Error removing item from disk",
+                                       "Unknown disk error",
+                                       "Disk save error",
+                                       "Disk space error",
+                                       "Disk write protected",
+                                       "Disk name not unique",
+                                       "Disk handle invalid",
+                                       "Disk empty",
+                                       "Disk operation aborted",
+                                       "Disk is open",
+                                       "Disk read error",
+                                       "Disk not ready",
+                                       "Disk SCSI error",
+                                       "Some items could not be loaded"};
   static const char* const class3[] = {"---", "Keygroup does not exist in current program"};
   const unsigned cls = code >> 7, index = code & 0x7F;
   auto pick = [index](const char* const* table, size_t n) -> std::string {
@@ -91,8 +105,7 @@ void CTransferErrorReporter::Report() {
   const uint16_t code = mError;
   mError = 0;
   if (code == 0 || !mpDevice) return;
-  if (code == 0x1000)
-    mpDevice->WarnUser("There was a problem transferring one or more files from the sampler ", 0);
+  if (code == 0x1000) mpDevice->WarnUser("There was a problem transferring one or more files from the sampler ", 0);
   else if (code == 7 || code == 8 || (code >= 0x109 && code <= 0x113))
     mpDevice->WarnUser(CK34Device::ErrorText(code), 0);
 }
@@ -136,9 +149,7 @@ void CK34Device::InitIdentity() {
   mpResourceModule = PluginResourceModule();
 }
 
-CK34OSConnect* CK34Device::GetK34OSConnect() const {
-  return mpMasterDevice ? mpMasterDevice->mpK34OSConnect : nullptr;
-}
+CK34OSConnect* CK34Device::GetK34OSConnect() const { return mpMasterDevice ? mpMasterDevice->mpK34OSConnect : nullptr; }
 
 CNode* CK34Device::GetDeviceNode() { return mpMasterDevice; }
 uint32_t CK34Device::GetFileType() { return 0x2E636667; }  // ".cfg"
@@ -245,16 +256,14 @@ uchar CK34Device::OnReply(CVelmoMsg* msg) {
       break;
     case 0x20:
     case 0x30:
-    case 0x31:
-      break;
+    case 0x31: break;
     case 0x21:
       if (auto v = r.Byte(0)) {
         mPanelLocked = *v ? 1 : 0;
         mIconID = mPanelLocked ? kIconDeviceLocked : kIconDevice;
       }
       break;
-    default:
-      ThrowUnhandled();
+    default: ThrowUnhandled();
   }
   return 1;
 }
@@ -306,8 +315,7 @@ uchar CK34Device::PostInit() {
   if (msg.GetStatus() == COlderReply::kData && !mDemoMode) {
     // Compared in hundredths, so that 2.10 read from the unit equals the required 2.10.
     const long have = std::lround(mOSVersion * 100.0f), need = std::lround(REQUIRED_OS * 100.0f);
-    const bool refused = have < need && mOSSubVersion != 0 &&
-                         (mOSSubVersion - 1) < (REQUIRED_OS_SUBVERSION - 'A');
+    const bool refused = have < need && mOSSubVersion != 0 && (mOSSubVersion - 1) < (REQUIRED_OS_SUBVERSION - 'A');
     if (refused) {
       char text[128];
       std::snprintf(text, sizeof text, "You need to upgrade your K34 OS to version %.2f for Velmo", REQUIRED_OS);
@@ -371,9 +379,7 @@ unsigned short CK34Device::GetMenuItemFlags(unsigned short index, uchar) {
 
 uchar CK34Device::OnMenuCommand(unsigned short index) {
   switch (index) {
-    case 0:
-      Update(this, 1);
-      break;
+    case 0: Update(this, 1); break;
     case 1:
       if (!mpFrontPanelCreator) mpFrontPanelCreator = new CFrontPanelCreator();
       mpFrontPanelCreator->Show(this, true);
@@ -388,16 +394,13 @@ uchar CK34Device::OnMenuCommand(unsigned short index) {
       Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetPanelLockMsg(b, c, mPanelLocked); });
       break;
     }
-    case 4:
-      UpdateDiskList();
-      break;
+    case 4: UpdateDiskList(); break;
     case 5:
       if (CK34OSConnect* service = GetK34OSConnect()) service->DoPrefsDlg(mpPrefs, this);
       DoPrefs();
       WritePrefs();
       break;
-    default:
-      break;
+    default: break;
   }
   return 1;
 }
@@ -438,8 +441,7 @@ std::string CK34Device::GetDataString(unsigned short column) {
   const char* model = mModel ? "Q7760" : "Q7750";
   if (mOSSubVersion)
     std::snprintf(text, sizeof text, "%s v%.2f %c", model, static_cast<double>(mOSVersion), mOSSubVersion + 64);
-  else
-    std::snprintf(text, sizeof text, "%s v%.2f", model, static_cast<double>(mOSVersion));
+  else std::snprintf(text, sizeof text, "%s v%.2f", model, static_cast<double>(mOSVersion));
   return text;
 }
 
@@ -486,8 +488,8 @@ uchar CK34Device::CheckRefresh() {
     struct {
       uint32_t bit;
       e_VelmoNodeType folder;
-    } const map[] = {{kChangeMultis, eNodeMultisFolder},     {kChangePrograms, eNodeProgramsFolder},
-                     {kChangeSamples, eNodeSamplesFolder},   {kChangeScenes, eNodeScenesFolder},
+    } const map[] = {{kChangeMultis, eNodeMultisFolder},       {kChangePrograms, eNodeProgramsFolder},
+                     {kChangeSamples, eNodeSamplesFolder},     {kChangeScenes, eNodeScenesFolder},
                      {kChangeMidiFiles, eNodeMidiFilesFolder}, {kChangeSetLists, eNodeMidiFilesFolder}};
     for (const auto& m : map) {
       if (acc & m.bit) {
@@ -814,7 +816,9 @@ bool CK34Device::CreateProgramFromINS(const std::string& name, const std::vector
     const unsigned kg = static_cast<unsigned>(i + 1);
     const uint8_t key[3] = {static_cast<uint8_t>(std::clamp(entries[i].key, 0, 127)), 0, 0};
     const uint8_t zero[1] = {0};
-    Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeZoneSampleNameMsg(b, c, *program, kg, 1, entries[i].sampleName); });
+    Request(msg, [&](uint8_t* b, size_t c) {
+      return sx.MakeZoneSampleNameMsg(b, c, *program, kg, 1, entries[i].sampleName);
+    });
     Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeKeygroupParamMsg(b, c, *program, kg, 0x05, key, 1); });
     Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeKeygroupParamMsg(b, c, *program, kg, 0x04, key, 1); });
     Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeZoneParamMsg(b, c, *program, kg, 1, 0x08, zero, 1); });
@@ -861,10 +865,8 @@ void CK34Device::AuditionProgramInCurrentMulti(CProgram* program, uint8_t note, 
   if (!program) return;
   CK34Device* master = GetMaster();
   auto* multis = master ? dynamic_cast<CMemMltFolder*>(master->FindMemoryFolder(eNodeMultisFolder)) : nullptr;
-  if (CMulti* multi = multis ? multis->GetCurrentMulti() : nullptr)
-    multi->AuditionProgram(program, note, velocity);
-  else
-    program->PlayNote(note, velocity);
+  if (CMulti* multi = multis ? multis->GetCurrentMulti() : nullptr) multi->AuditionProgram(program, note, velocity);
+  else program->PlayNote(note, velocity);
 }
 
 void CK34Device::DeleteThisAndSelectedSiblings() {

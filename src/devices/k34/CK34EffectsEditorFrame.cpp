@@ -75,7 +75,8 @@ bool CK34EffectsEditorSurface::CreateControls() {
   AddControl(new CLEDButton(at(510, 18, 538, 34), 13703, true));
   AddControl(new CLEDButton(at(510, 54, 538, 70), 13702, true));
   AddControl(new CToggleButton(at(570, 18, 598, 34), 13704, true));
-  for (int i = 0; i < kPots; ++i) AddControl(new CParamPotControl(at(212 + 60 * i, 47, 240 + 60 * i, 75), 0, 100, 13499));
+  for (int i = 0; i < kPots; ++i)
+    AddControl(new CParamPotControl(at(212 + 60 * i, 47, 240 + 60 * i, 75), 0, 100, 13499));
   return true;
 }
 
@@ -226,8 +227,8 @@ void CK34EffectsEditorSurface::DrawLabels(CDC* dc) {
     const int left = x + 200 + 59 * static_cast<int>(i);
     mpContainer->DrawLabel(dc, CRect(left, y + 12, left + 58, y + 25), name, mono, RGB(0, 0, 102), RGB(32, 32, 32), 1,
                            0, false, false);
-    mpContainer->DrawLabel(dc, CRect(left, y + 25, left + 58, y + 38), value, mono, RGB(0, 0, 102), RGB(32, 32, 32),
-                           1, 0, false, false);
+    mpContainer->DrawLabel(dc, CRect(left, y + 25, left + 58, y + 38), value, mono, RGB(0, 0, 102), RGB(32, 32, 32), 1,
+                           0, false, false);
   }
 }
 

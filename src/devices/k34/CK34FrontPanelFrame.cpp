@@ -85,10 +85,8 @@ void CK34FrontPanelFrame::OnResourceHandleChange() {
   QRegion region;
   if (velmo::ResourceModule* module = mView.GetResourceHandle())
     region = CDIB::BitmapToRegion(module->Image(12020), kKeyColour, kKeyTolerance);
-  if (region.isEmpty())
-    clearMask();
-  else
-    setMask(region);
+  if (region.isEmpty()) clearMask();
+  else setMask(region);
   update();
 }
 
@@ -158,12 +156,12 @@ void CK34FrontPanelFrame::HandleKeyPress(UINT key, UINT, UINT, int down) {
       });
       break;
     case KeyAction::kWheel:
-      CK34FrontPanelSurface::SendPanel(node, [&](uint8_t* b, size_t c) { return sx.MakePanelWheelMsg(b, c, action.value); });
+      CK34FrontPanelSurface::SendPanel(node,
+                                       [&](uint8_t* b, size_t c) { return sx.MakePanelWheelMsg(b, c, action.value); });
       break;
     case KeyAction::kChar:
-      CK34FrontPanelSurface::SendPanel(node, [&](uint8_t* b, size_t c) {
-        return sx.MakePanelCharMsg(b, c, static_cast<unsigned>(action.value));
-      });
+      CK34FrontPanelSurface::SendPanel(
+          node, [&](uint8_t* b, size_t c) { return sx.MakePanelCharMsg(b, c, static_cast<unsigned>(action.value)); });
       break;
     case KeyAction::kNone: break;
   }
@@ -174,9 +172,8 @@ void CK34FrontPanelFrame::HandleCharInput(UINT ch, UINT, UINT) {
   DebugLog::Out("char input\n");
   // A keypad digit sends its key only; a character past 7 bits would break the message.
   if (mKeypadDigitHeld || !Sendable(ch)) return;
-  CK34FrontPanelSurface::SendPanel(mView.GetNode(), [&](uint8_t* b, size_t c) {
-    return CK34Device::mSysExBuilder.MakePanelCharMsg(b, c, ch);
-  });
+  CK34FrontPanelSurface::SendPanel(
+      mView.GetNode(), [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakePanelCharMsg(b, c, ch); });
 }
 
 void CK34FrontPanelFrame::keyPressEvent(QKeyEvent* e) {

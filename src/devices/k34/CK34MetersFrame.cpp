@@ -43,10 +43,8 @@ void CK34MeterState::Apply(uint8_t* bytes, float elapsed) {
     float& level = levels[i];
     // The output meters fall gradually: a larger value (a lower level) is followed at a
     // speed that depends on the time since the last reading.
-    if (i >= 16 && v >= level)
-      level = level + (v - level) * elapsed * 0.025f;
-    else
-      level = v;
+    if (i >= 16 && v >= level) level = level + (v - level) * elapsed * 0.025f;
+    else level = v;
     if (level < m.peak) {
       m.peak = level;
       m.holdWatch.Start();

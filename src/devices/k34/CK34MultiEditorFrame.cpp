@@ -40,8 +40,8 @@ char** Rows(std::initializer_list<const char*> names) {
 }
 
 char** Outputs() {
-  static char** rows = Rows({"1-2", "3-4", "5-6", "7-8", "9-10", "11-12", "13-14", "15-16", "1", "2", "3", "4", "5",
-                             "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"});
+  static char** rows = Rows({"1-2", "3-4", "5-6", "7-8", "9-10", "11-12", "13-14", "15-16", "1",  "2",  "3",  "4",
+                             "5",   "6",   "7",   "8",   "9",    "10",    "11",    "12",    "13", "14", "15", "16"});
   return rows;
 }
 char** FXChannels() {
@@ -83,8 +83,8 @@ void SetControl(CControlSurface* s, UINT id, int value) {
 // ---------------------------------------------------------------------------------------
 // Strip
 
-CK34MultiEditorSurface::CK34MultiEditorSurface(CK34MultiEditorFrame* frame, CSurfaceContainer* container,
-                                               CRect bounds, UINT bitmapId, unsigned partIndex)
+CK34MultiEditorSurface::CK34MultiEditorSurface(CK34MultiEditorFrame* frame, CSurfaceContainer* container, CRect bounds,
+                                               UINT bitmapId, unsigned partIndex)
     : CMultiStripBase(container, bounds, bitmapId, partIndex, 506), mpFrame(frame) {}
 
 CK34MultiEditorSurface::~CK34MultiEditorSurface() { DetachFromPart(); }

@@ -18,8 +18,21 @@ class CK34MultiEditorSurface : public CMultiStripBase {
  public:
   static constexpr int kHeight = 672;
   enum : UINT {
-    kLevel = 1, kSolo, kMute, kPan, kOutput, kFXLevel, kFineTune, kTranspose, kFXChan, kChan, kLoNote, kHiNote,
-    kGroup, kLED, kPicker
+    kLevel = 1,
+    kSolo,
+    kMute,
+    kPan,
+    kOutput,
+    kFXLevel,
+    kFineTune,
+    kTranspose,
+    kFXChan,
+    kChan,
+    kLoNote,
+    kHiNote,
+    kGroup,
+    kLED,
+    kPicker
   };
 
   CK34MultiEditorSurface(CK34MultiEditorFrame* frame, CSurfaceContainer* container, CRect bounds, UINT bitmapId,

@@ -56,17 +56,20 @@ const SPageRow CK34ProgramKeyboardPage::kRows[9] = {
     {.id = 5, .kind = Button, .rect = {721, 14, 748, 41}, .bitmap = 13556, .target = EPageParam::kKeygroup, .param = 2},
     {.id = 6, .kind = Button, .rect = {638, 14, 665, 41}, .bitmap = 13562, .target = EPageParam::kProgram, .param = 29},
     {.id = 7, .kind = Custom, .rect = {673, 4, 707, 32}},
-    {.id = 8, .kind = EPageCtrl::kCombo, .rect = {58, 23, 94, 35}, .entries = sMuteGroups, .count = 33,
-     .target = EPageParam::kKeygroup, .param = 1},
+    {.id = 8,
+     .kind = EPageCtrl::kCombo,
+     .rect = {58, 23, 94, 35},
+     .entries = sMuteGroups,
+     .count = 33,
+     .target = EPageParam::kKeygroup,
+     .param = 1},
     {.id = 9, .kind = Custom, .rect = {10, 45, 756, 60}},
 };
 
 void CK34ProgramKeyboardPage::SetAppendReplaceAsker(AskFn ask) {
   Asker() = ask ? std::move(ask) : [](CAppendReplaceDlg& dlg) { return dlg.exec(); };
 }
-void CK34ProgramKeyboardPage::SetKeygroupDragger(DragFn drag) {
-  Dragger() = drag ? std::move(drag) : DragKeygroupFile;
-}
+void CK34ProgramKeyboardPage::SetKeygroupDragger(DragFn drag) { Dragger() = drag ? std::move(drag) : DragKeygroupFile; }
 
 CK34ProgramKeyboardPage::CK34ProgramKeyboardPage(CSurfaceContainer* container, CRect rect, UINT bitmapId,
                                                  CProgram* program)
@@ -142,7 +145,8 @@ void CK34ProgramKeyboardPage::OnCustomChange(const SPageRow& row, int value) {
       }
       if (value == CPianoKeyboard::kNoteOn || value == CPianoKeyboard::kNoteOff) {
         if (CK34Device* device = mpProgram->GetMaster())
-          device->AuditionProgramInCurrentMulti(mpProgram, static_cast<uint8_t>(std::clamp(keys->GetPlayNote(), 0, 127)),
+          device->AuditionProgramInCurrentMulti(mpProgram,
+                                                static_cast<uint8_t>(std::clamp(keys->GetPlayNote(), 0, 127)),
                                                 value == CPianoKeyboard::kNoteOn ? 100 : 0);
       }
       return;

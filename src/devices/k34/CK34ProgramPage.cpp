@@ -16,7 +16,7 @@
 
 namespace VELMO_NS {
 
-const char* const sModSourceNames[15] = {"NONE", "WHEEL", "BEND", "AFT", "EXT",  "VEL",    "KBD",  "LFO1",
+const char* const sModSourceNames[15] = {"NONE", "WHEEL", "BEND", "AFT",   "EXT",    "VEL",   "KBD", "LFO1",
                                          "LFO2", "A EG",  "F EG", "AX EG", "!WHEEL", "!BEND", "!EXT"};
 
 void CPageCombo::SetValue(int value) {
@@ -52,7 +52,10 @@ CPageRedrawGuard::~CPageRedrawGuard() {
 
 CK34ProgramPage::CK34ProgramPage(CSurfaceContainer* container, CRect rect, UINT bitmapId, CProgram* program,
                                  std::span<const SPageRow> rows, bool needsKeygroup)
-    : CControlSurface(container, rect, bitmapId, true), mpProgram(program), mRows(rows), mNeedsKeygroup(needsKeygroup) {}
+    : CControlSurface(container, rect, bitmapId, true),
+      mpProgram(program),
+      mRows(rows),
+      mNeedsKeygroup(needsKeygroup) {}
 
 CProgramData* CK34ProgramPage::Data() const { return mpProgram ? mpProgram->GetProgramDataIfMade() : nullptr; }
 

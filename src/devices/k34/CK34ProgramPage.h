@@ -27,15 +27,15 @@ struct SPageRow {
   int id;
   EPageCtrl kind;
   CRect rect;
-  int low = 0;               // pot range
+  int low = 0;  // pot range
   int high = 0;
   const char* const* entries = nullptr;  // combo entries
   unsigned count = 0;
-  UINT bitmap = 0;           // button strip
-  UINT frame = 27;           // button frame width
+  UINT bitmap = 0;  // button strip
+  UINT frame = 27;  // button frame width
   EPageParam target = EPageParam::kNone;
   int param = 0;
-  bool comboFlag = true;     // the combo's small-font flag
+  bool comboFlag = true;  // the combo's small-font flag
 };
 
 class CK34ProgramPage : public CControlSurface {

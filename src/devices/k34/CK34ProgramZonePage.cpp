@@ -16,13 +16,12 @@
 
 namespace VELMO_NS {
 
-const char* const CK34ProgramZonePage::sLoopModes[7] = {"NO LOOPING",    "ONE SHOT",    "LOOP IN REL", "LOOP TILL REL",
+const char* const CK34ProgramZonePage::sLoopModes[7] = {"NO LOOPING",  "ONE SHOT",     "LOOP IN REL", "LOOP TILL REL",
                                                         "LIR->RETRIG", "PLAY->RETRIG", "AS SAMPLE"};
 const char* const CK34ProgramZonePage::sVirtualLoopModes[4] = {"NO LOOPING", "ONE SHOT", "PLAY->RETRIG", "AS SAMPLE"};
-const char* const CK34ProgramZonePage::sOutputs[25] = {"MULTI", "1-2", "3-4", "5-6", "7-8", "9-10", "11-12",
-                                                       "13-14", "15-16", "1",  "2",  "3",  "4",  "5",
-                                                       "6",     "7",     "8",  "9",  "10", "11", "12",
-                                                       "13",    "14",    "15", "16"};
+const char* const CK34ProgramZonePage::sOutputs[25] = {
+    "MULTI", "1-2", "3-4", "5-6", "7-8", "9-10", "11-12", "13-14", "15-16", "1",  "2",  "3", "4",
+    "5",     "6",   "7",   "8",   "9",   "10",   "11",    "12",    "13",    "14", "15", "16"};
 
 namespace {
 constexpr auto Z = EPageParam::kZone;
@@ -44,7 +43,12 @@ const SPageRow CK34ProgramZonePage::kRows[13] = {
     {.id = 6, .kind = Custom, .rect = {17, 101, 142, 117}},
     {.id = 7, .kind = Button, .rect = {149, 96, 176, 123}, .bitmap = 13559, .target = Z, .param = 6},
     {.id = 8, .kind = Custom, .rect = {18, 141, 94, 152}, .target = Z, .param = 7},
-    {.id = 9, .kind = EPageCtrl::kCombo, .rect = {104, 141, 180, 152}, .entries = sOutputs, .count = 25, .target = Z,
+    {.id = 9,
+     .kind = EPageCtrl::kCombo,
+     .rect = {104, 141, 180, 152},
+     .entries = sOutputs,
+     .count = 25,
+     .target = Z,
      .param = 2},
     {.id = 10, .kind = Pot, .rect = {18, 178, 46, 206}, .low = -9999, .high = 9999, .target = Z, .param = 8},
     {.id = 11, .kind = Pot, .rect = {61, 178, 89, 206}, .low = -100, .high = 100, .target = Z, .param = 3},
@@ -106,8 +110,7 @@ void CK34ProgramZonePage::SetLoopEntries() {
 
 void CK34ProgramZonePage::UpdateFromNode() {
   // The sample node is looked up before the controls are set: the loop list depends on it.
-  if (CKeygroupData* kg = CanShow() ? CurrentKeygroup() : nullptr)
-    mSampleName = kg->GetZoneSampleName(ZoneIndex());
+  if (CKeygroupData* kg = CanShow() ? CurrentKeygroup() : nullptr) mSampleName = kg->GetZoneSampleName(ZoneIndex());
   CK34ProgramPage::UpdateFromNode();
 }
 

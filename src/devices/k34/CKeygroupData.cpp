@@ -28,30 +28,26 @@ struct SParam {
 
 // Keygroup parameters by type: where each lives and how it is sent.
 constexpr SParam kParams[CKeygroupData::kParamCount] = {
-    {1, 0, 16, 0x04, 0, kU},   // 0: key range (low at 0, high at 2)
-    {1, 4, 16, 0x06, 0, kU},   {1, 6, 8, 0x09, 0, kU},    {2, 0, 16, 0x10, 0, kS},
-    {2, 2, 16, 0x11, 0, kS},   {2, 4, 16, 0x12, 0, kU},   {2, 6, 16, 0x07, 0, kU},
-    {2, 8, 16, 0x13, 1, kS},   {2, 10, 16, 0x13, 2, kS},  {2, 12, 16, 0x14, 1, kS},
-    {2, 14, 16, 0x08, 0, kU},  {3, 0, 16, 0x21, 0, kU},   {3, 2, 16, 0x22, 0, kU},
-    {3, 4, 16, 0x23, 0, kS},   {3, 6, 16, 0x25, 0, kU},   {3, 8, 32, 0x20, 0, kU},
-    {3, 12, 16, 0x37, 0, kS},  {3, 14, 16, 0x24, 1, kS},  {3, 16, 16, 0x24, 2, kS},
-    {3, 18, 16, 0x24, 3, kS},  {4, 0, 16, 0x30, 0, kU},   {4, 2, 16, 0x31, 0, kS},
-    {4, 4, 16, 0x32, 0, kU},   {4, 6, 16, 0x33, 0, kU},   {4, 8, 16, 0x34, 0, kU},
-    {4, 10, 16, 0x35, 0, kS},  {4, 12, 16, 0x36, 0, kS},  {4, 14, 16, 0x38, 0, kS},
-    {5, 0, 16, 0x50, 0, kU},   {5, 2, 16, 0x51, 0, kS},   {5, 4, 16, 0x52, 0, kU},
-    {5, 6, 16, 0x53, 0, kU},   {5, 8, 16, 0x54, 0, kU},   {5, 10, 16, 0x55, 0, kS},
-    {5, 12, 16, 0x56, 0, kS},  {5, 14, 16, 0x57, 0, kS},  {6, 0, 16, 0x60, 1, kU},
-    {6, 2, 16, 0x60, 2, kU},   {6, 4, 16, 0x60, 3, kU},   {6, 6, 16, 0x60, 4, kU},
-    {6, 8, 16, 0x61, 1, kS},   {6, 10, 16, 0x62, 0, kS},  {6, 12, 16, 0x61, 4, kS},
-    {6, 14, 16, 0x64, 4, kS},  {6, 16, 16, 0x63, 1, kU},  {6, 18, 16, 0x63, 2, kU},
-    {6, 20, 16, 0x63, 3, kU},  {6, 22, 16, 0x63, 4, kU},  {4, 16, 16, 0, 0, kKept},
-    {5, 16, 16, 0, 0, kKept},  {6, 24, 16, 0, 0, kKept},
+    {1, 0, 16, 0x04, 0, kU},  // 0: key range (low at 0, high at 2)
+    {1, 4, 16, 0x06, 0, kU},  {1, 6, 8, 0x09, 0, kU},   {2, 0, 16, 0x10, 0, kS},  {2, 2, 16, 0x11, 0, kS},
+    {2, 4, 16, 0x12, 0, kU},  {2, 6, 16, 0x07, 0, kU},  {2, 8, 16, 0x13, 1, kS},  {2, 10, 16, 0x13, 2, kS},
+    {2, 12, 16, 0x14, 1, kS}, {2, 14, 16, 0x08, 0, kU}, {3, 0, 16, 0x21, 0, kU},  {3, 2, 16, 0x22, 0, kU},
+    {3, 4, 16, 0x23, 0, kS},  {3, 6, 16, 0x25, 0, kU},  {3, 8, 32, 0x20, 0, kU},  {3, 12, 16, 0x37, 0, kS},
+    {3, 14, 16, 0x24, 1, kS}, {3, 16, 16, 0x24, 2, kS}, {3, 18, 16, 0x24, 3, kS}, {4, 0, 16, 0x30, 0, kU},
+    {4, 2, 16, 0x31, 0, kS},  {4, 4, 16, 0x32, 0, kU},  {4, 6, 16, 0x33, 0, kU},  {4, 8, 16, 0x34, 0, kU},
+    {4, 10, 16, 0x35, 0, kS}, {4, 12, 16, 0x36, 0, kS}, {4, 14, 16, 0x38, 0, kS}, {5, 0, 16, 0x50, 0, kU},
+    {5, 2, 16, 0x51, 0, kS},  {5, 4, 16, 0x52, 0, kU},  {5, 6, 16, 0x53, 0, kU},  {5, 8, 16, 0x54, 0, kU},
+    {5, 10, 16, 0x55, 0, kS}, {5, 12, 16, 0x56, 0, kS}, {5, 14, 16, 0x57, 0, kS}, {6, 0, 16, 0x60, 1, kU},
+    {6, 2, 16, 0x60, 2, kU},  {6, 4, 16, 0x60, 3, kU},  {6, 6, 16, 0x60, 4, kU},  {6, 8, 16, 0x61, 1, kS},
+    {6, 10, 16, 0x62, 0, kS}, {6, 12, 16, 0x61, 4, kS}, {6, 14, 16, 0x64, 4, kS}, {6, 16, 16, 0x63, 1, kU},
+    {6, 18, 16, 0x63, 2, kU}, {6, 20, 16, 0x63, 3, kU}, {6, 22, 16, 0x63, 4, kU}, {4, 16, 16, 0, 0, kKept},
+    {5, 16, 16, 0, 0, kKept}, {6, 24, 16, 0, 0, kKept},
 };
 
 // Zone parameters by type (position within the zone).
 constexpr SParam kZoneParams[CKeygroupData::kZoneParamCount] = {
-    {0, 0, 16, 0x02, 0, kS},  {0, 2, 16, 0x03, 0, kU},  {0, 4, 16, 0x04, 0, kU},   {0, 6, 16, 0x05, 0, kS},
-    {0, 8, 16, 0x06, 0, kS},  {0, 10, 16, 0x07, 0, kS}, {0, 12, 8, 0x08, 0, kU},   {0, 16, 32, 0x09, 0, kU},
+    {0, 0, 16, 0x02, 0, kS},    {0, 2, 16, 0x03, 0, kU},  {0, 4, 16, 0x04, 0, kU},  {0, 6, 16, 0x05, 0, kS},
+    {0, 8, 16, 0x06, 0, kS},    {0, 10, 16, 0x07, 0, kS}, {0, 12, 8, 0x08, 0, kU},  {0, 16, 32, 0x09, 0, kU},
     {0, 20, 16, 0x0A, 0, kS14}, {0, 22, 16, 0x0C, 0, kU}, {0, 24, 16, 0x0B, 0, kU}, {0, 28, 16, 0x0D, 0, kU},
     {0, 26, 16, 0x0E, 0, kU},
 };
@@ -77,8 +73,8 @@ bool gClipboardFull = false;
 
 CKeygroupData::CKeygroupData(CProgram* program, unsigned short index) : mpProgram(program), mIndex(index) {
   // What a keygroup holds before the unit says otherwise.
-  const std::pair<int, int32_t> defaults[] = {{20, 1},  {22, 50}, {23, 60}, {24, 10}, {28, 1},  {30, 50},
-                                              {31, 30}, {32, 15}, {36, 0},  {37, 50}, {38, 80}, {39, 15},
+  const std::pair<int, int32_t> defaults[] = {{20, 1},   {22, 50}, {23, 60}, {24, 10}, {28, 1},  {30, 50},
+                                              {31, 30},  {32, 15}, {36, 0},  {37, 50}, {38, 80}, {39, 15},
                                               {44, 100}, {45, 20}, {46, 70}, {47, 0}};
   for (const auto& [type, value] : defaults) StoreValue(ParamAt(kParams[type]), 16, value);
   if (!mpProgram) return;
@@ -88,8 +84,8 @@ CKeygroupData::CKeygroupData(CProgram* program, unsigned short index) : mpProgra
         return CK34Device::mSysExBuilder.MakeKeygroupRequest1Msg(b, c, programNumber, keygroup);
       }))
     return;
-  const auto v = CNorvQ7750SysEx::ReadRecordValues(ReplyIn(&msg), kSecKeygroupRecords,
-                                                   CNorvQ7750SysEx::KeygroupRequestRecords(1));
+  const auto v =
+      CNorvQ7750SysEx::ReadRecordValues(ReplyIn(&msg), kSecKeygroupRecords, CNorvQ7750SysEx::KeygroupRequestRecords(1));
   if (!v || v->size() < 4) return;
   StoreValue(0, 16, (*v)[0]);
   StoreValue(2, 16, (*v)[1]);

@@ -16,8 +16,8 @@ namespace VELMO_NS {
 class CKeygroupFile {
  public:
   static constexpr size_t kTextSize = 21;
-  static constexpr size_t kHeaderSize = 27;  // text, tag, version
-  static constexpr size_t kBodySize = 378;   // six blocks (106 bytes) and four zones (4 x 68)
+  static constexpr size_t kHeaderSize = 27;                     // text, tag, version
+  static constexpr size_t kBodySize = 378;                      // six blocks (106 bytes) and four zones (4 x 68)
   static constexpr size_t kFileSize = kHeaderSize + kBodySize;  // 405
   static constexpr char kText[kTextSize + 1] = "NORV-SAMPLER-KEYGROUP";
   static constexpr uint32_t kTag = (uint32_t('N') << 24) | (uint32_t('K') << 16) | (uint32_t('3') << 8) | uint32_t('4');

@@ -80,8 +80,8 @@ CParameter* MakeParam(const SDesc& d, CEffectModule* m) {
   ParamCallback cb = d.kind == Kind::Param    ? &CMF60::MF60ParamCallback
                      : d.kind == Kind::Active ? &CMF60::MF60ActiveCallback
                                               : nullptr;
-  auto* p = new CParameter(ePARAM_SIGNED, d.name, ParamData(d.start), ParamData(d.min), ParamData(d.max), d.id,
-                           d.page, cb, m, d.names);
+  auto* p = new CParameter(ePARAM_SIGNED, d.name, ParamData(d.start), ParamData(d.min), ParamData(d.max), d.id, d.page,
+                           cb, m, d.names);
   if (d.ext && *d.ext) p->SetDisplayExtension(d.ext);
   return p;
 }
@@ -211,11 +211,11 @@ void CMF60::BuildChannelParams(CEffectChannel* channel) {
     mRetired.push_back(old);
   }
   const bool fx = channel->GetIndex() <= 1;
-  auto* module = new CParameter(ePARAM_SIGNED, "Module", ParamData(0), ParamData(0), ParamData(fx ? 5 : 1),
-                                kIdModule, 0, &MF60ModuleSelectCallback, channel,
+  auto* module = new CParameter(ePARAM_SIGNED, "Module", ParamData(0), ParamData(0), ParamData(fx ? 5 : 1), kIdModule,
+                                0, &MF60ModuleSelectCallback, channel,
                                 fx ? CValueNames(sFXModuleNames) : CValueNames(sRVModuleNames));
-  auto* mute = new CParameter(ePARAM_SIGNED, "Mute", ParamData(0), ParamData(0), ParamData(1), 0, 0,
-                              &MF60MuteCallback, channel, sFXOffOn);
+  auto* mute = new CParameter(ePARAM_SIGNED, "Mute", ParamData(0), ParamData(0), ParamData(1), 0, 0, &MF60MuteCallback,
+                              channel, sFXOffOn);
   module->SetNextParameter(mute);
   channel->SetParameterList(module);
 }
@@ -274,8 +274,8 @@ CParameter* CMF60::BuildDistortParams(CEffectModule* m) {
 }
 
 CParameter* CMF60::BuildModParams(CEffectModule* m) {
-  return MakeList(m, {P("Rate", 0, 0, 0, 99, sTenths), P("Depth", 1, 0, 0, 100), P("Feedback", 2, 0, -50, 50),
-                      Blank(1), Blank(1), Blank(1), Blank(1), Active(1)});
+  return MakeList(m, {P("Rate", 0, 0, 0, 99, sTenths), P("Depth", 1, 0, 0, 100), P("Feedback", 2, 0, -50, 50), Blank(1),
+                      Blank(1), Blank(1), Blank(1), Active(1)});
 }
 
 CParameter* CMF60::BuildRotaryParams(CEffectModule* m) {

@@ -98,10 +98,8 @@ uchar CMemMidiFolder::OnReply(CVelmoMsg* msg) {
       if (auto count = r.Number14(0)) mSetListCount = CapCount(*count);
       break;
     case 0x11:
-    case 0x21:
-      break;
-    default:
-      VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+    case 0x21: break;
+    default: VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
   }
   return 1;
 }

@@ -53,7 +53,8 @@ uchar CMemMltFolder::Expand(uchar expand) {
 unsigned short CMemMltFolder::GetNumItemsInFolder() { return ReadItemCount(kMultis); }
 
 std::string CMemMltFolder::GetIndexedFolderItemName(unsigned short index) {
-  return RequestItemName([&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiNameMsg(b, c, index); }, kSecMulti, 0x43);
+  return RequestItemName([&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiNameMsg(b, c, index); },
+                         kSecMulti, 0x43);
 }
 
 CNode* CMemMltFolder::CreateFolderItem() { return new CMulti(GetMaster()); }
@@ -67,10 +68,8 @@ uchar CMemMltFolder::OnReply(CVelmoMsg* msg) {
       break;
     case 0x42:
     case 0x43:
-    case 0x51:
-      break;
-    default:
-      VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+    case 0x51: break;
+    default: VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
   }
   return 1;
 }

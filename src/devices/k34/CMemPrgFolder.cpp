@@ -99,9 +99,8 @@ void CMemPrgFolder::CreateProgram() {
   data.mCount = 1;
   if (service->DoNewProgramDlg(&data) != 1) return;
   CVelmoMsg msg(this, 80, 1);
-  SendK34Request(this, msg, [&](uint8_t* b, size_t c) {
-    return mSysExBuilder.MakeNewProgramMsg(b, c, data.mName, data.mCount);
-  });
+  SendK34Request(this, msg,
+                 [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeNewProgramMsg(b, c, data.mName, data.mCount); });
 }
 
 std::string CMemPrgFolder::GetDataHeaders(unsigned short column) {

@@ -94,9 +94,7 @@ unsigned short CMemRootNode::GetMenuItemFlags(unsigned short index, uchar) {
 uchar CMemRootNode::OnMenuCommand(unsigned short index) {
   COSConnect* os = CHub::mpOSConnect;
   switch (index) {
-    case 0:
-      Update(this, 1);
-      break;
+    case 0: Update(this, 1); break;
     case 1:
       // The item nodes go when the unit reports the change and the folders are updated.
       if (os && os->GetConfirmation("Are you sure you want to do this ?")) {
@@ -113,8 +111,7 @@ uchar CMemRootNode::OnMenuCommand(unsigned short index) {
       if (os) os->SetOverwriteFlag();
       Callback(eCBLoadFilesToDevice, this);
       break;
-    default:
-      break;
+    default: break;
   }
   return 1;
 }
@@ -141,9 +138,9 @@ uchar CMemRootNode::CanAcceptDropType(uint32_t type) {
   if (type <= 8) return 0;
   if (type == 9 || type == 13) return expanded;
   if (type >= 10 && type <= 12) return 1;
-  static constexpr uint32_t kWhenExpanded[] = {
-      FileTypeCode(".nvp"), FileTypeCode(".NVP"), FileTypeCode(".nvm"), FileTypeCode(".NVM"), FileTypeCode(".ins"),
-      FileTypeCode(".INS"), FileTypeCode("K34M"), FileTypeCode("K34P"), FileTypeCode("SCin")};
+  static constexpr uint32_t kWhenExpanded[] = {FileTypeCode(".nvp"), FileTypeCode(".NVP"), FileTypeCode(".nvm"),
+                                               FileTypeCode(".NVM"), FileTypeCode(".ins"), FileTypeCode(".INS"),
+                                               FileTypeCode("K34M"), FileTypeCode("K34P"), FileTypeCode("SCin")};
   static constexpr uint32_t kAlways[] = {
       FileTypeCode(".wav"), FileTypeCode(".WAV"), FileTypeCode(".mid"), FileTypeCode(".MID"), FileTypeCode(".asc"),
       FileTypeCode(".ASC"), FileTypeCode(".cfg"), FileTypeCode(".CFG"), FileTypeCode(".QXP"), FileTypeCode(".qxp"),

@@ -33,7 +33,8 @@ uchar CMemSceneFolder::Expand(uchar expand) { return ExpandList<CScene>(expand, 
 unsigned short CMemSceneFolder::GetNumItemsInFolder() { return ReadItemCount(kScenes); }
 
 std::string CMemSceneFolder::GetIndexedFolderItemName(unsigned short index) {
-  return RequestItemName([&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSceneNameMsg(b, c, index); }, kSecScenes, 0x11);
+  return RequestItemName([&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSceneNameMsg(b, c, index); },
+                         kSecScenes, 0x11);
 }
 
 CNode* CMemSceneFolder::CreateFolderItem() { return new CScene(GetMaster()); }

@@ -35,7 +35,8 @@ unsigned short CMemSmpFolder::GetNumItemsInFolder() { return ReadItemCount(kSamp
 
 std::string CMemSmpFolder::GetIndexedFolderItemName(unsigned short index) {
   return CSample::ShownName(
-      RequestItemName([&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleNameMsg(b, c, index); }, kSecSamples, 0x11),
+      RequestItemName([&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleNameMsg(b, c, index); },
+                      kSecSamples, 0x11),
       index);
 }
 

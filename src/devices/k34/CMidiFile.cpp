@@ -5,7 +5,14 @@
 namespace VELMO_NS {
 
 namespace {
-const SSequenceItemKind kKind{eNodeMidiFile, 10017, "Initialising midi file : ", kSecMidi, 0x11, 0x09, 7, FileTypeCode(".mid"),
+const SSequenceItemKind kKind{eNodeMidiFile,
+                              10017,
+                              "Initialising midi file : ",
+                              kSecMidi,
+                              0x11,
+                              0x09,
+                              7,
+                              FileTypeCode(".mid"),
                               "Couldn't rename the midifile, possibly due to invalid characters in the name"};
 }  // namespace
 

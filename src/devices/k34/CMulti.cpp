@@ -26,8 +26,7 @@ namespace VELMO_NS {
 
 namespace {
 bool CaseInsensitiveEqual(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
@@ -83,9 +82,8 @@ bool CMulti::ReadPartCount(unsigned short* count) {
 
 bool CMulti::ReadPartProgramName(unsigned short part, std::string* name) {
   CVelmoMsg msg(this, 80, 0);
-  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) {
-        return mSysExBuilder.MakeGetPartProgramNameMsg(b, c, mIndex, part);
-      }))
+  if (!SendK34Request(
+          this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetPartProgramNameMsg(b, c, mIndex, part); }))
     return false;
   const COlderReply r = ReplyIn(&msg);
   if (!r.Answers(COlderReply::kData, kSecMulti, 0x45)) return false;
@@ -101,11 +99,13 @@ void CMulti::SyncDataWithDevice() {
   if (mIndex == kNoItemIndex) return;
   CVelmoMsg msg(this, 80, 1);
   unsigned short count = mPartCount;
-  if (SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetPartCountMsg(b, c, mIndex); })) {
+  if (SendK34Request(this, msg,
+                     [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetPartCountMsg(b, c, mIndex); })) {
     const auto value = CNorvQ7750SysEx::ReadByte(ReplyIn(&msg), kSecMulti, 0x44);
     if (value && *value + 1u <= kMaxParts) count = static_cast<unsigned short>(*value + 1);
   }
-  if (SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiProgNumMsg(b, c, mIndex); })) {
+  if (SendK34Request(this, msg,
+                     [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiProgNumMsg(b, c, mIndex); })) {
     if (auto prog = CNorvQ7750SysEx::ReadProgNum(ReplyIn(&msg), kSecMulti, 0x41))
       mProgNum = prog->present ? static_cast<unsigned short>(prog->number) : 0;
   }
@@ -140,10 +140,8 @@ uchar CMulti::OnReply(CVelmoMsg* msg) {
       break;
     }
     case 0x41:
-    case 0x44:
-      break;
-    default:
-      VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+    case 0x44: break;
+    default: VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
   }
   return 1;
 }
@@ -290,7 +288,8 @@ void CMulti::AuditionProgram(CNode* program, uint8_t note, uint8_t velocity) {
   for (CMultiPart* part : mParts) {
     if (part->GetName() != program->GetName()) continue;
     CVelmoMsg msg(this, 64, 0);
-    const int n = mSysExBuilder.MakeNoteOnMsg(msg.GetData(), msg.GetBufferSize(), note, velocity, part->GetMidiChannel());
+    const int n =
+        mSysExBuilder.MakeNoteOnMsg(msg.GetData(), msg.GetBufferSize(), note, velocity, part->GetMidiChannel());
     if (n <= 0) continue;
     msg.SetKind(1);
     msg.SetDataLen(static_cast<uint32_t>(n));
@@ -322,9 +321,11 @@ void CMulti::Rename(std::string name) {
     return;
   // The unit ignores a rename to the same name: a change of case goes through another name.
   if (CaseInsensitiveEqual(mPendingName, mName))
-    SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRenameCurrentMultiMsg(b, c, "#B#S#B#H#H#"); });
+    SendK34Request(this, msg,
+                   [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRenameCurrentMultiMsg(b, c, "#B#S#B#H#H#"); });
   const std::string pending = mPendingName;
-  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRenameCurrentMultiMsg(b, c, pending); });
+  SendK34Request(this, msg,
+                 [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRenameCurrentMultiMsg(b, c, pending); });
   if (msg.GetStatus() == COlderReply::kError)
     WarnUser("Couldn't rename the multi, possibly due to invalid characters in the name", 0);
   RefreshView();
@@ -467,14 +468,9 @@ uchar CMulti::OnBroadcastMessage(CInternalMsg* msg) {
   if (!mpEditorCreator || !msg) return 0;
   switch (msg->GetType()) {
     case eIntMsgProgramRenamed:
-    case eIntMsgProgramListChanged:
-      mpEditorCreator->UpdateFromNode();
-      break;
-    case eIntMsgThemeChanged:
-      mpEditorCreator->OnResourceHandleChange();
-      break;
-    default:
-      break;
+    case eIntMsgProgramListChanged: mpEditorCreator->UpdateFromNode(); break;
+    case eIntMsgThemeChanged: mpEditorCreator->OnResourceHandleChange(); break;
+    default: break;
   }
   return 0;
 }
@@ -554,10 +550,8 @@ uchar CMulti::OnMenuCommand(unsigned short index) {
       break;
     }
     case 2:
-      if (HasMoreThanOneSelectedSibling())
-        DoBatchRename();
-      else
-        Callback(eCBEditLabel, this);
+      if (HasMoreThanOneSelectedSibling()) DoBatchRename();
+      else Callback(eCBEditLabel, this);
       break;
     case 3: SaveSelectedToPC(); break;
     case 5:

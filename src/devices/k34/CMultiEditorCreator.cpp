@@ -18,8 +18,7 @@ void CMultiEditorCreator::Show(CMulti* multi, bool show) {
   if (device) mTheme = device->GetPanelThemeModule();
   const Rects r = WindowRects(multi->GetPartCount(), ScrollBarExtent());
   const std::string title = multi->GetName() + " [" + (device ? device->GetName() : std::string()) + "]";
-  mpFrame->CreateWnd(r.visible, r.maximum, title, device ? device->GetThemeResource() : nullptr, multi, 0, true,
-                     false);
+  mpFrame->CreateWnd(r.visible, r.maximum, title, device ? device->GetThemeResource() : nullptr, multi, 0, true, false);
   mActive = multi->IsActive() != 0;
   mpFrame->SetActive(mActive);
 }

@@ -33,7 +33,6 @@ class CMultiEditorCreator : public CEditorWindowCreator<CMultiEditorCreator, CMu
   // The unit's 128-byte part activity block (one byte per part).
   void SetPartLEDs(const uint8_t* block);
 
-
  private:
   bool mActive = false;
 };

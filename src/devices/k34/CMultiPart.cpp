@@ -32,12 +32,10 @@ bool CMultiPart::SendPart(F build) {
 
 // ---- Setters ----
 
-#define K34_PART_SETTER(NAME, FIELD, BUILDER)                                                      \
-  void CMultiPart::NAME(uint8_t value) {                                                         \
-    FIELD = value;                                                                               \
-    SendPart([&](uint8_t* b, size_t c, unsigned m, unsigned p) {                                 \
-      return mSysExBuilder.BUILDER(b, c, m, p, value);                                           \
-    });                                                                                          \
+#define K34_PART_SETTER(NAME, FIELD, BUILDER)                                                                         \
+  void CMultiPart::NAME(uint8_t value) {                                                                              \
+    FIELD = value;                                                                                                    \
+    SendPart([&](uint8_t* b, size_t c, unsigned m, unsigned p) { return mSysExBuilder.BUILDER(b, c, m, p, value); }); \
   }
 K34_PART_SETTER(SetMidiChannel, mMidiChannel, MakePartMidiChannelMsg)
 K34_PART_SETTER(SetOutput, mOutput, MakePartOutputMsg)
@@ -49,24 +47,24 @@ K34_PART_SETTER(SetHighNote, mHighNote, MakePartHighNoteMsg)
 
 void CMultiPart::SetMute(uint8_t value) {
   mMute = value;
-  SendPart([&](uint8_t* b, size_t c, unsigned m, unsigned p) { return mSysExBuilder.MakePartMuteMsg(b, c, m, p, value); });
+  SendPart(
+      [&](uint8_t* b, size_t c, unsigned m, unsigned p) { return mSysExBuilder.MakePartMuteMsg(b, c, m, p, value); });
   if (mpOwner) mpOwner->RequestPartStatus();
 }
 
 void CMultiPart::SetSolo(uint8_t value) {
   mSolo = value;
-  SendPart([&](uint8_t* b, size_t c, unsigned m, unsigned p) { return mSysExBuilder.MakePartSoloMsg(b, c, m, p, value); });
+  SendPart(
+      [&](uint8_t* b, size_t c, unsigned m, unsigned p) { return mSysExBuilder.MakePartSoloMsg(b, c, m, p, value); });
   if (mpOwner) mpOwner->RequestPartStatus();
 }
 
-#define K34_GANGED_SETTER(NAME, FIELD, BUILDER, KIND)                                              \
-  void CMultiPart::NAME(uint8_t value) {                                                         \
-    const int old = FIELD;                                                                       \
-    FIELD = value;                                                                               \
-    SendPart([&](uint8_t* b, size_t c, unsigned m, unsigned p) {                                 \
-      return mSysExBuilder.BUILDER(b, c, m, p, value);                                           \
-    });                                                                                          \
-    SpreadToGroup(KIND, old, value);                                                             \
+#define K34_GANGED_SETTER(NAME, FIELD, BUILDER, KIND)                                                                 \
+  void CMultiPart::NAME(uint8_t value) {                                                                              \
+    const int old = FIELD;                                                                                            \
+    FIELD = value;                                                                                                    \
+    SendPart([&](uint8_t* b, size_t c, unsigned m, unsigned p) { return mSysExBuilder.BUILDER(b, c, m, p, value); }); \
+    SpreadToGroup(KIND, old, value);                                                                                  \
   }
 K34_GANGED_SETTER(SetLevel, mLevel, MakePartLevelMsg, kDeltaLevel)
 K34_GANGED_SETTER(SetFXLevel, mFXLevel, MakePartFXLevelMsg, kDeltaFXLevel)
@@ -82,7 +80,8 @@ void CMultiPart::SpreadToGroup(uint8_t kind, int oldValue, int newValue) {
 
 void CMultiPart::SetProgram(uint8_t program) {
   if (program == 0)
-    SendPart([](uint8_t* b, size_t c, unsigned m, unsigned p) { return mSysExBuilder.MakePartNoProgramMsg(b, c, m, p); });
+    SendPart(
+        [](uint8_t* b, size_t c, unsigned m, unsigned p) { return mSysExBuilder.MakePartNoProgramMsg(b, c, m, p); });
   else
     SendPart([&](uint8_t* b, size_t c, unsigned m, unsigned p) {
       return mSysExBuilder.MakePartProgramMsg(b, c, m, p, program - 1u);
@@ -100,7 +99,8 @@ void CMultiPart::SetProgramByName(const std::string& name) {
 // ---- Reading ----
 
 void CMultiPart::RequestPartData() {
-  SendPart([](uint8_t* b, size_t c, unsigned m, unsigned p) { return mSysExBuilder.MakeGetPartProgramNameMsg(b, c, m, p); });
+  SendPart(
+      [](uint8_t* b, size_t c, unsigned m, unsigned p) { return mSysExBuilder.MakeGetPartProgramNameMsg(b, c, m, p); });
 }
 
 void CMultiPart::Refresh() {
@@ -145,14 +145,30 @@ uchar CMultiPart::OnReply(CVelmoMsg* msg) {
   }
   const auto value = r.Byte(0);
   switch (op) {
-    case 0x20: if (value) mMidiChannel = *value; break;
-    case 0x21: if (value) mMute = *value; break;
-    case 0x22: if (value) mSolo = *value; break;
-    case 0x23: if (value) mLevel = *value; break;
-    case 0x25: if (value) mPan = *value; break;
-    case 0x27: if (value) mFXLevel = *value; break;
-    case 0x28: if (value) mFineTune = *value; break;
-    case 0x29: if (value) mTranspose = *value; break;
+    case 0x20:
+      if (value) mMidiChannel = *value;
+      break;
+    case 0x21:
+      if (value) mMute = *value;
+      break;
+    case 0x22:
+      if (value) mSolo = *value;
+      break;
+    case 0x23:
+      if (value) mLevel = *value;
+      break;
+    case 0x25:
+      if (value) mPan = *value;
+      break;
+    case 0x27:
+      if (value) mFXLevel = *value;
+      break;
+    case 0x28:
+      if (value) mFineTune = *value;
+      break;
+    case 0x29:
+      if (value) mTranspose = *value;
+      break;
     default: VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
   }
   return 1;
@@ -202,14 +218,10 @@ void CMultiPart::ApplyDelta(uint8_t kind, short delta) {
   const int n = std::clamp(c + delta, SHRT_MIN, SHRT_MAX);
   field = static_cast<short>(n);
   int send;
-  if (c < top && n >= top)
-    send = top;
-  else if (c > 0 && n <= 0)
-    send = 0;
-  else if (n >= 0 && n <= top)
-    send = n;
-  else
-    return;  // still beyond a limit: the unit keeps the limit it was given
+  if (c < top && n >= top) send = top;
+  else if (c > 0 && n <= 0) send = 0;
+  else if (n >= 0 && n <= top) send = n;
+  else return;  // still beyond a limit: the unit keeps the limit it was given
   SendPart([&](uint8_t* b, size_t cap, unsigned m, unsigned p) {
     switch (kind) {
       case kDeltaFXLevel: return mSysExBuilder.MakePartFXLevelMsg(b, cap, m, p, send);

@@ -18,33 +18,28 @@ struct Frame {
 
 // Program records in message order; type = program parameter type.
 constexpr R kProgramRecords[] = {
-    {0x43, 0, R::S, 18}, {0x41, 0, R::U, 16}, {0x42, 0, R::U, 17}, {0x40, 0, R::U, 15},
-    {0x31, 0, R::S, 13}, {0x71, 1, R::U, 25}, {0x72, 1, R::U, 26}, {0x72, 2, R::U, 27},
-    {0x72, 3, R::U, 28}, {0x70, 1, R::U, 23}, {0x70, 2, R::U, 24}, {0x0D, 0, R::U, 29},
-    {0x44, 0, R::U, 21}, {0x20, 0, R::U, 0},  {0x23, 1, R::S, 7},  {0x23, 2, R::S, 8},
-    {0x22, 1, R::U, 2},  {0x22, 2, R::U, 3},  {0x25, 1, R::S, 9},  {0x25, 2, R::S, 10},
-    {0x25, 3, R::S, 11}, {0x24, 1, R::U, 4},  {0x24, 2, R::U, 5},  {0x24, 3, R::U, 6},
-    {0x21, 0, R::S, 1},  {0x45, 0, R::U, 19}, {0x46, 0, R::U, 20}, {0x47, 0, R::U, 22},
-    {0x30, 0, R::S, 12}, {0x32, 0, R::U, 14},
+    {0x43, 0, R::S, 18}, {0x41, 0, R::U, 16}, {0x42, 0, R::U, 17}, {0x40, 0, R::U, 15}, {0x31, 0, R::S, 13},
+    {0x71, 1, R::U, 25}, {0x72, 1, R::U, 26}, {0x72, 2, R::U, 27}, {0x72, 3, R::U, 28}, {0x70, 1, R::U, 23},
+    {0x70, 2, R::U, 24}, {0x0D, 0, R::U, 29}, {0x44, 0, R::U, 21}, {0x20, 0, R::U, 0},  {0x23, 1, R::S, 7},
+    {0x23, 2, R::S, 8},  {0x22, 1, R::U, 2},  {0x22, 2, R::U, 3},  {0x25, 1, R::S, 9},  {0x25, 2, R::S, 10},
+    {0x25, 3, R::S, 11}, {0x24, 1, R::U, 4},  {0x24, 2, R::U, 5},  {0x24, 3, R::U, 6},  {0x21, 0, R::S, 1},
+    {0x45, 0, R::U, 19}, {0x46, 0, R::U, 20}, {0x47, 0, R::U, 22}, {0x30, 0, R::S, 12}, {0x32, 0, R::U, 14},
 };
 constexpr R kLFO1Records[] = {
-    {0x50, 1, R::U, 0}, {0x51, 1, R::U, 1}, {0x52, 1, R::U, 2},  {0x53, 1, R::U, 3},
-    {0x56, 1, R::U, 4}, {0x57, 1, R::S, 5}, {0x58, 1, R::U, 6},  {0x59, 1, R::S, 7},
-    {0x5A, 1, R::U, 8}, {0x5B, 1, R::S, 9}, {0x54, 1, R::U, 10}, {0x5C, 1, R::U, 11},
-    {0x5D, 1, R::U, 12},
+    {0x50, 1, R::U, 0},  {0x51, 1, R::U, 1},  {0x52, 1, R::U, 2},  {0x53, 1, R::U, 3}, {0x56, 1, R::U, 4},
+    {0x57, 1, R::S, 5},  {0x58, 1, R::U, 6},  {0x59, 1, R::S, 7},  {0x5A, 1, R::U, 8}, {0x5B, 1, R::S, 9},
+    {0x54, 1, R::U, 10}, {0x5C, 1, R::U, 11}, {0x5D, 1, R::U, 12},
 };
 constexpr R kLFO2Records[] = {
-    {0x50, 2, R::U, 13}, {0x51, 2, R::U, 14}, {0x52, 2, R::U, 15}, {0x53, 2, R::U, 16},
-    {0x56, 2, R::U, 17}, {0x57, 2, R::S, 18}, {0x58, 2, R::U, 19}, {0x59, 2, R::S, 20},
-    {0x5A, 2, R::U, 21}, {0x5B, 2, R::S, 22}, {0x55, 2, R::U, 23}, {0x5E, 2, R::U, 24},
-    {0x5F, 2, R::U, 25},
+    {0x50, 2, R::U, 13}, {0x51, 2, R::U, 14}, {0x52, 2, R::U, 15}, {0x53, 2, R::U, 16}, {0x56, 2, R::U, 17},
+    {0x57, 2, R::S, 18}, {0x58, 2, R::U, 19}, {0x59, 2, R::S, 20}, {0x5A, 2, R::U, 21}, {0x5B, 2, R::S, 22},
+    {0x55, 2, R::U, 23}, {0x5E, 2, R::U, 24}, {0x5F, 2, R::U, 25},
 };
 constexpr R kProgramRequest[] = {
-    {0x28, 0, R::U, 0},  {0x29, 0, R::S, 1},  {0x2A, 1, R::U, 2},  {0x2B, 1, R::S, 7},
-    {0x2A, 2, R::U, 3},  {0x2B, 2, R::S, 8},  {0x2C, 1, R::U, 4},  {0x2D, 1, R::S, 9},
-    {0x2C, 2, R::U, 5},  {0x2D, 2, R::S, 10}, {0x2C, 3, R::U, 6},  {0x2D, 3, R::S, 11},
-    {0x74, 1, R::U, 23}, {0x74, 2, R::U, 24}, {0x75, 1, R::U, 25}, {0x76, 1, R::U, 26},
-    {0x76, 2, R::U, 27}, {0x76, 3, R::U, 28}, {0x15, 1, R::U, 29},
+    {0x28, 0, R::U, 0},  {0x29, 0, R::S, 1},  {0x2A, 1, R::U, 2},  {0x2B, 1, R::S, 7},  {0x2A, 2, R::U, 3},
+    {0x2B, 2, R::S, 8},  {0x2C, 1, R::U, 4},  {0x2D, 1, R::S, 9},  {0x2C, 2, R::U, 5},  {0x2D, 2, R::S, 10},
+    {0x2C, 3, R::U, 6},  {0x2D, 3, R::S, 11}, {0x74, 1, R::U, 23}, {0x74, 2, R::U, 24}, {0x75, 1, R::U, 25},
+    {0x76, 1, R::U, 26}, {0x76, 2, R::U, 27}, {0x76, 3, R::U, 28}, {0x15, 1, R::U, 29},
 };
 constexpr R kProgramRequest2[] = {{0x38, 0, R::S, 12}, {0x39, 0, R::S, 13}, {0x3A, 0, R::U, 14}};
 constexpr R kProgramRequest3[] = {
@@ -52,67 +47,65 @@ constexpr R kProgramRequest3[] = {
     {0x4C, 0, R::U, 21}, {0x4D, 0, R::U, 19}, {0x4E, 0, R::U, 20}, {0x4F, 0, R::U, 22},
 };
 constexpr R kLFORequest[] = {
-    {0x60, 1, R::U, 0},  {0x61, 1, R::U, 1},  {0x62, 1, R::U, 2},  {0x63, 1, R::U, 3},
-    {0x66, 1, R::U, 4},  {0x67, 1, R::S, 5},  {0x68, 1, R::U, 6},  {0x69, 1, R::S, 7},
-    {0x6A, 1, R::U, 8},  {0x6B, 1, R::S, 9},  {0x64, 1, R::U, 10}, {0x6C, 1, R::U, 11},
-    {0x6D, 1, R::U, 12}, {0x60, 2, R::U, 13}, {0x61, 2, R::U, 14}, {0x62, 2, R::U, 15},
-    {0x63, 2, R::U, 16}, {0x66, 2, R::U, 17}, {0x67, 2, R::S, 18}, {0x68, 2, R::U, 19},
-    {0x69, 2, R::S, 20}, {0x6A, 2, R::U, 21}, {0x6B, 2, R::S, 22}, {0x65, 2, R::U, 23},
-    {0x6E, 2, R::U, 24}, {0x6F, 2, R::U, 25},
+    {0x60, 1, R::U, 0},  {0x61, 1, R::U, 1},  {0x62, 1, R::U, 2},  {0x63, 1, R::U, 3},  {0x66, 1, R::U, 4},
+    {0x67, 1, R::S, 5},  {0x68, 1, R::U, 6},  {0x69, 1, R::S, 7},  {0x6A, 1, R::U, 8},  {0x6B, 1, R::S, 9},
+    {0x64, 1, R::U, 10}, {0x6C, 1, R::U, 11}, {0x6D, 1, R::U, 12}, {0x60, 2, R::U, 13}, {0x61, 2, R::U, 14},
+    {0x62, 2, R::U, 15}, {0x63, 2, R::U, 16}, {0x66, 2, R::U, 17}, {0x67, 2, R::S, 18}, {0x68, 2, R::U, 19},
+    {0x69, 2, R::S, 20}, {0x6A, 2, R::U, 21}, {0x6B, 2, R::S, 22}, {0x65, 2, R::U, 23}, {0x6E, 2, R::U, 24},
+    {0x6F, 2, R::U, 25},
 };
 constexpr R kGetProgNum[] = {{0x11, 1, R::U, 0}};
 
 // Keygroup requests; types are keygroup parameter types.
-constexpr R kKgReq1[] = {{0x0A, 0, R::U, kTypeLowKey}, {0x0B, 0, R::U, kTypeHighKey},
-                         {0x0C, 0, R::U, 1}, {0x0F, 0, R::U, 2}};
-constexpr R kKgReq2[] = {{0x18, 0, R::S, 3}, {0x19, 0, R::S, 4}, {0x1A, 0, R::U, 5},
-                         {0x0D, 0, R::U, 6}, {0x1B, 1, R::S, 7}, {0x1B, 2, R::S, 8},
-                         {0x1C, 1, R::S, 9}, {0x0E, 0, R::U, 10}};
+constexpr R kKgReq1[] = {
+    {0x0A, 0, R::U, kTypeLowKey}, {0x0B, 0, R::U, kTypeHighKey}, {0x0C, 0, R::U, 1}, {0x0F, 0, R::U, 2}};
+constexpr R kKgReq2[] = {{0x18, 0, R::S, 3}, {0x19, 0, R::S, 4}, {0x1A, 0, R::U, 5}, {0x0D, 0, R::U, 6},
+                         {0x1B, 1, R::S, 7}, {0x1B, 2, R::S, 8}, {0x1C, 1, R::S, 9}, {0x0E, 0, R::U, 10}};
 constexpr R kKgReq3[] = {{0x29, 0, R::U, 11}, {0x2A, 0, R::U, 12}, {0x2B, 0, R::S, 13},
                          {0x2D, 0, R::U, 14}, {0x28, 0, R::U, 15}, {0x47, 0, R::S, 16},
                          {0x2C, 1, R::S, 17}, {0x2C, 2, R::S, 18}, {0x2C, 3, R::S, 19}};
-constexpr R kKgReq4[] = {{0x40, 0, R::U, 20}, {0x41, 0, R::S, 21}, {0x42, 0, R::U, 22},
-                         {0x43, 0, R::U, 23}, {0x44, 0, R::U, 24}, {0x45, 0, R::S, 25},
-                         {0x46, 0, R::S, 26}, {0x48, 0, R::S, 27}};
-constexpr R kKgReq5[] = {{0x58, 0, R::U, 28}, {0x59, 0, R::S, 29}, {0x5A, 0, R::U, 30},
-                         {0x5B, 0, R::U, 31}, {0x5C, 0, R::U, 32}, {0x5D, 0, R::S, 33},
-                         {0x5E, 0, R::S, 34}, {0x5F, 0, R::S, 35}};
-constexpr R kKgReq6[] = {{0x68, 1, R::U, 36}, {0x68, 2, R::U, 37}, {0x68, 3, R::U, 38},
-                         {0x68, 4, R::U, 39}, {0x69, 1, R::S, 40}, {0x6A, 0, R::S, 41},
-                         {0x69, 4, R::S, 42}, {0x6C, 4, R::S, 43}, {0x6B, 1, R::U, 44},
-                         {0x6B, 2, R::U, 45}, {0x6B, 3, R::U, 46}, {0x6B, 4, R::U, 47}};
+constexpr R kKgReq4[] = {{0x40, 0, R::U, 20}, {0x41, 0, R::S, 21}, {0x42, 0, R::U, 22}, {0x43, 0, R::U, 23},
+                         {0x44, 0, R::U, 24}, {0x45, 0, R::S, 25}, {0x46, 0, R::S, 26}, {0x48, 0, R::S, 27}};
+constexpr R kKgReq5[] = {{0x58, 0, R::U, 28}, {0x59, 0, R::S, 29}, {0x5A, 0, R::U, 30}, {0x5B, 0, R::U, 31},
+                         {0x5C, 0, R::U, 32}, {0x5D, 0, R::S, 33}, {0x5E, 0, R::S, 34}, {0x5F, 0, R::S, 35}};
+constexpr R kKgReq6[] = {{0x68, 1, R::U, 36}, {0x68, 2, R::U, 37}, {0x68, 3, R::U, 38}, {0x68, 4, R::U, 39},
+                         {0x69, 1, R::S, 40}, {0x6A, 0, R::S, 41}, {0x69, 4, R::S, 42}, {0x6C, 4, R::S, 43},
+                         {0x6B, 1, R::U, 44}, {0x6B, 2, R::U, 45}, {0x6B, 3, R::U, 46}, {0x6B, 4, R::U, 47}};
 
 // Keygroup records 2..6 (set ops).
-constexpr R kKgRec2[] = {{0x10, 0, R::S, 3}, {0x11, 0, R::S, 4}, {0x12, 0, R::U, 5},
-                         {0x07, 0, R::U, 6}, {0x13, 1, R::S, 7}, {0x13, 2, R::S, 8},
-                         {0x14, 1, R::S, 9}, {0x08, 0, R::U, 10}};
+constexpr R kKgRec2[] = {{0x10, 0, R::S, 3}, {0x11, 0, R::S, 4}, {0x12, 0, R::U, 5}, {0x07, 0, R::U, 6},
+                         {0x13, 1, R::S, 7}, {0x13, 2, R::S, 8}, {0x14, 1, R::S, 9}, {0x08, 0, R::U, 10}};
 constexpr R kKgRec3[] = {{0x21, 0, R::U, 11}, {0x22, 0, R::U, 12}, {0x23, 0, R::S, 13},
                          {0x25, 0, R::U, 14}, {0x20, 0, R::U, 15}, {0x37, 0, R::S, 16},
                          {0x24, 1, R::S, 17}, {0x24, 2, R::S, 18}, {0x24, 3, R::S, 19}};
-constexpr R kKgRec4[] = {{0x30, 0, R::U, 20}, {0x32, 0, R::U, 22}, {0x33, 0, R::U, 23},
-                         {0x34, 0, R::U, 24}, {0x35, 0, R::S, 25}, {0x36, 0, R::S, 26},
-                         {0x38, 0, R::S, 27}, {0x31, 0, R::S, 21}};
-constexpr R kKgRec5[] = {{0x50, 0, R::U, 28}, {0x52, 0, R::U, 30}, {0x53, 0, R::U, 31},
-                         {0x54, 0, R::U, 32}, {0x55, 0, R::S, 33}, {0x56, 0, R::S, 34},
-                         {0x57, 0, R::S, 35}, {0x51, 0, R::S, 29}};
-constexpr R kKgRec6[] = {{0x60, 1, R::U, 36}, {0x60, 2, R::U, 37}, {0x60, 3, R::U, 38},
-                         {0x60, 4, R::U, 39}, {0x61, 1, R::S, 40}, {0x61, 4, R::S, 42},
-                         {0x62, 0, R::S, 41}, {0x64, 4, R::S, 43}, {0x63, 1, R::U, 44},
-                         {0x63, 2, R::U, 45}, {0x63, 3, R::U, 46}, {0x63, 4, R::U, 47}};
+constexpr R kKgRec4[] = {{0x30, 0, R::U, 20}, {0x32, 0, R::U, 22}, {0x33, 0, R::U, 23}, {0x34, 0, R::U, 24},
+                         {0x35, 0, R::S, 25}, {0x36, 0, R::S, 26}, {0x38, 0, R::S, 27}, {0x31, 0, R::S, 21}};
+constexpr R kKgRec5[] = {{0x50, 0, R::U, 28}, {0x52, 0, R::U, 30}, {0x53, 0, R::U, 31}, {0x54, 0, R::U, 32},
+                         {0x55, 0, R::S, 33}, {0x56, 0, R::S, 34}, {0x57, 0, R::S, 35}, {0x51, 0, R::S, 29}};
+constexpr R kKgRec6[] = {{0x60, 1, R::U, 36}, {0x60, 2, R::U, 37}, {0x60, 3, R::U, 38}, {0x60, 4, R::U, 39},
+                         {0x61, 1, R::S, 40}, {0x61, 4, R::S, 42}, {0x62, 0, R::S, 41}, {0x64, 4, R::S, 43},
+                         {0x63, 1, R::U, 44}, {0x63, 2, R::U, 45}, {0x63, 3, R::U, 46}, {0x63, 4, R::U, 47}};
 
 // Zone records (set ops); the 0x0D record carries the keygroup-wide flag word.
 constexpr R kZoneRecords[] = {
-    {0x02, kZoneSub, R::S, 0},  {0x03, kZoneSub, R::U, 1},  {0x04, kZoneSub, R::U, 2},
-    {0x05, kZoneSub, R::S, 3},  {0x06, kZoneSub, R::S, 4},  {0x07, kZoneSub, R::S, 5},
-    {0x08, kZoneSub, R::U, 6},  {0x09, kZoneSub, R::U, 7},  {0x0B, kZoneSub, R::U, 10},
-    {0x0C, kZoneSub, R::U, 9},  {0x0D, kZoneSub, R::U, kZoneFlagType},
-    {0x0E, kZoneSub, R::U, 12}, {0x0A, kZoneSub, R::S14, 8},
+    {0x02, kZoneSub, R::S, 0},
+    {0x03, kZoneSub, R::U, 1},
+    {0x04, kZoneSub, R::U, 2},
+    {0x05, kZoneSub, R::S, 3},
+    {0x06, kZoneSub, R::S, 4},
+    {0x07, kZoneSub, R::S, 5},
+    {0x08, kZoneSub, R::U, 6},
+    {0x09, kZoneSub, R::U, 7},
+    {0x0B, kZoneSub, R::U, 10},
+    {0x0C, kZoneSub, R::U, 9},
+    {0x0D, kZoneSub, R::U, kZoneFlagType},
+    {0x0E, kZoneSub, R::U, 12},
+    {0x0A, kZoneSub, R::S14, 8},
 };
 constexpr R kZoneRequest[] = {
-    {0x22, kZoneSub, R::S, 0},   {0x23, kZoneSub, R::U, 1},  {0x24, kZoneSub, R::U, 2},
-    {0x25, kZoneSub, R::S, 3},   {0x26, kZoneSub, R::S, 4},  {0x27, kZoneSub, R::S, 5},
-    {0x28, kZoneSub, R::U, 6},   {0x29, kZoneSub, R::U, 7},  {0x2A, kZoneSub, R::S14, 8},
-    {0x2B, kZoneSub, R::U, 10},  {0x2C, kZoneSub, R::U, 9},  {0x2D, kZoneSub, R::U, 11},
+    {0x22, kZoneSub, R::S, 0},   {0x23, kZoneSub, R::U, 1},  {0x24, kZoneSub, R::U, 2}, {0x25, kZoneSub, R::S, 3},
+    {0x26, kZoneSub, R::S, 4},   {0x27, kZoneSub, R::S, 5},  {0x28, kZoneSub, R::U, 6}, {0x29, kZoneSub, R::U, 7},
+    {0x2A, kZoneSub, R::S14, 8}, {0x2B, kZoneSub, R::U, 10}, {0x2C, kZoneSub, R::U, 9}, {0x2D, kZoneSub, R::U, 11},
     {0x2E, kZoneSub, R::U, 12},
 };
 constexpr R kZoneNameRequest[] = {{0x21, kZoneSub, R::U, 0}};
@@ -122,8 +115,8 @@ constexpr R kZoneNameRequest[] = {{0x21, kZoneSub, R::U, 0}};
 // ---------------------------------------------------------------------------------------
 // Unit control and system
 
-int CNorvQ7750SysEx::UnitSwitch(Buf b, size_t cap, unsigned op, unsigned on, bool checksumOnlyWhenOn,
-                                int index, int deviceId) {
+int CNorvQ7750SysEx::UnitSwitch(Buf b, size_t cap, unsigned op, unsigned on, bool checksumOnlyWhenOn, int index,
+                                int deviceId) {
   Frame f(b, cap, index, deviceId, kSecUnit);
   f.w.Op(op);
   f.w.Value(on);
@@ -192,8 +185,8 @@ int CNorvQ7750SysEx::MakeDeleteAllMsg(Buf b, size_t cap, int index, int deviceId
 // ---------------------------------------------------------------------------------------
 // Programs
 
-int CNorvQ7750SysEx::MakeNewProgramMsg(Buf b, size_t cap, std::string_view name, unsigned keygroups,
-                                       int index, int deviceId) {
+int CNorvQ7750SysEx::MakeNewProgramMsg(Buf b, size_t cap, std::string_view name, unsigned keygroups, int index,
+                                       int deviceId) {
   // Cut first, then limit the keygroup count, then trim the trailing blanks.
   const std::string sent = TrimTrailingSpaces(EncodeOlderName(name, kOlderNameLimit));
   Frame f(b, cap, index, deviceId, kSecPrograms);
@@ -203,8 +196,7 @@ int CNorvQ7750SysEx::MakeNewProgramMsg(Buf b, size_t cap, std::string_view name,
   f.w.Checksum();
   return f.w.End();
 }
-int CNorvQ7750SysEx::MakeSelectProgramByNameMsg(Buf b, size_t cap, std::string_view name, int index,
-                                                int deviceId) {
+int CNorvQ7750SysEx::MakeSelectProgramByNameMsg(Buf b, size_t cap, std::string_view name, int index, int deviceId) {
   const std::string sent = TrimTrailingSpaces(EncodeOlderName(name, kOlderNameLimit));
   return WithName(b, cap, kSecPrograms, 0x05, sent, kOlderNameLimit, index, deviceId);
 }
@@ -214,8 +206,7 @@ int CNorvQ7750SysEx::MakeSelectProgramMsg(Buf b, size_t cap, unsigned program, i
 int CNorvQ7750SysEx::MakeDeleteCurrentProgramMsg(Buf b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecPrograms, 0x08, index, deviceId);
 }
-int CNorvQ7750SysEx::MakeRenameCurrentProgramMsg(Buf b, size_t cap, std::string_view name, int index,
-                                                 int deviceId) {
+int CNorvQ7750SysEx::MakeRenameCurrentProgramMsg(Buf b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecPrograms, 0x09, name, kOlderNameLimit, index, deviceId);
 }
 int CNorvQ7750SysEx::MakeGetProgramCountMsg(Buf b, size_t cap, int index, int deviceId) {
@@ -240,8 +231,8 @@ int CNorvQ7750SysEx::MakeGetKeygroupCountMsg(Buf b, size_t cap, unsigned program
   f.w.Checksum();
   return f.w.End();
 }
-int CNorvQ7750SysEx::MakeItemParamMsg(Buf b, size_t cap, unsigned program, unsigned op,
-                                      const uint8_t* data, uint16_t count, int index, int deviceId) {
+int CNorvQ7750SysEx::MakeItemParamMsg(Buf b, size_t cap, unsigned program, unsigned op, const uint8_t* data,
+                                      uint16_t count, int index, int deviceId) {
   if (count > 0 && !data) return 0;
   Frame f(b, cap, index, deviceId, kSecProgram);
   ItemLeadIn(f.w, program, op);
@@ -268,8 +259,7 @@ int CNorvQ7750SysEx::MakeSelectMultiMsg(Buf b, size_t cap, unsigned multi, int i
 int CNorvQ7750SysEx::MakeDeleteCurrentMultiMsg(Buf b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecMultis, 0x08, index, deviceId);
 }
-int CNorvQ7750SysEx::MakeRenameCurrentMultiMsg(Buf b, size_t cap, std::string_view name, int index,
-                                               int deviceId) {
+int CNorvQ7750SysEx::MakeRenameCurrentMultiMsg(Buf b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecMultis, 0x30, name, kOlderNameLimit, index, deviceId);
 }
 int CNorvQ7750SysEx::MakeGetMultiCountMsg(Buf b, size_t cap, int index, int deviceId) {
@@ -300,46 +290,44 @@ int CNorvQ7750SysEx::MakeGetAllPartsMsg(Buf b, size_t cap, unsigned multi, int i
 }
 // The part program name and part values queries carry no checksum; their length is the
 // bytes through F7 (nothing stray follows the frame).
-int CNorvQ7750SysEx::MakeGetPartProgramNameMsg(Buf b, size_t cap, unsigned multi, unsigned part,
-                                               int index, int deviceId) {
+int CNorvQ7750SysEx::MakeGetPartProgramNameMsg(Buf b, size_t cap, unsigned multi, unsigned part, int index,
+                                               int deviceId) {
   Frame f(b, cap, index, deviceId, kSecMulti);
   ItemLeadIn(f.w, multi, 0x45);
   f.w.Address(part);
   return f.w.End();
 }
-int CNorvQ7750SysEx::MakeGetPartValuesMsg(Buf b, size_t cap, unsigned multi, unsigned part, int index,
-                                          int deviceId) {
+int CNorvQ7750SysEx::MakeGetPartValuesMsg(Buf b, size_t cap, unsigned multi, unsigned part, int index, int deviceId) {
   Frame f(b, cap, index, deviceId, kSecMulti);
   ItemLeadIn(f.w, multi, 0x47);
   f.w.Address(part);
   return f.w.End();
 }
-int CNorvQ7750SysEx::MakePartProgramMsg(Buf b, size_t cap, unsigned multi, unsigned part,
-                                        unsigned program, int index, int deviceId) {
+int CNorvQ7750SysEx::MakePartProgramMsg(Buf b, size_t cap, unsigned multi, unsigned part, unsigned program, int index,
+                                        int deviceId) {
   Frame f(b, cap, index, deviceId, kSecMulti);
   ItemLeadIn(f.w, multi, 0x32);
   f.w.Address(part);
   f.w.Number14(program);
   return f.w.End();
 }
-int CNorvQ7750SysEx::MakePartProgramByNameMsg(Buf b, size_t cap, unsigned multi, unsigned part,
-                                              std::string_view name, int index, int deviceId) {
+int CNorvQ7750SysEx::MakePartProgramByNameMsg(Buf b, size_t cap, unsigned multi, unsigned part, std::string_view name,
+                                              int index, int deviceId) {
   Frame f(b, cap, index, deviceId, kSecMulti);
   ItemLeadIn(f.w, multi, 0x33);
   f.w.Address(part);
   f.w.Text(name, kOlderNoLimit);
   return f.w.End();
 }
-int CNorvQ7750SysEx::MakePartNoProgramMsg(Buf b, size_t cap, unsigned multi, unsigned part, int index,
-                                          int deviceId) {
+int CNorvQ7750SysEx::MakePartNoProgramMsg(Buf b, size_t cap, unsigned multi, unsigned part, int index, int deviceId) {
   Frame f(b, cap, index, deviceId, kSecMulti);
   ItemLeadIn(f.w, multi, 0x34);
   f.w.Address(part);
   return f.w.End();
 }
 
-int CNorvQ7750SysEx::PartValue(Buf b, size_t cap, unsigned op, bool checksum, unsigned multi,
-                               unsigned part, long value, int index, int deviceId) {
+int CNorvQ7750SysEx::PartValue(Buf b, size_t cap, unsigned op, bool checksum, unsigned multi, unsigned part, long value,
+                               int index, int deviceId) {
   Frame f(b, cap, index, deviceId, kSecMulti);
   ItemLeadIn(f.w, multi, op);
   f.w.Address(part);
@@ -348,10 +336,9 @@ int CNorvQ7750SysEx::PartValue(Buf b, size_t cap, unsigned op, bool checksum, un
   return f.w.End();
 }
 
-#define K34_PART_VALUE(NAME, OP, CHK)                                                          \
-  int CNorvQ7750SysEx::NAME(Buf b, size_t cap, unsigned multi, unsigned part, long value,     \
-                            int index, int deviceId) {                                        \
-    return PartValue(b, cap, OP, CHK, multi, part, value, index, deviceId);                   \
+#define K34_PART_VALUE(NAME, OP, CHK)                                                                                \
+  int CNorvQ7750SysEx::NAME(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index, int deviceId) { \
+    return PartValue(b, cap, OP, CHK, multi, part, value, index, deviceId);                                          \
   }
 K34_PART_VALUE(MakePartMidiChannelMsg, 0x10, true)
 K34_PART_VALUE(MakePartMuteMsg, 0x11, true)
@@ -376,8 +363,7 @@ int CNorvQ7750SysEx::MakeSelectSampleMsg(Buf b, size_t cap, unsigned sample, int
 int CNorvQ7750SysEx::MakeDeleteCurrentSampleMsg(Buf b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecSamples, 0x08, index, deviceId);
 }
-int CNorvQ7750SysEx::MakeRenameCurrentSampleMsg(Buf b, size_t cap, std::string_view name, int index,
-                                                int deviceId) {
+int CNorvQ7750SysEx::MakeRenameCurrentSampleMsg(Buf b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecSamples, 0x09, name, kOlderNameLimit, index, deviceId);
 }
 int CNorvQ7750SysEx::MakeGetSampleCountMsg(Buf b, size_t cap, int index, int deviceId) {
@@ -400,32 +386,29 @@ int CNorvQ7750SysEx::MakeStartSampleAuditionMsg(Buf b, size_t cap, unsigned samp
 int CNorvQ7750SysEx::MakeStopSampleAuditionMsg(Buf b, size_t cap, unsigned sample, int index, int deviceId) {
   return SampleOp(b, cap, sample, 0x0B, index, deviceId);
 }
-int CNorvQ7750SysEx::MakeSetSampleRootNoteMsg(Buf b, size_t cap, unsigned sample, long note, int index,
-                                              int deviceId) {
+int CNorvQ7750SysEx::MakeSetSampleRootNoteMsg(Buf b, size_t cap, unsigned sample, long note, int index, int deviceId) {
   Frame f(b, cap, index, deviceId, kSecSample);
   ItemLeadIn(f.w, sample, 0x22);
   f.w.Value(note);
   f.w.Checksum();
   return f.w.End();
 }
-int CNorvQ7750SysEx::MakeSetSampleSemitoneMsg(Buf b, size_t cap, unsigned sample, long value, int index,
-                                              int deviceId) {
+int CNorvQ7750SysEx::MakeSetSampleSemitoneMsg(Buf b, size_t cap, unsigned sample, long value, int index, int deviceId) {
   Frame f(b, cap, index, deviceId, kSecSample);
   ItemLeadIn(f.w, sample, 0x23);
   f.w.SignMagnitude(static_cast<int8_t>(value));
   f.w.Checksum();
   return f.w.End();
 }
-int CNorvQ7750SysEx::MakeSetSampleCentMsg(Buf b, size_t cap, unsigned sample, long value, int index,
-                                          int deviceId) {
+int CNorvQ7750SysEx::MakeSetSampleCentMsg(Buf b, size_t cap, unsigned sample, long value, int index, int deviceId) {
   Frame f(b, cap, index, deviceId, kSecSample);
   ItemLeadIn(f.w, sample, 0x24);
   f.w.SignMagnitude(static_cast<int8_t>(value));
   f.w.Checksum();
   return f.w.End();
 }
-int CNorvQ7750SysEx::MakeSetSamplePlaybackModeMsg(Buf b, size_t cap, unsigned sample, long mode,
-                                                  int index, int deviceId) {
+int CNorvQ7750SysEx::MakeSetSamplePlaybackModeMsg(Buf b, size_t cap, unsigned sample, long mode, int index,
+                                                  int deviceId) {
   Frame f(b, cap, index, deviceId, kSecSample);
   ItemLeadIn(f.w, sample, 0x28);
   f.w.Value(mode);
@@ -448,8 +431,7 @@ int CNorvQ7750SysEx::MakeSelectSceneMsg(Buf b, size_t cap, unsigned scene, int i
 int CNorvQ7750SysEx::MakeDeleteCurrentSceneMsg(Buf b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecScenes, 0x08, index, deviceId);
 }
-int CNorvQ7750SysEx::MakeRenameCurrentSceneMsg(Buf b, size_t cap, std::string_view name, int index,
-                                               int deviceId) {
+int CNorvQ7750SysEx::MakeRenameCurrentSceneMsg(Buf b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecScenes, 0x09, name, kOlderNameLimit, index, deviceId);
 }
 int CNorvQ7750SysEx::MakeGetSceneCountMsg(Buf b, size_t cap, int index, int deviceId) {
@@ -465,8 +447,7 @@ int CNorvQ7750SysEx::MakeSelectMidiFileMsg(Buf b, size_t cap, unsigned file, int
 int CNorvQ7750SysEx::MakeDeleteCurrentMidiFileMsg(Buf b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecMidi, 0x08, index, deviceId);
 }
-int CNorvQ7750SysEx::MakeRenameCurrentMidiFileMsg(Buf b, size_t cap, std::string_view name, int index,
-                                                  int deviceId) {
+int CNorvQ7750SysEx::MakeRenameCurrentMidiFileMsg(Buf b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecMidi, 0x09, name, kOlderNameLimit, index, deviceId);
 }
 int CNorvQ7750SysEx::MakeGetMidiFileCountMsg(Buf b, size_t cap, int index, int deviceId) {
@@ -484,8 +465,8 @@ int CNorvQ7750SysEx::MakeGetSetListNameMsg(Buf b, size_t cap, unsigned list, int
 int CNorvQ7750SysEx::MakeDeleteSetListMsg(Buf b, size_t cap, unsigned list, int index, int deviceId) {
   return WithNumber(b, cap, kSecMidi, 0x22, list, index, deviceId);
 }
-int CNorvQ7750SysEx::MakeRenameSetListMsg(Buf b, size_t cap, unsigned list, std::string_view name,
-                                          int index, int deviceId) {
+int CNorvQ7750SysEx::MakeRenameSetListMsg(Buf b, size_t cap, unsigned list, std::string_view name, int index,
+                                          int deviceId) {
   Frame f(b, cap, index, deviceId, kSecMidi);
   f.w.Op(0x23);
   f.w.Number14(list);
@@ -497,8 +478,7 @@ int CNorvQ7750SysEx::MakeRenameSetListMsg(Buf b, size_t cap, unsigned list, std:
 // ---------------------------------------------------------------------------------------
 // Front panel
 
-int CNorvQ7750SysEx::MakePanelKeyMsg(Buf b, size_t cap, unsigned key, unsigned pressed, int index,
-                                     int deviceId) {
+int CNorvQ7750SysEx::MakePanelKeyMsg(Buf b, size_t cap, unsigned key, unsigned pressed, int index, int deviceId) {
   if (key < 64 || key > 110) return 0;
   Frame f(b, cap, index, deviceId, kSecPanel);
   f.w.Op(pressed ? 0x01 : 0x02);
@@ -526,9 +506,9 @@ int CNorvQ7750SysEx::MakePanelCharMsg(Buf b, size_t cap, unsigned character, int
 // ---------------------------------------------------------------------------------------
 // Records
 
-int CNorvQ7750SysEx::Records(Buf b, size_t cap, unsigned section, unsigned program, int keygroup,
-                             unsigned zone, std::span<const SK34Record> recs, const int32_t* values,
-                             bool request, int index, int deviceId) {
+int CNorvQ7750SysEx::Records(Buf b, size_t cap, unsigned section, unsigned program, int keygroup, unsigned zone,
+                             std::span<const SK34Record> recs, const int32_t* values, bool request, int index,
+                             int deviceId) {
   Frame f(b, cap, index, deviceId, section);
   f.w.Number14(program);
   if (keygroup >= 0) f.w.Address(static_cast<unsigned>(keygroup));
@@ -565,21 +545,18 @@ int CNorvQ7750SysEx::Records(Buf b, size_t cap, unsigned section, unsigned progr
   return f.w.End();
 }
 
-int CNorvQ7750SysEx::MakeProgramRecordsMsg(Buf b, size_t cap,
-                                           std::span<const int32_t, kProgramValueCount> program,
+int CNorvQ7750SysEx::MakeProgramRecordsMsg(Buf b, size_t cap, std::span<const int32_t, kProgramValueCount> program,
                                            unsigned programNumber, int index, int deviceId) {
-  return Records(b, cap, kSecProgramRecords, programNumber, -1, 0, kProgramRecords, program.data(),
-                 false, index, deviceId);
+  return Records(b, cap, kSecProgramRecords, programNumber, -1, 0, kProgramRecords, program.data(), false, index,
+                 deviceId);
 }
 int CNorvQ7750SysEx::MakeLFO1RecordsMsg(Buf b, size_t cap, std::span<const int32_t, kLfoValueCount> lfo,
                                         unsigned programNumber, int index, int deviceId) {
-  return Records(b, cap, kSecProgramRecords, programNumber, -1, 0, kLFO1Records, lfo.data(), false,
-                 index, deviceId);
+  return Records(b, cap, kSecProgramRecords, programNumber, -1, 0, kLFO1Records, lfo.data(), false, index, deviceId);
 }
 int CNorvQ7750SysEx::MakeLFO2RecordsMsg(Buf b, size_t cap, std::span<const int32_t, kLfoValueCount> lfo,
                                         unsigned programNumber, int index, int deviceId) {
-  return Records(b, cap, kSecProgramRecords, programNumber, -1, 0, kLFO2Records, lfo.data(), false,
-                 index, deviceId);
+  return Records(b, cap, kSecProgramRecords, programNumber, -1, 0, kLFO2Records, lfo.data(), false, index, deviceId);
 }
 int CNorvQ7750SysEx::MakeProgramRequestMsg(Buf b, size_t cap, unsigned program, int index, int deviceId) {
   return Records(b, cap, kSecProgramRecords, program, -1, 0, kProgramRequest, nullptr, true, index, deviceId);
@@ -596,16 +573,14 @@ int CNorvQ7750SysEx::MakeLFORequestMsg(Buf b, size_t cap, unsigned program, int 
 int CNorvQ7750SysEx::MakeGetProgNumMsg(Buf b, size_t cap, unsigned program, int index, int deviceId) {
   return Records(b, cap, kSecProgramRecords, program, -1, 0, kGetProgNum, nullptr, true, index, deviceId);
 }
-int CNorvQ7750SysEx::MakeSetProgNumMsg(Buf b, size_t cap, unsigned program, long value, int index,
-                                       int deviceId) {
+int CNorvQ7750SysEx::MakeSetProgNumMsg(Buf b, size_t cap, unsigned program, long value, int index, int deviceId) {
   static constexpr R rec[] = {{0x0A, 1, R::U, 0}};
   const int32_t v[1] = {static_cast<int32_t>(std::clamp<long>(value, 0, 0x7F))};
   return Records(b, cap, kSecProgramRecords, program, -1, 0, rec, v, false, index, deviceId);
 }
 
-int CNorvQ7750SysEx::MakeKeygroupParamMsg(Buf b, size_t cap, unsigned program, unsigned keygroup,
-                                          unsigned op, const uint8_t* data, int count, int index,
-                                          int deviceId) {
+int CNorvQ7750SysEx::MakeKeygroupParamMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned op,
+                                          const uint8_t* data, int count, int index, int deviceId) {
   (void)count;  // always three data bytes
   if (!data) return 0;
   Frame f(b, cap, index, deviceId, kSecKeygroupRecords);
@@ -638,11 +613,11 @@ static std::span<const SK34Record> KgRecordTable(int which) {
   }
 }
 
-#define K34_KG_REQUEST(N)                                                                       \
-  int CNorvQ7750SysEx::MakeKeygroupRequest##N##Msg(Buf b, size_t cap, unsigned program,        \
-                                                   unsigned keygroup, int index, int deviceId) { \
-    return Records(b, cap, kSecKeygroupRecords, program, static_cast<int>(keygroup), 0,         \
-                   KgRequestTable(N), nullptr, true, index, deviceId);                          \
+#define K34_KG_REQUEST(N)                                                                                             \
+  int CNorvQ7750SysEx::MakeKeygroupRequest##N##Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, int index, \
+                                                   int deviceId) {                                                    \
+    return Records(b, cap, kSecKeygroupRecords, program, static_cast<int>(keygroup), 0, KgRequestTable(N), nullptr,   \
+                   true, index, deviceId);                                                                            \
   }
 K34_KG_REQUEST(1)
 K34_KG_REQUEST(2)
@@ -652,8 +627,8 @@ K34_KG_REQUEST(5)
 K34_KG_REQUEST(6)
 #undef K34_KG_REQUEST
 
-int CNorvQ7750SysEx::MakeKeygroupRecords1Msg(Buf b, size_t cap, unsigned program, unsigned keygroup,
-                                             KeygroupValues v, unsigned lowFirst, int index, int deviceId) {
+int CNorvQ7750SysEx::MakeKeygroupRecords1Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, KeygroupValues v,
+                                             unsigned lowFirst, int index, int deviceId) {
   if (keygroup == 0) return 0;
   const int32_t keys = v[0];
   // The key-range records in the order that keeps the range valid on the unit.
@@ -661,17 +636,16 @@ int CNorvQ7750SysEx::MakeKeygroupRecords1Msg(Buf b, size_t cap, unsigned program
   static constexpr R lowFirstRecs[] = {{0x04, 0, R::U, 0}, {0x05, 0, R::U, 1}, {0x06, 0, R::U, 2}, {0x09, 0, R::U, 3}};
   static constexpr R highFirstRecs[] = {{0x05, 0, R::U, 1}, {0x04, 0, R::U, 0}, {0x06, 0, R::U, 2}, {0x09, 0, R::U, 3}};
   return Records(b, cap, kSecKeygroupRecords, program, static_cast<int>(keygroup), 0,
-                 lowFirst ? std::span<const R>(lowFirstRecs) : std::span<const R>(highFirstRecs), vals,
-                 false, index, deviceId);
+                 lowFirst ? std::span<const R>(lowFirstRecs) : std::span<const R>(highFirstRecs), vals, false, index,
+                 deviceId);
 }
 
-#define K34_KG_RECORDS(N)                                                                        \
-  int CNorvQ7750SysEx::MakeKeygroupRecords##N##Msg(Buf b, size_t cap, unsigned program,         \
-                                                   unsigned keygroup, KeygroupValues v, int index, \
-                                                   int deviceId) {                               \
-    if (keygroup == 0) return 0;                                                                 \
-    return Records(b, cap, kSecKeygroupRecords, program, static_cast<int>(keygroup), 0,          \
-                   KgRecordTable(N), v.data(), false, index, deviceId);                          \
+#define K34_KG_RECORDS(N)                                                                                           \
+  int CNorvQ7750SysEx::MakeKeygroupRecords##N##Msg(Buf b, size_t cap, unsigned program, unsigned keygroup,          \
+                                                   KeygroupValues v, int index, int deviceId) {                     \
+    if (keygroup == 0) return 0;                                                                                    \
+    return Records(b, cap, kSecKeygroupRecords, program, static_cast<int>(keygroup), 0, KgRecordTable(N), v.data(), \
+                   false, index, deviceId);                                                                         \
   }
 K34_KG_RECORDS(2)
 K34_KG_RECORDS(3)
@@ -680,8 +654,8 @@ K34_KG_RECORDS(5)
 K34_KG_RECORDS(6)
 #undef K34_KG_RECORDS
 
-int CNorvQ7750SysEx::MakeZoneSampleNameMsg(Buf b, size_t cap, unsigned program, unsigned keygroup,
-                                           unsigned zone, std::string_view name, int index, int deviceId) {
+int CNorvQ7750SysEx::MakeZoneSampleNameMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned zone,
+                                           std::string_view name, int index, int deviceId) {
   Frame f(b, cap, index, deviceId, kSecZoneRecords);
   f.w.Number14(program);
   f.w.Address(keygroup);
@@ -690,32 +664,29 @@ int CNorvQ7750SysEx::MakeZoneSampleNameMsg(Buf b, size_t cap, unsigned program, 
   f.w.Text(name, kOlderNameLimit);
   return f.w.End();
 }
-int CNorvQ7750SysEx::MakeZoneRequestMsg(Buf b, size_t cap, unsigned program, unsigned keygroup,
-                                        unsigned zone, int index, int deviceId) {
-  static constexpr R withName[] = {
-      {0x22, kZoneSub, R::S, 0},  {0x23, kZoneSub, R::U, 1},  {0x24, kZoneSub, R::U, 2},
-      {0x25, kZoneSub, R::S, 3},  {0x26, kZoneSub, R::S, 4},  {0x27, kZoneSub, R::S, 5},
-      {0x28, kZoneSub, R::U, 6},  {0x29, kZoneSub, R::U, 7},  {0x2A, kZoneSub, R::S14, 8},
-      {0x2B, kZoneSub, R::U, 10}, {0x2C, kZoneSub, R::U, 9},  {0x2D, kZoneSub, R::U, 11},
-      {0x2E, kZoneSub, R::U, 12}, {0x21, kZoneSub, R::U, 0},
-  };
-  return Records(b, cap, kSecZoneRecords, program, static_cast<int>(keygroup), zone, withName, nullptr,
-                 true, index, deviceId);
-}
-int CNorvQ7750SysEx::MakeZoneSampleNameRequestMsg(Buf b, size_t cap, unsigned program, unsigned keygroup,
-                                                  unsigned zone, int index, int deviceId) {
-  return Records(b, cap, kSecZoneRecords, program, static_cast<int>(keygroup), zone, kZoneNameRequest,
-                 nullptr, true, index, deviceId);
-}
-int CNorvQ7750SysEx::MakeZoneRecordsMsg(Buf b, size_t cap, unsigned program, unsigned keygroup,
-                                        unsigned zone, std::span<const int32_t, kZoneValueCount> zoneValues,
+int CNorvQ7750SysEx::MakeZoneRequestMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned zone,
                                         int index, int deviceId) {
-  return Records(b, cap, kSecZoneRecords, program, static_cast<int>(keygroup), zone, kZoneRecords,
-                 zoneValues.data(), false, index, deviceId);
+  static constexpr R withName[] = {
+      {0x22, kZoneSub, R::S, 0},   {0x23, kZoneSub, R::U, 1},  {0x24, kZoneSub, R::U, 2}, {0x25, kZoneSub, R::S, 3},
+      {0x26, kZoneSub, R::S, 4},   {0x27, kZoneSub, R::S, 5},  {0x28, kZoneSub, R::U, 6}, {0x29, kZoneSub, R::U, 7},
+      {0x2A, kZoneSub, R::S14, 8}, {0x2B, kZoneSub, R::U, 10}, {0x2C, kZoneSub, R::U, 9}, {0x2D, kZoneSub, R::U, 11},
+      {0x2E, kZoneSub, R::U, 12},  {0x21, kZoneSub, R::U, 0},
+  };
+  return Records(b, cap, kSecZoneRecords, program, static_cast<int>(keygroup), zone, withName, nullptr, true, index,
+                 deviceId);
 }
-int CNorvQ7750SysEx::MakeZoneParamMsg(Buf b, size_t cap, unsigned program, unsigned keygroup,
-                                      unsigned zone, unsigned op, const uint8_t* data, int count,
-                                      int index, int deviceId) {
+int CNorvQ7750SysEx::MakeZoneSampleNameRequestMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned zone,
+                                                  int index, int deviceId) {
+  return Records(b, cap, kSecZoneRecords, program, static_cast<int>(keygroup), zone, kZoneNameRequest, nullptr, true,
+                 index, deviceId);
+}
+int CNorvQ7750SysEx::MakeZoneRecordsMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned zone,
+                                        std::span<const int32_t, kZoneValueCount> zoneValues, int index, int deviceId) {
+  return Records(b, cap, kSecZoneRecords, program, static_cast<int>(keygroup), zone, kZoneRecords, zoneValues.data(),
+                 false, index, deviceId);
+}
+int CNorvQ7750SysEx::MakeZoneParamMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned zone,
+                                      unsigned op, const uint8_t* data, int count, int index, int deviceId) {
   if (count >= 1 && count <= 3 && !data) return 0;
   Frame f(b, cap, index, deviceId, kSecZoneRecords);
   f.w.Number14(program);
@@ -730,8 +701,8 @@ int CNorvQ7750SysEx::MakeZoneParamMsg(Buf b, size_t cap, unsigned program, unsig
   return f.w.End();
 }
 
-int CNorvQ7750SysEx::MakeNoteOnMsg(Buf b, size_t cap, long note, long velocity, unsigned channel,
-                                   int index, int deviceByte) {
+int CNorvQ7750SysEx::MakeNoteOnMsg(Buf b, size_t cap, long note, long velocity, unsigned channel, int index,
+                                   int deviceByte) {
   (void)index;
   if (!b || cap < 7 || deviceByte < 0 || deviceByte > 0x7F) return 0;
   b[0] = 0xF0;

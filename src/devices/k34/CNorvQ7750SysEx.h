@@ -24,7 +24,7 @@ namespace VELMO_NS {
 struct SK34Record {
   enum Enc : uint8_t { U, S, S14 };  // unsigned byte; sign and magnitude; sign and 14 bits
   uint8_t op;
-  uint8_t sub;   // sub-index (LFO, stage, slot); 0 for none; kZoneSub: the zone number
+  uint8_t sub;  // sub-index (LFO, stage, slot); 0 for none; kZoneSub: the zone number
   uint8_t enc;
   uint8_t type;  // the parameter's type number in its value array (see the tables)
 };
@@ -41,8 +41,7 @@ inline constexpr uint8_t kZoneFlagType = 13;
 
 // The twelve values of one multi part, in reply order.
 struct SK34PartValues {
-  uint8_t midiChannel, mute, solo, level, output, pan, fxChannel, fxLevel, fineTune, transpose,
-      lowNote, highNote;
+  uint8_t midiChannel, mute, solo, level, output, pan, fxChannel, fxLevel, fineTune, transpose, lowNote, highNote;
 };
 
 // The first full record of a sample (op 0x34) and the second (op 0x4B).
@@ -88,8 +87,7 @@ class CNorvQ7750SysEx : public COlderProtocolSysEx {
   int MakeDeleteAllMsg(Buf b, size_t cap, int index = 0, int deviceId = 0);
 
   // Programs, sections 0x0A and 0x2A.
-  int MakeNewProgramMsg(Buf b, size_t cap, std::string_view name, unsigned keygroups, int index = 0,
-                        int deviceId = 0);
+  int MakeNewProgramMsg(Buf b, size_t cap, std::string_view name, unsigned keygroups, int index = 0, int deviceId = 0);
   int MakeSelectProgramByNameMsg(Buf b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
   int MakeSelectProgramMsg(Buf b, size_t cap, unsigned program, int index = 0, int deviceId = 0);
   int MakeDeleteCurrentProgramMsg(Buf b, size_t cap, int index = 0, int deviceId = 0);
@@ -98,8 +96,8 @@ class CNorvQ7750SysEx : public COlderProtocolSysEx {
   int MakeGetCurrentProgramMsg(Buf b, size_t cap, int index = 0, int deviceId = 0);
   int MakeGetCurrentProgramNameMsg(Buf b, size_t cap, int index = 0, int deviceId = 0);
   int MakeGetKeygroupCountMsg(Buf b, size_t cap, unsigned program, int index = 0, int deviceId = 0);
-  int MakeItemParamMsg(Buf b, size_t cap, unsigned program, unsigned op, const uint8_t* data,
-                       uint16_t count, int index = 0, int deviceId = 0);
+  int MakeItemParamMsg(Buf b, size_t cap, unsigned program, unsigned op, const uint8_t* data, uint16_t count,
+                       int index = 0, int deviceId = 0);
 
   // Multis, sections 0x0C and 0x2C.
   int MakeSetNewMultiPartsMsg(Buf b, size_t cap, unsigned parts, int index = 0, int deviceId = 0);
@@ -113,26 +111,30 @@ class CNorvQ7750SysEx : public COlderProtocolSysEx {
   int MakeGetMultiNameMsg(Buf b, size_t cap, unsigned multi, int index = 0, int deviceId = 0);
   int MakeGetPartCountMsg(Buf b, size_t cap, unsigned multi, int index = 0, int deviceId = 0);
   int MakeGetAllPartsMsg(Buf b, size_t cap, unsigned multi, int index = 0, int deviceId = 0);
-  int MakeGetPartProgramNameMsg(Buf b, size_t cap, unsigned multi, unsigned part, int index = 0,
-                                int deviceId = 0);
+  int MakeGetPartProgramNameMsg(Buf b, size_t cap, unsigned multi, unsigned part, int index = 0, int deviceId = 0);
   int MakeGetPartValuesMsg(Buf b, size_t cap, unsigned multi, unsigned part, int index = 0, int deviceId = 0);
-  int MakePartProgramMsg(Buf b, size_t cap, unsigned multi, unsigned part, unsigned program,
-                         int index = 0, int deviceId = 0);
-  int MakePartProgramByNameMsg(Buf b, size_t cap, unsigned multi, unsigned part, std::string_view name,
-                               int index = 0, int deviceId = 0);
+  int MakePartProgramMsg(Buf b, size_t cap, unsigned multi, unsigned part, unsigned program, int index = 0,
+                         int deviceId = 0);
+  int MakePartProgramByNameMsg(Buf b, size_t cap, unsigned multi, unsigned part, std::string_view name, int index = 0,
+                               int deviceId = 0);
   int MakePartNoProgramMsg(Buf b, size_t cap, unsigned multi, unsigned part, int index = 0, int deviceId = 0);
-  int MakePartMidiChannelMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0, int deviceId = 0);
+  int MakePartMidiChannelMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0,
+                             int deviceId = 0);
   int MakePartMuteMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0, int deviceId = 0);
   int MakePartSoloMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0, int deviceId = 0);
   int MakePartLevelMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0, int deviceId = 0);
   int MakePartOutputMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0, int deviceId = 0);
   int MakePartPanMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0, int deviceId = 0);
-  int MakePartFXChannelMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0, int deviceId = 0);
+  int MakePartFXChannelMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0,
+                           int deviceId = 0);
   int MakePartFXLevelMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0, int deviceId = 0);
-  int MakePartFineTuneMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0, int deviceId = 0);
-  int MakePartTransposeMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0, int deviceId = 0);
+  int MakePartFineTuneMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0,
+                          int deviceId = 0);
+  int MakePartTransposeMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0,
+                           int deviceId = 0);
   int MakePartLowNoteMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0, int deviceId = 0);
-  int MakePartHighNoteMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0, int deviceId = 0);
+  int MakePartHighNoteMsg(Buf b, size_t cap, unsigned multi, unsigned part, long value, int index = 0,
+                          int deviceId = 0);
 
   // Samples, sections 0x0E and 0x2E.
   int MakeSelectSampleMsg(Buf b, size_t cap, unsigned sample, int index = 0, int deviceId = 0);
@@ -145,8 +147,7 @@ class CNorvQ7750SysEx : public COlderProtocolSysEx {
   int MakeSetSampleRootNoteMsg(Buf b, size_t cap, unsigned sample, long note, int index = 0, int deviceId = 0);
   int MakeSetSampleSemitoneMsg(Buf b, size_t cap, unsigned sample, long value, int index = 0, int deviceId = 0);
   int MakeSetSampleCentMsg(Buf b, size_t cap, unsigned sample, long value, int index = 0, int deviceId = 0);
-  int MakeSetSamplePlaybackModeMsg(Buf b, size_t cap, unsigned sample, long mode, int index = 0,
-                                   int deviceId = 0);
+  int MakeSetSamplePlaybackModeMsg(Buf b, size_t cap, unsigned sample, long mode, int index = 0, int deviceId = 0);
   int MakeGetSampleInfoMsg(Buf b, size_t cap, unsigned sample, int index = 0, int deviceId = 0);
   int MakeGetSampleSettingsMsg(Buf b, size_t cap, unsigned sample, int index = 0, int deviceId = 0);
 
@@ -166,8 +167,7 @@ class CNorvQ7750SysEx : public COlderProtocolSysEx {
   int MakeGetSetListCountMsg(Buf b, size_t cap, int index = 0, int deviceId = 0);
   int MakeGetSetListNameMsg(Buf b, size_t cap, unsigned list, int index = 0, int deviceId = 0);
   int MakeDeleteSetListMsg(Buf b, size_t cap, unsigned list, int index = 0, int deviceId = 0);
-  int MakeRenameSetListMsg(Buf b, size_t cap, unsigned list, std::string_view name, int index = 0,
-                           int deviceId = 0);
+  int MakeRenameSetListMsg(Buf b, size_t cap, unsigned list, std::string_view name, int index = 0, int deviceId = 0);
 
   // Front panel, section 0x20.
   int MakePanelKeyMsg(Buf b, size_t cap, unsigned key, unsigned pressed, int index = 0, int deviceId = 0);
@@ -177,10 +177,10 @@ class CNorvQ7750SysEx : public COlderProtocolSysEx {
   // Program records, section 0x3C. Value arrays are indexed by parameter type.
   int MakeProgramRecordsMsg(Buf b, size_t cap, std::span<const int32_t, kProgramValueCount> program,
                             unsigned programNumber, int index = 0, int deviceId = 0);
-  int MakeLFO1RecordsMsg(Buf b, size_t cap, std::span<const int32_t, kLfoValueCount> lfo,
-                         unsigned programNumber, int index = 0, int deviceId = 0);
-  int MakeLFO2RecordsMsg(Buf b, size_t cap, std::span<const int32_t, kLfoValueCount> lfo,
-                         unsigned programNumber, int index = 0, int deviceId = 0);
+  int MakeLFO1RecordsMsg(Buf b, size_t cap, std::span<const int32_t, kLfoValueCount> lfo, unsigned programNumber,
+                         int index = 0, int deviceId = 0);
+  int MakeLFO2RecordsMsg(Buf b, size_t cap, std::span<const int32_t, kLfoValueCount> lfo, unsigned programNumber,
+                         int index = 0, int deviceId = 0);
   int MakeProgramRequestMsg(Buf b, size_t cap, unsigned program, int index = 0, int deviceId = 0);
   int MakeProgramRequest2Msg(Buf b, size_t cap, unsigned program, int index = 0, int deviceId = 0);
   int MakeProgramRequest3Msg(Buf b, size_t cap, unsigned program, int index = 0, int deviceId = 0);
@@ -190,8 +190,8 @@ class CNorvQ7750SysEx : public COlderProtocolSysEx {
 
   // Keygroup records, section 0x3A (keygroup numbers are 1-based; 0 addresses every keygroup
   // in the single-parameter message only).
-  int MakeKeygroupParamMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned op,
-                           const uint8_t* data, int count, int index = 0, int deviceId = 0);
+  int MakeKeygroupParamMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned op, const uint8_t* data,
+                           int count, int index = 0, int deviceId = 0);
   int MakeKeygroupRequest1Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, int index = 0, int deviceId = 0);
   int MakeKeygroupRequest2Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, int index = 0, int deviceId = 0);
   int MakeKeygroupRequest3Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, int index = 0, int deviceId = 0);
@@ -201,27 +201,31 @@ class CNorvQ7750SysEx : public COlderProtocolSysEx {
   using KeygroupValues = std::span<const int32_t, kKeygroupValueCount>;
   int MakeKeygroupRecords1Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, KeygroupValues v,
                               unsigned lowFirst, int index = 0, int deviceId = 0);
-  int MakeKeygroupRecords2Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, KeygroupValues v, int index = 0, int deviceId = 0);
-  int MakeKeygroupRecords3Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, KeygroupValues v, int index = 0, int deviceId = 0);
-  int MakeKeygroupRecords4Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, KeygroupValues v, int index = 0, int deviceId = 0);
-  int MakeKeygroupRecords5Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, KeygroupValues v, int index = 0, int deviceId = 0);
-  int MakeKeygroupRecords6Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, KeygroupValues v, int index = 0, int deviceId = 0);
+  int MakeKeygroupRecords2Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, KeygroupValues v, int index = 0,
+                              int deviceId = 0);
+  int MakeKeygroupRecords3Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, KeygroupValues v, int index = 0,
+                              int deviceId = 0);
+  int MakeKeygroupRecords4Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, KeygroupValues v, int index = 0,
+                              int deviceId = 0);
+  int MakeKeygroupRecords5Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, KeygroupValues v, int index = 0,
+                              int deviceId = 0);
+  int MakeKeygroupRecords6Msg(Buf b, size_t cap, unsigned program, unsigned keygroup, KeygroupValues v, int index = 0,
+                              int deviceId = 0);
 
   // Zone records, section 0x38 (zones 1..4).
   int MakeZoneSampleNameMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned zone,
                             std::string_view name, int index = 0, int deviceId = 0);
-  int MakeZoneRequestMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned zone,
-                         int index = 0, int deviceId = 0);
-  int MakeZoneSampleNameRequestMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned zone,
-                                   int index = 0, int deviceId = 0);
+  int MakeZoneRequestMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned zone, int index = 0,
+                         int deviceId = 0);
+  int MakeZoneSampleNameRequestMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned zone, int index = 0,
+                                   int deviceId = 0);
   int MakeZoneRecordsMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned zone,
                          std::span<const int32_t, kZoneValueCount> zoneValues, int index = 0, int deviceId = 0);
   int MakeZoneParamMsg(Buf b, size_t cap, unsigned program, unsigned keygroup, unsigned zone, unsigned op,
                        const uint8_t* data, int count, int index = 0, int deviceId = 0);
 
   // Seven bytes, no F7: F0 47 5E, the device byte, 0x90 | channel, note, velocity.
-  int MakeNoteOnMsg(Buf b, size_t cap, long note, long velocity, unsigned channel, int index = 0,
-                    int deviceByte = 0);
+  int MakeNoteOnMsg(Buf b, size_t cap, long note, long velocity, unsigned channel, int index = 0, int deviceByte = 0);
 
   // ---- Record tables (the order of the records in each message) ----
   static std::span<const SK34Record> ProgramRecords();
@@ -249,12 +253,14 @@ class CNorvQ7750SysEx : public COlderProtocolSysEx {
   static std::optional<std::vector<int32_t>> ReadRecordValues(const COlderReply& r, unsigned section,
                                                               std::span<const SK34Record> records);
   // The zone request's reply: the 13 zone values by type (index 13 untouched) and the name.
-  static bool ReadZoneReply(const COlderReply& r, std::span<int32_t, kZoneValueCount> values,
-                            std::string& sampleName);
+  static bool ReadZoneReply(const COlderReply& r, std::span<int32_t, kZoneValueCount> values, std::string& sampleName);
   static std::optional<SK34PartValues> ReadPartValues(const COlderReply& r);
   // Program-change number (multi op 0x41 or program record 0x11): nothing when the item has
   // none, else the number (reply byte 10 + 1).
-  struct ProgNum { bool present; unsigned number; };
+  struct ProgNum {
+    bool present;
+    unsigned number;
+  };
   static std::optional<ProgNum> ReadProgNum(const COlderReply& r, unsigned section, unsigned op);
   static std::optional<SK34SampleInfo> ReadSampleInfo(const COlderReply& r);
   static std::optional<SK34SampleSettings> ReadSampleSettings(const COlderReply& r);
@@ -268,12 +274,10 @@ class CNorvQ7750SysEx : public COlderProtocolSysEx {
 
  private:
   int Records(Buf b, size_t cap, unsigned section, unsigned program, int keygroup, unsigned zone,
-              std::span<const SK34Record> recs, const int32_t* values, bool request, int index,
-              int deviceId);
-  int PartValue(Buf b, size_t cap, unsigned op, bool checksum, unsigned multi, unsigned part,
-                long value, int index, int deviceId);
-  int UnitSwitch(Buf b, size_t cap, unsigned op, unsigned on, bool checksumOnlyWhenOn, int index,
-                 int deviceId);
+              std::span<const SK34Record> recs, const int32_t* values, bool request, int index, int deviceId);
+  int PartValue(Buf b, size_t cap, unsigned op, bool checksum, unsigned multi, unsigned part, long value, int index,
+                int deviceId);
+  int UnitSwitch(Buf b, size_t cap, unsigned op, unsigned on, bool checksumOnlyWhenOn, int index, int deviceId);
 };
 
 }  // namespace VELMO_NS

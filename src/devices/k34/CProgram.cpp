@@ -78,7 +78,8 @@ void CProgram::SyncDataWithDevice() {
   const unsigned short index = mIndex;
   if (index != kNoItemIndex) {
     CVelmoMsg msg(this, 128, 1);
-    if (SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetKeygroupCountMsg(b, c, index); }) &&
+    if (SendK34Request(this, msg,
+                       [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetKeygroupCountMsg(b, c, index); }) &&
         msg.GetStatus() == COlderReply::kData) {
       if (mpData) mpData->SyncFromUnit();
       if (mpEditorCreator) mpEditorCreator->UpdateFromNode();
@@ -115,8 +116,7 @@ uchar CProgram::OnReply(CVelmoMsg* msg) {
         if (auto count = r.Byte(0)) SetKeygroupCount(*count);
       return 1;
     case kSecZoneRecords:
-    case kSecKeygroupRecords:
-      return 1;
+    case kSecKeygroupRecords: return 1;
     case kSecProgramRecords:
       switch (r.Op()) {
         case 0x11:
@@ -127,8 +127,7 @@ uchar CProgram::OnReply(CVelmoMsg* msg) {
         default: break;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
 }
@@ -193,7 +192,8 @@ void CProgram::SyncKeygroups(bool refreshCurrent) {
   const unsigned short index = mIndex;
   CVelmoMsg msg(this, 128, 1);
   if (index != kNoItemIndex &&
-      SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetKeygroupCountMsg(b, c, index); }) &&
+      SendK34Request(this, msg,
+                     [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetKeygroupCountMsg(b, c, index); }) &&
       msg.GetStatus() == COlderReply::kData && mpData)
     mpData->UpdateKeygroupCount(refreshCurrent);
   if (mpEditorCreator) mpEditorCreator->UpdateFromNode();
@@ -207,7 +207,9 @@ bool CProgram::CreateKeygroups(uint8_t count) {
   if (mKeygroupCount + static_cast<size_t>(count) > kMaxKeygroups) return false;
   const unsigned short index = mIndex;
   CVelmoMsg msg(this, 80, 1);
-  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeItemParamMsg(b, c, index, 0x0B, &count, 1); }))
+  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) {
+        return mSysExBuilder.MakeItemParamMsg(b, c, index, 0x0B, &count, 1);
+      }))
     return false;
   if (msg.GetStatus() != COlderReply::kDone) return false;
   SyncKeygroups(false);
@@ -225,7 +227,8 @@ void CProgram::DeleteKeygroup(uint8_t index) {
   if (k >= mKeygroupCount) return;  // no such keygroup on the unit
   const unsigned short program = mIndex;
   CVelmoMsg msg(this, 80, 1);
-  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeItemParamMsg(b, c, program, 0x0C, &k, 1); }))
+  if (!SendK34Request(this, msg,
+                      [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeItemParamMsg(b, c, program, 0x0C, &k, 1); }))
     return;
   if (msg.GetStatus() == COlderReply::kDone) SyncDataWithDevice();
 }
@@ -234,7 +237,8 @@ bool CProgram::SetProgNum(long value) {
   if (mIndex == kNoItemIndex || value < 0 || value > 0x7F) return false;
   const unsigned short index = mIndex;
   CVelmoMsg msg(this, 128, 0);
-  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetProgNumMsg(b, c, index, value); }))
+  if (!SendK34Request(this, msg,
+                      [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetProgNumMsg(b, c, index, value); }))
     return false;
   if (msg.GetStatus() != COlderReply::kDone) return false;
   mProgNum = static_cast<unsigned short>(value);
@@ -260,7 +264,8 @@ void CProgram::SetCurrentOnSampler() {
 
 bool CProgram::RenameCurrent(const std::string& name) {
   CVelmoMsg msg(this, 80, 1);
-  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRenameCurrentProgramMsg(b, c, name); }))
+  if (!SendK34Request(this, msg,
+                      [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRenameCurrentProgramMsg(b, c, name); }))
     return false;
   return msg.GetStatus() == COlderReply::kDone;
 }
@@ -303,7 +308,8 @@ uchar CProgram::SaveToPC(SaveToData* data) {
   if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
   // The name from the unit becomes one safe file name inside the destination folder.
   // Two items whose names make the same file name in one save keep both files.
-  const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram), this);
+  const std::string path =
+      velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram), this);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return data->mSaveSamples ? SaveZoneSamples(data) : 1;
   if (!UploadThroughPartFile(this, path)) return 0;
   return data->mSaveSamples ? SaveZoneSamples(data) : 1;
@@ -317,7 +323,9 @@ std::string CProgram::GetMenuItemText(unsigned short index) {
     case 1: return "Delete";
     case 2: return HasMoreThanOneSelectedSibling() ? "Batch Rename ..." : "Rename";
     case 3: return "Save to PC ...";
-    case 4: case 7: case 13: return "-";
+    case 4:
+    case 7:
+    case 13: return "-";
     case 5: return "Edit";
     case 6: return "Make Active";
     case 8: return "Create New Keygroups ...";
@@ -333,14 +341,17 @@ std::string CProgram::GetMenuItemText(unsigned short index) {
 unsigned short CProgram::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
   const bool several = HasMoreThanOneSelectedSibling();
   switch (index) {
-    case 0: case 3: return 2;
-    case 1: case 2: return fromEditor ? 0 : 2;
+    case 0:
+    case 3: return 2;
+    case 1:
+    case 2: return fromEditor ? 0 : 2;
     case 5:
       if (fromEditor || several) return 0;
       return mpEditorCreator ? 3 : 2;
     case 6: return several ? 0 : 2;
     case 8: return mKeygroupCount < kMaxKeygroups ? 2 : 0;
-    case 9: case 10: return fromEditor && mpData ? 2 : 0;
+    case 9:
+    case 10: return fromEditor && mpData ? 2 : 0;
     case 11: return fromEditor && mpData && CKeygroupData::IsClipboardFull() ? 2 : 0;
     case 12: return fromEditor && mpData && mKeygroupCount < kMaxKeygroups ? 2 : 0;
     case 14: return fromEditor ? 2 : 0;
@@ -439,14 +450,17 @@ std::vector<std::string> CProgram::ZoneSampleNames() {
   if (mIndex == kNoItemIndex) return names;
   const unsigned short index = mIndex;
   CVelmoMsg msg(this, 80, 0);
-  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetKeygroupCountMsg(b, c, index); }))
+  if (!SendK34Request(this, msg,
+                      [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetKeygroupCountMsg(b, c, index); }))
     return names;
   const auto count = CNorvQ7750SysEx::ReadByte(ReplyIn(&msg), kSecProgram, 0x14);
   // The count comes from the unit: never more keygroups than a program can hold.
   if (!count || *count > kMaxKeygroups) return names;
   for (unsigned k = 1; k <= *count; ++k)
     for (unsigned j = 1; j <= 4; ++j) {
-      if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeZoneSampleNameRequestMsg(b, c, index, k, j); }))
+      if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) {
+            return mSysExBuilder.MakeZoneSampleNameRequestMsg(b, c, index, k, j);
+          }))
         continue;
       const COlderReply r = ReplyIn(&msg);
       if (!r.Valid() || r.Status() != COlderReply::kData || r.Section() != kSecZoneRecords) continue;

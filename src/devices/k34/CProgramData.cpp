@@ -24,25 +24,22 @@ struct SProgramParam {
 };
 
 constexpr SProgramParam kProgramParams[kProgramValueCount] = {
-    {0x20, 0, false, 16}, {0x21, 0, true, 16},  {0x22, 1, false, 32}, {0x22, 2, false, 32},
-    {0x24, 1, false, 32}, {0x24, 2, false, 32}, {0x24, 3, false, 32}, {0x23, 1, true, 16},
-    {0x23, 2, true, 16},  {0x25, 1, true, 16},  {0x25, 2, true, 16},  {0x25, 3, true, 16},
-    {0x30, 0, true, 16},  {0x31, 0, true, 16},  {0x32, 0, false, 32}, {0x40, 0, false, 16},
-    {0x41, 0, false, 16}, {0x42, 0, false, 8},  {0x43, 0, true, 16},  {0x45, 0, false, 8},
-    {0x46, 0, false, 8},  {0x44, 0, false, 8},  {0x47, 0, false, 16}, {0x70, 1, false, 32},
-    {0x70, 2, false, 32}, {0x71, 1, false, 32}, {0x72, 1, false, 32}, {0x72, 2, false, 32},
-    {0x72, 3, false, 32}, {0x0D, 0, false, 8},
+    {0x20, 0, false, 16}, {0x21, 0, true, 16},  {0x22, 1, false, 32}, {0x22, 2, false, 32}, {0x24, 1, false, 32},
+    {0x24, 2, false, 32}, {0x24, 3, false, 32}, {0x23, 1, true, 16},  {0x23, 2, true, 16},  {0x25, 1, true, 16},
+    {0x25, 2, true, 16},  {0x25, 3, true, 16},  {0x30, 0, true, 16},  {0x31, 0, true, 16},  {0x32, 0, false, 32},
+    {0x40, 0, false, 16}, {0x41, 0, false, 16}, {0x42, 0, false, 8},  {0x43, 0, true, 16},  {0x45, 0, false, 8},
+    {0x46, 0, false, 8},  {0x44, 0, false, 8},  {0x47, 0, false, 16}, {0x70, 1, false, 32}, {0x70, 2, false, 32},
+    {0x71, 1, false, 32}, {0x72, 1, false, 32}, {0x72, 2, false, 32}, {0x72, 3, false, 32}, {0x0D, 0, false, 8},
 };
 
 // LFO 1 (sub-index 1) is types 0..12, LFO 2 (sub-index 2) types 13..25.
 constexpr SProgramParam kLfoParams[kLfoValueCount] = {
-    {0x50, 1, false, 16}, {0x51, 1, false, 16}, {0x52, 1, false, 16}, {0x53, 1, false, 32},
-    {0x56, 1, false, 32}, {0x57, 1, true, 16},  {0x58, 1, false, 32}, {0x59, 1, true, 16},
-    {0x5A, 1, false, 32}, {0x5B, 1, true, 16},  {0x54, 1, false, 8},  {0x5C, 1, false, 16},
-    {0x5D, 1, false, 16}, {0x50, 2, false, 16}, {0x51, 2, false, 16}, {0x52, 2, false, 16},
-    {0x53, 2, false, 32}, {0x56, 2, false, 32}, {0x57, 2, true, 16},  {0x58, 2, false, 32},
-    {0x59, 2, true, 16},  {0x5A, 2, false, 32}, {0x5B, 2, true, 16},  {0x55, 2, false, 8},
-    {0x5E, 2, false, 8},  {0x5F, 2, false, 16},
+    {0x50, 1, false, 16}, {0x51, 1, false, 16}, {0x52, 1, false, 16}, {0x53, 1, false, 32}, {0x56, 1, false, 32},
+    {0x57, 1, true, 16},  {0x58, 1, false, 32}, {0x59, 1, true, 16},  {0x5A, 1, false, 32}, {0x5B, 1, true, 16},
+    {0x54, 1, false, 8},  {0x5C, 1, false, 16}, {0x5D, 1, false, 16}, {0x50, 2, false, 16}, {0x51, 2, false, 16},
+    {0x52, 2, false, 16}, {0x53, 2, false, 32}, {0x56, 2, false, 32}, {0x57, 2, true, 16},  {0x58, 2, false, 32},
+    {0x59, 2, true, 16},  {0x5A, 2, false, 32}, {0x5B, 2, true, 16},  {0x55, 2, false, 8},  {0x5E, 2, false, 8},
+    {0x5F, 2, false, 16},
 };
 
 // The value as its field keeps it.
@@ -99,8 +96,8 @@ void CProgramData::SyncFromUnit() {
        CNorvQ7750SysEx::ProgramRequest2Records(), mProgram.data(), mProgram.size());
   read([&](uint8_t* b, size_t c) { return sx.MakeProgramRequest3Msg(b, c, number); },
        CNorvQ7750SysEx::ProgramRequest3Records(), mProgram.data(), mProgram.size());
-  read([&](uint8_t* b, size_t c) { return sx.MakeLFORequestMsg(b, c, number); },
-       CNorvQ7750SysEx::LFORequestRecords(), mLfo.data(), mLfo.size());
+  read([&](uint8_t* b, size_t c) { return sx.MakeLFORequestMsg(b, c, number); }, CNorvQ7750SysEx::LFORequestRecords(),
+       mLfo.data(), mLfo.size());
   if (mpProgram->GetKeygroupCount() != GetKeygroupCount()) SetKeygroupCount(mpProgram->GetKeygroupCount());
   if (CKeygroupData* kg = GetKeygroup(kCurrent)) kg->SyncFromUnit();
 }
@@ -272,18 +269,18 @@ bool CProgramData::AddKeygroupOnUnit() {
   const unsigned number = mpProgram->GetIndex();
   const uint8_t one[1] = {1};
   CVelmoMsg msg(mpProgram, 128, 1);
-  return SendK34Request(mpProgram, msg, [&](uint8_t* b, size_t c) {
-           return CK34Device::mSysExBuilder.MakeItemParamMsg(b, c, number, 0x0B, one, 1);
-         }) &&
+  return SendK34Request(mpProgram, msg,
+                        [&](uint8_t* b, size_t c) {
+                          return CK34Device::mSysExBuilder.MakeItemParamMsg(b, c, number, 0x0B, one, 1);
+                        }) &&
          msg.GetStatus() == COlderReply::kDone;
 }
 
 void CProgramData::AskKeygroupCount() {
   const unsigned number = mpProgram->GetIndex();
   CVelmoMsg msg(mpProgram, 80, 1);
-  SendK34Request(mpProgram, msg, [&](uint8_t* b, size_t c) {
-    return CK34Device::mSysExBuilder.MakeGetKeygroupCountMsg(b, c, number);
-  });
+  SendK34Request(mpProgram, msg,
+                 [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeGetKeygroupCountMsg(b, c, number); });
 }
 
 unsigned CProgramData::Room(unsigned n) const {

@@ -23,7 +23,7 @@ namespace VELMO_NS {
 
 namespace {
 
-const char* const kPlaybackModes[] = {"No Looping",  "One Shot",   "Loop in Rel",
+const char* const kPlaybackModes[] = {"No Looping",    "One Shot",    "Loop in Rel",
                                       "Loop till Rel", "LIR->Retrig", "Play->Retrig"};
 const char* const kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
@@ -154,8 +154,7 @@ uchar CSample::OnReply(CVelmoMsg* msg) {
         mPlaybackMode = s->playbackMode;
       }
       break;
-    default:
-      VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
+    default: VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
   }
   return 1;
 }
@@ -222,12 +221,8 @@ std::string CSample::GetDataString(unsigned short column) {
     case 1: return GetLengthString();
     case 2: return std::to_string(mSampleRate);
     case 3: return GetNoteName(mRootNote);
-    case 4:
-      std::snprintf(text, sizeof text, "%+.2d", static_cast<int>(mSemitoneTune));
-      return text;
-    case 5:
-      std::snprintf(text, sizeof text, "%+.2d", static_cast<int>(mCentTune));
-      return text;
+    case 4: std::snprintf(text, sizeof text, "%+.2d", static_cast<int>(mSemitoneTune)); return text;
+    case 5: std::snprintf(text, sizeof text, "%+.2d", static_cast<int>(mCentTune)); return text;
     case 6: return GetMemoryTypeString();
     default: return "";
   }
@@ -316,8 +311,7 @@ void CSample::SetCentTune(int8_t cents) {
   if (cents < -50 || cents > 50) return;
   const unsigned short index = mIndex;
   CVelmoMsg msg(this, 80, 1);
-  if (!Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetSampleCentMsg(b, c, index, cents); }))
-    return;
+  if (!Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetSampleCentMsg(b, c, index, cents); })) return;
   if (msg.GetStatus() != COlderReply::kDone) return;
   mCentTune = cents;
   RefreshView();
@@ -370,7 +364,8 @@ uchar CSample::DeleteDeviceItem() {
 
 bool CSample::RenameCurrent(const std::string& name) {
   CVelmoMsg msg(this, 80, 1);
-  if (!SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRenameCurrentSampleMsg(b, c, name); }))
+  if (!SendK34Request(this, msg,
+                      [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRenameCurrentSampleMsg(b, c, name); }))
     return false;
   return msg.GetStatus() == COlderReply::kDone;
 }
@@ -419,7 +414,8 @@ uchar CSample::SaveTo(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
   if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
   // Two items whose names make the same file name in one save keep both files.
-  const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample), this);
+  const std::string path =
+      velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample), this);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
 
   return UploadThroughPartFile(this, path);
@@ -443,8 +439,13 @@ std::string CSample::GetMenuItemText(unsigned short index) {
 
 unsigned short CSample::GetMenuItemFlags(unsigned short index, uchar) {
   switch (index) {
-    case 0: case 1: case 2: case 3: return 2;
-    case 5: case 6: case 7: return HasMoreThanOneSelectedSibling() ? 0 : 2;
+    case 0:
+    case 1:
+    case 2:
+    case 3: return 2;
+    case 5:
+    case 6:
+    case 7: return HasMoreThanOneSelectedSibling() ? 0 : 2;
     default: return 0;
   }
 }
@@ -501,10 +502,8 @@ void CSample::OnDropped(DropData* drop) {
     auto* program = dynamic_cast<CProgram*>(drop->mpTarget);
     const auto* d = static_cast<const uint8_t*>(drop->mpDetails);
     if (!program || !d) return;
-    if (d[2] != 0)
-      program->AddKeygroupForSample(mName, d[2], d[3] != 0);
-    else
-      program->SetZoneSampleName(mName, d[1], d[0] == 0xFF ? -1 : d[0]);
+    if (d[2] != 0) program->AddKeygroupForSample(mName, d[2], d[3] != 0);
+    else program->SetZoneSampleName(mName, d[1], d[0] == 0xFF ? -1 : d[0]);
     return;
   }
   SaveMemoryItemOnDrop(this, drop, 3, mIndex, "Saving sample : ");

@@ -52,9 +52,9 @@ class CSample : public CK34Device {
 
   // ---- Setters: each sends the change; the value is kept only when the unit confirms ----
   void SetPlaybackMode(uint8_t mode);
-  void SetRootNote(uint8_t note);           // 21 to 127
-  void SetSemitoneTune(int8_t semitones);   // -36 to 36
-  void SetCentTune(int8_t cents);           // -50 to 50
+  void SetRootNote(uint8_t note);          // 21 to 127
+  void SetSemitoneTune(int8_t semitones);  // -36 to 36
+  void SetCentTune(int8_t cents);          // -50 to 50
 
   // ---- Commands ----
   // Saves the sample as "<name>.wav" into the destination folder. A save that fails leaves

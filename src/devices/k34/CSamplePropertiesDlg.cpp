@@ -21,7 +21,8 @@ QString Signed2(int v) {
 }
 }  // namespace
 
-CSamplePropertiesDlg::CSamplePropertiesDlg(QWidget* parent, CSample* sample) : CItemDialog(parent, false), mpSample(sample) {
+CSamplePropertiesDlg::CSamplePropertiesDlg(QWidget* parent, CSample* sample)
+    : CItemDialog(parent, false), mpSample(sample) {
   setWindowTitle(QStringLiteral("[name] Properties"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;

@@ -5,7 +5,14 @@
 namespace VELMO_NS {
 
 namespace {
-const SSequenceItemKind kKind{eNodeScene, 3004, "Initialising scene : ", kSecScenes, 0x11, 0x09, 8, FileTypeCode(".asc"),
+const SSequenceItemKind kKind{eNodeScene,
+                              3004,
+                              "Initialising scene : ",
+                              kSecScenes,
+                              0x11,
+                              0x09,
+                              8,
+                              FileTypeCode(".asc"),
                               "Couldn't rename the playsheet, possibly due to invalid characters in the name"};
 }  // namespace
 

@@ -5,7 +5,14 @@
 namespace VELMO_NS {
 
 namespace {
-const SSequenceItemKind kKind{eNodeSetList, 10036, "Initialising set list file : ", kSecMidi, 0x21, 0x23, 10, FileTypeCode(".set"),
+const SSequenceItemKind kKind{eNodeSetList,
+                              10036,
+                              "Initialising set list file : ",
+                              kSecMidi,
+                              0x21,
+                              0x23,
+                              10,
+                              FileTypeCode(".set"),
                               "Couldn't rename the setlist, possibly due to invalid characters in the name"};
 }  // namespace
 
@@ -16,12 +23,14 @@ int CSetList::BuildNameRequest(uint8_t* buffer, size_t capacity, unsigned short 
 }
 
 bool CSetList::DeleteOnUnit(CVelmoMsg& msg, unsigned short index) {
-  return SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeDeleteSetListMsg(b, c, index); }) &&
+  return SendK34Request(this, msg,
+                        [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeDeleteSetListMsg(b, c, index); }) &&
          msg.GetStatus() == COlderReply::kDone;
 }
 
 bool CSetList::RenameOnUnit(CVelmoMsg& msg, unsigned short index, const std::string& name) {
-  return SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRenameSetListMsg(b, c, index, name); }) &&
+  return SendK34Request(this, msg,
+                        [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRenameSetListMsg(b, c, index, name); }) &&
          msg.GetStatus() == COlderReply::kDone;
 }
 

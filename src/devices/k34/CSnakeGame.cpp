@@ -31,7 +31,8 @@ void CSnakeGame::NewGame() {
   mHead = 7;
   const int y0 = Rand() % kField;
   const int x0 = Rand() % (kField / 2);
-  for (int i = 0; i < 8; ++i) mCells[static_cast<size_t>(i)] = Cell{static_cast<uint8_t>(x0 + i), static_cast<uint8_t>(y0)};
+  for (int i = 0; i < 8; ++i)
+    mCells[static_cast<size_t>(i)] = Cell{static_cast<uint8_t>(x0 + i), static_cast<uint8_t>(y0)};
   PlaceFood();
   mScore = 0;
   mPaused = false;
@@ -104,12 +105,9 @@ void CSnakeGame::OnKey(UINT key) {
 
 std::string CSnakeGame::StatusText() const {
   char text[64];
-  if (mOver)
-    std::snprintf(text, sizeof text, "score = %d - press p to play", mScore);
-  else if (mPaused)
-    std::snprintf(text, sizeof text, "paused - press any key");
-  else
-    std::snprintf(text, sizeof text, "score = %d level %d", mScore, mLevel);
+  if (mOver) std::snprintf(text, sizeof text, "score = %d - press p to play", mScore);
+  else if (mPaused) std::snprintf(text, sizeof text, "paused - press any key");
+  else std::snprintf(text, sizeof text, "score = %d level %d", mScore, mLevel);
   return text;
 }
 
@@ -122,7 +120,8 @@ void CSnakeGame::Draw(CDC* dc) {
     if (c.x < kField && c.y < kField)
       dc->FillSolidRect(mBounds.left + kCell * c.x, mBounds.top + kCell * c.y, kCell, kCell, 0x000000);
   }
-  if (mFoodX != -1) dc->FillSolidRect(mBounds.left + kCell * mFoodX, mBounds.top + kCell * mFoodY, kCell, kCell, 0x000000);
+  if (mFoodX != -1)
+    dc->FillSolidRect(mBounds.left + kCell * mFoodX, mBounds.top + kCell * mFoodY, kCell, kCell, 0x000000);
   if (mpOwner) {
     const CRect band(mBounds.left, mBounds.bottom, mBounds.right, mBounds.bottom + 16);
     mpOwner->GetView()->DrawLabel(dc, band, StatusText(), CComCtrls::GetFontManager()->GetBigArial(), 0, kFieldColour,

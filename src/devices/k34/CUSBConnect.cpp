@@ -145,20 +145,18 @@ void CUSBConnect::SendMessage(CVelmoMsg* msg) {
 void CUSBConnect::DispatchMessage(CVelmoMsg* msg) {
   switch (msg->GetKind()) {
     case 0:
-    case 1:
-      SendSysExRequest(msg);
-      break;
-    case 3:
-      ReadScreen(msg);
-      break;
-    case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 15:
-      ReceiveItem(msg);
-      break;
-    case 13:
-      SendItem(msg);
-      break;
-    default:
-      break;
+    case 1: SendSysExRequest(msg); break;
+    case 3: ReadScreen(msg); break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 15: ReceiveItem(msg); break;
+    case 13: SendItem(msg); break;
+    default: break;
   }
 }
 
@@ -309,7 +307,8 @@ bool CUSBConnect::ReadScreen(CVelmoMsg* msg) {
 bool CUSBConnect::ReceiveItem(CVelmoMsg* msg) {
   if (IsDemo()) {
     // Its items are names only: there is nothing to receive.
-    if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError("A demo unit holds no data to transfer.");
+    if (CNode::mpHub && CHub::mpOSConnect)
+      CHub::mpOSConnect->NoteTransferError("A demo unit holds no data to transfer.");
     return false;
   }
   if (!CanTalk() || mTransferRunning || mInExchange) return false;
@@ -318,9 +317,9 @@ bool CUSBConnect::ReceiveItem(CVelmoMsg* msg) {
   auto* file = reinterpret_cast<CFile*>(msg->GetReply());
   bool ok = false;
   try {
-    const CTransferResult result = mpManager->UploadItem(mpWritePipe, mpReadPipe, file, msg->GetKind(),
-                                                         static_cast<uint16_t>(msg->GetItemHandle() & 0xFFFF),
-                                                         msg->GetDataLen());
+    const CTransferResult result =
+        mpManager->UploadItem(mpWritePipe, mpReadPipe, file, msg->GetKind(),
+                              static_cast<uint16_t>(msg->GetItemHandle() & 0xFFFF), msg->GetDataLen());
     mpManager->TellTransferFailure(result);
     ok = result.ok;
   } catch (CVelmoException& e) {
@@ -373,10 +372,8 @@ std::map<std::string, CUSBConnect::ProgramFileReader>& Readers() {
 
 void CUSBConnect::SetProgramFileReader(const std::string& type, ProgramFileReader reader) {
   if (!reader) reader = OwnReader(type);
-  if (reader)
-    Readers()[type] = reader;
-  else
-    Readers().erase(type);
+  if (reader) Readers()[type] = reader;
+  else Readers().erase(type);
 }
 
 bool CUSBConnect::SendImport(const std::string& type, const std::string& path) {
@@ -389,11 +386,10 @@ bool CUSBConnect::SendImport(const std::string& type, const std::string& path) {
   if (it->second(mpDevice, path, &problem)) return true;
   // Which file and what is wrong with it, under the line the user knows.
   std::string copy = path;
-  const std::string detail = problem.empty() ? std::string() : "\n\n" + COSConnect::GetFilenameFromPath(&copy) + ": " + problem;
-  if (type == "QXP")
-    mpDevice->WarnUser("Invalid VOTA file" + detail, 0);
-  else if (!detail.empty())
-    mpDevice->WarnUser("Invalid instrument file" + detail, 0);
+  const std::string detail =
+      problem.empty() ? std::string() : "\n\n" + COSConnect::GetFilenameFromPath(&copy) + ": " + problem;
+  if (type == "QXP") mpDevice->WarnUser("Invalid VOTA file" + detail, 0);
+  else if (!detail.empty()) mpDevice->WarnUser("Invalid instrument file" + detail, 0);
   return false;
 }
 

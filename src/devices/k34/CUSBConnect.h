@@ -33,12 +33,12 @@ class USBManager;
 
 class CUSBConnect {
  public:
-  static constexpr size_t kReadPiece = 64;            // replies are read in the unit's packet size
+  static constexpr size_t kReadPiece = 64;  // replies are read in the unit's packet size
   static constexpr uint32_t kNotificationSize = 128;
   static constexpr uint32_t kMeterSize = 32;
-  static constexpr uint8_t kCmdPoll = 0x30;            // '0'
-  static constexpr uint8_t kCmdMeters = 0x50;          // 'P'
-  static constexpr uint8_t kCmdAbort = 0x44;           // 'D': give up the operation the unit is busy with
+  static constexpr uint8_t kCmdPoll = 0x30;    // '0'
+  static constexpr uint8_t kCmdMeters = 0x50;  // 'P'
+  static constexpr uint8_t kCmdAbort = 0x44;   // 'D': give up the operation the unit is busy with
   static constexpr uint8_t kCmdStart = 0x03;
   static constexpr uint8_t kCmdPriority = 0x04;
   static constexpr uint8_t kCmdDeviceID = 0x09;

@@ -49,8 +49,6 @@ bool IsOwnExportedFile(const std::string& path) {
   return false;
 }
 
-std::string BaseNameWithoutExtension(const std::string& path) {
-  return fs::path(path).stem().string();
-}
+std::string BaseNameWithoutExtension(const std::string& path) { return fs::path(path).stem().string(); }
 
 }  // namespace VELMO_NS

@@ -24,8 +24,8 @@ velmo::ResourceModule* PluginResourceModule();
 // Sets the scratch and presets paths, creates the scratch folder, builds the program-theme
 // list once.
 void CreatePluginFolders();
-const std::string& ScratchFolder();   // ends with "/"
-const std::string& PresetsFolder();   // no trailing "/"
+const std::string& ScratchFolder();  // ends with "/"
+const std::string& PresetsFolder();  // no trailing "/"
 
 // Program themes: "*.ntm" packs in the program's "ProgramThemes" folder (and the user's).
 // The menu lists them with ids 1000 + search order, the last found first.

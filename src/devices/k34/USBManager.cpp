@@ -68,8 +68,7 @@ class Coverage {
     for (const auto& r : mRanges) {
       if (!merged.empty() && r.first <= merged.back().second)
         merged.back().second = std::max(merged.back().second, r.second);
-      else
-        merged.push_back(r);
+      else merged.push_back(r);
     }
     mRanges.swap(merged);
   }
@@ -419,10 +418,8 @@ CTransferResult USBManager::UploadItem(velmo::UsbUnit* write, velmo::UsbUnit* re
 void USBManager::TellTransferFailure(const CTransferResult& result) const {
   if (result.ok || result.reason.empty()) return;
   // The caller of the transfer reports the failed file once, with this reason.
-  if (COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr)
-    os->NoteTransferError(result.reason);
-  else
-    MessageBox(result.caption, result.reason);
+  if (COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr) os->NoteTransferError(result.reason);
+  else MessageBox(result.caption, result.reason);
 }
 
 bool USBManager::DownloadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, const std::string& path,
@@ -546,7 +543,8 @@ bool USBManager::DownloadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, const
 
   SetIndicatorProgress(size, size);
   char rate[96];
-  std::snprintf(rate, sizeof rate, "File download transfer rate = %.1f k/s\n", RateKPerSecond(size, watch.GetElapsed()));
+  std::snprintf(rate, sizeof rate, "File download transfer rate = %.1f k/s\n",
+                RateKPerSecond(size, watch.GetElapsed()));
   StatusText(rate);
   return true;
 }

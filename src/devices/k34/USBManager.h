@@ -36,10 +36,10 @@ class CUSBConnect;
 class USBManager {
  public:
   static constexpr size_t kMaxUnits = 32;
-  static constexpr uint32_t kMaxChunk = 16384;        // largest chunk of an item from the unit
-  static constexpr uint32_t kDownloadPiece = 4096;    // largest write of an item to the unit
-  static constexpr uint32_t kScreenBytes = 9600;      // display image: 320 x 240, 1 bit a pixel
-  static constexpr size_t kMaxFileName = 58;          // file name characters sent
+  static constexpr uint32_t kMaxChunk = 16384;      // largest chunk of an item from the unit
+  static constexpr uint32_t kDownloadPiece = 4096;  // largest write of an item to the unit
+  static constexpr uint32_t kScreenBytes = 9600;    // display image: 320 x 240, 1 bit a pixel
+  static constexpr size_t kMaxFileName = 58;        // file name characters sent
   static constexpr unsigned kMaxChunksAfterRefusal = 64;
   static constexpr int32_t kDefaultPriority = 3;
 
@@ -69,9 +69,7 @@ class USBManager {
 
   // ---- Block I/O (errors are exceptions) ----
   // Reads n bytes in blocks of 4096, stopping after a short block; *got gets what arrived.
-  bool Read(velmo::UsbUnit* pipe, uint8_t* buffer, uint32_t n, uint32_t* got) {
-    return mIO.Read(pipe, buffer, n, got);
-  }
+  bool Read(velmo::UsbUnit* pipe, uint8_t* buffer, uint32_t n, uint32_t* got) { return mIO.Read(pipe, buffer, n, got); }
   uint32_t ReadBlock(velmo::UsbUnit* pipe, uint8_t* buffer, uint32_t n) { return mIO.ReadBlock(pipe, buffer, n); }
   bool Write(velmo::UsbUnit* pipe, const uint8_t* data, uint32_t n) { return mIO.Write(pipe, data, n); }
   bool SendSysEx(velmo::UsbUnit* pipe, uint32_t n, const uint8_t* data) { return mIO.SendSysEx(pipe, n, data); }

@@ -10,7 +10,7 @@ namespace {
 using Points = std::vector<std::pair<int, int>>;
 
 const Points& TablePoints(int n) {
-  static const Points t1 = {{0, 15}, {10, 22}, {20, 29}, {30, 35}, {40, 41}, {50, 43},
+  static const Points t1 = {{0, 15},  {10, 22}, {20, 29}, {30, 35}, {40, 41}, {50, 43},
                             {60, 48}, {70, 53}, {80, 56}, {90, 59}, {99, 62}};
   static const Points t2 = [] {
     Points p;
@@ -18,8 +18,10 @@ const Points& TablePoints(int n) {
     p.push_back({99, 100});
     return p;
   }();
-  static const Points t3 = {{0, 0}, {20, 14}, {30, 20}, {40, 27}, {50, 36}, {60, 47}, {70, 57}, {80, 66}, {90, 77}, {99, 85}};
-  static const Points t4 = {{0, 0}, {20, 11}, {30, 19}, {40, 27}, {50, 36}, {60, 44}, {70, 52}, {80, 61}, {90, 70}, {99, 80}};
+  static const Points t3 = {{0, 0},   {20, 14}, {30, 20}, {40, 27}, {50, 36},
+                            {60, 47}, {70, 57}, {80, 66}, {90, 77}, {99, 85}};
+  static const Points t4 = {{0, 0},   {20, 11}, {30, 19}, {40, 27}, {50, 36},
+                            {60, 44}, {70, 52}, {80, 61}, {90, 70}, {99, 80}};
   static const Points t5 = {{0, 0}, {30, 4}, {40, 18}, {50, 22}, {60, 40}, {70, 52}, {80, 64}, {90, 77}, {99, 100}};
   static const Points t6 = {{0, 0},   {35, 42}, {40, 44}, {45, 47}, {50, 52}, {55, 56}, {60, 60},
                             {70, 70}, {75, 74}, {80, 78}, {85, 83}, {90, 87}, {95, 92}, {99, 100}};
@@ -115,12 +117,9 @@ int Table(int n, int v) {
 int Pitch(int v) {
   const int d = Clamp(v, 0, 99);
   int out = 0;
-  if (d == 0)
-    out = 0;
-  else if (d < 20)
-    out = d / 5;
-  else
-    out = 129000 / (34600 - 334 * d);
+  if (d == 0) out = 0;
+  else if (d < 20) out = d / 5;
+  else out = 129000 / (34600 - 334 * d);
   return Clamp(out, 0, 100);
 }
 

@@ -17,7 +17,7 @@ namespace VELMO_NS {
 
 namespace {
 constexpr const char* kSource = "CWExtDrive";
-constexpr const char* kFormatNames[] = {"Unknown Format", "MSDOS", "FAT32", "ISO9660", "Q7710",
+constexpr const char* kFormatNames[] = {"Unknown Format", "MSDOS", "FAT32",  "ISO9660",   "Q7710",
                                         "Q7730",          "Emu",   "Roland", "EmptyDrive"};
 // Room for one drive entry with the longest name the unit reports.
 constexpr uint32_t kDriveEntryRoom = 6 + CExtFolder::kLongestUnitName + 1;
@@ -206,7 +206,9 @@ void CExtDrive::ScanDisks(CW26Device* device) {
     if (n > 0) {
       msg.SetDataLen(static_cast<uint32_t>(n));
       device->SendIOMessage(&msg, 0);
-      status = msg.GetReply() ? COlderReply(msg.GetReply(), std::min(msg.GetDataLen(), msg.GetBufferSize()), kW26Dialect).Status() : 0;
+      status = msg.GetReply()
+                   ? COlderReply(msg.GetReply(), std::min(msg.GetDataLen(), msg.GetBufferSize()), kW26Dialect).Status()
+                   : 0;
     }
     std::optional<uint8_t> count;
     if (status == 'R') {

@@ -19,8 +19,8 @@ class CExtDrive : public CExtFolder {
   enum : uint32_t { kFormatUnknown = 0, kFormatEmpty = 8, kFormatNoBrowse = 100 };
   static constexpr uint32_t kDriveCaps = 0x334;
 
-  CExtDrive(CW26Device* device, unsigned short handle, uint32_t type, std::string name, uint32_t format,
-            uchar driveId, uchar writable);
+  CExtDrive(CW26Device* device, unsigned short handle, uint32_t type, std::string name, uint32_t format, uchar driveId,
+            uchar writable);
   ~CExtDrive() override;
 
   // ---- CNode ----

@@ -85,7 +85,8 @@ uint32_t CExtFile::GetIconID(uchar) {
   const std::string ext = "." + (dot == std::string::npos ? mName : mName.substr(dot + 1));
   uint32_t code = 0;
   for (size_t i = 0; i < 4; ++i) {
-    const unsigned char c = i < ext.size() ? static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(ext[i]))) : 0;
+    const unsigned char c =
+        i < ext.size() ? static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(ext[i]))) : 0;
     code = (code << 8) | c;
   }
   return code;
@@ -167,11 +168,8 @@ uchar CExtFile::OnMenuCommand(unsigned short index) {
       EndTempSelection();
       return 1;
     }
-    case kMenuRename:
-      Callback(eCBEditLabel, this);
-      return 1;
-    default:
-      return 1;
+    case kMenuRename: Callback(eCBEditLabel, this); return 1;
+    default: return 1;
   }
 }
 
@@ -342,10 +340,8 @@ void CExtFile::OnDropped(DropData* drop) {
       // Keygroup number, zone, note, use-existing flag.
       const auto* details = static_cast<const uint8_t*>(drop->mpDetails);
       if (auto* program = dynamic_cast<CProgram*>(target)) {
-        if (details[2] != 0)
-          program->AddKeygroupForSample(base, details[2], details[3]);
-        else if (details[1] <= 3)
-          program->AssignSampleToKeygroup(base, details[1], details[0]);
+        if (details[2] != 0) program->AddKeygroupForSample(base, details[2], details[3]);
+        else if (details[1] <= 3) program->AssignSampleToKeygroup(base, details[1], details[0]);
       }
     } else if (target->GetNodeType() == eNodeMulti && IsProgramFile()) {
       if (auto* multi = dynamic_cast<CMulti*>(target))

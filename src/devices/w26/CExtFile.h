@@ -18,7 +18,13 @@ class CExtFile : public CExtNode {
   enum : uint32_t { kIconFile = 20034 };
   static constexpr uint32_t kFileCaps = 0x440B;
   // Menu indexes.
-  enum : unsigned short { kMenuDelete = 0, kMenuSaveToPC = 1, kMenuLoad = 2, kMenuLoadWithDependents = 3, kMenuRename = 5 };
+  enum : unsigned short {
+    kMenuDelete = 0,
+    kMenuSaveToPC = 1,
+    kMenuLoad = 2,
+    kMenuLoadWithDependents = 3,
+    kMenuRename = 5
+  };
 
   CExtFile(CW26Device* device, unsigned short handle, CExtDrive* drive);
 

@@ -441,7 +441,8 @@ uchar CExtFolder::DeleteDeviceItem() {
 uchar CExtFolder::LoadFolderToMemory() {
   if (!CNode::mpHub || !CanBrowse()) return 0;
   CNode* parent = mpParent;
-  const bool parentOnDisk = parent && (parent->GetNodeType() == eNodeExtFolder || parent->GetNodeType() == eNodeExtDrive);
+  const bool parentOnDisk =
+      parent && (parent->GetNodeType() == eNodeExtFolder || parent->GetNodeType() == eNodeExtDrive);
   if (parentOnDisk) {
     if (!static_cast<CExtFolder*>(parent)->OnFolderSelected()) return 0;
   } else if (GetNodeType() == eNodeExtDrive) {

@@ -38,7 +38,6 @@ void CExtNode::StatusText(const std::string& text) {
   if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText(text);
 }
 
-
 uchar CExtNode::SendDiskRequest(CVelmoMsg& msg, int length, unsigned section, unsigned op) {
   if (length <= 0 || !mpDevice) return 0;
   msg.SetDataLen(static_cast<uint32_t>(length));
@@ -111,10 +110,8 @@ CExtNode::CopyReport::~CopyReport() {
 }
 
 void CExtNode::RecordCopy(bool copied, const std::string&) {
-  if (copied)
-    ++Tally().copied;
-  else
-    ++Tally().failed;
+  if (copied) ++Tally().copied;
+  else ++Tally().failed;
 }
 
 void CExtNode::RecordRefused(const std::string& name) { Tally().refused.push_back(name); }
@@ -153,10 +150,13 @@ uchar CExtNode::CanDelete() {
 uchar CExtNode::CanUpload() {
   if (!mpDrive || static_cast<CNode*>(mpDrive) == this || mpDrive->IsEjected()) return 0;
   switch (mpDrive->GetFormat()) {
-    case 0: case 4: case 5: case 6: case 7: case CExtDrive::kFormatNoBrowse:
-      return 0;
-    default:
-      return 1;
+    case 0:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case CExtDrive::kFormatNoBrowse: return 0;
+    default: return 1;
   }
 }
 
@@ -172,11 +172,13 @@ uchar CExtNode::SummariseSelection() {
     else mSelectionSummary |= kSumSeveral;
     if (node->GetNodeType() == eNodeExtFile) {
       mSelectionSummary |= kSumFile;
-      if (auto* file = dynamic_cast<CExtFile*>(node); file && file->IsProgramKind()) mSelectionSummary |= kSumProgramFile;
+      if (auto* file = dynamic_cast<CExtFile*>(node); file && file->IsProgramKind())
+        mSelectionSummary |= kSumProgramFile;
     } else if (node->GetNodeType() == eNodeExtFolder) {
       mSelectionSummary |= kSumFolder;
     }
-    if ((mSelectionSummary & (kSumFolder | kSumFile | kSumProgramFile)) == (kSumFolder | kSumFile | kSumProgramFile)) break;
+    if ((mSelectionSummary & (kSumFolder | kSumFile | kSumProgramFile)) == (kSumFolder | kSumFile | kSumProgramFile))
+      break;
   }
   return mSelectionSummary;
 }
@@ -225,7 +227,9 @@ unsigned short CExtNode::GetMenuItemFlags(unsigned short index, uchar) {
     case 2: flags = mpFirstSelected && mpFirstSelected->CanUpload() ? 2 : 0; break;
     case 3: flags = 2; break;
     case 5: flags = CanDelete() && !(mSelectionSummary & kSumSeveral) ? 2 : 0; break;
-    case 6: flags = CanDelete() && (mSelectionSummary & kSumFolder) && !(mSelectionSummary & kSumSeveral) ? 2 : 0; break;
+    case 6:
+      flags = CanDelete() && (mSelectionSummary & kSumFolder) && !(mSelectionSummary & kSumSeveral) ? 2 : 0;
+      break;
     case 8: flags = sortFlag(kSortByName); break;
     case 9: flags = sortFlag(kSortByType); break;
     case 10: flags = sortFlag(kSortBySize); break;
@@ -246,7 +250,8 @@ uchar CExtNode::OnMenuCommand(unsigned short index) {
         if (node->GetNodeType() == eNodeExtFolder && node->IsSelected()) node->Update(node, 1);
       break;
     case 1: {
-      const bool confirmed = CHub::mpOSConnect && CHub::mpOSConnect->GetConfirmation("Are you sure you want to do this ?");
+      const bool confirmed =
+          CHub::mpOSConnect && CHub::mpOSConnect->GetConfirmation("Are you sure you want to do this ?");
       if (confirmed)
         for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling())
           if (node->IsSelected() && node->CanDelete()) node->DeleteDeviceItem();
@@ -265,10 +270,8 @@ uchar CExtNode::OnMenuCommand(unsigned short index) {
         for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling()) {
           if (!node->IsSelected()) continue;
           data.mpNode = node;
-          if (auto* file = dynamic_cast<CExtFile*>(node))
-            file->SaveToPC(&data);
-          else if (node->GetNodeType() == eNodeExtFolder)
-            node->SaveNodeAndChildrenTo(&data, 0);
+          if (auto* file = dynamic_cast<CExtFile*>(node)) file->SaveToPC(&data);
+          else if (node->GetNodeType() == eNodeExtFolder) node->SaveNodeAndChildrenTo(&data, 0);
           *data.mpPath = destination;
         }
       }
@@ -297,11 +300,10 @@ uchar CExtNode::OnMenuCommand(unsigned short index) {
       StatusText("Load Completed");
       break;
     }
-    case 5:
-      Callback(eCBEditLabel, this);
-      break;
+    case 5: Callback(eCBEditLabel, this); break;
     case 6:
-      if (auto* folder = dynamic_cast<CExtFolder*>(this); folder && GetNodeType() == eNodeExtFolder) folder->CreateSubfolder();
+      if (auto* folder = dynamic_cast<CExtFolder*>(this); folder && GetNodeType() == eNodeExtFolder)
+        folder->CreateSubfolder();
       break;
     case 8:
     case 9:
@@ -309,8 +311,7 @@ uchar CExtNode::OnMenuCommand(unsigned short index) {
       SetQuickSortMode(index == 8 ? kSortByName : index == 9 ? kSortByType : kSortBySize);
       if (CNode::mpHub) Callback(eCBSortList, this);
       break;
-    default:
-      break;
+    default: break;
   }
   EndTempSelection();
   return 1;

@@ -24,10 +24,8 @@ void Append(CNode* folder, CNode** head, CNode** tail, CNode* node) {
   node->SetSibling(nullptr);
   node->SetParent(folder);
   node->SetDeviceID(folder->GetDeviceID());
-  if (*tail)
-    (*tail)->SetSibling(node);
-  else
-    *head = node;
+  if (*tail) (*tail)->SetSibling(node);
+  else *head = node;
   *tail = node;
 }
 
@@ -165,10 +163,8 @@ CMemItem* CFolderNode::DelinkByHandle(CNode** list, unsigned long handle) {
   for (CNode* node = *list; node; prev = node, node = node->GetSibling()) {
     auto* item = dynamic_cast<CMemItem*>(node);
     if (!item || item->GetHandle() != handle) continue;
-    if (prev)
-      prev->SetSibling(node->GetSibling());
-    else
-      *list = node->GetSibling();
+    if (prev) prev->SetSibling(node->GetSibling());
+    else *list = node->GetSibling();
     return item;
   }
   return nullptr;

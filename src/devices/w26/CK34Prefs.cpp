@@ -5,7 +5,7 @@
 namespace VELMO_NS {
 
 const char* const CK34Prefs::kNames[kMaxCount] = {
-    "Program editors activate items", "Multi editors activate items", "Show midi folder",
+    "Program editors activate items", "Multi editors activate items",     "Show midi folder",
     "Display sample length in Time",  "Create default items at start-up", "Save MIDI file format 1",
 };
 

@@ -20,7 +20,9 @@ CKeygroupFilterList::CKeygroupFilterList(CKeygroupData* keygroup, ParamListID id
   SetArgument(CW26SysEx::eTypeByte, 0);
   CreateParameters();
 }
-unsigned char CKeygroupFilterList::CreateParameters() { return CreateFromTable(kFilter, sizeof kFilter / sizeof kFilter[0]); }
+unsigned char CKeygroupFilterList::CreateParameters() {
+  return CreateFromTable(kFilter, sizeof kFilter / sizeof kFilter[0]);
+}
 
 CIntParameter* CKeygroupFilterList::Mode() const {
   return CIntParameter::FindParameterByID(GetParameterList(), 0x61, 32);

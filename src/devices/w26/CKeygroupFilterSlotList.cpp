@@ -21,6 +21,8 @@ CKeygroupFilterSlotList::CKeygroupFilterSlotList(CKeygroupData* keygroup, ParamL
   SetArgument(CW26SysEx::eTypeByte, static_cast<uint32_t>(id) - 8);
   CreateParameters();
 }
-unsigned char CKeygroupFilterSlotList::CreateParameters() { return CreateFromTable(kFilterSlot, sizeof kFilterSlot / sizeof kFilterSlot[0]); }
+unsigned char CKeygroupFilterSlotList::CreateParameters() {
+  return CreateFromTable(kFilterSlot, sizeof kFilterSlot / sizeof kFilterSlot[0]);
+}
 
 }  // namespace VELMO_NS

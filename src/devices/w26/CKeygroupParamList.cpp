@@ -23,14 +23,20 @@ bool CKeygroupParamList::IsKeygroupListID(uint32_t id) {
 
 CKeygroupParamList* CKeygroupParamList::Create(CKeygroupData* keygroup, ParamListID id) {
   switch (static_cast<uint32_t>(id)) {
-    case 4: case 5: return new CKeygroupLfoList(keygroup, static_cast<unsigned char>(id - 4), id);
+    case 4:
+    case 5: return new CKeygroupLfoList(keygroup, static_cast<unsigned char>(id - 4), id);
     case 6: return new CKeygroupMainList(keygroup, id);
     case 8: return new CKeygroupFilterList(keygroup, id);
-    case 9: case 10: case 11: return new CKeygroupFilterSlotList(keygroup, id);
+    case 9:
+    case 10:
+    case 11: return new CKeygroupFilterSlotList(keygroup, id);
     case 12: return new CKeygroupAmpEnvList(keygroup, id);
-    case 13: case 14: return new CKeygroupEnvList(keygroup, id);
-    case 16: case 17: case 18: case 19:
-      return new CZoneParamList(keygroup, static_cast<unsigned char>(id - 15), id);
+    case 13:
+    case 14: return new CKeygroupEnvList(keygroup, id);
+    case 16:
+    case 17:
+    case 18:
+    case 19: return new CZoneParamList(keygroup, static_cast<unsigned char>(id - 15), id);
     default: return nullptr;
   }
 }
@@ -130,7 +136,8 @@ void CKeygroupParamList::OnParameterChange(CIntParameter* param, void* context, 
     CW26Msg msg(sender, list->mpProgram, 160);
     msg.SetDataLen(list->Build(msg.GetData(), param, false, true));
     msg.SetChange(uchar(param->GetSectionID()), uchar(param->GetItemID()), list->mpKeygroup->GetWireIndex(),
-                  list->mFamily == eFamilyZone && uint32_t(list->mID) >= 16 ? uchar(uint32_t(list->mID) - 16) : CW26Msg::kNoChange);
+                  list->mFamily == eFamilyZone && uint32_t(list->mID) >= 16 ? uchar(uint32_t(list->mID) - 16)
+                                                                            : CW26Msg::kNoChange);
     msg.Send();
     status = msg.GetReplyStatus();
   }

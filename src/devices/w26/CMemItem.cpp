@@ -118,7 +118,8 @@ bool CMemItem::TransferToFile(CFile* file, uint8_t kind, uint32_t expectedSize) 
   // A unit that ends the transfer before sending anything has not given the item: no item is
   // an empty file, and an empty file kept would pass for a saved one.
   if (file->GetLength() == 0) {
-    if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError("No data came from the sampler for " + GetName() + ".");
+    if (CNode::mpHub && CHub::mpOSConnect)
+      CHub::mpOSConnect->NoteTransferError("No data came from the sampler for " + GetName() + ".");
     return false;
   }
   return true;

@@ -67,9 +67,7 @@ unsigned short CMemMidiFolder::GetMenuItemFlags(unsigned short index, uchar) {
 
 uchar CMemMidiFolder::OnMenuCommand(unsigned short index) {
   switch (index) {
-    case 0:
-      Update(this, 1);
-      break;
+    case 0: Update(this, 1); break;
     case 1:
       if (CHub::mpOSConnect && CHub::mpOSConnect->GetConfirmation("Are you sure you want to do this ?"))
         DeleteAllItems();
@@ -79,8 +77,7 @@ uchar CMemMidiFolder::OnMenuCommand(unsigned short index) {
       if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return 1;
 }
@@ -128,14 +125,12 @@ uchar CMemMidiFolder::OnReply(CVelmoMsg* msg) {
   switch (r[8]) {
     case 0x10:
     case 0x11:
-    case 0x21:
-      break;
+    case 0x21: break;
     case 0x20:
       if (len < 11) Unhandled(__LINE__);
       mMidiIndex = static_cast<uint16_t>((r[9] & 0x7F) | ((r[10] & 0x7F) << 7));
       break;
-    default:
-      Unhandled(__LINE__);
+    default: Unhandled(__LINE__);
   }
   return 1;
 }

@@ -137,9 +137,7 @@ unsigned short CMemMltFolder::GetMenuItemFlags(unsigned short index, uchar) {
 uchar CMemMltFolder::OnMenuCommand(unsigned short index) {
   COSConnect* os = CHub::mpOSConnect;
   switch (index) {
-    case 0:
-      Update(this, 1);
-      break;
+    case 0: Update(this, 1); break;
     case 1:
       if (os && os->GetConfirmation("Are you sure you want to do this ?")) DeleteAllItems();
       break;

@@ -33,7 +33,8 @@ CMemPrgFolder::CMemPrgFolder(CW26Device* device) : CFolderNode(device) {
   SetNodeType(eNodeProgramsFolder);
   SetQuickSortMode(1);
   mSection = 0x14;
-  SetCapabilityBits(kCapExpand | kCapDisclosure | kCapUpdateChildren | kCapUploadDir | kCapSearchSubFolders | kCapShowTagModifiedIcons | kCapUpdateDuringLoadWithDeps);
+  SetCapabilityBits(kCapExpand | kCapDisclosure | kCapUpdateChildren | kCapUploadDir | kCapSearchSubFolders |
+                    kCapShowTagModifiedIcons | kCapUpdateDuringLoadWithDeps);
   SetIconID(145);
 }
 
@@ -74,7 +75,9 @@ std::string CMemPrgFolder::GetDataHeaders(unsigned short column) {
   }
 }
 
-CNode* CMemPrgFolder::CreateFolderItem(std::string name, unsigned long handle) { return new CProgram(mpDevice, std::move(name), handle); }
+CNode* CMemPrgFolder::CreateFolderItem(std::string name, unsigned long handle) {
+  return new CProgram(mpDevice, std::move(name), handle);
+}
 
 void CMemPrgFolder::OnFolderChanged() {
   if (!mpDevice) return;
@@ -127,7 +130,8 @@ uint32_t CMemPrgFolder::CreateProgram(SNewProgramData* data) {
   if (handle == kNoCurrentItem) handle = 0;
   if (handle && data->mProgramType == 1) {
     CW26Msg msg(mpDevice->GetMaster(), this, 80);
-    msg.SetDataLen(CW26SysEx::MakeSetProgramValueMsg(msg.GetData(), 3, CW26SysEx::eTypeByte, 1, CW26SysEx::eTypeNone, 0, handle));
+    msg.SetDataLen(
+        CW26SysEx::MakeSetProgramValueMsg(msg.GetData(), 3, CW26SysEx::eTypeByte, 1, CW26SysEx::eTypeNone, 0, handle));
     msg.Send();
   }
   return handle;
@@ -156,8 +160,11 @@ std::string CMemPrgFolder::GetMenuItemText(unsigned short index) {
 
 unsigned short CMemPrgFolder::GetMenuItemFlags(unsigned short index, uchar) {
   switch (index) {
-    case 0: case 3: case 4: return 2;
-    case 1: case 2: return mpChild ? 2 : 0;
+    case 0:
+    case 3:
+    case 4: return 2;
+    case 1:
+    case 2: return mpChild ? 2 : 0;
     case 6: return GetQuickSortMode() == 1 ? 3 : 2;
     case 7: return GetQuickSortMode() == 7 ? 3 : 2;
     default: return 0;

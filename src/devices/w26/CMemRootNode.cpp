@@ -26,9 +26,15 @@ struct MenuEntry {
   bool needsExpanded;
 };
 const MenuEntry kMenu[] = {
-    {"Refresh", false},          {"Delete All", false},          {"Save to PC ...", true},
-    {"Load from PC ...", true},  {"-", false},                   {"Purge Unused Items", false},
-    {"Tag Unused Items", false}, {"Untag all Items", true},      {"Delete Tagged Items", true},
+    {"Refresh", false},
+    {"Delete All", false},
+    {"Save to PC ...", true},
+    {"Load from PC ...", true},
+    {"-", false},
+    {"Purge Unused Items", false},
+    {"Tag Unused Items", false},
+    {"Untag all Items", true},
+    {"Delete Tagged Items", true},
 };
 constexpr unsigned kMenuCount = sizeof kMenu / sizeof kMenu[0];
 
@@ -56,12 +62,12 @@ const uint32_t kAlways[] = {
     eNodeMidiFile,        eNodeScene,
 };
 const uint32_t kWhenExpanded[] = {
-    FileTypeCode(".nvp"), FileTypeCode(".NVP"), FileTypeCode(".nvm"), FileTypeCode(".NVM"), FileTypeCode(".ins"),
-    FileTypeCode(".INS"), FileTypeCode("SCin"), FileTypeCode("K34M"), FileTypeCode("K34P"), eNodeProgram,
-    eNodeMulti,
+    FileTypeCode(".nvp"), FileTypeCode(".NVP"), FileTypeCode(".nvm"), FileTypeCode(".NVM"),
+    FileTypeCode(".ins"), FileTypeCode(".INS"), FileTypeCode("SCin"), FileTypeCode("K34M"),
+    FileTypeCode("K34P"), eNodeProgram,         eNodeMulti,
 };
-const uint32_t kModel2Only[] = {FileTypeCode(".PGM"), FileTypeCode(".SND"), FileTypeCode(".SEQ"),
-                                FileTypeCode(".ALL"), FileTypeCode(".APS")};
+const uint32_t kModel2Only[] = {FileTypeCode(".PGM"), FileTypeCode(".SND"), FileTypeCode(".SEQ"), FileTypeCode(".ALL"),
+                                FileTypeCode(".APS")};
 
 template <size_t N>
 bool In(const uint32_t (&table)[N], uint32_t v) {
@@ -110,10 +116,8 @@ uchar CMemRootNode::Expand(uchar expand) {
     mShowMidiFolder = 0;
     velmo::Profile& profile = velmo::Profile::App();
     const int32_t value = profile.GetInt(mpDevice->GetName(), "Show midi folder", 20);
-    if (value == 20)
-      profile.WriteInt(mpDevice->GetName(), "Show midi folder", 0);
-    else if (value == 1)
-      mShowMidiFolder = 1;
+    if (value == 20) profile.WriteInt(mpDevice->GetName(), "Show midi folder", 0);
+    else if (value == 1) mShowMidiFolder = 1;
   }
   CNode::Expand(expand);
   if (mpChild || !expand) return 0;
@@ -190,9 +194,7 @@ bool CMemRootNode::ReadCount(uchar section, uint32_t* count) {
 
 uchar CMemRootNode::OnMenuCommand(unsigned short index) {
   switch (index) {
-    case 0:
-      Update(this, 1);
-      break;
+    case 0: Update(this, 1); break;
     case 1:
       if (!Confirmed()) break;
       Callback(eCBOperationConfirmed, nullptr);
@@ -229,8 +231,7 @@ uchar CMemRootNode::OnMenuCommand(unsigned short index) {
       for (e_VelmoNodeType t : {eNodeMultisFolder, eNodeProgramsFolder, eNodeSamplesFolder})
         if (CFolderNode* f = Folder(t)) f->DeleteTaggedItems();
       break;
-    default:
-      break;
+    default: break;
   }
   return 1;
 }

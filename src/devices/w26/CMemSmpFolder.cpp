@@ -16,8 +16,8 @@ namespace VELMO_NS {
 
 namespace {
 
-const char* const kMenu[] = {"Refresh", "Delete All", "Save to PC ...", "Purge", "-",
-                             "Sort Alphabetically", "Sort By Size", "Sort By Pitch", "Sort By Sample Rate"};
+const char* const kMenu[] = {"Refresh",      "Delete All",    "Save to PC ...",     "Purge", "-", "Sort Alphabetically",
+                             "Sort By Size", "Sort By Pitch", "Sort By Sample Rate"};
 constexpr unsigned kMenuCount = sizeof kMenu / sizeof kMenu[0];
 // The sort mode of each sort command (menu items 5 to 8).
 const short kSortModes[] = {CMemSmpFolder::kSortName, CMemSmpFolder::kSortSize, CMemSmpFolder::kSortPitch,
@@ -97,7 +97,8 @@ void CMemSmpFolder::OnFolderChanged() {
 uchar CMemSmpFolder::OnReply(CVelmoMsg* msg) {
   const unsigned char* reply = msg ? msg->GetReply() : nullptr;
   // The routed reply lies in the message's own buffer (at least 80 bytes).
-  if (!reply || msg->GetBufferSize() < 9) throw CVelmoException("CWMemSmpFolder", 109, eNVErrUnhandledMessage, eNVLevelError);
+  if (!reply || msg->GetBufferSize() < 9)
+    throw CVelmoException("CWMemSmpFolder", 109, eNVErrUnhandledMessage, eNVLevelError);
   if (reply[7] != 14) throw CVelmoException("CWMemSmpFolder", 109, eNVErrUnhandledMessage, eNVLevelError);
   if (reply[8] != 16 && reply[8] != 17)
     throw CVelmoException("CWMemSmpFolder", 104, eNVErrUnhandledMessage, eNVLevelError);
@@ -112,9 +113,14 @@ std::string CMemSmpFolder::GetMenuItemText(unsigned short index) {
 
 unsigned short CMemSmpFolder::GetMenuItemFlags(unsigned short index, uchar) {
   switch (index) {
-    case 0: case 3: return 2;
-    case 1: case 2: return mpChild ? 2 : 0;
-    case 5: case 6: case 7: case 8: return GetQuickSortMode() == kSortModes[index - 5] ? 3 : 2;
+    case 0:
+    case 3: return 2;
+    case 1:
+    case 2: return mpChild ? 2 : 0;
+    case 5:
+    case 6:
+    case 7:
+    case 8: return GetQuickSortMode() == kSortModes[index - 5] ? 3 : 2;
     default: return 0;
   }
 }
@@ -125,9 +131,7 @@ std::string CMemSmpFolder::GetDataHeaders(unsigned short column) {
 
 uchar CMemSmpFolder::OnMenuCommand(unsigned short index) {
   switch (index) {
-    case 0:
-      Update(this, 1);
-      break;
+    case 0: Update(this, 1); break;
     case 1:
       if (Confirmed()) DeleteAllItems();
       break;
@@ -139,12 +143,14 @@ uchar CMemSmpFolder::OnMenuCommand(unsigned short index) {
     case 3:
       if (Confirmed()) Purge();
       break;
-    case 5: case 6: case 7: case 8:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
       SetQuickSortMode(kSortModes[index - 5]);
       Callback(eCBSortList, this);
       break;
-    default:
-      break;
+    default: break;
   }
   return 1;
 }

@@ -66,14 +66,11 @@ uchar CMidiFile::OnMenuCommand(unsigned short index) {
       }
       break;
     }
-    case 1:
-      Callback(eCBEditLabel, this);
-      break;
+    case 1: Callback(eCBEditLabel, this); break;
     case 2:
       if (CHub::mpOSConnect) CHub::mpOSConnect->EditNode(this);
       break;
-    default:
-      break;
+    default: break;
   }
   return 1;
 }

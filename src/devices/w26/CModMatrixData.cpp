@@ -44,8 +44,7 @@ void CModMatrixData::ReadCatalogue(CW26Device* device) {
   CW26Msg msg(sender, sender, 1024);
   if (const SW26Value* v = AskCatalogue(msg, 0x54, kNone, 0)) cat->mNumRows = static_cast<uint8_t>(v->Get32());
   if (const SW26Value* v = AskCatalogue(msg, 0x55, kNone, 0)) cat->mNumSources = static_cast<uint16_t>(v->Get32());
-  if (const SW26Value* v = AskCatalogue(msg, 0x56, kNone, 0))
-    cat->mNumDestinations = static_cast<uint16_t>(v->Get32());
+  if (const SW26Value* v = AskCatalogue(msg, 0x56, kNone, 0)) cat->mNumDestinations = static_cast<uint16_t>(v->Get32());
   cat->mSourceNames.resize(cat->mNumSources);
   cat->mDestinationNames.resize(cat->mNumDestinations);
   for (uint32_t i = 0; i < cat->mNumSources; ++i)
@@ -107,8 +106,8 @@ void CModMatrixData::ReadRows(unsigned short keygroup, bool amounts) {
   if (!sender || !mpProgram) return;
   CW26Msg msg(sender, sender, 1024);
   for (size_t r = 0; r < mRows.size(); ++r) {
-    msg.SetDataLen(CW26SysEx::MakeGetModRowMsg(msg.GetData(), keygroup, static_cast<uint32_t>(r),
-                                               mpProgram->GetHandle()));
+    msg.SetDataLen(
+        CW26SysEx::MakeGetModRowMsg(msg.GetData(), keygroup, static_cast<uint32_t>(r), mpProgram->GetHandle()));
     msg.Send();
     if (!TakeRowReply(static_cast<unsigned char>(r), msg, amounts)) break;
   }

@@ -122,8 +122,7 @@ void CMulti::SetPartCount(unsigned count) {
   }
   CBusyCursor busy;
   SyncNameWithSampler();
-  if (count != mPartCount)
-    CreateParts(count);
+  if (count != mPartCount) CreateParts(count);
   else
     for (CMultiPart* part : mParts) part->Refresh();
   if (mpEditorCreator) mpEditorCreator->UpdateEditor();
@@ -333,10 +332,8 @@ uchar CMulti::OnMenuCommand(unsigned short index) {
       }
       break;
     case 2:
-      if (HasMoreThanOneSelectedSibling())
-        DoBatchRename();
-      else
-        Callback(eCBEditLabel, this);
+      if (HasMoreThanOneSelectedSibling()) DoBatchRename();
+      else Callback(eCBEditLabel, this);
       break;
     case 3: {
       CSaveDestination asked(this);
@@ -362,9 +359,7 @@ uchar CMulti::OnMenuCommand(unsigned short index) {
       }
       mpEditorCreator->Show(this, true);
       break;
-    case 6:
-      SetCurrentOnSampler();
-      break;
+    case 6: SetCurrentOnSampler(); break;
     case 8: {
       CK34OSConnect* dialogs = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
       if (!dialogs || mPartCount >= kMaxParts) break;
@@ -372,9 +367,7 @@ uchar CMulti::OnMenuCommand(unsigned short index) {
       if (n > 0) AddParts(n);
       break;
     }
-    case 9:
-      DeleteBlankParts();
-      break;
+    case 9: DeleteBlankParts(); break;
     case 10:
       if (mCurrentPart != kNoPart && mCurrentPart < 256) DeletePart(static_cast<uchar>(mCurrentPart));
       break;
@@ -388,9 +381,7 @@ uchar CMulti::OnMenuCommand(unsigned short index) {
 std::string CMulti::GetDataString(unsigned short column) {
   char text[16];
   switch (column) {
-    case 0:
-      std::snprintf(text, sizeof text, "%d", mPartCount);
-      return text;
+    case 0: std::snprintf(text, sizeof text, "%d", mPartCount); return text;
     case 1: {
       if (!mpMultiList) return std::string();
       CIntParameter* p = CIntParameter::FindParameterByID(mpMultiList->GetParameterList(), CMultiParamList::kSection,
@@ -405,9 +396,7 @@ std::string CMulti::GetDataString(unsigned short column) {
   }
 }
 
-CNode* CMulti::GetRelativeFolder() {
-  return mpDevice ? mpDevice->GetFolderNodeFromType(eNodeProgramsFolder) : nullptr;
-}
+CNode* CMulti::GetRelativeFolder() { return mpDevice ? mpDevice->GetFolderNodeFromType(eNodeProgramsFolder) : nullptr; }
 
 uint32_t CMulti::GetFileType() { return FileTypeCode(".nvm"); }
 

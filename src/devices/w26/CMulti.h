@@ -27,8 +27,13 @@ class CMulti : public CMemItem, public CBroadcaster {
   static constexpr unsigned kMaxParts = 128;
   static constexpr unsigned short kNoPart = 0xFFFF;
   // Multi items of the unit.
-  enum : uint8_t { kItemPartCount = 0x0F, kItemPartProgram = 0x0A, kItemDeletePart = 0x42,
-                   kItemDeleteBlankParts = 0x43, kItemPartStates = 0x48 };
+  enum : uint8_t {
+    kItemPartCount = 0x0F,
+    kItemPartProgram = 0x0A,
+    kItemDeletePart = 0x42,
+    kItemDeleteBlankParts = 0x43,
+    kItemPartStates = 0x48
+  };
 
   CMulti(CW26Device* device, std::string name, unsigned long handle);
   ~CMulti() override;

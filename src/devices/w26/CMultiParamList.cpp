@@ -28,8 +28,8 @@ unsigned char CMultiParamList::ReadFromDevice() {
   CW26Device* device = mpMulti ? mpMulti->GetDevice() : nullptr;
   if (!device || !GetParameterList()) return 1;
   CW26Msg msg(device->GetMaster(), mpMulti, 256);
-  msg.SetDataLen(CW26SysEx::MakeGetParamListMsg(msg.GetData(), GetParameterList(), mpMulti->GetHandle(),
-                                                CW26SysEx::eTypeNone, 0));
+  msg.SetDataLen(
+      CW26SysEx::MakeGetParamListMsg(msg.GetData(), GetParameterList(), mpMulti->GetHandle(), CW26SysEx::eTypeNone, 0));
   msg.Send();
   if (msg.GetReplyStatus() == 'R') msg.FillParameters(GetParameterList());
   return 1;
@@ -39,8 +39,8 @@ unsigned char CMultiParamList::WriteToDevice() {
   CW26Device* device = mpMulti ? mpMulti->GetDevice() : nullptr;
   if (!device || !GetParameterList()) return 1;
   CW26Msg msg(device->GetMaster(), mpMulti, 256);
-  msg.SetDataLen(CW26SysEx::MakeSetParamListMsg(msg.GetData(), GetParameterList(), mpMulti->GetHandle(),
-                                                CW26SysEx::eTypeNone, 0));
+  msg.SetDataLen(
+      CW26SysEx::MakeSetParamListMsg(msg.GetData(), GetParameterList(), mpMulti->GetHandle(), CW26SysEx::eTypeNone, 0));
   msg.Send();
   return 1;
 }

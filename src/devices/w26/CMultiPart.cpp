@@ -79,7 +79,9 @@ void CMultiPart::SetProgramName(std::string name) {
   if (mpPartList) mpPartList->ReadFromDevice();
 }
 
-CIntParameter* CMultiPart::GetParameter(unsigned char item) const { return mpPartList ? mpPartList->Find(item) : nullptr; }
+CIntParameter* CMultiPart::GetParameter(unsigned char item) const {
+  return mpPartList ? mpPartList->Find(item) : nullptr;
+}
 
 uint32_t CMultiPart::GetMidiChannel() const {
   CIntParameter* chan = GetParameter(CMultiPartParamList::kItemChan);

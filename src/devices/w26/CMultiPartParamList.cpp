@@ -16,7 +16,7 @@ namespace VELMO_NS {
 
 namespace {
 
-std::string sPartParamNames[] = {"Chan",   "Mute",     "Solo",    "Level",   "Output",   "Balance",  "FX Chan",
+std::string sPartParamNames[] = {"Chan",     "Mute",   "Solo",    "Level",   "Output",   "Balance",  "FX Chan",
                                  "FX Level", "Tuning", "Lo Note", "Hi Note", "Priority", "Prog Num", "Group"};
 
 // How a grouped part follows a change of another part of its group.
@@ -60,7 +60,8 @@ unsigned char CMultiPartParamList::CreateParameters() {
     AddParameter(new CIntParameter(Zero(lo), &sPartParamNames[n], lo, hi, kSection, item, cb, ctx, nullptr, names));
   };
   auto level = [&](int n, short lo, short hi, unsigned char item) {
-    AddParameter(new CdbParameter(Zero(lo), &sPartParamNames[n], lo, hi, kSection, item, cb, ctx, nullptr, nullptr, 255));
+    AddParameter(
+        new CdbParameter(Zero(lo), &sPartParamNames[n], lo, hi, kSection, item, cb, ctx, nullptr, nullptr, 255));
   };
   plain(0, 0, 31, kItemChan);
   plain(1, 0, 1, kItemMute);

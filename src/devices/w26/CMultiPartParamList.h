@@ -15,9 +15,20 @@ class CMultiPartParamList : public CParameterList {
   static constexpr unsigned char kSection = 0x63;
   static constexpr unsigned short kNoGroup = 0xFFFF;
   enum : unsigned char {
-    kItemChan = 16, kItemMute = 17, kItemSolo = 18, kItemLevel = 19, kItemOutput = 20, kItemBalance = 21,
-    kItemFXChan = 22, kItemFXLevel = 23, kItemTuning = 24, kItemLoNote = 26, kItemHiNote = 27,
-    kItemPriority = 28, kItemProgNum = 29, kItemGroup = 31,
+    kItemChan = 16,
+    kItemMute = 17,
+    kItemSolo = 18,
+    kItemLevel = 19,
+    kItemOutput = 20,
+    kItemBalance = 21,
+    kItemFXChan = 22,
+    kItemFXLevel = 23,
+    kItemTuning = 24,
+    kItemLoNote = 26,
+    kItemHiNote = 27,
+    kItemPriority = 28,
+    kItemProgNum = 29,
+    kItemGroup = 31,
   };
 
   explicit CMultiPartParamList(CMultiPart* part);

@@ -60,8 +60,7 @@ unsigned char CPad::Load(unsigned first, unsigned count) {
   if (mMode == ePadChromatic) {
     // One base note gives the whole map.
     uint32_t base = 0;
-    if (Request([](uint8_t* b) { return S::MakeGetSystemMsg(b, kItemChromaticBase); }, &base) != 'R' ||
-        base > kMaxNote)
+    if (Request([](uint8_t* b) { return S::MakeGetSystemMsg(b, kItemChromaticBase); }, &base) != 'R' || base > kMaxNote)
       return 0;
     FillChromatic(base);
     return 1;
@@ -73,8 +72,7 @@ unsigned char CPad::Load(unsigned first, unsigned count) {
     const unsigned char status =
         mMode == ePadProgram
             ? Request([&](uint8_t* b) { return S::MakeGetProgramPadNoteMsg(b, pad, Handle()); }, &note)
-            : Request([&](uint8_t* b) { return S::MakeGetSystemValueMsg(b, kItemPadNote, S::eTypeByte, pad); },
-                      &note);
+            : Request([&](uint8_t* b) { return S::MakeGetSystemValueMsg(b, kItemPadNote, S::eTypeByte, pad); }, &note);
     // A note the unit cannot mean leaves the pad as it was.
     if (status != 'R' || note > kMaxNote) {
       all = 0;
@@ -109,37 +107,31 @@ unsigned char CPad::SetNote(unsigned char bank, unsigned char pad, unsigned char
       status = Request([&](uint8_t* b) { return S::MakeSetProgramPadNoteMsg(b, position, note, Handle()); }, nullptr);
       break;
     case ePadDefault:
-      status = Request([&](uint8_t* b) {
-        return S::MakeSetSystemMsg(b, kItemPadNote, S::eTypeByte, position, S::eTypeByte, note);
-      }, nullptr);
+      status = Request(
+          [&](uint8_t* b) { return S::MakeSetSystemMsg(b, kItemPadNote, S::eTypeByte, position, S::eTypeByte, note); },
+          nullptr);
       break;
     case ePadChromatic:
       // The pad keeps its place in the run: the base is what puts `note` on it, as far as the
       // unit's base range (0..32) allows.
       base = static_cast<unsigned>(std::clamp(int(note) - int(position), 0, 32));
-      status = Request([&](uint8_t* b) {
-        return S::MakeSetSystemMsg(b, kItemChromaticBase, S::eTypeByte, base, S::eTypeNone, 0);
-      }, nullptr);
+      status = Request(
+          [&](uint8_t* b) { return S::MakeSetSystemMsg(b, kItemChromaticBase, S::eTypeByte, base, S::eTypeNone, 0); },
+          nullptr);
       break;
-    default:
-      return 0;
+    default: return 0;
   }
   if (status != 'D') return 0;
-  if (mMode == ePadChromatic)
-    FillChromatic(base);
-  else
-    mNotes[position] = note;
+  if (mMode == ePadChromatic) FillChromatic(base);
+  else mNotes[position] = note;
   return 1;
 }
 
 std::string CPad::GetName() const {
   switch (mMode) {
-    case ePadProgram:
-      return mpProgram ? mpProgram->GetName() : "!";
-    case ePadDefault:
-      return "Default";
-    case ePadChromatic:
-      return "Chromatic";
+    case ePadProgram: return mpProgram ? mpProgram->GetName() : "!";
+    case ePadDefault: return "Default";
+    case ePadChromatic: return "Chromatic";
   }
   return "!";
 }
@@ -155,9 +147,9 @@ CKeygroupData* CPad::GetKeygroupForPad(unsigned char bank, unsigned char pad, bo
 unsigned char CPad::SetBaseNote(unsigned note) {
   using S = CW26SysEx;
   if (mMode != ePadChromatic || note > kMaxNote) return 0;
-  const unsigned char status = Request([&](uint8_t* b) {
-    return S::MakeSetSystemMsg(b, kItemChromaticBase, S::eTypeByte, note, S::eTypeNone, 0);
-  }, nullptr);
+  const unsigned char status = Request(
+      [&](uint8_t* b) { return S::MakeSetSystemMsg(b, kItemChromaticBase, S::eTypeByte, note, S::eTypeNone, 0); },
+      nullptr);
   if (status != 'D') return 0;
   FillChromatic(note);
   return 1;

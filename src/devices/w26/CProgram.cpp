@@ -51,7 +51,8 @@ void Status(const std::string& text) {
 
 }  // namespace
 
-CProgram::CProgram(CW26Device* device, std::string name, unsigned long handle) : CMemItem(device, std::move(name), handle) {
+CProgram::CProgram(CW26Device* device, std::string name, unsigned long handle)
+    : CMemItem(device, std::move(name), handle) {
   SetNodeType(eNodeProgram);
   mSection = 0x14;
   SetCapabilityBits(kCapRename | kCapDelete | kCapUpload);
@@ -74,9 +75,10 @@ CProgram::~CProgram() {
 
 void CProgram::CreateParameters() {
   if (mpParams) return;
-  auto* count = new CIntParameter(CParamVal(uint32_t(0)), &sParamNames[0], 0, 128, 0x62, 9, &OnParameterChange, this, nullptr);
-  count->AppendParameterToList(
-      new CProgNumParameter(CParamVal(uint32_t(0)), &sParamNames[1], 0, 128, 0x62, 8, &OnParameterChange, this, nullptr));
+  auto* count =
+      new CIntParameter(CParamVal(uint32_t(0)), &sParamNames[0], 0, 128, 0x62, 9, &OnParameterChange, this, nullptr);
+  count->AppendParameterToList(new CProgNumParameter(CParamVal(uint32_t(0)), &sParamNames[1], 0, 128, 0x62, 8,
+                                                     &OnParameterChange, this, nullptr));
   count->AppendParameterToList(new CIntParameter(CParamVal(uint32_t(0)), &sParamNames[2], 0, 128, 0x62, 3,
                                                  &OnParameterChange, this, nullptr, sProgramTypeNames));
   count->AppendParameterToList(
@@ -116,10 +118,8 @@ void CProgram::SendParameter(CIntParameter* param, uchar sync, uchar markModifie
   uchar status = 0;
   {
     CW26Msg msg(mpDevice->GetMaster(), this, 160);
-    if (sync)
-      msg.SetDataLen(CW26SysEx::MakeGetParamMsg(msg.GetData(), param, mHandle, kNone, 0));
-    else
-      msg.SetDataLen(CW26SysEx::MakeSetParamMsg(msg.GetData(), param, mHandle, kNone, 0));
+    if (sync) msg.SetDataLen(CW26SysEx::MakeGetParamMsg(msg.GetData(), param, mHandle, kNone, 0));
+    else msg.SetDataLen(CW26SysEx::MakeSetParamMsg(msg.GetData(), param, mHandle, kNone, 0));
     msg.SetChange(uchar(param->GetSectionID()), uchar(param->GetItemID()));
     msg.Send();
     status = msg.GetReplyStatus();
@@ -169,10 +169,8 @@ void CProgram::ReadKeygroupEditMode() {
   const SW26Value* v = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
   if (!v || v->mType == CW26SysEx::eTypeRest) return;
   // Editors index their mode names with it: a mode the program does not know is ignored.
-  if (v->Byte() < 3)
-    mKeygroupEditMode = v->Byte();
-  else
-    DebugLog::Out("program %s: keygroup edit mode %u ignored\n", mName.c_str(), v->Byte());
+  if (v->Byte() < 3) mKeygroupEditMode = v->Byte();
+  else DebugLog::Out("program %s: keygroup edit mode %u ignored\n", mName.c_str(), v->Byte());
 }
 
 void CProgram::SetKeygroupEditMode(uchar mode) {
@@ -334,9 +332,7 @@ void CProgram::OnDropped(DropData* data) {
 std::string CProgram::GetDataString(unsigned short column) {
   char buf[16];
   switch (column) {
-    case 0:
-      std::snprintf(buf, sizeof buf, "%d", int(GetNumKeygroups()));
-      return buf;
+    case 0: std::snprintf(buf, sizeof buf, "%d", int(GetNumKeygroups())); return buf;
     case 1: {
       const int number = GetProgramNumber() & 0xFF;
       if (number == 0) return "OFF";
@@ -347,8 +343,7 @@ std::string CProgram::GetDataString(unsigned short column) {
       CIntParameter* type = Param(3);
       return type ? std::string(*type) : std::string();
     }
-    default:
-      return "";
+    default: return "";
   }
 }
 
@@ -366,8 +361,7 @@ int32_t CProgram::QSCompareNodes(CNode* other) {
       if (mine == theirs) return 0;
       return theirs < mine ? 1 : -1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -377,7 +371,9 @@ std::string CProgram::GetMenuItemText(unsigned short index) {
     case 1: return "Delete";
     case 2: return HasMoreThanOneSelectedSibling() ? "Batch Rename ..." : "Rename";
     case 3: return "Save to PC ...";
-    case 4: case 7: case 14: return "-";
+    case 4:
+    case 7:
+    case 14: return "-";
     case 5: return "Edit";
     case 6: return "Make Active";
     case 8: return "Create New Keygroups ...";
@@ -398,8 +394,10 @@ unsigned short CProgram::GetMenuItemFlags(unsigned short index, uchar fromEditor
   const unsigned short count = GetNumKeygroups();
   const bool drum = GetProgramType() == 1;
   switch (index) {
-    case 0: case 3: return 2;
-    case 1: case 2: return editor ? 0 : 2;
+    case 0:
+    case 3: return 2;
+    case 1:
+    case 2: return editor ? 0 : 2;
     case 5: return editor || many ? 0 : (mpEditor ? 3 : 2);
     case 6: return many ? 0 : 2;
     case 8: return count < kMaxKeygroups ? 2 : 0;
@@ -441,10 +439,8 @@ uchar CProgram::OnMenuCommand(unsigned short index) {
         ForSelectedSiblings([](CNode* n) { n->DeleteDeviceItem(); });
       break;
     case 2:
-      if (HasMoreThanOneSelectedSibling())
-        DoBatchRename();
-      else
-        Callback(eCBEditLabel, this);
+      if (HasMoreThanOneSelectedSibling()) DoBatchRename();
+      else Callback(eCBEditLabel, this);
       break;
     case 3: {
       CSaveDestination asked(this);
@@ -481,7 +477,8 @@ uchar CProgram::OnMenuCommand(unsigned short index) {
     case 12:
       if (dialogs && mpProgramData) {
         const unsigned short count = dialogs->DoKeygroupCountDialog(kMaxKeygroups - GetNumKeygroups());
-        if (count > 0) mpProgramData->DuplicateKeygroup(static_cast<uchar>(std::min<unsigned short>(count, 255)), 0xFFFF);
+        if (count > 0)
+          mpProgramData->DuplicateKeygroup(static_cast<uchar>(std::min<unsigned short>(count, 255)), 0xFFFF);
       }
       break;
     case 13:
@@ -512,10 +509,8 @@ uchar CProgram::OnBroadcastMessage(CInternalMsg* msg) {
     case eIntMsgKeygroupEditMode:
       if (mpEditor) mpEditor->UpdateSharedModeButtons();
       break;
-    case 11:
-      return 0;
-    default:
-      break;
+    case 11: return 0;
+    default: break;
   }
   return 1;
 }
@@ -546,7 +541,8 @@ void CProgram::SaveNodeTo(SaveToData* data) {
 
 uchar CProgram::SaveProgramFile(SaveToData* data) {
   // Two items whose names make the same file name in one save keep both files.
-  const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram), this);
+  const std::string path =
+      velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram), this);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
   // The program arrives in a private folder beside its destination and takes its place
   // only once it is whole: a failed transfer leaves neither a partial file nor a lost
@@ -632,8 +628,7 @@ uchar CProgram::LoadDependantFiles(std::string folder) {
       std::string name;
       {
         CW26Msg msg(mpDevice->GetMaster(), this, 160);
-        msg.SetDataLen(
-            CW26SysEx::MakeGetIndexedParamMsg(msg.GetData(), &temp, mHandle, k, CW26SysEx::eTypeByte, zone));
+        msg.SetDataLen(CW26SysEx::MakeGetIndexedParamMsg(msg.GetData(), &temp, mHandle, k, CW26SysEx::eTypeByte, zone));
         msg.Send();
         const SW26Value* v = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
         if (v && v->mType == CW26SysEx::eTypeString) name = v->mText;

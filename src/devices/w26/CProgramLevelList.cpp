@@ -90,10 +90,8 @@ void CProgramLevelList::OnParameterChange(CIntParameter* param, void* list, unsi
   uchar status = 0;
   {
     CW26Msg msg(sender, program, 80);
-    if (sync)
-      msg.SetDataLen(CW26SysEx::MakeGetParamMsg(msg.GetData(), param, program->GetHandle(), kNone, 0));
-    else
-      msg.SetDataLen(CW26SysEx::MakeSetParamMsg(msg.GetData(), param, program->GetHandle(), kNone, 0));
+    if (sync) msg.SetDataLen(CW26SysEx::MakeGetParamMsg(msg.GetData(), param, program->GetHandle(), kNone, 0));
+    else msg.SetDataLen(CW26SysEx::MakeSetParamMsg(msg.GetData(), param, program->GetHandle(), kNone, 0));
     msg.Send();
     status = msg.GetReplyStatus();
     if (sync) {

@@ -8,10 +8,8 @@ namespace VELMO_NS {
 namespace {
 
 SW26ParamDesc kVoice[] = {
-    {"Polyphony", 16, 1, 64},
-    {"Reassign", 17, 0, 1, EW26ParamClass::Int, sVoiceStealNames},
-    {"SPLR", 18, 0, 100},
-    {"SPAS", 19, 0, 100},
+    {"Polyphony", 16, 1, 64}, {"Reassign", 17, 0, 1, EW26ParamClass::Int, sVoiceStealNames},
+    {"SPLR", 18, 0, 100},     {"SPAS", 19, 0, 100},
     {"SPFC", 20, 0, 100},
 };
 
@@ -29,8 +27,12 @@ unsigned char CProgramVoiceList::CreateParameters() {
   return 1;
 }
 
-unsigned char CProgramVoiceList::ReadFromDevice() { return CProgramLevelList::ReadChain(mpProgram, GetParameterList()); }
+unsigned char CProgramVoiceList::ReadFromDevice() {
+  return CProgramLevelList::ReadChain(mpProgram, GetParameterList());
+}
 
-unsigned char CProgramVoiceList::WriteToDevice() { return CProgramLevelList::WriteChain(mpProgram, GetParameterList()); }
+unsigned char CProgramVoiceList::WriteToDevice() {
+  return CProgramLevelList::WriteChain(mpProgram, GetParameterList());
+}
 
 }  // namespace VELMO_NS

@@ -32,12 +32,13 @@ namespace VELMO_NS {
 
 namespace {
 
-const char* const kMenu[] = {"Refresh", "Delete", "Rename", "Save to PC ...", "-", "Edit", "Audition ...", "Properties ..."};
+const char* const kMenu[] = {"Refresh", "Delete", "Rename",       "Save to PC ...",
+                             "-",       "Edit",   "Audition ...", "Properties ..."};
 constexpr unsigned kMenuCount = sizeof kMenu / sizeof kMenu[0];
 
 // Item ids of the list columns, in column order.
-const uint8_t kColumns[] = {CSampleParamList::kLoopMode, CSampleParamList::kLength,   CSampleParamList::kRate,
-                            CSampleParamList::kPitch,    CSampleParamList::kTune,     CSampleParamList::kType,
+const uint8_t kColumns[] = {CSampleParamList::kLoopMode, CSampleParamList::kLength, CSampleParamList::kRate,
+                            CSampleParamList::kPitch,    CSampleParamList::kTune,   CSampleParamList::kType,
                             CSampleParamList::kBitDepth};
 
 // Internal message after which a sample declines to pass a broadcast on.
@@ -77,7 +78,8 @@ std::vector<CSample*> SelectedSamples(CNode* node) {
 
 }  // namespace
 
-CSample::CSample(CW26Device* device, std::string name, unsigned long handle) : CMemItem(device, std::move(name), handle) {
+CSample::CSample(CW26Device* device, std::string name, unsigned long handle)
+    : CMemItem(device, std::move(name), handle) {
   SetNodeType(eNodeSample);
   mSection = 0x1C;
   SetCapabilityBits(kCapRename | kCapDelete | kCapUpload | kCapAudition);
@@ -164,7 +166,8 @@ uchar CSample::SaveToFolder(SaveToData* data) {
   if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed())
     throw CVelmoException("CWSample", 490, eNVErrOpCancelled, eNVLevelError);
   // Two items whose names make the same file name in one save keep both files.
-  const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample), this);
+  const std::string path =
+      velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample), this);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
 
   // The file arrives in a private folder beside its destination, under its own name, and
@@ -202,16 +205,16 @@ uint32_t CSample::GetFileType() { return FileTypeCode(".wav"); }
 void CSample::StartAudition() {
   if (!mpDevice) return;
   CW26Msg msg(mpDevice->GetMaster(), this, 80);
-  msg.SetDataLen(CW26SysEx::MakeSampleFolderMsg(msg.GetData(), 0x40, CW26SysEx::eTypeByte, 127, CW26SysEx::eTypeNone,
-                                                0, mHandle));
+  msg.SetDataLen(
+      CW26SysEx::MakeSampleFolderMsg(msg.GetData(), 0x40, CW26SysEx::eTypeByte, 127, CW26SysEx::eTypeNone, 0, mHandle));
   msg.Send();
 }
 
 void CSample::EndAudition() {
   if (!mpDevice) return;
   CW26Msg msg(mpDevice->GetMaster(), this, 80);
-  msg.SetDataLen(CW26SysEx::MakeSampleFolderMsg(msg.GetData(), 0x41, CW26SysEx::eTypeNone, 0, CW26SysEx::eTypeNone, 0,
-                                                mHandle));
+  msg.SetDataLen(
+      CW26SysEx::MakeSampleFolderMsg(msg.GetData(), 0x41, CW26SysEx::eTypeNone, 0, CW26SysEx::eTypeNone, 0, mHandle));
   msg.Send();
 }
 
@@ -223,10 +226,8 @@ void CSample::ShowEditor() {
 void CSample::AuditionWithStopButton() {
   StartAudition();
   CK34OSConnect* services = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
-  if (services)
-    services->DoStopDialog(this);
-  else
-    EndAudition();
+  if (services) services->DoStopDialog(this);
+  else EndAudition();
 }
 
 void CSample::EditInSampleEditor() {
@@ -243,8 +244,13 @@ std::string CSample::GetMenuItemText(unsigned short index) {
 
 unsigned short CSample::GetMenuItemFlags(unsigned short index, uchar) {
   switch (index) {
-    case 0: case 1: case 2: case 3: case 7: return 2;
-    case 5: case 6: return HasMoreThanOneSelectedSibling() ? 0 : 2;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 7: return 2;
+    case 5:
+    case 6: return HasMoreThanOneSelectedSibling() ? 0 : 2;
     default: return 0;
   }
 }
@@ -266,10 +272,8 @@ uchar CSample::OnMenuCommand(unsigned short index) {
       }
       break;
     case 2:
-      if (HasMoreThanOneSelectedSibling())
-        DoBatchRename();
-      else
-        Callback(eCBEditLabel, this);
+      if (HasMoreThanOneSelectedSibling()) DoBatchRename();
+      else Callback(eCBEditLabel, this);
       break;
     case 3: {
       CSaveDestination asked(this);
@@ -287,21 +291,14 @@ uchar CSample::OnMenuCommand(unsigned short index) {
       if (mpDevice && mpDevice->IsDemoMode()) break;
       EditInSampleEditor();
       break;
-    case 6:
-      AuditionWithStopButton();
-      break;
-    case 7:
-      ShowEditor();
-      break;
-    default:
-      break;
+    case 6: AuditionWithStopButton(); break;
+    case 7: ShowEditor(); break;
+    default: break;
   }
   return 1;
 }
 
-uchar CSample::OnBroadcastMessage(CInternalMsg* msg) {
-  return (msg && msg->GetType() == kIntMsgStopAtSamples) ? 0 : 1;
-}
+uchar CSample::OnBroadcastMessage(CInternalMsg* msg) { return (msg && msg->GetType() == kIntMsgStopAtSamples) ? 0 : 1; }
 
 // ---- Sorting ----
 
@@ -344,10 +341,8 @@ void CSample::OnDropped(DropData* drop) {
     if (!program) return;
     const auto* details = static_cast<const uint8_t*>(drop->mpDetails);
     const uint8_t keygroup = details[0], zone = details[1], note = details[2], useExisting = details[3];
-    if (note != 0)
-      program->AddKeygroupForSample(mName, note, useExisting);
-    else if (zone <= 3)
-      program->AssignSampleToKeygroup(mName, zone, keygroup);
+    if (note != 0) program->AddKeygroupForSample(mName, note, useExisting);
+    else if (zone <= 3) program->AssignSampleToKeygroup(mName, zone, keygroup);
   }
 }
 

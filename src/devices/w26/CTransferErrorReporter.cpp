@@ -76,12 +76,9 @@ void CTransferErrorReporter::Report() {
   const int32_t code = mPendingError;
   if (code == kNone) return;
   std::string text;
-  if (code == kTransferFailed)
-    text = kTransferText;
-  else if (IsReportable(code))
-    text = GetErrorText(code);
-  else
-    return;  // stays pending, never shown
+  if (code == kTransferFailed) text = kTransferText;
+  else if (IsReportable(code)) text = GetErrorText(code);
+  else return;  // stays pending, never shown
   // Forgotten before the box: a box that runs an event loop cannot show it twice.
   mPendingError = kNone;
   if (mpDevice) mpDevice->WarnUser(text, 1);

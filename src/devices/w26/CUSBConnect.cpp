@@ -95,21 +95,19 @@ void CUSBConnect::SendMessage(CVelmoMsg* msg) {
 void CUSBConnect::DispatchMessage(CVelmoMsg* msg) {
   switch (msg->GetKind()) {
     case 0:
-    case 1:
-      SendSysExRequest(msg);
-      break;
-    case 3:
-      ReadScreen(msg);
-      break;
-    case 4: case 5: case 6: case 7: case 9: case 10: case 11: case 15:
-      ReceiveItem(msg);
-      break;
+    case 1: SendSysExRequest(msg); break;
+    case 3: ReadScreen(msg); break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 15: ReceiveItem(msg); break;
     case 13:
-    case 14:
-      SendItem(msg);
-      break;
-    default:
-      break;
+    case 14: SendItem(msg); break;
+    default: break;
   }
 }
 
@@ -258,7 +256,8 @@ bool CUSBConnect::ReceiveItem(CVelmoMsg* msg) {
     USBManager::Instance().TellTransferFailure(result);
     const bool ok = result.ok;
     msg->SetStatus(ok ? 'D' : 'E');
-    if (!ok && mpDevice && CNode::mpHub) USBManager::Instance().StatusText(" **** A zero length file has been created ");
+    if (!ok && mpDevice && CNode::mpHub)
+      USBManager::Instance().StatusText(" **** A zero length file has been created ");
     return ok;
   } catch (CVelmoException& e) {
     msg->SetStatus('E');
@@ -277,15 +276,9 @@ bool CUSBConnect::SendItem(CVelmoMsg* msg) {
     return ok;
   } catch (CVelmoException& e) {
     switch (e.GetCode()) {
-      case eNVErrFileTransferFailed:
-        msg->SetStatus('E');
-        return false;
-      case eNVErrOpCancelled:
-        USBManager::Instance().SetAbortFlag();
-        return false;
-      case eNVErrFileNotFound:
-        msg->SetStatus('F');
-        return false;
+      case eNVErrFileTransferFailed: msg->SetStatus('E'); return false;
+      case eNVErrOpCancelled: USBManager::Instance().SetAbortFlag(); return false;
+      case eNVErrFileNotFound: msg->SetStatus('F'); return false;
       default:
         msg->SetStatus('E');
         OnUSBError(&e);

@@ -34,8 +34,8 @@ class CUSBConnect {
   // Short commands, written as they are (not as SysEx packets).
   static constexpr uint8_t kCmdSetDeviceID = 0x09;
   static constexpr uint8_t kCmdStart = 0x03;
-  static constexpr uint8_t kCmdPoll = 0x30;      // '0'
-  static constexpr uint8_t kCmdAbandon = 0x44;   // 'D': give up a busy request
+  static constexpr uint8_t kCmdPoll = 0x30;            // '0'
+  static constexpr uint8_t kCmdAbandon = 0x44;         // 'D': give up a busy request
   static constexpr uint32_t kNotifyFlag = 0x01000000;  // a 128-byte notification follows
   static constexpr uint32_t kNotificationSize = 128;
   static constexpr uint32_t kPanelStateSize = 18;

@@ -345,10 +345,8 @@ CExtDrive* CW26Device::ExtractDiskList() {
       if (next->GetNodeType() != eNodeExtDrive || !dynamic_cast<CExtDrive*>(next)) break;
       last = next;
     }
-    if (prev)
-      prev->SetSibling(last->GetSibling());
-    else
-      mpChild = last->GetSibling();
+    if (prev) prev->SetSibling(last->GetSibling());
+    else mpChild = last->GetSibling();
     last->SetSibling(nullptr);
     return first;
   }
@@ -361,10 +359,8 @@ CExtDrive* CW26Device::ExtractDiskByHandle(unsigned short handle, CExtDrive** li
   for (CNode* n = *list; n; prev = n, n = n->GetSibling()) {
     auto* drive = dynamic_cast<CExtDrive*>(n);
     if (!drive || drive->GetDriveHandle() != handle) continue;
-    if (prev)
-      prev->SetSibling(n->GetSibling());
-    else
-      *list = dynamic_cast<CExtDrive*>(n->GetSibling());
+    if (prev) prev->SetSibling(n->GetSibling());
+    else *list = dynamic_cast<CExtDrive*>(n->GetSibling());
     n->SetSibling(nullptr);
     return drive;
   }
@@ -416,10 +412,8 @@ uchar CW26Device::CheckProgramExists(std::string name) {
 void CW26Device::AuditionProgramInCurrentMulti(CProgram* program, uchar a, uchar b) {
   auto* multis = dynamic_cast<CMemMltFolder*>(GetFolderNodeFromType(eNodeMultisFolder));
   if (!multis || !program) return;
-  if (CMulti* multi = multis->GetCurrentMulti())
-    multi->AuditionProgram(program, a, b);
-  else
-    program->Audition(a, b);
+  if (CMulti* multi = multis->GetCurrentMulti()) multi->AuditionProgram(program, a, b);
+  else program->Audition(a, b);
 }
 
 namespace {
@@ -486,8 +480,7 @@ uchar CW26Device::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar 
       const e_VelmoNodeType type = existing->GetNodeType();
       if ((type == eNodeProgram || type == eNodeSample) && !existing->DidExistBeforeLoad())
         send = false;  // made earlier in this batch, or nothing marked the items
-      else
-        send = os && os->WarnOverwrite("Do you want to overwrite: " + fileName + " ?");
+      else send = os && os->WarnOverwrite("Do you want to overwrite: " + fileName + " ?");
     }
   }
 
@@ -643,12 +636,8 @@ unsigned short CW26Device::GetMenuItemFlags(unsigned short index, uchar) {
 
 uchar CW26Device::OnMenuCommand(unsigned short index) {
   switch (index) {
-    case 0:
-      Update(this, 1);
-      break;
-    case 1:
-      UpdateDiskList();
-      break;
+    case 0: Update(this, 1); break;
+    case 1: UpdateDiskList(); break;
     case 2:
       if (mDemoMode) break;
       if (CK34OSConnect* os = GetK34OSConnect()) os->DoPropertiesDialog(mpPrefs, this);
@@ -669,8 +658,7 @@ uchar CW26Device::OnMenuCommand(unsigned short index) {
     case 4:
       if (!IsRVT7740()) ToggleFrontPanelLock();
       break;
-    default:
-      break;
+    default: break;
   }
   return 1;
 }
@@ -680,8 +668,8 @@ void CW26Device::ToggleFrontPanelLock() {
   uchar status = 0;
   {
     CW26Msg msg(mpMaster ? mpMaster : this, this, 80);
-    status = SendRequest(msg, CW26SysEx::MakeSetSystemMsg(msg.GetData(), 0x10, CW26SysEx::eTypeByte, wanted,
-                                                          CW26SysEx::eTypeNone, 0));
+    status = SendRequest(
+        msg, CW26SysEx::MakeSetSystemMsg(msg.GetData(), 0x10, CW26SysEx::eTypeByte, wanted, CW26SysEx::eTypeNone, 0));
   }
   // The check mark shows the unit's state: the lock changes only when the unit took it.
   if (status != 'D') return;
@@ -710,8 +698,7 @@ std::string CW26Device::GetDataString(unsigned short column) {
                   static_cast<char>(mOSRevision + 0x40));
   else if (mOSRevision != 0)
     std::snprintf(text, sizeof text, "%s v%.2f r%u", model.c_str(), static_cast<double>(mOSVersion), mOSRevision);
-  else
-    std::snprintf(text, sizeof text, "%s v%.2f", model.c_str(), static_cast<double>(mOSVersion));
+  else std::snprintf(text, sizeof text, "%s v%.2f", model.c_str(), static_cast<double>(mOSVersion));
   return text;
 }
 
@@ -726,8 +713,7 @@ uchar CW26Device::OnBroadcastMessage(CInternalMsg* msg) {
       delete mpFrontPanel;
       mpFrontPanel = nullptr;
       return 0;
-    default:
-      return 1;
+    default: return 1;
   }
 }
 
@@ -764,15 +750,15 @@ namespace {
 uint8_t gScratchActivity[CUSBConnect::kNotificationSize];
 
 // Status bits of a poll.
-constexpr uint32_t kFolderBits = 0x3F;        // bits 0-5: a memory folder changed
-constexpr uint32_t kActivityBits = 0x10FF;    // bits 0-7 and 12: the unit is still changing
-constexpr uint32_t kGatheredBits = 0x110FF;   // what is kept until a quiet poll
+constexpr uint32_t kFolderBits = 0x3F;       // bits 0-5: a memory folder changed
+constexpr uint32_t kActivityBits = 0x10FF;   // bits 0-7 and 12: the unit is still changing
+constexpr uint32_t kGatheredBits = 0x110FF;  // what is kept until a quiet poll
 constexpr uint32_t kNameBit = 0x1000;
 constexpr uint32_t kDisksBit = 0x10000;
 
 // The folder each of bits 0-5 stands for (bit 3, scenes, has no folder in this family).
-constexpr e_VelmoNodeType kFolderOfBit[6] = {eNodeMultisFolder,  eNodeProgramsFolder,  eNodeSamplesFolder,
-                                             eNodeScenesFolder,  eNodeMidiFilesFolder, eNodeMidiFilesFolder};
+constexpr e_VelmoNodeType kFolderOfBit[6] = {eNodeMultisFolder, eNodeProgramsFolder,  eNodeSamplesFolder,
+                                             eNodeScenesFolder, eNodeMidiFilesFolder, eNodeMidiFilesFolder};
 
 }  // namespace
 
@@ -801,11 +787,8 @@ void CW26Device::OnTimer(unsigned short id) {
         mNotificationPending = 0;
       }
       break;
-    case eTimerDeviceSlow:
-      CheckCurrents();
-      break;
-    default:
-      break;
+    case eTimerDeviceSlow: CheckCurrents(); break;
+    default: break;
   }
 }
 
@@ -877,7 +860,8 @@ void CW26Device::RefreshMemoryFolders() {
 
 void CW26Device::SetLCDItemSync(uchar on) {
   CW26Msg msg(mpMaster ? mpMaster : this, this, 80);
-  SendRequest(msg, CW26SysEx::MakeSystemCommandMsg(msg.GetData(), 3, CW26SysEx::eTypeByte, on, CW26SysEx::eTypeNone, 0));
+  SendRequest(msg,
+              CW26SysEx::MakeSystemCommandMsg(msg.GetData(), 3, CW26SysEx::eTypeByte, on, CW26SysEx::eTypeNone, 0));
 }
 
 void CW26Device::CheckCurrents() {
@@ -942,13 +926,15 @@ void CW26Device::DoPrefs() {
   // 3-4: the two switches the unit keeps itself.
   {
     CW26Msg msg(master, this, 80);
-    SendRequest(msg, CW26SysEx::MakeSetSystemMsg(msg.GetData(), 7, CW26SysEx::eTypeByte,
-                                                 mpPrefs->GetValue(CK34Prefs::kCreateDefaultItems), CW26SysEx::eTypeNone, 0));
+    SendRequest(
+        msg, CW26SysEx::MakeSetSystemMsg(msg.GetData(), 7, CW26SysEx::eTypeByte,
+                                         mpPrefs->GetValue(CK34Prefs::kCreateDefaultItems), CW26SysEx::eTypeNone, 0));
   }
   if (IsRVT7740()) {
     CW26Msg msg(master, this, 80);
-    SendRequest(msg, CW26SysEx::MakeSetSystemMsg(msg.GetData(), 8, CW26SysEx::eTypeByte,
-                                                 mpPrefs->GetValue(CK34Prefs::kMidiFileFormat1), CW26SysEx::eTypeNone, 0));
+    SendRequest(msg,
+                CW26SysEx::MakeSetSystemMsg(msg.GetData(), 8, CW26SysEx::eTypeByte,
+                                            mpPrefs->GetValue(CK34Prefs::kMidiFileFormat1), CW26SysEx::eTypeNone, 0));
   }
 }
 
@@ -1026,9 +1012,12 @@ void CW26Device::SetCurrentPad(CPad* pad) {
 uchar CW26Device::SetPadMode(uint32_t mode) {
   if (!IsRVT7740()) return 0;
   const uchar chromatic = mode == CPad::ePadDefault ? 0 : 1;
-  if (PadRequest([&](uint8_t* b) {
-        return CW26SysEx::MakeSetSystemMsg(b, kItemPadMode, CW26SysEx::eTypeByte, chromatic, CW26SysEx::eTypeNone, 0);
-      }, nullptr) != 'D')
+  if (PadRequest(
+          [&](uint8_t* b) {
+            return CW26SysEx::MakeSetSystemMsg(b, kItemPadMode, CW26SysEx::eTypeByte, chromatic, CW26SysEx::eTypeNone,
+                                               0);
+          },
+          nullptr) != 'D')
     return 0;
   // The mode the unit now has: any mode but the default map was sent as the chromatic one.
   mPadMode = chromatic ? CPad::ePadChromatic : CPad::ePadDefault;
@@ -1047,9 +1036,9 @@ void CW26Device::SyncPadSensitivity() {
   if (!IsRVT7740()) return;
   for (uchar pad = 0; pad < kPadCount; ++pad) {
     uint32_t value = 0;
-    const uchar status = PadRequest([&](uint8_t* b) {
-      return CW26SysEx::MakeGetSystemValueMsg(b, kItemPadSens, CW26SysEx::eTypeByte, pad);
-    }, &value);
+    const uchar status = PadRequest(
+        [&](uint8_t* b) { return CW26SysEx::MakeGetSystemValueMsg(b, kItemPadSens, CW26SysEx::eTypeByte, pad); },
+        &value);
     // A sensitivity outside 0..100 is no answer: the pad keeps its own.
     if (status == 'R' && value <= kMaxPadSens) mPadSens[pad] = static_cast<uchar>(value);
   }
@@ -1059,10 +1048,12 @@ uchar CW26Device::GetPadSens(uchar pad) const { return IsRVT7740() && pad < kPad
 
 uchar CW26Device::SetPadSens(uchar pad, uchar sensitivity) {
   if (!IsRVT7740() || pad >= kPadCount || sensitivity > kMaxPadSens) return 0;
-  if (PadRequest([&](uint8_t* b) {
-        return CW26SysEx::MakeSetSystemMsg(b, kItemPadSens, CW26SysEx::eTypeByte, pad, CW26SysEx::eTypeByte,
-                                           sensitivity);
-      }, nullptr) == 'D')
+  if (PadRequest(
+          [&](uint8_t* b) {
+            return CW26SysEx::MakeSetSystemMsg(b, kItemPadSens, CW26SysEx::eTypeByte, pad, CW26SysEx::eTypeByte,
+                                               sensitivity);
+          },
+          nullptr) == 'D')
     mPadSens[pad] = sensitivity;
   return 1;
 }
@@ -1070,10 +1061,12 @@ uchar CW26Device::SetPadSens(uchar pad, uchar sensitivity) {
 uchar CW26Device::SetPadMIDIChan(uchar channel) {
   if (!IsRVT7740()) return 0;
   const uchar clamped = std::clamp<uchar>(channel, 1, 16);
-  if (PadRequest([&](uint8_t* b) {
-        return CW26SysEx::MakeSetSystemMsg(b, kItemPadChannel, CW26SysEx::eTypeByte, clamped - 1,
-                                           CW26SysEx::eTypeNone, 0);
-      }, nullptr) != 'D')
+  if (PadRequest(
+          [&](uint8_t* b) {
+            return CW26SysEx::MakeSetSystemMsg(b, kItemPadChannel, CW26SysEx::eTypeByte, clamped - 1,
+                                               CW26SysEx::eTypeNone, 0);
+          },
+          nullptr) != 'D')
     return 0;
   mPadMIDIChan = clamped;
   return 1;

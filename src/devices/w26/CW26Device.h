@@ -118,7 +118,13 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   // The first memory folder of that node type below the master's first child; null when none.
   CFolderNode* GetFolderNodeFromType(e_VelmoNodeType type);
   // Kinds of item the link reports after a file went into memory.
-  enum eMemItemType : uchar { eMemItemNone = 0, eMemItemSample = 1, eMemItemProgram = 2, eMemItemMulti = 3, eMemItemMidiFile = 4 };
+  enum eMemItemType : uchar {
+    eMemItemNone = 0,
+    eMemItemSample = 1,
+    eMemItemProgram = 2,
+    eMemItemMulti = 3,
+    eMemItemMidiFile = 4
+  };
   // The memory folder that holds items of that kind; null for other kinds or when absent.
   CFolderNode* GetFolderNodeFromItemType(uchar kind);
   // Whether the folder of an item node type (or a folder type itself) holds an item of

@@ -65,10 +65,8 @@ void CW26FrontPanelFrame::OnResourceHandleChange() {
   if (velmo::ResourceModule* module = mView.GetResourceHandle())
     region = CDIB::BitmapToRegion(module->Image(CFrontPanelCreator::kSkinBitmap), kKeyColour, kKeyTolerance);
   // A skin without the key colour (or none at all) leaves the window rectangular.
-  if (region.isEmpty())
-    clearMask();
-  else
-    setMask(region);
+  if (region.isEmpty()) clearMask();
+  else setMask(region);
   update();
 }
 
@@ -129,8 +127,7 @@ void CW26FrontPanelFrame::HandleKeyPress(UINT key, UINT, UINT flags, int down) {
   if (!code) return;
   CNode* device = node->GetDeviceNode();
   if (!device) return;
-  const uint32_t modifiers =
-      ModifierWord(shift, mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::AltModifier));
+  const uint32_t modifiers = ModifierWord(shift, mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::AltModifier));
   CW26Msg msg(device, device, 80);
   msg.SetDataLen(CW26SysEx::MakePanelKeyMsg(msg.GetData(), code, modifiers, down ? 1 : 0, 0));
   msg.Send();

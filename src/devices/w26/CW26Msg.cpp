@@ -79,8 +79,7 @@ bool CW26Msg::Get28(const uint8_t* p, uint32_t* out) {
 }
 
 bool CW26Msg::GetSigned28(const uint8_t* p, int32_t* out) {
-  const uint32_t magnitude =
-      uint32_t(p[1]) | (uint32_t(p[2]) << 7) | (uint32_t(p[3]) << 14) | (uint32_t(p[4]) << 21);
+  const uint32_t magnitude = uint32_t(p[1]) | (uint32_t(p[2]) << 7) | (uint32_t(p[3]) << 14) | (uint32_t(p[4]) << 21);
   *out = static_cast<int32_t>(p[0] == 1 ? 0u - magnitude : magnitude);
   return true;
 }
@@ -88,8 +87,8 @@ bool CW26Msg::GetSigned28(const uint8_t* p, int32_t* out) {
 bool CW26Msg::Get35(const uint8_t* p, uint32_t* out) {
   for (int i = 0; i < 5; ++i)
     if (p[i] >= 0x80) return false;
-  *out = uint32_t(p[0]) | (uint32_t(p[1]) << 7) | (uint32_t(p[2]) << 14) | (uint32_t(p[3]) << 21) |
-         (uint32_t(p[4]) << 28);
+  *out =
+      uint32_t(p[0]) | (uint32_t(p[1]) << 7) | (uint32_t(p[2]) << 14) | (uint32_t(p[3]) << 21) | (uint32_t(p[4]) << 28);
   return true;
 }
 

@@ -26,11 +26,11 @@ class CW26Msg;
 // as the parameter classes hold them), a copy of the text for tag 8, and for tag 32 where the
 // undecoded rest of the reply lies.
 struct SW26Value {
-  uint32_t mType = 33;         // 33: none
+  uint32_t mType = 33;  // 33: none
   uint8_t mBytes[4] = {0, 0, 0, 0};
-  std::string mText;           // tag 8
-  uint32_t mRestOffset = 0;    // tag 32: offset of the rest from the start of the values
-  uint32_t mRestLen = 0;       //          and its length (up to the closing F7)
+  std::string mText;         // tag 8
+  uint32_t mRestOffset = 0;  // tag 32: offset of the rest from the start of the values
+  uint32_t mRestLen = 0;     //          and its length (up to the closing F7)
 
   // The four bytes as one word, whatever the tag.
   uint32_t Raw() const;

@@ -38,9 +38,8 @@ char* kOutputs[] = {const_cast<char*>("L-R"), const_cast<char*>("1-2"), const_ca
                     const_cast<char*>("R"),   const_cast<char*>("1"),   const_cast<char*>("2"),
                     const_cast<char*>("3"),   const_cast<char*>("4"),   const_cast<char*>("5"),
                     const_cast<char*>("6"),   const_cast<char*>("7"),   const_cast<char*>("8")};
-char* kFXChans[] = {const_cast<char*>("OFF"), const_cast<char*>("A"),  const_cast<char*>("B"),
-                    const_cast<char*>("C"),   const_cast<char*>("D"),  const_cast<char*>("AB"),
-                    const_cast<char*>("CD")};
+char* kFXChans[] = {const_cast<char*>("OFF"), const_cast<char*>("A"),  const_cast<char*>("B"), const_cast<char*>("C"),
+                    const_cast<char*>("D"),   const_cast<char*>("AB"), const_cast<char*>("CD")};
 char* kPriorities[] = {const_cast<char*>("LOW"), const_cast<char*>("NORM"), const_cast<char*>("HIGH"),
                        const_cast<char*>("HOLD")};
 
@@ -64,8 +63,8 @@ void UpdateControl(CControlSurface* s, UINT id) {
 // ---------------------------------------------------------------------------------------
 // Strip
 
-CW26MultiEditorSurface::CW26MultiEditorSurface(CW26MultiEditorFrame* frame, CSurfaceContainer* container,
-                                               CRect bounds, UINT bitmapId, unsigned partIndex)
+CW26MultiEditorSurface::CW26MultiEditorSurface(CW26MultiEditorFrame* frame, CSurfaceContainer* container, CRect bounds,
+                                               UINT bitmapId, unsigned partIndex)
     : CMultiStripBase(container, bounds, bitmapId, partIndex, 546), mpFrame(frame) {}
 
 CW26MultiEditorSurface::~CW26MultiEditorSurface() { DetachFromPart(); }
@@ -135,8 +134,8 @@ bool CW26MultiEditorSurface::CreateControls() {
   AddControl(mpLED);
   CMulti* multi = mpFrame ? mpFrame->GetMulti() : nullptr;
   const int w = kStripWidth;
-  AddControl(new CW26ProgramFolderListCombo(at(w - 15, 424, w - 2, 572), multi ? multi->GetRelativeFolder() : nullptr,
-                                            0));
+  AddControl(
+      new CW26ProgramFolderListCombo(at(w - 15, 424, w - 2, 572), multi ? multi->GetRelativeFolder() : nullptr, 0));
   char** priorities = kPriorities;
   bound(CMultiPartParamList::kItemPriority,
         [&](CIntParameter*) { return new CCombo(at(9, 76, 44, 90), priorities, 4, false, 0); });
@@ -168,9 +167,7 @@ void CW26MultiEditorSurface::OnControlChange(UINT id, int value) {
     case 0:
       if (CNode::mpHub && programs) CNode::mpHub->DoCallback(eCBSearchInNode, programs);
       return;
-    case 1:
-      part->SetProgramName(std::string());
-      return;
+    case 1: part->SetProgramName(std::string()); return;
     case 2:
       if (auto* program = programs ? dynamic_cast<CProgram*>(programs->GetChildItemByName(part->GetName())) : nullptr)
         program->ShowEditor();

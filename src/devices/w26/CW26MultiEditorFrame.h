@@ -19,8 +19,23 @@ class CW26MultiEditorSurface : public CMultiStripBase {
   static constexpr int kHeight = 563;
   // Control ids of the strip.
   enum : UINT {
-    kLevel = 1, kSolo, kMute, kBalance, kOutput, kFXLevel, kFineTune, kTranspose, kFXChan, kChan, kLoNote,
-    kHiNote, kGroup, kLED, kPicker, kPriority, kProgNum
+    kLevel = 1,
+    kSolo,
+    kMute,
+    kBalance,
+    kOutput,
+    kFXLevel,
+    kFineTune,
+    kTranspose,
+    kFXChan,
+    kChan,
+    kLoNote,
+    kHiNote,
+    kGroup,
+    kLED,
+    kPicker,
+    kPriority,
+    kProgNum
   };
 
   CW26MultiEditorSurface(CW26MultiEditorFrame* frame, CSurfaceContainer* container, CRect bounds, UINT bitmapId,

@@ -58,7 +58,8 @@ bool CW26PadEditorSurface::CreateControls() {
     AddControl(pad);
     pad->SetFolderNode(mpSamplesFolder);
   }
-  for (int k = 0; k < 6; ++k) AddControl(new CAniPushButton(CRect(412 + 31 * k, 7, 427 + 31 * k, 23), kBankBitmap, 16, true, true));
+  for (int k = 0; k < 6; ++k)
+    AddControl(new CAniPushButton(CRect(412 + 31 * k, 7, 427 + 31 * k, 23), kBankBitmap, 16, true, true));
   mpPadMode = new CCombo(CRect(8, 8, 76, 23), kPadModes, 2, false, 0);
   AddControl(mpPadMode);
   mpPadMode->SetOwnerDrawn(false);
@@ -88,7 +89,8 @@ void CW26PadEditorSurface::RefreshAll(CPad* map) {
   if (CW26Device* device = mpFrame ? mpFrame->GetDevice() : nullptr) {
     // The sensitivity fields hold the percentage less 100.
     for (UINT id = kFirstSens; id <= kLastSens; ++id)
-      if (CControl* c = GetControl(int(id))) c->SetValue(int(device->GetPadSens(static_cast<uchar>(id - kFirstSens))) - 100);
+      if (CControl* c = GetControl(int(id)))
+        c->SetValue(int(device->GetPadSens(static_cast<uchar>(id - kFirstSens))) - 100);
     if (CControl* c = GetControl(kMidiChannel)) c->SetValue(int(device->GetPadMIDIChan()));
   }
   Redraw();
@@ -112,7 +114,8 @@ void CW26PadEditorSurface::RefreshPad(UINT id) {
       const int32_t high = ValueOr(ZoneParam(keygroup, zone, 11), 127);
       pad->SetZoneValue(static_cast<uchar>(zone), static_cast<uchar>(std::clamp(high, 0, 127)),
                         static_cast<uchar>(std::clamp(low, 0, 127)));
-      if (CIntParameter* name = ZoneParam(keygroup, zone, 1)) pad->SetSampleName(static_cast<uchar>(zone), name->GetText());
+      if (CIntParameter* name = ZoneParam(keygroup, zone, 1))
+        pad->SetSampleName(static_cast<uchar>(zone), name->GetText());
     }
   }
   pad->Redraw();
@@ -136,10 +139,8 @@ void CW26PadEditorSurface::OnControlChange(UINT id, int value) {
     const uchar index = static_cast<uchar>(id - kFirstPad);
     if (pad->HasNoteValueChanged()) {
       map->SetNote(mBank, index, pad->GetNote());
-      if (map->GetMode() == CPad::ePadChromatic)
-        RefreshAll(map);
-      else
-        RefreshPad(id);
+      if (map->GetMode() == CPad::ePadChromatic) RefreshAll(map);
+      else RefreshPad(id);
       return;
     }
     if (map->GetMode() != CPad::ePadProgram) return;
@@ -272,12 +273,12 @@ void CW26PadEditorSurface::OnProgramMessage(CW26Msg* message, CPad* map) {
     case 11: {
       const int32_t low = ValueOr(ZoneParam(keygroup, zone, 10), 0);
       const int32_t high = ValueOr(ZoneParam(keygroup, zone, 11), 127);
-      pad->SetZoneValue(zone, static_cast<uchar>(std::clamp(high, 0, 127)), static_cast<uchar>(std::clamp(low, 0, 127)));
+      pad->SetZoneValue(zone, static_cast<uchar>(std::clamp(high, 0, 127)),
+                        static_cast<uchar>(std::clamp(low, 0, 127)));
       if (zone == 3) pad->Redraw();
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 

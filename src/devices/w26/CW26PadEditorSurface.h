@@ -16,8 +16,17 @@ class CW26PadEditorFrame;
 
 class CW26PadEditorSurface : public CControlSurface {
  public:
-  enum : UINT { kFirstPad = 1, kLastPad = 16, kFirstBank = 17, kLastBank = 22, kPadMode = 23, kFirstSens = 24,
-                kLastSens = 39, kMidiChannel = 40, kReload = 41 };
+  enum : UINT {
+    kFirstPad = 1,
+    kLastPad = 16,
+    kFirstBank = 17,
+    kLastBank = 22,
+    kPadMode = 23,
+    kFirstSens = 24,
+    kLastSens = 39,
+    kMidiChannel = 40,
+    kReload = 41
+  };
   static constexpr UINT kBackground = 13970;
   static constexpr UINT kBankBitmap = 13973;
 

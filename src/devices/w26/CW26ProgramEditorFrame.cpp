@@ -106,8 +106,8 @@ bool CW26ProgramEditorFrame::CreateSurfaces() {
     if (s) view->AddSurface(s);
     return s;
   };
-  mpHeader = static_cast<CW26ProgramHeaderSurface*>(
-      add(new CW26ProgramHeaderSurface(view, CRect(0, 0, kWidth, kHeaderHeight), CW26ProgramHeaderSurface::kBackground, mpProgram)));
+  mpHeader = static_cast<CW26ProgramHeaderSurface*>(add(new CW26ProgramHeaderSurface(
+      view, CRect(0, 0, kWidth, kHeaderHeight), CW26ProgramHeaderSurface::kBackground, mpProgram)));
   // Creation order: envelope, LFO, page selector, filter, modulation matrix, zone.
   mpPages[2] = static_cast<CW26ProgramPage*>(add(CW26ProgramPage::Create(3, view, mpProgram)));
   mpPages[3] = static_cast<CW26ProgramPage*>(add(CW26ProgramPage::Create(4, view, mpProgram)));
@@ -166,7 +166,8 @@ void CW26ProgramEditorFrame::SetExpanded(int expand) {
     resize(width(), mExpandedHeight);
   }
   if (mpHeader)
-    if (CControl* collapse = mpHeader->GetControl(CW26ProgramHeaderSurface::kCollapse)) collapse->SetValue(mExpanded ? 1 : 0);
+    if (CControl* collapse = mpHeader->GetControl(CW26ProgramHeaderSurface::kCollapse))
+      collapse->SetValue(mExpanded ? 1 : 0);
   setUpdatesEnabled(true);
   GetView()->viewport()->update();
 }
@@ -210,7 +211,8 @@ void CW26ProgramEditorFrame::HandleKeyPress(UINT key, UINT, UINT flags, int down
     case VK_SPACE:
       mSpaceHeld = down != 0;
       if (down && (flags & (1u << 14))) return;  // auto-repeat
-      if (CW26Device* device = mpProgram->GetDevice()) device->AuditionProgramInCurrentMulti(mpProgram, 60, down ? 100 : 0);
+      if (CW26Device* device = mpProgram->GetDevice())
+        device->AuditionProgramInCurrentMulti(mpProgram, 60, down ? 100 : 0);
       return;
     case VK_LEFT:
       if (!down || current <= 1) return;
@@ -222,8 +224,7 @@ void CW26ProgramEditorFrame::HandleKeyPress(UINT key, UINT, UINT flags, int down
       data->SetCurrentKeygroup(static_cast<unsigned short>(current + 1));
       UpdateFromNode();
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -309,7 +310,8 @@ DROPEFFECT CW26ProgramEditorFrame::OnDragOver(COleDataObject* data, DWORD keySta
   if (!mpProgram || !data) return DROPEFFECT_NONE;
   CW26ProgramPage* zonePage = ZonePage();
   if (CNode* node = CHub::GetDraggedNode(data)) {
-    DROPEFFECT effect = zonePage && zonePage->IsVisible() ? zonePage->OnDragOver(data, keyState, point) : DROPEFFECT_NONE;
+    DROPEFFECT effect =
+        zonePage && zonePage->IsVisible() ? zonePage->OnDragOver(data, keyState, point) : DROPEFFECT_NONE;
     if (effect == DROPEFFECT_NONE && mpHeader) effect = mpHeader->TrackDragOver(data, keyState, point, false);
     if (effect != DROPEFFECT_NONE && mpProgram->CanAcceptNodeDrop(node, eDropOnEditor)) return DROPEFFECT_COPY;
     return DROPEFFECT_NONE;
@@ -319,7 +321,8 @@ DROPEFFECT CW26ProgramEditorFrame::OnDragOver(COleDataObject* data, DWORD keySta
   const std::string tail = Tail4(files.front());
   if (tail == ".WAV") {
     DROPEFFECT effect = mpHeader ? mpHeader->TrackDragOver(data, keyState, point, false) : DROPEFFECT_NONE;
-    if (effect == DROPEFFECT_NONE && zonePage && zonePage->IsVisible()) effect = zonePage->OnDragOver(data, keyState, point);
+    if (effect == DROPEFFECT_NONE && zonePage && zonePage->IsVisible())
+      effect = zonePage->OnDragOver(data, keyState, point);
     return effect;
   }
   if (tail == ".WKG") return mpHeader ? mpHeader->TrackDragOver(data, keyState, point, true) : DROPEFFECT_NONE;

@@ -51,7 +51,7 @@ bool CW26ProgramEnvelopePage::CreateControls() {
   env2 = new C4StageEnvCtrl(CRect(280, 52, 428, 132));
   AddControl(env2);  // 2
   env3 = new C4StageEnvCtrl(CRect(516, 52, 664, 132));
-  AddControl(env3);                                                                // 3
+  AddControl(env3);                                                                  // 3
   AddControl(new CAniPushButton(CRect(128, 186, 142, 200), 13900, 14, true, true));  // 4
   ampPresets = new CADSRCombo(CRect(76, 163, 156, 174), sADSRTemplate, kAdsrRows, true, 0);
   AddControl(ampPresets);  // 5

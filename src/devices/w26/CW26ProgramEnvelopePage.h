@@ -15,7 +15,15 @@ namespace VELMO_NS {
 
 class CW26ProgramEnvelopePage : public CW26ProgramPage {
  public:
-  enum : UINT { kAmpEnv = 1, kEnv2 = 2, kEnv3 = 3, kAttackHold = 4, kAmpPresets = 5, kEnv2Presets = 6, kEnv3Presets = 7 };
+  enum : UINT {
+    kAmpEnv = 1,
+    kEnv2 = 2,
+    kEnv3 = 3,
+    kAttackHold = 4,
+    kAmpPresets = 5,
+    kEnv2Presets = 6,
+    kEnv3Presets = 7
+  };
   static constexpr unsigned char kParamAttackHold = 67;
 
   CW26ProgramEnvelopePage(CSurfaceContainer* view, CRect bounds, UINT bitmapId, CProgram* program);

@@ -20,25 +20,36 @@ namespace {
 #define S(x) const_cast<char*>(x)
 char* kAttenuation[] = {S("0dB"), S("6dB"), S("12dB"), S("18dB"), S("24dB"), S("30dB")};
 char* kShortTypeNames[] = {S("OFF"), S("2LP"), S("1BP"), S("1HP"), S("2HP"), S("NOTCH 1"), S("EQ"), S("EQ+")};
-char* kLongTypeNames[] = {
-    S("OFF"),        S("2-POLE LP"),  S("2-POLE LP+"), S("4-POLE LP"),  S("4-POLE LP+"), S("6-POLE LP"), S("2-POLE BP"),
-    S("2-POLE BP+"), S("4-POLE BP"),  S("4-POLE BP+"), S("6-POLE BP"),  S("1-POLE HP"),  S("1-POLE HP+"), S("2-POLE HP"),
-    S("2-POLE HP+"), S("4-POLE HP"),  S("4-POLE HP+"), S("6-POLE HP"),  S("LO<>HI"),     S("LO<>BAND"),   S("BAND<>HI"),
-    S("NOTCH 1"),    S("NOTCH 2"),    S("NOTCH 3"),    S("WIDE NOTCH"), S("BI-NOTCH"),   S("PEAK 1"),     S("PEAK 2"),
-    S("PEAK 3"),     S("WIDE PEAK"),  S("BI-PEAK"),    S("PHASER 1"),   S("PHASER 2"),   S("BI-PHASE"),   S("VOWELISER")};
+char* kLongTypeNames[] = {S("OFF"),       S("2-POLE LP"),  S("2-POLE LP+"), S("4-POLE LP"), S("4-POLE LP+"),
+                          S("6-POLE LP"), S("2-POLE BP"),  S("2-POLE BP+"), S("4-POLE BP"), S("4-POLE BP+"),
+                          S("6-POLE BP"), S("1-POLE HP"),  S("1-POLE HP+"), S("2-POLE HP"), S("2-POLE HP+"),
+                          S("4-POLE HP"), S("4-POLE HP+"), S("6-POLE HP"),  S("LO<>HI"),    S("LO<>BAND"),
+                          S("BAND<>HI"),  S("NOTCH 1"),    S("NOTCH 2"),    S("NOTCH 3"),   S("WIDE NOTCH"),
+                          S("BI-NOTCH"),  S("PEAK 1"),     S("PEAK 2"),     S("PEAK 3"),    S("WIDE PEAK"),
+                          S("BI-PEAK"),   S("PHASER 1"),   S("PHASER 2"),   S("BI-PHASE"),  S("VOWELISER")};
 char* kOverrides[] = {S("MULTI"), S("OFF"), S("A"), S("B"), S("C"), S("D"), S("AB"), S("CD")};
 #undef S
 
 // Parameter ids of section 0x61.
 enum : unsigned char {
-  kParamMode = 32, kParamCutoff = 33, kParamRes = 34, kParamAtten = 35, kParamLevel = 17, kParamPolyphony = 14,
-  kParamMuteGroup = 6, kParamTune = 16, kParamFxSend = 8, kParamFxOverride = 7, kParamPlayTrig = 24,
+  kParamMode = 32,
+  kParamCutoff = 33,
+  kParamRes = 34,
+  kParamAtten = 35,
+  kParamLevel = 17,
+  kParamPolyphony = 14,
+  kParamMuteGroup = 6,
+  kParamTune = 16,
+  kParamFxSend = 8,
+  kParamFxOverride = 7,
+  kParamPlayTrig = 24,
   kParamTriggerVel = 25,
 };
 
 CCombo* TypeCombo(CRect r, bool longTypes, UINT bitmap) {
-  auto* c = new CCombo(r, longTypes ? kLongTypeNames : kShortTypeNames,
-                       longTypes ? unsigned(std::size(kLongTypeNames)) : unsigned(std::size(kShortTypeNames)), false, 0);
+  auto* c =
+      new CCombo(r, longTypes ? kLongTypeNames : kShortTypeNames,
+                 longTypes ? unsigned(std::size(kLongTypeNames)) : unsigned(std::size(kShortTypeNames)), false, 0);
   c->SetOwnerDrawn(false);
   c->SetBitmapID(bitmap);
   return c;
@@ -81,11 +92,12 @@ bool CW26ProgramFilterPage::CreateControls() {
     slot.cutoff = Pot(CRect(x, 110, x + 42, 152), 0, 100, 13830, CRect(x + 5, 145, x + 39, 161));
     AddControl(slot.cutoff);
   }
-  AddControl(Pot(CRect(222, 36, 264, 78), 0, 255, 13830, CRect(227, 71, 261, 87)));    // 15 level
+  AddControl(Pot(CRect(222, 36, 264, 78), 0, 255, 13830, CRect(227, 71, 261, 87)));     // 15 level
   AddControl(Pot(CRect(222, 108, 264, 150), 0, 64, 13831, CRect(227, 143, 261, 159)));  // 16 polyphony
   AddControl(new CEditCtrl(CRect(232, 178, 264, 192), true, 0, true));                  // 17 mute group
   AddControl(new CAniPushButton(CRect(330, 24, 344, 38), 13900, 14, true, true));       // 18 tune mode
-  semitoneTune = new CStripTransposeControl(CRect(303, 36, 345, 78), -36, 36, 13832, 37, CRect(305, 71, 345, 87), true, 0);
+  semitoneTune =
+      new CStripTransposeControl(CRect(303, 36, 345, 78), -36, 36, 13832, 37, CRect(305, 71, 345, 87), true, 0);
   AddControl(semitoneTune);  // 19
   semitoneTune->Enable(false);
   fineTune = new CContinousEncoder(CRect(310, 43, 340, 77), 13904, 16, CRect(305, 71, 345, 87), true);
@@ -94,7 +106,7 @@ bool CW26ProgramFilterPage::CreateControls() {
   auto* fx = new CCombo(CRect(386, 112, 435, 127), kOverrides, unsigned(std::size(kOverrides)), false, 0);
   AddControl(fx);  // 22
   fx->SetOwnerDrawn(false);
-  AddControl(new CAlphaSwitch(CRect(334, 182, 346, 214), 13903, 3));                    // 23 play trigger
+  AddControl(new CAlphaSwitch(CRect(334, 182, 346, 214), 13903, 3));                     // 23 play trigger
   AddControl(Pot(CRect(389, 162, 431, 204), 0, 129, 13830, CRect(394, 197, 428, 213)));  // 24 trigger velocity
   UpdateFromNode();
   return true;
@@ -135,10 +147,8 @@ void CW26ProgramFilterPage::UpdateFromNode() {
     mMiddleFrames = triple ? kShortTypes : kLongTypes;
     if (middle.picture) middle.picture->ChangeImage(mMiddleFrames - 1, triple ? kShortPictures : kLongPictures);
     if (middle.type) {
-      if (triple)
-        middle.type->SetMenuStrs(kShortTypeNames, unsigned(std::size(kShortTypeNames)));
-      else
-        middle.type->SetMenuStrs(kLongTypeNames, unsigned(std::size(kLongTypeNames)));
+      if (triple) middle.type->SetMenuStrs(kShortTypeNames, unsigned(std::size(kShortTypeNames)));
+      else middle.type->SetMenuStrs(kLongTypeNames, unsigned(std::size(kLongTypeNames)));
       middle.type->SetBitmapID(triple ? 13876 : 13877);
     }
     BindSlot(1, KeygroupList(mMiddleList));

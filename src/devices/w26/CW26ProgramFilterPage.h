@@ -20,10 +20,30 @@ class CKeygroupFilterList;
 class CW26ProgramFilterPage : public CW26ProgramPage {
  public:
   enum : UINT {
-    kTriple = 1, kAtten = 2, kSlot1Type = 3, kSlot1Picture = 4, kSlot1Res = 5, kSlot1Cutoff = 6, kSlot2Type = 7,
-    kSlot2Picture = 8, kSlot2Res = 9, kSlot2Cutoff = 10, kSlot3Type = 11, kSlot3Picture = 12, kSlot3Res = 13,
-    kSlot3Cutoff = 14, kLevel = 15, kPolyphony = 16, kMuteGroup = 17, kTuneMode = 18, kSemitoneTune = 19,
-    kFineTune = 20, kFxSend = 21, kFxOverride = 22, kPlayTrig = 23, kTriggerVel = 24,
+    kTriple = 1,
+    kAtten = 2,
+    kSlot1Type = 3,
+    kSlot1Picture = 4,
+    kSlot1Res = 5,
+    kSlot1Cutoff = 6,
+    kSlot2Type = 7,
+    kSlot2Picture = 8,
+    kSlot2Res = 9,
+    kSlot2Cutoff = 10,
+    kSlot3Type = 11,
+    kSlot3Picture = 12,
+    kSlot3Res = 13,
+    kSlot3Cutoff = 14,
+    kLevel = 15,
+    kPolyphony = 16,
+    kMuteGroup = 17,
+    kTuneMode = 18,
+    kSemitoneTune = 19,
+    kFineTune = 20,
+    kFxSend = 21,
+    kFxOverride = 22,
+    kPlayTrig = 23,
+    kTriggerVel = 24,
   };
   static constexpr int kShortTypes = 8;
   static constexpr int kLongTypes = 35;

@@ -57,7 +57,8 @@ bool EndsWithNoCase(const std::string& text, const char* tail) {
   const size_t n = std::char_traits<char>::length(tail);
   if (text.size() < n) return false;
   for (size_t i = 0; i < n; ++i)
-    if (std::toupper(static_cast<unsigned char>(text[text.size() - n + i])) != std::toupper(static_cast<unsigned char>(tail[i])))
+    if (std::toupper(static_cast<unsigned char>(text[text.size() - n + i])) !=
+        std::toupper(static_cast<unsigned char>(tail[i])))
       return false;
   return true;
 }
@@ -92,25 +93,27 @@ bool CW26ProgramHeaderSurface::CreateControls() {
   mpSamplesFolder = SamplesFolder();
 
   AddControl(new CAniPushButton(CRect(74, 28, 88, 42), 13900, 14, true, true));  // 1
-  mpSemitoneTune = new CStripTransposeControl(CRect(48, 39, 90, 81), -36, 36, 13832, 37, CRect(50, 74, 90, 90), true, 0);
+  mpSemitoneTune =
+      new CStripTransposeControl(CRect(48, 39, 90, 81), -36, 36, 13832, 37, CRect(50, 74, 90, 90), true, 0);
   AddControl(mpSemitoneTune);  // 2
   mpSemitoneTune->Enable(false);
   mpFineTune = new CContinousEncoder(CRect(55, 46, 85, 80), 13904, 16, CRect(50, 74, 90, 90), true);
-  AddControl(mpFineTune);  // 3
-  AddControl(new CStripPotControl(CRect(98, 39, 140, 81), -36, 36, 13832, 37, CRect(103, 74, 137, 90), true, 0));    // 4
-  AddControl(new CLevelPotControl(CRect(154, 39, 196, 81), 0, 255, 13830, 37, CRect(159, 74, 193, 90), true, 0));    // 5
-  AddControl(new CStripPotControl(CRect(356, 39, 398, 81), 0, 100, 13830, 37, CRect(361, 74, 395, 90), true, 0));    // 6
-  AddControl(new CAniPushButton(CRect(440, 4, 454, 18), 13900, 14, true, true));                                    // 7
-  AddControl(new CAlphaSwitch(CRect(441, 28, 453, 52), 13902, 2));                                                  // 8
-  AddControl(new CAlphaSwitch(CRect(441, 64, 453, 88), 13902, 2));                                                  // 9
-  AddControl(new CEditCtrl(CRect(464, 21, 566, 35), false, 0, true));                                               // 10
-  AddControl(new CEditCtrl(CRect(510, 40, 562, 54), true, 0, true));                                                // 11
-  AddControl(new CEditCtrl(CRect(510, 58, 562, 72), true, 0, true));                                                // 12
-  AddControl(new CAniPushButton(CRect(600, 18, 614, 32), 13900, 14, true, true));                                   // 13
-  AddControl(new CAniPushButton(CRect(600, 45, 614, 59), 13900, 14, true, true));                                   // 14
-  AddControl(new CAlphaSwitch(CRect(602, 61, 614, 93), 13903, 3));                                                  // 15
+  AddControl(mpFineTune);                                                                                          // 3
+  AddControl(new CStripPotControl(CRect(98, 39, 140, 81), -36, 36, 13832, 37, CRect(103, 74, 137, 90), true, 0));  // 4
+  AddControl(new CLevelPotControl(CRect(154, 39, 196, 81), 0, 255, 13830, 37, CRect(159, 74, 193, 90), true, 0));  // 5
+  AddControl(new CStripPotControl(CRect(356, 39, 398, 81), 0, 100, 13830, 37, CRect(361, 74, 395, 90), true, 0));  // 6
+  AddControl(new CAniPushButton(CRect(440, 4, 454, 18), 13900, 14, true, true));                                   // 7
+  AddControl(new CAlphaSwitch(CRect(441, 28, 453, 52), 13902, 2));                                                 // 8
+  AddControl(new CAlphaSwitch(CRect(441, 64, 453, 88), 13902, 2));                                                 // 9
+  AddControl(new CEditCtrl(CRect(464, 21, 566, 35), false, 0, true));                                              // 10
+  AddControl(new CEditCtrl(CRect(510, 40, 562, 54), true, 0, true));                                               // 11
+  AddControl(new CEditCtrl(CRect(510, 58, 562, 72), true, 0, true));                                               // 12
+  AddControl(new CAniPushButton(CRect(600, 18, 614, 32), 13900, 14, true, true));                                  // 13
+  AddControl(new CAniPushButton(CRect(600, 45, 614, 59), 13900, 14, true, true));                                  // 14
+  AddControl(new CAlphaSwitch(CRect(602, 61, 614, 93), 13903, 3));                                                 // 15
   for (int zone = 0; zone < 4; ++zone) {
-    mpSampleCombo[zone] = new CSampleFolderListCombo(CRect(632, 21 + 18 * zone, 720, 35 + 18 * zone), mpSamplesFolder, 0);
+    mpSampleCombo[zone] =
+        new CSampleFolderListCombo(CRect(632, 21 + 18 * zone, 720, 35 + 18 * zone), mpSamplesFolder, 0);
     AddControl(mpSampleCombo[zone]);  // 16..19
     mpSampleCombo[zone]->SetBitmapID(13600);
   }
@@ -125,13 +128,14 @@ bool CW26ProgramHeaderSurface::CreateControls() {
   mpHighNoteField = new CEditCtrl(CRect(730, 107, 762, 121), true, 0, true);
   AddControl(mpHighNoteField);  // 23
   mpHighNoteField->SetMonoFont();
-  AddControl(new CStripPotControl(CRect(208, 39, 250, 81), 0, 24, 13830, 37, CRect(213, 74, 247, 90), true, 0));   // 24
-  AddControl(new CStripPotControl(CRect(255, 39, 297, 81), 0, 24, 13830, 37, CRect(260, 74, 294, 90), true, 0));   // 25
-  AddControl(new CStripPotControl(CRect(302, 39, 344, 81), -12, 12, 13832, 37, CRect(307, 74, 341, 90), true, 0)); // 26
-  AddControl(new CAlphaSwitch(CRect(334, 4, 346, 28), 13902, 2));                                                  // 27
-  AddControl(new CAniPushButton(CRect(5, 114, 34, 129), 13920, 29, true, true));                                   // 28
-  AddControl(new CAniPushButton(CRect(5, 130, 34, 145), 13921, 29, true, true));                                   // 29
-  AddControl(new CAniPushButton(CRect(5, 146, 34, 161), 13922, 29, true, true));                                   // 30
+  AddControl(new CStripPotControl(CRect(208, 39, 250, 81), 0, 24, 13830, 37, CRect(213, 74, 247, 90), true, 0));  // 24
+  AddControl(new CStripPotControl(CRect(255, 39, 297, 81), 0, 24, 13830, 37, CRect(260, 74, 294, 90), true, 0));  // 25
+  AddControl(
+      new CStripPotControl(CRect(302, 39, 344, 81), -12, 12, 13832, 37, CRect(307, 74, 341, 90), true, 0));  // 26
+  AddControl(new CAlphaSwitch(CRect(334, 4, 346, 28), 13902, 2));                                            // 27
+  AddControl(new CAniPushButton(CRect(5, 114, 34, 129), 13920, 29, true, true));                             // 28
+  AddControl(new CAniPushButton(CRect(5, 130, 34, 145), 13921, 29, true, true));                             // 29
+  AddControl(new CAniPushButton(CRect(5, 146, 34, 161), 13922, 29, true, true));                             // 30
   mpCollapseButton = new CAniPushButton(CRect(5, 20, 34, 35), 13879, 29, true, true);
   AddControl(mpCollapseButton);  // 31
   mpCollapseButton->SetValue(1);
@@ -151,10 +155,10 @@ void CW26ProgramHeaderSurface::BindProgramControls() {
     uchar item;
   };
   const Binding bindings[] = {
-      {kSemitoneTune, p2, 48}, {kFineTune, p2, 48},  {kTranspose, p2, 21}, {kLevel, p2, 12},     {kPortaTime, p2, 71},
-      {kPortaOn, p2, 69},      {kGlissMode, p2, 72}, {kPortaMode, p2, 70}, {kPolyphony, p3, 16}, {kLegato, p2, 68},
-      {kXFadeOn, p2, 10},      {kXFadeType, p2, 11}, {kBendUp, p2, 64},    {kBendDown, p2, 65},  {kAftertouch, p2, 67},
-      {kBendMode, p2, 66},
+      {kSemitoneTune, p2, 48}, {kFineTune, p2, 48}, {kTranspose, p2, 21},  {kLevel, p2, 12},
+      {kPortaTime, p2, 71},    {kPortaOn, p2, 69},  {kGlissMode, p2, 72},  {kPortaMode, p2, 70},
+      {kPolyphony, p3, 16},    {kLegato, p2, 68},   {kXFadeOn, p2, 10},    {kXFadeType, p2, 11},
+      {kBendUp, p2, 64},       {kBendDown, p2, 65}, {kAftertouch, p2, 67}, {kBendMode, p2, 66},
   };
   for (const Binding& b : bindings)
     if (CIntParameter* p = Find(b.list, 0x62, b.item))
@@ -184,7 +188,8 @@ void CW26ProgramHeaderSurface::UpdateFromNode() {
   for (int zone = 0; zone < 4; ++zone) {
     CIntParameter* p = data->GetZoneSampleParam(static_cast<uchar>(zone), CProgramData::kCurrent);
     CKeygroupData* k = data->GetKeygroup(CProgramData::kCurrent);
-    if (p && mpSampleCombo[zone]) mpSampleCombo[zone]->SetParameter(p, k ? k->GetParamList(ParamListID(16 + zone)) : nullptr);
+    if (p && mpSampleCombo[zone])
+      mpSampleCombo[zone]->SetParameter(p, k ? k->GetParamList(ParamListID(16 + zone)) : nullptr);
   }
   CKeygroupData* keygroup = data->GetKeygroup(CProgramData::kCurrent);
   if (keygroup) {
@@ -229,7 +234,8 @@ void CW26ProgramHeaderSurface::OnSamplePicker(int zone, int command) {
       if (CNode::mpHub) CNode::mpHub->DoCallback(eCBSearchInNode, mpProgram->GetRelativeFolder());
       break;
     case 1:
-      if (CIntParameter* p = data ? data->GetZoneSampleParam(static_cast<uchar>(zone), CProgramData::kCurrent) : nullptr) {
+      if (CIntParameter* p =
+              data ? data->GetZoneSampleParam(static_cast<uchar>(zone), CProgramData::kCurrent) : nullptr) {
         char empty[1] = {0};
         p->SetStringValue(empty, 1, 1);
       }
@@ -244,8 +250,7 @@ void CW26ProgramHeaderSurface::OnSamplePicker(int zone, int command) {
     case 4:
       if (sample) sample->ShowEditor();
       break;
-    default:
-      break;  // a sample chosen: the picker wrote its name itself
+    default: break;  // a sample chosen: the picker wrote its name itself
   }
 }
 
@@ -429,8 +434,7 @@ bool CW26ProgramHeaderSurface::OnRequestDone(CW26Msg* message, CW26ProgramHeader
       if (current && header->mpKeyboard) header->mpKeyboard->SetRange(-1, static_cast<char>(current->GetHiNote(0)));
       if (header->mpHighNoteField) header->mpHighNoteField->UpdateFromParameter();
       break;
-    default:
-      return true;
+    default: return true;
   }
   header->Redraw();
   return true;

@@ -27,11 +27,35 @@ class CW26ProgramHeaderSurface : public CControlSurface {
  public:
   // Control ids (the order they are added).
   enum : UINT {
-    kTuneMode = 1, kSemitoneTune = 2, kFineTune = 3, kTranspose = 4, kLevel = 5, kPortaTime = 6, kPortaOn = 7,
-    kGlissMode = 8, kPortaMode = 9, kName = 10, kProgNum = 11, kPolyphony = 12, kLegato = 13, kXFadeOn = 14,
-    kXFadeType = 15, kZone1Sample = 16, kZone4Sample = 19, kKeyboard = 20, kTabs = 21, kLowNote = 22,
-    kHighNote = 23, kBendUp = 24, kBendDown = 25, kAftertouch = 26, kBendMode = 27, kEditSingle = 28,
-    kEditAbs = 29, kEditRel = 30, kCollapse = 31,
+    kTuneMode = 1,
+    kSemitoneTune = 2,
+    kFineTune = 3,
+    kTranspose = 4,
+    kLevel = 5,
+    kPortaTime = 6,
+    kPortaOn = 7,
+    kGlissMode = 8,
+    kPortaMode = 9,
+    kName = 10,
+    kProgNum = 11,
+    kPolyphony = 12,
+    kLegato = 13,
+    kXFadeOn = 14,
+    kXFadeType = 15,
+    kZone1Sample = 16,
+    kZone4Sample = 19,
+    kKeyboard = 20,
+    kTabs = 21,
+    kLowNote = 22,
+    kHighNote = 23,
+    kBendUp = 24,
+    kBendDown = 25,
+    kAftertouch = 26,
+    kBendMode = 27,
+    kEditSingle = 28,
+    kEditAbs = 29,
+    kEditRel = 30,
+    kCollapse = 31,
   };
   static constexpr UINT kBackground = 13800;
 
@@ -62,7 +86,9 @@ class CW26ProgramHeaderSurface : public CControlSurface {
   CProgram* GetProgram() const { return mpProgram; }
   CW26Keyboard* GetKeyboard() const { return mpKeyboard; }
   CW26TabControl* GetTabs() const { return mpTabs; }
-  CSampleFolderListCombo* GetSamplePicker(int zone) const { return zone >= 0 && zone < 4 ? mpSampleCombo[zone] : nullptr; }
+  CSampleFolderListCombo* GetSamplePicker(int zone) const {
+    return zone >= 0 && zone < 4 ? mpSampleCombo[zone] : nullptr;
+  }
 
   // Zone (1..4) whose picker lies under a dragged item; -1 for none.
   signed char dropZone = -1;

@@ -39,7 +39,7 @@ bool CW26ProgramLfoPage::CreateControls() {
     AddControl(new CStripPotControl(Moved(CRect(98, 165, 140, 207), dx), 0, 100, 13830, 37,
                                     Moved(CRect(103, 200, 137, 216), dx), true, 0));  // rate
     AddControl(new CStripPotControl(Moved(CRect(160, 165, 202, 207), dx), 0, 100, 13830, 37,
-                                    Moved(CRect(165, 200, 199, 216), dx), true, 0));  // delay
+                                    Moved(CRect(165, 200, 199, 216), dx), true, 0));              // delay
     AddControl(new CAniPushButton(Moved(CRect(56, 240, 70, 254), dx), 13900, 14, true, true));    // retrigger
     AddControl(new CAniPushButton(Moved(CRect(136, 240, 150, 254), dx), 13900, 14, true, true));  // MIDI sync
     AddControl(new CAniPushButton(Moved(CRect(200, 240, 214, 254), dx), 13900, 14, true, true));  // LFO sync

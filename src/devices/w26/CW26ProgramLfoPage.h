@@ -13,13 +13,32 @@ namespace VELMO_NS {
 class CW26ProgramLfoPage : public CW26ProgramPage {
  public:
   // Control ids of LFO 1; LFO 2's are kLfo2Offset higher.
-  enum : UINT { kDepth = 1, kRate = 2, kDelay = 3, kRetrig = 4, kMidiSync = 5, kLfoSync = 6, kWaveform = 7,
-                kPicture = 8, kShift = 9, kPhase = 10 };
+  enum : UINT {
+    kDepth = 1,
+    kRate = 2,
+    kDelay = 3,
+    kRetrig = 4,
+    kMidiSync = 5,
+    kLfoSync = 6,
+    kWaveform = 7,
+    kPicture = 8,
+    kShift = 9,
+    kPhase = 10
+  };
   static constexpr UINT kLfo2Offset = 10;
   // Parameter ids of section 0x61 in lists 4 and 5.
-  enum : unsigned char { kParamRate = 80, kParamDelay = 81, kParamDepth = 82, kParamWaveform = 83, kParamPhase = 84,
-                         kParamShift = 85, kParamMidiSync = 86, kParamClockDiv = 87, kParamRetrig = 88,
-                         kParamLfoSync = 89 };
+  enum : unsigned char {
+    kParamRate = 80,
+    kParamDelay = 81,
+    kParamDepth = 82,
+    kParamWaveform = 83,
+    kParamPhase = 84,
+    kParamShift = 85,
+    kParamMidiSync = 86,
+    kParamClockDiv = 87,
+    kParamRetrig = 88,
+    kParamLfoSync = 89
+  };
   static constexpr int kRateMax = 100;
   static constexpr int kClockDivMax = 68;
 

@@ -73,8 +73,8 @@ bool CW26ProgramModMatrixPage::CreateControls() {
     auto* source = new CCombo(CRect(44, y - 15, 156, y), mSourceItems.data(), unsigned(mSourceItems.size()), false, 0);
     AddControl(source);
     source->SetOwnerDrawn(false);
-    AddControl(new CStripPotControl(CRect(180, y - 22, 206, y + 5), -100, 100, 13906, 35, CRect(208, y - 16, 238, y - 1),
-                                    true, 0));
+    AddControl(new CStripPotControl(CRect(180, y - 22, 206, y + 5), -100, 100, 13906, 35,
+                                    CRect(208, y - 16, 238, y - 1), true, 0));
     auto* destination =
         new CCombo(CRect(261, y - 15, 373, y), mDestinationItems.data(), unsigned(mDestinationItems.size()), false, 0);
     AddControl(destination);
@@ -142,9 +142,7 @@ void CW26ProgramModMatrixPage::OnControlChange(UINT id, int value) {
       if (value >= 0 && value < m->GetNumSources()) m->SetSource(r, static_cast<unsigned short>(value));
       UpdateControllerField(line, row);
       break;
-    case kAmount:
-      m->SetAmount(r, 0, static_cast<signed char>(std::clamp(value, -100, 100)));
-      break;
+    case kAmount: m->SetAmount(r, 0, static_cast<signed char>(std::clamp(value, -100, 100))); break;
     case kDestination:
       if (value >= 0 && value < m->GetNumDestinations()) m->SetDestination(r, static_cast<unsigned short>(value));
       break;

@@ -57,13 +57,18 @@ bool CW26ProgramZonePage::CreateControls() {
     auto* picker = new CSampleFolderListCombo(CRect(20, y - 15, 112, y - 1), samples, 0);
     AddControl(picker);
     picker->SetBitmapID(13600);
-    AddControl(new CStripPotControl(CRect(122, y - 35, 164, y + 7), 0, 255, 13830, 37, CRect(127, y, 161, y + 16), true, 0));
-    AddControl(new CStripPotControl(CRect(165, y - 35, 207, y + 7), 0, 100, 13831, 37, CRect(170, y, 204, y + 16), true, 0));
+    AddControl(
+        new CStripPotControl(CRect(122, y - 35, 164, y + 7), 0, 255, 13830, 37, CRect(127, y, 161, y + 16), true, 0));
+    AddControl(
+        new CStripPotControl(CRect(165, y - 35, 207, y + 7), 0, 100, 13831, 37, CRect(170, y, 204, y + 16), true, 0));
     AddControl(PlainCombo(CRect(210, y - 15, 266, y - 1), kOutputs, unsigned(std::size(kOutputs))));
-    AddControl(new CStripPotControl(CRect(277, y - 35, 319, y + 7), -100, 100, 13832, 37, CRect(282, y, 316, y + 16), true, 0));
-    AddControl(new CStripPotControl(CRect(323, y - 35, 365, y + 7), -9999, 9999, 13832, 37, CRect(328, y, 362, y + 16), true, 0));
+    AddControl(new CStripPotControl(CRect(277, y - 35, 319, y + 7), -100, 100, 13832, 37, CRect(282, y, 316, y + 16),
+                                    true, 0));
+    AddControl(new CStripPotControl(CRect(323, y - 35, 365, y + 7), -9999, 9999, 13832, 37, CRect(328, y, 362, y + 16),
+                                    true, 0));
     AddControl(new CAniPushButton(CRect(461, y - 33, 475, y - 19), 13900, 14, true, true));
-    auto* semitones = new CStripTransposeControl(CRect(421, y - 35, 463, y + 7), -36, 36, 13832, 37, CRect(423, y, 463, y + 16), true, 0);
+    auto* semitones = new CStripTransposeControl(CRect(421, y - 35, 463, y + 7), -36, 36, 13832, 37,
+                                                 CRect(423, y, 463, y + 16), true, 0);
     AddControl(semitones);
     semitones->Enable(false);
     AddControl(new CContinousEncoder(CRect(428, y - 28, 458, y + 6), 13904, 16, CRect(423, y, 463, y + 16), true));
@@ -71,7 +76,7 @@ bool CW26ProgramZonePage::CreateControls() {
     AddControl(PlainCombo(CRect(534, y - 15, 590, y - 1), kPlaybacks, unsigned(std::size(kPlaybacks))));
   }
   mpXFade = new CW26XFadeCtrl(CRect(620, 164, 696, 212));
-  AddControl(mpXFade);                                        // 45
+  AddControl(mpXFade);                                               // 45
   AddControl(new CAlphaSwitch(CRect(660, 39, 672, 71), 13903, 3));   // 46
   AddControl(new CAlphaSwitch(CRect(660, 88, 672, 120), 13903, 3));  // 47
   UpdateFromNode();
@@ -97,8 +102,8 @@ void CW26ProgramZonePage::UpdateFromNode() {
       const struct {
         UINT which;
         unsigned char item;
-      } bindings[] = {{kLevel, 2},         {kPan, 3},      {kOutput, 4},   {kFineTune, 6}, {kSemitoneTune, 6},
-                      {kKeyTrack, 7},      {kPlayback, 8}, {kFilter, 5},   {kModStart, 9}};
+      } bindings[] = {{kLevel, 2},    {kPan, 3},      {kOutput, 4}, {kFineTune, 6}, {kSemitoneTune, 6},
+                      {kKeyTrack, 7}, {kPlayback, 8}, {kFilter, 5}, {kModStart, 9}};
       for (const auto& b : bindings) Bind(int(RowControl(n, b.which)), list, b.item);
       ShowVelocities(n);
     }
@@ -119,7 +124,8 @@ void CW26ProgramZonePage::OnSamplePicker(int zone, int command) {
       if (CNode::mpHub && mpProgram) CNode::mpHub->DoCallback(eCBSearchInNode, mpProgram->GetRelativeFolder());
       break;
     case 1:
-      if (CIntParameter* p = data ? data->GetZoneSampleParam(static_cast<unsigned char>(zone), CProgramData::kCurrent) : nullptr) {
+      if (CIntParameter* p =
+              data ? data->GetZoneSampleParam(static_cast<unsigned char>(zone), CProgramData::kCurrent) : nullptr) {
         char empty[1] = {0};
         p->SetStringValue(empty, 1, 1);
       }

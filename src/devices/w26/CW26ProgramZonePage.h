@@ -16,8 +16,19 @@ class CW26ProgramZonePage : public CW26ProgramPage {
   static constexpr int kZones = 4;
   static constexpr UINT kRowControls = 11;
   // Controls of zone n are 1 + 11n + one of these.
-  enum : UINT { kSample = 0, kLevel = 1, kPan = 2, kOutput = 3, kFilter = 4, kModStart = 5, kTuneMode = 6,
-                kSemitoneTune = 7, kFineTune = 8, kKeyTrack = 9, kPlayback = 10 };
+  enum : UINT {
+    kSample = 0,
+    kLevel = 1,
+    kPan = 2,
+    kOutput = 3,
+    kFilter = 4,
+    kModStart = 5,
+    kTuneMode = 6,
+    kSemitoneTune = 7,
+    kFineTune = 8,
+    kKeyTrack = 9,
+    kPlayback = 10
+  };
   enum : UINT { kXFade = 45, kXFadeOn = 46, kXFadeCurve = 47 };
   enum : unsigned char { kParamSample = 1, kParamLowVel = 10, kParamHiVel = 11 };
   static constexpr int kMaxVelocity = 127;

@@ -105,20 +105,15 @@ void CW26SampleEditorSurface::OnControlChange(UINT id, int value) {
       }
       Redraw();
       break;
-    case kPlay:
-      Audition(value == 1);
-      break;
-    default:
-      break;
+    case kPlay: Audition(value == 1); break;
+    default: break;
   }
 }
 
 void CW26SampleEditorSurface::Audition(bool play) {
   if (mpSample) {
-    if (play)
-      mpSample->StartAudition();
-    else
-      mpSample->EndAudition();
+    if (play) mpSample->StartAudition();
+    else mpSample->EndAudition();
   }
   if (CControl* button = GetControl(kPlay)) button->SetValue(play ? 1 : 0);
 }

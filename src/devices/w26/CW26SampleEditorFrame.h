@@ -18,7 +18,17 @@ class CW26SampleEditorSurface : public CControlSurface {
   static constexpr int kWidth = 208;
   static constexpr int kHeight = 210;
   enum : UINT {
-    kName = 1, kMonoStereo, kTuneMode, kCoarse, kFine, kRootNote, kLoopMode, kPlay, kLength, kRate, kBitDepth,
+    kName = 1,
+    kMonoStereo,
+    kTuneMode,
+    kCoarse,
+    kFine,
+    kRootNote,
+    kLoopMode,
+    kPlay,
+    kLength,
+    kRate,
+    kBitDepth,
     kRegions
   };
 

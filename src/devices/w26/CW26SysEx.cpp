@@ -230,8 +230,8 @@ uint32_t CW26SysEx::MakeNoteMsg(uint8_t* buf, uint32_t note, uint32_t velocity, 
 
 // ---- System ----
 
-uint32_t CW26SysEx::MakeSystemCommandMsg(uint8_t* buf, uint32_t command, uint32_t type1, W26Arg value1,
-                                         uint32_t type2, W26Arg value2, uint8_t id) {
+uint32_t CW26SysEx::MakeSystemCommandMsg(uint8_t* buf, uint32_t command, uint32_t type1, W26Arg value1, uint32_t type2,
+                                         W26Arg value2, uint8_t id) {
   if (!buf) return 0;
   Frame f(buf, id);
   f.Byte(eSecSystemCommand);
@@ -417,8 +417,8 @@ uint32_t CW26SysEx::MakeSampleFolderMsg(uint8_t* buf, uint32_t item, uint32_t ty
 
 // ---- Programs and multis ----
 
-uint32_t CW26SysEx::MakeSetProgramValueMsg(uint8_t* buf, uint32_t item, uint32_t type1, W26Arg value1,
-                                           uint32_t type2, W26Arg value2, uint32_t handle, uint8_t id) {
+uint32_t CW26SysEx::MakeSetProgramValueMsg(uint8_t* buf, uint32_t item, uint32_t type1, W26Arg value1, uint32_t type2,
+                                           W26Arg value2, uint32_t handle, uint8_t id) {
   const uint32_t types[2] = {type1, type2};
   const W26Arg values[2] = {value1, value2};
   return ItemFrame(buf, eKindProgram, eCmdSet, eSecProgramSet, item, handle, types, values, 2, id);

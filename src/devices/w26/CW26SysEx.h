@@ -131,7 +131,8 @@ class CW26SysEx {
   static uint32_t PutTypedValue(uint8_t** cur, uint32_t type, W26Arg value);
 
   // ---- Front panel and notes ----
-  static uint32_t MakePanelButtonMsg(uint8_t* buf, uint32_t button, uint32_t pressed, uint32_t reserved, uint8_t id = 0);
+  static uint32_t MakePanelButtonMsg(uint8_t* buf, uint32_t button, uint32_t pressed, uint32_t reserved,
+                                     uint8_t id = 0);
   static uint32_t MakePanelKeyMsg(uint8_t* buf, uint32_t key, uint32_t modifiers, uint32_t down, uint32_t reserved,
                                   uint8_t id = 0);
   static uint32_t MakePanelWheelMsg(uint8_t* buf, int8_t steps, uint32_t reserved, uint8_t id = 0);
@@ -178,8 +179,7 @@ class CW26SysEx {
   static uint32_t MakeSetMultiValueMsg(uint8_t* buf, uint32_t item, uint32_t type1, W26Arg value1, uint32_t type2,
                                        W26Arg value2, uint32_t handle, uint8_t id = 0);
   static uint32_t MakeGetMultiValueMsg(uint8_t* buf, uint32_t item, uint32_t handle, uint8_t id = 0);
-  static uint32_t MakeGetMultiPartValueMsg(uint8_t* buf, uint32_t item, uint32_t byte, uint32_t handle,
-                                           uint8_t id = 0);
+  static uint32_t MakeGetMultiPartValueMsg(uint8_t* buf, uint32_t item, uint32_t byte, uint32_t handle, uint8_t id = 0);
   static uint32_t MakeSetMultiPartValueMsg(uint8_t* buf, uint32_t item, uint32_t byte, uint32_t type, W26Arg value,
                                            uint32_t handle, uint8_t id = 0);
   static uint32_t MakeGetProgramPadNoteMsg(uint8_t* buf, uint32_t pad, uint32_t handle, uint8_t id = 0);
@@ -196,12 +196,12 @@ class CW26SysEx {
   // ---- Parameter lists (always by handle; the kind is the parameter's section id) ----
   static uint32_t MakeGetParamMsg(uint8_t* buf, CIntParameter* param, uint32_t handle, uint32_t argType, W26Arg arg,
                                   uint8_t id = 0);
-  static uint32_t MakeGetParamListMsg(uint8_t* buf, CIntParameter* first, uint32_t handle, uint32_t argType,
-                                      W26Arg arg, uint8_t id = 0);
+  static uint32_t MakeGetParamListMsg(uint8_t* buf, CIntParameter* first, uint32_t handle, uint32_t argType, W26Arg arg,
+                                      uint8_t id = 0);
   static uint32_t MakeSetParamMsg(uint8_t* buf, CIntParameter* param, uint32_t handle, uint32_t argType, W26Arg arg,
                                   uint8_t id = 0);
-  static uint32_t MakeSetParamListMsg(uint8_t* buf, CIntParameter* first, uint32_t handle, uint32_t argType,
-                                      W26Arg arg, uint8_t id = 0);
+  static uint32_t MakeSetParamListMsg(uint8_t* buf, CIntParameter* first, uint32_t handle, uint32_t argType, W26Arg arg,
+                                      uint8_t id = 0);
   static uint32_t MakeGetSubParamListMsg(uint8_t* buf, CIntParameter* first, uint32_t handle, uint32_t argByte,
                                          uint32_t argType, W26Arg arg, uint8_t id = 0);
   static uint32_t MakeGetSubParamMsg(uint8_t* buf, CIntParameter* param, uint32_t handle, uint32_t argByte,

@@ -32,7 +32,10 @@ SW26ParamDesc kZone[] = {
 }  // namespace
 
 CZoneParamList::CZoneParamList(CKeygroupData* keygroup, unsigned char zone, ParamListID id)
-    : CKeygroupParamList(keygroup, id), mZone(zone < 1 ? 1 : zone > 4 ? 4 : zone) {
+    : CKeygroupParamList(keygroup, id),
+      mZone(zone < 1   ? 1
+            : zone > 4 ? 4
+                       : zone) {
   SetFamily(eFamilyZone);
   SetArgument(CW26SysEx::eTypeByte, mZone);
   CreateParameters();

@@ -87,10 +87,8 @@ USBManager::USBManager() = default;
 
 USBManager::~USBManager() {
   if (mSimulatorTried) {
-    if (mServices.closeSimulator)
-      mServices.closeSimulator();
-    else
-      velmo::SimLinkClose();
+    if (mServices.closeSimulator) mServices.closeSimulator();
+    else velmo::SimLinkClose();
   }
   for (CUSBConnect* link : mLinks) link->ForgetPipes();
   mUnits.clear();
@@ -139,7 +137,9 @@ void USBManager::RegisterLink(CUSBConnect* link) {
   if (std::find(mLinks.begin(), mLinks.end(), link) == mLinks.end()) mLinks.push_back(link);
 }
 
-void USBManager::UnregisterLink(CUSBConnect* link) { mLinks.erase(std::remove(mLinks.begin(), mLinks.end(), link), mLinks.end()); }
+void USBManager::UnregisterLink(CUSBConnect* link) {
+  mLinks.erase(std::remove(mLinks.begin(), mLinks.end(), link), mLinks.end());
+}
 
 CUSBConnect* USBManager::FindLink(CBaseDevice* device) const {
   if (!device) return nullptr;
@@ -172,7 +172,8 @@ void USBManager::OpenAllPipes() {
     DebugLog::Out("opened unit %s (%s, %s)\n", unit->Id().c_str(), kReadPipeName, kWritePipeName);
     mUnits.push_back(std::shared_ptr<velmo::UsbUnit>(std::move(unit)));
   }
-  if (units.size() >= static_cast<size_t>(kMaxUnits)) MessageBox("VELMO error", "Velmo can only support 32 samplers !!");
+  if (units.size() >= static_cast<size_t>(kMaxUnits))
+    MessageBox("VELMO error", "Velmo can only support 32 samplers !!");
 }
 
 bool USBManager::EnumerateAndAttach(CNode* parent) {
@@ -386,8 +387,7 @@ CTransferResult USBManager::UploadItem(CUSBConnect* link, CVelmoMsg* msg) {
       std::memcpy(request.data() + 1, name, len);
       break;
     }
-    default:
-      return CTransferResult::Failed();
+    default: return CTransferResult::Failed();
   }
 
   const uint32_t expected = msg->GetDataLen();
@@ -493,10 +493,8 @@ CTransferResult USBManager::UploadItem(CUSBConnect* link, CVelmoMsg* msg) {
 void USBManager::TellTransferFailure(const CTransferResult& result) const {
   if (result.ok || result.reason.empty()) return;
   // The caller of the transfer reports the failed file once, with this reason.
-  if (COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr)
-    os->NoteTransferError(result.reason);
-  else
-    MessageBox(result.caption, result.reason);
+  if (COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr) os->NoteTransferError(result.reason);
+  else MessageBox(result.caption, result.reason);
 }
 
 bool USBManager::DownloadItem(CUSBConnect* link, CVelmoMsg* msg) {

@@ -47,14 +47,14 @@ struct USBServices {
 class USBManager {
  public:
   static constexpr int kMaxUnits = 32;
-  static constexpr uint32_t kReadBlockSize = 4096;      // reads go in blocks of this size
-  static constexpr uint32_t kMaxItemBlock = 16384;      // largest block of an item from the unit
-  static constexpr uint32_t kMaxWriteChunk = 65536;     // largest write of an item to the unit
-  static constexpr uint32_t kScreenBytes = 1860;        // display image: 60 rows of 31 bytes
+  static constexpr uint32_t kReadBlockSize = 4096;   // reads go in blocks of this size
+  static constexpr uint32_t kMaxItemBlock = 16384;   // largest block of an item from the unit
+  static constexpr uint32_t kMaxWriteChunk = 65536;  // largest write of an item to the unit
+  static constexpr uint32_t kScreenBytes = 1860;     // display image: 60 rows of 31 bytes
   static constexpr uint32_t kScreenRows = 60;
   static constexpr uint32_t kScreenRowBytes = 31;
-  static constexpr uint32_t kMaxPacketData = 61;        // SysEx bytes per packet
-  static constexpr size_t kMaxFileName = 58;            // file name characters sent
+  static constexpr uint32_t kMaxPacketData = 61;  // SysEx bytes per packet
+  static constexpr size_t kMaxFileName = 58;      // file name characters sent
   static constexpr const char* kReadPipeName = "PIPE00";
   static constexpr const char* kWritePipeName = "PIPE01";
   static constexpr const char* kSimulatorName = "KLD prototype";

@@ -64,7 +64,9 @@ VELMO_PLUGIN_EXPORT int Init() {
   return 2;
 }
 
-VELMO_PLUGIN_EXPORT CBaseDevice* NewDevice() { return new (std::nothrow) VELMO_NS::CW26Device(static_cast<unsigned char>(1)); }
+VELMO_PLUGIN_EXPORT CBaseDevice* NewDevice() {
+  return new (std::nothrow) VELMO_NS::CW26Device(static_cast<unsigned char>(1));
+}
 
 VELMO_PLUGIN_EXPORT void EnumerateDevices(CNode* parent) {
   VELMO_NS::BuildProgramThemeMenuOnce();

@@ -27,12 +27,10 @@ CIntParameter* MakeOne(SW26ParamDesc& d, unsigned char section, IntParamCallback
       return new CNoteParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names);
     case EW26ParamClass::ProgNum:
       return new CProgNumParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names);
-    case EW26ParamClass::Pan:
-      return new CPanParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names);
+    case EW26ParamClass::Pan: return new CPanParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names);
     case EW26ParamClass::TriggerVel:
       return new CTriggerVelocityParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names);
-    default:
-      return new CIntParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names);
+    default: return new CIntParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names);
   }
 }
 
@@ -43,10 +41,8 @@ CIntParameter* MakeW26ParamChain(SW26ParamDesc* table, size_t count, unsigned ch
   CIntParameter* head = nullptr;
   for (size_t i = 0; i < count; ++i) {
     CIntParameter* p = MakeOne(table[i], section, callback, context, textBuffer);
-    if (head)
-      head->AppendParameterToList(p);
-    else
-      head = p;
+    if (head) head->AppendParameterToList(p);
+    else head = p;
   }
   return head;
 }

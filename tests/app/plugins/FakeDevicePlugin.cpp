@@ -61,8 +61,7 @@ class FakeNode : public CNode {
   uchar PostInit() override;
   CNode* GetDeviceNode() override;
   uchar CanAcceptDropType(uint32_t type) override {
-    return (mSpec.acceptAll || std::find(mSpec.accept.begin(), mSpec.accept.end(), type) != mSpec.accept.end()) ? 1
-                                                                                                                : 0;
+    return (mSpec.acceptAll || std::find(mSpec.accept.begin(), mSpec.accept.end(), type) != mSpec.accept.end()) ? 1 : 0;
   }
   uint32_t GetFileType() override { return mSpec.type; }
   uchar LoadFile(VelmoDownloadData* data, uchar deps, uchar flag) override;
@@ -101,8 +100,7 @@ class FakeDevice : public CBaseDevice {
   unsigned short GetFreeMem(e_MemType type) override;
   CNode* RouteMessage(CVelmoMsg* msg) override;
   uchar CanAcceptDropType(uint32_t type) override {
-    return (mSpec.acceptAll || std::find(mSpec.accept.begin(), mSpec.accept.end(), type) != mSpec.accept.end()) ? 1
-                                                                                                                : 0;
+    return (mSpec.acceptAll || std::find(mSpec.accept.begin(), mSpec.accept.end(), type) != mSpec.accept.end()) ? 1 : 0;
   }
   uchar LoadFile(VelmoDownloadData* data, uchar deps, uchar flag) override;
   void Update(CNode* node, uchar flag) override;
@@ -210,10 +208,8 @@ class FakeState : public IFakeDevice {
         if (key == "caps") spec.caps |= static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 0));
         if (key == "accept")
           for (const std::string& t : Split(value, ',')) {
-            if (t == "*")
-              spec.acceptAll = true;
-            else
-              spec.accept.push_back(Code(t));
+            if (t == "*") spec.acceptAll = true;
+            else spec.accept.push_back(Code(t));
           }
         if (key == "type") spec.type = Code(value);
         if (key == "menu") spec.menu = Split(value, ',');
@@ -270,7 +266,9 @@ FakeState& State() {
 
 FakeNode::FakeNode(std::string name, NodeSpec spec) : mSpec(std::move(spec)) {
   mName = std::move(name);
-  mNodeType = mSpec.nodeType ? static_cast<e_VelmoNodeType>(mSpec.nodeType) : mSpec.folder ? eNodeExtFolder : eNodeExtFile;
+  mNodeType = mSpec.nodeType ? static_cast<e_VelmoNodeType>(mSpec.nodeType)
+              : mSpec.folder ? eNodeExtFolder
+                             : eNodeExtFile;
   SetCapabilityBits(mSpec.caps);
   ++State().mLive;
 }
@@ -330,8 +328,8 @@ CNode* FakeNode::RouteMessage(CVelmoMsg* msg) {
 
 void FakeNode::OnDropped(DropData* data) {
   std::ostringstream line;
-  line << "Dropped " << Path() << " -> " << (data ? PathOf(data->mpTarget) : "") << " move=" << int(data ? data->mMove : 0)
-       << " flag=" << int(data ? data->mFlag : 0);
+  line << "Dropped " << Path() << " -> " << (data ? PathOf(data->mpTarget) : "")
+       << " move=" << int(data ? data->mMove : 0) << " flag=" << int(data ? data->mFlag : 0);
   State().Add(line.str());
   if (data && data->mMove && State().mDeleteOnMove) Delete(1);
 }

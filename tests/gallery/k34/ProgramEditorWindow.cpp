@@ -25,13 +25,15 @@ VELMO_GALLERY_WINDOW(CK34ProgramEditorFrame) {
   k34::CProgramEditorCreator* creator = program->GetEditorCreator();
   if (!data || !creator || !creator->GetFrame()) return nullptr;
   // Program, LFO and keygroup values, so that the pots and lists show more than their rests.
-  const int kProgramValues[][2] = {{12, -5}, {13, 20}, {22, 40}, {0, 90}, {1, -30}, {15, 2}, {16, 12}, {7, 50}, {2, 1}, {4, 5}};
+  const int kProgramValues[][2] = {{12, -5}, {13, 20}, {22, 40}, {0, 90}, {1, -30},
+                                   {15, 2},  {16, 12}, {7, 50},  {2, 1},  {4, 5}};
   for (const auto& v : kProgramValues) data->SetProgramParam(v[0], v[1]);
   const int kLfoValues[][2] = {{0, 60}, {1, 45}, {3, 2}, {13, 30}, {16, 5}, {25, 5}, {5, 70}, {18, -40}};
   for (const auto& v : kLfoValues) data->SetLFOParam(v[0], v[1]);
   if (k34::CKeygroupData* kg = data->GetKeygroup(k34::CProgramData::kCurrent)) {
     kg->SetParam(0, 48 | (72 << 7), false, false);
-    const int kKeygroupValues[][2] = {{11, 70}, {12, 6}, {15, 3}, {6, 1}, {20, 10}, {22, 60}, {23, 70}, {24, 35}, {26, 25}};
+    const int kKeygroupValues[][2] = {{11, 70}, {12, 6},  {15, 3},  {6, 1},  {20, 10},
+                                      {22, 60}, {23, 70}, {24, 35}, {26, 25}};
     for (const auto& v : kKeygroupValues) kg->SetParam(v[0], v[1], false, false);
     kg->SetZoneSampleName("Piano C3", 0, false, false);
     kg->SetZoneParam(1, 80, 0, false, false);
