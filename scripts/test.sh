@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds Velmo and runs every test: the GoogleTest suites through CTest, headless,
-# then each fuzz target for a bounded time under AddressSanitizer and UBSan.
+# Builds Velmo and runs every test: the GoogleTest suites through CTest, headless, then each
+# fuzz target for a bounded time under AddressSanitizer and UBSan; a source that does not match
+# .clang-format fails the run too (scripts/format.sh rewrites it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/build.sh"
+status=0
+# Checked first, reported last, so a format slip never hides a test result.
+format_status=0
+bash "$root/scripts/format.sh" --check || format_status=1
 build="${VELMO_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
-status=0
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300) || status=1
 
 if command -v clang++ >/dev/null 2>&1; then
@@ -34,4 +38,5 @@ if command -v clang++ >/dev/null 2>&1; then
 else
   echo "fuzz: clang++ not found, fuzz targets skipped"
 fi
+[ $format_status -eq 0 ] || { echo "format: some sources do not match .clang-format"; status=1; }
 exit $status
