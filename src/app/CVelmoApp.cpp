@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "CDeferredIconStyle.h"
 #include "CIdleDispatcher.h"
 #include "CInstanceLock.h"
 #include "COSConnect.h"
@@ -197,6 +198,7 @@ int CVelmoApp::Main(int argc, char** argv) {
 
   CVelmoApp app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
+  CDeferredIconStyle::Install();
 
   static CInstanceLock lock;  // held until the process ends
   if (lock.Acquire() == CInstanceLock::Result::HeldElsewhere) {

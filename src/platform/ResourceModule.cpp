@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPixmap>
 #include <QResource>
 #include <algorithm>
@@ -35,7 +36,13 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 QImage LoadPng(const QString& path) {
   const QFileInfo info(path);
   if (!info.isFile() || info.size() > kMaxEntrySize) return QImage();
-  return QImage(path);
+  // Read as PNG first: guessing the format makes Qt load every image-format plug-in, a cost
+  // start-up would pay for the first picture. A file that is not a PNG after all is still read
+  // by whatever handler recognises it.
+  QImageReader png(path, "png");
+  png.setAutoDetectImageFormat(false);
+  QImage image = png.read();
+  return image.isNull() ? QImage(path) : image;
 }
 }  // namespace
 

@@ -248,6 +248,33 @@ TEST(ThemePackFiles, AFolderPackReadsOnlyRegularFiles) {
   EXPECT_EQ(pack->Image(276).size(), QSize(64, 16));
 }
 
+TEST(ThemePackFiles, AFolderPackReadsItsPicturesWhateverTheirFormat) {
+  // Pictures are read as PNG first; one in another format under a .png name still opens, and a
+  // cursor keeps the hot spot written into its file.
+  const std::string dir = velmo::test::MakeTempDir("formats");
+  std::filesystem::create_directories(dir + "/bitmap");
+  std::filesystem::create_directories(dir + "/cursor");
+  QImage green(7, 5, QImage::Format_RGB32);
+  green.fill(Qt::green);
+  ASSERT_TRUE(green.save(QString::fromStdString(dir + "/bitmap/1.png"), "PNG"));
+  ASSERT_TRUE(green.save(QString::fromStdString(dir + "/bitmap/2.png"), "BMP"));
+  QImage cursor(16, 16, QImage::Format_ARGB32);
+  cursor.fill(Qt::black);
+  cursor.setText("HotX", "3");
+  cursor.setText("HotY", "11");
+  ASSERT_TRUE(cursor.save(QString::fromStdString(dir + "/cursor/9.png"), "PNG"));
+  auto pack = velmo::OpenThemeModule(dir, nullptr);
+  ASSERT_TRUE(pack);
+  for (int id : {1, 2}) {
+    const QImage img = pack->Image(id);
+    EXPECT_EQ(img.size(), QSize(7, 5)) << id;
+    EXPECT_EQ(img.pixelColor(3, 2), QColor(Qt::green)) << id;
+  }
+  const auto hot = pack->FindCursor(9);
+  ASSERT_TRUE(hot);
+  EXPECT_EQ(hot->hotSpot(), QPoint(3, 11));
+}
+
 TEST(ThemePackFiles, APackReachesNeitherTheBuiltinPicturesNorAnotherPack) {
   const std::string dir = velmo::test::MakeTempDir("apart");
   // A pack that names built-in paths, one the library has and one it lacks.
