@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "CBusyCursor.h"
+#include "CExtFolder.h"
 #include "CMemItem.h"
+#include "CSaveDestination.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
@@ -33,7 +35,111 @@ void Append(CNode* folder, CNode** head, CNode** tail, CNode* node) {
 
 CFolderNode::CFolderNode(CW26Device* device) : mpDevice(device) { mpResourceModule = PluginResourceModule(); }
 
+CFolderNode::CFolderNode(CW26Device* device, const ListKind& kind) : CFolderNode(device) {
+  mpKind = &kind;
+  SetName(kind.name);
+  SetNodeType(kind.nodeType);
+  mSection = kind.section;
+  SetCapabilityBits(kind.capabilities);
+  if (!kind.sortModes.empty()) SetQuickSortMode(kind.sortModes.front());
+  SetIconID(kind.icon);
+}
+
 CFolderNode::~CFolderNode() = default;
+
+bool CFolderNode::Confirmed() {
+  return CHub::mpOSConnect && CHub::mpOSConnect->GetConfirmation("Are you sure you want to do this ?");
+}
+
+uchar CFolderNode::Expand(uchar expand) { return mpKind ? ExpandList(expand) : CNode::Expand(expand); }
+
+uchar CFolderNode::PostInit() {
+  if (!mpKind) return CNode::PostInit();
+  // The list is read once; the folder shows collapsed.
+  Expand(1);
+  Expand(0);
+  return 1;
+}
+
+uint32_t CFolderNode::GetIconID(uchar kind) {
+  if (mpKind && kind == 1) return mpKind->icon;
+  if (mpKind && kind == 2) return mpKind->openIcon;
+  return mIconID;
+}
+
+uint32_t CFolderNode::GetFileType() { return mpKind ? mpKind->fileType : CNode::GetFileType(); }
+
+uchar CFolderNode::CanAcceptDropType(uint32_t type) {
+  if (!mpKind) return CNode::CanAcceptDropType(type);
+  if (type == uint32_t(mpKind->itemType)) return 1;
+  for (uint32_t code : mpKind->dropFiles)
+    if (type == code) return 1;
+  return 0;
+}
+
+uchar CFolderNode::CanAcceptNodeDrop(CNode* node, eWindowDropType where) {
+  if (!mpKind) return CNode::CanAcceptNodeDrop(node, where);
+  // A disk file or disk folder of the same unit.
+  if (!node) return 0;
+  const e_VelmoNodeType type = node->GetNodeType();
+  if (type != eNodeExtFile && type != eNodeExtFolder) return 0;
+  return node->GetDeviceNode() == GetDeviceNode() ? 1 : 0;
+}
+
+void CFolderNode::OnDropped(DropData* data) {
+  if (!mpKind) return CNode::OnDropped(data);
+  // Dropped on a disk folder or drive: the unit saves the folder's items there.
+  if (!data || !data->mpTarget) return;
+  const e_VelmoNodeType type = data->mpTarget->GetNodeType();
+  if (type != eNodeExtFolder && type != eNodeExtDrive) return;
+  auto* folder = dynamic_cast<CExtFolder*>(data->mpTarget);
+  if (!folder) return;
+  if (CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText(mpKind->saveStatus);
+  folder->SaveFolderToDisk(mpKind->diskKind, data->mFlag, data->mMove);
+}
+
+std::string CFolderNode::GetDataHeaders(unsigned short column) {
+  if (!mpKind) return CNode::GetDataHeaders(column);
+  return column < mpKind->headers.size() ? mpKind->headers[column] : std::string();
+}
+
+std::string CFolderNode::GetMenuItemText(unsigned short index) {
+  if (!mpKind) return CNode::GetMenuItemText(index);
+  return index < mpKind->menu.size() ? mpKind->menu[index] : std::string();
+}
+
+unsigned short CFolderNode::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  if (!mpKind) return CNode::GetMenuItemFlags(index, fromEditor);
+  if (index >= mpKind->menu.size() || std::string(mpKind->menu[index]) == "-") return 0;
+  if (index == 1 || index == 2) return mpChild ? 2 : 0;
+  const unsigned first = mpKind->firstSortEntry;
+  if (first && index >= first && index - first < mpKind->sortModes.size())
+    return GetQuickSortMode() == mpKind->sortModes[index - first] ? 3 : 2;
+  return 2;
+}
+
+uchar CFolderNode::OnMenuCommand(unsigned short index) {
+  if (!mpKind) return CNode::OnMenuCommand(index);
+  const unsigned first = mpKind->firstSortEntry;
+  switch (index) {
+    case 0: Update(this, 1); break;
+    case 1:
+      if (Confirmed()) DeleteAllItems();
+      break;
+    case 2: {
+      CSaveDestination asked(this);
+      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
+      break;
+    }
+    default:
+      if (first && index >= first && index - first < mpKind->sortModes.size()) {
+        SetQuickSortMode(mpKind->sortModes[index - first]);
+        Callback(eCBSortList, this);
+      }
+      break;
+  }
+  return 1;
+}
 
 CNode* CFolderNode::GetDeviceNode() { return mpDevice; }
 
@@ -55,7 +161,9 @@ uchar CFolderNode::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar
   return mpDevice ? mpDevice->LoadFile(data, loadDependants, flag) : 0;
 }
 
-CNode* CFolderNode::CreateFolderItem(std::string, unsigned long) { return nullptr; }
+CNode* CFolderNode::CreateFolderItem(std::string name, unsigned long handle) {
+  return mpKind && mpKind->makeItem ? mpKind->makeItem(mpDevice, std::move(name), handle) : nullptr;
+}
 CNode* CFolderNode::CreateFolderItem() { return nullptr; }
 void CFolderNode::OnFolderChanged() {}
 void CFolderNode::OnSyncCurrentItem(unsigned long) {}

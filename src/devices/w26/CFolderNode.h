@@ -3,6 +3,7 @@
 // folder's item list from the unit, keeps it in step by handle, and follows which item is
 // the unit's current one. A folder speaks folder commands in its own protocol section.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,43 @@ class CMemItem;
 
 class CFolderNode : public CNode {
  public:
+  // What tells the memory folders apart (multis, programs, samples, MIDI files); the expand,
+  // icons, drops, column headers and the menu's shared entries are answered from it below, so
+  // that each folder class keeps only what differs.
+  struct ListKind {
+    const char* name = "";                   // the folder's name in the browser
+    e_VelmoNodeType nodeType = eNodeNone;    // the folder's node type
+    uchar section = 0;                       // protocol section of the folder commands
+    uint32_t capabilities = 0;               // capability bits
+    uint32_t icon = 0;                       // icon of kind 1 (and the node's own to start with)
+    uint32_t openIcon = 0;                   // icon of kind 2
+    uint32_t fileType = 0;                   // GetFileType
+    e_VelmoNodeType itemType = eNodeNone;    // node type of the items, accepted as a drop
+    std::span<const uint32_t> dropFiles{};   // file-type codes accepted as a drop
+    unsigned char diskKind = 0;              // what the unit saves when dropped on a disk
+    const char* saveStatus = "";             // status text of that save
+    std::span<const char* const> headers{};  // list-view column headers
+    // Menu entries: "Refresh", "Delete All", "Save to PC ...", then the kind's own ("-" a separator).
+    std::span<const char* const> menu{};
+    unsigned short firstSortEntry = 0;   // menu index of the first sort entry (0: none)
+    std::span<const short> sortModes{};  // quick-sort mode of each sort entry, in order
+    CNode* (*makeItem)(CW26Device* device, std::string name, unsigned long handle) = nullptr;  // item factory
+  };
+
+  // The item factory of a kind whose items are `Item` nodes.
+  template <class Item>
+  static CNode* MakeItem(CW26Device* device, std::string name, unsigned long handle) {
+    return new Item(device, std::move(name), handle);
+  }
+
   // A unit reporting more items than this is not believed: the list is read up to here.
   static constexpr uint32_t kMaxItems = 0xFFFF;
   // Handle the unit reports when it has no current item of a kind.
   static constexpr uint32_t kNoCurrentItem = 0x0FFFFFFF;
 
   explicit CFolderNode(CW26Device* device);
+  // A folder of the described kind: name, node type, section, capabilities and icon set.
+  CFolderNode(CW26Device* device, const ListKind& kind);
   ~CFolderNode() override;
 
   // ---- CNode ----
@@ -32,8 +64,25 @@ class CFolderNode : public CNode {
   uchar LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar flag) override;
   uchar IsFolder() override { return 1; }
   CNode* GetDeviceNode() override;
+  // Answered from the folder's kind (the node's own defaults when it has none).
+  uchar Expand(uchar expand) override;
+  uchar PostInit() override;
+  uint32_t GetIconID(uchar kind) override;
+  uint32_t GetFileType() override;
+  uchar CanAcceptDropType(uint32_t type) override;
+  uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
+  void OnDropped(DropData* data) override;
+  std::string GetDataHeaders(unsigned short column) override;
+  std::string GetMenuItemText(unsigned short index) override;
+  // "Refresh" and every entry of the kind's own are enabled, a separator is not; "Delete All"
+  // and "Save to PC ..." only while the folder has items; the current sort entry is checked.
+  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  // Runs "Refresh", "Delete All" (after a confirmation), "Save to PC ..." and the sort
+  // entries; 1 for any index, as the folders always answered.
+  uchar OnMenuCommand(unsigned short index) override;
 
   // ---- Own virtual operations ----
+  // The kind's item factory (null without a kind).
   virtual CNode* CreateFolderItem(std::string name, unsigned long handle);
   virtual CNode* CreateFolderItem();
   virtual void OnFolderChanged();
@@ -92,6 +141,9 @@ class CFolderNode : public CNode {
   static bool ParseItemList(CW26Msg& msg, std::vector<SListEntry>* entries);
 
  protected:
+  // The user's answer to "Are you sure you want to do this ?" (false without a shell).
+  static bool Confirmed();
+
   // The item count the unit reports (capped at kMaxItems); false when no count came back.
   bool ReadItemCount(uint32_t* count);
   // The item list in a buffer of `bufferSize` bytes; false when it is no list (the first
@@ -99,6 +151,7 @@ class CFolderNode : public CNode {
   bool ReadItemList(uint32_t bufferSize, std::vector<SListEntry>* entries);
 
   // Fields, in this order.
+  const ListKind* mpKind = nullptr;
   uchar mRefresh = 0;
   uchar mSection = 0;
   CW26Device* mpDevice = nullptr;

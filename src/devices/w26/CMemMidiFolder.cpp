@@ -5,7 +5,6 @@
 #include "CExtFolder.h"
 #include "CK34Prefs.h"
 #include "CMidiFile.h"
-#include "CSaveDestination.h"
 #include "CW26Device.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
@@ -21,99 +20,47 @@ namespace {
   throw CVelmoException("CWMemPrgFolder", line, eNVErrUnhandledMessage, eNVLevelError);
 }
 
+constexpr uint32_t kDropFiles[] = {FileTypeCode(".MID"), FileTypeCode(".mid"), FileTypeCode(".SET"),
+                                   FileTypeCode(".set"), FileTypeCode("MIDI"), FileTypeCode("Midi")};
+const char* const kMenu[] = {"Refresh", "Delete All", "Save to PC ..."};
+
+const CFolderNode::ListKind kMidiFiles = {.name = "MIDI Files",
+                                          .nodeType = eNodeMidiFilesFolder,
+                                          .section = 0x28,
+                                          .capabilities = CNode::kCapExpand | CNode::kCapDisclosure |
+                                                          CNode::kCapUpdateChildren | CNode::kCapUploadDir |
+                                                          CNode::kCapSearchSubFolders,
+                                          .icon = 20016,
+                                          .openIcon = 20015,
+                                          .fileType = 7,
+                                          .itemType = eNodeMidiFile,
+                                          .dropFiles = kDropFiles,
+                                          .diskKind = CExtFolder::kKindMidiFiles,
+                                          .saveStatus = "Saving midi files",
+                                          .menu = kMenu,
+                                          .makeItem = &CFolderNode::MakeItem<CMidiFile>};
+
 }  // namespace
 
-CMemMidiFolder::CMemMidiFolder(CW26Device* device) : CFolderNode(device) {
-  SetName("MIDI Files");
-  SetNodeType(eNodeMidiFilesFolder);
-  mSection = 0x28;
-  SetCapabilityBits(kCapExpand | kCapDisclosure | kCapUpdateChildren | kCapUploadDir | kCapSearchSubFolders);
-  SetIconID(20016);
+CMemMidiFolder::CMemMidiFolder(CW26Device* device) : CFolderNode(device, kMidiFiles) {
   // The family's own models show the tag and modified marks.
   if (device && !device->IsRVT7740()) SetCapability(kCapShowTagModifiedIcons, true);
 }
 
 CMemMidiFolder::~CMemMidiFolder() = default;
 
-void CMemMidiFolder::OnDropped(DropData* data) {
-  if (!data || !data->mpTarget) return;
-  const e_VelmoNodeType type = data->mpTarget->GetNodeType();
-  if (type != eNodeExtFolder && type != eNodeExtDrive) return;
-  auto* folder = dynamic_cast<CExtFolder*>(data->mpTarget);
-  if (!folder) return;
-  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText("Saving midi files");
-  folder->SaveFolderToDisk(CExtFolder::kKindMidiFiles, data->mFlag, data->mMove);
-}
-
-uchar CMemMidiFolder::Expand(uchar expand) { return ExpandList(expand); }
-
-std::string CMemMidiFolder::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete All";
-    case 2: return "Save to PC ...";
-    default: return {};
-  }
-}
-
-unsigned short CMemMidiFolder::GetMenuItemFlags(unsigned short index, uchar) {
-  switch (index) {
-    case 0: return 2;
-    case 1:
-    case 2: return GetNumItemsInFolder() > 0 ? 2 : 0;
-    default: return 0;
-  }
-}
-
-uchar CMemMidiFolder::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case 0: Update(this, 1); break;
-    case 1:
-      if (CHub::mpOSConnect && CHub::mpOSConnect->GetConfirmation("Are you sure you want to do this ?"))
-        DeleteAllItems();
-      break;
-    case 2: {
-      CSaveDestination asked(this);
-      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
-      break;
-    }
-    default: break;
-  }
-  return 1;
+unsigned short CMemMidiFolder::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  // "Delete All" and "Save to PC ..." follow the count the unit reported.
+  if (index == 1 || index == 2) return GetNumItemsInFolder() > 0 ? 2 : 0;
+  return CFolderNode::GetMenuItemFlags(index, fromEditor);
 }
 
 uchar CMemMidiFolder::PostInit() {
-  // The list is read once; the folder shows collapsed.
-  Expand(1);
-  Expand(0);
+  CFolderNode::PostInit();
   // Shown or hidden by the device's preference; shown when there is no table.
   CK34Prefs* prefs = mpDevice ? mpDevice->GetPrefs() : nullptr;
   SetShowInBroswer(prefs ? prefs->GetValue(CK34Prefs::kShowMidiFolder) : 1);
   return 1;
-}
-
-uint32_t CMemMidiFolder::GetIconID(uchar kind) {
-  if (kind == 1) return 20016;
-  if (kind == 2) return 20015;
-  return mIconID;
-}
-
-uchar CMemMidiFolder::CanAcceptDropType(uint32_t type) {
-  for (uint32_t code : {uint32_t(eNodeMidiFile), FileTypeCode(".MID"), FileTypeCode(".mid"), FileTypeCode(".SET"),
-                        FileTypeCode(".set"), FileTypeCode("MIDI"), FileTypeCode("Midi")})
-    if (type == code) return 1;
-  return 0;
-}
-
-uchar CMemMidiFolder::CanAcceptNodeDrop(CNode* node, eWindowDropType) {
-  if (!node) return 0;
-  const e_VelmoNodeType type = node->GetNodeType();
-  if (type != eNodeExtFile && type != eNodeExtFolder) return 0;
-  return node->GetDeviceNode() == GetDeviceNode() ? 1 : 0;
-}
-
-CNode* CMemMidiFolder::CreateFolderItem(std::string name, unsigned long handle) {
-  return new CMidiFile(mpDevice, std::move(name), handle);
 }
 
 uchar CMemMidiFolder::OnReply(CVelmoMsg* msg) {

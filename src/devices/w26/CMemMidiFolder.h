@@ -14,20 +14,11 @@ class CMemMidiFolder : public CFolderNode {
   ~CMemMidiFolder() override;
 
   // ---- CNode ----
-  void OnDropped(DropData* data) override;
-  uchar Expand(uchar expand) override;
-  std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  uchar OnMenuCommand(unsigned short index) override;
+  // Reads the list, then shows or hides the folder by the device's preference.
   uchar PostInit() override;
-  uint32_t GetIconID(uchar kind) override;
-  uchar CanAcceptDropType(uint32_t type) override;
-  uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
-  uint32_t GetFileType() override { return 7; }
 
   // ---- CFolderNode ----
-  CNode* CreateFolderItem(std::string name, unsigned long handle) override;
-  using CFolderNode::CreateFolderItem;
   // Replies of the older protocol's MIDI section; anything else is an unhandled message.
   uchar OnReply(CVelmoMsg* msg) override;
 

@@ -7,7 +7,6 @@
 #include "CExtFolder.h"
 #include "CK34OSConnect.h"
 #include "CMulti.h"
-#include "CSaveDestination.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
@@ -16,56 +15,36 @@
 
 namespace VELMO_NS {
 
-CMemMltFolder::CMemMltFolder(CW26Device* device) : CFolderNode(device) {
-  SetName("Multis");
-  SetNodeType(eNodeMultisFolder);
-  mSection = 0x18;
-  SetCapabilityBits(kCapExpand | kCapDisclosure | kCapUpdateChildren | kCapUploadDir | kCapSearchSubFolders |
-                    kCapShowTagModifiedIcons | kCapUpdateDuringLoadWithDeps);
-  SetIconID(143);
-}
+namespace {
+
+constexpr uint32_t kDropFiles[] = {FileTypeCode(".NVM"), FileTypeCode(".nvm"), FileTypeCode("K34M")};
+const char* const kHeaders[] = {"Parts", "Prog Num"};
+const char* const kMenu[] = {"Refresh", "Delete All", "Save to PC ...", "Create Multi ..."};
+
+const CFolderNode::ListKind kMultis = {
+    .name = "Multis",
+    .nodeType = eNodeMultisFolder,
+    .section = 0x18,
+    .capabilities = CNode::kCapExpand | CNode::kCapDisclosure | CNode::kCapUpdateChildren | CNode::kCapUploadDir |
+                    CNode::kCapSearchSubFolders | CNode::kCapShowTagModifiedIcons | CNode::kCapUpdateDuringLoadWithDeps,
+    .icon = 143,
+    .openIcon = 20013,
+    .fileType = 6,
+    .itemType = eNodeMulti,
+    .dropFiles = kDropFiles,
+    .diskKind = CExtFolder::kKindMultis,
+    .saveStatus = "Saving multi's",
+    .headers = kHeaders,
+    .menu = kMenu,
+    .makeItem = &CFolderNode::MakeItem<CMulti>};
+
+}  // namespace
+
+CMemMltFolder::CMemMltFolder(CW26Device* device) : CFolderNode(device, kMultis) {}
 
 CMemMltFolder::~CMemMltFolder() {
   // The multis go with the base; none of them is current from here on.
   mpCurrentMulti = nullptr;
-}
-
-uchar CMemMltFolder::Expand(uchar expand) { return ExpandList(expand); }
-
-uchar CMemMltFolder::PostInit() {
-  // The list is read once; the folder shows collapsed.
-  Expand(1);
-  Expand(0);
-  return 1;
-}
-
-uint32_t CMemMltFolder::GetIconID(uchar kind) {
-  if (kind == 1) return 143;
-  if (kind == 2) return 20013;
-  return mIconID;
-}
-
-uchar CMemMltFolder::CanAcceptDropType(uint32_t type) {
-  for (uint32_t code : {uint32_t(eNodeMulti), FileTypeCode(".NVM"), FileTypeCode(".nvm"), FileTypeCode("K34M")})
-    if (type == code) return 1;
-  return 0;
-}
-
-uchar CMemMltFolder::CanAcceptNodeDrop(CNode* node, eWindowDropType) {
-  if (!node || node->GetDeviceNode() != GetDeviceNode()) return 0;
-  return (node->GetNodeType() == eNodeExtFile || node->GetNodeType() == eNodeExtFolder) ? 1 : 0;
-}
-
-CNode* CMemMltFolder::CreateFolderItem(std::string name, unsigned long handle) {
-  return new CMulti(mpDevice, std::move(name), handle);
-}
-
-std::string CMemMltFolder::GetDataHeaders(unsigned short column) {
-  switch (column) {
-    case 0: return "Parts";
-    case 1: return "Prog Num";
-    default: return std::string();
-  }
 }
 
 void CMemMltFolder::OnSyncCurrentItem(unsigned long handle) {
@@ -78,16 +57,6 @@ void CMemMltFolder::ForgetCurrentMulti(CMulti* multi) {
 
 void CMemMltFolder::ShowPartActivity() {
   if (mpCurrentMulti) mpCurrentMulti->SetPartLEDs(mPartActivity.data());
-}
-
-void CMemMltFolder::OnDropped(DropData* data) {
-  if (!data || !data->mpTarget) return;
-  const e_VelmoNodeType type = data->mpTarget->GetNodeType();
-  if (type != eNodeExtFolder && type != eNodeExtDrive) return;
-  auto* folder = dynamic_cast<CExtFolder*>(data->mpTarget);
-  if (!folder) return;
-  if (mpHub && CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText("Saving multi's");
-  folder->SaveFolderToDisk(CExtFolder::kKindMultis, data->mFlag, data->mMove);
 }
 
 std::string CMemMltFolder::MakeUniqueName() {
@@ -114,49 +83,14 @@ void CMemMltFolder::CreateMulti(SNewMultiData* data) {
   msg.Send();
 }
 
-std::string CMemMltFolder::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete All";
-    case 2: return "Save to PC ...";
-    case 3: return "Create Multi ...";
-    default: return std::string();
-  }
-}
-
-unsigned short CMemMltFolder::GetMenuItemFlags(unsigned short index, uchar) {
-  switch (index) {
-    case 0:
-    case 3: return 2;
-    case 1:
-    case 2: return mpChild ? 2 : 0;
-    default: return 0;
-  }
-}
-
 uchar CMemMltFolder::OnMenuCommand(unsigned short index) {
-  COSConnect* os = CHub::mpOSConnect;
-  switch (index) {
-    case 0: Update(this, 1); break;
-    case 1:
-      if (os && os->GetConfirmation("Are you sure you want to do this ?")) DeleteAllItems();
-      break;
-    case 2: {
-      CSaveDestination asked(this);
-      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
-      break;
-    }
-    case 3: {
-      CK34OSConnect* dialogs = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
-      if (!dialogs) break;
-      SNewMultiData data;
-      data.mName = MakeUniqueName();
-      data.mNumParts = 0;
-      if (dialogs->DoNewMultiDialog(&data)) CreateMulti(&data);
-      break;
-    }
-    default: break;
-  }
+  if (index != 3) return CFolderNode::OnMenuCommand(index);
+  CK34OSConnect* dialogs = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
+  if (!dialogs) return 1;
+  SNewMultiData data;
+  data.mName = MakeUniqueName();
+  data.mNumParts = 0;
+  if (dialogs->DoNewMultiDialog(&data)) CreateMulti(&data);
   return 1;
 }
 

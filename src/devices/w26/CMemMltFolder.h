@@ -20,22 +20,10 @@ class CMemMltFolder : public CFolderNode {
   ~CMemMltFolder() override;
 
   // ---- CNode ----
-  void OnDropped(DropData* data) override;
-  uchar Expand(uchar expand) override;
-  std::string GetMenuItemText(unsigned short index) override;
-  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  short GetDefaultMenuItem() override { return -1; }
-  std::string GetDataHeaders(unsigned short column) override;
+  // "Create Multi ..." (entry 3); the shared entries go to the base.
   uchar OnMenuCommand(unsigned short index) override;
-  uchar PostInit() override;
-  uint32_t GetIconID(uchar kind) override;
-  uchar CanAcceptDropType(uint32_t type) override;
-  uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
-  uint32_t GetFileType() override { return 6; }
 
   // ---- CFolderNode ----
-  CNode* CreateFolderItem(std::string name, unsigned long handle) override;
-  using CFolderNode::CreateFolderItem;
   void OnSyncCurrentItem(unsigned long handle) override;
   uint8_t* GetPartActivityBuffer() override { return mPartActivity.data(); }
   // The part activity of the last poll goes to the current multi's editor.

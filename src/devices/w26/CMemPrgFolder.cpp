@@ -7,7 +7,6 @@
 
 #include "CExtFolder.h"
 #include "CProgram.h"
-#include "CSaveDestination.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
@@ -20,78 +19,46 @@ namespace VELMO_NS {
 
 namespace {
 
-COSConnect* OS() { return CHub::mpOSConnect; }
-
 bool SameNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
+constexpr uint32_t kDropFiles[] = {FileTypeCode(".NVP"), FileTypeCode(".nvp"), FileTypeCode("K34P")};
+const char* const kHeaders[] = {"Keygroups", "Prog Num", "Type"};
+const char* const kMenu[] = {"Refresh", "Delete All", "Save to PC ...",      "Create Program ...",
+                             "Purge",   "-",          "Sort Alphabetically", "Sort By Type"};
+// The sort mode of each sort entry (menu entries 6 and 7): by name, by type.
+constexpr short kSortModes[] = {1, 7};
+
+const CFolderNode::ListKind kPrograms = {
+    .name = "Programs",
+    .nodeType = eNodeProgramsFolder,
+    .section = 0x14,
+    .capabilities = CNode::kCapExpand | CNode::kCapDisclosure | CNode::kCapUpdateChildren | CNode::kCapUploadDir |
+                    CNode::kCapSearchSubFolders | CNode::kCapShowTagModifiedIcons | CNode::kCapUpdateDuringLoadWithDeps,
+    .icon = 145,
+    .openIcon = 20012,
+    .fileType = 4,
+    .itemType = eNodeProgram,
+    .dropFiles = kDropFiles,
+    .diskKind = CExtFolder::kKindPrograms,
+    .saveStatus = "Saving program folder",
+    .headers = kHeaders,
+    .menu = kMenu,
+    .firstSortEntry = 6,
+    .sortModes = kSortModes,
+    .makeItem = &CFolderNode::MakeItem<CProgram>};
+
 }  // namespace
 
-CMemPrgFolder::CMemPrgFolder(CW26Device* device) : CFolderNode(device) {
-  SetName("Programs");
-  SetNodeType(eNodeProgramsFolder);
-  SetQuickSortMode(1);
-  mSection = 0x14;
-  SetCapabilityBits(kCapExpand | kCapDisclosure | kCapUpdateChildren | kCapUploadDir | kCapSearchSubFolders |
-                    kCapShowTagModifiedIcons | kCapUpdateDuringLoadWithDeps);
-  SetIconID(145);
-}
+CMemPrgFolder::CMemPrgFolder(CW26Device* device) : CFolderNode(device, kPrograms) {}
 
 CMemPrgFolder::~CMemPrgFolder() = default;
-
-uchar CMemPrgFolder::Expand(uchar expand) { return ExpandList(expand); }
-
-uchar CMemPrgFolder::PostInit() {
-  // The list is read once; the folder shows collapsed.
-  Expand(1);
-  Expand(0);
-  return 1;
-}
-
-uint32_t CMemPrgFolder::GetIconID(uchar kind) {
-  if (kind == 1) return 145;
-  if (kind == 2) return 20012;
-  return mIconID;
-}
-
-uchar CMemPrgFolder::CanAcceptDropType(uint32_t type) {
-  for (uint32_t code : {uint32_t(eNodeProgram), FileTypeCode(".NVP"), FileTypeCode(".nvp"), FileTypeCode("K34P")})
-    if (type == code) return 1;
-  return 0;
-}
-
-uchar CMemPrgFolder::CanAcceptNodeDrop(CNode* node, eWindowDropType) {
-  if (!node || node->GetDeviceNode() != GetDeviceNode()) return 0;
-  return node->GetNodeType() == eNodeExtFile || node->GetNodeType() == eNodeExtFolder ? 1 : 0;
-}
-
-std::string CMemPrgFolder::GetDataHeaders(unsigned short column) {
-  switch (column) {
-    case 0: return "Keygroups";
-    case 1: return "Prog Num";
-    case 2: return "Type";
-    default: return "";
-  }
-}
-
-CNode* CMemPrgFolder::CreateFolderItem(std::string name, unsigned long handle) {
-  return new CProgram(mpDevice, std::move(name), handle);
-}
 
 void CMemPrgFolder::OnFolderChanged() {
   if (!mpDevice) return;
   CInternalMsg changed(eIntMsgProgramListChanged, nullptr);
   mpDevice->BroadcastMessageToChildren(&changed);
-}
-
-void CMemPrgFolder::OnDropped(DropData* data) {
-  if (!data || !data->mpTarget) return;
-  const auto type = data->mpTarget->GetNodeType();
-  if (type != eNodeExtFolder && type != eNodeExtDrive) return;
-  if (OS()) OS()->OnStatusText("Saving program folder");
-  if (auto* folder = dynamic_cast<CExtFolder*>(data->mpTarget))
-    folder->SaveFolderToDisk(CExtFolder::kKindPrograms, data->mFlag, data->mMove);
 }
 
 std::string CMemPrgFolder::MakeUniqueName() {
@@ -144,44 +111,8 @@ void CMemPrgFolder::Purge() {
   msg.Send();
 }
 
-std::string CMemPrgFolder::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete All";
-    case 2: return "Save to PC ...";
-    case 3: return "Create Program ...";
-    case 4: return "Purge";
-    case 5: return "-";
-    case 6: return "Sort Alphabetically";
-    case 7: return "Sort By Type";
-    default: return "";
-  }
-}
-
-unsigned short CMemPrgFolder::GetMenuItemFlags(unsigned short index, uchar) {
-  switch (index) {
-    case 0:
-    case 3:
-    case 4: return 2;
-    case 1:
-    case 2: return mpChild ? 2 : 0;
-    case 6: return GetQuickSortMode() == 1 ? 3 : 2;
-    case 7: return GetQuickSortMode() == 7 ? 3 : 2;
-    default: return 0;
-  }
-}
-
 uchar CMemPrgFolder::OnMenuCommand(unsigned short index) {
   switch (index) {
-    case 0: Update(this, 1); break;
-    case 1:
-      if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?")) DeleteAllItems();
-      break;
-    case 2: {
-      CSaveDestination asked(this);
-      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
-      break;
-    }
     case 3: {
       CK34OSConnect* dialogs = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
       if (!dialogs) break;
@@ -192,17 +123,12 @@ uchar CMemPrgFolder::OnMenuCommand(unsigned short index) {
       break;
     }
     case 4:
-      if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?")) {
+      if (Confirmed()) {
         Callback(eCBOperationConfirmed, nullptr);
         Purge();
       }
       break;
-    case 6:
-    case 7:
-      SetQuickSortMode(index == 6 ? 1 : 7);
-      Callback(eCBSortList, this);
-      break;
-    default: break;
+    default: return CFolderNode::OnMenuCommand(index);
   }
   return 1;
 }

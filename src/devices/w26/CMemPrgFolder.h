@@ -15,22 +15,10 @@ class CMemPrgFolder : public CFolderNode {
   ~CMemPrgFolder() override;
 
   // ---- CNode ----
-  uchar Expand(uchar expand) override;
-  uchar PostInit() override;
-  uint32_t GetIconID(uchar kind) override;
-  uchar CanAcceptDropType(uint32_t type) override;
-  uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
-  uint32_t GetFileType() override { return 4; }
-  short GetDefaultMenuItem() override { return -1; }
-  std::string GetDataHeaders(unsigned short column) override;
-  std::string GetMenuItemText(unsigned short index) override;
-  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  // "Create Program ..." (entry 3) and "Purge" (entry 4); the shared entries go to the base.
   uchar OnMenuCommand(unsigned short index) override;
-  void OnDropped(DropData* data) override;
 
   // ---- CFolderNode ----
-  CNode* CreateFolderItem(std::string name, unsigned long handle) override;
-  using CFolderNode::CreateFolderItem;
   void OnFolderChanged() override;
 
   // ---- Members ----

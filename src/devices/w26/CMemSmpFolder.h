@@ -16,22 +16,11 @@ class CMemSmpFolder : public CFolderNode {
   ~CMemSmpFolder() override;
 
   // ---- CNode ----
-  void OnDropped(DropData* drop) override;
-  uchar Expand(uchar expand) override;
-  std::string GetMenuItemText(unsigned short index) override;
-  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  std::string GetDataHeaders(unsigned short column) override;
+  // "Purge" (entry 3); the shared entries go to the base.
   uchar OnMenuCommand(unsigned short index) override;
   uchar OnBroadcastMessage(CInternalMsg*) override { return 1; }
-  uchar PostInit() override;
-  uint32_t GetIconID(uchar kind) override;
-  uchar CanAcceptDropType(uint32_t type) override;
-  uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
-  uint32_t GetFileType() override { return 5; }
 
   // ---- CFolderNode ----
-  CNode* CreateFolderItem(std::string name, unsigned long handle) override;
-  using CFolderNode::CreateFolderItem;
   void OnFolderChanged() override;
   // A reply routed to the folder in the older protocol's layout (the demo responder's).
   uchar OnReply(CVelmoMsg* msg) override;
