@@ -226,12 +226,16 @@ void CW26ProgramHeaderSurface::ClearAllParams() {
 }
 
 void CW26ProgramHeaderSurface::OnSamplePicker(int zone, int command) {
-  CSampleFolderListCombo* picker = mpSampleCombo[zone];
-  CProgramData* data = mpProgram->GetProgramData();
+  RunSamplePickerCommand(mpProgram, mpSampleCombo[zone], zone, command);
+}
+
+void CW26ProgramHeaderSurface::RunSamplePickerCommand(CProgram* program, CSampleFolderListCombo* picker, int zone,
+                                                      int command) {
+  CProgramData* data = program ? program->GetProgramData() : nullptr;
   auto* sample = picker ? dynamic_cast<CSample*>(picker->GetCurrentNode()) : nullptr;
   switch (command) {
     case 0:
-      if (CNode::mpHub) CNode::mpHub->DoCallback(eCBSearchInNode, mpProgram->GetRelativeFolder());
+      if (CNode::mpHub && program) CNode::mpHub->DoCallback(eCBSearchInNode, program->GetRelativeFolder());
       break;
     case 1:
       if (CIntParameter* p =

@@ -102,6 +102,10 @@ class CW26ProgramHeaderSurface : public CControlSurface {
   using AppendReplaceAsker = std::function<int(CAppendReplaceDlg&)>;
   static AppendReplaceAsker& AskAppendReplace();
 
+  // Carries out a zone sample picker's menu command (0 Search, 1 Clear, 2 Audition, 3 Edit,
+  // 4 Show) for `program`; the header and the zone page offer the same menu.
+  static void RunSamplePickerCommand(CProgram* program, CSampleFolderListCombo* picker, int zone, int command);
+
  private:
   void BindProgramControls();
   void UpdateTabs();

@@ -14,6 +14,7 @@
 #include "CStripPotControl.h"
 #include "CSurfaceContainer.h"
 #include "CW26Msg.h"
+#include "CW26ProgramHeaderSurface.h"
 #include "CW26XFadeCtrl.h"
 #include "framework/CHub.h"
 #include "framework/CIntParameter.h"
@@ -117,31 +118,7 @@ void CW26ProgramZonePage::UpdateFromNode() {
 
 void CW26ProgramZonePage::OnSamplePicker(int zone, int command) {
   auto* picker = dynamic_cast<CSampleFolderListCombo*>(GetControl(int(RowControl(zone, kSample))));
-  CProgramData* data = mpProgram ? mpProgram->GetProgramData() : nullptr;
-  auto* sample = picker ? dynamic_cast<CSample*>(picker->GetCurrentNode()) : nullptr;
-  switch (command) {
-    case 0:
-      if (CNode::mpHub && mpProgram) CNode::mpHub->DoCallback(eCBSearchInNode, mpProgram->GetRelativeFolder());
-      break;
-    case 1:
-      if (CIntParameter* p =
-              data ? data->GetZoneSampleParam(static_cast<unsigned char>(zone), CProgramData::kCurrent) : nullptr) {
-        char empty[1] = {0};
-        p->SetStringValue(empty, 1, 1);
-      }
-      if (picker) picker->UpdateFromParameter();
-      break;
-    case 2:
-      if (sample) sample->AuditionWithStopButton();
-      break;
-    case 3:
-      if (sample) sample->EditInSampleEditor();
-      break;
-    case 4:
-      if (sample) sample->ShowEditor();
-      break;
-    default: break;  // a sample chosen: the picker wrote its name itself
-  }
+  CW26ProgramHeaderSurface::RunSamplePickerCommand(mpProgram, picker, zone, command);
 }
 
 void CW26ProgramZonePage::SetTuneMode(int zone, bool semitones) {
