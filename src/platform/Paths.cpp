@@ -48,6 +48,19 @@ std::string Paths::ConfigDir() { return EnvOr("XDG_CONFIG_HOME", Home() + "/.con
 std::string Paths::CacheDir() { return EnvOr("XDG_CACHE_HOME", Home() + "/.cache") + "/Velmo"; }
 std::string Paths::DataDir() { return EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/Velmo"; }
 std::string Paths::UploadCacheDir() { return CacheDir() + "/UploadCache"; }
+
+bool Paths::IsBelow(const std::string& path, const std::string& folder) {
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::weakly_canonical(folder, ec);
+  if (ec || base.empty()) return false;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(path, ec);
+  if (ec) return false;
+  auto b = base.begin();
+  auto f = file.begin();
+  for (; b != base.end(); ++b, ++f)
+    if (f == file.end() || *f != *b) return false;
+  return f != file.end();
+}
 std::string Paths::K34TempDir() { return CacheDir() + "/K34Temp"; }
 std::string Paths::FxPresetsDir() { return DataDir() + "/FX Presets"; }
 

@@ -23,6 +23,10 @@ class Paths {
 
   // Makes sure a folder exists (with parents); false when it cannot be made.
   static bool EnsureDir(const std::string& dir);
+
+  // Whether `path` lies somewhere below `folder` once links, "." and ".." are resolved (the
+  // folder itself is not below itself); false when either cannot be resolved.
+  static bool IsBelow(const std::string& path, const std::string& folder);
 };
 
 // One safe path component from any name: separators ('/' and '\'), NUL and other control

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "Paths.h"
 
@@ -29,6 +31,32 @@ TEST(Paths, PerUserFoldersFollowXdg) {
   EXPECT_EQ(velmo::Paths::UploadCacheDir(), cache + "/Velmo/UploadCache");
   EXPECT_EQ(velmo::Paths::K34TempDir(), cache + "/Velmo/K34Temp");
   EXPECT_TRUE(velmo::Paths::EnsureDir(velmo::Paths::K34TempDir()));
+}
+
+// Scratch copies are deleted after a drop only when they lie below the upload cache, so the
+// check must see through "..", links and prefixes that merely share the folder's name.
+TEST(Paths, IsBelowResolvesDotsLinksAndNamePrefixes) {
+  const std::string cache = velmo::Paths::UploadCacheDir();
+  ASSERT_TRUE(velmo::Paths::EnsureDir(cache + "/sub"));
+  const std::string outside = velmo::Paths::CacheDir() + "/elsewhere";
+  ASSERT_TRUE(velmo::Paths::EnsureDir(outside));
+  std::error_code ec;
+  std::filesystem::create_directory_symlink(outside, cache + "/link", ec);
+  ASSERT_FALSE(ec);
+  struct Row {
+    std::string path;
+    bool below;
+  } rows[] = {
+      {cache + "/a.wav", true},
+      {cache + "/sub/b.wav", true},
+      {cache, false},
+      {cache + "/../UploadCacheX/a.wav", false},
+      {cache + "X/a.wav", false},
+      {cache + "/sub/../../a.wav", false},
+      {cache + "/link/a.wav", false},
+      {"/etc/passwd", false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(velmo::Paths::IsBelow(r.path, cache), r.below) << r.path;
 }
 
 #include "UsbTransport.h"

@@ -44,18 +44,7 @@ std::string SingleWav(COleDataObject* data) {
 }
 
 // Only the copies the program wrote for browser drags are removed after a drop.
-bool IsScratchCopy(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path cache = std::filesystem::weakly_canonical(velmo::Paths::UploadCacheDir(), ec);
-  if (ec || cache.empty()) return false;
-  const std::filesystem::path file = std::filesystem::weakly_canonical(path, ec);
-  if (ec) return false;
-  auto c = cache.begin();
-  auto f = file.begin();
-  for (; c != cache.end(); ++c, ++f)
-    if (f == file.end() || *f != *c) return false;
-  return f != file.end();
-}
+bool IsScratchCopy(const std::string& path) { return velmo::Paths::IsBelow(path, velmo::Paths::UploadCacheDir()); }
 
 }  // namespace
 

@@ -54,18 +54,7 @@ std::vector<std::string> DroppedFiles(COleDataObject* data) {
 
 // Whether the path lies in the folder where the program writes the files of browser drags:
 // only those copies are removed after a drop.
-bool IsScratchCopy(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path cache = std::filesystem::weakly_canonical(velmo::Paths::UploadCacheDir(), ec);
-  if (ec || cache.empty()) return false;
-  const std::filesystem::path file = std::filesystem::weakly_canonical(path, ec);
-  if (ec) return false;
-  auto c = cache.begin();
-  auto f = file.begin();
-  for (; c != cache.end(); ++c, ++f)
-    if (f == file.end() || *f != *c) return false;
-  return f != file.end();
-}
+bool IsScratchCopy(const std::string& path) { return velmo::Paths::IsBelow(path, velmo::Paths::UploadCacheDir()); }
 
 std::string BaseName(const std::string& path) {
   std::filesystem::path p(path);
