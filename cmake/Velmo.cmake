@@ -16,13 +16,30 @@ function(velmo_glob out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# Each family's folder is in layers: protocol and link, model, disks, editors. Headers are
+# included by bare name from any layer of the family, so these are its include folders.
+foreach(family w26 k34)
+  set(VELMO_${family}_DIRS)
+  foreach(layer protocol model disks editors)
+    list(APPEND VELMO_${family}_DIRS ${CMAKE_SOURCE_DIR}/src/devices/${family}/${layer})
+  endforeach()
+endforeach()
+
 # A device plug-in: an object library (so tests can link the same objects), and the
 # module built from it with hidden visibility that exports only its extern "C" entry points.
 function(velmo_plugin name ns family)
-  velmo_glob(srcs ${CMAKE_SOURCE_DIR}/src/devices/${family} ${CMAKE_SOURCE_DIR}/src/devices/common)
+  set(layers ${VELMO_${family}_DIRS})
+  velmo_glob(srcs ${layers})
+  file(GLOB common_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/devices/common/*)
+  foreach(dir IN LISTS common_dirs)
+    if(IS_DIRECTORY ${dir})
+      velmo_glob(common_srcs ${dir})
+      list(APPEND srcs ${common_srcs})
+    endif()
+  endforeach()
   add_library(${name}_objs OBJECT ${srcs})
   target_compile_definitions(${name}_objs PUBLIC VELMO_NS=${ns} VELMO_FAMILY_${ns}=1)
-  target_include_directories(${name}_objs PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/devices/${family})
+  target_include_directories(${name}_objs PUBLIC ${CMAKE_SOURCE_DIR}/src ${layers})
   set_target_properties(${name}_objs PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${name}_objs PUBLIC velmo_core NVComCtrls Qt6::Widgets PkgConfig::LIBUSB)
   velmo_warnings(${name}_objs)

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <span>
 
-#include "devices/common/CSampleCellFile.h"
+#include "devices/common/imports/CSampleCellFile.h"
 
 using namespace k34;
 

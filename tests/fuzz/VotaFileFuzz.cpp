@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "devices/common/CVOTAProgramFile.h"
+#include "devices/common/imports/CVOTAProgramFile.h"
 
 using namespace k34;
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "devices/common/CDemoResponder.h"
-#include "devices/w26/CW26Msg.h"
+#include "devices/common/protocol/CDemoResponder.h"
+#include "devices/w26/protocol/CW26Msg.h"
 #include "framework/CIntParameter.h"
 
 using w26::CW26Msg;

@@ -7,7 +7,7 @@
 #include "FakeHost.h"
 #include "Gallery.h"
 #include "K34Module.h"
-#include "k34fx/FakeBoard.h"
+#include "devices/k34/editors/fx/FakeBoard.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "platform/UsbTransport.h"

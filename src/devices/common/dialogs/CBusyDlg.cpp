@@ -1,0 +1,199 @@
+#include "CBusyDlg.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimerEvent>
+#include <QWindow>
+#include <algorithm>
+
+#include "CBusyIndicator.h"
+#include "CProgressBarWnd.h"
+#include "devices/common/protocol/CStopwatch.h"
+
+namespace VELMO_NS {
+
+namespace {
+// Dialog units of the popup's layout to pixels (an 8-point face is about 6 x 13 pixels for
+// 4 x 8 dialog units).
+QRect Dlu(int x, int y, int w, int h) {
+  auto px = [](int v) { return v * 3 / 2; };
+  auto py = [](int v) { return v * 13 / 8; };
+  return QRect(px(x), py(y), px(w), py(h));
+}
+}  // namespace
+
+CBusyDlg::CBusyDlg() : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+  setWindowTitle(QStringLiteral("Velmo is busy..."));
+  QFont f(QStringLiteral("velmo"));
+  f.setPointSize(8);
+  setFont(f);
+
+  mStatusLabel = new QLabel(this);
+  mEscLabel = new QLabel(QStringLiteral("\"Esc\" to cancel operation"), this);
+  mFileBar = new CProgressBarWnd(this);
+#if VELMO_FAMILY_k34
+  resize(Dlu(0, 0, 152, 44).size());
+  mFileBar->setGeometry(Dlu(11, 18, 128, 13));
+  mStatusLabel->setGeometry(Dlu(3, 1, 148, 8));
+  mEscLabel->setGeometry(Dlu(34, 35, 83, 8));
+#else
+  resize(Dlu(0, 0, 165, 57).size());
+  mStatusLabel->setGeometry(Dlu(1, 2, 164, 8));
+  mTotalLabel = new QLabel(QStringLiteral("Total"), this);
+  mTotalLabel->setGeometry(Dlu(3, 18, 17, 8));
+  mBatchBar = new CProgressBarWnd(this);
+  mBatchBar->setGeometry(Dlu(23, 17, 120, 10));
+  mFileBar->setGeometry(Dlu(23, 31, 120, 10));
+  mEscLabel->setGeometry(Dlu(39, 44, 85, 8));
+  mTotalLabel->hide();
+  mBatchBar->hide();
+#endif
+  FitTexts();
+  setFixedSize(size());
+  mFileBar->SetChangeHandler([this] { Changed(); });
+#if !VELMO_FAMILY_k34
+  mBatchBar->SetChangeHandler([this] { Changed(); });
+#endif
+}
+
+// The layout's boxes were measured for a face that may not be the one installed: the popup is
+// widened until the Esc hint fits whole, the hint is centred, and both text rows are as tall as
+// the face's lines.
+void CBusyDlg::FitTexts() {
+  const QFontMetrics fm(font());
+  const int margin = 6;
+  const int hint = fm.horizontalAdvance(mEscLabel->text());
+  const int w = std::max(width(), hint + 2 * margin);
+  const int lineH = fm.height() + 2;
+  if (w != width()) resize(w, height());
+  const QRect esc = mEscLabel->geometry();
+  const int escH = std::max(esc.height(), lineH);
+  const int escTop = esc.center().y() - escH / 2;
+  if (escTop + escH > height()) resize(width(), escTop + escH + 1);
+  mEscLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  mEscLabel->setGeometry(0, escTop, w, escH);
+  const QRect status = mStatusLabel->geometry();
+  mStatusLabel->setGeometry(margin, status.top(), w - 2 * margin, std::max(status.height(), lineH));
+}
+
+CBusyDlg::~CBusyDlg() { mCloseTimer.stop(); }
+
+bool CBusyDlg::Create(QWidget* reference, CBusyIndicator* owner) {
+  QRect area;
+  if (reference) area = reference->frameGeometry();
+  else if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
+  if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+#if !VELMO_FAMILY_k34
+  mNumFiles = 0;
+  mFileIndex = 0;
+#endif
+  mpOwner = owner;
+  // The popup is visible as soon as it exists.
+  show();
+  MarkShown();
+  mDirty = true;
+  PaintNow();
+  return true;
+}
+
+void CBusyDlg::Show(bool show) {
+  if (show) {
+    mCloseTimer.stop();
+    if (!isVisible()) {
+      QDialog::show();
+      MarkShown();
+      mDirty = true;
+      PaintNow();
+    }
+    return;
+  }
+#if !VELMO_FAMILY_k34
+  mFileBar->SetPos(100);
+#endif
+  mCloseTimer.start(kCloseDelayMs, this);
+}
+
+// A transfer blocks the user-interface thread from the moment the popup is shown, so the window
+// system's word that the popup is on screen (which arrives through the event loop) would come
+// only after the transfer: until then Qt paints nothing of it, and the popup stayed blank for
+// the whole transfer. The popup is shown as the window system's answer would show it, so its
+// paints reach the screen from the first one; the answer, when it comes, changes nothing.
+void CBusyDlg::MarkShown() {
+  if (QWindow* w = windowHandle(); w && !w->isExposed()) setAttribute(Qt::WA_Mapped);
+}
+
+void CBusyDlg::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == mCloseTimer.timerId()) {
+    OnTimer(kCloseTimerID);
+    return;
+  }
+  QDialog::timerEvent(event);
+}
+
+void CBusyDlg::OnTimer(int id) {
+  if (id != kCloseTimerID) return;
+  mCloseTimer.stop();
+  if (mpOwner) mpOwner->OnDialogClosed();
+}
+
+void CBusyDlg::SetStatusText(const std::string& text) {
+  mStatusText = text;
+  // The texts end in a line break (they double as log lines); the label shows one line.
+  std::string line = text;
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+  // A long file name is shortened in its middle, so both ends stay readable.
+  const QString full = QString::fromStdString(line);
+  const QString shown = mStatusLabel->fontMetrics().elidedText(full, Qt::ElideMiddle, mStatusLabel->width());
+  if (shown == mStatusLabel->text() && full == mStatusLabel->toolTip()) return;
+  mStatusLabel->setText(shown);
+  mStatusLabel->setToolTip(full);
+  Changed();
+}
+
+#if !VELMO_FAMILY_k34
+void CBusyDlg::SetProgressMode(int mode) {
+  if (mFileBar->GetMode() != mode) mFileBar->ResetPos(0);
+  mFileBar->SetMode(mode);
+  Changed();
+}
+
+void CBusyDlg::SetNumFiles(int n) {
+  if (n == mNumFiles && n > 1) return;
+  mNumFiles = n;
+  mBatchBar->SetRange(0, n * 100);
+  const bool batch = n >= 2;
+  mBatchBar->setVisible(batch);
+  mTotalLabel->setVisible(batch);
+  Changed();
+}
+
+void CBusyDlg::SetProgress(int percent) {
+  if (mNumFiles > 1) mBatchBar->SetPos(static_cast<int>(mFileIndex) * 100 + percent);
+  mFileBar->SetPos(percent);
+}
+#endif
+
+void CBusyDlg::Changed() {
+  mDirty = true;
+  PaintNow();
+}
+
+void CBusyDlg::PaintNow() {
+  if (!isVisible() || !mDirty) return;
+  const uint32_t now = CStopwatch::Now();
+  if (mLastPaint && now - mLastPaint < kMinPaintIntervalMs) return;
+  mLastPaint = now ? now : 1;
+  mDirty = false;
+  // Only what is posted to the popup itself (its own layout and update requests) is handled;
+  // the rest of the queue waits for the event loop.
+  QCoreApplication::sendPostedEvents(this, 0);
+  repaint();
+}
+
+}  // namespace VELMO_NS

@@ -1,0 +1,270 @@
+#include "CK34ProgramKeyboardPage.h"
+
+#include "devices/common/editors/CKeygroupDataSource.h"
+
+#include <QUrl>
+#include <algorithm>
+
+#include "devices/common/dialogs/CAppendReplaceDlg.h"
+#include "CAniPushButton.h"
+#include "CContainerFrame.h"
+#include "CFile.h"
+#include "CK34Device.h"
+#include "CKeyboardCtrl.h"
+#include "CKeygroupData.h"
+#include "CNoteSelectCtrl.h"
+#include "CProgram.h"
+#include "CProgramData.h"
+#include "CSurfaceContainer.h"
+#include "CTabControl.h"
+#include "CXFadeSmallCtrl.h"
+#include "K34DropFiles.h"
+
+namespace VELMO_NS {
+
+CProgram* CK34ProgramKeyboardPage::sDragSource = nullptr;
+
+const char* const CK34ProgramKeyboardPage::sMuteGroups[33] = {
+    "OFF", "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12", "13", "14", "15", "16",
+    "17",  "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "32"};
+
+namespace {
+constexpr auto Custom = EPageCtrl::kCustom;
+constexpr auto Button = EPageCtrl::kButton;
+enum : int { kKeyboard = 1, kLowField = 2, kHighField = 3, kEditAll = 4, kXFade = 7, kTabs = 9 };
+
+CK34ProgramKeyboardPage::AskFn& Asker() {
+  static CK34ProgramKeyboardPage::AskFn ask = [](CAppendReplaceDlg& dlg) { return dlg.exec(); };
+  return ask;
+}
+// A keygroup dragged out becomes a keygroup file when the drop target asks for it.
+void DragKeygroupFile(CK34ProgramKeyboardPage& page, CKeygroupData* keygroup) {
+  CSurfaceContainer* container = page.GetContainer();
+  CKeygroupDataSource::StartDrag(container ? container->viewport() : nullptr, keygroup);
+}
+CK34ProgramKeyboardPage::DragFn& Dragger() {
+  static CK34ProgramKeyboardPage::DragFn drag = DragKeygroupFile;
+  return drag;
+}
+}  // namespace
+
+const SPageRow CK34ProgramKeyboardPage::kRows[9] = {
+    {.id = 1, .kind = Custom, .rect = {147, 2, 615, 30}},
+    {.id = 2, .kind = Custom, .rect = {115, 23, 145, 35}},
+    {.id = 3, .kind = Custom, .rect = {115, 4, 145, 17}},
+    {.id = 4, .kind = Custom, .rect = {19, 14, 46, 41}, .bitmap = 13555},
+    {.id = 5, .kind = Button, .rect = {721, 14, 748, 41}, .bitmap = 13556, .target = EPageParam::kKeygroup, .param = 2},
+    {.id = 6, .kind = Button, .rect = {638, 14, 665, 41}, .bitmap = 13562, .target = EPageParam::kProgram, .param = 29},
+    {.id = 7, .kind = Custom, .rect = {673, 4, 707, 32}},
+    {.id = 8,
+     .kind = EPageCtrl::kCombo,
+     .rect = {58, 23, 94, 35},
+     .entries = sMuteGroups,
+     .count = 33,
+     .target = EPageParam::kKeygroup,
+     .param = 1},
+    {.id = 9, .kind = Custom, .rect = {10, 45, 756, 60}},
+};
+
+void CK34ProgramKeyboardPage::SetAppendReplaceAsker(AskFn ask) {
+  Asker() = ask ? std::move(ask) : [](CAppendReplaceDlg& dlg) { return dlg.exec(); };
+}
+void CK34ProgramKeyboardPage::SetKeygroupDragger(DragFn drag) { Dragger() = drag ? std::move(drag) : DragKeygroupFile; }
+
+CK34ProgramKeyboardPage::CK34ProgramKeyboardPage(CSurfaceContainer* container, CRect rect, UINT bitmapId,
+                                                 CProgram* program)
+    : CK34ProgramPage(container, rect, bitmapId, program, kRows, true) {
+  sDragSource = nullptr;
+}
+
+CK34ProgramKeyboardPage::~CK34ProgramKeyboardPage() {
+  if (sDragSource == mpProgram) sDragSource = nullptr;
+}
+
+CKeyboardCtrl* CK34ProgramKeyboardPage::Keyboard() { return dynamic_cast<CKeyboardCtrl*>(GetControl(kKeyboard)); }
+CTabControl* CK34ProgramKeyboardPage::Tabs() { return dynamic_cast<CTabControl*>(GetControl(kTabs)); }
+
+CControl* CK34ProgramKeyboardPage::MakeCustom(const SPageRow& row) {
+  switch (row.id) {
+    case kKeyboard: return new CKeyboardCtrl(row.rect);
+    case kLowField:
+    case kHighField: return new CNoteSelectCtrl(row.rect, false, kFieldColours);
+    case kEditAll: return new CAniPushButton(row.rect, row.bitmap, row.frame, true, true);
+    case kXFade: return new CXFadeSmallCtrl(row.rect);
+    case kTabs: return new CTabControl(row.rect);
+    default: return nullptr;
+  }
+}
+
+void CK34ProgramKeyboardPage::UpdateCustom() {
+  CProgramData* data = Data();
+  CKeygroupData* kg = CurrentKeygroup();
+  if (!data || !kg) return;
+  if (CKeyboardCtrl* keys = Keyboard()) {
+    keys->SetRange(static_cast<char>(kg->GetLowKey()), static_cast<char>(kg->GetHighKey()));
+    if (CControl* c = GetControl(kLowField)) c->SetValue(keys->GetLoRange(true));
+    if (CControl* c = GetControl(kHighField)) c->SetValue(keys->GetHiRange(true));
+  }
+  if (CControl* c = GetControl(kEditAll)) c->SetValue(data->GetEditAll() ? 0 : 1);
+  if (CTabControl* tabs = Tabs()) {
+    const unsigned count = data->GetKeygroupCount();
+    if (count >= 1 && count <= CTabControl::kMaxTabs) tabs->SetNumTabs(static_cast<unsigned short>(count));
+    tabs->SetEditAll(data->GetEditAll());
+    tabs->SelectTab(static_cast<short>(data->GetCurrentKeygroup() - 1), true, false);
+  }
+  if (auto* xfade = dynamic_cast<CXFadeSmallCtrl*>(GetControl(kXFade)))
+    for (int z = 0; z < 4; ++z)
+      xfade->SetValue(static_cast<unsigned char>(z), static_cast<unsigned char>(kg->GetZoneParam(9, z)),
+                      static_cast<unsigned char>(kg->GetZoneParam(10, z)));
+}
+
+void CK34ProgramKeyboardPage::RefreshWindow() {
+  if (CSurfaceContainer* view = GetContainer())
+    if (CContainerFrame* frame = view->GetFrame()) return frame->UpdateFromNode();
+  UpdateFromNode();
+}
+
+void CK34ProgramKeyboardPage::OnCustomChange(const SPageRow& row, int value) {
+  CProgramData* data = Data();
+  switch (row.id) {
+    case kKeyboard: {
+      CKeyboardCtrl* keys = Keyboard();
+      if (!keys || !data) return;
+      if (value < 0) {
+        // A Ctrl right click: the low byte names the note whose keygroup becomes current.
+        data->SelectKeygroupForNote(value & 0xFF);
+        RefreshWindow();
+        return;
+      }
+      if (value == CPianoKeyboard::kRangeChanging || value == CPianoKeyboard::kRangeDone) {
+        const int low = keys->GetLoRange(true), high = keys->GetHiRange(true);
+        if (CControl* c = GetControl(kLowField)) c->SetValue(low);
+        if (CControl* c = GetControl(kHighField)) c->SetValue(high);
+        if (value == CPianoKeyboard::kRangeDone) data->SetKeygroupParam(0, (high << 7) | low, CProgramData::kCurrent);
+        return;
+      }
+      if (value == CPianoKeyboard::kNoteOn || value == CPianoKeyboard::kNoteOff) {
+        if (CK34Device* device = mpProgram->GetMaster())
+          device->AuditionProgramInCurrentMulti(mpProgram,
+                                                static_cast<uint8_t>(std::clamp(keys->GetPlayNote(), 0, 127)),
+                                                value == CPianoKeyboard::kNoteOn ? 100 : 0);
+      }
+      return;
+    }
+    case kEditAll:
+      if (!data) return;
+      data->SetEditAll(value == 0);
+      if (CTabControl* tabs = Tabs()) tabs->SetEditAll(value == 0);
+      return;
+    case kXFade: {
+      auto* xfade = dynamic_cast<CXFadeSmallCtrl*>(GetControl(kXFade));
+      if (!xfade || !data) return;
+      for (unsigned char z = 0; z < 4; ++z)
+        if (const zoneXFade* zd = xfade->GetZoneData(z)) {
+          data->SetZoneParam(9, zd->high, z, CProgramData::kCurrent);
+          data->SetZoneParam(10, zd->low, z, CProgramData::kCurrent);
+        }
+      return;
+    }
+    case kTabs: {
+      CTabControl* tabs = Tabs();
+      if (!tabs) return;
+      if (value == -1) {
+        const short tab = static_cast<short>(tabs->GetDragIndex());
+        CKeygroupData* kg = data ? data->GetKeygroup(tab + 1) : nullptr;
+        sDragSource = mpProgram;
+        mDraggedTab = tab;
+        if (kg && Dragger()) Dragger()(*this, kg);
+        mDraggedTab = -1;
+        sDragSource = nullptr;
+        return;
+      }
+      if (!data) return;
+      data->SetCurrentKeygroup(value + 1);
+      RefreshWindow();
+      return;
+    }
+    default: return;
+  }
+}
+
+int CK34ProgramKeyboardPage::GetDropNote() {
+  CKeyboardCtrl* keys = Keyboard();
+  return keys ? keys->GetHighlightNote() : 0;
+}
+
+void CK34ProgramKeyboardPage::ClearDropHighlights() {
+  if (CKeyboardCtrl* keys = Keyboard()) keys->OnDragOver(CPoint(-100, -100));
+}
+
+DROPEFFECT CK34ProgramKeyboardPage::CheckDrop(COleDataObject*, DWORD keyState, CPoint point, bool keygroupFile) {
+  const DROPEFFECT effect = (keyState & MK_CONTROL) ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
+  CKeyboardCtrl* keys = Keyboard();
+  if (!keygroupFile && keys && keys->GetBounds().PtInRect(point)) {
+    keys->OnDragOver(point);
+    return effect;
+  }
+  ClearDropHighlights();
+  CTabControl* tabs = Tabs();
+  if (!keygroupFile || !tabs) return DROPEFFECT_NONE;
+  if (!tabs->GetBounds().PtInRect(point)) {
+    if (tabs->GetDragOverTab() != -1) tabs->OnDragOver(CPoint(-100, -100));
+    return DROPEFFECT_NONE;
+  }
+  if (tabs->GetDragOverTab() != tabs->PointToTab(point)) tabs->OnDragOver(point);
+  const short tab = tabs->PointToTab(point);
+  if (sDragSource != mpProgram || tab != mDraggedTab) return effect;
+  return DROPEFFECT_NONE;
+}
+
+void CK34ProgramKeyboardPage::ResetDrag() {
+  sDragSource = nullptr;
+  mDraggedTab = -1;
+}
+
+bool CK34ProgramKeyboardPage::OnDrop(COleDataObject* mime, DWORD effect, CPoint point) {
+  CTabControl* tabs = Tabs();
+  CProgramData* data = Data();
+  const std::vector<std::string> files = DroppedFiles(mime);
+  if (!tabs || !data || files.empty() || !tabs->GetBounds().PtInRect(point) || !HasExtension(files[0], ".NVG")) {
+    ResetDrag();
+    return true;
+  }
+  const short t = tabs->PointToTab(point);
+  if (t < 0) {
+    ResetDrag();
+    return true;
+  }
+  const int count = data->GetKeygroupCount();
+  bool append = false;
+  unsigned copies = 1;
+  if (effect == DROPEFFECT_COPY) {
+    CAppendReplaceDlg dlg(GetContainer());
+    // What is left of the program's keygroups; never below zero.
+    dlg.mMaxCount = static_cast<unsigned short>(std::max(0, kMaxKeygroups - count));
+    dlg.mReplaceAllowed = t < count ? 1 : 0;
+    dlg.mKeygroup = t + 1;
+    const int answer = Asker()(dlg);
+    if (answer == CAppendReplaceDlg::kCancelId) {
+      ResetDrag();
+      return true;
+    }
+    if (answer == CAppendReplaceDlg::kAppendId) {
+      append = true;
+      copies = dlg.mCount;
+    }
+  }
+  CFile file;
+  if (file.Open(files[0], CFile::modeRead)) {
+    if (append) data->AddKeygroupsFromFile(&file, copies);
+    else data->LoadKeygroupFromFile(&file, t + 1);
+    data->SetCurrentKeygroup(std::min<int>(data->GetKeygroupCount(), t + 1));
+    file.Close();
+  }
+  tabs->OnDragOver(CPoint(-100, -100));
+  ResetDrag();
+  RefreshWindow();
+  return true;
+}
+
+}  // namespace VELMO_NS

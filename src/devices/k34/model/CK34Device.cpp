@@ -1,0 +1,886 @@
+#include "CK34Device.h"
+
+#include <algorithm>
+#include <vector>
+#include <cmath>
+#include <cstdio>
+
+#include "CBusyCursor.h"
+#include "CExtDrive.h"
+#include "CFolderNode.h"
+#include "CHub.h"
+#include "CInternalMsg.h"
+#include "CK34OSConnect.h"
+#include "CK34Prefs.h"
+#include "CMF60.h"
+#include "CMemMltFolder.h"
+#include "CMulti.h"
+#include "CProgram.h"
+#include "devices/common/imports/CSampleCellFile.h"
+#include "devices/common/imports/CVOTAProgramFile.h"
+#include "COSConnect.h"
+#include "CUSBConnect.h"
+#include "CVelmoException.h"
+#include "CVelmoMsg.h"
+#include "K34EditorCreators.h"
+#include "K34Module.h"
+
+namespace VELMO_NS {
+
+CNorvQ7750SysEx CK34Device::mSysExBuilder;
+
+namespace {
+
+COSConnect* OS() { return CHub::mpOSConnect; }
+
+// The reply of a message, seen only within the bytes that belong to it.
+COlderReply ReplyOf(const CVelmoMsg* msg) {
+  const unsigned char* reply = msg->GetReply();
+  if (!reply) return COlderReply(nullptr, 0, kK34Dialect);
+  size_t len = msg->GetDataLen();
+  if (reply == msg->GetData() && (len == 0 || len > msg->GetBufferSize())) len = msg->GetBufferSize();
+  return COlderReply(reply, len, kK34Dialect);
+}
+
+[[noreturn]] void ThrowUnhandled() {
+  throw CVelmoException("K34Device", __LINE__, eNVErrUnhandledMessage, eNVLevelError);
+}
+
+// Is `node` inside the sub-tree that starts at `root` (root included)?
+bool IsWithin(CNode* node, CNode* root) {
+  for (CNode* n = node; n; n = n->GetParent())
+    if (n == root) return true;
+  return false;
+}
+
+uint8_t gSpareNotification[CMemMltFolder::kNotificationSize];
+uint8_t gSpareNotification2[CMemMltFolder::kNotificationSize];
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Error texts and the transfer error report
+
+std::string CK34Device::ErrorText(uint16_t code) {
+  static const char* const class0[] = {
+      "Unsupported operation",   "Invalid message",          "Parameter out of range",
+      "Unknown error",           "Requested item not found", "New item could not be created",
+      "Deletion of item failed", "CPU memory full",          "Wave memory full"};
+  static const char* const class1[] = {"---", "Checksum Invalid"};
+  static const char* const class2[] = {"---",
+                                       "Selected disk is invalid",
+                                       "Disk load error",
+                                       "Item not found on disk",
+                                       "Unable to create disk item",
+                                       "Unable to remove folder - it is not empty",
+                                       "Error removing item from disk",
+                                       "Unknown disk error",
+                                       "Disk save error",
+                                       "Disk space error",
+                                       "Disk write protected",
+                                       "Disk name not unique",
+                                       "Disk handle invalid",
+                                       "Disk empty",
+                                       "Disk operation aborted",
+                                       "Disk is open",
+                                       "Disk read error",
+                                       "Disk not ready",
+                                       "Disk SCSI error",
+                                       "Some items could not be loaded"};
+  static const char* const class3[] = {"---", "Keygroup does not exist in current program"};
+  const unsigned cls = code >> 7, index = code & 0x7F;
+  auto pick = [index](const char* const* table, size_t n) -> std::string {
+    return index < n ? table[index] : "Unknown error";
+  };
+  switch (cls) {
+    case 0: return pick(class0, std::size(class0));
+    case 1: return pick(class1, std::size(class1));
+    case 2: return pick(class2, std::size(class2));
+    case 3: return pick(class3, std::size(class3));
+    default: return "Unknown error";
+  }
+}
+
+void CTransferErrorReporter::Report() {
+  const uint16_t code = mError;
+  mError = 0;
+  if (code == 0 || !mpDevice) return;
+  if (code == 0x1000) mpDevice->WarnUser("There was a problem transferring one or more files from the sampler ", 0);
+  else if (code == 7 || code == 8 || (code >= 0x109 && code <= 0x113))
+    mpDevice->WarnUser(CK34Device::ErrorText(code), 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Construction
+
+CK34Device::CK34Device(unsigned char) {
+  InitIdentity();
+  mpMasterDevice = this;
+  mpUSBConnect = new CUSBConnect(this);
+  mpUSBConnect->Open();
+  mpK34OSConnect = new CK34OSConnect();
+  mpErrorReporter = new CTransferErrorReporter(this);
+  mpPrefs = new CK34Prefs(this);
+}
+
+CK34Device::CK34Device(CK34Device* master) {
+  InitIdentity();
+  mpMasterDevice = master;
+}
+
+CK34Device::CK34Device() { InitIdentity(); }
+
+CK34Device::~CK34Device() {
+  delete mpMetersCreator;
+  delete mpFrontPanelCreator;
+  delete mpK34OSConnect;
+  delete mpUSBConnect;
+  delete mpErrorReporter;
+  delete mpEffectsEditorCreator;
+  delete mpMF60;
+  delete mpPrefs;
+}
+
+void CK34Device::InitIdentity() {
+  mName = "K34";
+  mNodeType = eNodeK34Device;
+  mCaps = kCapRename | kCapExpand | kCapUpload | kCapDisclosure;  // 0x1D
+  mIconID = kIconDevice;
+  mpResourceModule = PluginResourceModule();
+}
+
+CK34OSConnect* CK34Device::GetK34OSConnect() const { return mpMasterDevice ? mpMasterDevice->mpK34OSConnect : nullptr; }
+
+CNode* CK34Device::GetDeviceNode() { return mpMasterDevice; }
+uint32_t CK34Device::GetFileType() { return 0x2E636667; }  // ".cfg"
+uchar CK34Device::IsBusy() { return mpMasterDevice ? mpMasterDevice->mBusy : mBusy; }
+
+uchar CK34Device::DoProgramEditorsAutoActivate() {
+  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs : nullptr;
+  return prefs ? prefs->GetValue(CK34Prefs::kProgramEditorsActivate) : 0;
+}
+uchar CK34Device::DoMultiEditorsAutoActivate() {
+  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs : nullptr;
+  return prefs ? prefs->GetValue(CK34Prefs::kMultiEditorsActivate) : 0;
+}
+
+void CK34Device::SetProgramThemeResource(std::shared_ptr<velmo::ResourceModule> module) {
+  // Install first, then let the old module go: open editors switch before it disappears.
+  std::shared_ptr<velmo::ResourceModule> previous = std::move(mpProgramTheme);
+  mpProgramTheme = std::move(module);
+  CInternalMsg msg(eIntMsgProgramThemeChanged, nullptr);
+  BroadcastMessageToChildren(&msg);
+}
+
+void CK34Device::InstallPanelTheme(std::shared_ptr<velmo::ResourceModule> module) {
+  std::shared_ptr<velmo::ResourceModule> previous = mpPanelTheme;
+  mpPanelTheme = std::move(module);
+  SetThemeResource(mpPanelTheme.get());
+}
+
+void CK34Device::SetDeviceID(uchar id) {
+  if (mpMasterDevice == this && mpUSBConnect) mpUSBConnect->SetDeviceID(id);
+  CBaseDevice::SetDeviceID(id);
+}
+
+// ---------------------------------------------------------------------------------------
+// Messages
+
+void CK34Device::SendIOMessage(CVelmoMsg* msg, uint32_t) {
+  if (msg && mpUSBConnect) mpUSBConnect->SendMessage(msg);
+}
+
+void CK34Device::SendMessage(CVelmoMsg* msg) { SendIOMessage(msg, 0); }
+
+template <typename F>
+bool CK34Device::Request(CVelmoMsg& msg, F build) {
+  const int n = build(msg.GetData(), msg.GetBufferSize());
+  if (n <= 0 || !mpMasterDevice) return false;
+  msg.SetKind(0);
+  msg.SetStatus(0);
+  msg.SetReply(nullptr);
+  msg.SetDataLen(static_cast<uint32_t>(n));
+  mpMasterDevice->SendIOMessage(&msg, 0);
+  return true;
+}
+
+CNode* CK34Device::RouteMessage(CVelmoMsg* msg) {
+  if (!msg) return nullptr;
+  if (msg->GetKind() == 13) {
+    auto* data = reinterpret_cast<VelmoDownloadData*>(msg->GetReply());
+    if (data && !data->mpDevice) data->mpDevice = this;
+    if (mpMasterDevice && mpMasterDevice->mpUSBConnect) mpMasterDevice->mpUSBConnect->SendMessage(msg);
+    return nullptr;
+  }
+  if (!msg->GetReply()) msg->SetReply(msg->GetData());
+  msg->SetStatus(ReplyOf(msg).Status());
+  CNode* target = msg->GetTarget();
+  if (!target) return nullptr;
+  target->OnMessage(msg);
+  if (VelmoUICallback cb = target->GetUICallback()) cb(msg, target->GetUICallbackContext());
+  return target;
+}
+
+uchar CK34Device::OnMessage(CVelmoMsg* msg) {
+  if (!msg || !msg->GetReply()) ThrowUnhandled();
+  switch (msg->GetStatus()) {
+    case COlderReply::kData: OnReply(msg); break;
+    case COlderReply::kDone: OnDone(msg); break;
+    case COlderReply::kError: OnError(msg); break;
+    case COlderReply::kOk: OnOK(msg); break;
+    default: break;
+  }
+  return 1;
+}
+
+uchar CK34Device::OnReply(CVelmoMsg* msg) {
+  if (!msg || !msg->GetReply()) return 0;
+  const COlderReply r = ReplyOf(msg);
+  if (!r.Valid() || r.Section() != kSecSystem) ThrowUnhandled();
+  // A value is taken only when the reply really holds it.
+  switch (r.Op()) {
+    case 0x00:
+      if (auto v = CNorvQ7750SysEx::ReadOSVersion(r)) mOSVersion = *v;
+      break;
+    case 0x01:
+      if (auto v = r.Byte(0)) mOSSubVersion = *v;
+      break;
+    case 0x03:
+      if (auto name = r.Name(0)) {
+        SetName(*name);
+        RefreshView();
+      }
+      break;
+    case 0x04:
+      if (auto v = r.Byte(0)) mModel = *v;
+      break;
+    case 0x20:
+    case 0x30:
+    case 0x31: break;
+    case 0x21:
+      if (auto v = r.Byte(0)) {
+        mPanelLocked = *v ? 1 : 0;
+        mIconID = mPanelLocked ? kIconDeviceLocked : kIconDevice;
+      }
+      break;
+    default: ThrowUnhandled();
+  }
+  return 1;
+}
+
+uchar CK34Device::OnDone(CVelmoMsg* msg) {
+  if (!msg || !msg->GetReply()) return 0;
+  const COlderReply r = ReplyOf(msg);
+  if (r.Valid() && r.Section() == kSecSystem) {
+    if (r.Op() == 0x02) {
+      SetName(mPendingName);
+    } else if (r.Op() == 0x11) {
+      mIconID = mPanelLocked ? kIconDeviceLocked : kIconDevice;
+      TreeChanged();
+    }
+  }
+  return 1;
+}
+
+uchar CK34Device::OnError(CVelmoMsg* msg) {
+  if (!msg || !msg->GetReply()) return 0;
+  const COlderReply r = ReplyOf(msg);
+  std::string text;
+  if (mpErrorReporter) {
+    // A reply too short to carry its code counts as an unknown error.
+    const uint16_t code = r.ErrorCode().value_or(0x3FFF);
+    mpErrorReporter->SetError(code);
+    text = ErrorText(code);
+  }
+  if (mpHub && OS()) OS()->OnStatusText(text);
+  return 1;
+}
+
+uchar CK34Device::OnOK(CVelmoMsg*) { return 1; }
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+uchar CK34Device::PostInit() {
+  if (mpMasterDevice != this) return 1;  // folders and items do their own
+  CVelmoMsg msg(this, 80, 1);
+  auto& sx = mSysExBuilder;
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeUnitControl1Msg(b, c, 0); });
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeRequestBracketMsg(b, c, 0); });
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeGetUnitNameMsg(b, c); });
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeGetUnitValueMsg(b, c); });
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeGetOSVersionMsg(b, c); });
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeGetOSSubVersionMsg(b, c); });
+
+  if (msg.GetStatus() == COlderReply::kData && !mDemoMode) {
+    // Compared in hundredths, so that 2.10 read from the unit equals the required 2.10.
+    const long have = std::lround(mOSVersion * 100.0f), need = std::lround(REQUIRED_OS * 100.0f);
+    const bool refused = have < need && mOSSubVersion != 0 && (mOSSubVersion - 1) < (REQUIRED_OS_SUBVERSION - 'A');
+    if (refused) {
+      char text[128];
+      std::snprintf(text, sizeof text, "You need to upgrade your K34 OS to version %.2f for Velmo", REQUIRED_OS);
+      WarnUser(text, 0);
+      PleaseDeleteMe();
+      return 0;
+    }
+  }
+
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeStillAliveMsg(b, c, 1); });
+  mDoingStillAlive = msg.GetStatus() == COlderReply::kDone ? 1 : 0;
+  if (mpUSBConnect) mpUSBConnect->SetKeepAlive(mDoingStillAlive != 0);
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeGetPanelLockMsg(b, c); });
+
+  if (mpHub) mpHub->DoCallback(eCBDeviceStarted, this);
+  RestoreProgramTheme(this);
+  ReadPrefs();
+  if (!mpMF60) mpMF60 = new CMF60(this);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Tree and menus
+
+uchar CK34Device::Expand(uchar expand) {
+  CBusyCursor busy;
+  SetBit(mState, kStateExpanded, expand != 0);
+  if (!expand || mpChild || mpMasterDevice != this) return 0;
+  CMemRootNode* root = new CMemRootNode(this);
+  AddChild(root);
+  root->Expand(1);
+  root->PostInit();
+  DoScanDisks();
+  TreeChanged();
+  return 1;
+}
+
+std::string CK34Device::GetMenuItemText(unsigned short index) {
+  switch (index) {
+    case 0: return "Refresh";
+    case 1: return "Show Front Panel ...";
+    case 2: return "Show Meters ...";
+    case 3: return "Lock Front Panel";
+    case 4: return "Scan disks";
+    case 5: return "Preferences ...";
+    default: return "";
+  }
+}
+
+unsigned short CK34Device::GetMenuItemFlags(unsigned short index, uchar) {
+  switch (index) {
+    case 0:
+    case 4:
+    case 5: return 2;
+    case 1: return mpFrontPanelCreator && mpFrontPanelCreator->IsShown() ? 3 : 2;
+    case 2: return mpMetersCreator && mpMetersCreator->IsShown() ? 3 : 2;
+    case 3: return mPanelLocked ? 3 : 2;
+    default: return 0;
+  }
+}
+
+uchar CK34Device::OnMenuCommand(unsigned short index) {
+  switch (index) {
+    case 0: Update(this, 1); break;
+    case 1:
+      if (!mpFrontPanelCreator) mpFrontPanelCreator = new CFrontPanelCreator();
+      mpFrontPanelCreator->Show(this, true);
+      break;
+    case 2:
+      if (!mpMetersCreator) mpMetersCreator = new CMetersCreator();
+      mpMetersCreator->Show(this, true);
+      break;
+    case 3: {
+      mPanelLocked = mPanelLocked ? 0 : 1;
+      CVelmoMsg msg(this, 80, 1);
+      Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetPanelLockMsg(b, c, mPanelLocked); });
+      break;
+    }
+    case 4: UpdateDiskList(); break;
+    case 5:
+      if (CK34OSConnect* service = GetK34OSConnect()) service->DoPrefsDlg(mpPrefs, this);
+      DoPrefs();
+      WritePrefs();
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+void CK34Device::UpdateDiskList() {
+  CVelmoMsg msg(this, 80, 1);
+  try {
+    Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetDriveListMsg(b, c); });
+  } catch (CVelmoException& e) {
+    // A data reply reaches OnReply, which takes only system replies: nothing to do with it.
+    if (OS()) OS()->OnException(&e);
+  }
+}
+
+void CK34Device::Rename(std::string name) {
+  // The unit stores the name as encoded; the node shows the same once the unit confirms.
+  mPendingName = EncodeOlderName(name, kOlderNoLimit);
+  CVelmoMsg msg(this, static_cast<uint32_t>(16 + mPendingName.size()), 1);
+  Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetUnitNameMsg(b, c, mPendingName); });
+  WarnUser("You must save settings to flash to remember your sampler name", 0);
+  RefreshView();
+}
+
+std::string CK34Device::GetDataHeaders(unsigned short column) {
+  switch (column) {
+    case 0: return "Samples";
+    case 1: return "Multi's";
+    case 2: return "Programs";
+    case 3: return "Wave free";
+    case 4: return "CPU free";
+    default: return "";
+  }
+}
+
+std::string CK34Device::GetDataString(unsigned short column) {
+  if (column != 0) return "";
+  char text[64];
+  const char* model = mModel ? "Q7760" : "Q7750";
+  if (mOSSubVersion)
+    std::snprintf(text, sizeof text, "%s v%.2f %c", model, static_cast<double>(mOSVersion), mOSSubVersion + 64);
+  else std::snprintf(text, sizeof text, "%s v%.2f", model, static_cast<double>(mOSVersion));
+  return text;
+}
+
+uchar CK34Device::OnBroadcastMessage(CInternalMsg* msg) {
+  if (!msg) return 1;
+  if (msg->GetType() == eIntMsgThemeChanged) {
+    if (mpFrontPanelCreator) mpFrontPanelCreator->OnResourceHandleChange();
+    if (mpEffectsEditorCreator) mpEffectsEditorCreator->OnResourceHandleChange();
+    return 1;
+  }
+  if (msg->GetType() == eIntMsgDeleteFrontPanel) {
+    delete mpFrontPanelCreator;
+    mpFrontPanelCreator = nullptr;
+    return 0;
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Polling, idle and timers
+
+CNode* CK34Device::FindMemoryFolder(e_VelmoNodeType type) {
+  if (!mpMasterDevice) return nullptr;
+  CNode* root = FindFirstNode(eNodeMemRoot, mpMasterDevice->GetChild());
+  if (!root) return nullptr;
+  for (CNode* n = root->GetChild(); n; n = n->GetSibling())
+    if (n->GetNodeType() == type) return n;
+  return nullptr;
+}
+
+static void FlagFolder(CNode* folder) {
+  if (auto* f = dynamic_cast<CFolderNode*>(folder)) f->SetRefreshFlag(1);
+}
+
+uchar CK34Device::CheckRefresh() {
+  if (!mpUSBConnect) return 0;
+  auto* multis = dynamic_cast<CMemMltFolder*>(FindMemoryFolder(eNodeMultisFolder));
+  const uint32_t status = mpUSBConnect->Poll(multis ? multis->GetNotificationBuffer() : gSpareNotification);
+  if (multis && (status & kChangeNotification)) mNotificationPending = 1;
+  uchar result = 0;
+  // Act on what was collected only once the unit stops reporting changes.
+  if (mRefreshAccumulator && !(status & 0x10FF)) {
+    const uint32_t acc = mRefreshAccumulator;
+    struct {
+      uint32_t bit;
+      e_VelmoNodeType folder;
+    } const map[] = {{kChangeMultis, eNodeMultisFolder},       {kChangePrograms, eNodeProgramsFolder},
+                     {kChangeSamples, eNodeSamplesFolder},     {kChangeScenes, eNodeScenesFolder},
+                     {kChangeMidiFiles, eNodeMidiFilesFolder}, {kChangeSetLists, eNodeMidiFilesFolder}};
+    for (const auto& m : map) {
+      if (acc & m.bit) {
+        FlagFolder(FindMemoryFolder(m.folder));
+        mRefreshAccumulator &= ~m.bit;
+        result = 1;
+      }
+    }
+    if (acc & kChangeDisks) {
+      mRefreshAccumulator &= ~kChangeDisks;
+      DoScanDisks();
+    }
+    if (acc & kChangeRestarted) {
+      mRefreshAccumulator &= ~kChangeRestarted;
+      PostInit();
+    }
+  }
+  mRefreshAccumulator |= status & 0x110FF;
+  return result;
+}
+
+uchar CK34Device::CheckForNewItem() {
+  if (!mpUSBConnect) return 0;
+  auto* multis = dynamic_cast<CMemMltFolder*>(FindMemoryFolder(eNodeMultisFolder));
+  const uint32_t status = mpUSBConnect->Poll(multis ? multis->GetNotificationBuffer() : gSpareNotification2);
+  uchar result = 0;
+  if (status & kChangeMultis) FlagFolder(FindMemoryFolder(eNodeMultisFolder)), result = 1;
+  if (status & kChangePrograms) FlagFolder(FindMemoryFolder(eNodeProgramsFolder)), result = 1;
+  if (status & kChangeSamples) FlagFolder(FindMemoryFolder(eNodeSamplesFolder));
+  if (status & kChangeScenes) FlagFolder(FindMemoryFolder(eNodeScenesFolder));
+  if (status & (kChangeMidiFiles | kChangeSetLists)) FlagFolder(FindMemoryFolder(eNodeMidiFilesFolder));
+  if (status & kChangeRestarted) PostInit();
+  return result;
+}
+
+void CK34Device::RefreshMemoryFolders() {
+  if (!mpMasterDevice) return;
+  CNode* root = FindFirstNode(eNodeMemRoot, mpMasterDevice->GetChild());
+  if (!root) return;
+  bool any = false;
+  for (CNode* n = root->GetChild(); n; n = n->GetSibling()) {
+    auto* folder = dynamic_cast<CFolderNode*>(n);
+    if (!folder || !folder->GetRefreshFlag()) continue;
+    any = true;
+    if (folder->CanUpdateChildren()) folder->UpdateFolder(false);
+    folder->SetRefreshFlag(0);
+  }
+  if (any) {
+    root->SyncDataWithDevice();
+    TreeChanged();
+    RefreshView();
+  }
+}
+
+void CK34Device::OnIdle() {
+  try {
+    RefreshMemoryFolders();
+    if (mNotificationPending) {
+      if (auto* multis = dynamic_cast<CMemMltFolder*>(FindMemoryFolder(eNodeMultisFolder))) multis->OnNotification();
+      mNotificationPending = 0;
+    }
+  } catch (CVelmoException& e) {
+    if (OS()) OS()->OnException(&e);
+  }
+  if (mpErrorReporter) mpErrorReporter->Report();
+}
+
+void CK34Device::OnTimer(unsigned short id) {
+  if (mBusy) return;
+  if (id == eTimerDeviceFast) {
+    CheckRefresh();
+    if (mpFrontPanelCreator) mpFrontPanelCreator->OnTimer();
+  } else if (id == eTimerDeviceSlow) {
+    CheckCurrents();
+  }
+}
+
+void CK34Device::CheckCurrents() {
+  CVelmoMsg msg(this, 80, 0);
+  if (!Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 1); })) return;
+  if (msg.GetStatus() != COlderReply::kDone) return;
+  if (auto* f = dynamic_cast<CFolderNode*>(FindMemoryFolder(eNodeMultisFolder))) f->ReadCurrentItem();
+  if (auto* f = dynamic_cast<CFolderNode*>(FindMemoryFolder(eNodeProgramsFolder))) f->ReadCurrentItem();
+  Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 0); });
+}
+
+// ---------------------------------------------------------------------------------------
+// Disks
+
+CNode* CK34Device::ExtractDiskList() {
+  CNode* head = nullptr;
+  CNode* tail = nullptr;
+  CNode* prev = nullptr;
+  CNode* n = mpChild;
+  while (n) {
+    CNode* next = n->GetSibling();
+    if (n->GetNodeType() == eNodeExtDrive) {
+      if (prev) prev->SetSibling(next);
+      else mpChild = next;
+      n->SetSibling(nullptr);
+      if (tail) tail->SetSibling(n);
+      else head = n;
+      tail = n;
+    } else {
+      prev = n;
+    }
+    n = next;
+  }
+  return head;
+}
+
+CNode* CK34Device::ExtractDiskByHandle(uint16_t handle, CNode*& list) {
+  CNode* prev = nullptr;
+  for (CNode* n = list; n; prev = n, n = n->GetSibling()) {
+    auto* drive = dynamic_cast<CExtDrive*>(n);
+    if (!drive || drive->GetHandle() != handle) continue;
+    if (prev) prev->SetSibling(n->GetSibling());
+    else list = n->GetSibling();
+    n->SetSibling(nullptr);
+    return n;
+  }
+  return nullptr;
+}
+
+void CK34Device::DoScanDisks() {
+  if (!IsExpanded()) return;
+  CNode* old = ExtractDiskList();
+  bool haveCurrent = false;
+  uint8_t currentNumber = 0;
+  uint16_t currentHandle = 0;
+  if (auto* cur = dynamic_cast<CExtDrive*>(mpCurrentDisk)) {
+    haveCurrent = true;
+    currentNumber = cur->GetNumber();
+    currentHandle = cur->GetHandle();
+  }
+  CNode* newCurrent = nullptr;
+
+  CVelmoMsg msg(this, 4096, 0);
+  if (Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetDiskCountMsg(b, c); })) {
+    const auto count = CNorvQ7750SysEx::ReadByte(ReplyOf(&msg), kSecDisks, 0x04);
+    if (count && Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetDiskListMsg(b, c); })) {
+      for (const OlderDriveEntry& e : CNorvQ7750SysEx::ReadDiskList(ReplyOf(&msg), *count)) {
+        CNode* node = ExtractDiskByHandle(e.handle, old);
+        CExtDrive* drive = dynamic_cast<CExtDrive*>(node);
+        if (drive) drive->Refill(e);
+        else drive = new CExtDrive(this, e);
+        if (haveCurrent && !newCurrent && drive->SameDisk(currentNumber, currentHandle)) {
+          drive->SetActiveNode(1);
+          newCurrent = drive;
+        }
+        AddChild(drive);
+      }
+    }
+  }
+  mpCurrentDisk = newCurrent;
+  // Drives that are gone take their folders with them: forget a current folder among them.
+  for (CNode* n = old; n; n = n->GetSibling())
+    if (IsWithin(mpCurrentDiskFolder, n)) mpCurrentDiskFolder = nullptr;
+  if (!newCurrent) mpCurrentDiskFolder = nullptr;
+  delete old;
+  TreeChanged();
+}
+
+// ---------------------------------------------------------------------------------------
+// Files and other operations
+
+uchar CK34Device::LoadFile(VelmoDownloadData* data, uchar refresh, uchar) {
+  if (!data || !data->mpPath) return 0;
+  if (OS() && OS()->GetAbortOpFlag()) return 0;
+  const std::string name = COSConnect::RemoveExtensionFromFileName(data->mpPath);
+  CNode* target = data->mpDevice ? data->mpDevice : this;
+  const e_VelmoNodeType targetType = target->GetNodeType();
+  if (targetType != eNodeExtDrive && targetType != eNodeExtFolder) {
+    const std::string ext = COSConnect::GetExtensionFromFilename(data->mpPath);
+    const uchar type = CK34OSConnect::GetFileTypeFromExtension(ext);
+    CNode* folder = type ? FindMemoryFolder(static_cast<e_VelmoNodeType>(type)) : nullptr;
+    if (folder && folder->GetChildItemByName(name) && OS() &&
+        !OS()->WarnOverwrite("Do you want to overwrite : " + name + " ?"))
+      return 0;
+  }
+  CVelmoMsg msg(this, 80, 0);
+  msg.SetKind(13);
+  msg.SetReply(reinterpret_cast<unsigned char*>(data));
+  msg.SetDeviceID(GetDeviceID());
+  if (mpMasterDevice) mpMasterDevice->SendIOMessage(&msg, 0);
+  if (msg.GetStatus() == COlderReply::kError) return 0;
+
+  if (refresh && mpMasterDevice && mpMasterDevice->CheckForNewItem()) {
+    CNode* root = FindFirstNode(eNodeMemRoot, mpMasterDevice->GetChild());
+    for (CNode* n = root ? root->GetChild() : nullptr; n; n = n->GetSibling()) {
+      auto* folder = dynamic_cast<CFolderNode*>(n);
+      if (!folder || !folder->GetRefreshFlag()) continue;
+      if (folder->CanUpdateChildren()) folder->UpdateFolder(false);
+      folder->SetRefreshFlag(0);
+      if (CNode* item = folder->GetChildItemByName(name))
+        item->LoadDependantFiles(COSConnect::GetPathFromFullPath(data->mpPath));
+      break;
+    }
+  }
+  return 1;
+}
+
+uchar CK34Device::Upload(CFile* file) {
+  if (!mpMasterDevice) return 1;
+  CVelmoMsg msg(this, 80, 0);
+  msg.SetKind(9);
+  msg.SetReply(reinterpret_cast<unsigned char*>(file));
+  msg.SetDeviceID(GetDeviceID());
+  msg.SetData2(this);
+  mpMasterDevice->SendIOMessage(&msg, 0);
+  return 1;
+}
+
+int CK34Device::GetPlayMode() {
+  CVelmoMsg msg(this, 80, 0);
+  if (!Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetPlayModeMsg(b, c); })) return -1;
+  const auto mode = CNorvQ7750SysEx::ReadByte(ReplyOf(&msg), kSecSystem, 0x20);
+  return mode ? static_cast<int>(*mode) : -1;
+}
+
+uchar CK34Device::SetPlayMode(unsigned mode) {
+  CVelmoMsg msg(this, 80, 0);
+  if (!Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetPlayModeMsg(b, c, mode); })) return 0;
+  return msg.GetStatus() == COlderReply::kData ? 1 : 0;
+}
+
+unsigned short CK34Device::GetFreeMem(e_MemType type) {
+  CVelmoMsg msg(this, 80, 1);
+  const unsigned op = type == eMemCPU ? 0x31 : 0x30;
+  const bool sent = Request(msg, [&](uint8_t* b, size_t c) {
+    return type == eMemCPU ? mSysExBuilder.MakeGetFreeCPUMemMsg(b, c) : mSysExBuilder.MakeGetFreeWaveMemMsg(b, c);
+  });
+  if (!sent) return 0;
+  const auto percent = CNorvQ7750SysEx::ReadByte(ReplyOf(&msg), kSecSystem, op);
+  return percent ? *percent : 0;
+}
+
+uchar CK34Device::CheckProgramExists(const std::string& name) {
+  CNode* folder = FindMemoryFolder(eNodeProgramsFolder);
+  return folder && folder->GetChildItemByName(name) ? 1 : 0;
+}
+
+void CK34Device::ReadPrefs() {
+  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs : nullptr;
+  if (!prefs) return;
+  if (OS())
+    for (size_t i = 0; i < prefs->GetCount(); ++i) OS()->ReadPref(mpMasterDevice, prefs->GetPref(i));
+  DoPrefs();
+}
+
+void CK34Device::WritePrefs() {
+  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs : nullptr;
+  if (!prefs || !OS()) return;
+  for (size_t i = 0; i < prefs->GetCount(); ++i) OS()->WritePref(mpMasterDevice, prefs->GetPref(i));
+}
+
+void CK34Device::DoPrefs() {
+  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs : nullptr;
+  if (!prefs) return;
+  const struct {
+    e_VelmoNodeType type;
+    size_t pref;
+  } folders[] = {{eNodeMidiFilesFolder, CK34Prefs::kShowMidiFolder}, {eNodeScenesFolder, CK34Prefs::kShowSceneFolder}};
+  for (const auto& f : folders) {
+    CNode* folder = FindMemoryFolder(f.type);
+    if (!folder) continue;
+    if (folder->GetParent()) folder->GetParent()->SetActiveNode(1);
+    folder->SetShowInBroswer(prefs->GetValue(f.pref));
+  }
+  TreeChanged();
+}
+
+// ---------------------------------------------------------------------------------------
+// Programs from imported files
+
+bool CK34Device::CreateNamedProgram(const std::string& name, unsigned keygroups) {
+  CVelmoMsg msg(this, 80, 0);
+  auto& sx = mSysExBuilder;
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeSelectProgramByNameMsg(b, c, name); });
+  if (msg.GetStatus() == COlderReply::kDone) {
+    // A program of that name exists and is now current.
+    if (!OS() || !OS()->GetConfirmation("Do you want to overwrite the program : " + name)) return false;
+    Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeDeleteCurrentProgramMsg(b, c); });
+    if (msg.GetStatus() != COlderReply::kDone) {
+      WarnUser("There was an error transferring the file", 0);
+      if (msg.GetReply()) OnError(&msg);
+      return false;
+    }
+  }
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeNewProgramMsg(b, c, name, keygroups); });
+  if (msg.GetStatus() != COlderReply::kDone) {
+    if (msg.GetReply()) OnError(&msg);
+    WarnUser("There was an error creating the new program", 0);
+    return false;
+  }
+  return true;
+}
+
+bool CK34Device::CreateProgramFromVOTA(const std::string& name, unsigned keygroups,
+                                       const std::function<void(CNode*)>& takeData) {
+  if (!CreateNamedProgram(name, keygroups)) return false;
+  if (auto* programs = dynamic_cast<CFolderNode*>(FindMemoryFolder(eNodeProgramsFolder))) {
+    programs->UpdateFolder(false);
+    // The unit keeps the name as sent: look the program up by that name.
+    const std::string stored = TrimTrailingSpaces(CNorvQ7750SysEx::UnitName(name));
+    if (CNode* program = programs->GetChildItemByName(stored))
+      if (takeData) takeData(program);
+  }
+  return true;
+}
+
+bool CK34Device::CreateProgramFromINS(const std::string& name, const std::vector<SInstrumentEntry>& entries) {
+  // Keygroups past the unit's limit would address keygroups the program does not have.
+  const size_t count = std::min(entries.size(), kMaxKeygroups);
+  if (!CreateNamedProgram(name, static_cast<unsigned>(count))) return false;
+  CVelmoMsg msg(this, 80, 0);
+  auto& sx = mSysExBuilder;
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeSelectProgramByNameMsg(b, c, name); });
+  if (msg.GetStatus() != COlderReply::kDone) return true;
+  Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeGetCurrentProgramMsg(b, c); });
+  const auto program = CNorvQ7750SysEx::ReadNumber(ReplyOf(&msg), kSecPrograms, 0x12);
+  if (!program) return true;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned kg = static_cast<unsigned>(i + 1);
+    const uint8_t key[3] = {static_cast<uint8_t>(std::clamp(entries[i].key, 0, 127)), 0, 0};
+    const uint8_t zero[1] = {0};
+    Request(msg, [&](uint8_t* b, size_t c) {
+      return sx.MakeZoneSampleNameMsg(b, c, *program, kg, 1, entries[i].sampleName);
+    });
+    Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeKeygroupParamMsg(b, c, *program, kg, 0x05, key, 1); });
+    Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeKeygroupParamMsg(b, c, *program, kg, 0x04, key, 1); });
+    Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeZoneParamMsg(b, c, *program, kg, 1, 0x08, zero, 1); });
+  }
+  return true;
+}
+
+namespace {
+std::string ProgramNameOf(const std::string& path) {
+  std::string copy = path;
+  return COSConnect::RemoveExtensionFromFileName(&copy);
+}
+}  // namespace
+
+bool CK34Device::CreateProgramFromVOTAFile(const CVOTAProgramFile* file) {
+  if (!file || !file->IsRead()) return false;
+  const unsigned keygroups = std::min<unsigned>(file->GetKeygroupCount(), kMaxKeygroups);
+  return CreateProgramFromVOTA(ProgramNameOf(file->GetPath()), keygroups, [file](CNode* node) {
+    if (auto* program = dynamic_cast<CProgram*>(node)) program->ImportVOTAFile(*file);
+  });
+}
+
+bool CK34Device::CreateProgramFromINSFile(const CSampleCellFile* file) {
+  if (!file || !file->IsValid()) return false;
+  std::vector<SInstrumentEntry> entries;
+  for (size_t i = 0; i < file->GetEntryCount(); ++i) entries.push_back({file->GetEntryName(i), file->GetEntry(i).key});
+  return CreateProgramFromINS(ProgramNameOf(file->GetPath()), entries);
+}
+
+void CK34Device::ShowEffectsEditor(CNode* multi) {
+  if (!mpMF60 || !mpMF60->IsBoardPresent()) return;
+  auto* m = dynamic_cast<CMulti*>(multi);
+  if (!m) return;
+  if (!mpEffectsEditorCreator) mpEffectsEditorCreator = new CEffectsEditorCreator();
+  mpEffectsEditorCreator->Show(this, m);
+}
+
+void CK34Device::SyncMF60Editor(CNode* multi) {
+  if (mpMF60) mpMF60->SetName(multi ? multi->GetName() : std::string("No active Multi"));
+  if (mpEffectsEditorCreator) mpEffectsEditorCreator->Sync(this, dynamic_cast<CMulti*>(multi));
+}
+
+void CK34Device::AuditionProgramInCurrentMulti(CProgram* program, uint8_t note, uint8_t velocity) {
+  if (!program) return;
+  CK34Device* master = GetMaster();
+  auto* multis = master ? dynamic_cast<CMemMltFolder*>(master->FindMemoryFolder(eNodeMultisFolder)) : nullptr;
+  if (CMulti* multi = multis ? multis->GetCurrentMulti() : nullptr) multi->AuditionProgram(program, note, velocity);
+  else program->PlayNote(note, velocity);
+}
+
+void CK34Device::DeleteThisAndSelectedSiblings() {
+  std::vector<CK34Device*> items;
+  CNode* parent = GetParent();
+  for (CNode* n = parent ? parent->GetChild() : this; n; n = n->GetSibling()) {
+    if (n == this || n->IsSelected())
+      if (auto* d = dynamic_cast<CK34Device*>(n)) items.push_back(d);
+    if (!parent) break;
+  }
+  for (CK34Device* d : items) {
+    if (EscapePressed()) break;
+    d->DeleteDeviceItem();
+  }
+}
+
+}  // namespace VELMO_NS

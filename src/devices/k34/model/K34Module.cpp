@@ -1,0 +1,177 @@
+// Entry points and module level of the older family's plug-in.
+#include "K34Module.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "CHub.h"
+#include "CK34Device.h"
+#include "COSConnect.h"
+#include "COSHost.h"
+#include "Paths.h"
+#include "Profile.h"
+#include "ResourceModule.h"
+#include "USBManager.h"
+#include "devices/common/protocol/PluginExport.h"
+#include "devices/common/editors/ThemeFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace VELMO_NS {
+
+namespace {
+
+struct ModuleState {
+  USBManager manager;
+  velmo::ResourceModule* resources = nullptr;
+  std::string scratch;
+  std::string presets;
+  bool menuBuilt = false;
+  std::vector<ProgramThemeItem> programThemes;  // in menu order
+  std::vector<std::string> programThemeTitles;  // by id - 1000
+
+  ~ModuleState() {
+    // The plug-in is unloaded at the end of the process: leave no scratch files behind.
+    EmptyScratchFolderOf(scratch);
+  }
+  static void EmptyScratchFolderOf(const std::string& folder) {
+    if (!folder.empty()) DeleteFolderContents(folder);
+  }
+};
+
+ModuleState& State() {
+  static ModuleState state;
+  return state;
+}
+
+std::string DeviceSection(CK34Device* device) { return device ? device->GetName() : std::string(); }
+
+}  // namespace
+
+USBManager& TheUSBManager() { return State().manager; }
+velmo::ResourceModule* PluginResourceModule() { return State().resources; }
+const std::string& ScratchFolder() { return State().scratch; }
+const std::string& PresetsFolder() { return State().presets; }
+
+void CreatePluginFolders() {
+  ModuleState& s = State();
+  if (!s.menuBuilt) {
+    BuildProgramThemeMenu();
+    s.menuBuilt = true;
+  }
+  s.scratch = velmo::Paths::K34TempDir() + "/";
+  velmo::Paths::EnsureDir(velmo::Paths::K34TempDir());
+  s.presets = velmo::Paths::FxPresetsDir();
+}
+
+void BuildProgramThemeMenu() {
+  ModuleState& s = State();
+  s.programThemes.clear();
+  s.programThemeTitles.clear();
+  for (const std::string& file : ThemePacks("ProgramThemes", ".ntm")) {
+    const std::string title = fs::path(file).stem().string();
+    const unsigned id = 1000 + static_cast<unsigned>(s.programThemeTitles.size());
+    s.programThemes.insert(s.programThemes.begin(), ProgramThemeItem{id, title});
+    s.programThemeTitles.push_back(title);
+  }
+}
+
+const std::vector<ProgramThemeItem>& ProgramThemeMenu() { return State().programThemes; }
+
+std::shared_ptr<velmo::ResourceModule> LoadProgramTheme(const std::string& name) {
+  // The name comes from the profile or the menu: it may only name a file in a theme folder.
+  const std::string file = velmo::SafePathComponent(name) + ".ntm";
+  velmo::ResourceModule* fallback = velmo::BuiltinModule("K34Program");
+  if (auto module = OpenThemePack("ProgramThemes", file, fallback)) return module;
+  // The default program theme is built in when no pack of its name is installed.
+  if (name == "norv") return UnownedModule(fallback);
+  return nullptr;
+}
+
+std::shared_ptr<velmo::ResourceModule> OnProgramThemeCommand(unsigned id, CK34Device* device) {
+  const ModuleState& s = State();
+  if (id < 1000 || id >= 1000 + s.programThemeTitles.size()) return nullptr;
+  const std::string title = s.programThemeTitles[id - 1000];
+  auto module = LoadProgramTheme(title);
+  if (!module) return nullptr;
+  velmo::Profile::App().WriteString(DeviceSection(device), "program theme", title);
+  return module;
+}
+
+void RestoreProgramTheme(CK34Device* device) {
+  if (!device) return;
+  RestorePanelTheme(device);
+  const std::string value = velmo::Profile::App().GetString(DeviceSection(device), "program theme", "invalid");
+  const std::string name = value == "invalid" ? "norv" : value;
+  auto module = LoadProgramTheme(name);
+  if (!module) module = LoadProgramTheme("norv");
+  if (!module) {
+    if (COSHost* host = COSConnect::GetHost())
+      host->MessageBox(COSHost::BoxOwner::None, "Velmo",
+                       "Error loading Program Theme - check norv.ntm is in Program Theme directory",
+                       COSHost::BoxIcon::None);
+    return;
+  }
+  device->SetProgramThemeResource(std::move(module));
+  device->SetProgramThemeName(value);
+}
+
+std::vector<std::string> PanelThemePaths() { return ThemePacks("Themes/K34", ".rcc"); }
+
+std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CK34Device* device) {
+  if (!device) return nullptr;
+  std::error_code ec;
+  if (path.empty() || !fs::exists(path, ec)) return nullptr;
+  auto module = velmo::OpenThemeModule(path, velmo::BuiltinModule("K34Panel"));
+  if (!module) return nullptr;  // the device keeps its theme and the profile stays as it was
+  velmo::Profile::App().WriteString(DeviceSection(device), "theme", path);
+  device->SetThemeName(path);
+  device->InstallPanelTheme(module);  // the previous module goes once this one is in
+  return module;
+}
+
+std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CK34Device* device) {
+  if (!device || index < 0) return nullptr;
+  const std::vector<std::string> paths = PanelThemePaths();
+  if (paths.empty() || static_cast<size_t>(index) >= paths.size()) return nullptr;
+  return LoadPanelThemeByName(paths[static_cast<size_t>(index)], device);
+}
+
+void RestorePanelTheme(CK34Device* device) {
+  if (!device) return;
+  const std::string value = velmo::Profile::App().GetString(DeviceSection(device), "theme", "invalid");
+  auto module = value == "invalid" ? SelectPanelTheme(0, device) : LoadPanelThemeByName(value, device);
+  if (!module) module = SelectPanelTheme(0, device);
+  // Without any pack the built-in default panel theme is used.
+  if (!module) module = UnownedModule(velmo::BuiltinModule("K34Panel"));
+  device->InstallPanelTheme(module);
+  device->SetThemeName(value);
+}
+
+void EmptyScratchFolder() { ModuleState::EmptyScratchFolderOf(State().scratch); }
+
+void DeleteFolderContents(const std::string& folder) {
+  std::error_code ec;
+  std::vector<fs::path> entries;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+  for (const fs::path& p : entries) {
+    std::error_code rm;
+    fs::remove_all(p, rm);  // a link is removed, never followed; failures are ignored
+  }
+}
+
+}  // namespace VELMO_NS
+
+VELMO_PLUGIN_EXPORT int Init() {
+  VELMO_NS::State().resources = velmo::BuiltinModule("K34Device");
+  return 1;
+}
+
+VELMO_PLUGIN_EXPORT CBaseDevice* NewDevice() { return new (std::nothrow) VELMO_NS::CK34Device(1); }
+
+VELMO_PLUGIN_EXPORT void EnumerateDevices(CNode* parent) {
+  VELMO_NS::CreatePluginFolders();
+  VELMO_NS::TheUSBManager().EnumerateAndAttach(parent);
+}

@@ -1,0 +1,36 @@
+#include "CSampleEditorCreator.h"
+
+#include "CSample.h"
+#include "CW26Device.h"
+#include "CW26SampleEditorFrame.h"
+#include "devices/common/editors/EditorWindowFactory.h"
+
+namespace VELMO_NS {
+
+CSampleEditorCreator::~CSampleEditorCreator() {
+  delete mpFrame;
+  mpFrame = nullptr;
+}
+
+void CSampleEditorCreator::Show(CSample* sample, bool show) {
+  if (!sample) return;
+  mpSample = sample;
+  mShown = show;
+  if (mpFrame) {
+    mpFrame->Show(show, false);
+    return;
+  }
+  mpFrame = EditorWindowFactory<CW26SampleEditorFrame>::New(this);
+  if (!mpFrame) return;
+  CNode* device = sample->GetDeviceNode();
+  if (auto* w26 = dynamic_cast<CW26Device*>(device)) mTheme = w26->GetProgramThemeModule();
+  const std::string title = sample->GetName() + " [" + (device ? device->GetName() : std::string()) + "]";
+  mpFrame->CreateWnd(kWindowRect, kWindowRect, title, mTheme.get(), sample, 0, true, true);
+}
+
+void CSampleEditorCreator::UpdateFromNode() {
+  ++mUpdates;
+  if (mpFrame) mpFrame->UpdateFromNode();
+}
+
+}  // namespace VELMO_NS

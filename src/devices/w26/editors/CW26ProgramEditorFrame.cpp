@@ -1,0 +1,392 @@
+#include "CW26ProgramEditorFrame.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "CControl.h"
+#include "CK34Prefs.h"
+#include "devices/common/editors/CKeygroupDataSource.h"
+#include "CProgram.h"
+#include "CProgramData.h"
+#include "CW26Device.h"
+#include "CW26Msg.h"
+#include "CW26PadEditorFrame.h"
+#include "CW26ProgramHeaderSurface.h"
+#include "CW26ProgramPage.h"
+#include "CW26ProgramPageSelector.h"
+#include "W26Module.h"
+#include "W26Themes.h"
+#include "devices/common/editors/EditorWindowFactory.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
+#include "platform/Paths.h"
+
+namespace VELMO_NS {
+
+VELMO_EDITOR_WINDOW(CW26ProgramEditorFrame);
+
+namespace {
+
+// The upper-cased last four characters of a path.
+std::string Tail4(const std::string& path) {
+  std::string t = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return t;
+}
+
+// The local files of a drop (none for a node drag).
+std::vector<std::string> DroppedFiles(COleDataObject* data) {
+  std::vector<std::string> files;
+  if (!data) return files;
+  if (const CKeygroupDataSource* own = CKeygroupDataSource::FromMime(data)) {
+    files.push_back(own->FilePath());  // known without writing the file
+    return files;
+  }
+  if (!data->hasUrls()) return files;
+  for (const QUrl& u : data->urls())
+    if (u.isLocalFile()) files.push_back(u.toLocalFile().toStdString());
+  return files;
+}
+
+// Whether the path lies in the folder where the program writes the files of browser drags:
+// only those copies are removed after a drop.
+bool IsScratchCopy(const std::string& path) { return velmo::Paths::IsBelow(path, velmo::Paths::UploadCacheDir()); }
+
+std::string BaseName(const std::string& path) {
+  std::filesystem::path p(path);
+  return p.stem().string();
+}
+
+}  // namespace
+
+CW26ProgramEditorFrame::MenuRunner& CW26ProgramEditorFrame::RunMenu() {
+  static MenuRunner runner = [](QMenu& menu, QPoint at) -> UINT {
+    QAction* chosen = menu.exec(at);
+    return chosen ? chosen->data().toUInt() : 0;
+  };
+  return runner;
+}
+
+CW26ProgramEditorFrame::CW26ProgramEditorFrame() = default;
+
+CW26ProgramEditorFrame::~CW26ProgramEditorFrame() {
+  mDestroying = true;
+  if (mpProgram && mpProgram->GetUICallbackContext() == this) mpProgram->AttachUICallback(nullptr, nullptr);
+  mpProgram = nullptr;
+}
+
+CW26ProgramPage* CW26ProgramEditorFrame::GetPage(int page) const {
+  return page >= 1 && page <= 5 ? mpPages[page - 1] : nullptr;
+}
+
+bool CW26ProgramEditorFrame::CreateSurfaces() {
+  mpProgram = nullptr;
+  CNode* node = GetNode();
+  if (!node || node->GetNodeType() != eNodeProgram) return false;
+  mpProgram = dynamic_cast<CProgram*>(node);
+  if (!mpProgram) return false;
+  CSurfaceContainer* view = GetView();
+
+  auto add = [view](CControlSurface* s) {
+    if (s) view->AddSurface(s);
+    return s;
+  };
+  mpHeader = static_cast<CW26ProgramHeaderSurface*>(add(new CW26ProgramHeaderSurface(
+      view, CRect(0, 0, kWidth, kHeaderHeight), CW26ProgramHeaderSurface::kBackground, mpProgram)));
+  // Creation order: envelope, LFO, page selector, filter, modulation matrix, zone.
+  mpPages[2] = static_cast<CW26ProgramPage*>(add(CW26ProgramPage::Create(3, view, mpProgram)));
+  mpPages[3] = static_cast<CW26ProgramPage*>(add(CW26ProgramPage::Create(4, view, mpProgram)));
+  mpPageSelector = static_cast<CW26ProgramPageSelector*>(add(new CW26ProgramPageSelector(
+      view, CRect(0, kHeaderHeight, 60, kExpandedHeight), CW26ProgramPageSelector::kBackground, mpProgram)));
+  mpPages[1] = static_cast<CW26ProgramPage*>(add(CW26ProgramPage::Create(2, view, mpProgram)));
+  mpPages[4] = static_cast<CW26ProgramPage*>(add(CW26ProgramPage::Create(5, view, mpProgram)));
+  mpPages[0] = static_cast<CW26ProgramPage*>(add(CW26ProgramPage::Create(1, view, mpProgram)));
+
+  if (velmo::ResourceModule* own = PluginResourceModule()) {
+    const QIcon icon = own->Icon(int(kLargeIcon));
+    if (!icon.isNull()) setWindowIcon(icon);
+  }
+  if (mpPageSelector) mpPageSelector->SetPage(1);
+  mpProgram->AttachUICallback(&CW26ProgramEditorFrame::OnProgramMessage, this);
+  return true;
+}
+
+void CW26ProgramEditorFrame::ShowPage(int page) {
+  setUpdatesEnabled(false);
+  for (int number : {4, 3, 1, 2, 5}) {
+    CW26ProgramPage* p = GetPage(number);
+    if (!p) continue;
+    const bool show = number == page;
+    p->SetVisible(show);
+    if (show) p->UpdateFromNode();
+  }
+  mShownPage = page;
+  setUpdatesEnabled(true);
+  GetView()->viewport()->update();
+}
+
+void CW26ProgramEditorFrame::UpdateFromNode() {
+  for (int number : {3, 4, 1})
+    if (CW26ProgramPage* p = GetPage(number)) p->ClearAllParams();
+  CContainerFrame::UpdateFromNode();
+}
+
+void CW26ProgramEditorFrame::UpdateSizes() {
+  const int h = mExpanded ? kExpandedHeight : kHeaderHeight;
+  GetView()->SetScrollSizes(CSize(kWidth, h));
+  SetMaxSize(CRect(0, 0, kWidth, h));
+}
+
+void CW26ProgramEditorFrame::SetExpanded(int expand) {
+  setUpdatesEnabled(false);
+  mExpanded = expand != 0;
+  SetSaveFlags(mExpanded ? 1 : 0);
+  if (!mExpanded) {
+    mExpandedHeight = std::max(height(), kHeaderHeight + 1);
+    UpdateSizes();
+    resize(width(), kHeaderHeight);
+    if (mpHeader) mpHeader->SetBounds(CRect(0, 0, kWidth, kHeaderHeight));
+  } else {
+    UpdateSizes();
+    resize(width(), mExpandedHeight);
+  }
+  if (mpHeader)
+    if (CControl* collapse = mpHeader->GetControl(CW26ProgramHeaderSurface::kCollapse))
+      collapse->SetValue(mExpanded ? 1 : 0);
+  setUpdatesEnabled(true);
+  GetView()->viewport()->update();
+}
+
+void CW26ProgramEditorFrame::OnReadSaveFlags() { SetExpanded(int(GetSaveFlags())); }
+
+void CW26ProgramEditorFrame::SetActive(bool active) {
+  if (!mpProgram || !IsCreated() || mDestroying) return;
+  CNode* device = mpProgram->GetDeviceNode();
+  std::string title = mpProgram->GetName() + " [" + (device ? device->GetName() : std::string()) + "]";
+  if (active) title += " [active] ";
+  ReTitle(title);
+}
+
+void CW26ProgramEditorFrame::UpdateEditModeButtons() {
+  if (mpHeader) mpHeader->UpdateEditModeButtons();
+}
+
+uint32_t CW26ProgramEditorFrame::OnProgramMessage(CVelmoMsg* message, void* context) {
+  auto* self = static_cast<CW26ProgramEditorFrame*>(context);
+  auto* msg = dynamic_cast<CW26Msg*>(message);
+  if (!self || !msg || self->mDestroying) return 1;
+  const uchar section = msg->GetChangeSection();
+  if ((section == 0x62 || section == 0x14) && msg->GetChangeItem() == 0x0D && self->mpProgram) {
+    CNode* device = self->mpProgram->GetDeviceNode();
+    self->ReTitle(self->mpProgram->GetName() + " [" + (device ? device->GetName() : std::string()) + "]");
+  }
+  if (self->mpHeader) CW26ProgramHeaderSurface::OnRequestDone(msg, self->mpHeader);
+  if (CW26ProgramPage* zone = self->ZonePage()) zone->OnRequestDone(msg);
+  if (self->isActiveWindow() && self->mpProgram)
+    if (CW26PadEditorFrame* pads = CW26PadEditorFrame::ForDevice(self->mpProgram->GetDevice()))
+      CW26PadEditorFrame::OnProgramEditorMessage(msg, pads);
+  return 1;
+}
+
+void CW26ProgramEditorFrame::HandleKeyPress(UINT key, UINT, UINT flags, int down) {
+  if (!mpProgram) return;
+  CProgramData* data = mpProgram->GetProgramData();
+  const unsigned short current = data ? data->GetCurrentKeygroup() : 0;
+  switch (key) {
+    case VK_SPACE:
+      mSpaceHeld = down != 0;
+      if (down && (flags & (1u << 14))) return;  // auto-repeat
+      if (CW26Device* device = mpProgram->GetDevice())
+        device->AuditionProgramInCurrentMulti(mpProgram, 60, down ? 100 : 0);
+      return;
+    case VK_LEFT:
+      if (!down || current <= 1) return;
+      data->SetCurrentKeygroup(static_cast<unsigned short>(current - 1));
+      UpdateFromNode();
+      return;
+    case VK_RIGHT:
+      if (!down || !data || current + 1 > mpProgram->GetNumKeygroups()) return;
+      data->SetCurrentKeygroup(static_cast<unsigned short>(current + 1));
+      UpdateFromNode();
+      return;
+    default: return;
+  }
+}
+
+void CW26ProgramEditorFrame::OnActive(bool active) {
+  if (mDestroying || !mpProgram) return;
+  CW26Device* device = mpProgram->GetDevice();
+  if (active) {
+    if (device && device->GetPrefs() && device->GetPrefs()->GetValue(CK34Prefs::kProgramEditorsActivate))
+      mpProgram->SetCurrentOnSampler();
+  } else if (mSpaceHeld) {
+    mSpaceHeld = false;
+    if (device) device->AuditionProgramInCurrentMulti(mpProgram, 60, 0);
+  }
+}
+
+void CW26ProgramEditorFrame::TrackThemeMenu(CPoint viewPoint) {
+  QMenu menu(this);
+  const std::vector<ProgramThemeItem>& themes = ProgramThemeMenu();
+  for (const ProgramThemeItem& item : themes) menu.addAction(QString::fromStdString(item.title))->setData(item.id);
+  if (themes.empty()) menu.addAction(QStringLiteral("No program themes installed"))->setEnabled(false);
+  const CPoint client = viewPoint - GetView()->GetDeviceScrollPosition();
+  const UINT id = RunMenu()(menu, GetView()->viewport()->mapToGlobal(QPoint(client.x, client.y)));
+  if (id) OnCommand(id, 0);
+}
+
+void CW26ProgramEditorFrame::OnRightClick(UINT, CPoint point) {
+  mMenuItemCount = 0;
+  if (!mpProgram) return;
+  const CPoint scrolled = point - GetView()->GetDeviceScrollPosition();
+  if (mThemeHotspot.PtInRect(scrolled)) return TrackThemeMenu(point);
+  QMenu menu(this);
+  unsigned short count = 0;
+  for (unsigned short i = 0;; ++i) {
+    const std::string text = mpProgram->GetMenuItemText(i);
+    if (text.empty()) break;
+    count = static_cast<unsigned short>(i + 1);
+    if (text == "-") {
+      menu.addSeparator();
+      continue;
+    }
+    const unsigned short flags = mpProgram->GetMenuItemFlags(i, 1);
+    QAction* a = menu.addAction(QString::fromStdString(text));
+    a->setData(UINT(i) + 1);
+    a->setEnabled(flags & 2);
+    if (flags & 1) {
+      a->setCheckable(true);
+      a->setChecked(true);
+    }
+  }
+  mMenuItemCount = count;
+  const CPoint client = point - GetView()->GetDeviceScrollPosition();
+  const UINT id = RunMenu()(menu, GetView()->viewport()->mapToGlobal(QPoint(client.x, client.y)));
+  if (id) OnCommand(id, 0);
+}
+
+void CW26ProgramEditorFrame::OnLeftClick(UINT, CPoint point) {
+  mMenuItemCount = 0;
+  if (mThemeHotspot.PtInRect(point)) TrackThemeMenu(point);
+}
+
+bool CW26ProgramEditorFrame::OnCommand(UINT id, int code) {
+  if (!IsCreated() || !mpProgram) return false;
+  if (code != 0) return true;
+  if (id >= 1 && id < UINT(mMenuItemCount) + 1) {
+    mMenuItemCount = 0;
+    mpProgram->OnMenuCommand(static_cast<unsigned short>(id - 1));
+    return true;
+  }
+  CW26Device* device = mpProgram->GetDevice();
+  if (!device) return true;
+  if (std::shared_ptr<velmo::ResourceModule> theme = OnProgramThemeCommand(id, device))
+    device->SetProgramThemeResource(std::move(theme));
+  return true;
+}
+
+DROPEFFECT CW26ProgramEditorFrame::OnDragEnter(QWidget*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_COPY; }
+
+bool CW26ProgramEditorFrame::FromThisUnit() const {
+  return mpProgram && CNode::mpHub && CNode::mpHub->DoCallback(eCBGetDragDevice, mpProgram) != 0;
+}
+
+DROPEFFECT CW26ProgramEditorFrame::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) {
+  if (!mpProgram || !data) return DROPEFFECT_NONE;
+  CW26ProgramPage* zonePage = ZonePage();
+  if (CNode* node = CHub::GetDraggedNode(data)) {
+    DROPEFFECT effect =
+        zonePage && zonePage->IsVisible() ? zonePage->OnDragOver(data, keyState, point) : DROPEFFECT_NONE;
+    if (effect == DROPEFFECT_NONE && mpHeader) effect = mpHeader->TrackDragOver(data, keyState, point, false);
+    if (effect != DROPEFFECT_NONE && mpProgram->CanAcceptNodeDrop(node, eDropOnEditor)) return DROPEFFECT_COPY;
+    return DROPEFFECT_NONE;
+  }
+  const std::vector<std::string> files = DroppedFiles(data);
+  if (files.size() != 1) return DROPEFFECT_NONE;
+  const std::string tail = Tail4(files.front());
+  if (tail == ".WAV") {
+    DROPEFFECT effect = mpHeader ? mpHeader->TrackDragOver(data, keyState, point, false) : DROPEFFECT_NONE;
+    if (effect == DROPEFFECT_NONE && zonePage && zonePage->IsVisible())
+      effect = zonePage->OnDragOver(data, keyState, point);
+    return effect;
+  }
+  if (tail == ".WKG") return mpHeader ? mpHeader->TrackDragOver(data, keyState, point, true) : DROPEFFECT_NONE;
+  return DROPEFFECT_NONE;
+}
+
+void CW26ProgramEditorFrame::OnDragLeave() {
+  if (mpHeader) mpHeader->ClearDragTargets();
+  if (CW26ProgramPage* zone = ZonePage()) zone->dropZone = -1;
+}
+
+bool CW26ProgramEditorFrame::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) {
+  if (!mpProgram) return true;
+  const bool browserDrag = CNode::mpHub && CNode::mpHub->DoCallback(eCBGetDragDevice, nullptr) != 0;
+  const bool fromThisUnit = FromThisUnit();
+  if (CHub::mpOSConnect) CHub::mpOSConnect->SetOverwriteFlag();
+  CProgramData* programData = mpProgram->GetProgramData();
+  CW26ProgramPage* zonePage = ZonePage();
+  const signed char pageZone = zonePage ? zonePage->dropZone : -1;
+  const signed char headerZone = mpHeader ? mpHeader->dropZone : -1;
+  const bool keyHighlighted = mpHeader && mpHeader->HasHighlightedKey();
+
+  if (CNode* node = CHub::GetDraggedNode(data)) {
+    uint8_t details[4] = {0, 0, 0, 0};
+    if (keyHighlighted) {
+      details[2] = static_cast<uint8_t>(mpHeader->GetHighlightNote());
+      details[3] = effect == DROPEFFECT_MOVE ? 1 : 0;
+    } else {
+      details[0] = static_cast<uint8_t>(programData ? programData->GetCurrentKeygroup() : 0);
+      if (pageZone > 0) details[1] = static_cast<uint8_t>(pageZone - 1);
+      else if (headerZone > 0) details[1] = static_cast<uint8_t>(headerZone - 1);
+    }
+    DropData drop;
+    drop.mpTarget = mpProgram;
+    drop.mMove = 0;
+    drop.mFlag = 0;
+    drop.mpDetails = details;
+    node->OnDropped(&drop);
+  } else {
+    const std::vector<std::string> files = DroppedFiles(data);
+    const std::string path = files.empty() ? std::string() : files.front();
+    const std::string tail = Tail4(path);
+    if (tail == ".WAV" && programData) {
+      bool loaded = true;
+      if (!fromThisUnit) {
+        CW26Device* device = mpProgram->GetDevice();
+        std::string p = path;
+        VelmoDownloadData download;
+        download.mpPath = &p;
+        download.mpDevice = device;
+        loaded = device && device->LoadFile(&download, effect == DROPEFFECT_MOVE ? 1 : 0, 1);
+      }
+      if (loaded) {
+        const std::string name = BaseName(path);
+        if (keyHighlighted)
+          programData->AddKeygroupForSample(name, static_cast<uchar>(mpHeader->GetHighlightNote()),
+                                            effect == DROPEFFECT_MOVE ? 1 : 0);
+        else if (headerZone > 0)
+          programData->AssignSampleToKeygroup(name, static_cast<uchar>(headerZone - 1), CProgramData::kCurrent);
+        else if (pageZone > 0)
+          programData->AssignSampleToKeygroup(name, static_cast<uchar>(pageZone - 1), CProgramData::kCurrent);
+      }
+      // A browser drag hands over a copy in the program's scratch folder: that copy goes.
+      if (browserDrag && IsScratchCopy(path)) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+      }
+    } else if (tail == ".WKG" && mpHeader) {
+      mpHeader->OnDrop(data, effect, point);
+    }
+  }
+  UpdateFromNode();
+  if (mpHeader) mpHeader->ClearDragTargets();
+  if (zonePage) zonePage->dropZone = -1;
+  return true;
+}
+
+}  // namespace VELMO_NS

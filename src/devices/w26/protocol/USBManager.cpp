@@ -1,0 +1,648 @@
+#include "USBManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "CUSBConnect.h"
+#include "CaughtException.h"
+#include "devices/common/dialogs/CBusyIndicator.h"
+#include "devices/common/protocol/CStopwatch.h"
+#include "framework/CBaseDevice.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
+#include "framework/COSHost.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
+#include "framework/DebugLog.h"
+#include "platform/SimulatorLink.h"
+
+namespace VELMO_NS {
+
+namespace {
+
+constexpr const char* kSource = "USBManager";
+
+[[noreturn]] void Fail(e_NVErrorCodes code, long line) { throw CVelmoException(kSource, line, code, eNVLevelError); }
+#define USB_FAIL(code) Fail((code), __LINE__)
+
+// The part of a path after its last separator.
+std::string FileNameOf(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string Format(const char* format, const std::string& a, const std::string& b = std::string()) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, a.c_str(), b.c_str());
+  return text;
+}
+
+// Hides the busy popup on every way out of a transfer.
+class IndicatorGuard {
+ public:
+  explicit IndicatorGuard(CBusyIndicator* busy) : mBusy(busy) {}
+  ~IndicatorGuard() {
+    if (mBusy) mBusy->Hide();
+  }
+  IndicatorGuard(const IndicatorGuard&) = delete;
+  IndicatorGuard& operator=(const IndicatorGuard&) = delete;
+
+ private:
+  CBusyIndicator* mBusy;
+};
+
+// A destination file that did not receive the whole item is emptied, so that nothing that
+// looks like a complete item is left behind.
+void EmptyFile(CFile* file) {
+  try {
+    file->SetLength(0);
+    file->SeekToBegin();
+  } catch (...) {
+    DebugLog::Out("could not empty %s after a failed transfer: %s\n", file->GetFilePath().c_str(),
+                  DescribeCaughtException().c_str());
+  }
+}
+
+std::shared_ptr<velmo::UsbUnit> OpenProcessSimulator() {
+  if (!velmo::SimLinkOpen()) return nullptr;
+  return std::make_shared<velmo::SimulatorUnit>(velmo::ProcessSimulatorLink());
+}
+
+// The simulator's mapping carries smaller messages than a USB bulk write may be.
+uint32_t WriteChunkFor(velmo::UsbUnit* pipe) {
+  if (dynamic_cast<velmo::SimulatorUnit*>(pipe)) return 32768;
+  return USBManager::kMaxWriteChunk;
+}
+
+USBManager gManager;
+
+}  // namespace
+
+USBManager& USBManager::Instance() { return gManager; }
+
+USBManager::USBManager() = default;
+
+USBManager::~USBManager() {
+  if (mSimulatorTried) {
+    if (mServices.closeSimulator) mServices.closeSimulator();
+    else velmo::SimLinkClose();
+  }
+  for (CUSBConnect* link : mLinks) link->ForgetPipes();
+  mUnits.clear();
+  mSimUnit.reset();
+}
+
+// ---------------------------------------------------------------------------------------
+// Services
+
+bool USBManager::EscapePressed() const {
+  if (mServices.escapePressed) return mServices.escapePressed();
+  return CNode::mpHub && CNode::mpHub->DoCallback(eCBIsEscapePressed, nullptr) != 0;
+}
+
+void USBManager::MessageBox(const std::string& caption, const std::string& text) const {
+  DebugLog::Out("%s: %s\n", caption.c_str(), text.c_str());
+  if (mServices.messageBox) return mServices.messageBox(caption, text);
+  if (COSHost* host = COSConnect::GetHost())
+    host->MessageBox(COSHost::BoxOwner::FocusWindow, caption, text, COSHost::BoxIcon::Warning);
+}
+
+void USBManager::StatusText(const std::string& text) const {
+  if (mServices.statusText) return mServices.statusText(text);
+  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText(text);
+}
+
+void USBManager::BusyCursor(bool busy) const {
+  if (mServices.busyCursor) return mServices.busyCursor(busy);
+  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(busy);
+}
+
+void USBManager::SetAbortFlag() const {
+  if (mServices.setAbortFlag) return mServices.setAbortFlag();
+  if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->SetAbortOpFlag(1);
+}
+
+CBaseDevice* USBManager::CreateDevice(CNode* parent) {
+  if (mServices.createDevice) return mServices.createDevice(parent);
+  return CNode::mpHub ? CNode::mpHub->CreateDevice(eDevW26) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Links and pipes
+
+void USBManager::RegisterLink(CUSBConnect* link) {
+  if (std::find(mLinks.begin(), mLinks.end(), link) == mLinks.end()) mLinks.push_back(link);
+}
+
+void USBManager::UnregisterLink(CUSBConnect* link) {
+  mLinks.erase(std::remove(mLinks.begin(), mLinks.end(), link), mLinks.end());
+}
+
+CUSBConnect* USBManager::FindLink(CBaseDevice* device) const {
+  if (!device) return nullptr;
+  for (CUSBConnect* link : mLinks)
+    if (link->GetDevice() == device) return link;
+  return nullptr;
+}
+
+void USBManager::ReleaseUnit(velmo::UsbUnit* unit) {
+  if (!unit) return;
+  if (mSimUnit.get() == unit) return;  // the simulator link stays open until the next pass
+  mUnits.erase(std::remove_if(mUnits.begin(), mUnits.end(), [unit](const auto& u) { return u.get() == unit; }),
+               mUnits.end());
+}
+
+void USBManager::CloseAllPipes() {
+  // A link that still holds a pipe of the last pass lets go of it, so the unit is released
+  // before it is opened again.
+  for (CUSBConnect* link : mLinks) link->ForgetPipes();
+  mUnits.clear();
+  mSimUnit.reset();
+}
+
+void USBManager::OpenAllPipes() {
+  mUnits.clear();
+  const std::vector<velmo::UsbId> ids = mServices.unitIds ? mServices.unitIds() : velmo::UsbIdsFromProfile("w26");
+  std::vector<std::unique_ptr<velmo::UsbUnit>> units = velmo::CurrentUsbTransport().OpenUnits(ids);
+  for (auto& unit : units) {
+    if (mUnits.size() >= static_cast<size_t>(kMaxUnits)) break;
+    DebugLog::Out("opened unit %s (%s, %s)\n", unit->Id().c_str(), kReadPipeName, kWritePipeName);
+    mUnits.push_back(std::shared_ptr<velmo::UsbUnit>(std::move(unit)));
+  }
+  if (units.size() >= static_cast<size_t>(kMaxUnits))
+    MessageBox("VELMO error", "Velmo can only support 32 samplers !!");
+}
+
+bool USBManager::EnumerateAndAttach(CNode* parent) {
+  CloseAllPipes();
+  if (!parent) return false;
+
+  mSimulatorTried = false;
+  std::shared_ptr<velmo::UsbUnit> sim = mServices.openSimulator ? mServices.openSimulator() : OpenProcessSimulator();
+  if (sim) {
+    mSimUnit = sim;
+    if (CBaseDevice* device = CreateDevice(parent)) {
+      device->SetName(kSimulatorName);
+      parent->AddChild(device);
+      if (CUSBConnect* link = FindLink(device)) link->SetPipes(sim, sim);
+    }
+  }
+  mSimulatorTried = true;
+
+  if (!mpBusy) mpBusy = std::make_unique<CBusyIndicator>();
+
+  OpenAllPipes();
+  // A copy: a unit without a device is let go again, and CreateDevice may throw.
+  std::vector<std::shared_ptr<velmo::UsbUnit>> units = mUnits;
+  for (size_t i = 0; i < units.size(); ++i) {
+    const auto& unit = units[i];
+    CBaseDevice* device = nullptr;
+    try {
+      device = CreateDevice(parent);
+    } catch (...) {
+      // The hub refuses more devices: the units still waiting for one are let go.
+      for (size_t j = i; j < units.size(); ++j) ReleaseUnit(units[j].get());
+      throw;
+    }
+    CUSBConnect* link = device ? FindLink(device) : nullptr;
+    if (device) parent->AddChild(device);
+    if (!link) {
+      ReleaseUnit(unit.get());
+      continue;
+    }
+    link->SetPipes(unit, unit);
+    link->SendStartCommand(1);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Block I/O
+
+bool USBManager::ReadBlock(CUSBConnect* link, uint8_t* buffer, uint32_t count, uint32_t* total) {
+  mKeepAliveCut = false;
+  velmo::UsbUnit* pipe = link ? link->ReadPipe() : nullptr;
+  if (!pipe || !buffer) return false;
+  const unsigned timeout = std::max<uint32_t>(count / 4, 5000);
+  for (;;) {
+    const velmo::UsbResult r = pipe->Read(buffer, count, timeout);
+    const uint32_t got = static_cast<uint32_t>(std::min<size_t>(r.bytes, count));
+    if (r.status == velmo::UsbStatus::Timeout) {
+      DebugLog::Out("USB Read timeout : buf size = %u bytes read = %u\n", count, total ? *total : 0);
+      USB_FAIL(eNVErrUSBTimeout);
+    }
+    if (!r.ok()) {
+      DebugLog::Out("USB Read Error 1 : buf size = %u bytes read = %u\n", count, total ? *total : 0);
+      USB_FAIL(eNVErrUSBReadFailed);
+    }
+    if (got == 4 && std::memcmp(buffer, "NorV", 4) == 0) {
+      DebugLog::Out("Still alive\n");
+      PumpPaintMessages();
+      if (!EscapePressed()) continue;
+      mKeepAliveCut = true;
+      return true;
+    }
+    if (total) *total += got;
+    return true;
+  }
+}
+
+bool USBManager::Read(CUSBConnect* link, uint8_t* buffer, uint32_t count, uint32_t* total, bool) {
+  if (!link || !link->ReadPipe() || !buffer) return false;
+  if (!total) {
+    uint32_t ignored = 0;
+    return ReadBlock(link, buffer, count, &ignored);
+  }
+  *total = 0;
+  const uint32_t blocks = count / kReadBlockSize;
+  for (uint32_t i = 0; i < blocks; ++i) {
+    // An earlier block came back short: the unit sent all it had.
+    if (*total < i * kReadBlockSize) return true;
+    if (!ReadBlock(link, buffer + i * kReadBlockSize, kReadBlockSize, total)) return false;
+  }
+  const uint32_t rest = count % kReadBlockSize;
+  if (rest) {
+    if (*total < blocks * kReadBlockSize) return true;
+    if (!ReadBlock(link, buffer + count - rest, rest, total)) return false;
+  }
+  PumpPaintMessages();
+  return true;
+}
+
+bool USBManager::WriteBlock(velmo::UsbUnit* pipe, const uint8_t* data, uint32_t count) {
+  const unsigned timeout = std::max<uint32_t>(count / 10, 1000);
+  const velmo::UsbResult r = pipe->Write(data, count, timeout);
+  if (r.status == velmo::UsbStatus::Timeout) {
+    DebugLog::Out("USB Write timeout : buf size = %u\n", count);
+    USB_FAIL(eNVErrUSBTimeout);
+  }
+  if (!r.ok()) {
+    DebugLog::Out("USB Write Error 1 : buf size = %u\n", count);
+    USB_FAIL(eNVErrUSBWriteFailed);
+  }
+  // A write the unit did not take whole is lost data, not success.
+  if (r.bytes != count) {
+    DebugLog::Out("USB Write short : buf size = %u written = %zu\n", count, r.bytes);
+    USB_FAIL(eNVErrUSBWriteFailed);
+  }
+  return true;
+}
+
+bool USBManager::Write(velmo::UsbUnit* pipe, const uint8_t* data, uint32_t count) {
+  if (!pipe) return true;
+  return WriteBlock(pipe, data, count);
+}
+
+bool USBManager::SendSysEx(velmo::UsbUnit* pipe, uint32_t count, const uint8_t* data) {
+  uint8_t packet[3 + kMaxPacketData];
+  for (uint32_t offset = 0; offset < count;) {
+    const uint32_t n = std::min(kMaxPacketData, count - offset);
+    packet[0] = 0x10;
+    packet[1] = static_cast<uint8_t>(n);
+    packet[2] = 0x00;
+    std::memcpy(packet + 3, data + offset, n);
+    Write(pipe, packet, n + 3);
+    offset += n;
+  }
+  return true;
+}
+
+void USBManager::AbortPipe(velmo::UsbUnit* pipe) {
+  if (pipe) pipe->Abort();
+}
+
+void USBManager::PumpPaintMessages() {
+  if (mpBusy)
+    if (CBusyDlg* dlg = mpBusy->GetDlg()) dlg->PaintNow();
+}
+
+// ---------------------------------------------------------------------------------------
+// Display image
+
+bool USBManager::ReadScreen(CUSBConnect* link, uint8_t* block) {
+  uint32_t got = 0;
+  Read(link, mScreen, kScreenBytes, &got);
+  if (got != kScreenBytes) return false;
+  if (!block) return true;
+  // The picture block: a pointer to the pixel rows, then a 40-byte bitmap header (size,
+  // width, height, ...), then the palette.
+  uint8_t* rows = nullptr;
+  std::memcpy(&rows, block, sizeof rows);
+  uint32_t headerSize = 0;
+  int32_t width = 0, height = 0;
+  std::memcpy(&headerSize, block + sizeof rows, 4);
+  std::memcpy(&width, block + sizeof rows + 4, 4);
+  std::memcpy(&height, block + sizeof rows + 8, 4);
+  if (!rows || headerSize != 40 || width <= 0 || height <= 0) return true;
+  const uint32_t stride = (static_cast<uint32_t>(width) + 31) / 32 * 4;
+  const uint32_t copy = std::min<uint32_t>(static_cast<uint32_t>(width) / 8, kScreenRowBytes);
+  for (int32_t r = 0; r < height; ++r) {
+    const int32_t src = height - 1 - r;  // rows are stored bottom-up
+    if (src >= static_cast<int32_t>(kScreenRows)) continue;
+    std::memcpy(rows + static_cast<size_t>(r) * stride, mScreen + src * kScreenRowBytes, copy);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Item transfers
+
+void USBManager::ShowIndicator() {
+  if (!mpBusy) mpBusy = std::make_unique<CBusyIndicator>();
+  mpBusy->Show();
+}
+
+CTransferResult USBManager::UploadItem(CUSBConnect* link, CVelmoMsg* msg) {
+  const uint32_t kind = msg->GetKind();
+  CFile* file = reinterpret_cast<CFile*>(msg->GetReply());
+  if (!file || !link->WritePipe() || !link->ReadPipe()) return CTransferResult::Failed();
+
+  // The request of the kind.
+  std::vector<uint8_t> request;
+  auto withHandle = [&](uint8_t command) {
+    request.resize(5);
+    request[0] = command;
+    PutBE32(&request[1], msg->GetItemHandle());
+  };
+  switch (kind) {
+    case 4: withHandle(0x23); break;
+    case 5: withHandle(0x21); break;
+    case 6: withHandle(0x22); break;
+    case 7: withHandle(0x24); break;
+    case 9: withHandle(0x26); break;
+    case 10: withHandle(0x25); break;
+    case 11:
+      withHandle(0x2F);
+      request.push_back(static_cast<uint8_t>(msg->GetExtra()));
+      break;
+    case 15: {
+      const char* name = static_cast<const char*>(msg->GetData2());
+      if (!name) return CTransferResult::Failed();
+      const size_t len = std::strlen(name);
+      request.assign(len + 2, 0);
+      request[0] = 0x41;
+      std::memcpy(request.data() + 1, name, len);
+      break;
+    }
+    default: return CTransferResult::Failed();
+  }
+
+  const uint32_t expected = msg->GetDataLen();
+  const std::string fileName = FileNameOf(file->GetFilePath());
+  if (kind != 11) ShowIndicator();
+  IndicatorGuard hide(kind != 11 ? mpBusy.get() : nullptr);
+  if (kind != 11) {
+    mpBusy->SetStatusText(Format("Sampler -> PC : %s\n ", fileName).c_str());
+    if (CBusyDlg* dlg = mpBusy->GetDlg()) {
+      dlg->SetProgressMode(expected == 0 ? 1 : 0);
+      dlg->SetNumFiles(1);
+    }
+  }
+
+  bool success = false, cancelled = false;
+  bool fileFailed = false;
+  std::string fileError;
+  uint64_t received = 0;
+  CStopwatch watch;
+  std::vector<uint8_t> block(kMaxItemBlock);
+  try {
+    Write(link->WritePipe(), request.data(), static_cast<uint32_t>(request.size()));
+    uint32_t blocksAfterRefusal = 0;
+    for (;;) {
+      uint8_t header[8] = {};
+      uint32_t got = 0;
+      if (!Read(link, header, 8, &got)) {
+        DebugLog::Out("**** Read Chunk size failed\n");
+        USB_FAIL(eNVErrUSBReadFailed);
+      }
+      if (got < 8) {
+        DebugLog::Out("**** wrong number of bytes read reading chunk size\n");
+        USB_FAIL(eNVErrUSBReadFailed);
+      }
+      const uint32_t offset = GetBE32(header);
+      const uint32_t length = GetBE32(header + 4);
+      if (length > kMaxItemBlock) USB_FAIL(eNVErrUSBReadFailed);
+      if (length == 0) {
+        DebugLog::Out("len = 0 bail OUT of loop\n");
+        success = offset == 0 && !fileFailed && !cancelled;
+        break;
+      }
+      // The unit's block must lie inside the item it announced.
+      if (expected && (uint64_t(offset) + length > expected || received + length > expected)) {
+        DebugLog::Out("**** block %u+%u outside the item of %u bytes\n", offset, length, expected);
+        USB_FAIL(eNVErrUSBReadFailed);
+      }
+      got = 0;
+      if (!Read(link, block.data(), length, &got)) {
+        DebugLog::Out("**** Read USB failed\n");
+        USB_FAIL(eNVErrUSBReadFailed);
+      }
+      if (got < length) {
+        DebugLog::Out("**** Bytes read not equal to bytes expected - bailing out...\n");
+        USB_FAIL(eNVErrUSBReadFailed);
+      }
+      if (!fileFailed && !cancelled) {
+        try {
+          file->Seek(offset, CFile::begin);
+          file->Write(block.data(), length);
+        } catch (const CFileException& e) {
+          fileFailed = true;
+          fileError = e.GetErrorMessage();
+        }
+      }
+      if (!fileFailed && !cancelled && EscapePressed()) cancelled = true;
+      const uint8_t ack = (fileFailed || cancelled) ? 0xFF : 0x00;
+      Write(link->WritePipe(), &ack, 1);
+      // After a refusal the unit ends the transfer; one that goes on regardless is not
+      // followed for ever.
+      if (ack == 0xFF && ++blocksAfterRefusal > 64) USB_FAIL(eNVErrUSBReadFailed);
+      received += length;
+      if (kind != 11) mpBusy->SetProgress(expected ? static_cast<int>(received * 100.0 / expected) : 0);
+    }
+  } catch (const CVelmoException&) {
+    EmptyFile(file);
+    SetAbortFlag();
+    USB_FAIL(eNVErrUSBReadFailed);
+  }
+
+  const uint32_t elapsed = std::max<uint32_t>(watch.GetElapsed(), 1);
+  char rate[96];
+  std::snprintf(rate, sizeof rate, "File upload transfer rate = %.1f k/s\n", received / 1024.0 / elapsed * 1000.0);
+  StatusText(rate);
+  DebugLog::Out("%s", rate);
+  if (!success) {
+    EmptyFile(file);
+    if (fileFailed || cancelled) SetAbortFlag();
+  }
+  if (kind != 11) mpBusy->Hide();
+  // A transfer the user stopped is no error at all; a failure answers its reason.
+  if (cancelled) {
+    if (COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr) os->NoteUserCancel();
+    StatusText("Transfer cancelled");
+  } else if (fileFailed) {
+    return CTransferResult::Failed(fileError);
+  } else if (!success) {
+    return CTransferResult::Failed(Format("There was a problem transferring the file %s", fileName), "velmo error");
+  }
+  return CTransferResult::Done(success);
+}
+
+void USBManager::TellTransferFailure(const CTransferResult& result) const {
+  if (result.ok || result.reason.empty()) return;
+  // The caller of the transfer reports the failed file once, with this reason.
+  if (COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr) os->NoteTransferError(result.reason);
+  else MessageBox(result.caption, result.reason);
+}
+
+bool USBManager::DownloadItem(CUSBConnect* link, CVelmoMsg* msg) {
+  if (!link->WritePipe() || !link->ReadPipe()) return false;
+  auto* record = reinterpret_cast<VelmoDownloadData*>(msg->GetReply());
+  if (!record || !record->mpPath) USB_FAIL(eNVErrFileNotFound);
+  std::string& path = *record->mpPath;
+
+  CFile file;
+  if (!file.Open(path, CFile::modeRead)) {
+    auto lower = [](std::string s) {
+      for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return s;
+    };
+    if (path.size() >= 3 && lower(path.substr(path.size() - 3)) == "wav") {
+      path.replace(path.size() - 3, 3, "snd");
+      if (!file.Open(path, CFile::modeRead)) USB_FAIL(eNVErrFileNotFound);
+    } else {
+      USB_FAIL(eNVErrFileNotFound);
+    }
+  }
+  const uint64_t size64 = file.GetLength();
+  // Empty, or too large for the request's 32-bit size.
+  if (size64 == 0 || size64 > 0xFFFFFFFFull) USB_FAIL(eNVErrFileTransferFailed);
+  const uint32_t size = static_cast<uint32_t>(size64);
+
+  ShowIndicator();
+  IndicatorGuard hide(mpBusy.get());
+  if (CBusyDlg* dlg = mpBusy->GetDlg()) {
+    dlg->SetProgressMode(0);
+    dlg->SetNumFiles(record->mFileCount);
+    dlg->SetFileIndex(record->mFileIndex);
+  }
+
+  CNode* target = record->mpDevice;
+  const bool toDisk = target && (target->GetNodeType() == eNodeExtDrive || target->GetNodeType() == eNodeExtFolder);
+  const uint32_t kind = msg->GetKind();
+  const uint8_t command = toDisk ? 0x40 : kind == 14 ? 0x2E : 0x20;
+  const std::string name = FileNameOf(path).substr(0, kMaxFileName);
+
+  std::vector<uint8_t> request(5);
+  request[0] = command;
+  PutBE32(&request[1], size);
+  if (command == 0x2E) {
+    request.resize(10);
+    PutBE32(&request[5], msg->GetItemHandle());
+    request[9] = static_cast<uint8_t>(msg->GetExtra());
+  }
+  const size_t head = request.size();
+  request.resize(head + name.size() + 1, 0);
+  std::memcpy(request.data() + head, name.data(), name.size());
+
+  std::string status;
+  if (target) {
+    CNode* device = target->GetDeviceNode();
+    status = Format("PC -> %s : %s\n ", device ? device->GetName() : target->GetName(), name);
+  } else {
+    status = Format("PC -> sampler : %s\n ", name);
+  }
+  mpBusy->SetStatusText(status.c_str());
+  if (EscapePressed()) USB_FAIL(eNVErrOpCancelled);
+
+  Write(link->WritePipe(), request.data(), static_cast<uint32_t>(request.size()));
+  CStopwatch watch;
+
+  const uint32_t chunkMax = WriteChunkFor(link->WritePipe());
+  std::vector<uint8_t> chunk(chunkMax);
+  uint64_t total = 0;
+  uint64_t requested = 0;
+  uint8_t lastAck = 0x00;
+  bool cancelled = false, failed = false;
+  for (;;) {
+    uint8_t req[8] = {};
+    uint32_t got = 0;
+    Read(link, req, 8, &got);
+    if (got < 8) {
+      if (got >= 1 && req[0] == 0) {
+        // The unit took the item; a request that could not be served makes it a failure all
+        // the same.
+        if (failed) USB_FAIL(eNVErrFileTransferFailed);
+        break;
+      }
+      if (lastAck == 0xFF && cancelled && !failed) USB_FAIL(eNVErrOpCancelled);
+      USB_FAIL(eNVErrFileTransferFailed);
+    }
+    const uint32_t offset = GetBE32(req);
+    const uint32_t length = GetBE32(req + 4);
+    requested += length;
+    // The unit asks only for bytes of the file it was told about, something each time, and
+    // not for ever: a unit that keeps asking again is not served without end.
+    if (length == 0 || uint64_t(offset) + length > size || requested > 2ull * size) {
+      DebugLog::Out("**** request %u+%u outside the file of %u bytes\n", offset, length, size);
+      USB_FAIL(eNVErrFileTransferFailed);
+    }
+    bool requestFailed = false;
+    try {
+      file.Seek(offset, CFile::begin);
+    } catch (const CFileException&) {
+      requestFailed = true;
+    }
+    uint32_t sent = 0;
+    while (sent < length) {
+      const uint32_t n = std::min(chunkMax, length - sent);
+      uint32_t have = 0;
+      if (!requestFailed) {
+        try {
+          have = file.Read(chunk.data(), n);
+        } catch (const CFileException&) {
+          have = 0;
+        }
+        if (have < n) requestFailed = true;
+      }
+      // What the file could not give is sent as zeros, so the unit still receives the count it
+      // asked for and the acknowledge after it is read as one.
+      if (have < n) std::memset(chunk.data() + have, 0, n - have);
+      DebugLog::Out("sending %u bytes\n", n);
+      Write(link->WritePipe(), chunk.data(), n);
+      sent += n;
+      mpBusy->SetProgress(static_cast<int>((total + sent) * 100 / size));
+    }
+    total += sent;
+    if (requestFailed) failed = true;
+    if (!requestFailed && EscapePressed()) cancelled = true;
+    const uint8_t ack = (requestFailed || cancelled) ? 0xFF : 0x00;
+    Write(link->WritePipe(), &ack, 1);
+    lastAck = ack;
+  }
+
+  mpBusy->SetProgress(static_cast<int>(std::min<uint64_t>(total, size) * 100 / size));
+  const uint32_t elapsed = std::max<uint32_t>(watch.GetElapsed(), 1);
+  const double rate = size / 1024.0 / elapsed * 1000.0;
+  if (rate > 100) {
+    char text[96];
+    std::snprintf(text, sizeof text, "File download transfer rate = %.1f k/s\n", rate);
+    StatusText(text);
+    DebugLog::Out("%s", text);
+  }
+  file.Close();
+  mpBusy->Hide();
+  if (kind == 13) {
+    uint8_t answer[5] = {};
+    uint32_t got = 0;
+    Read(link, answer, 5, &got);
+    if (got < 5) USB_FAIL(eNVErrUSBReadFailed);
+    msg->SetExtra(answer[0]);
+    msg->SetItemHandle(GetBE32(answer + 1));
+  }
+  return true;
+}
+
+}  // namespace VELMO_NS

@@ -1,0 +1,704 @@
+// Program data of an older-family program against the fake unit: every request and change
+// byte for byte, replies filling the right fields, edit all, the keygroup clipboard, adding
+// keygroups, and the keygroup file written, read back and refused when damaged.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CFile.h"
+#include "CHub.h"
+#include "CK34Device.h"
+#include "CKeygroupData.h"
+#include "devices/common/editors/CKeygroupDataSource.h"
+#include "CKeygroupFile.h"
+#include "COSConnect.h"
+#include "CProgram.h"
+#include "CProgramData.h"
+#include "CUSBConnect.h"
+#include "K34Module.h"
+#include "FakeK34Unit.h"
+#include "TestEnv.h"
+#include "UsbTransport.h"
+#include "devices/common/imports/ImportFiles.h"
+#include "FakeHost.h"
+#include "K34UnitFixture.h"
+#include "HexBytes.h"
+
+using namespace k34;
+using velmo::test::FakeK34Unit;
+using Bytes = FakeK34Unit::Bytes;
+
+namespace {
+
+using velmo::test::Hex;
+// A request frame without checksum.
+Bytes Req(const std::string& body) { return velmo::test::OlderRequest(Hex(body), false); }
+Bytes Data(std::initializer_list<int> v) {
+  Bytes b;
+  for (int x : v) b.push_back(static_cast<uint8_t>(x));
+  return b;
+}
+
+uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
+  if (velmo::test::LoadK34Plugin(code, arg)) return 0;
+  return 0;
+}
+
+class K34ProgramData : public velmo::test::K34UnitFixture {
+ protected:
+  void SetUp() override {
+    StartHub(&HubCallback);
+    unit.mPrograms = {{"Piano", 1, -1}, {"Strings", 2, -1}};
+    CKeygroupData::SetClipboardFull(false);
+  }
+  void TearDown() override { StopHub(); }
+  // Program 1 ("Strings") with `keygroups` keygroups on the unit, its model made.
+  CProgramData* MakeData(uint8_t keygroups) {
+    unit.mPrograms[1].keygroups = keygroups;
+    program = new CProgram(dev);
+    dev->AddChild(program);
+    program->SetIndex(1);
+    program->SetKeygroupCount(keygroups);
+    return program->GetProgramData();
+  }
+  size_t Sent() const { return unit.SysExFrames().size(); }
+  std::vector<Bytes> SentSince(size_t from) const {
+    const auto all = unit.SysExFrames();
+    return std::vector<Bytes>(all.begin() + static_cast<long>(from), all.end());
+  }
+  // Key range of keygroup k (1-based) as the unit would answer its block 1.
+  void ScriptKeys(uint8_t low, uint8_t high) {
+    unit.Script(0x3A, 0x0A, {FakeK34Unit::Reply('R', 0x3A, 0x0A, {low, high, 0, 0})});
+  }
+  // Zone requests refused: the zones keep what the model was given (the fake unit keeps no
+  // zones of its own and would answer zeros).
+  void KeepZones() { unit.ScriptAlways(0x38, 0x22, {FakeK34Unit::ErrorReply(0x38, 0x22, 1)}); }
+  std::string WriteKeygroupFile(const CKeygroupFile::Image& image, size_t size = CKeygroupFile::kFileSize) {
+    const std::string path = velmo::test::MakeTempDir("kg") + "/kg.nvg";
+    velmo::test::WriteFile(path, std::string(reinterpret_cast<const char*>(image.data()), size));
+    return path;
+  }
+
+  CProgram* program = nullptr;
+};
+
+// ---- Reading ----
+
+TEST_F(K34ProgramData, OpeningReadsProgramLfosAndCurrentKeygroupByteForByte) {
+  CProgramData* data = MakeData(2);
+  const auto sent = unit.SysExFrames();
+  ASSERT_EQ(sent.size(), 2u + 4u + 6u + 4u);
+  // Each keygroup reads its key range, then the program, both LFOs and the first keygroup whole.
+  EXPECT_EQ(sent[0], Req("3A 00 01 01 0A 00 00 00 0B 00 00 00 0C 00 00 00 0F 00 00 00"));
+  EXPECT_EQ(sent[1], Req("3A 00 01 02 0A 00 00 00 0B 00 00 00 0C 00 00 00 0F 00 00 00"));
+  EXPECT_EQ(sent[3], Req("3C 00 01 38 00 00 00 39 00 00 00 3A 00 00 00"));
+  const std::pair<uint8_t, uint8_t> keys[] = {{0x3C, 0x28}, {0x3C, 0x38}, {0x3C, 0x48}, {0x3C, 0x60},
+                                              {0x3A, 0x0A}, {0x3A, 0x18}, {0x3A, 0x29}, {0x3A, 0x40},
+                                              {0x3A, 0x58}, {0x3A, 0x68}, {0x38, 0x22}, {0x38, 0x22}};
+  for (size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(FakeK34Unit::Key(sent[2 + i]), keys[i]) << i;
+  EXPECT_EQ(sent[15], Req("38 00 01 01 22 04 00 00 23 04 00 00 24 04 00 00 25 04 00 00 26 04 00 00 27 04 00 00 "
+                          "28 04 00 00 29 04 00 00 2A 04 00 00 2B 04 00 00 2C 04 00 00 2D 04 00 00 2E 04 00 00 "
+                          "21 04 00 00"));
+  EXPECT_EQ(data->GetKeygroupCount(), 2);
+  EXPECT_EQ(data->GetCurrentKeygroup(), 1);
+}
+
+TEST_F(K34ProgramData, RepliesFillTheirFieldsInRequestOrder) {
+  // Program request 3 answers in the order 15, 16, 17, 18 (signed), 21, 19, 20, 22.
+  unit.Script(0x3C, 0x48, {FakeK34Unit::Reply('R', 0x3C, 0x48, Data({1, 2, 3, 1, 4, 5, 6, 7, 8}))});
+  unit.Script(0x3C, 0x38, {FakeK34Unit::Reply('R', 0x3C, 0x38, Data({1, 9, 0, 10, 11}))});
+  unit.Script(0x3C, 0x60, {FakeK34Unit::Reply('R', 0x3C, 0x60, Bytes(32, 3))});
+  ScriptKeys(36, 59);
+  unit.Script(0x3A, 0x0A, {FakeK34Unit::Reply('R', 0x3A, 0x0A, Data({36, 59, 12, 13}))});
+  unit.Script(0x3A, 0x18, {FakeK34Unit::Reply('R', 0x3A, 0x18, Data({1, 20, 0, 21, 22, 23, 1, 24, 0, 25, 1, 26, 27}))});
+  // Zone 2: every value, the 14-bit one signed, and the sample name.
+  Bytes zone = Data({1, 5, 6, 7, 0, 8, 1, 9, 0, 10, 11, 12, 1, 2, 44, 13, 14, 15, 16});
+  for (char c : std::string("Cello A3")) zone.push_back(static_cast<uint8_t>(c));
+  zone.push_back(0);
+  unit.Script(0x38, 0x22, {FakeK34Unit::Reply('R', 0x38, 0x22, Data({0}))});  // zone 1 too short: ignored
+  unit.Script(0x38, 0x22, {FakeK34Unit::Reply('R', 0x38, 0x22, zone)});
+  CProgramData* data = MakeData(1);
+
+  const int32_t program15to22[] = {1, 2, 3, -4, 6, 7, 5, 8};  // types 15..22
+  for (int t = 15; t <= 22; ++t) EXPECT_EQ(data->GetProgramParam(t), program15to22[t - 15]) << t;
+  EXPECT_EQ(data->GetProgramParam(12), -9);
+  EXPECT_EQ(data->GetProgramParam(13), 10);
+  EXPECT_EQ(data->GetProgramParam(14), 11);
+  EXPECT_EQ(data->GetLFOParam(0), 3);
+  EXPECT_EQ(data->GetLFOParam(5), -3);  // signed: sign 3, magnitude 3
+  EXPECT_EQ(data->GetLFOParam(25), 3);
+
+  CKeygroupData* kg = data->GetKeygroup(1);
+  ASSERT_NE(kg, nullptr);
+  EXPECT_EQ(kg->GetParam(0), 36 | (59 << 7));
+  EXPECT_EQ(kg->GetParam(1), 12);
+  EXPECT_EQ(kg->GetParam(2), 13);
+  const int32_t block2[] = {-20, 21, 22, 23, -24, 25, -26, 27};  // types 3..10
+  for (int t = 3; t <= 10; ++t) EXPECT_EQ(kg->GetParam(t), block2[t - 3]) << t;
+  // Constructor defaults stay where nothing was read (the fake answers zeros elsewhere).
+  const int32_t zoneWant[] = {-5, 6, 7, 8, -9, 10, 11, 12, -300, 14, 13, 15, 16};  // types 0..12
+  for (int t = 0; t <= 12; ++t) EXPECT_EQ(kg->GetZoneParam(t, 1), zoneWant[t]) << t;
+  EXPECT_EQ(kg->GetZoneSampleName(1), "Cello A3");
+  EXPECT_EQ(kg->GetZoneSampleName(0), "");
+  EXPECT_EQ(kg->GetZoneParam(0, 0), 0);
+}
+
+// ---- One change at a time ----
+
+TEST_F(K34ProgramData, EachChangeSendsOneMessageByteForByteAndIsKept) {
+  CProgramData* data = MakeData(2);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> frames;
+    std::function<int32_t()> kept;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {"program u",
+       [&] { data->SetProgramParam(0, 100); },
+       {"2A 00 01 20 64"},
+       [&] { return data->GetProgramParam(0); },
+       100},
+      {"program u saturated",
+       [&] { data->SetProgramParam(15, 300); },
+       {"2A 00 01 40 7F"},
+       [&] { return data->GetProgramParam(15); },
+       300},
+      {"program s",
+       [&] { data->SetProgramParam(1, -5); },
+       {"2A 00 01 21 01 05"},
+       [&] { return data->GetProgramParam(1); },
+       -5},
+      {"program s zero",
+       [&] { data->SetProgramParam(12, 0); },
+       {"2A 00 01 30 01 00"},
+       [&] { return data->GetProgramParam(12); },
+       0},
+      {"program s big",
+       [&] { data->SetProgramParam(13, -1000); },
+       {"2A 00 01 31 01 7F"},
+       [&] { return data->GetProgramParam(13); },
+       -1000},
+      {"program u sub",
+       [&] { data->SetProgramParam(3, 7); },
+       {"2A 00 01 22 02 07"},
+       [&] { return data->GetProgramParam(3); },
+       7},
+      {"program s sub",
+       [&] { data->SetProgramParam(8, 3); },
+       {"2A 00 01 23 02 00 03"},
+       [&] { return data->GetProgramParam(8); },
+       3},
+      {"program 8-bit",
+       [&] { data->SetProgramParam(29, 0x105); },
+       {"2A 00 01 0D 05"},
+       [&] { return data->GetProgramParam(29); },
+       5},
+      {"LFO 1 s",
+       [&] { data->SetLFOParam(5, -2); },
+       {"2A 00 01 57 01 01 02"},
+       [&] { return data->GetLFOParam(5); },
+       -2},
+      {"LFO 2 own field",
+       [&] { data->SetLFOParam(17, 9); },
+       {"2A 00 01 56 02 09"},
+       [&] { return data->GetLFOParam(17); },
+       9},
+      {"LFO 2 only op",
+       [&] { data->SetLFOParam(23, 4); },
+       {"2A 00 01 55 02 04"},
+       [&] { return data->GetLFOParam(23); },
+       4},
+      {"keygroup u",
+       [&] { data->SetKeygroupParam(1, 20, 2); },
+       {"3A 00 01 02 06 14 00 00"},
+       [&] { return data->GetKeygroup(2)->GetParam(1); },
+       20},
+      {"keygroup s",
+       [&] { data->SetKeygroupParam(3, -4, 2); },
+       {"3A 00 01 02 10 01 04 00"},
+       [&] { return data->GetKeygroup(2)->GetParam(3); },
+       -4},
+      {"keygroup s sub",
+       [&] { data->SetKeygroupParam(8, 5, 2); },
+       {"3A 00 01 02 13 02 00 05"},
+       [&] { return data->GetKeygroup(2)->GetParam(8); },
+       5},
+      {"keygroup u sub",
+       [&] { data->SetKeygroupParam(39, 6, 2); },
+       {"3A 00 01 02 60 04 06 00"},
+       [&] { return data->GetKeygroup(2)->GetParam(39); },
+       6},
+      {"keygroup 32-bit",
+       [&] { data->SetKeygroupParam(15, 70000, -1); },
+       {"3A 00 01 01 20 7F 00 00"},
+       [&] { return data->GetKeygroup(1)->GetParam(15); },
+       70000},
+      {"keygroup kept only",
+       [&] { data->SetKeygroupParam(49, 33, 2); },
+       {},
+       [&] { return data->GetKeygroup(2)->GetParam(49); },
+       33},
+      {"zone s",
+       [&] { data->SetZoneParam(0, -3, 1, 2); },
+       {"38 00 01 02 02 02 01 03"},
+       [&] { return data->GetKeygroup(2)->GetZoneParam(0, 1); },
+       -3},
+      {"zone u",
+       [&] { data->SetZoneParam(1, 9, 3, 2); },
+       {"38 00 01 02 03 04 09 00"},
+       [&] { return data->GetKeygroup(2)->GetZoneParam(1, 3); },
+       9},
+      {"zone 14-bit",
+       [&] { data->SetZoneParam(8, -300, 0, 2); },
+       {"38 00 01 02 0A 01 01 02 2C"},
+       [&] { return data->GetKeygroup(2)->GetZoneParam(8, 0); },
+       -300},
+      {"zone 0x0B",
+       [&] { data->SetZoneParam(10, 4, 0, 2); },
+       {"38 00 01 02 0B 01 04 00"},
+       [&] { return data->GetKeygroup(2)->GetZoneParam(10, 0); },
+       4},
+      {"zone 0x0E and flag",
+       [&] { data->SetZoneParam(12, 3, 1, 2); },
+       {"38 00 01 02 0E 02 03 00"},
+       [&] { return data->GetKeygroup(2)->GetZoneParam(kZoneFlagType, 3); },
+       3},
+      {"zone 0x0D field",
+       [&] { data->SetZoneParam(11, 2, 0, 2); },
+       {"38 00 01 02 0D 01 02 00"},
+       [&] { return data->GetKeygroup(2)->GetZoneParam(11, 0); },
+       2},
+      // Out of bounds: nothing sent, nothing kept.
+      {"keygroup 3 of 2",
+       [&] { data->SetKeygroupParam(1, 20, 3); },
+       {},
+       [&] { return data->GetKeygroup(3) ? 1 : 0; },
+       0},
+      {"keygroup 0", [&] { data->SetKeygroupParam(1, 20, 0); }, {}, [&] { return data->GetKeygroup(0) ? 1 : 0; }, 0},
+      {"zone 5",
+       [&] { data->SetZoneParam(1, 9, 4, 2); },
+       {},
+       [&] { return data->GetKeygroup(2)->GetZoneParam(1, 4); },
+       0},
+      {"unknown types",
+       [&] {
+         data->SetProgramParam(30, 1);
+         data->SetLFOParam(26, 1);
+         data->SetKeygroupParam(51, 1, 2);
+         data->SetZoneParam(13, 1, 0, 2);
+       },
+       {},
+       [&] { return data->GetProgramParam(30); },
+       0},
+  };
+  for (const Case& c : cases) {
+    const size_t from = Sent();
+    c.change();
+    std::vector<Bytes> want;
+    for (const std::string& f : c.frames) want.push_back(Req(f));
+    EXPECT_EQ(SentSince(from), want) << c.what;
+    EXPECT_EQ(c.kept(), c.want) << c.what;
+  }
+}
+
+TEST_F(K34ProgramData, KeyRangeIsSentInTheOrderThatKeepsItValid) {
+  ScriptKeys(0, 0);
+  ScriptKeys(0, 0);
+  ScriptKeys(60, 72);
+  CProgramData* data = MakeData(3);
+  struct Case {
+    int low, high;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {{36, 48, "3A 00 01 03 04 24 00 00", "3A 00 01 03 05 30 00 00"},
+                        {60, 72, "3A 00 01 03 05 48 00 00", "3A 00 01 03 04 3C 00 00"},
+                        {200, 300, "3A 00 01 03 05 7F 00 00", "3A 00 01 03 04 48 00 00"}};
+  for (const Case& c : cases) {
+    const size_t from = Sent();
+    data->SetKeygroupParam(0, c.low | (c.high << 7), 3);
+    EXPECT_EQ(SentSince(from), (std::vector<Bytes>{Req(c.first), Req(c.second)})) << c.low;
+  }
+  // Keys beyond the keyboard: the low key keeps its 7 bits (72), the high key is held at 127.
+  EXPECT_EQ(data->GetKeygroup(3)->GetLowKey(), 72);
+  EXPECT_EQ(data->GetKeygroup(3)->GetHighKey(), 127);
+}
+
+TEST_F(K34ProgramData, EditAllSendsOnceToKeygroupZeroAndStoresEverywhere) {
+  CProgramData* data = MakeData(3);
+  data->SetEditAll(true);
+  size_t from = Sent();
+  data->SetKeygroupParam(21, -7, 2);
+  EXPECT_EQ(SentSince(from), std::vector<Bytes>{Req("3A 00 01 00 31 01 07 00")});
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(data->GetKeygroup(k)->GetParam(21), -7) << k;
+
+  from = Sent();
+  data->SetZoneParam(2, 11, 3, -1);
+  EXPECT_EQ(SentSince(from), std::vector<Bytes>{Req("38 00 01 00 04 04 0B 00")});
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(data->GetKeygroup(k)->GetZoneParam(2, 3), 11) << k;
+
+  // The key range is never sent for all keygroups, and only the asked one changes.
+  from = Sent();
+  data->SetKeygroupParam(0, 40 | (50 << 7), 2);
+  EXPECT_EQ(SentSince(from), (std::vector<Bytes>{Req("3A 00 01 02 05 32 00 00"), Req("3A 00 01 02 04 28 00 00")}));
+  EXPECT_EQ(data->GetKeygroup(1)->GetParam(0), 40 | (50 << 7));  // stored everywhere, as the others
+}
+
+TEST_F(K34ProgramData, ZoneFlagFollowsTheZonesFlagFields) {
+  CProgramData* data = MakeData(1);
+  CKeygroupData* kg = data->GetKeygroup(1);
+  data->SetZoneParam(12, 5, 2, 1);
+  for (int z = 0; z < 4; ++z) EXPECT_EQ(kg->GetZoneParam(kZoneFlagType, z), 5) << z;
+  data->SetZoneParam(12, 0, 1, 1);  // another zone still has its flag: 1
+  for (int z = 0; z < 4; ++z) EXPECT_EQ(kg->GetZoneParam(kZoneFlagType, z), 1) << z;
+  data->SetZoneParam(12, 0, 2, 1);
+  for (int z = 0; z < 4; ++z) EXPECT_EQ(kg->GetZoneParam(kZoneFlagType, z), 0) << z;
+}
+
+TEST_F(K34ProgramData, ZoneSampleNameKeepsThirtyTwoCharactersWithoutNul) {
+  CProgramData* data = MakeData(1);
+  const std::string name40 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
+  KeepZones();
+  const size_t from = Sent();
+  data->SetZoneSampleName(name40, 3, 1);
+  const auto sent = SentSince(from);
+  ASSERT_GE(sent.size(), 1u);
+  Bytes want = Hex("F0 47 5E 20 00 00 38 00 01 01 01 04");
+  want.insert(want.end(), name40.begin(), name40.end());
+  want.push_back(0);
+  want.push_back(0xF7);
+  EXPECT_EQ(sent[0], want);
+  CKeygroupData* kg = data->GetKeygroup(1);
+  EXPECT_EQ(kg->GetZoneSampleName(3), name40.substr(0, 32));
+  const uint8_t* field = kg->Bytes().data() + CKeygroupData::kBlocksSize + 3 * CKeygroupData::kZoneSize + 32;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(field), 32), name40.substr(0, 32));
+}
+
+// ---- Keygroups ----
+
+TEST_F(K34ProgramData, FindsTheFirstKeygroupForANote) {
+  ScriptKeys(36, 59);
+  ScriptKeys(48, 72);
+  ScriptKeys(36, 59);  // the current keygroup read whole
+  CProgramData* data = MakeData(2);
+  const std::pair<int, uint8_t> cases[] = {{50, 0}, {65, 1}, {20, 255}, {36, 0}, {72, 1}, {73, 255}, {-1, 255}};
+  for (const auto& [note, want] : cases) EXPECT_EQ(data->FindKeygroupForNote(note), want) << note;
+  data->SelectKeygroupForNote(65);
+  EXPECT_EQ(data->GetCurrentKeygroup(), 2);
+}
+
+TEST_F(K34ProgramData, KeygroupCountIsBoundedByTheUnitsLimit) {
+  CProgramData* data = MakeData(2);
+  data->SetKeygroupCount(200);
+  EXPECT_EQ(data->GetKeygroupCount(), 99);
+  EXPECT_NE(data->GetKeygroup(99), nullptr);
+  EXPECT_EQ(data->GetKeygroup(100), nullptr);
+  data->SetCurrentKeygroup(99);
+  data->SetKeygroupCount(3);  // fewer: the current keygroup follows
+  EXPECT_EQ(data->GetCurrentKeygroup(), 3);
+  data->SetCurrentKeygroup(7);  // not there: ignored
+  EXPECT_EQ(data->GetCurrentKeygroup(), 3);
+  // The unit's answer to the keygroup count is held to 99 as well.
+  CVelmoMsg msg(program, 80, 1);
+  const Bytes reply = FakeK34Unit::Reply('R', 0x2A, 0x14, {120});
+  std::copy(reply.begin(), reply.end(), msg.GetData());
+  msg.SetReply(msg.GetData());
+  msg.SetDataLen(static_cast<uint32_t>(reply.size()));
+  program->OnReply(&msg);
+  EXPECT_EQ(program->GetKeygroupCount(), 99);
+}
+
+TEST_F(K34ProgramData, PasteSendsTheWholeKeygroupAndEmptyClipboardChangesNothing) {
+  ScriptKeys(24, 35);
+  ScriptKeys(60, 72);
+  ScriptKeys(24, 35);
+  KeepZones();
+  CProgramData* data = MakeData(2);
+  // Nothing copied yet.
+  size_t from = Sent();
+  data->PasteKeygroup(2);
+  EXPECT_TRUE(SentSince(from).empty());
+  EXPECT_EQ(data->GetKeygroup(2)->GetLowKey(), 60);
+
+  data->SetZoneSampleName("Flute", 0, 1);
+  data->GetKeygroup(1)->SetParam(25, -9, false, false);
+  data->CopyKeygroup(1);
+  ASSERT_TRUE(CKeygroupData::IsClipboardFull());
+  from = Sent();
+  data->PasteKeygroup(2);
+  const auto sent = SentSince(from);
+  ASSERT_EQ(sent.size(), 6u + 8u);
+  // 24..35 below 60..72: the low key first.
+  EXPECT_EQ(sent[0], Req("3A 00 01 02 04 18 00 00 05 23 00 00 06 00 00 00 09 00 00 00"));
+  EXPECT_EQ(FakeK34Unit::Key(sent[3]), (std::pair<uint8_t, uint8_t>{0x3A, 0x30}));
+  EXPECT_EQ(FakeK34Unit::Key(sent[6]), (std::pair<uint8_t, uint8_t>{0x38, 0x02}));
+  Bytes name = Hex("F0 47 5E 20 00 00 38 00 01 02 01 01");
+  for (char c : std::string("Flute")) name.push_back(static_cast<uint8_t>(c));
+  name.insert(name.end(), {0, 0xF7});
+  EXPECT_EQ(sent[7], name);
+  EXPECT_EQ(data->GetKeygroup(2)->Bytes(), data->GetKeygroup(1)->Bytes());
+  EXPECT_EQ(data->GetKeygroup(2)->GetIndex(), 1);
+  // Copying a keygroup that is not there empties the clipboard.
+  data->CopyKeygroup(5);
+  EXPECT_FALSE(CKeygroupData::IsClipboardFull());
+}
+
+TEST_F(K34ProgramData, TransferStopsAtTheFirstRefusalAndWarns) {
+  CProgramData* data = MakeData(1);
+  unit.Script(0x3A, 0x21, {FakeK34Unit::ErrorReply(0x3A, 0x21, 5)});  // block 3 refused
+  const size_t from = Sent();
+  EXPECT_FALSE(data->GetKeygroup(1)->SendToSampler(false));
+  EXPECT_EQ(SentSince(from).size(), 3u);
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_EQ(host.boxes.back().text, "There was an error transferring a keygroup to the sampler");
+}
+
+TEST_F(K34ProgramData, DuplicatingStopsAtNinetyNineKeygroups) {
+  CProgramData* data = MakeData(97);
+  const size_t from = Sent();
+  data->DuplicateKeygroup(5, 1);
+  size_t adds = 0;
+  for (const Bytes& f : SentSince(from)) adds += f == Req("2A 00 01 0B 01");
+  EXPECT_EQ(adds, 2u);
+  EXPECT_EQ(unit.mPrograms[1].keygroups, 99);
+  EXPECT_EQ(data->GetKeygroupCount(), 99);
+  EXPECT_EQ(program->GetKeygroupCount(), 99);  // asked again afterwards
+  EXPECT_EQ(data->GetKeygroup(99)->Bytes(), data->GetKeygroup(1)->Bytes());
+  // At the limit nothing more is added.
+  const size_t before = Sent();
+  data->AddKeygroupForSample("Kick", 36, false);
+  EXPECT_EQ(SentSince(before).size(), 0u);
+}
+
+TEST_F(K34ProgramData, SampleGetsANewKeygroupOnItsNote) {
+  CProgramData* data = MakeData(1);
+  const size_t from = Sent();
+  data->AddKeygroupForSample("Snare", 38, false);
+  EXPECT_EQ(unit.mPrograms[1].keygroups, 2);
+  EXPECT_EQ(data->GetCurrentKeygroup(), 2);
+  Bytes name = Hex("F0 47 5E 20 00 00 38 00 01 02 01 01");
+  for (char c : std::string("Snare")) name.push_back(static_cast<uint8_t>(c));
+  name.insert(name.end(), {0, 0xF7});
+  // Added on the unit, the sample in zone 1, the key range on the note, the count asked again.
+  const std::vector<Bytes> want = {Req("2A 00 01 0B 01"), name, Req("3A 00 01 02 05 26 00 00"),
+                                   Req("3A 00 01 02 04 26 00 00"), Req("2A 00 01 14 3F")};
+  const auto sent = SentSince(from);
+  size_t at = 0;
+  for (const Bytes& f : sent)
+    if (at < want.size() && f == want[at]) ++at;
+  EXPECT_EQ(at, want.size());
+  // A note outside the keyboard is held on it; with no keygroup on the note nothing happens.
+  const size_t before = Sent();
+  data->AddKeygroupForSample("Snare", 500, true);
+  EXPECT_EQ(Sent(), before);
+}
+
+// ---- Keygroup file ----
+
+TEST_F(K34ProgramData, KeygroupFileIsWrittenAndReadBackByteForByte) {
+  ScriptKeys(24, 35);
+  ScriptKeys(60, 72);
+  ScriptKeys(24, 35);
+  KeepZones();
+  CProgramData* data = MakeData(2);
+  CKeygroupData* source = data->GetKeygroup(1);
+  source->SetParam(15, 0x12345678, false, false);
+  source->SetParam(21, -2, false, false);
+  source->SetZoneParam(8, -300, 1, false, false);
+  source->SetZoneSampleName("Harp C4", 2, false, false);
+
+  const std::string path = velmo::test::MakeTempDir("kg") + "/kg.nvg";
+  {
+    CFile out(path, CFile::modeCreate | CFile::modeWrite);
+    ASSERT_TRUE(source->WriteToFile(&out));
+  }
+  const std::string file = velmo::test::ReadFile(path);
+  ASSERT_EQ(file.size(), 405u);
+  EXPECT_EQ(file.substr(0, 27), std::string("NORV-SAMPLER-KEYGROUP43KN\x01\x00", 27));
+  EXPECT_EQ(Bytes(file.begin() + 27, file.end()), Bytes(source->Bytes().begin(), source->Bytes().end()));
+  // The layout: block 1 keys, the 32-bit value of block 3 at byte 8, block 4's signed value, zone 2's name.
+  const auto at = [&](size_t i) { return static_cast<uint8_t>(file[27 + i]); };
+  EXPECT_EQ(at(0), 24);
+  EXPECT_EQ(at(2), 35);
+  EXPECT_EQ(Bytes({at(24 + 8), at(24 + 9), at(24 + 10), at(24 + 11)}), Hex("78 56 34 12"));
+  EXPECT_EQ(Bytes({at(44 + 2), at(44 + 3)}), Hex("FE FF"));
+  EXPECT_EQ(Bytes({at(106 + 68 + 20), at(106 + 68 + 21)}), Hex("D4 FE"));
+  EXPECT_EQ(file.substr(27 + 106 + 2 * 68 + 32, 8), std::string("Harp C4\0", 8));
+
+  // Read into keygroup 2 (60..72): the low key goes first, then the zones are read back.
+  CFile in(path, CFile::modeRead);
+  const size_t from = Sent();
+  ASSERT_TRUE(data->LoadKeygroupFromFile(&in, 2));
+  const auto sent = SentSince(from);
+  ASSERT_EQ(sent.size(), 14u + 4u);
+  EXPECT_EQ(sent[0], Req("3A 00 01 02 04 18 00 00 05 23 00 00 06 00 00 00 09 00 00 00"));
+  EXPECT_EQ(FakeK34Unit::Key(sent[14]), (std::pair<uint8_t, uint8_t>{0x38, 0x22}));
+}
+
+TEST_F(K34ProgramData, DamagedKeygroupFilesAreRefusedAndChangeNothing) {
+  ScriptKeys(60, 72);
+  CProgramData* data = MakeData(1);
+  CKeygroupData* kg = data->GetKeygroup(1);
+  CKeygroupFile::Body body{};
+  body[0] = 10;
+  body[2] = 20;
+  const CKeygroupFile::Image good = CKeygroupFile::Encode(body);
+  const std::string notKg = "This file is not a Norv K34 Keygroup file";
+  const std::string unsupported = "This version of Velmo doesn't support this file";
+  struct Case {
+    const char* what;
+    size_t at;
+    int value;  // -1: unchanged
+    size_t size;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"text in lower case", 0, 'n', 405, notKg},
+      {"tag", 21, 'X', 405, unsupported},
+      {"version 2", 25, 2, 405, unsupported},
+      {"version 256", 26, 1, 405, unsupported},
+      {"one byte short", 0, -1, 404, unsupported},
+      {"header only", 0, -1, 27, unsupported},
+      {"text cut", 0, -1, 10, notKg},
+      {"empty", 0, -1, 0, notKg},
+  };
+  const CKeygroupFile::Body before = kg->Bytes();
+  for (const Case& c : cases) {
+    CKeygroupFile::Image image = good;
+    if (c.value >= 0) image[c.at] = static_cast<uint8_t>(c.value);
+    const std::string path = WriteKeygroupFile(image, c.size);
+    host.boxes.clear();
+    const size_t from = Sent();
+    CFile in(path, CFile::modeRead);
+    EXPECT_FALSE(kg->ReadFromFile(&in)) << c.what;
+    EXPECT_TRUE(SentSince(from).empty()) << c.what;
+    EXPECT_EQ(kg->Bytes(), before) << c.what;
+    ASSERT_EQ(host.boxes.size(), 1u) << c.what;
+    EXPECT_EQ(host.boxes[0].text, c.warning) << c.what;
+    // Adding keygroups from it adds none on the unit.
+    CFile again(path, CFile::modeRead);
+    data->AddKeygroupsFromFile(&again, 2);
+    EXPECT_EQ(unit.mPrograms[1].keygroups, 1) << c.what;
+    EXPECT_EQ(data->GetKeygroupCount(), 1) << c.what;
+  }
+  EXPECT_FALSE(kg->ReadFromFile(nullptr));
+  EXPECT_FALSE(CKeygroupData::Clipboard().ReadFromFile(nullptr));
+}
+
+TEST_F(K34ProgramData, KeygroupFileOfVersionZeroIsReadAndKeysAreHeldOnTheKeyboard) {
+  CProgramData* data = MakeData(1);
+  CKeygroupFile::Body body{};
+  body[0] = 200;  // low key beyond the keyboard
+  body[2] = 0x10;
+  body[3] = 0x01;  // high key 272
+  CKeygroupFile::Image image = CKeygroupFile::Encode(body);
+  image[25] = 0;
+  const std::string path = WriteKeygroupFile(image);
+  CFile in(path, CFile::modeRead);
+  ASSERT_TRUE(data->LoadKeygroupFromFile(&in, 1));
+  EXPECT_EQ(data->GetKeygroup(1)->GetLowKey(), 127);
+  EXPECT_EQ(data->GetKeygroup(1)->GetHighKey(), 127);
+  EXPECT_EQ(data->GetKeygroup(1)->Bytes()[3], 0);
+
+  // Adding from a good file: each new keygroup reads itself from it.
+  CFile again(path, CFile::modeRead);
+  data->AddKeygroupsFromFile(&again, 2);
+  EXPECT_EQ(unit.mPrograms[1].keygroups, 3);
+  EXPECT_EQ(data->GetKeygroupCount(), 3);
+  EXPECT_EQ(data->GetKeygroup(3)->GetLowKey(), 127);
+  EXPECT_FALSE(data->GetKeygroup(1)->WriteToFile(nullptr));
+}
+
+TEST_F(K34ProgramData, DraggedKeygroupBecomesAKeygroupFileOnlyWhenAskedFor) {
+  CreatePluginFolders();
+  ScriptKeys(24, 35);
+  CProgramData* data = MakeData(2);
+  program->SetName("Str/ings");
+  CKeygroupDataSource source(data->GetKeygroup(2));
+  const std::string path = ScratchFolder() + "Str_ingskg2.nvg";
+  std::filesystem::remove(path);
+  EXPECT_EQ(source.FilePath(), path);
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  const QList<QUrl> urls = source.urls();
+  ASSERT_EQ(urls.size(), 1);
+  EXPECT_EQ(urls[0].toLocalFile().toStdString(), path);
+  const std::string file = velmo::test::ReadFile(path);
+  ASSERT_EQ(file.size(), CKeygroupFile::kFileSize);
+  EXPECT_EQ(Bytes(file.begin() + 27, file.end()),
+            Bytes(data->GetKeygroup(2)->Bytes().begin(), data->GetKeygroup(2)->Bytes().end()));
+
+  // A file that cannot be written gives no files and leaves none.
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path + ".part");
+  EXPECT_TRUE(source.urls().isEmpty());
+  EXPECT_FALSE(std::filesystem::exists(path));
+  std::filesystem::remove(path + ".part");
+}
+
+}  // namespace
+
+// ---- Programs made from other programs' files ----
+
+TEST_F(K34ProgramData, ProgramFilesOfOtherProgramsSentToTheUnitBecomePrograms) {
+  using namespace velmo::test;
+  dev->Expand(1);
+  const std::string dir = MakeTempDir("imports");
+  std::array<uint8_t, 116> header{};
+  header[25] = 37;  // level 10
+  std::array<uint8_t, 192> record{};
+  record[3] = 36;
+  record[4] = 72;
+  OldName(record.data() + 34, "ABC");
+  const FileBytes qxp = VotaFile(header, {record, record});
+  WriteFile(dir + "/pad.qxp", std::string(qxp.begin(), qxp.end()));
+  const FileBytes ins = InsFile({"Violin Sustain.aif", "Cello.wav"}, {{48, 0}, {50, 1}});
+  WriteFile(dir + "/strings.ins", std::string(ins.begin(), ins.end()));
+
+  auto send = [&](const std::string& path) {
+    std::string copy = path;
+    VelmoDownloadData data;
+    data.mpPath = &copy;
+    data.mpDevice = dev;
+    unit.ClearRecord();
+    return dev->LoadFile(&data, 0, 1);
+  };
+  auto sentZoneName = [&](unsigned programNumber, unsigned kg, const std::string& name) {
+    uint8_t b[128];
+    const int n = CK34Device::mSysExBuilder.MakeZoneSampleNameMsg(b, sizeof b, programNumber, kg, 1, name);
+    const auto frames = unit.SysExFrames();
+    return std::find(frames.begin(), frames.end(), Bytes(b, b + n)) != frames.end();
+  };
+
+  EXPECT_EQ(send(dir + "/pad.qxp"), 1);
+  ASSERT_EQ(unit.mPrograms.size(), 3u);
+  EXPECT_EQ(unit.mPrograms[2].name, "pad");
+  EXPECT_EQ(unit.mPrograms[2].keygroups, 2);
+  EXPECT_TRUE(sentZoneName(2, 1, "ABC"));
+  EXPECT_TRUE(sentZoneName(2, 2, "ABC"));
+  EXPECT_TRUE(host.boxes.empty());
+
+  EXPECT_EQ(send(dir + "/strings.ins"), 1);
+  ASSERT_EQ(unit.mPrograms.size(), 4u);
+  EXPECT_EQ(unit.mPrograms[3].name, "strings");
+  EXPECT_EQ(unit.mPrograms[3].keygroups, 2);
+  EXPECT_TRUE(sentZoneName(3, 1, "Violin S"));
+  EXPECT_TRUE(sentZoneName(3, 2, "Cello"));
+
+  // A damaged file makes nothing and names itself in the warning.
+  const FileBytes cut(qxp.begin(), qxp.end() - 30);
+  WriteFile(dir + "/broken.qxp", std::string(cut.begin(), cut.end()));
+  send(dir + "/broken.qxp");
+  EXPECT_EQ(unit.mPrograms.size(), 4u);
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_EQ(host.boxes.back().text, "Invalid VOTA file\n\nbroken.qxp: the file ends inside keygroup 2");
+}

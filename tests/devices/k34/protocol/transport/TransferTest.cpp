@@ -1,0 +1,446 @@
+// Items between the older family's unit and the computer through the link and the manager:
+// the request bytes, the chunk protocol both ways, and what a failed file, Esc, a hostile unit
+// or a unit that only says it is alive do to a transfer.
+#include <unistd.h>
+
+#include <cstring>
+
+#include "CFile.h"
+#include "CVelmoException.h"
+#include "K34TransportFixture.h"
+#include "TestEnv.h"
+#include "devices/common/dialogs/CBusyIndicator.h"
+#include "devices/common/dialogs/CProgressBarWnd.h"
+#include "devices/common/protocol/CStopwatch.h"
+
+using namespace k34test;
+
+namespace {
+
+class TransferTest : public TransportTest {
+ protected:
+  void SetUp() override {
+    TransportTest::SetUp();
+    dir = velmo::test::MakeTempDir("k34x");
+  }
+  void TearDown() override {
+    k34::CStopwatch::SetClock(nullptr);
+    TransportTest::TearDown();
+  }
+  // Asks the unit for an item into `file`; the message's status tells the result.
+  uchar Receive(CFile& file, uint32_t kind, uint16_t item, uint32_t expected = 0) {
+    CVelmoMsg msg(dev, 80, 0);
+    msg.SetKind(kind);
+    msg.SetItemHandle(item);
+    msg.SetDataLen(expected);
+    msg.SetData2(dev);
+    msg.SetReply(reinterpret_cast<unsigned char*>(&file));
+    dev->SendIOMessage(&msg, 0);
+    return msg.GetStatus();
+  }
+  // Sends a computer file; `target` picks memory or a disk.
+  uchar Send(const std::string& path, CNode* target = nullptr) {
+    std::string p = path;
+    VelmoDownloadData data;
+    data.mpPath = &p;
+    data.mpDevice = target ? target : dev;
+    CVelmoMsg msg(dev, 80, 0);
+    msg.SetKind(13);
+    msg.SetReply(reinterpret_cast<unsigned char*>(&data));
+    dev->SendIOMessage(&msg, 0);
+    return msg.GetStatus();
+  }
+  std::string MakeFile(const std::string& name, const Bytes& bytes) {
+    const std::string path = dir + "/" + name;
+    velmo::test::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    return path;
+  }
+  Bytes FileBytes(const std::string& path) {
+    const std::string s = velmo::test::ReadFile(path);
+    return Bytes(s.begin(), s.end());
+  }
+  std::string dir;
+};
+
+// A file that fails every write after the first `good` bytes, like a full disk.
+class FailingFile : public CFile {
+ public:
+  uint32_t good = 0;
+  uint32_t written = 0;
+  void Write(const void* buffer, uint32_t count) override {
+    if (written + count > good) throw CFileException(GetFilePath(), 28, "No space left on device");
+    CFile::Write(buffer, count);
+    written += count;
+  }
+};
+
+// ---- From the unit ----
+
+TEST_F(TransferTest, RequestBytesOfEveryKind) {
+  const std::pair<uint32_t, uint8_t> kinds[] = {{4, 0x25}, {5, 0x21}, {6, 0x23},  {7, 0x29},
+                                                {8, 0x27}, {9, 0x2B}, {10, 0x2D}, {15, 0x41}};
+  for (const auto& [kind, request] : kinds) {
+    SCOPED_TRACE(kind);
+    unit->mItems[{request, 0x0102}] = Pattern(100, kind);
+    CFile file;
+    ASSERT_TRUE(file.Open(dir + "/k" + std::to_string(kind), CFile::modeCreate | CFile::modeReadWrite));
+    unit->ClearRecord();
+    EXPECT_EQ(Receive(file, kind, 0x0102), 'D');
+    file.Close();
+    ASSERT_FALSE(unit->RawCommands().empty());
+    EXPECT_EQ(unit->RawCommands()[0], (Bytes{request, 0x01, 0x02}));
+    EXPECT_EQ(FileBytes(dir + "/k" + std::to_string(kind)), Pattern(100, kind));
+  }
+  // Other kinds are not transfers.
+  CFile file;
+  ASSERT_TRUE(file.Open(dir + "/k11", CFile::modeCreate | CFile::modeReadWrite));
+  unit->ClearRecord();
+  EXPECT_EQ(Receive(file, 11, 1), 0);
+  EXPECT_TRUE(unit->RawCommands().empty());
+}
+
+// Items whose chunks are exactly 4096, 8192 and 16384 bytes long are read without a read of
+// nothing (which waits for an empty packet on real hardware and times out).
+TEST_F(TransferTest, ChunksOfWholeBlocksNeedNoEmptyRead) {
+  for (size_t size : {4096u, 8192u, 16384u, 16384u * 3 + 4096u, 70000u}) {
+    SCOPED_TRACE(size);
+    unit->mItems[{0x21, 3}] = Pattern(size, 9);
+    usb->readSizes.clear();
+    const std::string path = dir + "/s" + std::to_string(size) + ".wav";
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite));
+    EXPECT_EQ(Receive(file, 5, 3, static_cast<uint32_t>(size)), 'D');
+    file.Close();
+    EXPECT_EQ(FileBytes(path), Pattern(size, 9));
+    for (size_t n : usb->readSizes) EXPECT_GT(n, 0u);
+    EXPECT_FALSE(link()->IsFailed());
+    for (uint8_t a : unit->mAcks) EXPECT_EQ(a, 0x00);
+    // The expected size is not cut to 16 bits: the bar ends full, never past it.
+    k34::CBusyIndicator* busy = k34::TheUSBManager().GetBusyIndicator();
+    ASSERT_TRUE(busy && busy->GetDlg());
+    EXPECT_EQ(busy->GetDlg()->FileBar()->GetPos(), 100);
+  }
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(TransferTest, ChunkLengthLimitAndEmptyItem) {
+  struct Case {
+    std::vector<uint32_t> lengths;
+    uchar status;
+    bool linkLost;
+  };
+  const Case cases[] = {
+      {{16384, 0}, 'D', false},
+      {{16385, 0}, 'E', true},  // more than a chunk holds: the unit is out of step
+      {{0}, 'E', false},        // nothing arrived: a failed, empty file
+      {{100, 0xFFFFFFFFu}, 'E', true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lengths[0]);
+    Reset();
+    unit->mItems[{0x23, 0}] = Pattern(20000);
+    unit->mChunkLengths = c.lengths;
+    const std::string path = dir + "/p.nvp";
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite));
+    EXPECT_EQ(Receive(file, 6, 0), c.status);
+    file.Close();
+    EXPECT_EQ(link()->IsFailed(), c.linkLost);
+    if (c.status != 'D') {
+      EXPECT_TRUE(FileBytes(path).empty());
+      if (!c.linkLost) {
+        EXPECT_EQ(host.statusTexts.back(), " **** A zero length file has been created ");
+      }
+    }
+  }
+}
+
+// Esc during an item: the unit is told to stop, the rest is read off the pipe, the file is
+// emptied and the rest of the batch stops; the link goes on working.
+TEST_F(TransferTest, EscCancelsAnItemFromTheUnit) {
+  unit->mItems[{0x21, 1}] = Pattern(100000);
+  int chunks = 0;
+  const std::string path = dir + "/c.wav";
+  CFile file;
+  ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite));
+  gEscape = true;
+  EXPECT_EQ(Receive(file, 5, 1, 100000), 'E');
+  gEscape = false;
+  file.Close();
+  for (uint8_t a : unit->mAcks) chunks += a == 0xFF;
+  EXPECT_EQ(chunks, 1);
+  EXPECT_TRUE(FileBytes(path).empty());
+  EXPECT_TRUE(AbortFlag());
+  EXPECT_FALSE(link()->IsFailed());
+  EXPECT_EQ(usb->PendingReads(), 0u);
+  unit->mPollWords = {0x04};
+  EXPECT_EQ(link()->Poll(nullptr), 0x04u);
+}
+
+TEST_F(TransferTest, FailedFileWriteIsAFailureWithTheSystemsMessage) {
+  unit->mItems[{0x23, 2}] = Pattern(50000);
+  FailingFile file;
+  file.good = 16384;
+  ASSERT_TRUE(file.Open(dir + "/full.nvp", CFile::modeCreate | CFile::modeReadWrite));
+  EXPECT_EQ(Receive(file, 6, 2), 'E');
+  EXPECT_EQ(file.GetLength(), 0u);
+  EXPECT_EQ(unit->mAcks, (std::vector<uint8_t>{0x00, 0xFF}));
+  // No box of its own: the save that failed reports the file once, with this reason.
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "No space left on device");
+  EXPECT_TRUE(AbortFlag());
+  EXPECT_FALSE(link()->IsFailed());
+  EXPECT_EQ(usb->PendingReads(), 0u);
+}
+
+// A unit that goes on sending after it was told to stop is not followed for ever.
+TEST_F(TransferTest, UnitThatIgnoresTheRefusalIsGivenUp) {
+  unit->mItems[{0x23, 2}] = Pattern(100);
+  unit->mChunkLengths = std::vector<uint32_t>(500, 16);
+  FailingFile file;
+  ASSERT_TRUE(file.Open(dir + "/x.nvp", CFile::modeCreate | CFile::modeReadWrite));
+  EXPECT_EQ(Receive(file, 6, 2), 'E');
+  EXPECT_LE(unit->mAcks.size(), 70u);
+  EXPECT_TRUE(link()->IsFailed());
+  EXPECT_EQ(file.GetLength(), 0u);
+}
+
+TEST_F(TransferTest, KeepAliveMarkersAreSkippedButNotForEver) {
+  unit->mItems[{0x29, 0}] = Pattern(30000);
+  unit->mNorVBeforeChunks = 3;
+  const std::string path = dir + "/m.mid";
+  {
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite));
+    EXPECT_EQ(Receive(file, 7, 0), 'D');
+  }
+  EXPECT_EQ(FileBytes(path), Pattern(30000));
+
+  // A unit that only ever says it is alive: after five minutes the read times out.
+  static uint32_t now = 0;
+  now = 0;
+  k34::CStopwatch::SetClock([]() -> uint32_t { return now += 1000; });
+  unit->mNorVBeforeChunks = 1000;
+  CFile file;
+  ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite));
+  EXPECT_EQ(Receive(file, 7, 0), 'E');
+  EXPECT_TRUE(link()->IsFailed());
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_EQ(host.boxes.back().text, "USB error 15 on K34 - it may have been unplugged ?");
+}
+
+// ---- To the unit ----
+
+TEST_F(TransferTest, FileToMemoryHeaderAndBytes) {
+  const Bytes content = Pattern(40000, 4);
+  const std::string path = MakeFile("patch.nvp", content);
+  EXPECT_EQ(Send(path), 'D');
+  ASSERT_EQ(unit->mReceivedFiles.size(), 1u);
+  const auto& got = unit->mReceivedFiles[0];
+  EXPECT_EQ(got.request, 0x22);
+  EXPECT_EQ(got.announced, 40000u);
+  EXPECT_EQ(got.name, "patch.nvp");
+  EXPECT_TRUE(got.complete);
+  EXPECT_EQ(got.data, content);
+  // The header on the wire: request, length big-endian, name, NUL.
+  const Bytes header = unit->RawCommands()[0];
+  EXPECT_EQ(header, (Bytes{0x22, 0x00, 0x00, 0x9C, 0x40, 'p', 'a', 't', 'c', 'h', '.', 'n', 'v', 'p', 0}));
+  // Pieces of at most 4096 bytes.
+  for (const Bytes& w : usb->mWrites) EXPECT_LE(w.size(), 4096u);
+  EXPECT_EQ(usb->PendingReads(), 0u);
+}
+
+// The busy popup names what moves, in the batch when there is one, and goes away after.
+TEST_F(TransferTest, BusyPopupShowsWhatMovesAndCloses) {
+  const std::string path = MakeFile("b.nvp", Pattern(20000));
+  std::string p = path;
+  VelmoDownloadData data{&p, 0, dev, 3, 1};
+  CVelmoMsg msg(dev, 80, 0);
+  msg.SetKind(13);
+  msg.SetReply(reinterpret_cast<unsigned char*>(&data));
+  dev->SendIOMessage(&msg, 0);
+  EXPECT_EQ(msg.GetStatus(), 'D');
+  k34::CBusyIndicator* busy = k34::TheUSBManager().GetBusyIndicator();
+  ASSERT_NE(busy, nullptr);
+  ASSERT_NE(busy->GetDlg(), nullptr);
+  EXPECT_EQ(busy->GetDlg()->GetStatusText(), "Transfer file 2 of 3 to Sampler : b.nvp\n ");
+  EXPECT_TRUE(busy->GetDlg()->IsCloseTimerRunning());
+  EXPECT_EQ(busy->GetDlg()->FileBar()->GetPos(), 100);
+  EXPECT_EQ(host.statusTexts.back().rfind("File download transfer rate = ", 0), 0u);
+
+  unit->mItems[{0x2B, 0}] = Pattern(100);
+  CFile file;
+  ASSERT_TRUE(file.Open(dir + "/unit.cfg", CFile::modeCreate | CFile::modeReadWrite));
+  EXPECT_EQ(Receive(file, 9, 0), 'D');
+  EXPECT_EQ(busy->GetDlg()->GetStatusText(), "Transfer file to PC : " + dir + "/unit.cfg\n ");
+  EXPECT_TRUE(busy->GetDlg()->IsCloseTimerRunning());
+  EXPECT_EQ(host.statusTexts.back().rfind("File upload transfer rate = ", 0), 0u);
+}
+
+TEST_F(TransferTest, FileTypesAndTargets) {
+  struct Case {
+    std::string name;
+    bool toDisk;
+    int request;  // -1: refused, nothing sent
+  };
+  const Case cases[] = {{"song.Mid", false, 0x28}, {"a.wav", false, 0x20},    {"m.NVM", false, 0x24},
+                        {"s.asc", false, 0x26},    {"u.cfg", false, 0x2A},    {"l.set", false, 0x2C},
+                        {"x.nvp", true, 0x40},     {"readme.txt", false, -1}, {"inst.ins", false, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unit->mReceivedFiles.clear();
+    unit->ClearRecord();
+    CNode folder;
+    folder.SetNodeType(eNodeExtFolder);
+    const std::string path = MakeFile(c.name, Pattern(10));
+    const uchar status = Send(path, c.toDisk ? &folder : nullptr);
+    if (c.request < 0) {
+      EXPECT_EQ(status, 'E');
+      EXPECT_TRUE(unit->mReceived.empty());
+    } else {
+      EXPECT_EQ(status, 'D');
+      ASSERT_EQ(unit->mReceivedFiles.size(), 1u);
+      EXPECT_EQ(unit->mReceivedFiles[0].request, c.request);
+    }
+  }
+}
+
+// Instrument and other programs' program files go to their readers, not over the pipe.
+TEST_F(TransferTest, ImportedProgramFilesGoToTheirReaders) {
+  static std::vector<std::string> read;
+  read.clear();
+  k34::CUSBConnect::SetProgramFileReader("INS", [](k34::CK34Device*, const std::string& path, std::string*) {
+    read.push_back(path);
+    return true;
+  });
+  k34::CUSBConnect::SetProgramFileReader("QXP", [](k34::CK34Device*, const std::string& path, std::string*) {
+    read.push_back(path);
+    return false;
+  });
+  const std::string ins = MakeFile("strings.INS", Pattern(10));
+  const std::string qxp = MakeFile("pad.qxp", Pattern(10));
+  EXPECT_EQ(Send(ins), 'D');
+  EXPECT_EQ(Send(qxp), 'E');
+  EXPECT_EQ(read, (std::vector<std::string>{ins, qxp}));
+  EXPECT_TRUE(unit->mReceived.empty());
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_EQ(host.boxes.back().text, "Invalid VOTA file");
+  // The plug-in's own readers are back: these files are not what they claim, and the
+  // warning names the file.
+  k34::CUSBConnect::SetProgramFileReader("INS", nullptr);
+  k34::CUSBConnect::SetProgramFileReader("QXP", nullptr);
+  EXPECT_EQ(Send(ins), 'E');
+  EXPECT_EQ(host.boxes.back().text, "Invalid instrument file\n\nstrings.INS: it is not an instrument file");
+  EXPECT_EQ(Send(qxp), 'E');
+  EXPECT_EQ(host.boxes.back().text, "Invalid VOTA file\n\npad.qxp: it is not a VOTA program file");
+  EXPECT_TRUE(unit->mReceived.empty());
+}
+
+TEST_F(TransferTest, LongFileNameIsCutTo58Characters) {
+  const std::string name = std::string(66, 'n') + ".wav";
+  EXPECT_EQ(Send(MakeFile(name, Pattern(10))), 'D');
+  ASSERT_EQ(unit->mReceivedFiles.size(), 1u);
+  EXPECT_EQ(unit->mReceivedFiles[0].name, name.substr(0, 58));
+}
+
+TEST_F(TransferTest, FilesThatCannotBeSent) {
+  // Missing: nothing goes out.
+  EXPECT_EQ(Send(dir + "/none.wav"), 'E');
+  EXPECT_TRUE(unit->mReceived.empty());
+  // Empty: the user is told.
+  EXPECT_EQ(Send(MakeFile("empty.wav", {})), 'E');
+  EXPECT_TRUE(unit->mReceived.empty());
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].caption, "velmo");
+  EXPECT_EQ(host.boxes[0].text, "Invalid file");
+  EXPECT_FALSE(link()->IsFailed());
+}
+
+// What the unit asks for must lie inside the file, must cover it before the unit says it has
+// finished, and is not served for ever: otherwise the transfer fails with code 18 and the link
+// stays up.
+TEST_F(TransferTest, HostileRequestsFailTheTransfer) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint32_t, uint32_t>> plan;
+  };
+  const Case cases[] = {
+      {"past the end", {{30000, 16384}}},
+      {"wrapping offset", {{0xFFFFFF00u, 0x200}}},
+      {"empty request", {{0, 0}}},
+      {"early end", {{0, 16384}}},
+      {"same piece twice", {{0, 16384}, {0, 16384}}},
+      {"for ever", std::vector<std::pair<uint32_t, uint32_t>>(100, {0, 16384})},
+  };
+  const std::string path = MakeFile("h.wav", Pattern(32768));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    unit->mDownloadPlan = c.plan;
+    try {
+      Send(path);
+      ADD_FAILURE() << "no failure reported";
+    } catch (const CVelmoException& e) {
+      EXPECT_EQ(e.GetCode(), eNVErrFileTransferFailed);
+    }
+    EXPECT_TRUE(AbortFlag());
+    EXPECT_FALSE(link()->IsFailed());
+    EXPECT_FALSE(link()->IsTransferRunning());
+    EXPECT_LE(unit->mAcks.size(), 4u);
+  }
+}
+
+// A file that can no longer be read in the middle of a transfer (cut short on the disk):
+// the unit gets the count it asked for, is told to stop, and the transfer fails.
+TEST_F(TransferTest, FileCutShortDuringTheTransferFailsIt) {
+  const std::string path = MakeFile("cut.wav", Pattern(50000));
+  gOnEscapeQuery = [&](int query) {
+    if (query == 2) ::truncate(path.c_str(), 20000);  // after the first piece was served
+  };
+  try {
+    Send(path);
+    ADD_FAILURE() << "no failure reported";
+  } catch (const CVelmoException& e) {
+    EXPECT_EQ(e.GetCode(), eNVErrFileTransferFailed);
+  }
+  EXPECT_EQ(unit->mAcks, (std::vector<uint8_t>{0x00, 0xFF}));
+  ASSERT_EQ(unit->mReceivedFiles.size(), 1u);
+  EXPECT_EQ(unit->mReceivedFiles[0].data.size(), 32768u);  // both pieces had their full count
+  EXPECT_TRUE(AbortFlag());
+  EXPECT_FALSE(link()->IsFailed());
+  EXPECT_EQ(usb->PendingReads(), 0u);
+}
+
+TEST_F(TransferTest, PiecesInAnyOrderAreServed) {
+  const Bytes content = Pattern(20000, 2);
+  unit->mDownloadPlan = {{16384, 3616}, {0, 10000}, {10000, 6384}};
+  EXPECT_EQ(Send(MakeFile("o.wav", content)), 'D');
+  ASSERT_EQ(unit->mReceivedFiles.size(), 1u);
+  EXPECT_EQ(unit->mReceivedFiles[0].data, content);
+}
+
+TEST_F(TransferTest, EscCancelsAFileToTheUnit) {
+  const std::string path = MakeFile("big.wav", Pattern(100000));
+  // Held before anything was sent: nothing goes out, and the batch stops.
+  gEscape = true;
+  EXPECT_NE(Send(path), 'E');
+  EXPECT_TRUE(unit->mReceived.empty());
+  EXPECT_TRUE(AbortFlag());
+
+  // Pressed during the transfer (Esc is asked before the header and after each piece): the
+  // unit is told to stop; a cancel, not a failure of the unit->
+  gEscape = false;
+  CHub::mpOSConnect->SetAbortOpFlag(0);
+  gEscapeFromQuery = 2;
+  gEscapeQueries = 0;
+  uchar status = 0;
+  EXPECT_NO_THROW(status = Send(path));
+  EXPECT_EQ(status, 'E');
+  EXPECT_EQ(unit->mAcks, (std::vector<uint8_t>{0xFF}));
+  EXPECT_TRUE(AbortFlag());
+  EXPECT_FALSE(link()->IsFailed());
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(usb->PendingReads(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The busy popup: batch and file bars, modes, the close timer, teardown, and painting while a
+// transfer blocks the thread without running anything else.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QWidget>
+#include <QFontMetrics>
+#include <QThread>
+#include <QTimer>
+
+#include "devices/common/dialogs/CBusyIndicator.h"
+#include "devices/common/dialogs/CProgressBarWnd.h"
+#include "devices/common/protocol/CStopwatch.h"
+#include "LinkFixture.h"
+#include "TestEnv.h"
+#include "framework/CFile.h"
+
+namespace w26test {
+namespace {
+
+using w26::CBusyDlg;
+using w26::CBusyIndicator;
+using w26::CProgressBarWnd;
+
+void RunDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+TEST(BusyPopup, BatchBarFollowsTheFiles) {
+  CBusyIndicator busy;
+  busy.Show();
+  CBusyDlg* dlg = busy.GetDlg();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_FALSE(dlg->BatchBar()->isVisible());
+
+  dlg->SetNumFiles(3);
+  EXPECT_TRUE(dlg->BatchBar()->isVisible());
+  EXPECT_TRUE(dlg->TotalLabel()->isVisible());
+  EXPECT_EQ(dlg->BatchBar()->GetUpper(), 300);
+  dlg->SetFileIndex(2);
+  busy.SetProgress(100);
+  EXPECT_EQ(dlg->BatchBar()->GetPos(), 300);
+  EXPECT_EQ(dlg->FileBar()->GetPos(), 100);
+
+  // The same count again leaves the batch bar; one file resets and hides it.
+  dlg->SetNumFiles(3);
+  EXPECT_EQ(dlg->BatchBar()->GetPos(), 300);
+  dlg->SetNumFiles(1);
+  EXPECT_EQ(dlg->BatchBar()->GetUpper(), 100);
+  EXPECT_EQ(dlg->BatchBar()->GetPos(), 0);
+  EXPECT_FALSE(dlg->BatchBar()->isVisible());
+  busy.SetProgress(40);
+  EXPECT_EQ(dlg->BatchBar()->GetPos(), 0);
+  EXPECT_EQ(dlg->FileBar()->GetPos(), 40);
+
+  busy.SetStatusText("Sampler -> PC : a.nvp\n ");
+  EXPECT_EQ(dlg->GetStatusText(), "Sampler -> PC : a.nvp\n ");
+  EXPECT_EQ(dlg->StatusLabel()->text().toStdString(), "Sampler -> PC : a.nvp");
+  busy.SetStatusText(nullptr);
+  EXPECT_EQ(dlg->GetStatusText(), "Sampler -> PC : a.nvp\n ");
+}
+
+// The Esc hint and the status line are shown whole in the face that is installed, and the
+// window the popup covered repaints as soon as the popup has gone.
+TEST(BusyPopup, TextsFitAndTheCoveredWindowRepaints) {
+  struct Counting : QWidget {
+    int paints = 0;
+    void paintEvent(QPaintEvent*) override { ++paints; }
+  } below;
+  below.setGeometry(100, 100, 600, 400);
+  below.show();
+  QCoreApplication::processEvents();
+  CBusyIndicator busy;
+  busy.Show();
+  CBusyDlg* dlg = busy.GetDlg();
+  ASSERT_NE(dlg, nullptr);
+  for (QLabel* label : {dlg->EscLabel(), dlg->StatusLabel()}) {
+    const QFontMetrics fm(label->font());
+    EXPECT_GE(label->height(), fm.height());
+    EXPECT_LE(label->geometry().right(), dlg->width());
+  }
+  EXPECT_GE(dlg->EscLabel()->width(), dlg->EscLabel()->fontMetrics().horizontalAdvance(dlg->EscLabel()->text()));
+  busy.SetStatusText("Sampler -> PC : A sample with a name far longer than the popup is wide.wav\n ");
+  const QString shown = dlg->StatusLabel()->text();
+  EXPECT_LE(dlg->StatusLabel()->fontMetrics().horizontalAdvance(shown), dlg->StatusLabel()->width());
+  EXPECT_TRUE(shown.startsWith("Sampler")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(".wav")) << shown.toStdString();
+
+  dlg->move(below.geometry().center() - QPoint(dlg->width() / 2, dlg->height() / 2));
+  QCoreApplication::processEvents();
+  const int before = below.paints;
+  busy.Hide();
+  dlg->OnTimer(CBusyDlg::kCloseTimerID);
+  QCoreApplication::processEvents();
+  EXPECT_GT(below.paints, before);
+  RunDeferredDeletes();
+}
+
+TEST(BusyPopup, ModesOfTheFileBar) {
+  CProgressBarWnd bar;
+  bar.resize(180, 16);
+  bar.show();
+  QCoreApplication::processEvents();  // the window system shows it
+  bar.SetPos(150);
+  EXPECT_EQ(bar.GetPos(), 100);  // clamped
+  bar.SetPos(-5);
+  EXPECT_EQ(bar.GetPos(), 0);
+  bar.SetPos(30);
+  const unsigned paints = bar.PaintCount();
+  bar.SetPos(30);  // no change, no paint
+  EXPECT_EQ(bar.PaintCount(), paints);
+  bar.SetPos(31);
+  EXPECT_EQ(bar.PaintCount(), paints + 1);  // painted at once
+
+  // Indeterminate: values are ignored, each call is one step, wrapping at 100.
+  bar.SetMode(1);
+  EXPECT_FALSE(bar.ShowsPercentage());
+  bar.ResetPos(98);
+  bar.SetPos(0);
+  EXPECT_EQ(bar.GetPos(), 99);
+  bar.SetPos(0);
+  EXPECT_EQ(bar.GetPos(), 0);
+  bar.SetPos(77);
+  EXPECT_EQ(bar.GetPos(), 1);
+
+  // Through the popup: a change of mode starts the bar again at 0 with its percentage.
+  CBusyIndicator busy;
+  busy.Show();
+  CBusyDlg* dlg = busy.GetDlg();
+  dlg->SetProgressMode(1);
+  busy.SetProgress(10);
+  busy.SetProgress(10);
+  EXPECT_EQ(dlg->FileBar()->GetPos(), 2);
+  dlg->SetProgressMode(0);
+  EXPECT_EQ(dlg->FileBar()->GetPos(), 0);
+  EXPECT_TRUE(dlg->FileBar()->ShowsPercentage());
+  busy.SetProgress(10);
+  EXPECT_EQ(dlg->FileBar()->GetPos(), 10);
+}
+
+TEST(BusyPopup, CloseTimerAndTeardown) {
+  CBusyIndicator busy;
+  busy.SetProgress(50);  // no popup: dropped
+  busy.SetStatusText("x");
+  busy.Hide();
+  EXPECT_EQ(busy.GetDlg(), nullptr);
+
+  busy.Show();
+  QPointer<CBusyDlg> first = busy.GetDlg();
+  busy.Hide();
+  EXPECT_TRUE(first->IsCloseTimerRunning());
+  EXPECT_EQ(first->FileBar()->GetPos(), 100);  // shown full for its last moments
+  busy.Show();                                 // within the 100 ms: the same popup, timer stopped
+  EXPECT_EQ(busy.GetDlg(), first.data());
+  EXPECT_FALSE(first->IsCloseTimerRunning());
+
+  busy.Hide();
+  first->OnTimer(CBusyDlg::kCloseTimerID);
+  EXPECT_EQ(busy.GetDlg(), nullptr);
+  RunDeferredDeletes();
+  EXPECT_TRUE(first.isNull());
+  busy.Show();
+  EXPECT_NE(busy.GetDlg(), nullptr);
+
+  // The real timer closes it when the event loop runs.
+  busy.Hide();
+  QPointer<CBusyDlg> second = busy.GetDlg();
+  for (int i = 0; i < 100 && busy.GetDlg(); ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10), QThread::msleep(5);
+  EXPECT_EQ(busy.GetDlg(), nullptr);
+  RunDeferredDeletes();
+  EXPECT_TRUE(second.isNull());
+
+  // An indicator that goes away takes a popup that is still open with it.
+  QPointer<CBusyDlg> third;
+  {
+    CBusyIndicator other;
+    other.Show();
+    third = other.GetDlg();
+    other.Hide();
+  }
+  EXPECT_TRUE(third.isNull());
+}
+
+TEST(BusyPopup, StopwatchSurvivesTheCounterWrap) {
+  static uint32_t now = 0xFFFFFF00u;
+  w26::CStopwatch::SetClock([] { return now; });
+  w26::CStopwatch watch;
+  now += 0x200;
+  EXPECT_EQ(watch.GetElapsed(), 0x200u);
+  w26::CStopwatch::SetClock(nullptr);
+}
+
+// While an item comes in, the popup paints at once, but nothing else of the event queue runs
+// (no timer tick, no posted event), so nothing can write into the exchange.
+class Recorder : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) ++posted;
+    return QObject::event(e);
+  }
+  int posted = 0;
+};
+
+// The popup's clock in these tests: moved on by the fake unit as blocks go by.
+uint32_t gPaintClock = 0;
+uint32_t PaintClock() { return gPaintClock; }
+
+class PopupPaint : public LinkFixture {
+ protected:
+  // Runs a 40-block transfer to the computer with the popup up; `step` ms pass per write of
+  // the computer. Answers the file bar's paints during the transfer (from the first one seen).
+  unsigned PaintsDuringTransfer(uint32_t step, bool* sawOther);
+};
+
+unsigned PopupPaint::PaintsDuringTransfer(uint32_t step, bool* sawOther) {
+  unit.AddItem(0x14, "Big", 0x200).data = Bytes(16384 * 40, 0x5A);
+  gPaintClock = 1000;
+  w26::CStopwatch::SetClock(&PaintClock);
+  // The popup of an earlier transfer is still up (the window system has shown it).
+  w26::USBManager::Instance().GetBusyIndicator()->Show();
+  QCoreApplication::processEvents();
+  Recorder recorder;
+  QCoreApplication::postEvent(&recorder, new QEvent(QEvent::User));
+  bool ticked = false;
+  QTimer::singleShot(0, [&ticked] { ticked = true; });
+
+  unsigned paintsDuring = 0, firstPaints = 0;
+  bool other = false;
+  usb->SetWriteHandler([&](velmo::FakeUsbUnit&, const uint8_t* d, size_t n) {
+    gPaintClock += step;
+    CBusyIndicator* busy = w26::USBManager::Instance().GetBusyIndicator();
+    if (busy && busy->GetDlg()) {
+      const unsigned p = busy->GetDlg()->FileBar()->PaintCount();
+      if (!firstPaints) firstPaints = p ? p : 1;
+      paintsDuring = p;
+    }
+    other = other || ticked || recorder.posted != 0;
+    unit.OnWrite(d, n);
+  });
+  const std::string path = velmo::test::MakeTempDir("paint") + "/big";
+  CFile file;
+  EXPECT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite));
+  CVelmoMsg msg;
+  msg.SetKind(6);
+  msg.SetItemHandle(0x200);
+  msg.SetDataLen(16384 * 40);
+  msg.SetReply(reinterpret_cast<unsigned char*>(&file));
+  EXPECT_TRUE(link->ReceiveItem(&msg));
+  w26::CStopwatch::SetClock(nullptr);
+  *sawOther = other;
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ticked);
+  EXPECT_EQ(recorder.posted, 1);
+  return paintsDuring - firstPaints;
+}
+
+TEST_F(PopupPaint, PopupPaintsWhileTheThreadIsBlockedAndNothingElseRuns) {
+  // A slow link: every percent step is painted while the thread is blocked in the transfer.
+  bool sawOther = true;
+  EXPECT_GE(PaintsDuringTransfer(40, &sawOther), 30u);
+  EXPECT_FALSE(sawOther);
+}
+
+TEST_F(PopupPaint, PopupPaintsAtMostThirtyTimesASecond) {
+  // A fast link: 40 blocks within 40 ms. The bar changes on every block but is drawn at most
+  // once per 33 ms, so painting never holds the transfer back.
+  bool sawOther = true;
+  EXPECT_LE(PaintsDuringTransfer(1, &sawOther), 2u);
+  EXPECT_FALSE(sawOther);
+}
+
+}  // namespace
+}  // namespace w26test
