@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds Velmo into build/ (the tree is laid out like an installation: build/bin).
+# VELMO_JOBS caps the parallel jobs (default: every core).
 # VELMO_BUILD_TARGETS names the targets to build (blank-separated); unset, everything is built,
 # the test suites and benchmarks included.
 set -euo pipefail
@@ -12,4 +13,4 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 targets=()
 for t in ${VELMO_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
-cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
+cmake --build "$build" --parallel "${VELMO_JOBS:-$(nproc)}" "${targets[@]}"

@@ -11,14 +11,14 @@ format_status=0
 bash "$root/scripts/format.sh" --check || format_status=1
 build="${VELMO_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
-(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300) || status=1
+(cd "$build" && ctest --output-on-failure --parallel "${VELMO_JOBS:-$(nproc)}" --timeout 300) || status=1
 
 if command -v clang++ >/dev/null 2>&1; then
   fuzz="${VELMO_FUZZ_DIR:-$root/build-fuzz}"
   if [ ! -f "$fuzz/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMO_FUZZ=ON
   fi
-  cmake --build "$fuzz" --parallel "$(nproc)" --target fuzzers
+  cmake --build "$fuzz" --parallel "${VELMO_JOBS:-$(nproc)}" --target fuzzers
   secs="${VELMO_FUZZ_SECONDS:-10}"
   shopt -s nullglob
   for f in "$fuzz"/fuzz/fuzz_*; do
