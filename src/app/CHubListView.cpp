@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "CHubListViewModel.h"
+#include "CItemNameValidator.h"
 #include "CNode.h"
 #include "CPrompt.h"
 #include "CVelmoTreeViewIconCache.h"
@@ -123,6 +124,8 @@ class CHubListViewDelegate : public QStyledItemDelegate {
     CNode* node = mModel->NodeAt(index.row());
     if (index.column() != 0 || !node || !node->CanRename()) return nullptr;
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    // The field takes what the unit keeps of a name.
+    CItemNameValidator::ApplyFor(qobject_cast<QLineEdit*>(editor), node);
     mLastEditor = editor;
     return editor;
   }
@@ -130,8 +133,9 @@ class CHubListViewDelegate : public QStyledItemDelegate {
   // A refresh of the row while its name is being typed (a unit's poll, a timer) must not put
   // the old name back into the editor: what the user typed is what Enter commits.
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && edit->isModified()) return;
-    QStyledItemDelegate::setEditorData(editor, index);
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit) return QStyledItemDelegate::setEditorData(editor, index);
+    if (!edit->isModified()) CItemNameValidator::ShowName(edit, index.data(Qt::EditRole).toString());
   }
 
   QWidget* LastEditor() const { return mLastEditor; }
@@ -724,6 +728,8 @@ void CHubListView::SelectAll() {
 void CHubListView::OnRename(int row, const QString& text) {
   CNode* node = mModel->NodeAt(row);
   if (!node || !node->CanRename()) return;
+  // A name that shows nothing is refused: the item keeps its name.
+  if (!CItemNameValidator::IsUsable(text.toStdString())) return;
   node->Rename(text.toStdString());
 }
 

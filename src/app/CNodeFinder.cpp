@@ -10,12 +10,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
 
 #include "CHubListView.h"
 #include "CImageCombo.h"
+#include "CItemNameValidator.h"
 #include "CNode.h"
 #include "CVelmoTreeView.h"
 #include "CVelmoTreeViewIconCache.h"
@@ -44,6 +46,23 @@ QIcon PinIcon(bool pinned) {
   return QIcon(pm);
 }
 
+// Renaming a result in place: the field takes what the unit keeps of the node's name.
+class CNodeFinderNameDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    CItemNameValidator::ApplyFor(qobject_cast<QLineEdit*>(editor),
+                                 static_cast<CNode*>(index.data(kNodeRole).value<void*>()));
+    return editor;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+      return CItemNameValidator::ShowName(edit, index.data(Qt::EditRole).toString());
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+};
+
 }  // namespace
 
 CNodeFinder::CNodeFinder(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -65,6 +84,7 @@ CNodeFinder::CNodeFinder(QWidget* owner) : QWidget(owner, Qt::Window) {
   mResults->setRootIsDecorated(false);
   mResults->setSelectionMode(QAbstractItemView::ExtendedSelection);
   mResults->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  mResults->setItemDelegateForColumn(0, new CNodeFinderNameDelegate(mResults));
   mResults->setSortingEnabled(false);
   mResults->setContextMenuPolicy(Qt::CustomContextMenu);
   mResults->viewport()->installEventFilter(this);
@@ -278,7 +298,8 @@ void CNodeFinder::OnItemChanged(QTreeWidgetItem* item, int column) {
   mSyncing = true;
   item->setText(0, QString::fromStdString(node->GetName()));
   mSyncing = false;
-  if (node->CanRename() && text != node->GetName()) node->Rename(text);
+  // A name that shows nothing is refused: the item keeps its name.
+  if (node->CanRename() && text != node->GetName() && CItemNameValidator::IsUsable(text)) node->Rename(text);
 }
 
 QWidget* CNodeFinder::EditNodeLabel(CNode* node) {

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "CHubListView.h"
+#include "CItemNameValidator.h"
 #include "CNode.h"
 #include "CVelmoTreeViewIconCache.h"
 #include "CVelmoTreeViewMimeData.h"
@@ -42,14 +43,17 @@ class CVelmoTreeViewDelegate : public QStyledItemDelegate {
     CNode* node = mView->NodeForIndex(index);
     if (!node || !node->CanRename()) return nullptr;
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    // The field takes what the unit keeps of a name.
+    CItemNameValidator::ApplyFor(qobject_cast<QLineEdit*>(editor), node);
     mLastEditor = editor;
     return editor;
   }
   // A refresh of the item while its name is being typed (a unit's poll, a timer) must not put
   // the old name back into the editor: what the user typed is what Enter commits.
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && edit->isModified()) return;
-    QStyledItemDelegate::setEditorData(editor, index);
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit) return QStyledItemDelegate::setEditorData(editor, index);
+    if (!edit->isModified()) CItemNameValidator::ShowName(edit, index.data(Qt::EditRole).toString());
   }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) mView->OnRenameCommitted(index, edit->text());
@@ -368,6 +372,8 @@ void CVelmoTreeView::OnItemExpansion(QTreeWidgetItem* item, bool expanded) {
 void CVelmoTreeView::OnRenameCommitted(const QModelIndex& index, const QString& text) {
   CNode* node = NodeForIndex(index);
   if (!node || !node->CanRename()) return;
+  // A name that shows nothing is refused: the item keeps its name.
+  if (!CItemNameValidator::IsUsable(text.toStdString())) return;
   node->Rename(text.toStdString());
 }
 

@@ -1196,9 +1196,9 @@ int CMainFrame::AlreadyInPoolDialog() {
   return dlg.exec();
 }
 
-bool CMainFrame::BatchRenameDialog(std::string* name) {
+bool CMainFrame::BatchRenameDialog(std::string* name, size_t maxChars) {
   if (!name) return false;
-  CBatchRenameDlg dlg(*name, this);
+  CBatchRenameDlg dlg(*name, this, maxChars);
   const int result = CPrompt::ExecDialog(dlg);
   *name = dlg.GetName();
   return result == QDialog::Accepted;

@@ -127,7 +127,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   bool OkCancelBox(const std::string& caption, const std::string& text, BoxIcon icon) override;
   int OverwriteDialog(const std::string& text) override;
   int AlreadyInPoolDialog() override;
-  bool BatchRenameDialog(std::string* name) override;
+  bool BatchRenameDialog(std::string* name, size_t maxChars) override;
   void SetStatusText(const std::string& text) override;
   // The "Choose Sample Editor" dialog; the path chosen is stored, "" when none was.
   std::string ChooseSampleEditor() override;

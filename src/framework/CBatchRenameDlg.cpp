@@ -5,16 +5,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CBatchRenameDlg::CBatchRenameDlg(const std::string& name, QWidget* parent) : QDialog(parent) {
+#include "CItemNameValidator.h"
+
+CBatchRenameDlg::CBatchRenameDlg(const std::string& name, QWidget* parent, size_t maxChars) : QDialog(parent) {
   setWindowTitle("Batch Rename");
   auto* layout = new QVBoxLayout(this);
-  mpEdit = new QLineEdit(QString::fromStdString(name), this);
+  mpEdit = new QLineEdit(this);
+  CItemNameValidator::Apply(mpEdit, maxChars);
+  CItemNameValidator::ShowName(mpEdit, QString::fromStdString(name));
   mpEdit->selectAll();
   layout->addWidget(mpEdit);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
   buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
   ok->setDefault(true);
+  auto usable = [this, ok] { ok->setEnabled(CItemNameValidator::IsUsable(GetName())); };
+  usable();
+  connect(mpEdit, &QLineEdit::textChanged, this, usable);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

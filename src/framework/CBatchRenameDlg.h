@@ -1,5 +1,6 @@
 #pragma once
 // "Batch Rename": one edit field holding the base name, OK and Cancel.
+#include <cstddef>
 #include <QDialog>
 #include <string>
 
@@ -7,7 +8,9 @@ class QLineEdit;
 
 class CBatchRenameDlg : public QDialog {
  public:
-  explicit CBatchRenameDlg(const std::string& name, QWidget* parent = nullptr);
+  // The base name takes at most maxChars characters of the unit's (0: no limit); "OK" waits
+  // for a base that shows a character.
+  explicit CBatchRenameDlg(const std::string& name, QWidget* parent = nullptr, size_t maxChars = 0);
   std::string GetName() const;
   QLineEdit* GetEdit() const { return mpEdit; }
 

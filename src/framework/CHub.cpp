@@ -211,5 +211,5 @@ std::string CHub::GetDataHeaders(unsigned short column) { return column == 0 ? G
 CNode* CHub::GetDraggedNode(const QMimeData* data) {
   if (!mpHub) return nullptr;
   const std::vector<CNode*> nodes = mpHub->DraggedNodes(data);
-  return nodes.empty() ? nullptr : nodes.back();
+  return nodes.empty() ? nullptr : nodes.front();
 }

@@ -66,8 +66,9 @@ class CHub : public CNode {
   std::vector<CNode*> DraggedNodes(const QMimeData* data) const {
     return data && mDragNodes ? mDragNodes(data) : std::vector<CNode*>();
   }
-  // The lead node of a browser drag (the last one the drag carries), for editors that take
-  // one node; null while no hub exists and for any other data.
+  // The first node of a browser drag still in the tree, for editors that take one node (the
+  // first one dropped, as the drag lists them); null while no hub exists and for any other
+  // data.
   static CNode* GetDraggedNode(const QMimeData* data);
 
   SPluginEntry* GetPluginTable() { return mPlugins; }

@@ -1,6 +1,8 @@
 #include "CNode.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "CBusyCursor.h"
@@ -542,7 +544,19 @@ uchar CNode::HasMoreThanOneSelectedSibling() {
 
 void CNode::DoBatchRename() {
   std::string base = GetName();
-  if (!OS() || !OS()->GetNameForBatchRename(&base)) return;
+  // Every new name is the base and "-001", "-002" ...: the base leaves room for the counter
+  // within the shortest name any of the renamed items keeps.
+  size_t count = 0, shortest = 0;
+  for (CNode* node = mpParent ? mpParent->mpChild : nullptr; node; node = node->mpSibling) {
+    if (!node->IsSelected()) continue;
+    ++count;
+    const size_t limit = node->GetMaxNameLength();
+    if (limit && (!shortest || limit < shortest)) shortest = limit;
+  }
+  const size_t suffix = 1 + std::max<size_t>(3, std::to_string(count).size());
+  const size_t maxBase = shortest == 0 ? 0 : shortest > suffix ? shortest - suffix : 1;
+  if (!OS() || !OS()->GetNameForBatchRename(&base, maxBase)) return;
+  if (!COSConnect::IsValidName(base)) return;
   {
     CBusyCursor busy;
     if (mpParent) {

@@ -6,6 +6,7 @@
 // A node owns its first child and its next sibling: deleting a node with `delete` deletes its
 // whole sub-tree and every sibling that follows it; Delete() removes only the node and its
 // sub-tree. Sibling chains are walked with loops, so chains of any length are safe.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -203,6 +204,9 @@ class CNode {
   virtual void SyncDataWithDevice();
   virtual void SetName(std::string name);
   virtual const char* GetLoadFilterStr();
+  // The longest name the unit keeps for this item, in characters; 0 when it sets no limit.
+  // Fields where the user types the item's name hold to it.
+  virtual size_t GetMaxNameLength() { return 0; }
 
   // ---- Fields and their accessors ----
   void Init();

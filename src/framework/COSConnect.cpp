@@ -159,9 +159,9 @@ uchar COSConnect::WarnOverwrite(std::string text) {
   }
 }
 
-uchar COSConnect::GetNameForBatchRename(std::string* name) {
+uchar COSConnect::GetNameForBatchRename(std::string* name, size_t maxChars) {
   if (!name || !sHost) return 0;
-  return sHost->BatchRenameDialog(name) ? 1 : 0;
+  return sHost->BatchRenameDialog(name, maxChars) ? 1 : 0;
 }
 
 // ---- Files and preferences ----

@@ -83,7 +83,8 @@ class COSConnect {
   uchar GetConfirmation(std::string text);
   uchar DoOverwriteFile(std::string path, uchar warn);
   uchar WarnOverwrite(std::string text);
-  uchar GetNameForBatchRename(std::string* name);
+  // The base name of a batch rename, at most maxChars characters (0: no limit).
+  uchar GetNameForBatchRename(std::string* name, size_t maxChars = 0);
 
   // ---- Files and preferences ----
   // The per-user scratch folder ("K34Temp") + the name made into one safe path component.

@@ -37,8 +37,8 @@ class COSHost {
   enum : int { kPoolUseThatVersion = 1, kPoolCancel = 2, kPoolTransferNewCopy = 1021 };
   virtual int AlreadyInPoolDialog() = 0;
   // The batch rename dialog showing *name; the field's text is written back (OK or not).
-  // True for OK.
-  virtual bool BatchRenameDialog(std::string* name) = 0;
+  // The base name takes at most maxChars characters (0: no limit). True for OK.
+  virtual bool BatchRenameDialog(std::string* name, size_t maxChars) = 0;
 
   // ---- Main window ----
   virtual void SetStatusText(const std::string& text) = 0;

@@ -119,15 +119,15 @@ TEST(DragOut, ReplacingACachedFileForgetsItInTheWatcher) {
   EXPECT_EQ(velmo::test::ReadFile(cache + "/Kick.WAV"), "data of Fake 0/Memory/Samples/Kick");
 }
 
-TEST(DragOut, EditorsFindTheLiveLeadNodeOfABrowserDrag) {
+TEST(DragOut, EditorsFindTheFirstLiveNodeOfABrowserDrag) {
   auto frame = MakeFrame(kTree);
   IFakeDevice* fake = Fake();
   CNode* kick = fake->Find(0, "Memory/Samples/Kick");
   CNode* snare = fake->Find(0, "Memory/Samples/Drums/Snare");
   NodeMimeData data({snare, kick}, true, frame->TreeView());
-  EXPECT_EQ(CHub::GetDraggedNode(&data), kick);
-  NodeMimeData::ForgetNode(kick);
   EXPECT_EQ(CHub::GetDraggedNode(&data), snare);
+  NodeMimeData::ForgetNode(snare);
+  EXPECT_EQ(CHub::GetDraggedNode(&data), kick);
   // Data of any other drag names no node, even when it claims the format.
   QMimeData other;
   other.setData(NodeMimeData::kNodesFormat, "token");

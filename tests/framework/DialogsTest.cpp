@@ -68,3 +68,21 @@ TEST(BatchRenameDialog, ShowsTheProposalAndGivesBackTheText) {
   EXPECT_EQ(dlg.exec(), QDialog::Accepted);
   EXPECT_EQ(dlg.GetName(), "Snare");
 }
+
+TEST(BatchRenameDialog, BaseHoldsToTheLimitAndOkWaitsForAName) {
+  CBatchRenameDlg dlg("A much longer proposal", nullptr, 8);
+  EXPECT_EQ(dlg.GetName(), "A much longer proposal");  // shown whole
+  QPushButton* ok = nullptr;
+  for (QPushButton* b : dlg.findChildren<QPushButton*>())
+    if (b->text() == "OK") ok = b;
+  ASSERT_NE(ok, nullptr);
+  EXPECT_TRUE(ok->isEnabled());
+  dlg.GetEdit()->selectAll();
+  dlg.GetEdit()->insert(QString::fromUtf8("Snare dr\u00fcm 12"));
+  EXPECT_EQ(dlg.GetName(), "Snare dr");
+  dlg.GetEdit()->selectAll();
+  dlg.GetEdit()->insert("   ");
+  EXPECT_FALSE(ok->isEnabled());
+  dlg.GetEdit()->insert("x");
+  EXPECT_TRUE(ok->isEnabled());
+}

@@ -407,6 +407,21 @@ TEST_F(NodeWithHub, BatchRenameNumbersTheSelectedSiblingsInChainOrder) {
   ui.host.renameAnswers.push_back({false, "Other"});  // Cancel: nothing happens
   kids[0]->DoBatchRename();
   EXPECT_EQ(kids[0]->renamed.size(), 1u);
+
+  // The base leaves room for "-001" within the shortest name a renamed item keeps; a base that
+  // shows nothing renames nothing.
+  kids[0]->maxName = 32;
+  kids[2]->maxName = 12;
+  kids[1]->maxName = 5;  // not selected
+  ui.host.renameAnswers.push_back({true, "  "});
+  kids[0]->DoBatchRename();
+  EXPECT_EQ(ui.host.renameLimits.back(), 8u);
+  EXPECT_EQ(kids[0]->renamed.size(), 1u);
+  // Without any limit the base has none either.
+  for (RecNode* k : kids) k->maxName = 0;
+  ui.host.renameAnswers.push_back({false, ""});
+  kids[0]->DoBatchRename();
+  EXPECT_EQ(ui.host.renameLimits.back(), 0u);
 }
 
 TEST_F(NodeWithHub, RefreshDeletesEveryChildThenExpands) {

@@ -29,6 +29,7 @@ struct RecNode : CNode {
   std::function<void()> onUpdateChildren;
   std::vector<std::string> renamed;
   int tagged = 0;
+  size_t maxName = 0;  // the longest name the unit keeps (0: no limit)
 
   uchar OnBroadcastMessage(CInternalMsg*) override {
     Trace().push_back("bc " + mName);
@@ -44,6 +45,7 @@ struct RecNode : CNode {
   }
   void SyncDataWithDevice() override { Trace().push_back("sync " + mName); }
   void Rename(std::string name) override { renamed.push_back(name); }
+  size_t GetMaxNameLength() override { return maxName; }
   void OnTagged(uchar) override { ++tagged; }
 };
 

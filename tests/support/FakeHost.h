@@ -30,6 +30,7 @@ struct FakeHost : COSHost {
   int poolAsked = 0;
   std::deque<std::pair<bool, std::string>> renameAnswers;  // (OK?, text typed)
   std::vector<std::string> renameProposals;
+  std::vector<size_t> renameLimits;  // the base name's limit each dialog was given
   std::vector<std::string> statusTexts;
   std::vector<std::pair<unsigned short, std::string>> progress;
   std::map<uint16_t, uint32_t> timers;
@@ -64,8 +65,9 @@ struct FakeHost : COSHost {
     if (!poolAnswers.empty()) poolAnswers.pop_front();
     return a;
   }
-  bool BatchRenameDialog(std::string* name) override {
+  bool BatchRenameDialog(std::string* name, size_t maxChars) override {
     renameProposals.push_back(*name);
+    renameLimits.push_back(maxChars);
     if (renameAnswers.empty()) return false;
     auto a = renameAnswers.front();
     renameAnswers.pop_front();

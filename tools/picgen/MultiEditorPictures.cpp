@@ -1,7 +1,9 @@
 // The multi editors' pictures: the part strip backgrounds of both families (the dials, fields,
-// fader slot and group column each control sits on, with their captions) and the multi
-// editors' window icons.
+// fader slot and group column each control sits on, with their captions) and the window
+// icons of the multi and program editors.
 #include <QLinearGradient>
+#include <QPainterPath>
+#include <algorithm>
 
 #include "EditorPanelArt.h"
 #include "PicGen.h"
@@ -136,6 +138,28 @@ void MixerIcon(QPainter& p, int s, const QColor& body) {
   }
 }
 
+// A program icon: a keyboard under a waveform.
+void ProgramEditorIcon(QPainter& p, int s) {
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const qreal u = s / 16.0;
+  p.setPen(Qt::NoPen);
+  p.setBrush(pal::panelLight);
+  p.drawRoundedRect(QRectF(0.5 * u, 0.5 * u, 15 * u, 15 * u), 2 * u, 2 * u);
+  // The wave.
+  QPainterPath wave;
+  wave.moveTo(2 * u, 5 * u);
+  wave.cubicTo(4 * u, 0.5 * u, 6 * u, 0.5 * u, 8 * u, 5 * u);
+  wave.cubicTo(10 * u, 9.5 * u, 12 * u, 9.5 * u, 14 * u, 5 * u);
+  p.setPen(QPen(pal::accent, std::max<qreal>(1.0, 1.2 * u), Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(wave);
+  // Four white keys with three black keys between them.
+  p.setPen(Qt::NoPen);
+  const qreal top = 9 * u, w = 3 * u;
+  for (int i = 0; i < 4; ++i) p.fillRect(QRectF((2 + 3 * i) * u, top, w - 0.6 * u, 5.5 * u), pal::text);
+  for (int i = 0; i < 3; ++i) p.fillRect(QRectF((4 + 3 * i) * u, top, 1.6 * u, 3.2 * u), QColor(10, 10, 12));
+}
+
 }  // namespace
 
 VELMO_PICTURES(MultiEditorPictures) {
@@ -146,6 +170,10 @@ VELMO_PICTURES(MultiEditorPictures) {
     P.Icon(m, 157, [](QPainter& p, int s) { MixerIcon(p, s, pal::panelLight); });
   P.Icon("W26", 20021, [](QPainter& p, int s) { MixerIcon(p, s, pal::panelLight); });
   P.Icon("K34Device", 10021, [](QPainter& p, int s) { MixerIcon(p, s, pal::panelLight); });
+  // The program editors (20020 / 10020 large, 210 small in both plug-ins).
+  P.Icon("W26", 20020, ProgramEditorIcon);
+  P.Icon("K34Device", 10020, ProgramEditorIcon);
+  for (const char* m : {"W26", "K34Device"}) P.Icon(m, 210, ProgramEditorIcon);
 }
 
 }  // namespace picgen

@@ -316,6 +316,58 @@ TEST_F(ListViewTest, RenamingInPlaceGoesThroughTheNode) {
   EXPECT_EQ(list->Model()->At(0).name, "Bass Drum");  // through callback 6
 }
 
+// The in-place name field takes what the unit keeps: its length as the user types, no
+// character the unit's messages cannot carry, and never a name that shows nothing; a present
+// name longer than the unit's length shows whole. The same in the list and in the tree.
+TEST_F(ListViewTest, RenameFieldsTakeOnlyNamesTheUnitKeeps) {
+  items[0]->maxName = 8;
+  samples->maxName = 5;
+  samples->SetCapability(CNode::kCapRename, true);
+  tree->SelectNode(samples);
+  list->CurrentPane()->setFocus();
+  auto* listEdit = qobject_cast<QLineEdit*>(list->EditNodeLabel(items[0]));
+  ASSERT_NE(listEdit, nullptr);
+  struct Case {
+    QString typed;
+    QString shown;  // what the field holds afterwards
+  } const cases[] = {
+      {"Bass Drum 2", "Bass Dru"},                  // cut at the unit's eight characters as typed
+      {"A/B", "A/B"},                               // the unit keeps a "/" in a name
+      {QString::fromUtf8("Caf\u00e9\tX"), "CafX"},  // no accented letter, no tab
+  };
+  for (const Case& c : cases) {
+    listEdit->selectAll();
+    listEdit->insert(c.typed);
+    EXPECT_EQ(listEdit->text(), c.shown) << c.typed.toStdString();
+  }
+  // Blanks only: Enter commits nothing and the item keeps its name.
+  listEdit->selectAll();
+  QTest::keyClicks(listEdit, "   ");
+  QTest::keyClick(listEdit, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(items[0]->renames.empty());
+  listEdit->selectAll();
+  listEdit->insert("Kick 2");
+  QTest::keyClick(listEdit, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(items[0]->renames, std::vector<std::string>{"Kick 2"});
+
+  tree->RebuildTree();
+  auto* treeEdit = qobject_cast<QLineEdit*>(tree->EditNodeLabel(samples));
+  ASSERT_NE(treeEdit, nullptr);
+  EXPECT_EQ(treeEdit->text(), "Samples");  // longer than five: shown whole
+  treeEdit->end(false);
+  treeEdit->insert("X");
+  EXPECT_EQ(treeEdit->text(), "Samples");
+  treeEdit->selectAll();
+  treeEdit->insert("Drum Loops");
+  EXPECT_EQ(treeEdit->text(), "Drum ");
+  treeEdit->clear();
+  QTest::keyClick(treeEdit, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(samples->renames.empty());
+}
+
 // A unit's poll or a timer refreshes the row while its new name is typed: Enter still commits
 // what was typed, in the list and in the tree alike.
 TEST_F(ListViewTest, ARefreshWhileTypingKeepsTheTypedName) {

@@ -65,6 +65,7 @@ struct FakeNode : CNode {
   uint32_t icon1 = kDefaultIconID, icon2 = kDefaultIconID, icon0 = kDefaultIconID;
   uint32_t fileType = 0;
   velmo::ResourceModule* module = nullptr;
+  size_t maxName = 0;  // the longest name the unit keeps (0: no limit)
 
   // What happened.
   std::vector<int> expandCalls;
@@ -101,6 +102,7 @@ struct FakeNode : CNode {
     if (inconsistentCompare) return (reinterpret_cast<uintptr_t>(other) >> 4) % 3 == 0 ? -1 : 1;
     return sortKey - static_cast<FakeNode*>(other)->sortKey;
   }
+  size_t GetMaxNameLength() override { return maxName; }
   void Rename(std::string name) override {
     renames.push_back(name);
     SetName(name);

@@ -11,16 +11,26 @@ namespace VELMO_NS {
 
 CBusyIndicator::~CBusyIndicator() {
   // At process end the application object may already be gone, and with it every window.
-  if (mDlg && QCoreApplication::instance()) delete mDlg.data();
+  if (!QCoreApplication::instance()) return;
+  if (mDlg) delete mDlg.data();
+  DeleteClosed();
 }
 
 void CBusyIndicator::DestroyDialog() {
   if (mDlg) delete mDlg.data();
   mDlg = nullptr;
+  DeleteClosed();
+}
+
+void CBusyIndicator::DeleteClosed() {
+  // Its own timer event, which let it go, has long returned.
+  if (mClosed) delete mClosed.data();
+  mClosed = nullptr;
 }
 
 bool CBusyIndicator::Create() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  DeleteClosed();
   QWidget* reference = QApplication::widgetAt(QCursor::pos());
   if (reference) reference = reference->window();
   if (!reference || reference->inherits("QDialog")) reference = QApplication::activeWindow();
@@ -64,6 +74,8 @@ void CBusyIndicator::OnDialogClosed() {
   dlg->hide();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != dlg && w->isVisible() && w->frameGeometry().intersects(covered)) w->update();
+  DeleteClosed();
+  mClosed = dlg;
   dlg->deleteLater();
 }
 

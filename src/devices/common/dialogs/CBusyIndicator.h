@@ -31,11 +31,16 @@ class CBusyIndicator {
   // Makes the popup, centred over the window under the mouse pointer (else the active one).
   bool Create();
   // The popup's close timer ran out: it goes away (deferred to the event loop, since this is
-  // called from inside the popup's own timer event).
+  // called from inside the popup's own timer event; when no event loop runs again, the next
+  // popup or the indicator's end deletes it).
   void OnDialogClosed();
 
  private:
+  // Deletes a closed popup whose deferred deletion has not run yet.
+  void DeleteClosed();
+
   QPointer<CBusyDlg> mDlg;
+  QPointer<CBusyDlg> mClosed;
 };
 
 }  // namespace VELMO_NS

@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 
 #include "framework/CHub.h"
+#include "framework/CItemNameValidator.h"
 #include "framework/COSConnect.h"
 
 namespace VELMO_NS {
@@ -66,6 +67,29 @@ QLineEdit* CItemDialog::MakeCountEdit(QWidget* parent, const char* objectName) {
   edit->setObjectName(QString::fromLatin1(objectName));
   edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
   return edit;
+}
+
+QLineEdit* CItemDialog::MakeNameEdit(QWidget* parent, size_t maxChars, bool diskName) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QStringLiteral("name"));
+  CItemNameValidator::Apply(edit, maxChars, diskName);
+  return edit;
+}
+
+void CItemDialog::ShowName(QLineEdit* edit, const std::string& name) {
+  CItemNameValidator::ShowName(edit, QString::fromStdString(name));
+}
+
+bool CItemDialog::ReadName(QLineEdit* edit, std::string* out) {
+  const std::string name = edit->text().toStdString();
+  if (!CItemNameValidator::IsUsable(name)) {
+    ShowValidationMessage(QStringLiteral("Please enter a name."));
+    edit->setFocus();
+    edit->selectAll();
+    return false;
+  }
+  *out = name;
+  return true;
 }
 
 QBoxLayout* CItemDialog::MakeOkCancel(QPushButton** okOut, QPushButton** cancelOut) {

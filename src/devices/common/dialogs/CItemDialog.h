@@ -5,7 +5,9 @@
 // the field.
 #include <QDialog>
 #include <QString>
+#include <cstddef>
 #include <functional>
+#include <string>
 
 class QLineEdit;
 class QPushButton;
@@ -30,6 +32,14 @@ class CItemDialog : public QDialog {
   static bool ReadCount(QLineEdit* edit, long minimum, long maximum, unsigned* out);
   // A digits-only edit.
   static QLineEdit* MakeCountEdit(QWidget* parent, const char* objectName);
+  // The edit of a name the unit keeps: its characters only (`diskName`: of a file or folder on
+  // its disk), at most `maxChars` of them as the user types (CItemNameValidator).
+  static QLineEdit* MakeNameEdit(QWidget* parent, size_t maxChars, bool diskName = false);
+  // Shows a proposed name whole, also one longer than the field's limit.
+  static void ShowName(QLineEdit* edit, const std::string& name);
+  // Reads the name from the edit; a name without a visible character shows the message,
+  // focuses the edit and answers false.
+  static bool ReadName(QLineEdit* edit, std::string* out);
   // "OK" (default) and "Cancel" in one row, connected to accept and reject.
   QBoxLayout* MakeOkCancel(QPushButton** ok = nullptr, QPushButton** cancel = nullptr);
 };

@@ -8,8 +8,7 @@ namespace VELMO_NS {
 CNewFolderDlg::CNewFolderDlg(QWidget* parent) : CItemDialog(parent, true) {
   setWindowTitle(QStringLiteral("New Folder"));
   auto* layout = new QVBoxLayout(this);
-  mpNameEdit = new QLineEdit(this);
-  mpNameEdit->setObjectName(QStringLiteral("name"));
+  mpNameEdit = MakeNameEdit(this, kMaxNameLength, true);
   layout->addWidget(mpNameEdit);
   layout->addLayout(MakeOkCancel());
 }
@@ -17,12 +16,12 @@ CNewFolderDlg::CNewFolderDlg(QWidget* parent) : CItemDialog(parent, true) {
 CNewFolderDlg::~CNewFolderDlg() = default;
 
 void CNewFolderDlg::showEvent(QShowEvent* event) {
-  mpNameEdit->setText(QString::fromStdString(mName));
+  ShowName(mpNameEdit, mName);
   CItemDialog::showEvent(event);
 }
 
 void CNewFolderDlg::accept() {
-  mName = mpNameEdit->text().toStdString();
+  if (!ReadName(mpNameEdit, &mName)) return;
   CItemDialog::accept();
 }
 

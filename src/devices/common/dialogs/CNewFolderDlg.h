@@ -1,8 +1,10 @@
 #pragma once
-// "New Folder": the name of a new disk folder.
+// "New Folder": the name of a new disk folder (at most the 58 characters a folder request
+// carries).
 #include <string>
 
 #include "CItemDialog.h"
+#include "devices/common/protocol/OlderProtocolSysEx.h"
 
 class QLineEdit;
 
@@ -10,6 +12,7 @@ namespace VELMO_NS {
 
 class CNewFolderDlg : public CItemDialog {
  public:
+  static constexpr size_t kMaxNameLength = kOlderNameLimit;
   explicit CNewFolderDlg(QWidget* parent = nullptr);
   ~CNewFolderDlg() override;
 

@@ -15,12 +15,7 @@ namespace VELMO_NS {
 CNewMultiDlg::CNewMultiDlg(QWidget* parent) : CItemDialog(parent, true) {
   setWindowTitle(QStringLiteral("New Multi"));
   auto* layout = new QVBoxLayout(this);
-  mpNameEdit = new QLineEdit(this);
-  mpNameEdit->setObjectName(QStringLiteral("name"));
-  mpNameEdit->setMaxLength(kMaxNameLength);
-  connect(mpNameEdit, &QLineEdit::textEdited, this, [this] {
-    if (mpNameEdit->text().size() <= kMaxNameLength) mpNameEdit->setMaxLength(kMaxNameLength);
-  });
+  mpNameEdit = MakeNameEdit(this, kMaxNameLength);
   layout->addWidget(mpNameEdit);
 #if VELMO_FAMILY_k34
   auto* row = new QHBoxLayout;
@@ -46,9 +41,7 @@ CNewMultiDlg::~CNewMultiDlg() = default;
 
 void CNewMultiDlg::showEvent(QShowEvent* event) {
   // The proposed name is shown whole; the limit applies to what is typed from here on.
-  const QString proposal = QString::fromStdString(mName);
-  mpNameEdit->setMaxLength(std::max<int>(kMaxNameLength, proposal.size()));
-  mpNameEdit->setText(proposal);
+  ShowName(mpNameEdit, mName);
 #if VELMO_FAMILY_k34
   if (mPartButton >= 0 && mPartButton < 3) mpButtons[mPartButton]->setChecked(true);
 #else
@@ -58,6 +51,8 @@ void CNewMultiDlg::showEvent(QShowEvent* event) {
 }
 
 void CNewMultiDlg::accept() {
+  std::string name;
+  if (!ReadName(mpNameEdit, &name)) return;
 #if VELMO_FAMILY_k34
   mPartButton = -1;
   for (int i = 0; i < 3; ++i)
@@ -67,7 +62,7 @@ void CNewMultiDlg::accept() {
   if (!ReadCount(mpPartsEdit, 1, 128, &parts)) return;
   mNumParts = parts;
 #endif
-  mName = mpNameEdit->text().toStdString();
+  mName = name;
   CItemDialog::accept();
 }
 

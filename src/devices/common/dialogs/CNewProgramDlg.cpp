@@ -13,8 +13,7 @@ namespace VELMO_NS {
 CNewProgramDlg::CNewProgramDlg(QWidget* parent) : CItemDialog(parent, true) {
   setWindowTitle(QStringLiteral("New Program"));
   auto* layout = new QVBoxLayout(this);
-  mpNameEdit = new QLineEdit(this);
-  mpNameEdit->setObjectName(QStringLiteral("name"));
+  mpNameEdit = MakeNameEdit(this, kMaxNameLength);
   layout->addWidget(mpNameEdit);
 #if !VELMO_FAMILY_k34
   auto* row = new QHBoxLayout;
@@ -41,7 +40,7 @@ CNewProgramDlg::CNewProgramDlg(QWidget* parent) : CItemDialog(parent, true) {
 CNewProgramDlg::~CNewProgramDlg() = default;
 
 void CNewProgramDlg::showEvent(QShowEvent* event) {
-  mpNameEdit->setText(QString::fromStdString(mName));
+  ShowName(mpNameEdit, mName);
   mpCountEdit->setText(QString::number(mNumKeygroups));
 #if !VELMO_FAMILY_k34
   // The dialog opens as given; the drum rule applies once a button is pressed.
@@ -72,11 +71,13 @@ void CNewProgramDlg::OnDrum() {
 #endif
 
 void CNewProgramDlg::accept() {
+  std::string name;
+  if (!ReadName(mpNameEdit, &name)) return;
   unsigned count = 0;
   // The edit is read whether it is enabled or not: a drum program gets its 128.
   if (!ReadCount(mpCountEdit, 1, kMaxKeygroups, &count)) return;
   mNumKeygroups = count;
-  mName = mpNameEdit->text().toStdString();
+  mName = name;
 #if !VELMO_FAMILY_k34
   mProgramType = mpDrumButton->isChecked() ? 1 : 0;
 #endif

@@ -206,7 +206,7 @@ DROPEFFECT CMultiEditorFrameBase::OnDragOver(COleDataObject* data, DWORD keyStat
   const DROPEFFECT accepted = ControlHeld(keyState) ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
   const std::vector<CNode*> nodes = CNode::mpHub ? CNode::mpHub->DraggedNodes(data) : std::vector<CNode*>();
   if (!nodes.empty()) {
-    CNode* node = nodes.back();
+    CNode* node = nodes.front();  // an editor takes the first node dropped
     return node && mpMulti->CanAcceptNodeDrop(node, eDropOnEditor) ? accepted : DROPEFFECT_NONE;
   }
   if (ProgramFiles(data).empty()) return DROPEFFECT_NONE;
@@ -223,7 +223,7 @@ bool CMultiEditorFrameBase::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoi
 
   const std::vector<CNode*> nodes = CNode::mpHub ? CNode::mpHub->DraggedNodes(data) : std::vector<CNode*>();
   if (!nodes.empty()) {
-    CNode* node = nodes.back();
+    CNode* node = nodes.front();  // an editor takes the first node dropped
     if (node) {
       DropData drop;
       drop.mpTarget = mpMulti;

@@ -27,6 +27,7 @@ class CExtFolder : public CExtNode {
   uchar Expand(uchar expand) override;
   uchar DeleteDeviceItem() override;
   void Rename(std::string name) override;
+  size_t GetMaxNameLength() override { return kNameLimit; }
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
   std::string GetDataHeaders(unsigned short column) override;

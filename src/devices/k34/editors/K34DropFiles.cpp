@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "CHub.h"
 #include "K34Module.h"
 #include "Paths.h"
 
@@ -28,12 +29,7 @@ bool HasExtension(const std::string& path, const char* ext) {
   return true;
 }
 
-CNode* DraggedNode(const QMimeData* data) {
-  if (!data) return nullptr;
-  const QVariant v = data->property("velmoLeadNode");
-  if (!v.isValid()) return nullptr;
-  return reinterpret_cast<CNode*>(v.value<quintptr>());
-}
+CNode* DraggedNode(const QMimeData* data) { return data ? CHub::GetDraggedNode(data) : nullptr; }
 
 bool IsOwnExportedFile(const std::string& path) {
   std::error_code ec;

@@ -13,9 +13,8 @@ namespace VELMO_NS {
 std::vector<std::string> DroppedFiles(const QMimeData* data);
 // True when the path's last four characters, upper-cased, are `ext` (e.g. ".NVG").
 bool HasExtension(const std::string& path, const char* ext);
-// The node of a node drag started by this program's browser; null for any other drag. The
-// node comes from the drag object itself (its "velmoLeadNode" property), which no other
-// process can give, and is null once the node has been deleted.
+// The first node of a node drag started by this program's browser that is still in the tree
+// (the hub asks the program, which alone knows its drags); null for any other drag.
 CNode* DraggedNode(const QMimeData* data);
 // True when `path` is a regular file (not a link) directly inside one of the program's own
 // export folders, where files dragged out of a unit's tree are written. Only such a file may

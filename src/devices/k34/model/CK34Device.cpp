@@ -416,6 +416,7 @@ void CK34Device::UpdateDiskList() {
 }
 
 void CK34Device::Rename(std::string name) {
+  if (!COSConnect::IsValidName(name)) return RefreshView();
   // The unit stores the name as encoded; the node shows the same once the unit confirms.
   mPendingName = EncodeOlderName(name, kOlderNoLimit);
   CVelmoMsg msg(this, static_cast<uint32_t>(16 + mPendingName.size()), 1);

@@ -93,7 +93,7 @@ void CMemMltFolder::CreateMulti() {
   SNewItemData data;
   data.mName = ProposeMultiName();
   data.mCount = 0;
-  if (service->DoNewMultiDlg(&data) != 1) return;
+  if (service->DoNewMultiDlg(&data) != 1 || !COSConnect::IsValidName(data.mName)) return;
   CVelmoMsg msg(this, 80, 1);
   const unsigned parts = data.mCount <= 2 ? data.mCount : 0;  // 0: 32 parts, 1: 64, 2: 128
   SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetNewMultiPartsMsg(b, c, parts); });

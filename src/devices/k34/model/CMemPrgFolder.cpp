@@ -4,6 +4,7 @@
 #include "CHub.h"
 #include "CInternalMsg.h"
 #include "CK34OSConnect.h"
+#include "COSConnect.h"
 #include "CProgram.h"
 #include "CVelmoException.h"
 
@@ -97,7 +98,7 @@ void CMemPrgFolder::CreateProgram() {
   SNewItemData data;
   data.mName = ProposeProgramName();
   data.mCount = 1;
-  if (service->DoNewProgramDlg(&data) != 1) return;
+  if (service->DoNewProgramDlg(&data) != 1 || !COSConnect::IsValidName(data.mName)) return;
   CVelmoMsg msg(this, 80, 1);
   SendK34Request(this, msg,
                  [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeNewProgramMsg(b, c, data.mName, data.mCount); });

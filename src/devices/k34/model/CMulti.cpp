@@ -16,6 +16,7 @@
 #include "CMemMltFolder.h"
 #include "CMultiEditorCreator.h"
 #include "CMultiPart.h"
+#include "CProgram.h"
 #include "COSConnect.h"
 #include "CSaveDestination.h"
 #include "CVelmoException.h"
@@ -314,6 +315,8 @@ uchar CMulti::DeleteDeviceItem() {
 
 void CMulti::Rename(std::string name) {
   if (mIndex == kNoItemIndex) return;
+  // A name that shows nothing would leave an item nobody can find or tell apart.
+  if (!COSConnect::IsValidName(name)) return RefreshView();
   mPendingName = std::move(name);
   CVelmoMsg msg(this, 80, 1);
   const unsigned short index = mIndex;
@@ -406,18 +409,25 @@ uchar CMulti::SaveProgramsTo(SaveToData* data) {
   if (!ReadPartCount(&count)) return 1;
   CNode* programs = GetRelativeFolder();
   if (!programs) return 1;
+  // The saved marks last for this save only, however it ends (a cancel throws): a mark left
+  // behind would make the next save skip that program.
+  struct ClearMarks {
+    CNode* folder;
+    ~ClearMarks() {
+      if (auto* f = dynamic_cast<CFolderNode*>(folder)) f->ClearItemsSavedFlags();
+    }
+  } clearMarks{programs};
   for (unsigned short p = 0; p < count; ++p) {
     std::string name;
     if (!ReadPartProgramName(p, &name) || name.empty()) continue;
-    CNode* program = programs->GetChildItemByName(name);
-    // Only a node that saves itself as a program file is saved here.
-    if (!program || program->IsSaved() || program->GetFileType() != FileTypeCode(".nvp")) continue;
-    // The program's own save (which also saves its samples when asked); a program used by
-    // several parts is saved once.
-    program->SaveNodeTo(data);
+    // Only a program item saves itself as a program file here.
+    auto* program = dynamic_cast<CProgram*>(programs->GetChildItemByName(name));
+    if (!program || program->IsSaved()) continue;
+    // The program's own save (which also saves its samples when asked); the first program
+    // that fails ends the save. A program used by several parts is saved once.
+    if (!program->SaveToPC(data)) return 0;
     program->SetSaved(1);
   }
-  if (auto* folder = dynamic_cast<CFolderNode*>(programs)) folder->ClearItemsSavedFlags();
   return 1;
 }
 

@@ -36,6 +36,7 @@ class CMulti : public CK34Device {
   uchar OnDone(CVelmoMsg* msg) override;
   uchar DeleteDeviceItem() override;
   void Rename(std::string name) override;
+  size_t GetMaxNameLength() override { return kOlderNameLimit; }
   uchar Upload(CFile* file) override;
   uchar LoadDependantFiles(std::string folder) override;
   std::string GetMenuItemText(unsigned short index) override;

@@ -272,6 +272,8 @@ bool CProgram::RenameCurrent(const std::string& name) {
 
 void CProgram::Rename(std::string name) {
   if (mIndex == kNoItemIndex) return;
+  // A name that shows nothing would leave an item nobody can find or tell apart.
+  if (!COSConnect::IsValidName(name)) return RefreshView();
   // The unit stores the name encoded and cut: the node shows it the same way.
   mPendingName = CNorvQ7750SysEx::UnitName(name);
   const unsigned short index = mIndex;

@@ -35,6 +35,7 @@ class CProgram : public CK34Device {
   uchar OnDone(CVelmoMsg* msg) override;
   uchar DeleteDeviceItem() override;
   void Rename(std::string name) override;
+  size_t GetMaxNameLength() override { return kOlderNameLimit; }
   uchar Upload(CFile* file) override;
   uint32_t GetFileType() override;
   std::string GetMenuItemText(unsigned short index) override;

@@ -371,6 +371,8 @@ bool CSample::RenameCurrent(const std::string& name) {
 }
 
 void CSample::Rename(std::string name) {
+  // A name that shows nothing would leave an item nobody can find or tell apart.
+  if (!COSConnect::IsValidName(name)) return RefreshView();
   // The unit stores the name encoded and cut: the node shows it the same way.
   mPendingName = CNorvQ7750SysEx::UnitName(name);
   const unsigned short index = mIndex;

@@ -32,6 +32,7 @@ class CSample : public CK34Device {
   void RequestNameFromDevice() override;
   uchar DeleteDeviceItem() override;
   void Rename(std::string name) override;
+  size_t GetMaxNameLength() override { return kOlderNameLimit; }
   uchar Upload(CFile* file) override;
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;

@@ -64,6 +64,8 @@ uchar CSequenceItem::OnDone(CVelmoMsg* msg) {
 
 void CSequenceItem::Rename(std::string name) {
   if (mIndex == kNoItemIndex) return;
+  // A name that shows nothing would leave an item nobody can find or tell apart.
+  if (!COSConnect::IsValidName(name)) return RefreshView();
   mPendingName = std::move(name);
   CVelmoMsg msg(this, 80, 1);
   if (!RenameOnUnit(msg, mIndex, mPendingName)) WarnUser(mKind.renameWarning, 0);

@@ -36,6 +36,8 @@ class CSequenceItem : public CK34Device {
   uchar DeleteDeviceItem() override;
   // The new name is shown once the unit confirms it; a refused rename warns and keeps the old.
   void Rename(std::string name) override;
+  // The node keeps a name as the unit stores it (CNorvQ7750SysEx::UnitName).
+  size_t GetMaxNameLength() override { return kOlderNameLimit; }
   // Writes the item's bytes into `file`; true only when they arrived whole.
   uchar Upload(CFile* file) override;
   uint32_t GetFileType() override;

@@ -64,6 +64,7 @@ class CExtFolder : public CExtNode {
   uchar LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar flag) override;
   uchar DeleteDeviceItem() override;
   void Rename(std::string name) override;
+  size_t GetMaxNameLength() override { return kOlderNameLimit; }
   void SaveNodeAndChildrenTo(SaveToData* data, uchar flag) override;
   uchar CanAcceptDropType(uint32_t type) override;
   uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;

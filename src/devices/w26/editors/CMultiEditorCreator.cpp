@@ -25,6 +25,9 @@ void CMultiEditorCreator::Show(CMulti* multi, bool show) {
   const Rects r = WindowRects(multi->GetPartCount(), ScrollBarExtent());
   const std::string title = multi->GetName() + " [" + (device ? device->GetName() : std::string()) + "]";
   mpFrame->CreateWnd(r.visible, r.maximum, title, w26 ? w26->GetThemeResource() : nullptr, multi, 0, true, false);
+  // The multi may have become current before its editor existed: the window opens as the
+  // multi stands now.
+  mActive = multi->IsCurrent() != 0;
   mpFrame->SetActive(mActive);
 }
 

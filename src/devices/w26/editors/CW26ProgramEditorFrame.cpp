@@ -1,7 +1,9 @@
 #include "CW26ProgramEditorFrame.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -106,8 +108,13 @@ bool CW26ProgramEditorFrame::CreateSurfaces() {
   mpPages[4] = static_cast<CW26ProgramPage*>(add(CW26ProgramPage::Create(5, view, mpProgram)));
   mpPages[0] = static_cast<CW26ProgramPage*>(add(CW26ProgramPage::Create(1, view, mpProgram)));
 
+  // The large icon and the small one (the title bar's), each when the plug-in has it.
   if (velmo::ResourceModule* own = PluginResourceModule()) {
-    const QIcon icon = own->Icon(int(kLargeIcon));
+    QIcon icon;
+    const QImage small = own->IconImage(int(kSmallIcon), 16);
+    if (!small.isNull()) icon.addPixmap(QPixmap::fromImage(small));
+    const QImage large = own->IconImage(int(kLargeIcon), 32);
+    if (!large.isNull()) icon.addPixmap(QPixmap::fromImage(large));
     if (!icon.isNull()) setWindowIcon(icon);
   }
   if (mpPageSelector) mpPageSelector->SetPage(1);
@@ -121,12 +128,18 @@ void CW26ProgramEditorFrame::ShowPage(int page) {
     CW26ProgramPage* p = GetPage(number);
     if (!p) continue;
     const bool show = number == page;
+    if (!show && p->IsVisible()) p->OnHide();
     p->SetVisible(show);
     if (show) p->UpdateFromNode();
   }
   mShownPage = page;
   setUpdatesEnabled(true);
   GetView()->viewport()->update();
+}
+
+void CW26ProgramEditorFrame::OnWindowClose() {
+  for (int number = 1; number <= CW26ProgramPage::kPageCount; ++number)
+    if (CW26ProgramPage* p = GetPage(number); p && p->IsVisible()) p->OnHide();
 }
 
 void CW26ProgramEditorFrame::UpdateFromNode() {

@@ -42,6 +42,8 @@ class CW26ProgramEditorFrame : public CContainerFrame {
   bool OnCommand(UINT id, int code) override;
   void OnLeftClick(UINT flags, CPoint point) override;
   void OnReadSaveFlags() override;
+  // Closing hides the window: the page shown lets go of what runs only while it shows.
+  void OnWindowClose() override;
 
   // Page 1..5 (zone, filter, envelope, LFO, modulation matrix) becomes the one shown.
   void ShowPage(int page);

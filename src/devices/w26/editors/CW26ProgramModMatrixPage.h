@@ -32,6 +32,8 @@ class CW26ProgramModMatrixPage : public CW26ProgramPage {
   void UpdateFromNode() override;
   void OnControlChange(UINT id, int value) override;
   void OnTimer(UINT id) override;
+  // A scroll button held while the page goes never reports its release: its timer stops here.
+  void OnHide() override { StopScrolling(); }
   void DrawLabels(CDC* dc) override;
 
   static UINT LineControl(int line, UINT which) { return kFirstLine + 4 * UINT(line) + which; }

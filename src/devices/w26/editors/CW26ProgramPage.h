@@ -37,6 +37,9 @@ class CW26ProgramPage : public CControlSurface {
 
   // A request of the program finished on the unit.
   virtual void OnRequestDone(CW26Msg*) {}
+  // The page stops showing (another page was chosen, or the window closed): what runs only
+  // while it shows stops with it.
+  virtual void OnHide() {}
 
   int GetPage() const { return mPage; }
   CProgram* GetProgram() const { return mpProgram; }

@@ -43,6 +43,11 @@ void CMemItem::AnnounceRename(const std::string& oldName, const std::string& new
 
 void CMemItem::Rename(std::string name) {
   if (name == mName) return;
+  // A name that shows nothing would leave an item nobody can find or tell apart.
+  if (!COSConnect::IsValidName(name)) {
+    RefreshView();
+    return;
+  }
   if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
   uchar status = 0;
   // The finished request reaches the item's editor when the message goes, after the item

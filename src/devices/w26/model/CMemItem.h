@@ -22,6 +22,7 @@ class CMemItem : public CNode {
   std::string GetName() override { return mName; }
   uchar DeleteDeviceItem() override;
   void Rename(std::string name) override;
+  size_t GetMaxNameLength() override { return kMaxNameLength; }
   void OnTagged(uchar tag) override;
   CNode* GetDeviceNode() override;
 

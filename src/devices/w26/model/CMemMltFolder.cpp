@@ -73,7 +73,7 @@ std::string CMemMltFolder::MakeUniqueName() {
 }
 
 void CMemMltFolder::CreateMulti(SNewMultiData* data) {
-  if (!data || !mpDevice) return;
+  if (!data || !mpDevice || !COSConnect::IsValidName(data->mName)) return;
   // The dialog allows 1 to 128 parts; a count beyond that is none the unit could make.
   const unsigned parts = data->mNumParts > CMulti::kMaxParts ? CMulti::kMaxParts : data->mNumParts;
   std::vector<char> name(data->mName.begin(), data->mName.end());

@@ -78,7 +78,7 @@ std::string CMemPrgFolder::MakeUniqueName() {
 }
 
 uint32_t CMemPrgFolder::CreateProgram(SNewProgramData* data) {
-  if (!mpDevice || !mpDevice->GetMaster() || !data) return 0;
+  if (!mpDevice || !mpDevice->GetMaster() || !data || !COSConnect::IsValidName(data->mName)) return 0;
   uint32_t handle = 0;
   {
     // The name goes as the unit keeps names; the builder may change bytes the frame cannot

@@ -595,6 +595,7 @@ uchar CW26Device::Upload(CFile* file) {
 }
 
 void CW26Device::Rename(std::string name) {
+  if (!COSConnect::IsValidName(name)) return RefreshView();
   uchar status = 0;
   {
     std::vector<char> text(name.begin(), name.end());

@@ -127,12 +127,22 @@ std::unique_ptr<QMimeData> Files(std::vector<std::string> paths) {
   m->setUrls(urls);
   return m;
 }
-std::unique_ptr<QMimeData> NodeDrag(CNode* node) {
+// The program answers the hub which nodes a drag of its browser carries, in drag order.
+std::map<const QMimeData*, std::vector<CNode*>> gDrags;
+void AnswerDraggedNodes() {
+  if (auto* hub = dynamic_cast<CHub*>(CNode::mpHub))
+    hub->SetDragNodesResolver([](const QMimeData* m) {
+      const auto it = gDrags.find(m);
+      return it == gDrags.end() ? std::vector<CNode*>() : it->second;
+    });
+}
+std::unique_ptr<QMimeData> NodeDrag(std::vector<CNode*> nodes) {
   auto m = std::make_unique<QMimeData>();
   m->setData("application/x-velmo-nodes", "token");
-  m->setProperty("velmoLeadNode", QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(node)));
+  gDrags[m.get()] = std::move(nodes);
   return m;
 }
+std::unique_ptr<QMimeData> NodeDrag(CNode* node) { return NodeDrag(std::vector<CNode*>{node}); }
 
 class K34ProgramEditor : public velmo::test::K34UnitFixture {
  protected:
@@ -142,6 +152,8 @@ class K34ProgramEditor : public velmo::test::K34UnitFixture {
     gDragFrom = 0;
     gSearched.clear();
     StartHub(&HubCallback);
+    gDrags.clear();
+    AnswerDraggedNodes();
     unit.mPrograms = {{"Piano", 1, -1}, {"Strings", 2, -1}};
     unit.mSamples = {"Kick", "Pad"};
     CK34ProgramEditorFrame::SetMenuRunner(nullptr);
@@ -151,6 +163,7 @@ class K34ProgramEditor : public velmo::test::K34UnitFixture {
   void TearDown() override {
     delete frame;
     frame = nullptr;
+    gDrags.clear();
     StopHub();
     CK34ProgramEditorFrame::SetMenuRunner(nullptr);
     CK34ProgramKeyboardPage::SetAppendReplaceAsker(nullptr);
@@ -202,90 +215,193 @@ class K34ProgramEditor : public velmo::test::K34UnitFixture {
   CK34ProgramEditorFrame* frame = nullptr;
 };
 
-// What a page sends for a control, compared with what the program data sends for the
-// parameter the control is bound to, and the value then kept.
-struct Bound {
+// Every control of the six pages that stands for one parameter, as the page tables give it:
+// the page and id, the kind of control with a pot's range or a combo's number of entries, and
+// the parameter it shows and sends ('P' program, 'L' LFO, 'K' keygroup, 'Z' zone of the
+// current zone). A two-state button shows the negation of its parameter and sends the
+// negation of its state.
+struct Binding {
   const char* page;
   UINT id;
-  int value;
-  char target;  // 'P' program, 'L' LFO, 'K' keygroup, 'Z' zone
+  char kind;  // 'p' pot (lo..hi), 'c' combo (hi entries), 'b' two-state button, 's' button that only sends
+  int lo, hi;
+  char target;
   int param;
-  int sent;
 };
 
-TEST_F(K34ProgramEditor, ControlsSendTheirParameterWithButtonsInverted) {
+const Binding kBindings[] = {
+    // Main page.
+    {"main", 1, 'p', -36, 36, 'P', 12},
+    {"main", 2, 'p', -50, 50, 'P', 13},
+    {"main", 3, 'p', 0, 100, 'P', 22},
+    {"main", 4, 'b', 0, 1, 'P', 19},
+    {"main", 5, 'p', 0, 24, 'P', 15},
+    {"main", 6, 'p', 0, 24, 'P', 16},
+    {"main", 7, 'p', -12, 12, 'P', 18},
+    {"main", 8, 'b', 0, 1, 'P', 17},
+    {"main", 9, 'p', 0, 100, 'P', 0},
+    {"main", 10, 'p', -100, 100, 'P', 1},
+    {"main", 11, 'p', -100, 100, 'P', 7},
+    {"main", 12, 'p', -100, 100, 'P', 8},
+    {"main", 13, 'p', -100, 100, 'P', 9},
+    {"main", 14, 'p', -100, 100, 'P', 10},
+    {"main", 15, 'p', -100, 100, 'P', 11},
+    {"main", 16, 'c', 0, 15, 'P', 2},
+    {"main", 17, 'c', 0, 15, 'P', 3},
+    {"main", 18, 'c', 0, 15, 'P', 4},
+    {"main", 19, 'c', 0, 15, 'P', 5},
+    {"main", 20, 'c', 0, 15, 'P', 6},
+    {"main", 21, 'b', 0, 1, 'P', 21},
+    {"main", 22, 'c', 0, 2, 'P', 20},
+    // Keyboard page: the buttons and the mute group.
+    {"keyboard", 5, 'b', 0, 1, 'K', 2},
+    {"keyboard", 6, 'b', 0, 1, 'P', 29},
+    {"keyboard", 8, 'c', 0, 33, 'K', 1},
+    // Filter page.
+    {"filter", 1, 'p', -36, 36, 'K', 3},
+    {"filter", 2, 'p', -50, 50, 'K', 4},
+    {"filter", 3, 'p', 0, 10, 'K', 5},
+    {"filter", 4, 'c', 0, 5, 'K', 6},
+    {"filter", 5, 'p', -100, 100, 'K', 7},
+    {"filter", 6, 'p', -100, 100, 'K', 8},
+    {"filter", 7, 'p', -100, 100, 'K', 9},
+    {"filter", 8, 'p', 0, 100, 'K', 10},
+    {"filter", 9, 'c', 0, 15, 'P', 23},
+    {"filter", 10, 'c', 0, 15, 'P', 24},
+    {"filter", 11, 'c', 0, 15, 'P', 25},
+    {"filter", 12, 'p', 0, 100, 'K', 11},
+    {"filter", 13, 'p', 0, 15, 'K', 12},
+    {"filter", 14, 'p', -36, 36, 'K', 13},
+    {"filter", 15, 'c', 0, 6, 'K', 14},
+    {"filter", 16, 'p', -100, 100, 'K', 16},
+    {"filter", 17, 'p', -100, 100, 'K', 17},
+    {"filter", 18, 'p', -100, 100, 'K', 18},
+    {"filter", 19, 'p', -100, 100, 'K', 19},
+    {"filter", 20, 'c', 0, 15, 'P', 26},
+    {"filter", 21, 'c', 0, 15, 'P', 27},
+    {"filter", 22, 'c', 0, 15, 'P', 28},
+    {"filter", 23, 'c', 0, 26, 'K', 15},
+    // LFO page: LFO 1 on ids 1 to 13, LFO 2 on ids 14 to 26.
+    {"lfo", 1, 'p', 0, 100, 'L', 0},
+    {"lfo", 2, 'p', 0, 100, 'L', 1},
+    {"lfo", 3, 'p', 0, 100, 'L', 2},
+    {"lfo", 4, 'p', 0, 100, 'L', 11},
+    {"lfo", 5, 'c', 0, 9, 'L', 3},
+    {"lfo", 6, 'c', 0, 2, 'L', 10},
+    {"lfo", 7, 'c', 0, 15, 'L', 4},
+    {"lfo", 8, 'c', 0, 15, 'L', 6},
+    {"lfo", 9, 'c', 0, 15, 'L', 8},
+    {"lfo", 10, 'p', -100, 100, 'L', 5},
+    {"lfo", 11, 'p', -100, 100, 'L', 7},
+    {"lfo", 12, 'p', -100, 100, 'L', 9},
+    {"lfo", 13, 'p', 0, 100, 'L', 12},
+    {"lfo", 14, 'p', 0, 100, 'L', 13},
+    {"lfo", 15, 'p', 0, 100, 'L', 14},
+    {"lfo", 16, 'p', 0, 100, 'L', 15},
+    {"lfo", 17, 'b', 0, 1, 'L', 23},
+    {"lfo", 18, 'c', 0, 9, 'L', 16},
+    {"lfo", 19, 'c', 0, 69, 'L', 25},
+    {"lfo", 20, 'c', 0, 15, 'L', 17},
+    {"lfo", 21, 'c', 0, 15, 'L', 19},
+    {"lfo", 22, 'c', 0, 15, 'L', 21},
+    {"lfo", 23, 'p', -100, 100, 'L', 18},
+    {"lfo", 24, 'p', -100, 100, 'L', 20},
+    {"lfo", 25, 'p', -100, 100, 'L', 22},
+    {"lfo", 26, 'b', 0, 1, 'L', 24},
+    // Zone page (the loop modes of a sample that is not virtual).
+    {"zone", 2, 'p', -36, 36, 'Z', 5},
+    {"zone", 3, 'p', -50, 50, 'Z', 4},
+    {"zone", 4, 'p', -100, 100, 'Z', 0},
+    {"zone", 5, 'p', 14, 114, 'Z', 1},
+    {"zone", 7, 'b', 0, 1, 'Z', 6},
+    {"zone", 8, 'c', 0, 7, 'Z', 7},
+    {"zone", 9, 'c', 0, 25, 'Z', 2},
+    {"zone", 10, 'p', -9999, 9999, 'Z', 8},
+    {"zone", 11, 'p', -100, 100, 'Z', 3},
+    {"zone", 12, 'b', 0, 1, 'Z', 12},
+    {"zone", 13, 's', 0, 1, 'Z', 11},
+    // Envelope page: the modulation-amount pots.
+    {"envelope", 2, 'p', -100, 100, 'K', 26},
+    {"envelope", 3, 'p', -100, 100, 'K', 21},
+    {"envelope", 4, 'p', -100, 100, 'K', 25},
+    {"envelope", 5, 'p', -100, 100, 'K', 27},
+    {"envelope", 8, 'p', -100, 100, 'K', 34},
+    {"envelope", 9, 'p', -100, 100, 'K', 29},
+    {"envelope", 10, 'p', -100, 100, 'K', 33},
+    {"envelope", 11, 'p', -100, 100, 'K', 35},
+    {"envelope", 14, 'p', -100, 100, 'K', 41},
+    {"envelope", 15, 'p', -100, 100, 'K', 40},
+    {"envelope", 16, 'p', -100, 100, 'K', 42},
+    {"envelope", 17, 'p', -100, 100, 'K', 43},
+};
+
+TEST_F(K34ProgramEditor, EveryControlShowsAndSendsItsOwnParameter) {
   Open();
-  const Bound cases[] = {
-      // Main page.
-      {"main", 1, -12, 'P', 12, -12},
-      {"main", 3, 77, 'P', 22, 77},
-      {"main", 4, 1, 'P', 19, 0},  // lit: 0
-      {"main", 4, 0, 'P', 19, 1},
-      {"main", 8, 1, 'P', 17, 0},
-      {"main", 18, 14, 'P', 4, 14},  // "!EXT"
-      {"main", 21, 0, 'P', 21, 1},
-      {"main", 22, 1, 'P', 20, 1},
-      // Keyboard page.
-      {"keyboard", 5, 1, 'K', 2, 0},
-      {"keyboard", 6, 0, 'P', 29, 1},
-      {"keyboard", 8, 7, 'K', 1, 7},
-      // Filter page.
-      {"filter", 1, -5, 'K', 3, -5},
-      {"filter", 3, 8, 'K', 5, 8},
-      {"filter", 4, 4, 'K', 6, 4},      // "RV4"
-      {"filter", 21, 13, 'P', 27, 13},  // "!BEND"
-      {"filter", 23, 25, 'K', 15, 25},  // "VOWELISER"
-      {"filter", 12, 60, 'K', 11, 60},
-      // LFO page.
-      {"lfo", 1, 40, 'L', 0, 40},
-      {"lfo", 6, 1, 'L', 10, 1},
-      {"lfo", 17, 1, 'L', 23, 0},
-      {"lfo", 19, 5, 'L', 25, 5},  // "1 cycle/beat"
-      {"lfo", 19, 68, 'L', 25, 68},
-      {"lfo", 23, -30, 'L', 18, -30},
-      {"lfo", 26, 0, 'L', 24, 1},
-      // Zone page (zone 1 of the current keygroup).
-      {"zone", 2, 12, 'Z', 5, 12},
-      {"zone", 5, 100, 'Z', 1, 100},
-      {"zone", 7, 1, 'Z', 6, 0},
-      {"zone", 9, 24, 'Z', 2, 24},
-      {"zone", 10, -300, 'Z', 8, -300},
-      {"zone", 12, 0, 'Z', 12, 1},
-      {"zone", 13, 1, 'Z', 11, 0},
-      // Envelope page.
-      {"envelope", 2, -40, 'K', 26, -40},
-      {"envelope", 17, 55, 'K', 43, 55},
-  };
   std::map<std::string, CControlSurface*> pages = {
       {"main", frame->MainPage()}, {"keyboard", frame->KeyboardPage()}, {"filter", frame->FilterPage()},
       {"lfo", frame->LfoPage()},   {"zone", frame->ZonePage()},         {"envelope", frame->EnvelopePage()}};
-  for (const Bound& c : cases) {
-    SCOPED_TRACE(std::string(c.page) + " id " + std::to_string(c.id));
-    const auto got = Sends([&] { pages[c.page]->OnControlChange(c.id, c.value); });
-    // The same message as the program data sends for the parameter itself.
-    const auto want = Sends([&] {
-      switch (c.target) {
-        case 'P': data->SetProgramParam(c.param, c.sent); break;
-        case 'L': data->SetLFOParam(c.param, c.sent); break;
-        case 'K': data->SetKeygroupParam(c.param, c.sent, CProgramData::kCurrent); break;
-        case 'Z': data->SetZoneParam(c.param, c.sent, 0, CProgramData::kCurrent); break;
-      }
-    });
+  auto set = [&](const Binding& b, int value) {
+    switch (b.target) {
+      case 'P': data->SetProgramParam(b.param, value); break;
+      case 'L': data->SetLFOParam(b.param, value); break;
+      case 'K': data->SetKeygroupParam(b.param, value, CProgramData::kCurrent); break;
+      case 'Z': data->SetZoneParam(b.param, value, 0, CProgramData::kCurrent); break;
+    }
+  };
+  auto kept = [&](const Binding& b) {
+    switch (b.target) {
+      case 'P': return data->GetProgramParam(b.param);
+      case 'L': return data->GetLFOParam(b.param);
+      case 'K': return Kg()->GetParam(b.param);
+      default: return Kg()->GetZoneParam(b.param, 0);
+    }
+  };
+  auto isButton = [](const Binding& b) { return b.kind == 'b' || b.kind == 's'; };
+  // Every parameter of the table holds its lowest value (buttons: 1, shown dark).
+  for (const Binding& b : kBindings) set(b, isButton(b) ? 1 : b.lo);
+  std::map<std::pair<char, int>, int> rows;
+  for (const Binding& b : kBindings) ++rows[{b.target, b.param}];
+
+  for (const Binding& b : kBindings) {
+    SCOPED_TRACE(std::string(b.page) + " id " + std::to_string(b.id));
+    EXPECT_EQ((rows[{b.target, b.param}]), 1) << "one control per parameter";
+    CControl* ctrl = pages[b.page]->GetControl(static_cast<int>(b.id));
+    ASSERT_NE(ctrl, nullptr);
+    // The kind of control and its range.
+    if (b.kind == 'p') {
+      auto* pot = dynamic_cast<CPotControl*>(ctrl);
+      ASSERT_NE(pot, nullptr);
+      EXPECT_EQ(pot->GetMinimum(), b.lo);
+      EXPECT_EQ(pot->GetMaximum(), b.hi);
+    } else if (b.kind == 'c') {
+      auto* combo = dynamic_cast<CCombo*>(ctrl);
+      ASSERT_NE(combo, nullptr);
+      EXPECT_EQ(combo->GetCount(), static_cast<unsigned>(b.hi));
+    } else {
+      EXPECT_NE(dynamic_cast<CAniPushButton*>(ctrl), nullptr);
+    }
+    // What the control sends is what the program data sends for its parameter.
+    const int value = isButton(b) ? 1 : b.kind == 'c' ? b.hi - 1 : b.lo + (b.hi - b.lo) / 3;
+    const int sent = isButton(b) ? 0 : value;
+    const auto got = Sends([&] { pages[b.page]->OnControlChange(b.id, value); });
+    EXPECT_EQ(kept(b), sent);
+    const auto want = Sends([&] { set(b, sent); });
     EXPECT_FALSE(want.empty());
     EXPECT_EQ(got, want);
-    int kept = 0;
-    switch (c.target) {
-      case 'P': kept = data->GetProgramParam(c.param); break;
-      case 'L': kept = data->GetLFOParam(c.param); break;
-      case 'K': kept = Kg()->GetParam(c.param); break;
-      case 'Z': kept = Kg()->GetZoneParam(c.param, 0); break;
+    if (isButton(b)) {
+      // Dark again: the parameter is 1.
+      EXPECT_EQ(Sends([&] { pages[b.page]->OnControlChange(b.id, 0); }), Sends([&] { set(b, 1); }));
+      EXPECT_EQ(kept(b), 1);
     }
-    EXPECT_EQ(kept, c.sent);
-    // Re-read: the control shows the kept value, buttons the negation.
+    if (b.kind == 's') continue;
+    // The control shows its own parameter: the highest value (a lit button for 0) while every
+    // other parameter of the table holds its lowest.
+    set(b, isButton(b) ? 0 : b.kind == 'c' ? b.hi - 1 : b.hi);
     frame->UpdateFromNode();
-    auto* ctrl = pages[c.page]->GetControl(static_cast<int>(c.id));
-    ASSERT_NE(ctrl, nullptr);
-    EXPECT_EQ(Shown(ctrl), dynamic_cast<CAniPushButton*>(ctrl) ? (c.sent ? 0 : 1) : c.sent);
+    EXPECT_EQ(Shown(ctrl), isButton(b) ? 1 : b.kind == 'c' ? b.hi - 1 : b.hi);
+    set(b, isButton(b) ? 1 : b.lo);
+    frame->UpdateFromNode();
+    EXPECT_EQ(Shown(ctrl), isButton(b) ? 0 : b.lo);
   }
   // Ids outside the tables send nothing.
   EXPECT_TRUE(Sends([&] {
@@ -698,6 +814,16 @@ TEST_F(K34ProgramEditor, DroppedSampleNodeLearnsTheKeyOrTheZone) {
   const int note = page->GetDropNote() + 12;
   frame->OnDrop(mime.get(), DROPEFFECT_MOVE, key);
   EXPECT_EQ(node->block, (std::vector<uint8_t>{0, 0, static_cast<uint8_t>(note), 1}));
+
+  // Several nodes dropped at once: the editor takes the first one.
+  auto* second = new RecordingSample(dev);
+  samples->AddChild(second);
+  auto both = NodeDrag({node, second});
+  node->target = nullptr;
+  frame->KeyboardPage()->ClearDropHighlights();
+  frame->OnDrop(both.get(), DROPEFFECT_COPY, frame->ZonePage()->GetBounds().CenterPoint());
+  EXPECT_EQ(node->target, program);
+  EXPECT_EQ(second->target, nullptr);
 }
 
 // ---- Drops ----

@@ -541,6 +541,7 @@ TEST_F(K34Multis, SavingWithProgramsSavesEachProgramOncePerMulti) {
   dev->Expand(1);
   const std::string dir = velmo::test::MakeTempDir("k34p");
   unit.mItems[{0x25, 1}] = {7, 7};
+  unit.mItems[{0x23, 1}] = {'B', 'a', 's', 's'};  // the program "Bass" as the unit sends it
   std::string folder = dir;
   SaveToData data;
   data.mpPath = &folder;
@@ -551,18 +552,44 @@ TEST_F(K34Multis, SavingWithProgramsSavesEachProgramOncePerMulti) {
       n += !c.empty() && c[0] != 0x25 && c[0] % 2 == 1 && c[0] >= 0x21 && c[0] <= 0x2D;
     return n;
   };
-  // "Studio" plays "Bass" on both parts: the program is saved at most once, and only as a
-  // program file.
+  // "Studio" plays "Bass" on both parts: the program is saved once, and only as a program
+  // file.
   const size_t before = programUploads();
   EXPECT_TRUE(Multi("Studio")->SaveTo(&data));
   EXPECT_TRUE(fs::exists(dir + "/Studio.nvm"));
-  EXPECT_LE(programUploads(), before + 1);
+  EXPECT_EQ(programUploads(), before + 1);
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Bass.nvp"), "Bass");
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string file = entry.path().filename().string();
     EXPECT_TRUE(file == "Studio.nvm" || file == "Bass.nvp") << file;
   }
   // The saved marks are cleared afterwards: the next multi saves it again.
   EXPECT_FALSE(dynamic_cast<CFolderNode*>(Multi("Studio")->GetRelativeFolder())->GetChildItemByName("Bass")->IsSaved());
+}
+
+TEST_F(K34Multis, SavingWithProgramsStopsAtTheFirstProgramThatFails) {
+  dev->Expand(1);
+  const std::string dir = velmo::test::MakeTempDir("k34pf");
+  std::string folder = dir;
+  SaveToData data;
+  data.mpPath = &folder;
+  data.mSavePrograms = 1;
+  unit.mItems[{0x25, 0}] = {1, 2};
+  unit.mItems[{0x23, 0}] = {'P'};
+  unit.mItems[{0x23, 1}] = {'B'};
+  // "Live" plays "Piano" on its first part and "Bass" on its last; "Piano" cannot be written.
+  fs::create_directory(dir + "/Piano.nvp.part");
+  EXPECT_FALSE(Multi("Live")->SaveTo(&data));
+  EXPECT_TRUE(fs::exists(dir + "/Live.nvm"));
+  EXPECT_FALSE(fs::exists(dir + "/Piano.nvp"));
+  EXPECT_FALSE(fs::exists(dir + "/Bass.nvp"));  // nothing after the failure
+  // No program keeps a saved mark: a later save writes them all.
+  CNode* programs = Multi("Live")->GetRelativeFolder();
+  for (CNode* n = programs->GetChild(); n; n = n->GetSibling()) EXPECT_FALSE(n->IsSaved()) << n->GetName();
+  fs::remove(dir + "/Piano.nvp.part");
+  EXPECT_TRUE(Multi("Live")->SaveTo(&data));
+  EXPECT_TRUE(fs::exists(dir + "/Piano.nvp"));
+  EXPECT_TRUE(fs::exists(dir + "/Bass.nvp"));
 }
 
 TEST_F(K34Multis, LoadingAMultiFileLoadsItsPartsProgramsFromTheSameFolder) {

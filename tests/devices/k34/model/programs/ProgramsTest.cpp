@@ -20,6 +20,8 @@
 #include "CFile.h"
 #include "CMemRootNode.h"
 #include "CMidiFile.h"
+#include "CMulti.h"
+#include "CSample.h"
 #include "CScene.h"
 #include "CSetList.h"
 #include "COSConnect.h"
@@ -420,6 +422,52 @@ TEST_F(K34OtherItems, RenameSendsTheItemsRequestsAndShowsTheStoredName) {
     EXPECT_EQ(c.item->GetName(), "New");
     EXPECT_EQ((*c.onUnit)[1], "New");
   }
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+// Every kind of memory item at once.
+class K34ItemNames : public K34OtherItems {
+ protected:
+  void SetUp() override {
+    unit.mPrograms = {{"Piano", 1, -1}};
+    unit.mSamples = {"Kick"};
+    unit.mMultis = {{"Live", 1, -1}};
+    K34OtherItems::SetUp();
+  }
+};
+
+// A name that shows nothing reaches no unit, whatever the item; the field that renames an item
+// holds to what its rename request carries.
+TEST_F(K34ItemNames, EmptyNamesAreNeverSentAndFieldsKnowTheLengths) {
+  auto midi = All<CMidiFile>();
+  auto scenes = All<CScene>();
+  auto lists = All<CSetList>();
+  ASSERT_EQ(All<CProgram>().size(), 1u);
+  ASSERT_EQ(All<CSample>().size(), 1u);
+  ASSERT_EQ(All<CMulti>().size(), 1u);
+  CK34Device* program = All<CProgram>().front();
+  CK34Device* sample = All<CSample>().front();
+  CK34Device* multi = All<CMulti>().front();
+  const struct {
+    CNode* item;
+    size_t limit;
+  } cases[] = {{midi[1], 58}, {scenes[1], 58}, {lists[1], 58}, {program, 58}, {sample, 58}, {multi, 58}, {dev, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item->GetName());
+    const std::string before = c.item->GetName();
+    const size_t from = Sent();
+    c.item->Rename("");
+    c.item->Rename("   ");
+    EXPECT_EQ(Sent(), from);
+    EXPECT_EQ(c.item->GetName(), before);
+    EXPECT_EQ(c.item->GetMaxNameLength(), c.limit);
+  }
+  // The longest name a field takes reaches the unit whole.
+  const size_t from = Sent();
+  lists[1]->Rename(std::string(58, 'L'));
+  EXPECT_EQ(SentSince(from).size(), 1u);
+  EXPECT_EQ(lists[1]->GetName(), std::string(58, 'L'));
+  EXPECT_EQ(unit.mSetLists[1], std::string(58, 'L'));
   EXPECT_TRUE(host.boxes.empty());
 }
 

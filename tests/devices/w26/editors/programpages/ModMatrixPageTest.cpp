@@ -134,13 +134,23 @@ TEST_F(MatrixPage, HoldingAScrollButtonStepsUntilReleasedOrThePageGoes) {
   EXPECT_TRUE(View()->HasTimer(Page::kTimerUp));
   for (int i = 0; i < 6; ++i) View()->FireTimer(Page::kTimerUp);
   EXPECT_EQ(page->GetFirstRow(), 0);
-  // Another page is chosen while the button is held: the next tick ends the scrolling.
+  // Another page is chosen while the button is held: its timer stops with it, and ticks
+  // that were already due move nothing.
   page->OnControlChange(Page::kScrollUp, 0);
   page->OnControlChange(Page::kScrollDown, 1);
+  ASSERT_TRUE(View()->HasTimer(Page::kTimerDown));
   editor->ShowPage(1);
-  page->OnTimer(Page::kTimerDown);
   EXPECT_FALSE(View()->HasTimer(Page::kTimerDown));
+  View()->FireTimer(Page::kTimerDown);
   EXPECT_EQ(page->GetFirstRow(), 1);
+
+  // The window is closed while the button is held: the timer stops too.
+  editor->ShowPage(5);
+  page->OnControlChange(Page::kScrollDown, 1);
+  ASSERT_TRUE(View()->HasTimer(Page::kTimerDown));
+  editor->OnClose();
+  EXPECT_FALSE(View()->HasTimer(Page::kTimerDown));
+  page->OnControlChange(Page::kScrollDown, 0);
 
   // The page goes while a button is held: its timer goes with it.
   editor->ShowPage(5);

@@ -11,6 +11,7 @@
 #include "CComCtrls.h"
 #include "CFolderListCombo.h"
 #include "CLEDCtrl.h"
+#include "CMultiEditorCreator.h"
 #include "CProgram.h"
 #include "CSurfaceContainer.h"
 #include "CW26MultiEditorFrame.h"
@@ -327,6 +328,15 @@ TEST_F(MultiEditor, DroppedProgramNodeBecomesThePartUnderThePoint) {
   EXPECT_TRUE(frame->OnDrop(&nodes, DROPEFFECT_COPY, CPoint(60, 100)));
   EXPECT_EQ(UnitMulti(0x0201).partPrograms[1], "Bass");
   EXPECT_EQ(Picker(1), "Bass");
+  // Several programs dropped at once: the part takes the first one.
+  CNode* piano = Child(Child(device->GetChild(), "Programs"), "Piano");
+  ASSERT_NE(piano, nullptr);
+  hub->SetDragNodesResolver([&](const QMimeData*) { return std::vector<CNode*>{piano, bass}; });
+  EXPECT_TRUE(frame->OnDrop(&nodes, DROPEFFECT_COPY, CPoint(10, 100)));
+  EXPECT_EQ(UnitMulti(0x0201).partPrograms[0], "Piano");
+  hub->SetDragNodesResolver([&](const QMimeData*) { return std::vector<CNode*>{bass, piano}; });
+  EXPECT_TRUE(frame->OnDrop(&nodes, DROPEFFECT_COPY, CPoint(10, 100)));
+  EXPECT_EQ(UnitMulti(0x0201).partPrograms[0], "Bass");
 }
 
 }  // namespace
@@ -334,6 +344,25 @@ TEST_F(MultiEditor, DroppedProgramNodeBecomesThePartUnderThePoint) {
 
 namespace w26test {
 namespace {
+
+TEST_F(MultiEditor, TheCurrentMultisEditorOpensMarkedActive) {
+  SetUnitParts(0x0201, {"Piano"});
+  SetUnitParts(0x0202, {"Bass"});
+  Open();
+  ASSERT_NE(Multis(), nullptr);
+  // The unit's current multi is learnt before any editor exists.
+  Multis()->SyncCurrentItemWithSampler();
+  w26::CMulti* one = Multi("Multi One");
+  w26::CMulti* two = Multi("Multi Two");
+  ASSERT_TRUE(one && two && one->IsCurrent() && !two->IsCurrent());
+  one->OnMenuCommand(5);
+  two->OnMenuCommand(5);
+  ASSERT_NE(one->GetEditorCreator()->GetFrame(), nullptr);
+  ASSERT_NE(two->GetEditorCreator()->GetFrame(), nullptr);
+  EXPECT_EQ(one->GetEditorCreator()->GetFrame()->windowTitle().toStdString(),
+            "Multi One [" + device->GetName() + "] [active] ");
+  EXPECT_EQ(two->GetEditorCreator()->GetFrame()->windowTitle().toStdString(), "Multi Two [" + device->GetName() + "]");
+}
 
 TEST_F(MultiEditor, TheMultisRepliesRetitleAndRebuildAndActivationMakesItCurrent) {
   w26::CMulti* one = OpenEditor({"Piano", "Strings"});

@@ -20,6 +20,7 @@
 #include "TestEnv.h"
 #include "W26Module.h"
 #include "platform/Paths.h"
+#include "platform/ResourceModule.h"
 
 namespace w26test {
 namespace {
@@ -66,6 +67,16 @@ TEST_F(ProgramEditor, OpensOnTheZonePageAndSwitchesPagesFromTheSelector) {
     EXPECT_EQ(w26::CW26ProgramPage::BackgroundOf(page), backgrounds[page - 1]);
   }
   EXPECT_EQ(editor->windowTitle().toStdString(), "Bass [" + device->GetName() + "]");
+  // The window's icons: the plug-in's small icon for the title bar, its large one beside it.
+  velmo::ResourceModule* own = w26::PluginResourceModule();
+  ASSERT_NE(own, nullptr);
+  const QImage small = own->IconImage(int(w26::CW26ProgramEditorFrame::kSmallIcon), 16);
+  const QImage large = own->IconImage(int(w26::CW26ProgramEditorFrame::kLargeIcon), 32);
+  ASSERT_FALSE(small.isNull());
+  ASSERT_FALSE(large.isNull());
+  const QIcon icon = editor->windowIcon();
+  EXPECT_EQ(icon.pixmap(16, 16).toImage().convertToFormat(small.format()), small);
+  EXPECT_EQ(icon.pixmap(32, 32).toImage().convertToFormat(large.format()), large);
 
   w26::CW26ProgramPageSelector* selector = editor->GetPageSelector();
   auto shown = [&] {

@@ -58,6 +58,17 @@ TEST_F(DeviceCommands, ItemRenameIsCutTo32SentOnceAndAnnouncedForPrograms) {
   EXPECT_EQ(unit.mFolders[0x18][1].name, "Live _t_");
   EXPECT_EQ(multi->GetName(), "Live _t_");
   EXPECT_EQ(probe->types.size(), 1u);
+
+  // A name that shows nothing goes nowhere, for an item and for the unit itself; the field
+  // that renames an item holds to the unit's 32 characters.
+  const size_t before = unit.mFrames.size();
+  for (const char* empty : {"", "  \t"}) {
+    multi->Rename(empty);
+    device->Rename(empty);
+  }
+  EXPECT_EQ(unit.mFrames.size(), before);
+  EXPECT_EQ(multi->GetName(), "Live _t_");
+  EXPECT_EQ(multi->GetMaxNameLength(), 32u);
 }
 
 TEST_F(DeviceCommands, ItemDeletedOnTheUnitStaysUntilTheFolderIsReadAgain) {

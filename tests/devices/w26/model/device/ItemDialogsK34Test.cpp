@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "devices/common/dialogs/CAppendReplaceDlg.h"
+#include "devices/common/dialogs/CNewFolderDlg.h"
 #include "devices/common/dialogs/CNewMultiDlg.h"
 #include "devices/common/dialogs/CNewProgramDlg.h"
 
@@ -38,6 +39,7 @@ TEST_F(ItemDialogsK34, NewMultiGivesTheIndexOfThePartButton) {
 
 TEST_F(ItemDialogsK34, NewProgramAllowsUpTo99KeygroupsAndHasNoType) {
   CNewProgramDlg dlg;
+  dlg.mName = "Program";
   dlg.mNumKeygroups = 1;
   dlg.show();
   EXPECT_EQ(dlg.findChild<QRadioButton*>("drum"), nullptr);
@@ -49,6 +51,27 @@ TEST_F(ItemDialogsK34, NewProgramAllowsUpTo99KeygroupsAndHasNoType) {
   dlg.findChild<QPushButton*>("ok")->click();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(dlg.mNumKeygroups, 99u);
+}
+
+// The older family keeps 58 characters of a program's or a folder's name, 30 of a new multi's.
+TEST_F(ItemDialogsK34, NameFieldsHoldToTheFamilysLengths) {
+  CNewProgramDlg program;
+  CNewFolderDlg folder;
+  CNewMultiDlg multi;
+  const std::pair<QDialog*, int> cases[] = {{&program, 58}, {&folder, 58}, {&multi, 30}};
+  for (auto [dlg, limit] : cases) {
+    dlg->show();
+    auto* name = dlg->findChild<QLineEdit*>("name");
+    ASSERT_NE(name, nullptr);
+    name->insert(QString(300, 'k'));
+    EXPECT_EQ(name->text().size(), limit);
+    name->clear();
+    messages.clear();
+    dlg->findChild<QPushButton*>("ok")->click();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(messages, std::vector<std::string>{"Please enter a name."});
+    dlg->reject();
+  }
 }
 
 TEST_F(ItemDialogsK34, AppendEndsWithTheFamilysId) {

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QKeyEvent>
+#include <functional>
+#include <memory>
 
 #include "CK34Prefs.h"
 #include "devices/common/dialogs/CAppendReplaceDlg.h"
@@ -125,6 +127,66 @@ TEST_F(ItemDialogs, NewFolderGivesTheNameBack) {
   Find<QPushButton>(&dlg, "ok")->click();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(dlg.mName, "Drums");
+}
+
+// Every dialog where a name is typed holds it to what the unit keeps: its length as the user
+// types, its characters (a "/" is one in memory, not on a disk; an accented letter or a tab
+// never), and never a name that shows nothing, which keeps the dialog open with a message.
+TEST_F(ItemDialogs, NameFieldsTakeWhatTheUnitKeepsAndRefuseAnEmptyName) {
+  struct Dialog {
+    const char* what;
+    std::function<std::unique_ptr<CItemDialog>()> make;
+    int limit;
+    const char* typed;  // what the field holds after "A/B", an accented letter, a tab and "C"
+    std::function<std::string(CItemDialog*)> name;
+  };
+  const Dialog dialogs[] = {
+      {"folder",
+       [] {
+         auto d = std::make_unique<CNewFolderDlg>();
+         d->mName = "New Folder";
+         return d;
+       },
+       58, "AB C", [](CItemDialog* d) { return static_cast<CNewFolderDlg*>(d)->mName; }},
+      {"multi",
+       [] {
+         auto d = std::make_unique<CNewMultiDlg>();
+         d->mName = "New Multi";
+         d->mNumParts = 32;
+         return d;
+       },
+       30, "A/B C", [](CItemDialog* d) { return static_cast<CNewMultiDlg*>(d)->mName; }},
+      {"program",
+       [] {
+         auto d = std::make_unique<CNewProgramDlg>();
+         d->mName = "New Program";
+         d->mNumKeygroups = 1;
+         return d;
+       },
+       32, "A/B C", [](CItemDialog* d) { return static_cast<CNewProgramDlg*>(d)->mName; }},
+  };
+  for (const Dialog& d : dialogs) {
+    SCOPED_TRACE(d.what);
+    std::unique_ptr<CItemDialog> dlg = d.make();
+    dlg->show();
+    QLineEdit* name = Find<QLineEdit>(dlg.get(), "name");
+    name->selectAll();
+    name->insert(QString(300, 'x'));
+    EXPECT_EQ(name->text().size(), d.limit);
+    for (const char* empty : {"", "   "}) {
+      name->setText(empty);
+      messages.clear();
+      Find<QPushButton>(dlg.get(), "ok")->click();
+      EXPECT_TRUE(dlg->isVisible()) << '"' << empty << '"';
+      EXPECT_EQ(messages, std::vector<std::string>{"Please enter a name."});
+    }
+    name->selectAll();
+    name->insert(QString::fromUtf8("A/B \u00e9\tC"));
+    EXPECT_EQ(name->text(), d.typed);
+    Find<QPushButton>(dlg.get(), "ok")->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(d.name(dlg.get()), d.typed);
+  }
 }
 
 TEST_F(ItemDialogs, CheckListWritesEveryChangeAtOnceAndFillingChangesNothing) {

@@ -179,6 +179,25 @@ TEST(BusyPopup, CloseTimerAndTeardown) {
     other.Hide();
   }
   EXPECT_TRUE(third.isNull());
+
+  // A popup that closed itself while no event loop runs again goes with its indicator, or with
+  // the next popup, not with an event loop that never comes.
+  QPointer<CBusyDlg> fourth, fifth;
+  {
+    CBusyIndicator other;
+    other.Show();
+    fourth = other.GetDlg();
+    other.Hide();
+    fourth->OnTimer(CBusyDlg::kCloseTimerID);
+    ASSERT_EQ(other.GetDlg(), nullptr);
+    other.Show();
+    EXPECT_TRUE(fourth.isNull());
+    fifth = other.GetDlg();
+    other.Hide();
+    fifth->OnTimer(CBusyDlg::kCloseTimerID);
+    EXPECT_FALSE(fifth.isNull());
+  }
+  EXPECT_TRUE(fifth.isNull());
 }
 
 TEST(BusyPopup, StopwatchSurvivesTheCounterWrap) {
