@@ -442,13 +442,16 @@ TEST(IdleDispatcher, RunsInTheOutermostLoopOnlyAndNeverInsideItself) {
           nested.exec();
           inNested = false;
           EXPECT_FALSE(dispatcher->RunNow()) << "a pass inside a pass is refused";
+          QTimer::singleShot(10, [] {});  // something happens after the box: another pass
+        } else {
+          outer.quit();
         }
       },
       nullptr);
   dispatcher = &idle;
   QTimer::singleShot(10, [] {});
-  QTimer::singleShot(80, [] {});  // something happens after the box: another pass
-  QTimer::singleShot(150, &outer, &QEventLoop::quit);
+  // However slow the machine, the loop ends (the expectations below then say what is missing).
+  QTimer::singleShot(5000, &outer, &QEventLoop::quit);
   outer.exec();
   EXPECT_GE(passes, 2) << "the pass ran, and again after the nested loop's events";
   EXPECT_EQ(nestedRuns, 0);

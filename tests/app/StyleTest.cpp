@@ -60,11 +60,14 @@ TEST(DeferredIconStyle, OtherRequestsGoStraightThrough) {
 }
 
 TEST(DeferredIconStyle, InstallWrapsTheApplicationsStyleOnce) {
-  QPointer<QStyle> before = QApplication::style();
+  // Another test of this process may have installed it already: then it stays as it is.
+  auto* installed = dynamic_cast<CDeferredIconStyle*>(QApplication::style());
+  QPointer<QStyle> before = installed ? installed->baseStyle() : QApplication::style();
   ASSERT_TRUE(before);
   CDeferredIconStyle::Install();
   auto* proxy = dynamic_cast<CDeferredIconStyle*>(QApplication::style());
   ASSERT_TRUE(proxy);
+  if (installed) EXPECT_EQ(proxy, installed);
   EXPECT_TRUE(before) << "the wrapped style must live on";
   EXPECT_EQ(proxy->baseStyle(), before.data());
   CDeferredIconStyle::Install();

@@ -17,10 +17,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Writes the file with a modification time a whole number of seconds after a fixed moment (a
-// later save without waiting a second), through a temporary file and a rename or in place.
+// The moment each test's saves count from: the start of the second its test began in, taken
+// anew by every test (an earlier test's moment would lie before this test's files were made).
+fs::file_time_type& SaveBase() {
+  static fs::file_time_type base;
+  return base;
+}
+void StartSaveClock() { SaveBase() = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()); }
+
+// Writes the file with a modification time a whole number of seconds after the test's moment
+// (a later save without waiting a second), through a temporary file and a rename or in place.
 void Save(const std::string& path, const std::string& bytes, int secondsAhead, bool viaRename) {
-  static const auto base = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
+  const auto base = SaveBase();
   const std::string target = viaRename ? path + ".tmp" : path;
   velmo::test::WriteFile(target, bytes);
   fs::last_write_time(target, base + std::chrono::seconds(secondsAhead));
@@ -43,6 +51,7 @@ struct Reported {
 }  // namespace
 
 TEST(SampleFileWatcher, EachSaveIsReportedOnceWhateverWayTheEditorSaves) {
+  StartSaveClock();
   const std::string dir = velmo::test::MakeTempDir("cache");
   bool on = true;
   Reported r;
@@ -81,6 +90,7 @@ TEST(SampleFileWatcher, EachSaveIsReportedOnceWhateverWayTheEditorSaves) {
 }
 
 TEST(SampleFileWatcher, SwitchedOffForgetsEverythingAndWatchesNothingNew) {
+  StartSaveClock();
   const std::string dir = velmo::test::MakeTempDir("cache");
   bool on = true;
   int reports = 0;
@@ -105,6 +115,7 @@ TEST(SampleFileWatcher, SwitchedOffForgetsEverythingAndWatchesNothingNew) {
 }
 
 TEST(SampleFileWatcher, TheFrameAsksAndSendsTheChangedFileBack) {
+  StartSaveClock();
   auto frame = MakeFrame("", 1);
   IFakeDevice* fake = Fake();
   PromptRecorder prompts;

@@ -1,16 +1,53 @@
 // Test entry point: every test process runs headless, in a temporary HOME with its own
-// XDG folders, so no test touches the user's settings or another test's files.
+// XDG folders, so no test touches the user's settings or another test's files. Every test
+// starts from an empty home as well (no settings, no files another test left there), so that
+// no test depends on which tests ran before it, in any order and any number of repeats.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <string>
 
+#include "Profile.h"
 #include "TestEnv.h"
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Empties `dir` but for the entries named in `keep`.
+void Empty(const fs::path& dir, const std::set<std::string>& keep = {}) {
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (!keep.count(it->path().filename().string())) fs::remove_all(it->path(), ec);
+}
+
+class FreshHomePerTest : public ::testing::EmptyTestEventListener {
+ public:
+  explicit FreshHomePerTest(std::string home) : mHome(std::move(home)) {}
+  void OnTestStart(const ::testing::TestInfo&) override {
+    // The two profiles stay open for the whole process: they are emptied, not removed.
+    velmo::Profile::App().Clear();
+    velmo::Profile::Data().Clear();
+    const fs::path home(mHome);
+    Empty(home, {".config", ".cache", ".local", "run"});
+    Empty(home / ".config", {"Velmo"});
+    Empty(home / ".config" / "Velmo", {"Velmo.ini", "Data.ini"});
+    Empty(home / ".cache");
+    Empty(home / ".local");
+    Empty(home / "run");
+  }
+
+ private:
+  std::string mHome;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  namespace fs = std::filesystem;
   const std::string home = velmo::test::TempHome();
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
@@ -21,6 +58,7 @@ int main(int argc, char** argv) {
   fs::permissions(home + "/run", fs::perms::owner_all);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest(home));
   int rc;
   {
     QApplication app(argc, argv);
