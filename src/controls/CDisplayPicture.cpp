@@ -1,6 +1,7 @@
 #include "CDisplayPicture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 CDisplayPicture::CDisplayPicture(int width, int height)
@@ -50,4 +51,34 @@ QImage CDisplayPicture::ToImage() const {
     for (int x = 0; x < mWidth; ++x) line[x] = colour[Pixel(x, y) ? 1 : 0];
   }
   return img;
+}
+
+// A snapshot is the two palette entries followed by the rows.
+bool CDisplayPicture::SameAs(const std::vector<uint8_t>& snapshot) const {
+  const SPictureBlock* block = reinterpret_cast<const SPictureBlock*>(mMemory.get());
+  const size_t palette = sizeof block->mPalette;
+  if (snapshot.size() != palette + RowBytes()) return false;
+  if (std::memcmp(snapshot.data(), block->mPalette, palette) != 0) return false;
+  return RowBytes() == 0 || std::memcmp(snapshot.data() + palette, block->mpRows, RowBytes()) == 0;
+}
+
+void CDisplayPicture::Snapshot(std::vector<uint8_t>& snapshot) const {
+  const SPictureBlock* block = reinterpret_cast<const SPictureBlock*>(mMemory.get());
+  const auto* palette = reinterpret_cast<const uint8_t*>(block->mPalette);
+  snapshot.assign(palette, palette + sizeof block->mPalette);
+  if (RowBytes()) snapshot.insert(snapshot.end(), block->mpRows, block->mpRows + RowBytes());
+}
+
+const QImage& CDisplayPicture::Image() {
+  if (mImage.isNull() || !SameAs(mImageOf)) {
+    mImage = ToImage();
+    Snapshot(mImageOf);
+  }
+  return mImage;
+}
+
+bool CDisplayPicture::TakeChange() {
+  if (SameAs(mSeen)) return false;
+  Snapshot(mSeen);
+  return true;
 }

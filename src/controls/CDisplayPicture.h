@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ControlTypes.h"
 
@@ -65,8 +66,20 @@ class CDisplayPicture {
   bool Pixel(int x, int y) const;
   // The picture top-down in its two palette colours; null when it has no rows.
   QImage ToImage() const;
+  // The same picture, made again only when its rows or colours changed since it was last made
+  // (a still display is painted from one picture).
+  const QImage& Image();
+  // Whether the rows or colours differ from what they were at the previous call (true at the
+  // first): a mirror repaints only a display that changed.
+  bool TakeChange();
 
  private:
+  // The rows and the palette as they stand, to compare with a snapshot.
+  bool SameAs(const std::vector<uint8_t>& snapshot) const;
+  void Snapshot(std::vector<uint8_t>& snapshot) const;
+  std::vector<uint8_t> mImageOf;  // what mImage was made from
+  std::vector<uint8_t> mSeen;     // what TakeChange saw last
+  QImage mImage;
   std::unique_ptr<unsigned char[]> mMemory;
   int mWidth = 0;
   int mHeight = 0;

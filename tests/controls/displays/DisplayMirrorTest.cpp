@@ -195,6 +195,47 @@ TEST_F(MirrorTest, NewerMirrorRequestsCarryTheFirstRequestFlagAndAFailedReadKeep
   EXPECT_EQ(surface->changes.front(), (Change{first->GetID(), 1}));
 }
 
+// A still display costs a read and nothing more: no paint is asked for until the picture or
+// the colours change, and then one, on the event loop's next pass, showing the new picture.
+TEST(DisplayMirror, PaintsOnlyAChangedPicture) {
+  struct Case {
+    const char* name;
+    bool newer;
+    size_t bytes;
+    uint32_t rowBytes;
+    CRect bounds;
+  } cases[] = {{"newer", true, 1860, 31, CRect(0, 0, 496, 120)}, {"older", false, 9600, 40, CRect(0, 0, 320, 240)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryModule module;
+    GrabNode node;
+    node.screen.assign(c.bytes, 0);
+    node.rowBytes = c.rowBytes;
+    CSurfaceContainer view;
+    view.Create(nullptr, CRect(0, 0, 600, 300), "mirror", &module, &node, 0, false);
+    view.resize(600, 300);
+    view.show();
+    view.OnActive(true);
+    auto* surface = new RecordingSurface(&view, CRect(0, 0, 600, 300), 0, true);
+    view.AddSurface(surface);
+    CControl* mirror = c.newer ? static_cast<CControl*>(new CW26ScreenGrabCtrl(c.bounds))
+                               : static_cast<CControl*>(new CScreenGrabCtrl(c.bounds));
+    surface->AddControl(mirror);
+    mirror->OnActive(true);
+    QCoreApplication::processEvents();
+    const QImage still = view.Compose();
+    const int redraws = view.RedrawCount();
+    view.FireTimer(0);
+    view.FireTimer(0);
+    EXPECT_EQ(view.RedrawCount(), redraws);
+    EXPECT_EQ(view.Compose(), still);
+    node.screen[0] = 0x80;
+    view.FireTimer(0);
+    EXPECT_EQ(view.RedrawCount(), redraws + 1);
+    EXPECT_NE(view.Compose(), still);
+  }
+}
+
 TEST_F(MirrorTest, NewerMirrorTimerFollowsPageAndActivity) {
   auto* mirror = new CW26ScreenGrabCtrl(CRect(0, 0, 496, 120));
   surface->AddControl(mirror);

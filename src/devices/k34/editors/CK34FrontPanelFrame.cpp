@@ -198,8 +198,11 @@ void CK34FrontPanelFrame::DoTimer() {
   if (mpGame) mpGame->Step();
 }
 
+// The device's tick asks for a picture only when the display's own timer has not read one
+// within its period: the display is read once a period, not on both timers.
 void CK34FrontPanelFrame::OnTimer() {
-  if (mpSurface && mpSurface->GetDisplay()) mpSurface->GetDisplay()->OnTimer(0);
+  CScreenGrabCtrl* display = mpSurface ? mpSurface->GetDisplay() : nullptr;
+  if (display && !display->GrabbedWithin(CScreenGrabCtrl::kGrabPeriodMs)) display->OnTimer(0);
 }
 
 std::vector<CK34FrontPanelFrame::ThemeItem> CK34FrontPanelFrame::ThemeMenu(const std::vector<std::string>& paths) {

@@ -58,7 +58,7 @@ class CK34FrontPanelFrame : public CContainerFrame {
   void OnRightClick(UINT flags, CPoint point) override;
   bool OnCommand(UINT id, int code) override;
   void DoTimer() override;
-  // The device's timer tick: the display grabs once.
+  // The device's timer tick: the display grabs, unless its own timer read it within its period.
   virtual void OnTimer();
 
   CK34FrontPanelSurface* GetSurface() const { return mpSurface; }

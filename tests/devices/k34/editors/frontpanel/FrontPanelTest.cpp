@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QThread>
 
 #include "CButtonBase.h"
 #include "CFrontPanelCreator.h"
@@ -171,7 +172,8 @@ TEST_F(K34FrontPanel, TypedKeysSendKeysAndSevenBitCharacters) {
 
 TEST_F(K34FrontPanel, LedByteOfEachPictureLightsTheLeds) {
   unit.mDisplayLeds = 0x11;  // bits 0 and 4
-  dev->OnTimer(2);           // the device's tick asks the panel for a picture
+  QThread::msleep(CScreenGrabCtrl::kGrabPeriodMs + 10);
+  dev->OnTimer(2);  // the device's tick asks the panel for a picture: none was read this period
   EXPECT_EQ(surface->GetLEDBits(), 0x11);
   auto lit = [&](UINT id) { return static_cast<CButtonBase*>(surface->ControlAt(static_cast<int>(id)))->GetState(); };
   EXPECT_TRUE(lit(18));   // LED bit 4
@@ -184,6 +186,30 @@ TEST_F(K34FrontPanel, LedByteOfEachPictureLightsTheLeds) {
   surface->OnControlChange(CK34FrontPanelSurface::kDisplay, 0x01);
   EXPECT_FALSE(lit(20));
   EXPECT_FALSE(lit(18));
+}
+
+TEST_F(K34FrontPanel, DisplayIsReadOncePerPeriodAndPaintedOnlyWhenItChanged) {
+  CScreenGrabCtrl* display = surface->GetDisplay();
+  CSurfaceContainer* view = display->GetContainer();
+  auto reads = [&] { return unit.RawCommands().size(); };
+  // The device's tick right after the display's own read asks for nothing more.
+  display->OnTimer(0);
+  const size_t afterOwn = reads();
+  dev->OnTimer(2);
+  EXPECT_EQ(reads(), afterOwn);
+  // A tick after a whole period without a read asks for one.
+  QThread::msleep(CScreenGrabCtrl::kGrabPeriodMs + 10);
+  dev->OnTimer(2);
+  EXPECT_EQ(reads(), afterOwn + 1);
+  // A still picture asks for no paint; a changed one for one, painted on the next pass.
+  const int redraws = view->RedrawCount();
+  const QImage before = display->GetPicture().ToImage();
+  display->OnTimer(0);
+  EXPECT_EQ(view->RedrawCount(), redraws);
+  unit.mDisplay[0] ^= 0xFF;
+  display->OnTimer(0);
+  EXPECT_EQ(view->RedrawCount(), redraws + 1);
+  EXPECT_NE(display->GetPicture().ToImage(), before);
 }
 
 TEST_F(K34FrontPanel, EscTogglesTheGameOnItsReleaseAndTheGameTakesTheKeys) {
