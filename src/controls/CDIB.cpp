@@ -5,7 +5,14 @@
 #include <vector>
 
 CDIB::CDIB(UINT id, HINSTANCE module, int colourKey) : mColourKey(colourKey) {
-  if (module) Take(module->Image(static_cast<int>(id)));
+  if (!module) return;
+  // The module's own copy, shared (not copied) while nothing draws into it.
+  velmo::ModulePicture picture = module->Picture(static_cast<int>(id));
+  if (picture.image.isNull()) return;
+  m32Bit = picture.alpha;
+  mImage = std::move(picture.image);
+  mWidth = mImage.width();
+  mHeight = mImage.height();
 }
 
 CDIB::CDIB(const QImage& image, int colourKey) : mColourKey(colourKey) { Take(image); }
