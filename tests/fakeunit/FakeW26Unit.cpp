@@ -177,9 +177,21 @@ Item* FakeW26Unit::FindItem(uint8_t section, uint32_t handle) {
 }
 
 Item* FakeW26Unit::FindItemAnywhere(uint32_t handle) {
+  // The computer asks for item after item in the listed order: the one after the last found is
+  // tried first, so a listing of many items costs the fake no walk per item.
+  if (auto f = mFolders.find(mFoundSection); f != mFolders.end())
+    for (size_t i : {mFoundIndex + 1, mFoundIndex})
+      if (i < f->second.size() && f->second[i].handle == handle) {
+        mFoundIndex = i;
+        return &f->second[i];
+      }
   for (auto& [section, items] : mFolders)
-    for (Item& it : items)
-      if (it.handle == handle) return &it;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].handle == handle) {
+        mFoundSection = section;
+        mFoundIndex = i;
+        return &items[i];
+      }
   return nullptr;
 }
 
