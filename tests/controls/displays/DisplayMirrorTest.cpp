@@ -221,7 +221,8 @@ TEST(DisplayMirror, PaintsOnlyAChangedPicture) {
     CControl* mirror = c.newer ? static_cast<CControl*>(new CW26ScreenGrabCtrl(c.bounds))
                                : static_cast<CControl*>(new CScreenGrabCtrl(c.bounds));
     surface->AddControl(mirror);
-    mirror->OnActive(true);
+    mirror->OnActive(true);  // new colours: one more paint at the next read
+    view.FireTimer(0);
     QCoreApplication::processEvents();
     const QImage still = view.Compose();
     const int redraws = view.RedrawCount();
