@@ -106,10 +106,6 @@ void CControl::Redraw() {
   if (CSurfaceContainer* c = GetContainer()) c->RedrawRect(GetBounds());
 }
 
-void CControl::ScheduleRedraw() {
-  if (CSurfaceContainer* c = GetContainer()) c->ScheduleRedrawRect(GetBounds());
-}
-
 void CControl::OnMouseWheel(UINT, short, CPoint) {}
 bool CControl::HitTest(CPoint point) { return GetBounds().PtInRect(point); }
 void CControl::OnResourceHandleChange() {}

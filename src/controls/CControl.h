@@ -48,8 +48,6 @@ class CControl {
   virtual CRect GetBounds();
   virtual void SendValueToParent(int value);
   virtual void Redraw();
-  // A paint of the control on the event loop's next pass (see CSurfaceContainer).
-  void ScheduleRedraw();
   virtual void OnMouseWheel(UINT flags, short delta, CPoint point);
   virtual bool HitTest(CPoint point);
   virtual void OnResourceHandleChange();

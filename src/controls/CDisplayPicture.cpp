@@ -1,8 +1,12 @@
 #include "CDisplayPicture.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <cstring>
 #include <new>
+
+#include "CControl.h"
+#include "CSurfaceContainer.h"
 
 CDisplayPicture::CDisplayPicture(int width, int height)
     : mWidth(std::clamp(width, 0, kMaxSide)), mHeight(std::clamp(height, 0, kMaxSide)) {
@@ -81,4 +85,10 @@ bool CDisplayPicture::TakeChange() {
   if (SameAs(mSeen)) return false;
   Snapshot(mSeen);
   return true;
+}
+
+void CDisplayPicture::SchedulePaint(CControl* control) {
+  CSurfaceContainer* view = control ? control->GetContainer() : nullptr;
+  if (!view) return;
+  view->viewport()->update((control->GetBounds() - view->GetDeviceScrollPosition()).ToQRect());
 }

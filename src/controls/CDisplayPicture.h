@@ -72,6 +72,9 @@ class CDisplayPicture {
   // Whether the rows or colours differ from what they were at the previous call (true at the
   // first): a mirror repaints only a display that changed.
   bool TakeChange();
+  // Asks for a paint of `control` on the event loop's next pass, not before returning: the
+  // reads of a timer tick never paint synchronously, and what changes together is painted once.
+  static void SchedulePaint(class CControl* control);
 
  private:
   // The rows and the palette as they stand, to compare with a snapshot.

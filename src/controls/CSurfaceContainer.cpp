@@ -276,17 +276,10 @@ void CSurfaceContainer::RedrawRect(CRect viewRect) {
   else viewport()->repaint(r);
 }
 
-void CSurfaceContainer::ScheduleRedrawRect(CRect viewRect) {
-  ++mRedrawCount;
-  const CPoint s = GetDeviceScrollPosition();
-  viewport()->update((viewRect - s).ToQRect());
-}
-
 void CSurfaceContainer::paintEvent(QPaintEvent* e) {
   const QSize size = viewport()->size();
   if (size.isEmpty()) return;
-  if (mBackBuffer.size() != size) mBackBuffer = QImage(size, QImage::Format_RGB32);
-  QImage& img = mBackBuffer;
+  QImage img(size, QImage::Format_RGB32);
   if (img.isNull()) return;  // no picture, nothing copied
   const CPoint s = GetDeviceScrollPosition();
   const CRect visible(s.x, s.y, s.x + size.width(), s.y + size.height());

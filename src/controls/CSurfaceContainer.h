@@ -90,9 +90,6 @@ class CSurfaceContainer : public QAbstractScrollArea {
   QImage Compose();
   // Repaints a rectangle (view coordinates) before returning.
   void RedrawRect(CRect viewRect);
-  // Asks for a paint of a rectangle (view coordinates) on the event loop's next pass: changes
-  // that come with a timer (a display mirror's reads) are painted together, once.
-  void ScheduleRedrawRect(CRect viewRect);
   int RedrawCount() const { return mRedrawCount; }
 
   // ---- Mouse routing (client coordinates) ----
@@ -183,9 +180,6 @@ class CSurfaceContainer : public QAbstractScrollArea {
   bool mTitleBar = true;
   bool mPainting = false;
   int mRedrawCount = 0;
-  // The picture every paint is composed in, kept from one paint to the next: a new one for
-  // each paint cost an allocation (and fresh pages) the size of the window.
-  QImage mBackBuffer;
   CSize mTotal;
   int mHScrollStep = 1;
   QPoint mLastGlobal;

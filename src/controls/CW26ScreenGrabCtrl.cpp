@@ -31,7 +31,7 @@ void CW26ScreenGrabCtrl::RequestScreenGrab() {
   mMsg.SetReply(mPicture.Block());
   node->SendIOMessage(&mMsg, 0);
   // Painted on the event loop's next pass, and only when the picture changed.
-  if (mMsg.GetStatus() == 'D' && mPicture.TakeChange()) ScheduleRedraw();
+  if (mMsg.GetStatus() == 'D' && mPicture.TakeChange()) CDisplayPicture::SchedulePaint(this);
   if (mpSurface) mpSurface->OnControlChange(mID, 1);
 }
 
@@ -87,7 +87,10 @@ void CW26ScreenGrabCtrl::OnPaint(CDC* dc) {
   if (img.isNull()) return;
   if (mPainted.isNull() || mPaintedFrom != img.cacheKey() || mPaintedBackground != mBackground ||
       mPainted.size() != QSize(mBounds.Width(), mBounds.Height())) {
-    mPainted = CDC::MirrorImage(CSize(mBounds.Width(), mBounds.Height()), img, mBackground);
+    mPainted = QImage(mBounds.Width(), mBounds.Height(), QImage::Format_RGB32);
+    if (mPainted.isNull()) return;
+    CDC painted(&mPainted);
+    painted.MirrorPaint(CRect(0, 0, mBounds.Width(), mBounds.Height()), img, mBackground);
     mPaintedFrom = img.cacheKey();
     mPaintedBackground = mBackground;
   }

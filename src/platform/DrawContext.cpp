@@ -301,14 +301,8 @@ void DrawContext::AlphaComposite(int x, int y, const QImage& img, const CRect& s
 }
 
 void DrawContext::MirrorPaint(const CRect& dst, const QImage& picture, COLORREF background) {
-  if (dst.IsRectEmpty()) return;
-  const QImage img = MirrorImage(CSize(dst.Width(), dst.Height()), picture, background);
-  if (!img.isNull()) CopyImage(dst.left, dst.top, img, CRect(0, 0, img.width(), img.height()));
-}
-
-QImage DrawContext::MirrorImage(CSize size, const QImage& picture, COLORREF background) {
-  if (picture.isNull() || size.cx <= 0 || size.cy <= 0) return QImage();
-  QImage img = picture.scaled(size.cx, size.cy, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+  if (picture.isNull() || dst.IsRectEmpty()) return;
+  QImage img = picture.scaled(dst.Width(), dst.Height(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                    .convertToFormat(QImage::Format_RGB32);
   const QRgb bg = qRgb(GetRValue(background), GetGValue(background), GetBValue(background));
   for (int y = 1; y < img.height(); y += 2) {
@@ -316,7 +310,7 @@ QImage DrawContext::MirrorImage(CSize size, const QImage& picture, COLORREF back
     for (int x = 0; x < img.width(); x += 2)
       line[x] = (line[x] & 0xFFFFFF) == (bg & 0xFFFFFF) ? qRgb(0, 0, 0) : qRgb(196, 196, 196);
   }
-  return img;
+  CopyImage(dst.left, dst.top, img, CRect(0, 0, img.width(), img.height()));
 }
 
 }  // namespace velmo

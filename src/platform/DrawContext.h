@@ -93,8 +93,6 @@ class DrawContext {
   // black where it shows the background colour and light grey elsewhere (the dot grid of a
   // liquid-crystal display).
   void MirrorPaint(const CRect& dst, const QImage& picture, COLORREF background);
-  // What MirrorPaint draws, as a picture of `size` (null for a null picture or an empty size).
-  static QImage MirrorImage(CSize size, const QImage& picture, COLORREF background);
 
  private:
   QRect Device(const CRect& r) const { return r.ToQRect().translated(mOrigin.x, mOrigin.y); }

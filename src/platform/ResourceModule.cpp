@@ -48,21 +48,6 @@ QImage LoadPng(const QString& path) {
 
 ResourceModule::ResourceModule() : mSerial(gSerial++) {}
 
-namespace {
-// Converted in place where Qt can (a picture without alpha is already laid out as the painting
-// format wants it), so a picture is not copied once more.
-ModulePicture ToPainting(QImage image) {
-  ModulePicture p;
-  if (image.isNull()) return p;
-  p.alpha = image.hasAlphaChannel();
-  image.convertTo(QImage::Format_ARGB32_Premultiplied);
-  p.image = std::move(image);
-  return p;
-}
-}  // namespace
-
-ModulePicture ResourceModule::Picture(int id) const { return ToPainting(Image(id)); }
-
 QImage ResourceModule::CursorImage(int) const { return QImage(); }
 QImage ResourceModule::IconImage(int, int) const { return QImage(); }
 bool ResourceModule::HasString(int id) const { return !String(id).empty(); }
@@ -119,19 +104,6 @@ QImage FileResourceModule::Image(int id) const {
   QImage img = LoadPng(Q(mRoot) + "/bitmap/" + QString::number(id) + ".png");
   if (img.isNull() && mFallback) return mFallback->Image(id);
   return img;
-}
-
-ModulePicture FileResourceModule::Picture(int id) const {
-  {
-    std::lock_guard lock(mPicturesLock);
-    if (auto it = mPictures.find(id); it != mPictures.end()) return it->second;
-  }
-  QImage img = LoadPng(Q(mRoot) + "/bitmap/" + QString::number(id) + ".png");
-  // What the fallback gives is kept too (the same pixels, shared), and so is a picture neither
-  // has: the file is looked for once.
-  ModulePicture p = !img.isNull() ? ToPainting(std::move(img)) : mFallback ? mFallback->Picture(id) : ModulePicture();
-  std::lock_guard lock(mPicturesLock);
-  return mPictures.emplace(id, std::move(p)).first->second;
 }
 
 const std::map<int, std::string>& FileResourceModule::Strings() const {

@@ -24,13 +24,6 @@
 
 namespace velmo {
 
-// A picture as painting takes it: premultiplied ARGB, and whether the file it came from had an
-// alpha channel (one without is drawn opaque or through its colour key).
-struct ModulePicture {
-  QImage image;
-  bool alpha = false;
-};
-
 class ResourceModule {
  public:
   ResourceModule();
@@ -42,10 +35,6 @@ class ResourceModule {
   virtual std::string Name() const = 0;
   // A picture by id; a null image when the module has none.
   virtual QImage Image(int id) const = 0;
-  // The picture by id in the painting format (null when the module has none). This base makes
-  // it from Image() on every call; a module whose pictures never change decodes each once and
-  // hands every window the same copy.
-  virtual ModulePicture Picture(int id) const;
   // A string by id; empty when the module has none.
   virtual std::string String(int id) const = 0;
   // A cursor picture by id (its own id space); null when there is none. Its hot spot is kept
@@ -78,8 +67,6 @@ class FileResourceModule : public ResourceModule {
   FileResourceModule(std::string name, std::string root, const ResourceModule* fallback = nullptr);
   std::string Name() const override { return mName; }
   QImage Image(int id) const override;
-  // Decoded once per id and kept as long as the module: every window of the theme shares it.
-  ModulePicture Picture(int id) const override;
   std::string String(int id) const override;
   bool HasString(int id) const override;
   QImage CursorImage(int id) const override;
@@ -94,8 +81,6 @@ class FileResourceModule : public ResourceModule {
   const ResourceModule* mFallback;
   mutable std::once_flag mStringsOnce;
   mutable std::map<int, std::string> mStrings;
-  mutable std::mutex mPicturesLock;
-  mutable std::map<int, ModulePicture> mPictures;
 };
 
 // The built-in module of a library by name ("NVComCtrls", "Velmo", "W26", "K34Device", and the

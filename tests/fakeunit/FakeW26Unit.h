@@ -257,9 +257,6 @@ class FakeW26Unit {
   void FinishDownload();
 
   std::function<void(Bytes)> mSink;
-  // Where FindItemAnywhere found its last item (a hint, checked before use).
-  uint8_t mFoundSection = 0;
-  size_t mFoundIndex = 0;
   std::deque<Scripted> mScripts;
   std::vector<std::pair<Bytes, std::vector<Bytes>>> mRawAnswers;
   Bytes mAssembling;                // packet data of a frame not yet complete

@@ -1,5 +1,7 @@
 // Display mirrors: the picture block they hand to the links, the requests they send on the
 // view timer, and the picture they paint from what a link wrote.
+#include <QCoreApplication>
+#include <QEvent>
 #include <cstring>
 #include <vector>
 
@@ -195,8 +197,18 @@ TEST_F(MirrorTest, NewerMirrorRequestsCarryTheFirstRequestFlagAndAFailedReadKeep
   EXPECT_EQ(surface->changes.front(), (Change{first->GetID(), 1}));
 }
 
-// A still display costs a read and nothing more: no paint is asked for until the picture or
-// the colours change, and then one, on the event loop's next pass, showing the new picture.
+// Counts the paints a widget receives.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// A still display costs a read and nothing more: no paint until the picture or the colours
+// change, and then one, on the event loop's next pass (never inside the read), showing the new
+// picture.
 TEST(DisplayMirror, PaintsOnlyAChangedPicture) {
   struct Case {
     const char* name;
@@ -224,16 +236,21 @@ TEST(DisplayMirror, PaintsOnlyAChangedPicture) {
     mirror->OnActive(true);  // new colours: one more paint at the next read
     view.FireTimer(0);
     QCoreApplication::processEvents();
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
     const QImage still = view.Compose();
-    const int redraws = view.RedrawCount();
     view.FireTimer(0);
     view.FireTimer(0);
-    EXPECT_EQ(view.RedrawCount(), redraws);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
     EXPECT_EQ(view.Compose(), still);
     node.screen[0] = 0x80;
     view.FireTimer(0);
-    EXPECT_EQ(view.RedrawCount(), redraws + 1);
+    EXPECT_EQ(counter.paints, 0);  // not inside the read
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1);
     EXPECT_NE(view.Compose(), still);
+    view.viewport()->removeEventFilter(&counter);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QThread>
 
+#include "CSurfaceContainer.h"
+
 #include "CButtonBase.h"
 #include "CFrontPanelCreator.h"
 #include "CK34FrontPanelFrame.h"
@@ -201,15 +203,29 @@ TEST_F(K34FrontPanel, DisplayIsReadOncePerPeriodAndPaintedOnlyWhenItChanged) {
   QThread::msleep(CScreenGrabCtrl::kGrabPeriodMs + 10);
   dev->OnTimer(2);
   EXPECT_EQ(reads(), afterOwn + 1);
-  // A still picture asks for no paint; a changed one for one, painted on the next pass.
-  const int redraws = view->RedrawCount();
+  // A still picture is not painted again; a changed one is, on the event loop's next pass.
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  frame->show();
+  QApplication::processEvents();
+  display->OnTimer(0);  // takes any change of colours the window's showing brought
+  QApplication::processEvents();
+  view->viewport()->installEventFilter(&counter);
   const QImage before = display->GetPicture().ToImage();
   display->OnTimer(0);
-  EXPECT_EQ(view->RedrawCount(), redraws);
+  QApplication::processEvents();
+  EXPECT_EQ(counter.paints, 0);
   unit.mDisplay[0] ^= 0xFF;
   display->OnTimer(0);
-  EXPECT_EQ(view->RedrawCount(), redraws + 1);
+  QApplication::processEvents();
+  EXPECT_GE(counter.paints, 1);
   EXPECT_NE(display->GetPicture().ToImage(), before);
+  view->viewport()->removeEventFilter(&counter);
 }
 
 TEST_F(K34FrontPanel, EscTogglesTheGameOnItsReleaseAndTheGameTakesTheKeys) {
