@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "CControl.h"
 #include "CSurfaceContainer.h"
 
 CDisplayPicture::CDisplayPicture(int width, int height)
@@ -87,8 +86,6 @@ bool CDisplayPicture::TakeChange() {
   return true;
 }
 
-void CDisplayPicture::SchedulePaint(CControl* control) {
-  CSurfaceContainer* view = control ? control->GetContainer() : nullptr;
-  if (!view) return;
-  view->viewport()->update((control->GetBounds() - view->GetDeviceScrollPosition()).ToQRect());
+void CDisplayPicture::SchedulePaint(CSurfaceContainer* view, CRect bounds) {
+  if (view) view->viewport()->update((bounds - view->GetDeviceScrollPosition()).ToQRect());
 }

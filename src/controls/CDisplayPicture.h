@@ -14,6 +14,8 @@
 
 #include "ControlTypes.h"
 
+class CSurfaceContainer;
+
 struct SBitmapInfoHeader {
   uint32_t biSize = 40;
   int32_t biWidth = 0;
@@ -72,9 +74,10 @@ class CDisplayPicture {
   // Whether the rows or colours differ from what they were at the previous call (true at the
   // first): a mirror repaints only a display that changed.
   bool TakeChange();
-  // Asks for a paint of `control` on the event loop's next pass, not before returning: the
-  // reads of a timer tick never paint synchronously, and what changes together is painted once.
-  static void SchedulePaint(class CControl* control);
+  // Asks `view` for a paint of `bounds` (view coordinates) on the event loop's next pass, not
+  // before returning: the reads of a timer tick never paint synchronously, and what changes
+  // together is painted once.
+  static void SchedulePaint(CSurfaceContainer* view, CRect bounds);
 
  private:
   // The rows and the palette as they stand, to compare with a snapshot.

@@ -25,7 +25,7 @@ void CScreenGrabCtrl::RequestScreenGrab() {
   mMsg.SetReply(mPicture.Block());
   mLastGrab.start();
   node->SendIOMessage(&mMsg, 0);
-  if (mPicture.TakeChange()) CDisplayPicture::SchedulePaint(this);
+  if (mPicture.TakeChange()) CDisplayPicture::SchedulePaint(GetContainer(), GetBounds());
   if (mMsg.GetStatus() == 'D' && mpSurface) mpSurface->OnControlChange(mID, mMsg.GetData()[0]);
 }
 

@@ -31,7 +31,7 @@ void CW26ScreenGrabCtrl::RequestScreenGrab() {
   mMsg.SetReply(mPicture.Block());
   node->SendIOMessage(&mMsg, 0);
   // Painted on the event loop's next pass, and only when the picture changed.
-  if (mMsg.GetStatus() == 'D' && mPicture.TakeChange()) CDisplayPicture::SchedulePaint(this);
+  if (mMsg.GetStatus() == 'D' && mPicture.TakeChange()) CDisplayPicture::SchedulePaint(GetContainer(), GetBounds());
   if (mpSurface) mpSurface->OnControlChange(mID, 1);
 }
 

@@ -192,7 +192,7 @@ TEST_F(K34FrontPanel, LedByteOfEachPictureLightsTheLeds) {
 
 TEST_F(K34FrontPanel, DisplayIsReadOncePerPeriodAndPaintedOnlyWhenItChanged) {
   CScreenGrabCtrl* display = surface->GetDisplay();
-  CSurfaceContainer* view = display->GetContainer();
+  CSurfaceContainer* view = frame->GetView();
   auto reads = [&] { return unit.RawCommands().size(); };
   // The device's tick right after the display's own read asks for nothing more.
   display->OnTimer(0);
