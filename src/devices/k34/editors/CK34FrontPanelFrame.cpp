@@ -199,10 +199,11 @@ void CK34FrontPanelFrame::DoTimer() {
 }
 
 // The device's tick asks for a picture only when the display's own timer has not read one
-// within its period: the display is read once a period, not on both timers.
+// for half a period more than its period (a timer is a little late now and then): the
+// display is read once a period, not on both timers.
 void CK34FrontPanelFrame::OnTimer() {
   CScreenGrabCtrl* display = mpSurface ? mpSurface->GetDisplay() : nullptr;
-  if (display && !display->GrabbedWithin(CScreenGrabCtrl::kGrabPeriodMs)) display->OnTimer(0);
+  if (display && !display->GrabbedWithin(kDeviceTickSkipMs)) display->OnTimer(0);
 }
 
 std::vector<CK34FrontPanelFrame::ThemeItem> CK34FrontPanelFrame::ThemeMenu(const std::vector<std::string>& paths) {

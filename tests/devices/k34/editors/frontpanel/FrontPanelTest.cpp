@@ -174,7 +174,7 @@ TEST_F(K34FrontPanel, TypedKeysSendKeysAndSevenBitCharacters) {
 
 TEST_F(K34FrontPanel, LedByteOfEachPictureLightsTheLeds) {
   unit.mDisplayLeds = 0x11;  // bits 0 and 4
-  QThread::msleep(CScreenGrabCtrl::kGrabPeriodMs + 10);
+  QThread::msleep(CK34FrontPanelFrame::kDeviceTickSkipMs + 10);
   dev->OnTimer(2);  // the device's tick asks the panel for a picture: none was read this period
   EXPECT_EQ(surface->GetLEDBits(), 0x11);
   auto lit = [&](UINT id) { return static_cast<CButtonBase*>(surface->ControlAt(static_cast<int>(id)))->GetState(); };
@@ -193,14 +193,18 @@ TEST_F(K34FrontPanel, LedByteOfEachPictureLightsTheLeds) {
 TEST_F(K34FrontPanel, DisplayIsReadOncePerPeriodAndPaintedOnlyWhenItChanged) {
   CScreenGrabCtrl* display = surface->GetDisplay();
   CSurfaceContainer* view = frame->GetView();
-  auto reads = [&] { return unit.RawCommands().size(); };
+  auto reads = [&] {  // display reads: the one-byte order 01 (the device's tick sends others)
+    size_t n = 0;
+    for (const Bytes& r : unit.RawCommands()) n += r.size() == 1 && r[0] == 0x01;
+    return n;
+  };
   // The device's tick right after the display's own read asks for nothing more.
   display->OnTimer(0);
   const size_t afterOwn = reads();
   dev->OnTimer(2);
   EXPECT_EQ(reads(), afterOwn);
-  // A tick after a whole period without a read asks for one.
-  QThread::msleep(CScreenGrabCtrl::kGrabPeriodMs + 10);
+  // A tick after more than a period without a read asks for one.
+  QThread::msleep(CK34FrontPanelFrame::kDeviceTickSkipMs + 10);
   dev->OnTimer(2);
   EXPECT_EQ(reads(), afterOwn + 1);
   // A still picture is not painted again; a changed one is, on the event loop's next pass.
