@@ -13,28 +13,25 @@ CBusyIndicator::~CBusyIndicator() {
   // At process end the application object may already be gone, and with it every window.
   if (!QCoreApplication::instance()) return;
   if (mDlg) delete mDlg.data();
-  DeleteClosed();
+  if (mKept) delete mKept.data();
 }
 
 void CBusyIndicator::DestroyDialog() {
   if (mDlg) delete mDlg.data();
+  if (mKept) delete mKept.data();
   mDlg = nullptr;
-  DeleteClosed();
-}
-
-void CBusyIndicator::DeleteClosed() {
-  // Its own timer event, which let it go, has long returned.
-  if (mClosed) delete mClosed.data();
-  mClosed = nullptr;
+  mKept = nullptr;
 }
 
 bool CBusyIndicator::Create() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-  DeleteClosed();
   QWidget* reference = QApplication::widgetAt(QCursor::pos());
   if (reference) reference = reference->window();
   if (!reference || reference->inherits("QDialog")) reference = QApplication::activeWindow();
-  auto* dlg = new CBusyDlg();
+  CBusyDlg* dlg = mKept.data();
+  mKept = nullptr;
+  if (dlg) dlg->Reset();
+  else dlg = new CBusyDlg();
   mDlg = dlg;
   dlg->Create(reference, this);
   return mDlg != nullptr;
@@ -74,9 +71,8 @@ void CBusyIndicator::OnDialogClosed() {
   dlg->hide();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != dlg && w->isVisible() && w->frameGeometry().intersects(covered)) w->update();
-  DeleteClosed();
-  mClosed = dlg;
-  dlg->deleteLater();
+  if (mKept && mKept != dlg) mKept->deleteLater();
+  mKept = dlg;
 }
 
 }  // namespace VELMO_NS
