@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "BoxCaption.h"
 #include "CAboutDlg.h"
 #include "CAlreadyInPoolDlg.h"
 #include "CBaseDevice.h"
@@ -585,7 +586,7 @@ void CMainFrame::DoIdle(int count) {
     mFailedCount = 0;
     mCancelledCount = 0;
     mFirstFailure.clear();
-    CPrompt::Message("velmo", text);
+    CPrompt::Message(kBoxCaption, text);
   } else if (mCancelledCount != 0) {
     mCancelledCount = 0;
     SetStatusText("Transfer cancelled");
