@@ -48,6 +48,7 @@ TEST(File, QuietCloseNeverThrows) {
    public:
     int closes = 0;
     void Close() override {
+      if (!IsOpen()) return;
       ++closes;
       CFile::Close();
       throw CFileException(GetFilePath(), 5, "Input/output error");

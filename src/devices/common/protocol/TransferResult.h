@@ -4,6 +4,8 @@
 #include <string>
 
 #include "framework/BoxCaption.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
 #include "framework/VelmoTypes.h"
 
 namespace VELMO_NS {
@@ -36,6 +38,12 @@ struct CTransferResult {
       case eNVErrFileNotFound: return "The file could not be found.";
       default: return {};
     }
+  }
+  // Notes why a transfer ended with `code` for the application's failure report, and shows
+  // nothing itself (a lost unit has its own box).
+  static void NoteReasonOf(e_NVErrorCodes code) {
+    const std::string reason = ReasonOf(code);
+    if (!reason.empty() && CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError(reason);
   }
 };
 

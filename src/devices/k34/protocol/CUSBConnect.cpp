@@ -322,6 +322,7 @@ bool CUSBConnect::ReceiveItem(CVelmoMsg* msg) {
     mTransferRunning = false;
     exchange.Release();
     msg->SetStatus('E');
+    CTransferResult::NoteReasonOf(e.GetCode());
     OnUSBError(e);
     return false;
   }
@@ -418,7 +419,9 @@ bool CUSBConnect::SendItem(CVelmoMsg* msg) {
       exchange.Release();
       msg->SetStatus('E');
       // The failure report names the file; this says why, unless a closer reason was noted.
-      mpManager->TellTransferFailure(CTransferResult::Failed(CTransferResult::ReasonOf(e.GetCode())));
+      if (e.GetCode() == eNVErrFileTransferFailed)
+        mpManager->TellTransferFailure(CTransferResult::Failed(CTransferResult::ReasonOf(e.GetCode())));
+      else CTransferResult::NoteReasonOf(e.GetCode());
       if (e.GetCode() == eNVErrOpCancelled) {
         // The user stopped it: not a failure of the unit, and the rest of a batch stops.
         if (CHub::mpOSConnect) CHub::mpOSConnect->SetAbortOpFlag(1);

@@ -351,6 +351,7 @@ CTransferResult USBManager::FinishUpload(const CItemReceiver& receiver, CFile* f
   if (!whole) EmptyReceivedFile(file);
   if (receiver.Refused()) SetAbortFlag();
   if (receiver.FileFailed()) return CTransferResult::Failed(receiver.FileError());
+  if (!whole && !receiver.Cancelled()) return CTransferResult::Failed("The sampler sent no data.");
   return CTransferResult::Done(whole);
 }
 

@@ -251,6 +251,7 @@ bool CUSBConnect::ReceiveItem(CVelmoMsg* msg) {
     return ok;
   } catch (CVelmoException& e) {
     msg->SetStatus('E');
+    CTransferResult::NoteReasonOf(e.GetCode());
     OnUSBError(&e);
     return false;
   }
@@ -266,12 +267,19 @@ bool CUSBConnect::SendItem(CVelmoMsg* msg) {
     return ok;
   } catch (CVelmoException& e) {
     // The failure report names the file; this says why, unless a closer reason was noted.
-    USBManager::Instance().TellTransferFailure(CTransferResult::Failed(CTransferResult::ReasonOf(e.GetCode())));
+    const CTransferResult failed = CTransferResult::Failed(CTransferResult::ReasonOf(e.GetCode()));
     switch (e.GetCode()) {
-      case eNVErrFileTransferFailed: msg->SetStatus('E'); return false;
+      case eNVErrFileTransferFailed:
+        USBManager::Instance().TellTransferFailure(failed);
+        msg->SetStatus('E');
+        return false;
       case eNVErrOpCancelled: USBManager::Instance().SetAbortFlag(); return false;
-      case eNVErrFileNotFound: msg->SetStatus('F'); return false;
+      case eNVErrFileNotFound:
+        USBManager::Instance().TellTransferFailure(failed);
+        msg->SetStatus('F');
+        return false;
       default:
+        CTransferResult::NoteReasonOf(e.GetCode());
         msg->SetStatus('E');
         OnUSBError(&e);
         throw;

@@ -24,10 +24,9 @@ struct Item : CNode {
   Item(const char* name, size_t n) { SetName(std::string(name, n)); }
   int throwCode = 0;  // thrown by DeleteDeviceItem when set
   int synced = 0, deleted = 0;
-  uchar SyncDataWithDevice() override {
+  void SyncDataWithDevice() override {
     ++synced;
     ++gDone;
-    return 1;
   }
   uchar DeleteDeviceItem() override {
     if (throwCode) throw CVelmoException("test", 1, static_cast<e_NVErrorCodes>(throwCode), eNVLevelError);

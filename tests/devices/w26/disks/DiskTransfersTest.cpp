@@ -28,6 +28,7 @@
 #include "CSample.h"
 #include "DiskFixture.h"
 #include "TestEnv.h"
+#include "WavFiles.h"
 #include "devices/common/dialogs/CNewFolderDlg.h"
 
 namespace fs = std::filesystem;
@@ -301,7 +302,8 @@ TEST_F(Transfers, ComputerFileIntoAFolderThatHasOneOfItsName) {
   OpenDrive();
   const std::string dir = velmo::test::MakeTempDir("pcfiles");
   std::string path = dir + "/Snare.wav";
-  velmo::test::WriteFile(path, std::string(700, 'S'));
+  const std::string snare = velmo::test::WavOfDataBytes(656);  // 700 bytes
+  velmo::test::WriteFile(path, snare);
   VelmoDownloadData data;
   data.mpPath = &path;
   data.mpDevice = drums;
@@ -320,7 +322,7 @@ TEST_F(Transfers, ComputerFileIntoAFolderThatHasOneOfItsName) {
   EXPECT_EQ(ui.host.overwriteTexts.back(), "Do you want to overwrite file - Snare.wav ?");
   const fakew26::ReceivedFile& r = unit.mReceived.back();
   EXPECT_EQ(r.command, 0x40);  // into the unit's current folder, not its memory
-  EXPECT_EQ(std::string(r.data.begin(), r.data.end()), std::string(700, 'S'));
+  EXPECT_EQ(std::string(r.data.begin(), r.data.end()), snare);
   // A file of a kind the memory has no folder for goes onto a disk all the same.
   std::string text = dir + "/notes.txt";
   velmo::test::WriteFile(text, "hello");
@@ -333,7 +335,7 @@ TEST_F(Transfers, TransferToTheUnitRefusesRequestsOutsideTheFileOrOfNothing) {
   OpenDrive();
   const std::string dir = velmo::test::MakeTempDir("bogus");
   std::string path = dir + "/Tom.wav";
-  velmo::test::WriteFile(path, std::string(100, 'T'));
+  velmo::test::WriteFile(path, velmo::test::WavOfDataBytes(56));  // 100 bytes
   VelmoDownloadData data;
   data.mpPath = &path;
   data.mpDevice = drums;

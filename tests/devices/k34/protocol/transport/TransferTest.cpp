@@ -147,11 +147,18 @@ TEST_F(TransferTest, ChunkLengthLimitAndEmptyItem) {
     EXPECT_EQ(Receive(file, 6, 0), c.status);
     file.Close();
     EXPECT_EQ(link()->IsFailed(), c.linkLost);
+    // A failure waits for the failure report with its reason.
+    const std::string reason = CHub::mpOSConnect->TakeTransferError();
     if (c.status != 'D') {
       EXPECT_TRUE(FileBytes(path).empty());
       if (!c.linkLost) {
         EXPECT_EQ(host.statusTexts.back(), " **** A zero length file has been created ");
+        EXPECT_EQ(reason, "The sampler sent no data.");
+      } else {
+        EXPECT_EQ(reason, "Reading from the sampler failed.");
       }
+    } else {
+      EXPECT_EQ(reason, "");
     }
   }
 }

@@ -127,7 +127,7 @@ TEST_F(TransferFixture, FailedItemLeavesNoCompleteLookingFile) {
   EXPECT_FALSE(Upload(6, 0x100, 40000, dir + "/giveup.akp"));
   EXPECT_EQ(lastStatus, 'E');
   EXPECT_TRUE(Slurp(dir + "/giveup.akp").empty());
-  EXPECT_EQ(rec.boxes.back(), "velmo error|There was a problem transferring the file giveup.akp");
+  EXPECT_EQ(rec.boxes.back(), "Velmo|There was a problem transferring the file giveup.akp");
   EXPECT_EQ(rec.aborts, 0);
   unit.mGiveUpAtBlock.reset();
 
@@ -148,7 +148,7 @@ TEST_F(TransferFixture, FailedItemLeavesNoCompleteLookingFile) {
   EXPECT_FALSE(Upload(6, 0x100, 40000, "/dev/full"));
   EXPECT_EQ(unit.mAcks, (std::vector<uint8_t>{0xFF}));
   ASSERT_EQ(rec.boxes.size(), 1u);
-  EXPECT_EQ(rec.boxes[0].rfind("velmo|", 0), 0u);
+  EXPECT_EQ(rec.boxes[0].rfind("Velmo|", 0), 0u);
   EXPECT_NE(rec.boxes[0].find("space"), std::string::npos) << rec.boxes[0];
   EXPECT_EQ(rec.aborts, 2);
 
@@ -184,7 +184,7 @@ TEST_F(TransferFixture, HostileBlockHeadersEndTheLink) {
     EXPECT_FALSE(Upload(6, 1, 1000, path)) << c.what;
     EXPECT_TRUE(LinkDead()) << c.what;
     EXPECT_TRUE(Slurp(path).empty()) << c.what;
-    EXPECT_EQ(rec.boxes, (std::vector<std::string>{"VELMO|USB error 16 on Unit - it may have been unplugged ?"}))
+    EXPECT_EQ(rec.boxes, (std::vector<std::string>{"Velmo|USB error 16 on Unit - it may have been unplugged ?"}))
         << c.what;
   }
 }
