@@ -1,7 +1,7 @@
 #pragma once
 // What a menu command of one memory item acts on, and the one way every kind of item of both
 // families runs it: the clicked item and the selected items of its kind beside it, in their
-// folder's order. Esc between two items stops the run; a cancel (code 20) ends it quietly; any
+// folder's order. Esc before an item stops the run; a cancel (code 20) ends it quietly; any
 // other framework error ends it too and goes to the services' exception report (the failure
 // itself was told to the user where it happened). What was done before the stop stays done.
 #include <functional>
@@ -17,10 +17,14 @@ namespace VELMO_NS {
 template <class Item>
 class CSelectedItems {
  public:
-  explicit CSelectedItems(Item* clicked) {
+  // Whether the clicked item counts when it is not selected itself (an item outside a folder
+  // always counts).
+  enum Clicked { kClickedToo, kSelectedOnly };
+
+  explicit CSelectedItems(Item* clicked, Clicked which = kClickedToo) {
     CNode* parent = clicked->GetParent();
     for (CNode* n = parent ? parent->GetChild() : clicked; n; n = n->GetSibling()) {
-      if (n == clicked || n->IsSelected())
+      if ((n == clicked && (which == kClickedToo || !parent)) || n->IsSelected())
         if (auto* item = dynamic_cast<Item*>(n)) mItems.push_back(item);
       if (!parent) break;
     }
@@ -31,9 +35,9 @@ class CSelectedItems {
   // Runs `act` on each item in turn; true when it went through all of them.
   bool Run(const std::function<void(Item*)>& act) const {
     try {
-      for (size_t i = 0; i < mItems.size(); ++i) {
-        if (i > 0 && EscapePressed()) return false;
-        act(mItems[i]);
+      for (Item* item : mItems) {
+        if (EscapePressed()) return false;
+        act(item);
       }
       return true;
     } catch (CVelmoException& e) {

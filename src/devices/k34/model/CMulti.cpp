@@ -533,7 +533,7 @@ uchar CMulti::OnMenuCommand(unsigned short index) {
       CSelectedItems<CMulti>(this).Sync();
       RefreshView();
       break;
-    case 1: CSelectedItems<CMulti>(this).Delete(); break;
+    case 1: CSelectedItems<CMulti>(this, CSelectedItems<CMulti>::kSelectedOnly).Delete(); break;
     case 2: CSelectedItems<CMulti>::Rename(this); break;
     case 3: SaveSelectedToPC(); break;
     case 5:

@@ -59,7 +59,7 @@ uchar CMidiFile::OnMenuCommand(unsigned short index) {
     case 0:
       // The files are deleted on the unit; the nodes stay until the folder is read again after
       // the unit reports the change.
-      CSelectedItems<CMidiFile>(this).Delete();
+      CSelectedItems<CMidiFile>(this, CSelectedItems<CMidiFile>::kSelectedOnly).Delete();
       break;
     case 1: Callback(eCBEditLabel, this); break;
     case 2:

@@ -419,14 +419,16 @@ uchar CProgram::OnMenuCommand(unsigned short index) {
       CSelectedItems<CProgram>(this).Sync();
       RefreshView();
       break;
-    case 1: CSelectedItems<CProgram>(this).Delete(); break;
+    case 1: CSelectedItems<CProgram>(this, CSelectedItems<CProgram>::kSelectedOnly).Delete(); break;
     case 2: CSelectedItems<CProgram>::Rename(this); break;
     case 3: {
       CSaveDestination asked(this);
       if (!asked) break;
       SaveToData& data = asked.Data();
       velmo::SaveSession session;
-      CSelectedItems<CProgram>(this).Run([&data](CProgram* program) { program->SaveToFolder(&data); });
+      CSelectedItems<CProgram>(this, CSelectedItems<CProgram>::kSelectedOnly).Run([&data](CProgram* program) {
+        program->SaveToFolder(&data);
+      });
       break;
     }
     case 5: ShowEditor(); break;

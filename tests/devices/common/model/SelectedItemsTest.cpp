@@ -66,8 +66,10 @@ class SelectedItems : public ::testing::Test {
 
 TEST_F(SelectedItems, TheClickedItemAndTheSelectedOfItsKindInFolderOrder) {
   EXPECT_EQ(k34::CSelectedItems<Item>(c).Items(), (std::vector<Item*>{a, c, d}));
-  // The clicked item counts even when it is not selected.
+  // The clicked item counts even when it is not selected, unless the command says otherwise.
   EXPECT_EQ(k34::CSelectedItems<Item>(b).Items(), (std::vector<Item*>{a, b, c, d}));
+  EXPECT_EQ(k34::CSelectedItems<Item>(b, k34::CSelectedItems<Item>::kSelectedOnly).Items(),
+            (std::vector<Item*>{a, c, d}));
 }
 
 TEST_F(SelectedItems, EscCancelAndFailureEndTheRun) {
@@ -81,7 +83,7 @@ TEST_F(SelectedItems, EscCancelAndFailureEndTheRun) {
   } cases[] = {
       {"all", -1, 0, true, {1, 1, 1}, 0},
       {"Esc after the first", 1, 0, false, {1, 0, 0}, 0},
-      {"Esc before the first is not asked", 0, 0, false, {1, 0, 0}, 0},
+      {"Esc before the first", 0, 0, false, {0, 0, 0}, 0},
       {"a cancel ends it quietly", -1, eNVErrOpCancelled, false, {1, 0, 0}, 0},
       {"another error is reported", -1, eNVErrFirstUnknown, false, {1, 0, 0}, 1},
   };
