@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "CKeygroupDataSource.h"
-#include "CMultiEditorFrameBase.h"
+#include "devices/common/editors/CKeygroupDataSource.h"
+#include "devices/common/editors/CMultiEditorFrameBase.h"
 #include "CNode.h"
 #include "CVelmoTreeView.h"
 #include "CVelmoTreeViewMimeData.h"
