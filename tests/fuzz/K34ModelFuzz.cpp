@@ -68,6 +68,7 @@ void CopyFolder(CK34Device* unit, uint8_t scenario) {
   entry.name = "HD";
   auto* drive = new CExtDrive(unit, entry);
   unit->AddChild(drive);
+  drive->Expand(1);  // the unit says whether a disk is in the drive
   std::string path = dest;
   SaveToData save{drive, &path, 0, 0, 0};
   drive->SaveNodeAndChildrenTo(&save, 0);

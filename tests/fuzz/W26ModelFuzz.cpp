@@ -44,11 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     switch (scenario & 0x03) {
       case 0: {
+        // With the memory read first, the samples folder is there for the zones' samples.
+        if (scenario & 0x08) {
+          unit->Expand(1);
+          if (CNode* memory = CNode::FindFirstNode(eNodeMemRoot, unit->GetChild())) memory->Expand(1);
+        }
         auto* program = new CProgram(unit, "Piano", 0x2000 + (scenario >> 4));
         unit->AddChild(program);
         program->SyncKeygroups(scenario & 0x04);
         if (program->GetNumKeygroups() > CProgram::kMaxKeygroups) __builtin_trap();
-        program->LoadDependantFiles(missing);  // the zones' sample names
+        program->LoadDependantFiles(missing);
+        std::string path = missing;
+        SaveToData save{program, &path, 0, 1, 0};
+        program->SaveSamplesToFolder(&save);  // the zones' sample names
         break;
       }
       case 1: {
