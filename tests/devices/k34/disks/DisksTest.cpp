@@ -855,7 +855,10 @@ struct DiskTree {
 
   void Attach(FakeK34Unit& unit) {
     unit.AddResponder([this](const Bytes& r) -> std::optional<FakeK34Unit::Transfers> {
-      const auto [section, op] = FakeK34Unit::Key(r);
+      // Plain variables: the lambdas below capture `op`, which clang 14 does not allow for a
+      // structured binding.
+      const auto key = FakeK34Unit::Key(r);
+      const uint8_t section = key.first, op = key.second;
       if (section != 0x10) return std::nullopt;
       if (onRequest) onRequest(op);
       Folder& f = folders[at];

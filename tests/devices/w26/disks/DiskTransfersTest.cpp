@@ -146,6 +146,9 @@ TEST_F(Transfers, FolderChangesSendTheirFramesAndShowTheResult) {
       if (n->GetNodeType() == eNodeExtFolder) folders.push_back(n->GetName());
     EXPECT_EQ(folders, c.after);
   }
+  // The changes read the drive again, which made its folder nodes anew.
+  drums = FolderNode(hd, "Drums");
+  ASSERT_NE(drums, nullptr);
   // Load a folder into memory: the parent is opened, then the folder is named.
   const size_t from = Mark();
   EXPECT_EQ(drums->LoadFolderToMemory(), 1);
