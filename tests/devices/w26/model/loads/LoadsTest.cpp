@@ -30,7 +30,8 @@ class LoadsTest : public DeviceFixture {
   std::string File(const std::string& name, size_t size) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + 3) & 0xFF);
-    if (name.size() > 4 && (name.substr(name.size() - 4) == ".wav" || name.substr(name.size() - 4) == ".WAV"))
+    if (size >= 44 && name.size() > 4 &&
+        (name.substr(name.size() - 4) == ".wav" || name.substr(name.size() - 4) == ".WAV"))
       bytes.replace(0, 44, velmo::test::WavOfDataBytes(static_cast<uint32_t>(size - 44)).substr(0, 44));
     const std::string path = dir + "/" + name;
     velmo::test::WriteFile(path, bytes);
