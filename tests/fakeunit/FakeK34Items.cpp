@@ -342,7 +342,8 @@ K34Bytes MakeMidiFile(const std::string& name, int seed) {
   };
   delta(0);
   track.insert(track.end(), {0xFF, 0x03, static_cast<uint8_t>(std::min<size_t>(name.size(), 127))});
-  track.insert(track.end(), name.begin(), name.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(name.size(), 127)));
+  track.insert(track.end(), name.begin(),
+               name.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(name.size(), 127)));
   delta(0);
   track.insert(track.end(), {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});  // 120 beats a minute
   const uint8_t scale[] = {0, 2, 4, 5, 7, 9, 11, 12};

@@ -44,8 +44,8 @@ struct K34Keygroup {
 struct K34Program {
   std::string name;
   uint8_t keygroups = 1;
-  int progNum = -1;  // program-change number, -1 for none
-  K34Params params{};                // program and LFO parameters
+  int progNum = -1;                   // program-change number, -1 for none
+  K34Params params{};                 // program and LFO parameters
   std::vector<K34Keygroup> groups{};  // as many as `keygroups` once used (FakeK34Unit::Groups)
   std::optional<K34Bytes> file{};     // the file it was loaded from, while unchanged
 };

@@ -14,18 +14,15 @@ namespace velmo::test {
 namespace {
 
 const char* const kModes[8] = {"MULTI", "PROGRAM", "SAMPLE", "DISK", "GLOBAL", "EFFECTS", "SONG", "SCENE"};
-const char* const kPlayback[6] = {"NO LOOP", "ONE SHOT", "LOOP IN REL", "LOOP TILL REL", "LIR->RETRIG",
-                                  "PLAY->RETRIG"};
+const char* const kPlayback[6] = {"NO LOOP", "ONE SHOT", "LOOP IN REL", "LOOP TILL REL", "LIR->RETRIG", "PLAY->RETRIG"};
 const char* const kNotes[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-const char* const kFxModules[17] = {"-",      "RMOD/DST", "CHORUS", "FLANGE", "PHASE", "ROTARY",
-                                    "FMOD",   "PITCH",    "PCH+FB", "EQ",     "MONO L", "MONOL+R",
-                                    "XOVER",  "STEREO",   "REVERB", "OUT MIX", "RV INP"};
+const char* const kFxModules[17] = {"-",     "RMOD/DST", "CHORUS", "FLANGE",  "PHASE",  "ROTARY",
+                                    "FMOD",  "PITCH",    "PCH+FB", "EQ",      "MONO L", "MONOL+R",
+                                    "XOVER", "STEREO",   "REVERB", "OUT MIX", "RV INP"};
 constexpr int kRows = 8, kPerPage = 2 * kRows;
 constexpr int kSide = 94, kCentre = kSide + 2, kCentreWidth = FakeK34Panel::kWidth - 2 * kCentre;
 
-std::string Note(int n) {
-  return std::string(kNotes[n % 12]) + std::to_string(n / 12 - 2);
-}
+std::string Note(int n) { return std::string(kNotes[n % 12]) + std::to_string(n / 12 - 2); }
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -105,7 +102,8 @@ std::vector<std::string> FakeK34Panel::Details(int item) const {
     }
     case 1: {
       auto& p = u.mPrograms[i];
-      out = {std::to_string(p.keygroups) + " KEYGROUPS", p.progNum >= 0 ? "PROG " + std::to_string(p.progNum) : "PROG OFF",
+      out = {std::to_string(p.keygroups) + " KEYGROUPS",
+             p.progNum >= 0 ? "PROG " + std::to_string(p.progNum) : "PROG OFF",
              i == u.mCurrentProgram ? "* CURRENT *" : ""};
       const auto& groups = u.Groups(p);
       const size_t k = std::min<size_t>(static_cast<size_t>(mValuePage), groups.empty() ? 0 : groups.size() - 1);

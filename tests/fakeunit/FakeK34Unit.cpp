@@ -16,6 +16,11 @@ using Transfers = FakeK34Unit::Transfers;
 FakeK34Unit::FakeK34Unit() = default;
 FakeK34Unit::~FakeK34Unit() = default;
 
+void FakeK34Unit::Record(Received r) {
+  if (r.sysex) ++mFramesAnswered;
+  if (mRecord) mReceived.push_back(std::move(r));
+}
+
 FakeK34Panel& FakeK34Unit::Panel() {
   if (!mPanel) mPanel = std::make_unique<FakeK34Panel>(*this);
   return *mPanel;
@@ -39,6 +44,7 @@ void FakeK34Unit::Serve(velmo::SimulatorHost& host, const std::function<bool()>&
       pending.reset();
     }
     if (auto msg = host.Take(pending || usb.PendingReads() ? 5 : 50)) usb.Write(msg->data(), msg->size(), 0);
+    if (!mRecord) usb.mWrites.clear();
   }
 }
 
@@ -139,13 +145,13 @@ bool IsDownloadRequest(uint8_t b) {
 
 void FakeK34Unit::OnWrite(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n) {
   if (mMode == Mode::Upload && n == 1) {  // the acknowledgement of a chunk
-    mReceived.push_back({false, Bytes(data, data + n)});
+    Record({false, Bytes(data, data + n)});
     mAcks.push_back(data[0]);
     SendNextChunk(usb, data[0] == 0xFF);
     return;
   }
   if (mMode == Mode::Download) {
-    mReceived.push_back({false, Bytes(data, data + n)});
+    Record({false, Bytes(data, data + n)});
     ReceivedFile& file = mReceivedFiles.back();
     if (mDownloadRemaining > 0) {
       const uint32_t take = static_cast<uint32_t>(std::min<size_t>(n, mDownloadRemaining));
@@ -174,12 +180,12 @@ void FakeK34Unit::OnWrite(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n
     if (ended) {
       Bytes frame;
       frame.swap(mAssembly);
-      mReceived.push_back({true, frame});
+      Record({true, frame});
       OnFrame(usb, frame);
     }
     return;
   }
-  mReceived.push_back({false, Bytes(data, data + n)});
+  Record({false, Bytes(data, data + n)});
   OnRaw(usb, data, n);
 }
 
@@ -1353,7 +1359,7 @@ void FakeK34Unit::Populate() {
 
   Drive hd;
   hd.handle = 300;
-  hd.type = 0;
+  hd.type = 1;
   hd.format = 2;
   hd.name = "HD";
   hd.tree = true;
@@ -1372,7 +1378,7 @@ void FakeK34Unit::Populate() {
 
   Drive cd;
   cd.handle = 301;
-  cd.type = 3;
+  cd.type = 2;
   cd.format = 3;
   cd.number = 1;
   cd.writable = 0;
@@ -1384,7 +1390,7 @@ void FakeK34Unit::Populate() {
 
   Drive zip;
   zip.handle = 302;
-  zip.type = 2;
+  zip.type = 3;
   zip.format = 1;
   zip.number = 2;
   zip.name = "ZIP";

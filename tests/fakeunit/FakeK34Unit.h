@@ -227,12 +227,15 @@ class FakeK34Unit {
   bool mRejectBadChecksums = false;  // answer 'E' 0x81 to a request whose checksum is wrong
 
   // ---- Record ----
+  bool mRecord = true;  // off: nothing is kept (a simulator that runs for hours)
+  size_t mFramesAnswered = 0;
   std::vector<Received> mReceived;
   std::vector<Bytes> SysExFrames() const;
   std::vector<Bytes> RawCommands() const;
   void ClearRecord() { mReceived.clear(); }
 
  private:
+  void Record(Received r);
   void OnWrite(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n);
   void OnFrame(velmo::FakeUsbUnit& usb, const Bytes& frame);
   Transfers DefaultAnswer(const Bytes& request);

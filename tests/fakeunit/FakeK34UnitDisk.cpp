@@ -305,7 +305,8 @@ std::optional<Transfers> FakeK34Unit::DiskAnswer(const Bytes& r, uint8_t op) {
       const DiskFolder* sub = Named(folder->folders, NameAt(r, 8));
       if (!sub) return error(kNotOnDisk);
       bool all = true;
-      for (const DiskFile& f : std::vector<DiskFile>(sub->files)) all = LoadItemFile(f.name, FakeK34Unit::FileBytes(f)) && all;
+      for (const DiskFile& f : std::vector<DiskFile>(sub->files))
+        all = LoadItemFile(f.name, FakeK34Unit::FileBytes(f)) && all;
       return all ? done() : error(kSomeNotLoaded);
     }
     case 0x16: {

@@ -3,6 +3,8 @@
 // unit reports) and talks to it as to a real unit: its memory, disks, front panel, meters and
 // (with --effects) its effects board keep what the program sends.
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <chrono>
@@ -28,13 +30,15 @@ const char kUsage[] =
     "  --slow MS           wait MS milliseconds before every block the unit sends\n"
     "  --unplug-after S    unplug the unit after S seconds\n"
     "  --empty             start with empty memory and no disks\n"
+    "  --stem STEM         the link objects' names start with STEM (tests run their own)\n"
+    "  --exit-with-parent  end when the program that started it ends\n"
     "  --help              this text\n"
     "A number alone is the run time in seconds (default: until interrupted).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string name = "K34 Simulator";
+  std::string name = "K34 Simulator", stem = velmo::SimulatorNames::kStem;
   bool effects = false, empty = false;
   long slowMs = 0, unplugAfter = 0, seconds = 0;
   for (int i = 1; i < argc; ++i) {
@@ -50,6 +54,11 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--name" && i + 1 < argc) {
       name = argv[++i];
+    } else if (a == "--stem" && i + 1 < argc) {
+      stem = argv[++i];
+    } else if (a == "--exit-with-parent") {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() == 1) return 0;  // the parent is gone already
     } else if (a == "--effects") {
       effects = true;
     } else if (a == "--empty") {
@@ -77,7 +86,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   signal(SIGINT, OnSignal);
   signal(SIGTERM, OnSignal);
-  velmo::SimulatorHost host;
+  velmo::SimulatorHost host(velmo::SimulatorNames::For(stem));
   if (!host.Create(velmo::kSimMaxMessage + 2, velmo::kSimFamilyK34)) {
     std::fprintf(stderr, "cannot create the simulator's objects\n");
     return 1;
@@ -91,12 +100,13 @@ int main(int argc, char** argv) {
   unit.mName = name;
   if (effects) unit.FitEffectsBoard();
   unit.mBlockDelayMs = static_cast<unsigned>(slowMs);
+  unit.mRecord = false;
   std::printf("simulated unit \"%s\" is running\n", unit.mName.c_str());
   std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
   auto passed = [&](long s) { return s > 0 && std::chrono::steady_clock::now() - start > std::chrono::seconds(s); };
   unit.Serve(host, [&] { return gStop || passed(seconds) || passed(unplugAfter); });
   if (passed(unplugAfter)) std::printf("unplugged\n");
-  std::printf("%zu requests answered\n", unit.SysExFrames().size());
+  std::printf("%zu requests answered\n", unit.mFramesAnswered);
   return 0;
 }

@@ -242,7 +242,7 @@ TEST_F(FakeK34StateTest, SampleFilesAreWaveFilesWithTheUnitsHeader) {
   const Bytes wav = Upload(0x21, 0);
   // 2 channels x 480 frames x 2 bytes + 144, as the computer expects.
   ASSERT_EQ(wav.size(), 2u * 480u * 2u + 144u);
-  EXPECT_EQ(HexText(Bytes(wav.begin(), wav.begin() + 4)), "52 49 46 46");  // RIFF
+  EXPECT_EQ(HexText(Bytes(wav.begin(), wav.begin() + 4)), "52 49 46 46");                   // RIFF
   EXPECT_EQ(HexText(Bytes(wav.begin() + 8, wav.begin() + 16)), "57 41 56 45 66 6D 74 20");  // WAVEfmt
   EXPECT_EQ(HexText(Bytes(wav.begin() + 20, wav.begin() + 36)),
             "01 00 02 00 80 BB 00 00 00 EE 02 00 04 00 10 00");  // PCM, 2 ch, 48000, 192000 B/s, 4, 16 bit
@@ -356,7 +356,6 @@ TEST_F(FakeK34StateTest, TheDisplayPictureIsTheUnitsScreen) {
   QImage image(320, 240, QImage::Format_Mono);
   for (int y = 0; y < 240; ++y)
     for (int x = 0; x < 320; ++x) image.setPixel(x, y, (screen[size_t(y * 40 + x / 8)] >> (x & 7)) & 1);
-  if (getenv("DUMPSCREEN")) image.save(getenv("DUMPSCREEN"));
   EXPECT_EQ(image.pixelIndex(100, 2), 1);
   EXPECT_EQ(image.pixelIndex(160, 31), 1);
   EXPECT_EQ(image.pixelIndex(160, 33), 0);
