@@ -272,7 +272,7 @@ class FakeK34Unit {
   uint32_t mDownloadRemaining = 0;
   uint32_t mDownloadNext = 0;
   size_t mPlanIndex = 0;
-  uint8_t mPendingParts = 1;
+  uint8_t mPendingParts = 0;
 
   Bytes mAssembly;
   std::map<std::pair<uint8_t, uint8_t>, std::deque<Transfers>> mScript;

@@ -170,7 +170,13 @@ class K34EndToEnd : public ::testing::Test {
     setenv("VELMO_PLUGIN_DIR", plugins.c_str(), 1);
     velmo::SetUsbTransport(&noUnits);
     CPrompt::SetHook([this](const CPrompt::Request& r) {
-      boxes.push_back(r.text);
+      // Loading an item back asks about the items it names that the unit holds (a program's
+      // samples): the user keeps them. Any other box is unexpected.
+      if (r.text.rfind("Do you want to overwrite : ", 0) == 0) {
+        questions.push_back(r.text);
+        return CPrompt::DefaultAnswer(r.buttons);
+      }
+      boxes.push_back(step + ": " + r.text);
       return CPrompt::DefaultAnswer(r.buttons);
     });
     dir = velmo::test::MakeTempDir("k34e2e");
@@ -189,10 +195,16 @@ class K34EndToEnd : public ::testing::Test {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
   }
 
+  // The unit, once the program has attached it (at its first idle pass after the first paint).
   bool FindDevice() {
     device = nullptr;
-    for (CNode* n = frame->Hub()->GetChild(); n; n = n->GetSibling())
-      if (n->GetName() == "K34 Simulator") device = n;
+    QElapsedTimer t;
+    t.start();
+    while (!device && t.elapsed() < 10000) {
+      Pump(20);
+      for (CNode* n = frame->Hub()->GetChild(); n; n = n->GetSibling())
+        if (n->GetName() == "K34 Simulator") device = n;
+    }
     if (!device) return false;
     device->Expand(1);
     Pump(50);
@@ -272,7 +284,8 @@ class K34EndToEnd : public ::testing::Test {
 
   SimulatorProcess simulator;
   velmo::FakeUsbTransport noUnits;
-  std::vector<std::string> boxes;
+  std::vector<std::string> boxes, questions;
+  std::string step;  // what the test is doing, for the boxes it did not expect
   std::string dir;
   std::unique_ptr<CMainFrame> frame;
   CNode* device = nullptr;
@@ -493,6 +506,7 @@ TEST_F(K34EndToEnd, MemoryItemsGoToTheComputerAndComeBackByteForByte) {
                      {eNodeScenesFolder, "Opener", "Opener.asc", "K34 "}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    step = c.name;
     CNode* item = Item(c.folder, c.name);
     ASSERT_NE(item, nullptr);
     const Bytes saved = Save(item, c.file);
