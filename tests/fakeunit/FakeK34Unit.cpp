@@ -88,7 +88,8 @@ std::pair<uint8_t, uint8_t> FakeK34Unit::Key(const Bytes& r) {
 }
 
 bool FakeK34Unit::HasChecksum(const Bytes& r) {
-  const auto [section, op] = Key(r);
+  const auto key = Key(r);
+  const uint8_t section = key.first, op = key.second;
   if (section == 0x38 || section == 0x3A || section == 0x3C) return false;
   if (section == 0x2A && op != 0x14) return false;  // single program parameters
   if (section == 0x2C &&
@@ -693,7 +694,8 @@ void FakeK34Unit::DeleteItem(uint8_t kind, size_t i) {
 }
 
 Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
-  const auto [section, op] = Key(r);
+  const auto key = Key(r);
+  const uint8_t section = key.first, op = key.second;
   auto data = [&](const Bytes& d) { return Transfers{Reply('R', section, op, d)}; };
   auto done = [&] { return Transfers{Reply('D', section, op)}; };
   auto error = [&](uint16_t code) { return Transfers{ErrorReply(section, op, code)}; };
