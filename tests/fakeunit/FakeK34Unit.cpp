@@ -694,6 +694,8 @@ void FakeK34Unit::DeleteItem(uint8_t kind, size_t i) {
 }
 
 Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
+  // Plain variables rather than a structured binding: the lambdas below capture them, which
+  // clang 14 does not allow for bindings.
   const auto key = Key(r);
   const uint8_t section = key.first, op = key.second;
   auto data = [&](const Bytes& d) { return Transfers{Reply('R', section, op, d)}; };
