@@ -13,7 +13,10 @@ namespace velmo::test {
 
 namespace {
 
-const char* const kModes[8] = {"MULTI", "PROGRAM", "SAMPLE", "DISK", "GLOBAL", "EFFECTS", "SONG", "SCENE"};
+// The pages, and the mode key (code - 0x40, also its LED bit) that opens each.
+const char* const kModes[8] = {"MULTI", "PROGRAM", "SAMPLE", "DISK", "GLOBAL", "EFFECTS", "SEQ", "EDIT"};
+constexpr int kKeyOfMode[8] = {4, 0, 3, 1, 7, 6, 5, 2};
+constexpr int kModeOfKey[8] = {1, 3, 7, 2, 0, 6, 5, 4};
 const char* const kPlayback[6] = {"NO LOOP", "ONE SHOT", "LOOP IN REL", "LOOP TILL REL", "LIR->RETRIG", "PLAY->RETRIG"};
 const char* const kNotes[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 const char* const kFxModules[17] = {"-",     "RMOD/DST", "CHORUS", "FLANGE",  "PHASE",  "ROTARY",
@@ -77,8 +80,14 @@ std::vector<std::string> FakeK34Panel::Items() const {
     case 6:
       items = u.mMidiFiles;
       for (const auto& s : u.mSetLists) items.push_back("SET " + s);
+      for (const auto& s : u.mScenes) items.push_back("SCENE " + s);
       break;
-    default: items = u.mScenes; break;
+    default:
+      if (u.mCurrentProgram < u.mPrograms.size()) {
+        auto& p = u.mPrograms[u.mCurrentProgram];
+        for (size_t k = 0; k < u.Groups(p).size(); ++k) items.push_back("KG " + std::to_string(k + 1));
+      }
+      break;
   }
   return items;
 }
@@ -155,13 +164,32 @@ std::vector<std::string> FakeK34Panel::Details(int item) const {
       for (uint8_t t : modules) out.push_back(kFxModules[std::min<int>(t, 16)]);
       break;
     }
-    default: out = {item == (mMode == 6 ? u.mCurrentMidi : u.mCurrentScene) ? "* CURRENT *" : ""}; break;
+    case 6: {
+      const size_t midi = u.mMidiFiles.size(), scenes = midi + u.mSetLists.size();
+      const bool current = (i < midi && i == u.mCurrentMidi) || (i >= scenes && i - scenes == u.mCurrentScene);
+      out = {current ? "* CURRENT *" : ""};
+      break;
+    }
+    default: {
+      // The current program's keygroup under the cursor: its key range and its zones.
+      auto& p = u.mPrograms[u.mCurrentProgram];
+      const auto& g = u.Groups(p)[i];
+      auto value = [&g](uint8_t op) {
+        const auto it = g.values.find({op, 0});
+        return it == g.values.end() ? 0 : it->second;
+      };
+      out = {Upper(p.name), Note(value(0x04)) + ".." + Note(value(0x05))};
+      for (const auto& z : g.zones) out.push_back(z.sample.empty() ? "-" : z.sample);
+      break;
+    }
   }
   return out;
 }
 
 // ---------------------------------------------------------------------------------------
 // Keys
+
+uint8_t FakeK34Panel::Leds() const { return static_cast<uint8_t>(1u << kKeyOfMode[mMode]); }
 
 void FakeK34Panel::Pick(int item) {
   const int count = static_cast<int>(Items().size());
@@ -174,10 +202,12 @@ void FakeK34Panel::Pick(int item) {
     case 0: u.mCurrentMulti = at; break;
     case 1: u.mCurrentProgram = at; break;
     case 2: u.mCurrentSample = at; break;
-    case 6:
+    case 6: {
+      const size_t scenes = u.mMidiFiles.size() + u.mSetLists.size();
       if (mCursor < int(u.mMidiFiles.size())) u.mCurrentMidi = at;
+      else if (at >= scenes) u.mCurrentScene = static_cast<uint16_t>(at - scenes);
       break;
-    case 7: u.mCurrentScene = at; break;
+    }
     default: break;
   }
 }
@@ -207,9 +237,11 @@ void FakeK34Panel::Rename(const std::string& name) {
         u.mSamples[i] = name, u.SampleAt(i).file.reset(), u.mChanges |= 0x04;
       }
       break;
-    case 7:
-      if (i < u.mScenes.size()) u.mScenes[i] = name, u.mChanges |= 0x08;
+    case 6: {
+      const size_t scenes = u.mMidiFiles.size() + u.mSetLists.size();
+      if (i >= scenes && i - scenes < u.mScenes.size()) u.mScenes[i - scenes] = name, u.mChanges |= 0x08;
       break;
+    }
     default: break;
   }
 }
@@ -224,7 +256,7 @@ void FakeK34Panel::Key(uint8_t code, bool down) {
   std::snprintf(status, sizeof status, "KEY %02X", code);
   mStatus = status;
   if (code >= 0x40 && code <= 0x47) {
-    mMode = code - 0x40;
+    mMode = kModeOfKey[code - 0x40];
     mCursor = 0;
     mValuePage = 0;
     mNaming = false;
@@ -243,7 +275,7 @@ void FakeK34Panel::Key(uint8_t code, bool down) {
     case 0x65: Pick(std::min(count - 1, mCursor + kPerPage)); break;
     case 0x6B: ++mValuePage; break;
     case 0x69:
-      if (mMode <= 2 || mMode == 7) {
+      if (mMode <= 2 || mMode == 6) {
         mNaming = true;
         mName.clear();
         mStatus = "TYPE A NAME";

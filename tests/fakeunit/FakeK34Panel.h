@@ -5,13 +5,13 @@
 // here (1 bit a pixel, rows from the top, the leftmost pixel in bit 0 of each byte), followed
 // by the LED byte.
 //
-// Keys: 0x40-0x47 the mode keys (MULTI, PROGRAM, SAMPLE, DISK, GLOBAL, EFFECTS, SONG, SCENE;
-// LED bit = code - 0x40), 0x48-0x4F the left soft keys and 0x50-0x57 the right ones (they pick
-// the item beside them), 0x64/0x65 the previous and next page, 0x67 ENTER, 0x6A EXIT,
-// 0x6B the mode's second page of values, 0x68 SHIFT, 0x69 NAME (typing then renames the item;
-// ENTER keeps the name, EXIT drops it), 0x6C-0x6E the user keys. The wheel moves the cursor;
-// on the GLOBAL page it changes the value under it. Picking a multi or a program makes it
-// the unit's current one, as on the unit itself.
+// Keys: 0x40-0x47 the mode keys, as the panel's buttons name them: PROG, DISK, EDIT (the
+// current program's keygroups), SAMPLE, MULTI, SEQ (MIDI files, set lists and scenes), FX,
+// GLOBAL; the lit LED bit is the key's code - 0x40. 0x48-0x4F the left soft keys and 0x50-0x57 the right ones (they
+// pick the item beside them), 0x64/0x65 the previous and next page, 0x67 ENTER, 0x6A EXIT, 0x6B the mode's second page
+// of values, 0x68 SHIFT, 0x69 NAME (typing then renames the item; ENTER keeps the name, EXIT drops it), 0x6C-0x6E the
+// user keys. The wheel moves the cursor; on the GLOBAL page it changes the value under it. Picking a multi or a program
+// makes it the unit's current one, as on the unit itself.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,7 +33,7 @@ class FakeK34Panel {
 
   // The display picture of the page as it is now.
   std::vector<uint8_t> Screen();
-  uint8_t Leds() const { return static_cast<uint8_t>(1u << mMode); }
+  uint8_t Leds() const;
   // The texts of the last picture, in the order they were drawn (for tests).
   const std::vector<std::string>& Lines() const { return mLines; }
   int Mode() const { return mMode; }

@@ -304,15 +304,15 @@ TEST_F(K34EndToEnd, FrontPanelMetersAndGame) {
   ASSERT_NE(display, nullptr);
   display->RequestScreenGrab();
   const QImage programPage = display->GetPicture().ToImage();
-  EXPECT_EQ(Shown(s->GetControl(22)), 1);  // the PROGRAM light (LED bit 1)
+  EXPECT_EQ(Shown(s->GetControl(19)), 1);  // the PROG light (LED bit 0)
   // The MULTI key, then the wheel: the unit's second multi.
-  s->GetControl(19)->SendValueToParent(1);
-  s->GetControl(19)->SendValueToParent(0);
+  s->GetControl(18)->SendValueToParent(1);
+  s->GetControl(18)->SendValueToParent(0);
   s->GetControl(26)->SendValueToParent(1);
   display->RequestScreenGrab();
   EXPECT_NE(display->GetPicture().ToImage(), programPage);
-  EXPECT_EQ(Shown(s->GetControl(19)), 1);
-  EXPECT_EQ(Shown(s->GetControl(22)), 0);
+  EXPECT_EQ(Shown(s->GetControl(18)), 1);
+  EXPECT_EQ(Shown(s->GetControl(19)), 0);
 
   // Esc starts the game over the display and ends it again.
   panel->HandleKeyPress(0x1B, 1, 0, 0);
@@ -346,7 +346,7 @@ TEST_F(K34EndToEnd, FrontPanelMetersAndGame) {
   s = Surface(panel, 0);
   display = dynamic_cast<CScreenGrabCtrl*>(s->GetControl(17));
   display->RequestScreenGrab();
-  EXPECT_EQ(Shown(s->GetControl(19)), 1);
+  EXPECT_EQ(Shown(s->GetControl(18)), 1);  // the MULTI light
   EXPECT_NE(display->GetPicture().ToImage(), programPage);
   // The multi picked on the panel is the unit's current multi: its editor says so.
   CNode* studio = Item(eNodeMultisFolder, "Studio");

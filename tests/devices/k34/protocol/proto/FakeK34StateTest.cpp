@@ -321,19 +321,19 @@ TEST_F(FakeK34StateTest, FrontPanelShowsItsMenuAndFollowsKeysAndWheel) {
   Write({0x01});
   const Bytes first = Read(9600);
   ASSERT_EQ(first.size(), 9600u);
-  EXPECT_EQ(Read(1), Bytes{0x02});  // PROGRAM's light
+  EXPECT_EQ(Read(1), Bytes{0x01});  // PROG's light
   EXPECT_NE(std::count(first.begin(), first.end(), 0), 9600);
   auto lines = unit.Panel().Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "PROGRAM"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Grand Piano"), lines.end());
   // MULTI, then the second multi with the wheel: it becomes the unit's current multi.
-  EXPECT_EQ(Ask("20 01 40"), D(0x20, 0x01));
-  Ask("20 02 40");
+  EXPECT_EQ(Ask("20 01 44"), D(0x20, 0x01));
+  Ask("20 02 44");
   EXPECT_EQ(Ask("20 03 00 01"), D(0x20, 0x03));
   EXPECT_EQ(unit.mCurrentMulti, 1);
   Write({0x01});
   const Bytes second = Read(9600);
-  EXPECT_EQ(Read(1), Bytes{0x01});
+  EXPECT_EQ(Read(1), Bytes{0x10});
   EXPECT_NE(second, first);
   lines = unit.Panel().Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Studio"), lines.end());
