@@ -408,7 +408,7 @@ uchar CK34Device::OnMenuCommand(unsigned short index) {
 void CK34Device::UpdateDiskList() {
   CVelmoMsg msg(this, 80, 1);
   try {
-    Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetDriveListMsg(b, c); });
+    Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRescanDisksMsg(b, c); });
   } catch (CVelmoException& e) {
     // A data reply reaches OnReply, which takes only system replies: nothing to do with it.
     if (OS()) OS()->OnException(&e);
@@ -628,9 +628,9 @@ void CK34Device::DoScanDisks() {
   CNode* newCurrent = nullptr;
 
   CVelmoMsg msg(this, 4096, 0);
-  if (Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetDiskCountMsg(b, c); })) {
+  if (Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetDriveCountMsg(b, c); })) {
     const auto count = CNorvQ7750SysEx::ReadByte(ReplyOf(&msg), kSecDisks, 0x04);
-    if (count && Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetDiskListMsg(b, c); })) {
+    if (count && Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetDriveListMsg(b, c); })) {
       for (const OlderDriveEntry& e : CNorvQ7750SysEx::ReadDiskList(ReplyOf(&msg), *count)) {
         CNode* node = ExtractDiskByHandle(e.handle, old);
         CExtDrive* drive = dynamic_cast<CExtDrive*>(node);
