@@ -529,16 +529,33 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
     case 0x2C: {
       const uint16_t n = Number(r, 7);
       if (n >= mMultis.size()) return notFound();
-      const Multi& m = mMultis[n];
+      Multi& m = mMultis[n];
+      m.partStates.resize(m.parts, 0);
+      const size_t part = r.size() > 10 ? r[10] : m.parts;
+      // Mute (op 0x11, bit 0) and solo (op 0x12, bit 1) of one part, kept for the status reply.
+      auto setState = [&](uint8_t bit) {
+        if (part >= m.parts || r.size() <= 11) return notFound();
+        m.partStates[part] = static_cast<uint8_t>(r[11] ? m.partStates[part] | bit : m.partStates[part] & ~bit);
+        return done();
+      };
       switch (op) {
+        case 0x11: return setState(0x01);
+        case 0x12: return setState(0x02);
         case 0x41:
           return data(
               {static_cast<uint8_t>(m.progNum >= 0 ? 1 : 0), static_cast<uint8_t>(m.progNum > 0 ? m.progNum - 1 : 0)});
         case 0x43: return data(text(m.name));
         case 0x44: return data({static_cast<uint8_t>(m.parts ? m.parts - 1 : 0)});
         case 0x45: return data(text(""));
-        case 0x47: return data(Bytes(12, 0));
-        case 0x48: return data(Bytes(size_t(m.parts) * 12, 0));
+        case 0x47: {
+          Bytes values(12, 0);
+          if (part < m.parts) {
+            values[1] = m.partStates[part] & 0x01;
+            values[2] = (m.partStates[part] >> 1) & 0x01;
+          }
+          return data(values);
+        }
+        case 0x48: return data(m.partStates);
         default: return done();
       }
     }

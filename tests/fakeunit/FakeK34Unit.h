@@ -116,6 +116,8 @@ class FakeK34Unit {
     std::string name;
     uint8_t parts = 1;
     int progNum = -1;
+    // Per part: bit 0 muted, bit 1 soloed (as the part-status reply carries them).
+    std::vector<uint8_t> partStates;
   };
   std::vector<Program> mPrograms;
   std::vector<Multi> mMultis;
