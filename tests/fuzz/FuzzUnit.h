@@ -1,76 +1,132 @@
+// The fuzz targets' fake unit: a device of the family the target is built for whose requests
+// are answered from the fuzz input instead of a link, delivered as the link delivers them (the
+// reply in the message's own buffer; on the older family routed when the request asks for it).
+// Input: replies, each [length][bytes]; every request takes the next one, a reply too long for
+// its message is dropped, and once they run out the unit answers nothing.
 #pragma once
-// The unit of the fuzz targets: a family's master device whose link answers each request with
-// the next reply of the fuzz input. The replies are [length][bytes] each, taken in order; once
-// they run out the unit answers nothing. A reply longer than its request's message is dropped
-// (that request goes unanswered), as the link drops it.
+
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
-#include <utility>
+#include <string>
 
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
-#include "devices/common/protocol/OlderProtocolSysEx.h"
 
-namespace velmo::fuzz {
+#if defined(VELMO_FAMILY_k34)
+#include "CK34Device.h"
+#elif defined(VELMO_FAMILY_w26)
+#include "CW26Device.h"
+#endif
 
-// The status of a reply as the link reads it; -1: the bytes are no reply frame.
-using StatusReader = int (*)(const uint8_t* reply, size_t length);
-// An older-protocol reply (F0 47 5E): its status byte, read in the plug-in's own dialect.
-inline int OlderStatus(const uint8_t* reply, size_t length) {
-  const VELMO_NS::COlderReply r(reply, length);
-  return r.Valid() ? r.Status() : -1;
-}
-// A newer-protocol reply (F0 47 5F): its byte 4, 0 when the reply is shorter.
-inline int NewerStatus(const uint8_t* reply, size_t length) { return length > 4 ? reply[4] : 0; }
+namespace fuzz {
 
-struct FuzzOptions {
-  StatusReader status = &OlderStatus;
-  // Replies of requests with the route flag go on to their node, as the link hands them.
-  bool route = true;
-  // Requests answered at most (0: no limit); later ones go unanswered.
-  unsigned maxRequests = 0;
-};
-
-template <class Device>
-class FuzzUnit : public Device {
+// The [length][bytes] replies of the input, one per request.
+class ReplyFeed {
  public:
-  // `deviceArgs` make the device a master device of its family.
-  template <class... DeviceArgs>
-  FuzzUnit(const uint8_t* data, size_t size, FuzzOptions options, DeviceArgs&&... deviceArgs)
-      : Device(std::forward<DeviceArgs>(deviceArgs)...), mData(data), mSize(size), mOptions(options) {}
+  ReplyFeed(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
 
-  void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
-    if (!msg || msg->GetKind() != 0) return;
-    msg->SetStatus(0);
-    msg->SetReply(nullptr);
-    if (mAt >= mSize || (mOptions.maxRequests && ++mRequests > mOptions.maxRequests)) return;  // silent
+  // Copies the next reply into the message's buffer and returns its length; 0 when the unit
+  // stays silent (input used up, an empty reply, or one too long for the message).
+  size_t Next(CVelmoMsg* msg) {
+    if (mAt >= mSize) return 0;
     size_t len = mData[mAt++];
     if (len > mSize - mAt) len = mSize - mAt;
     const uint8_t* reply = mData + mAt;
     mAt += len;
-    if (len == 0 || len > msg->GetBufferSize()) return;  // too long for its message: dropped
+    if (len == 0 || len > msg->GetBufferSize()) return 0;
     std::memcpy(msg->GetData(), reply, len);
-    const int status = mOptions.status(msg->GetData(), len);
+    return len;
+  }
+
+  // What the input holds past the replies taken so far.
+  const uint8_t* Rest() const { return mData + mAt; }
+  size_t RestSize() const { return mSize - mAt; }
+
+ private:
+  const uint8_t* mData;
+  size_t mSize;
+  size_t mAt = 0;
+};
+
+// Targets that reach code keeping the unit's name or choices in the profile call this from
+// LLVMFuzzerInitialize: every run then works in a home folder of its own.
+inline void UseOwnHome() {
+  char dir[] = "/tmp/velmo-fuzz-XXXXXX";
+  if (!mkdtemp(dir)) return;
+  const std::string home(dir);
+  setenv("HOME", dir, 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+}
+
+#if defined(VELMO_FAMILY_k34)
+
+class FuzzUnit : public k34::CK34Device {
+ public:
+  // route: replies to requests that ask for it go through the device's message routing, as
+  // the link does; off, only the waiting request sees them.
+  FuzzUnit(const uint8_t* data, size_t size, bool route = true)
+      : k34::CK34Device(static_cast<unsigned char>(1)), mFeed(data, size), mRoute(route) {}
+
+  void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
+    if (!msg || msg->GetKind() != 0) return;
+    msg->SetStatus(0);
+    const size_t len = mFeed.Next(msg);
+    if (len == 0) return;
+    const k34::COlderReply r(msg->GetData(), len, k34::kK34Dialect);
     msg->SetReply(msg->GetData());
     msg->SetDataLen(static_cast<uint32_t>(len));
-    msg->SetStatus(static_cast<uint8_t>(status < 0 ? 0 : status));
-    if (mOptions.route && status >= 0 && msg->GetFlag()) {
+    msg->SetStatus(r.Status());
+    if (mRoute && msg->GetFlag() && r.Valid()) {
       try {
-        this->RouteMessage(msg);
+        RouteMessage(msg);
       } catch (CVelmoException&) {
         // A handler that refuses a reply ends only this request.
       }
     }
   }
 
+  ReplyFeed& Feed() { return mFeed; }
+
  private:
-  const uint8_t* mData;
-  size_t mSize;
-  size_t mAt = 0;
-  unsigned mRequests = 0;
-  FuzzOptions mOptions;
+  ReplyFeed mFeed;
+  bool mRoute;
 };
 
-}  // namespace velmo::fuzz
+#elif defined(VELMO_FAMILY_w26)
+
+class FuzzUnit : public w26::CW26Device {
+ public:
+  // master: the unit stands for the attached unit itself (its items talk through it), as
+  // opposed to a device not yet tied to one.
+  FuzzUnit(const uint8_t* data, size_t size, bool master = false)
+      : w26::CW26Device(static_cast<w26::CW26Device*>(nullptr)), mFeed(data, size) {
+    if (master) mpMaster = this;
+  }
+
+  void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
+    if (!msg || msg->GetKind() != 0) return;
+    msg->SetStatus(0);
+    msg->SetReply(nullptr);
+    if (++mRequests > 400) return;  // silent
+    const size_t len = mFeed.Next(msg);
+    if (len == 0) return;
+    msg->SetReply(msg->GetData());
+    msg->SetStatus(len > 4 ? msg->GetData()[4] : 0);
+    msg->SetDataLen(static_cast<uint32_t>(len));
+  }
+
+  ReplyFeed& Feed() { return mFeed; }
+
+ private:
+  ReplyFeed mFeed;
+  unsigned mRequests = 0;
+};
+
+#endif
+
+}  // namespace fuzz

@@ -16,13 +16,11 @@
 #include "COSConnect.h"
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
-#include "FuzzUnit.h"
+#include "fuzz/FuzzUnit.h"
 
 using namespace k34;
 
 namespace {
-
-using FuzzUnit = velmo::fuzz::FuzzUnit<CK34Device>;
 
 uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
 
@@ -54,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t scenario = data[0];
   CHub hub(&Callback, nullptr);
   CHub::mpOSConnect->SetWarnUser(0);  // deletions go ahead unasked
-  auto* unit = new FuzzUnit(data + 1, size - 1, velmo::fuzz::FuzzOptions{&velmo::fuzz::OlderStatus, false},
-                            static_cast<unsigned char>(1));
+  auto* unit = new fuzz::FuzzUnit(data + 1, size - 1, false);
   hub.AddChild(unit);
   OlderDriveEntry entry;
   entry.handle = 300;

@@ -16,15 +16,11 @@
 #include "CMemRootNode.h"
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
-#include "FuzzUnit.h"
+#include "fuzz/FuzzUnit.h"
 
 using namespace k34;
 
 namespace {
-
-// A unit device whose requests are answered from the fuzz input instead of a link, delivered
-// as the link delivers them (the reply in the message's own buffer, routed when asked).
-using FuzzUnit = velmo::fuzz::FuzzUnit<CK34Device>;
 
 void CheckFolder(CNode* folder) {
   if (!folder) return;
@@ -41,7 +37,7 @@ void CheckFolder(CNode* folder) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t scenario = data[0];
-  FuzzUnit unit(data + 1, size - 1, velmo::fuzz::FuzzOptions{}, static_cast<unsigned char>(1));
+  fuzz::FuzzUnit unit(data + 1, size - 1);
   try {
     unit.Expand(1);
   } catch (CVelmoException&) {

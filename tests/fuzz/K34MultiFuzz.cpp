@@ -12,13 +12,11 @@
 #include "CMultiPart.h"
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
-#include "FuzzUnit.h"
+#include "fuzz/FuzzUnit.h"
 
 using namespace k34;
 
 namespace {
-
-using FuzzUnit = velmo::fuzz::FuzzUnit<CK34Device>;
 
 void CheckGroups(CMulti* multi) {
   for (short g = 0; g < CMultiPart::kGroupCount; ++g) {
@@ -34,7 +32,7 @@ void CheckGroups(CMulti* multi) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t scenario = data[0];
-  FuzzUnit unit(data + 1, size - 1, velmo::fuzz::FuzzOptions{}, static_cast<unsigned char>(1));
+  fuzz::FuzzUnit unit(data + 1, size - 1);
   auto* multi = new CMulti(&unit);
   unit.AddChild(multi);
   try {

@@ -14,13 +14,11 @@
 #include "CProgramData.h"
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
-#include "FuzzUnit.h"
+#include "fuzz/FuzzUnit.h"
 
 using namespace k34;
 
 namespace {
-
-using FuzzUnit = velmo::fuzz::FuzzUnit<CK34Device>;
 
 void Check(CProgramData* data) {
   const unsigned n = data->GetKeygroupCount();
@@ -39,7 +37,7 @@ void Check(CProgramData* data) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const uint8_t scenario = data[0];
-  FuzzUnit unit(data + 2, size - 2, velmo::fuzz::FuzzOptions{}, static_cast<unsigned char>(1));
+  fuzz::FuzzUnit unit(data + 2, size - 2);
   auto* program = new CProgram(&unit);
   unit.AddChild(program);
   try {

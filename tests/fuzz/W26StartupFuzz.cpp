@@ -15,36 +15,20 @@
 #include "CW26Msg.h"
 #include "CVelmoException.h"
 #include "Profile.h"
-#include "FuzzUnit.h"
+#include "fuzz/FuzzUnit.h"
 
 using namespace w26;
-
-namespace {
-
-// A device whose requests are answered from the fuzz input instead of a link, delivered as the
-// link delivers them: the reply in the message's own buffer.
-using FuzzUnit = velmo::fuzz::FuzzUnit<CW26Device>;
-
-}  // namespace
 
 // The start-up keeps the unit's theme choice in the profile under the name the unit gave:
 // every run works in a folder of its own, and each name's section goes again afterwards.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/velmo-fuzz-XXXXXX";
-  if (mkdtemp(dir)) {
-    const std::string home(dir);
-    setenv("HOME", dir, 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  }
+  fuzz::UseOwnHome();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
-  FuzzUnit unit(data, size, velmo::fuzz::FuzzOptions{&velmo::fuzz::NewerStatus, false, 400},
-                static_cast<CW26Device*>(nullptr));
+  fuzz::FuzzUnit unit(data, size);
   try {
     unit.PostInit();
     if (!unit.GetChild()) unit.Expand(1);

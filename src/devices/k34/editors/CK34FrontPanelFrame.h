@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CScreenGrabCtrl.h"
 #include "devices/common/editors/CFrontPanelFrameBase.h"
 
 namespace VELMO_NS {
@@ -41,8 +42,10 @@ class CK34FrontPanelFrame : public CFrontPanelFrameBase {
   void HandleKeyPress(UINT key, UINT repeat, UINT flags, int down) override;
   void HandleCharInput(UINT ch, UINT repeat, UINT flags) override;
   void DoTimer() override;
-  // The device's timer tick: the display grabs once.
+  // The device's timer tick: the display grabs, unless its own timer read it within the last
+  // kDeviceTickSkipMs.
   virtual void OnTimer();
+  static constexpr unsigned kDeviceTickSkipMs = CScreenGrabCtrl::kGrabPeriodMs * 3 / 2;
 
   CK34FrontPanelSurface* GetSurface() const { return mpSurface; }
   CSnakeGame* GetGame() const { return mpGame.get(); }
