@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CItemDialog.h"
-#include "devices/common/protocol/OlderProtocolSysEx.h"
+#include "FamilyTraits.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -15,21 +15,14 @@ namespace VELMO_NS {
 
 class CNewProgramDlg : public CItemDialog {
  public:
-#if VELMO_FAMILY_k34
-  static constexpr unsigned kMaxKeygroups = 99;
-  static constexpr size_t kMaxNameLength = kOlderNameLimit;  // what a program request carries
-#else
-  static constexpr unsigned kMaxKeygroups = 128;
-  static constexpr size_t kMaxNameLength = 32;  // what the unit keeps of an item's name
-#endif
+  static constexpr unsigned kMaxKeygroups = FamilyTraits::kMaxProgramKeygroups;
+  static constexpr size_t kMaxNameLength = FamilyTraits::kProgramNameLimit;
   explicit CNewProgramDlg(QWidget* parent = nullptr);
   ~CNewProgramDlg() override;
 
   std::string mName;
   uint32_t mNumKeygroups = 0;
-#if !VELMO_FAMILY_k34
-  int32_t mProgramType = 0;  // 0 KEYGROUP, 1 DRUM
-#endif
+  int32_t mProgramType = 0;  // 0 KEYGROUP, 1 DRUM (asked for only where the family has types)
 
   void accept() override;
 
@@ -37,12 +30,10 @@ class CNewProgramDlg : public CItemDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-#if !VELMO_FAMILY_k34
   void OnKeygroup();
   void OnDrum();
-  QRadioButton* mpKeygroupButton;
-  QRadioButton* mpDrumButton;
-#endif
+  QRadioButton* mpKeygroupButton = nullptr;
+  QRadioButton* mpDrumButton = nullptr;
   QLineEdit* mpNameEdit;
   QLineEdit* mpCountEdit;
 };
