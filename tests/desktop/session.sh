@@ -1,0 +1,294 @@
+#!/usr/bin/env bash
+# One desktop session for one test: its own X server (Xvfb) with a window manager (openbox),
+# its own HOME and XDG folders, its own shared-memory folder (so its simulators are seen by
+# its program only, whatever else runs on the machine), the program and the drop target.
+# Sourced by run_case.sh; every helper fails the test with one clear line and a screenshot.
+#
+# Environment: VELMO_BUILD (the build tree), DESKTOP_CASE (the case's name).
+
+BIN="$VELMO_BUILD/bin"
+TESTS="$VELMO_BUILD/tests"
+SHOTS="$VELMO_BUILD/tests/desktop-screenshots"
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/velmo-desktop.XXXXXX")
+PIDS=()
+
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_CACHE_HOME="$WORK/home/.cache"
+export XDG_DATA_HOME="$WORK/home/.local/share" XDG_RUNTIME_DIR="$WORK/run"
+export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1 QT_ACCESSIBILITY=0 VELMO_BIN_DIR="$BIN"
+unset WAYLAND_DISPLAY SESSION_MANAGER
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$SHOTS" "$WORK/out"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+cleanup() {
+  local i
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null; done
+  sleep 0.2
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill -9 "${PIDS[i]}" 2>/dev/null; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+screenshot() {  # screenshot NAME: the whole screen, kept in the build tree
+  [ -n "${DISPLAY:-}" ] || return 0
+  "$TESTS/velmo_drop_target" --screenshot "$SHOTS/$DESKTOP_CASE-$1.png" >/dev/null 2>&1 || true
+}
+
+fail() {
+  echo "FAIL: $*"
+  screenshot failure
+  [ -n "${DISPLAY:-}" ] && echo "screenshot: $SHOTS/$DESKTOP_CASE-failure.png"
+  if [ -f "$WORK/velmo.log" ] && [ -s "$WORK/velmo.log" ]; then
+    echo "--- program output"
+    tail -n 20 "$WORK/velmo.log"
+  fi
+  exit 1
+}
+
+start_x() {
+  command -v Xvfb >/dev/null || fail "no X server can be started: Xvfb is not installed (scripts/setup.sh installs it)"
+  command -v xdotool >/dev/null || fail "xdotool is not installed (scripts/setup.sh installs it)"
+  command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh installs it)"
+  local fifo="$WORK/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  PIDS+=($!)
+  local n
+  if ! read -r -t 15 n <"$fifo" || [ -z "$n" ]; then
+    echo "FAIL: no X server could be started (Xvfb): $(tail -n 3 "$WORK/xvfb.log" | tr '\n' ' ')"
+    exit 1
+  fi
+  export DISPLAY=":$n"
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  PIDS+=($!)
+  local i
+  for i in $(seq 1 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  return 0
+}
+
+start_sim() {  # start_sim w26|k34
+  "$TESTS/fake_$1_simulator" >"$WORK/sim-$1.log" 2>&1 &
+  PIDS+=($!)
+  local i
+  for i in $(seq 1 50); do
+    grep -q "is running" "$WORK/sim-$1.log" && return 0
+    sleep 0.1
+  done
+  fail "the $1 simulator did not start: $(cat "$WORK/sim-$1.log")"
+}
+
+start_velmo() {
+  (cd "$WORK" && exec "$BIN/velmo" "$@") >"$WORK/velmo.log" 2>&1 &
+  VELMO_PID=$!
+  PIDS+=($VELMO_PID)
+  MAIN=$(wait_window '^Velmo' 20) || fail "the program's main window did not appear"
+  sleep 1.5  # the splash goes, the units are enumerated
+}
+
+stop_velmo() {  # ends the program the way a user does (its main window's close button)
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
+  xdotool key --window "$MAIN" alt+F4
+  local i
+  for i in $(seq 1 100); do
+    kill -0 "$VELMO_PID" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "the program did not end when its main window was closed"
+}
+
+start_target() {  # start_target [--drag FILE]: the drop target at the right of the screen
+  "$TESTS/velmo_drop_target" --out "$WORK/out" --geometry 960,80,300,220 "$@" >"$WORK/target.log" 2>&1 &
+  PIDS+=($!)
+  TARGET=$(wait_window '^Velmo Drop Target$' 10) || fail "the drop target did not appear"
+  xdotool windowsize "$TARGET" 300 220 windowmove "$TARGET" 960 60
+  sleep 0.3
+}
+
+wait_window() {  # wait_window REGEX [SECONDS]: the id of a visible window whose name matches
+  local i w
+  for i in $(seq 1 $((${2:-10} * 10))); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_gone() {  # wait_gone WINDOW [SECONDS]
+  local i
+  for i in $(seq 1 $((${2:-5} * 10))); do
+    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+geometry() {  # geometry WINDOW: "X Y W H" of its inside, in screen coordinates
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
+}
+
+frame_geometry() {  # frame_geometry WINDOW: "X Y W H" with the window manager's frame
+  local X Y W H l r t b
+  read -r X Y W H < <(geometry "$1")
+  read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')
+  echo "$((X - ${l:-0})) $((Y - ${t:-0})) $((W + ${l:-0} + ${r:-0})) $((H + ${t:-0} + ${b:-0}))"
+}
+
+click() {  # click X Y [BUTTON]
+  xdotool mousemove "$1" "$2"
+  sleep 0.1
+  xdotool click "${3:-1}"
+  sleep 0.2
+}
+
+drag() {  # drag X1 Y1 X2 Y2: a slow drag with the left button, as a hand does it
+  local i steps=16
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  for i in $(seq 1 $steps); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
+    sleep 0.04
+  done
+  sleep 0.3
+  xdotool mousemove $(($3 + 4)) $(($4 + 4))
+  sleep 0.3
+  xdotool mousemove "$3" "$4"
+  sleep 0.4
+  xdotool mouseup 1
+  sleep 0.5
+}
+
+target_centre() {
+  local x y w h
+  read -r x y w h < <(geometry "$TARGET")
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+wait_drops() {  # wait_drops N: until the drop target has seen N drops
+  local i
+  for i in $(seq 1 100); do
+    [ -f "$WORK/out/drops.txt" ] && [ "$(grep -c '^drop ' "$WORK/out/drops.txt")" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the drop target saw no drop"
+}
+
+last_drop_files() {  # the paths of the last drop
+  awk '/^drop /{n=0; delete p; next} {p[n++]=$0} END{for (i=0;i<n;i++) print p[i]}' "$WORK/out/drops.txt"
+}
+
+# ---- The browser, driven with the keyboard as far as it goes (no pixel positions of items)
+
+tree_focus() {  # a click on the tree's empty lower part, then the root
+  local x y w h
+  read -r x y w h < <(geometry "$MAIN")
+  click $((x + 40)) $((y + h - 60))
+  xdotool key Home
+  sleep 0.3
+}
+
+tree_open() {  # tree_open NAME...: selects each name below the current item and opens it
+  local name
+  for name in "$@"; do
+    xdotool type --delay 30 "$name"
+    sleep 0.5
+    xdotool key Right
+    sleep 1.5
+  done
+}
+
+list_focus() {  # a click on the list's empty lower part
+  local x y w h
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
+  read -r x y w h < <(geometry "$MAIN")
+  click $((x + w * 2 / 3)) $((y + h - 80))
+}
+
+list_select() {  # list_select NAME: selects the item of that name in the list
+  list_focus
+  xdotool type --delay 30 "$1"
+  sleep 0.5
+}
+
+list_menu() {  # list_menu DOWNS: the selection's menu, DOWNS items down, chosen
+  xdotool key Menu
+  sleep 0.5
+  local i
+  for ((i = 0; i < $1; i++)); do
+    xdotool key Down
+    sleep 0.05
+  done
+  xdotool key Return
+}
+
+selection_in() {  # selection_in X Y W H: "x y" of the middle of the selected item's highlight
+  "$TESTS/velmo_drop_target" --find-colour 3190CC "$@"
+}
+
+list_item() {  # list_item NAME: selects the item and answers "x y" of its highlighted label
+  list_select "$1"
+  local x y w h
+  read -r x y w h < <(geometry "$MAIN")
+  selection_in $((x + w / 3)) $((y + 60)) $((w * 2 / 3)) $((h - 100)) || fail "no item \"$1\" in the list"
+}
+
+list_open() {  # list_open NAME...: double-clicks each item of the list in turn
+  local name ix iy
+  for name in "$@"; do
+    read -r ix iy < <(list_item "$name")
+    [ -n "$ix" ] || fail "no item \"$name\" in the list"
+    xdotool mousemove "$ix" "$iy" click --repeat 2 --delay 60 1
+    sleep 1.5
+  done
+}
+
+tree_select() {  # tree_select NAME: from the tree's selected item, opens it and selects NAME below
+  local x y w h sx sy
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
+  read -r x y w h < <(geometry "$MAIN")
+  read -r sx sy < <(selection_in "$x" $((y + 60)) $((w / 3)) $((h - 100)))
+  [ -n "$sx" ] || fail "no item is selected in the tree"
+  click "$sx" "$sy"
+  xdotool key Right
+  sleep 1
+  xdotool type --delay 30 "$1"
+  sleep 1.5
+}
+
+open_program_editor() {  # open_program_editor DEVICE PROGRAM: the editor window in EDITOR
+  list_open "$1" Memory
+  tree_select Programs
+  list_select "$2"
+  case "$1" in
+    K34*) list_menu 5 ;;         # Refresh, Delete, Rename, Save to PC ..., Edit
+    *) xdotool key Return ;;     # the default command
+  esac
+  EDITOR=$(wait_window "^$2 \\[$1\\]" 15) || fail "the program editor of $2 did not open"
+  sleep 1
+}
+
+check_keygroup_file() {  # check_keygroup_file FILE FAMILY: the file's bytes are the keygroup's
+  [ -s "$1" ] || fail "the dropped keygroup file is missing or empty"
+  local size head
+  size=$(stat -c %s "$1")
+  case "$2" in
+    k34)
+      # The keygroup clipboard file: 405 bytes, the text, the tag "NK34" stored from its low
+      # byte, version 1.
+      [ "$size" -eq 405 ] || fail "the keygroup file has $size bytes, not 405"
+      head=$(head -c 27 "$1" | od -An -c | tr -s ' \n' ' ')
+      [ "$head" = " N O R V - S A M P L E R - K E Y G R O U P 4 3 K N 001 \0 " ] ||
+        fail "the keygroup file does not start with its text, tag and version: $head"
+      ;;
+    w26)
+      # The unit's own dump, byte for byte as the simulated unit sends it: 20 bytes of 0x2F.
+      [ "$(od -An -v -tx1 "$1" | tr -d ' \n')" = "$(printf '2f%.0s' $(seq 1 20))" ] ||
+        fail "the keygroup file is not the unit's dump: $(od -An -tx1 "$1" | head -n 2)"
+      ;;
+  esac
+}
