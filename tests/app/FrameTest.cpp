@@ -292,7 +292,13 @@ TEST(MainFrame, FreeMemoryPaneFollowsTheSelectedDevice) {
   frame->TreeView()->SelectNode(frame->Hub());
   frame->UpdateCommandUI();
   EXPECT_EQ(frame->StatusBar()->FreeMemPane()->text(), "");
-  EXPECT_FALSE(frame->IsCommandEnabled(CMainFrame::kCmdUpdateNode));
+  // On the root, Refresh looks for the units again.
+  EXPECT_TRUE(frame->IsCommandEnabled(CMainFrame::kCmdUpdateNode));
+  EXPECT_FALSE(frame->IsCommandEnabled(CMainFrame::kCmdFrontPanel));
+  fake->ClearLog();
+  frame->OnCommand(CMainFrame::kCmdUpdateNode);
+  for (int i = 0; i < 3; ++i) frame->DoIdle();
+  EXPECT_TRUE(Contains(Fake()->Log(), "New 0"));
 }
 
 TEST(MainFrame, DeviceCommandsGoToTheSelectedNodesDevice) {

@@ -186,10 +186,12 @@ last_drop_files() {  # the paths of the last drop
 
 tree_focus() {  # a click on the tree's empty lower part, then the root
   local x y w h
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
   read -r x y w h < <(geometry "$MAIN")
   click $((x + 40)) $((y + h - 60))
-  xdotool key Home
-  sleep 0.3
+  # A click on the empty part leaves the root current but not selected: moving selects.
+  xdotool key Home Down Up
+  sleep 0.5
 }
 
 tree_open() {  # tree_open NAME...: selects each name below the current item and opens it
@@ -247,23 +249,49 @@ list_open() {  # list_open NAME...: double-clicks each item of the list in turn
   done
 }
 
-tree_select() {  # tree_select NAME: from the tree's selected item, opens it and selects NAME below
+tree_refocus() {  # gives the tree the keyboard again, its selection kept
   local x y w h sx sy
   xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
   read -r x y w h < <(geometry "$MAIN")
   read -r sx sy < <(selection_in "$x" $((y + 60)) $((w / 3)) $((h - 100)))
+  if [ -z "$sx" ]; then
+    # The tree lost the keyboard: its selection shows in the paler colour.
+    read -r sx sy < <("$TESTS/velmo_drop_target" --find-colour E8F0F6 "$x" $((y + 60)) $((w / 3)) $((h - 100)))
+  fi
   [ -n "$sx" ] || fail "no item is selected in the tree"
-  click "$sx" "$sy"
+  # A right click gives the tree the keyboard without a left click on the selected item, which
+  # would start renaming it; Escape closes the menu.
+  click "$sx" "$sy" 3
+  sleep 0.3
+  xdotool key Escape
+  sleep 0.2
+}
+
+tree_select() {  # tree_select NAME: opens the tree's selected item and selects NAME below it
+  tree_refocus
   xdotool key Right
-  sleep 1
+  sleep 1.2
+  tree_refocus
   xdotool type --delay 30 "$1"
-  sleep 1.5
+  sleep 1.2
+}
+
+tree_path() {  # tree_path NAME...: from the root, opens each item of the path in the tree in turn
+  tree_focus
+  local name
+  for name in "$@"; do tree_select "$name"; done
 }
 
 open_program_editor() {  # open_program_editor DEVICE PROGRAM: the editor window in EDITOR
+  UNIT=$1
   list_open "$1" Memory
   tree_select Programs
-  list_select "$2"
+  open_program_editor_here "$2"
+}
+
+open_program_editor_here() {  # open_program_editor_here PROGRAM: from the programs in the list
+  list_select "$1"
+  set -- "$UNIT" "$1"
   case "$1" in
     K34*) list_menu 5 ;;         # Refresh, Delete, Rename, Save to PC ..., Edit
     *) xdotool key Return ;;     # the default command
@@ -291,4 +319,90 @@ check_keygroup_file() {  # check_keygroup_file FILE FAMILY: the file's bytes are
         fail "the keygroup file is not the unit's dump: $(od -An -tx1 "$1" | head -n 2)"
       ;;
   esac
+}
+
+# ---- Windows on the screen
+
+check_on_screen() {  # check_on_screen WINDOW WHAT: the window and its frame lie whole on the screen
+  local x y w h
+  read -r x y w h < <(frame_geometry "$1")
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt 1280 ] || [ $((y + h)) -gt 1024 ]; then
+    fail "$2 is not whole on the screen: its frame is at $x,$y ${w}x$h"
+  fi
+}
+
+close_window() {  # close_window WINDOW: as with its close button (the window manager's close)
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1
+  xdotool key --clearmodifiers alt+F4
+  wait_gone "$1" 5 || fail "the window did not close"
+  sleep 0.3
+}
+
+same_place() {  # same_place "X Y W H" "X Y W H": within the window manager's few pixels
+  local a b
+  read -r -a a <<<"$1"
+  read -r -a b <<<"$2"
+  [ "${a[2]}" -eq "${b[2]}" ] && [ "${a[3]}" -eq "${b[3]}" ] &&
+    [ "${a[0]}" -ge $((b[0] - 4)) ] && [ "${a[0]}" -le $((b[0] + 4)) ] &&
+    [ "${a[1]}" -ge $((b[1] - 4)) ] && [ "${a[1]}" -le $((b[1] + 4)) ]
+}
+
+device_command() {  # device_command DEVICE DOWNS: an item of the device's menu in the list
+  list_open_root
+  list_select "$1"
+  list_menu "$2"
+}
+
+list_open_root() {  # the root selected in the tree, so that the list shows the units
+  local x y w h
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
+  read -r x y w h < <(geometry "$MAIN")
+  click $((x + 40)) $((y + h - 60))
+  xdotool key Home
+  sleep 0.8
+}
+
+make_wav() {  # make_wav FILE FRAMES: a 16-bit mono 44100 Hz WAV file of a ramp
+  local frames=$2 data=$(($2 * 2))
+  le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
+  {
+    printf 'RIFF'; le32 $((36 + data)); printf 'WAVEfmt '; le32 16
+    printf '\x01\x00\x01\x00'; le32 44100; le32 88200; printf '\x02\x00\x10\x00'
+    printf 'data'; le32 "$data"
+    head -c "$data" /dev/urandom
+  } >"$1"
+}
+
+start_file_source() {  # start_file_source FILE: a second drop target that drags FILE out
+  "$TESTS/velmo_drop_target" --out "$WORK/out-source" --drag "$1" >"$WORK/source.log" 2>&1 &
+  PIDS+=($!)
+  local i
+  SOURCE=
+  for i in $(seq 1 50); do
+    SOURCE=$(xdotool search --onlyvisible --name '^Velmo Drop Target$' 2>/dev/null | grep -vx "${TARGET:-none}" | head -n 1)
+    [ -n "$SOURCE" ] && break
+    sleep 0.1
+  done
+  [ -n "$SOURCE" ] || fail "the file source did not appear"
+  xdotool windowsize "$SOURCE" 300 160 windowmove "$SOURCE" 960 760
+  sleep 0.5
+}
+
+source_centre() {
+  local x y w h
+  read -r x y w h < <(geometry "$SOURCE")
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+tree_selection() {  # "x y" of the item selected in the tree
+  local x y w h
+  read -r x y w h < <(geometry "$MAIN")
+  selection_in "$x" $((y + 60)) $((w / 3)) $((h - 100))
+}
+
+in_list() {  # in_list NAME: whether the list shows an item of that name
+  local x y w h
+  list_select "$1"
+  read -r x y w h < <(geometry "$MAIN")
+  selection_in $((x + w / 3)) $((y + 60)) $((w * 2 / 3)) $((h - 100)) >/dev/null
 }
