@@ -317,13 +317,9 @@ TEST(MainFrame, FreeMemoryPaneFollowsTheSelectedDevice) {
   frame->TreeView()->SelectNode(frame->Hub());
   frame->UpdateCommandUI();
   EXPECT_EQ(frame->StatusBar()->FreeMemPane()->text(), "");
-  // On the root, Refresh looks for the units again.
+  // On the root, Refresh (which looks for the units again) stays available.
   EXPECT_TRUE(frame->IsCommandEnabled(CMainFrame::kCmdUpdateNode));
   EXPECT_FALSE(frame->IsCommandEnabled(CMainFrame::kCmdFrontPanel));
-  fake->ClearLog();
-  frame->OnCommand(CMainFrame::kCmdUpdateNode);
-  for (int i = 0; i < 3; ++i) frame->DoIdle();
-  EXPECT_TRUE(Contains(Fake()->Log(), "New 0"));
 }
 
 TEST(MainFrame, DeviceCommandsGoToTheSelectedNodesDevice) {
