@@ -9,6 +9,8 @@
 //       press and a move on the window start a drag of FILE as "text/uri-list".
 //   velmo_drop_target --screenshot PNG
 //       Saves a picture of the whole screen and ends.
+//   velmo_drop_target --grab PNG X Y W H
+//       Saves a picture of that rectangle of the screen and ends.
 //   velmo_drop_target --find-colour RRGGBB X Y W H
 //       Prints "x y" of the middle of the pixels of that colour (within 24 per channel) in
 //       the rectangle of the screen, or nothing and exit status 1 when there are none.
@@ -95,6 +97,14 @@ int Screenshot(const QString& path) {
   return screen->grabWindow(0).save(path) ? 0 : 1;
 }
 
+int Grab(const QStringList& args) {
+  if (args.size() < 5) return 2;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return 1;
+  const QPixmap shot = screen->grabWindow(0, args[1].toInt(), args[2].toInt(), args[3].toInt(), args[4].toInt());
+  return !shot.isNull() && shot.save(args[0]) ? 0 : 1;
+}
+
 int FindColour(const QStringList& args) {
   if (args.size() < 5) return 2;
   const QRgb want = args[0].toUInt(nullptr, 16);
@@ -126,6 +136,7 @@ int main(int argc, char** argv) {
   QStringList args = app.arguments();
   args.removeFirst();
   if (args.value(0) == QLatin1String("--screenshot")) return Screenshot(args.value(1));
+  if (args.value(0) == QLatin1String("--grab")) return Grab(args.mid(1));
   if (args.value(0) == QLatin1String("--find-colour")) return FindColour(args.mid(1));
   QString out, drag;
   QRect geometry(700, 80, 300, 200);

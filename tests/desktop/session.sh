@@ -178,6 +178,19 @@ wait_drops() {  # wait_drops N: until the drop target has seen N drops
   fail "the drop target saw no drop"
 }
 
+drag_out() {  # drag_out X Y: drags from X Y onto the drop target until a drop brings files
+  local tx ty n
+  read -r tx ty < <(target_centre)
+  for n in 1 2; do
+    drag "$1" "$2" "$tx" "$ty"
+    wait_drops "$n"
+    [ -n "$(last_drop_files)" ] && return 0
+    # The target waits a few seconds for the files; a unit slowed down by a loaded machine may
+    # answer later than that. Once more, then the test fails on the empty list.
+    echo "note: drop $n arrived with an empty file list"
+  done
+}
+
 last_drop_files() {  # the paths of the last drop
   awk '/^drop /{n=0; delete p; next} {p[n++]=$0} END{for (i=0;i<n;i++) print p[i]}' "$WORK/out/drops.txt"
 }
@@ -233,17 +246,22 @@ selection_in() {  # selection_in X Y W H: "x y" of the middle of the selected it
 }
 
 list_item() {  # list_item NAME: selects the item and answers "x y" of its highlighted label
-  list_select "$1"
-  local x y w h
+  local x y w h i
   read -r x y w h < <(geometry "$MAIN")
-  selection_in $((x + w / 3)) $((y + 60)) $((w * 2 / 3)) $((h - 100)) || fail "no item \"$1\" in the list"
+  # The list may still be filling (a unit answering): typing again finds the item once it is in.
+  for i in 1 2 3 4 5 6; do
+    list_select "$1"
+    selection_in $((x + w / 3)) $((y + 60)) $((w * 2 / 3)) $((h - 100)) && return 0
+    sleep 1
+  done
+  fail "no item \"$1\" in the list"
 }
 
 list_open() {  # list_open NAME...: double-clicks each item of the list in turn
   local name ix iy
   for name in "$@"; do
     read -r ix iy < <(list_item "$name")
-    [ -n "$ix" ] || fail "no item \"$name\" in the list"
+    [[ "$ix" =~ ^[0-9]+$ ]] || fail "no item \"$name\" in the list"
     xdotool mousemove "$ix" "$iy" click --repeat 2 --delay 60 1
     sleep 1.5
   done
@@ -262,9 +280,8 @@ tree_refocus() {  # gives the tree the keyboard again, its selection kept
   # A right click gives the tree the keyboard without a left click on the selected item, which
   # would start renaming it; Escape closes the menu.
   click "$sx" "$sy" 3
-  sleep 0.3
-  xdotool key Escape
-  sleep 0.2
+  wait_menu || fail "the tree's menu did not open"
+  close_menu
 }
 
 tree_select() {  # tree_select NAME: opens the tree's selected item and selects NAME below it
@@ -373,13 +390,17 @@ make_wav() {  # make_wav FILE FRAMES: a 16-bit mono 44100 Hz WAV file of a ramp
   } >"$1"
 }
 
-start_file_source() {  # start_file_source FILE: a second drop target that drags FILE out
-  "$TESTS/velmo_drop_target" --out "$WORK/out-source" --drag "$1" >"$WORK/source.log" 2>&1 &
+start_file_source() {  # start_file_source FILE: another drop target that drags FILE out
+  local before
+  before=$(xdotool search --onlyvisible --name '^Velmo Drop Target$' 2>/dev/null | tr '\n' ' ')
+  "$TESTS/velmo_drop_target" --out "$WORK/out-source" --drag "$1" >>"$WORK/source.log" 2>&1 &
   PIDS+=($!)
-  local i
+  local i w
   SOURCE=
   for i in $(seq 1 50); do
-    SOURCE=$(xdotool search --onlyvisible --name '^Velmo Drop Target$' 2>/dev/null | grep -vx "${TARGET:-none}" | head -n 1)
+    for w in $(xdotool search --onlyvisible --name '^Velmo Drop Target$' 2>/dev/null); do
+      [[ " $before " == *" $w "* ]] || SOURCE=$w
+    done
     [ -n "$SOURCE" ] && break
     sleep 0.1
   done
@@ -405,4 +426,54 @@ in_list() {  # in_list NAME: whether the list shows an item of that name
   list_select "$1"
   read -r x y w h < <(geometry "$MAIN")
   selection_in $((x + w / 3)) $((y + 60)) $((w * 2 / 3)) $((h - 100)) >/dev/null
+}
+
+# ---- Menus
+
+shown_menu() {  # "X Y W H" of the program's menu on the screen; status 1 while none shows
+  local w geo
+  # A menu is a window of the program's own, straight on the root (no window-manager frame).
+  for w in $(xwininfo -root -children | awk '/\("velmo" "Velmo"\)/{print $1}'); do
+    xwininfo -id "$w" | grep -q 'IsViewable' || continue
+    read -r geo < <(geometry "$w")
+    set -- $geo
+    if [ "$3" -gt 20 ] && [ "$4" -gt 20 ]; then
+      echo "$geo"
+      return 0
+    fi
+  done
+  return 1
+}
+
+wait_menu() {  # wait_menu: until a menu shows (status 1 when none came within 5 s)
+  local i
+  for i in $(seq 1 50); do
+    shown_menu >/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+close_menu() {  # Escape, then until no menu shows
+  local i
+  xdotool key Escape
+  for i in $(seq 1 50); do
+    shown_menu >/dev/null || return 0
+    sleep 0.1
+  done
+  fail "the menu did not close"
+}
+
+menu_shot() {  # menu_shot PNG: opens the selection's menu, keeps a picture of it, closes it
+  xdotool key Menu
+  wait_menu || fail "the item's menu did not open"
+  local geo
+  read -r geo < <(shown_menu)
+  sleep 0.3  # drawn whole
+  "$TESTS/velmo_drop_target" --grab "$1" $geo || fail "no picture of the menu could be taken"
+  close_menu
+}
+
+same_picture() {  # same_picture A B: whether two pictures hold the same pixels
+  cmp -s "$1" "$2"
 }

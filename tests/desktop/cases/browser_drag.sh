@@ -6,9 +6,7 @@ start_target
 list_open "W26 Test Unit" Memory
 tree_select Samples
 read -r ix iy < <(list_item Kick)
-read -r tx ty < <(target_centre)
-drag "$ix" "$((iy - 30))" "$tx" "$ty"
-wait_drops 1
+drag_out "$ix" "$((iy - 30))"
 file=$(last_drop_files)
 [ -n "$file" ] || fail "the drop brought no file"
 name=$(basename "$file")

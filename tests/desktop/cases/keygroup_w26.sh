@@ -5,9 +5,7 @@ start_velmo
 start_target
 open_program_editor "W26 Test Unit" Piano
 read -r ex ey _ < <(geometry "$EDITOR")
-read -r tx ty < <(target_centre)
-drag $((ex + 18)) $((ey + 171)) "$tx" "$ty"
-wait_drops 1
+drag_out $((ex + 18)) $((ey + 171))
 file=$(last_drop_files)
 [ "$(basename "$file")" = "Pianokg1.wkg" ] || fail "the drop brought \"$file\", not Pianokg1.wkg"
 check_keygroup_file "$WORK/out/arrived/Pianokg1.wkg" w26
