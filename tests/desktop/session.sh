@@ -366,7 +366,10 @@ same_place() {  # same_place "X Y W H" "X Y W H": within the window manager's fe
 
 device_command() {  # device_command DEVICE DOWNS: an item of the device's menu in the list
   list_open_root
-  list_select "$1"
+  # Selected for sure (the units may still be coming up just after the start) before the menu.
+  local at
+  read -r at < <(list_item "$1")
+  [[ "$at" =~ ^[0-9]+\ [0-9]+$ ]] || fail "no item \"$1\" in the list"
   list_menu "$2"
 }
 
