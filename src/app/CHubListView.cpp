@@ -160,6 +160,9 @@ class CHubListViewPane : public Base {
     if (!mOwner->PaneMouseRelease(this, e)) Base::mouseReleaseEvent(e);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
+    // The first click of a double click on a selected item has armed a delayed rename: the
+    // double click cancels it (an edit request for a trigger the pane does not take).
+    this->edit(this->indexAt(e->position().toPoint()), QAbstractItemView::DoubleClicked, e);
     if (!mOwner->PaneMouseDoubleClick(this, e)) Base::mouseDoubleClickEvent(e);
   }
   void mouseMoveEvent(QMouseEvent* e) override {

@@ -39,6 +39,12 @@ QPixmap CImageCombo::NodeIcon(CNode* node) {
   return cache.Small(index);
 }
 
+QString CImageCombo::FieldText(CNode* node) {
+  if (!node) return {};
+  const std::string path = node->GetNodePath();
+  return QString::fromStdString(path.empty() ? node->GetName() : path);
+}
+
 void CImageCombo::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionComboBox opt;
@@ -52,7 +58,7 @@ void CImageCombo::paintEvent(QPaintEvent*) {
   const QRect iconRect = IconRect(field, entry.depth, false);
   painter.drawPixmap(iconRect.left(), field.top() + (field.height() - kIconSize) / 2, NodeIcon(entry.node));
   const QRect text = TextRect(field, entry.depth, false);
-  const QString path = QString::fromStdString(entry.node->GetNodePath());
+  const QString path = FieldText(entry.node);
   painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                    fontMetrics().elidedText(path, Qt::ElideMiddle, text.width()));
 }

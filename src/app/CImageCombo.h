@@ -30,6 +30,9 @@ class CImageCombo : public QComboBox {
   static QRect TextRect(const QRect& item, int depth, bool inList);
   // The browser icon of a node (the icon cache's image, image 0 when it has none).
   static QPixmap NodeIcon(CNode* node);
+  // What the selection field shows for a node: its path, or its name where the path is empty
+  // (the root of the browser has no path of its own).
+  static QString FieldText(CNode* node);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -171,7 +171,7 @@ void CNodeFinder::FillFolders() {
       if (it.node->GetSibling() && it.node != mHub) stack.push_back({it.node->GetSibling(), it.depth});
       if (!it.node->GetParent() || it.node->CanExpand()) {
         mCombo->AddEntry(FolderEntry{it.node, it.depth});
-        mCombo->setItemText(mCombo->count() - 1, QString::fromStdString(it.node->GetNodePath()));
+        mCombo->setItemText(mCombo->count() - 1, CImageCombo::FieldText(it.node));
         if (it.node == mFolder) current = mCombo->count() - 1;
       }
       if (it.node->GetChild()) stack.push_back({it.node->GetChild(), it.depth + 1});

@@ -439,6 +439,9 @@ void CVelmoTreeView::mousePressEvent(QMouseEvent* e) {
 }
 
 void CVelmoTreeView::mouseDoubleClickEvent(QMouseEvent* e) {
+  // The first click of a double click on a selected item has armed a delayed rename: the
+  // double click cancels it (an edit request for a trigger the tree does not take).
+  edit(indexAt(e->position().toPoint()), QAbstractItemView::DoubleClicked, e);
   QTreeWidgetItem* item = itemAt(e->position().toPoint());
   if (CNode* node = NodeForItem(item)) {
     const short def = node->GetDefaultMenuItem();

@@ -707,6 +707,8 @@ void CMainFrame::ShowProgress(unsigned short percent, const std::string* text) {
 
 CNode* CMainFrame::SelectedNode() const { return mTree ? mTree->SelectedNode() : nullptr; }
 
+bool CMainFrame::IsRootNode(const CNode* node) { return node && node == CNode::mpHub; }
+
 CNode* CMainFrame::SelectedDevice() const {
   CNode* node = SelectedNode();
   return node ? node->GetDeviceNode() : nullptr;
@@ -738,6 +740,9 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     case kCmdDeleteCache:
     case kCmdFileWatch: return mWatcher != nullptr;
     case kCmdUpdateNode:
+      // On the root it looks for units again, as the root's own "Refresh" does.
+      if (IsRootNode(SelectedNode())) return true;
+      [[fallthrough]];
     case kCmdFrontPanel:
       device = SelectedDevice();
       return device && (device->GetNodeType() == eNodeK34Device || device->GetNodeType() == eNodeW26Device);
@@ -784,7 +789,8 @@ void CMainFrame::OnCommand(int id) {
         break;
       case kCmdFileWatch: ToggleFileWatch(); break;
       case kCmdUpdateNode:
-        if (node && device) node->Update(node, 1);
+        if (IsRootNode(node)) node->OnMenuCommand(0);
+        else if (node && device) node->Update(node, 1);
         break;
       case kCmdFrontPanel:
         if (device && device->GetNodeType() == eNodeK34Device) device->OnMenuCommand(1);

@@ -200,6 +200,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   void RefreshStatusLine();
   void RunGuarded(const char* what, const std::function<void()>& work);
   CNode* SelectedNode() const;
+  static bool IsRootNode(const CNode* node);
   CNode* SelectedDevice() const;
   void ForgetNode(CNode* node);
   uint32_t SaveDestination(SaveToData* data);

@@ -1,7 +1,9 @@
 #include "CContainerFrame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimerEvent>
@@ -20,12 +22,70 @@ CRect ScreenRect() {
   if (const QScreen* s = QGuiApplication::primaryScreen()) return CRect::From(s->geometry());
   return CRect(0, 0, 1024, 768);
 }
-// The work area an editor must meet to be placed where it asks.
-CRect WorkArea() {
-  const CRect s = ScreenRect();
-  return CRect(8, 8, s.Width() - 8, s.Height() - 8);
+
+// The program's main window, whose screen new editor windows open on.
+const QWidget* MainWindow() {
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<const QMainWindow*>(w) && w->isVisible()) return w;
+  return nullptr;
 }
+
+// A frame like the main window's, for windows placed before the window manager framed them.
+QMargins FrameOf(const QWidget* w) {
+  if (!w) return QMargins(4, 28, 4, 4);
+  const QRect f = w->frameGeometry(), g = w->geometry();
+  return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+// How many editors opened without a placement so far: each is cascaded from the one before.
+int gCascaded = 0;
 }  // namespace
+
+QRect CContainerFrame::FitInto(QRect client, const QMargins& frame, const QRect& area) {
+  const int width = std::max(1, std::min(client.width(), area.width() - frame.left() - frame.right()));
+  const int height = std::max(1, std::min(client.height(), area.height() - frame.top() - frame.bottom()));
+  const int left = std::clamp(client.left(), area.left() + frame.left(),
+                              std::max(area.left() + frame.left(), area.right() + 1 - frame.right() - width));
+  const int top = std::clamp(client.top(), area.top() + frame.top(),
+                             std::max(area.top() + frame.top(), area.bottom() + 1 - frame.bottom() - height));
+  return QRect(left, top, width, height);
+}
+
+QRect CContainerFrame::Cascade(QSize client, const QMargins& frame, const QRect& area, QPoint origin, int n) {
+  const QPoint step(28, 28);
+  const QPoint inside(frame.left(), frame.top());
+  const QSize outer = client.grownBy(frame);
+  auto fits = [&](QPoint clientTopLeft) { return area.contains(QRect(clientTopLeft - inside, outer)); };
+  QPoint at = origin + inside + step * std::max(n, 0);
+  if (!fits(at)) {
+    // Started again from the screen's top left, still one step further for each window.
+    const QPoint start = area.topLeft() + inside;
+    int room = 0;
+    while (room < 64 && fits(start + step * (room + 1))) ++room;
+    at = start + step * (std::max(n, 0) % (room + 1));
+  }
+  return FitInto(QRect(at, client), frame, area);
+}
+
+QRect CContainerFrame::MainScreenArea(QMargins* frame) {
+  const QWidget* main = MainWindow();
+  if (frame) *frame = FrameOf(main);
+  const QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect CContainerFrame::FitOnScreens(const QRect& client, const QMargins& frame) {
+  QRect area;
+  long long best = 0;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect common = s->availableGeometry().intersected(client);
+    const long long size = common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
+    if (size > best) best = size, area = s->availableGeometry();
+  }
+  if (best == 0) area = MainScreenArea();
+  return FitInto(client, frame, area);
+}
 
 CContainerFrame::CContainerFrame() : QWidget(nullptr), mView(this) {
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -46,8 +106,24 @@ bool CContainerFrame::PlacementKey(std::string& section, std::string& entry) con
   CNode* device = mpNode->GetDeviceNode();
   if (!device) return false;
   section = device->GetName();
-  entry = mpNode->GetName() + " WP";
+  entry = mPlacementEntry.empty() ? mpNode->GetName() + " WP" : mPlacementEntry;
   return true;
+}
+
+bool CContainerFrame::ReadPlacement(CNode* node, WINDOWPLACEMENT& wp) const {
+  if (!node || !(mSavePosition || mSavePlacement) || !node->GetDeviceNode()) return false;
+  const std::string entry = mPlacementEntry.empty() ? node->GetName() + " WP" : mPlacementEntry;
+  if (!CComCtrls::ReadPlacementFromPrefs(node->GetDeviceNode()->GetName(), entry, wp)) return false;
+  return wp.rcNormalPosition.Width() > 0 && wp.rcNormalPosition.Height() > 0;
+}
+
+void CContainerFrame::PlaceWithoutPlacement(QSize size) {
+  QMargins frame;
+  const QRect area = MainScreenArea(&frame);
+  if (!mTitleBar && !windowFlags().testFlag(Qt::Tool)) frame = QMargins();
+  const QWidget* main = MainWindow();
+  const QPoint origin = main ? main->frameGeometry().topLeft() : area.topLeft();
+  setGeometry(Cascade(size, frame, area, origin, gCascaded++));
 }
 
 void CContainerFrame::SavePlacement() {
@@ -63,13 +139,9 @@ bool CContainerFrame::CreateWnd(CRect rect, CRect maxRect, CString title, HINSTA
                                 bool titleBar, bool canMaximise) {
   mCanMaximise = canMaximise;
   WINDOWPLACEMENT wp;
-  bool saved = false;
-  if (node && (mSavePosition || mSavePlacement) && node->GetDeviceNode())
-    saved = CComCtrls::ReadPlacementFromPrefs(node->GetDeviceNode()->GetName(), node->GetName() + " WP", wp);
+  const bool saved = ReadPlacement(node, wp);
   if (rect.left < 0) rect.OffsetRect(-rect.left, 0);
   if (rect.top < 0) rect.OffsetRect(0, -rect.top);
-  const CRect work = WorkArea();
-  const bool centre = !rect.Intersects(work);
   mpNode = node;
   if (mCreated) {
     show();
@@ -81,7 +153,6 @@ bool CContainerFrame::CreateWnd(CRect rect, CRect maxRect, CString title, HINSTA
   if (!hidden) return false;
   hidden->RestoreIfMinimised();
   const CRect screen = ScreenRect();
-  if (saved) rect.OffsetRect(-1000, -1000);
   if (rect.Width() > screen.Width()) rect.right = rect.left + screen.Width();
 
   Qt::WindowFlags flags = Qt::Window;
@@ -99,22 +170,23 @@ bool CContainerFrame::CreateWnd(CRect rect, CRect maxRect, CString title, HINSTA
   mCreated = true;
   mView.Create(this, CRect(0, 0, rect.Width(), rect.Height()), title, module, node, bitmapId, titleBar);
   mTitleBar = titleBar;
-  if (centre) {
-    move(screen.left + (screen.Width() - rect.Width()) / 2, screen.top + (screen.Height() - rect.Height()) / 2);
-  }
   if (saved) {
-    CRect n = wp.rcNormalPosition;
-    if (!n.Intersects(work)) n.MoveToXY(0, 0);
-    if (n.Width() > screen.Width()) {
-      n.left = 0;
-      n.right = screen.Width();
+    QMargins frame;
+    MainScreenArea(&frame);
+    QRect n = wp.rcNormalPosition.ToQRect();
+    // A window without a title bar has no frame to resize it by: it keeps its own size, and
+    // only where it stood is taken from the placement.
+    if (!titleBar) {
+      n.setSize(QSize(rect.Width(), rect.Height()));
+      frame = QMargins();
     }
-    wp.rcNormalPosition = CComCtrls::KeepOnScreen(n);
+    wp.rcNormalPosition = CRect::From(FitOnScreens(n, frame));
     mSaveFlags = wp.flags;
     OnReadSaveFlags();
     wp.flags = 0;
     SetWindowPlacement(wp);
   } else {
+    PlaceWithoutPlacement(QSize(rect.Width(), rect.Height()));
     Show(true, false);
   }
   if (CEditorList* list = CComCtrls::GetEditorList()) list->AddWindow(this);
@@ -140,6 +212,14 @@ bool CContainerFrame::CreateWnd2(CRect rect, CRect maxRect, CString title, HINST
   mCreated = true;
   mTitleBar = true;
   mView.hide();
+  WINDOWPLACEMENT wp;
+  if (ReadPlacement(node, wp)) {
+    QMargins frame;
+    MainScreenArea(&frame);
+    setGeometry(FitOnScreens(wp.rcNormalPosition.ToQRect(), frame));
+  } else {
+    PlaceWithoutPlacement(QSize(rect.Width(), rect.Height()));
+  }
   Show(true, false);
   if (CEditorList* list = CComCtrls::GetEditorList()) list->AddWindow(this);
   return false;
@@ -198,6 +278,26 @@ int CContainerFrame::PtToSurfaceIndex(CPoint viewPoint) {
   for (size_t i = 0; i < surfaces.size(); ++i)
     if (surfaces[i] && surfaces[i]->GetBounds().PtInRect(viewPoint)) return static_cast<int>(i);
   return -1;
+}
+
+void CContainerFrame::DeviceRenamed(const CNode* device, const std::string& oldName, const std::string& newName) {
+  CEditorList* list = CComCtrls::GetEditorList();
+  if (!device || !list || oldName.empty() || oldName == newName) return;
+  for (int row = 0; row < list->RowCount(); ++row) {
+    CContainerFrame* frame = list->RowFrame(row);
+    if (!frame || !frame->GetNode() || frame->GetNode()->GetDeviceNode() != device) continue;
+    std::string title = frame->GetTitle();
+    const std::string bracketed = "[" + oldName + "]";
+    if (const size_t at = title.rfind(bracketed); at != std::string::npos) {
+      title.replace(at, bracketed.size(), "[" + newName + "]");
+    } else if (title.compare(0, oldName.size(), oldName) == 0 &&
+               (title.size() == oldName.size() || title[oldName.size()] == ' ')) {
+      title.replace(0, oldName.size(), newName);
+    } else {
+      continue;
+    }
+    frame->ReTitle(title);
+  }
 }
 
 void CContainerFrame::SetMaxSize(CRect maxRect) {

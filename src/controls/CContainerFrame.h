@@ -3,7 +3,14 @@
 // holding one surface view that fills it. Editors derive from it, create it with CreateWnd,
 // fill it in CreateSurfaces and react to keys, clicks, drops, commands and timers through the
 // virtual operations below. Closing an editor only hides it; its placement is kept in the
-// profile under the device's name (entry: the node's name and " WP").
+// profile under the device's name (entry: the node's name and " WP", or the window's own
+// entry when several windows edit one node, such as a device's front panel and meters).
+//
+// Every window opens fully on a screen: a stored placement off every screen or larger than the
+// screen is brought back, and a window without one opens on the main window's screen,
+// cascaded from the last editor that opened so.
+#include <QMargins>
+#include <QRect>
 #include <QWidget>
 #include <map>
 
@@ -69,6 +76,24 @@ class CContainerFrame : public QWidget {
   void SetWindowPlacement(const WINDOWPLACEMENT& wp);
   // The profile section and entry of this window's placement; false without a device node.
   bool PlacementKey(std::string& section, std::string& entry) const;
+  // A window that shares its node with another editor window keeps its placement under an
+  // entry of its own (set before the window is created).
+  void SetPlacementEntry(std::string entry) { mPlacementEntry = std::move(entry); }
+
+  // Placement on the desktop, in screen coordinates of the window's inside (client).
+  // A rectangle brought fully onto `area` with the frame around it: no larger than the area
+  // allows, moved in from any edge it crosses.
+  static QRect FitInto(QRect client, const QMargins& frame, const QRect& area);
+  // Where the n-th window that opens without a placement goes: cascaded in steps from `origin`
+  // (the top left of the main window's frame), started again from the area's top left when
+  // the next one would not fit.
+  static QRect Cascade(QSize client, const QMargins& frame, const QRect& area, QPoint origin, int n);
+  // The screen area and frame size that new windows are placed by: the main window's screen
+  // and frame (the primary screen and a typical frame without a main window).
+  static QRect MainScreenArea(QMargins* frame = nullptr);
+  // A rectangle given in screen coordinates brought onto the screen that holds most of it
+  // (the main window's screen when none does).
+  static QRect FitOnScreens(const QRect& client, const QMargins& frame);
 
   // Frame timers: each tick runs DoTimer (the id is not passed).
   void SetTimer(UINT id, UINT milliseconds);
@@ -79,6 +104,10 @@ class CContainerFrame : public QWidget {
   bool GetSavePlacement() const { return mSavePlacement; }
   uint32_t GetSaveFlags() const { return mSaveFlags; }
   void SetSaveFlags(uint32_t flags) { mSaveFlags = flags; }
+
+  // A device took a new name (its unit reported another one): every open editor of the device
+  // shows it in its title ("Bass [old]" becomes "Bass [new]", "old   Meters" "new   Meters").
+  static void DeviceRenamed(const CNode* device, const std::string& oldName, const std::string& newName);
 
   // The library-wide "Save editor positions" switch.
   static bool mSavePosition;
@@ -105,6 +134,9 @@ class CContainerFrame : public QWidget {
 
  private:
   void SavePlacement();
+  bool ReadPlacement(CNode* node, WINDOWPLACEMENT& wp) const;
+  void PlaceWithoutPlacement(QSize size);
+  std::string mPlacementEntry;
   bool mCreated = false;
   bool mActive = false;
   std::map<UINT, int> mTimers;  // id -> Qt timer id

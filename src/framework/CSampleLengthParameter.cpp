@@ -24,8 +24,10 @@ void CSampleLengthParameter::GetDisplayCharBuf(char* buffer) {
     *out = 0;
     return;
   }
-  const uint64_t t = samples * 100 / mSampleRate;  // hundredths of a second
-  const uint64_t h = t / 360000, m = (t % 360000) / 6000, s = (t % 6000) / 100, c = t % 100;
+  // The last field is milliseconds, three digits: hundredths shown as "ms" would read ten
+  // times too short ("00s 99ms" for 0.99 s).
+  const uint64_t t = samples * 1000 / mSampleRate;
+  const uint64_t h = t / 3600000, m = (t % 3600000) / 60000, s = (t % 60000) / 1000, ms = t % 1000;
   if (h >= 1) {
     out = AppendUIntPadded(out, end, h, 2);
     out = AppendText(out, end, "h ");
@@ -34,7 +36,7 @@ void CSampleLengthParameter::GetDisplayCharBuf(char* buffer) {
   out = AppendText(out, end, "m ");
   out = AppendUIntPadded(out, end, s, 2);
   out = AppendText(out, end, "s ");
-  out = AppendUIntPadded(out, end, c, 2);
+  out = AppendUIntPadded(out, end, ms, 3);
   out = AppendText(out, end, "ms");
   *out = 0;
 }

@@ -50,6 +50,17 @@ TEST(Finder, FindsItemsByAnyCaseNeverFolders) {
   EXPECT_FALSE(finder->isVisible());
 }
 
+TEST(Finder, InFolderShowsTheRootByNameAndFoldersByPath) {
+  auto frame = MakeFrame(kTree, 1);
+  CNodeFinder* finder = frame->EnsureFinder();
+  CImageCombo* combo = finder->FolderCombo();
+  ASSERT_EQ(combo->EntryAt(combo->currentIndex()).node, frame->Hub());
+  EXPECT_EQ(combo->currentText().toStdString(), frame->Hub()->GetName()) << "the root's box must not be empty";
+  CNode* programs = Fake()->Find(0, "Programs");
+  frame->Hub()->DoCallback(eCBSearchInNode, programs);
+  EXPECT_EQ(combo->currentText().toStdString(), programs->GetNodePath());
+}
+
 TEST(Finder, OrderIsTypeThenWhereTheTextOccurs) {
   auto frame = MakeFrame("A/;node=4\nA/Xpia;node=10\nA/pia;node=10\nA/Zzpia;node=9\nA/piaB;node=9\n", 1);
   CNodeFinder* finder = frame->EnsureFinder();

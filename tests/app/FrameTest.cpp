@@ -317,7 +317,9 @@ TEST(MainFrame, FreeMemoryPaneFollowsTheSelectedDevice) {
   frame->TreeView()->SelectNode(frame->Hub());
   frame->UpdateCommandUI();
   EXPECT_EQ(frame->StatusBar()->FreeMemPane()->text(), "");
-  EXPECT_FALSE(frame->IsCommandEnabled(CMainFrame::kCmdUpdateNode));
+  // On the root, Refresh (which looks for the units again) stays available.
+  EXPECT_TRUE(frame->IsCommandEnabled(CMainFrame::kCmdUpdateNode));
+  EXPECT_FALSE(frame->IsCommandEnabled(CMainFrame::kCmdFrontPanel));
 }
 
 TEST(MainFrame, DeviceCommandsGoToTheSelectedNodesDevice) {

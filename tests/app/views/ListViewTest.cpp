@@ -423,6 +423,19 @@ TEST_F(ListViewTest, DoubleClickRunsTheDefaultCommandOrOpensAFolder) {
   EXPECT_EQ(list->ShownNode(), sub);
 }
 
+TEST_F(ListViewTest, DoubleClickOnTheSelectedItemOpensItWithoutARename) {
+  items[0]->defaultItem = 17;
+  items[0]->SetCapability(CNode::kCapRename, true);
+  tree->SelectNode(samples);
+  QAbstractItemView* pane = list->CurrentPane();
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, RowCenter(*list, 0) + QPoint(30, 0));
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, RowCenter(*list, 0) + QPoint(30, 0));
+  QTest::qWait(QApplication::doubleClickInterval() + 150);  // past the delayed rename
+  EXPECT_EQ(items[0]->menuCommands, std::vector<int>{17});
+  for (QLineEdit* edit : pane->findChildren<QLineEdit*>()) EXPECT_FALSE(edit->isVisible()) << "a rename started";
+}
+
 TEST_F(ListViewTest, ContextMenuOfARowOrOfTheShownNode) {
   items[1]->menu = {{"Audition ...", 2}};
   samples->menu = {{"Sort By Index", 2}};

@@ -319,6 +319,19 @@ TEST_F(TreeViewTest, DoubleClickRunsTheDefaultCommand) {
   EXPECT_EQ(dev->menuCommands, std::vector<int>{3});
 }
 
+TEST_F(TreeViewTest, DoubleClickOnTheSelectedItemOpensItWithoutARename) {
+  FakeNode* dev = Device("S1");
+  dev->defaultItem = 3;
+  dev->SetCapability(CNode::kCapRename, true);
+  tree->AttachHub(hub.get());
+  tree->show();
+  tree->SelectNode(dev);
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, LabelPos(*tree, tree->ItemForNode(dev)));
+  QTest::qWait(QApplication::doubleClickInterval() + 150);  // past the delayed rename
+  EXPECT_EQ(dev->menuCommands, std::vector<int>{3});
+  for (QLineEdit* edit : tree->findChildren<QLineEdit*>()) EXPECT_FALSE(edit->isVisible()) << "a rename started";
+}
+
 TEST_F(TreeViewTest, RenamingInPlaceGoesThroughTheNode) {
   FakeNode* dev = Device("S1");
   dev->SetCapability(CNode::kCapRename, true);

@@ -117,7 +117,7 @@ TEST_F(Editors, AnEditorOpensOnItsNodeAndChangesItsParameter) {
   EXPECT_EQ(e.GetNode(), item);
   EXPECT_EQ(View(e)->GetNode(), item);
   EXPECT_EQ(e.createSurfaces, 1);
-  EXPECT_TRUE(Near(e.geometry(), QRect(100, 120, 300, 200)));
+  EXPECT_EQ(e.geometry().size(), QSize(300, 200));
   EXPECT_EQ(e.level->value, 10);  // reflects the parameter
   // Listed, shown.
   const int row = Row(&e);
@@ -177,9 +177,10 @@ TEST_F(Editors, ReleasingTheFirstControlHidesTheEditorAndKeepsItsPlacement) {
   third.SetSavePlacement(true);
   Open(third);
   EXPECT_TRUE(Near(third.geometry(), QRect(150, 160, 320, 210)));
+  // Without a kept placement it opens at its own size, wherever the cascade puts it.
   TestEditor plain(&param.param);
   Open(plain);
-  EXPECT_TRUE(Near(plain.geometry(), QRect(100, 120, 300, 200)));
+  EXPECT_EQ(plain.geometry().size(), QSize(300, 200));
 }
 
 TEST_F(Editors, SaveFlagsTravelWithThePlacement) {
@@ -195,24 +196,119 @@ TEST_F(Editors, SaveFlagsTravelWithThePlacement) {
   EXPECT_EQ(again.GetSaveFlags(), 2u);
 }
 
+TEST_F(Editors, WindowsWithoutPlacementOpenFullyOnTheScreenCascaded) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  // Whatever rectangle the creator asks for (far off, negative), the window opens whole on
+  // the screen at its own size, each one cascaded from the one before.
+  const CRect asked[] = {CRect(area.width() + 500, 100, area.width() + 800, 300), CRect(-50, -20, 250, 180),
+                         CRect(100, 120, 400, 320)};
+  std::vector<std::unique_ptr<TestEditor>> editors;
+  for (const CRect& r : asked) {
+    editors.push_back(std::make_unique<TestEditor>(&param.param));
+    Open(*editors.back(), r);
+    const QRect g = editors.back()->geometry();
+    EXPECT_EQ(g.size(), QSize(r.Width(), r.Height()));
+    EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y();
+  }
+  for (size_t i = 1; i < editors.size(); ++i)
+    EXPECT_NE(editors[i]->geometry().topLeft(), editors[i - 1]->geometry().topLeft());
+}
+
 TEST_F(Editors, PlacementsOffTheScreenAreBroughtBack) {
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  TestEditor far(&param.param);
-  Open(far, CRect(screen.width() + 500, 100, screen.width() + 800, 300));
-  EXPECT_NEAR(far.geometry().center().x(), screen.width() / 2, 2);
-  // A saved placement far off the screen comes back at the top-left with its size.
-  WINDOWPLACEMENT wp;
-  wp.rcNormalPosition = CRect(5000, 5000, 5300, 5100);
-  CComCtrls::WritePlacementToPrefs("UNIT A", "Prog 1 WP", wp);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   CContainerFrame::mSavePosition = true;
-  TestEditor saved(&param.param);
-  Open(saved);
-  EXPECT_TRUE(Near(saved.geometry(), QRect(0, 0, 300, 100)));
-  // A negative left or top is moved to 0.
-  CContainerFrame::mSavePosition = false;
-  TestEditor neg(&param.param);
-  Open(neg, CRect(-50, -20, 250, 180));
-  EXPECT_TRUE(Near(neg.geometry(), QRect(0, 0, 300, 200)));
+  // A saved placement far off every screen, or across an edge, comes back whole with its size.
+  const CRect saved[] = {CRect(5000, 5000, 5300, 5100), CRect(-400, -300, -100, -200),
+                         CRect(area.width() - 100, 10, area.width() + 200, 110)};
+  for (const CRect& r : saved) {
+    WINDOWPLACEMENT wp;
+    wp.rcNormalPosition = r;
+    CComCtrls::WritePlacementToPrefs("UNIT A", "Prog 1 WP", wp);
+    TestEditor e(&param.param);
+    Open(e);
+    const QRect g = e.geometry();
+    EXPECT_EQ(g.size(), QSize(300, 100));
+    EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y();
+    e.hide();
+  }
+}
+
+TEST_F(Editors, WindowsOfOneNodeKeepTheirOwnPlacements) {
+  CContainerFrame::mSavePosition = true;
+  {
+    // A panel without title bar and a second window of the same node (like a device's front
+    // panel and its meters), each closed at a place and size of its own.
+    TestEditor panel(&param.param), meters(&param.param);
+    meters.SetPlacementEntry("UNIT A Meters WP");
+    Open(panel, CRect(0, 0, 400, 300), false);
+    Open(meters, CRect(0, 0, 200, 100));
+    panel.setGeometry(50, 60, 400, 300);
+    meters.setGeometry(500, 400, 250, 150);
+    panel.OnClose();
+    meters.OnClose();
+  }
+  TestEditor panel(&param.param), meters(&param.param);
+  meters.SetPlacementEntry("UNIT A Meters WP");
+  Open(panel, CRect(0, 0, 400, 300), false);
+  Open(meters, CRect(0, 0, 200, 100));
+  EXPECT_TRUE(Near(panel.geometry(), QRect(50, 60, 400, 300)));
+  EXPECT_TRUE(Near(meters.geometry(), QRect(500, 400, 250, 150)));
+  // A placement of another size under the panel's entry (as the meters once wrote it) moves
+  // the panel but leaves its size: it has no frame to be resized by.
+  WINDOWPLACEMENT wp;
+  wp.rcNormalPosition = CRect(70, 80, 270, 180);
+  CComCtrls::WritePlacementToPrefs("UNIT A", "Prog 1 WP", wp);
+  TestEditor again(&param.param);
+  Open(again, CRect(0, 0, 400, 300), false);
+  EXPECT_TRUE(Near(again.geometry(), QRect(70, 80, 400, 300)));
+}
+
+TEST_F(Editors, TitlesFollowTheirDevicesNewName) {
+  TestEditor program(&param.param), meters(&param.param), other(&param.param);
+  Open(program);
+  Open(meters);
+  Open(other);
+  program.ReTitle("Prog 1 [UNIT A]");
+  meters.ReTitle("UNIT A   Meters");
+  other.ReTitle("UNIT AB [x]");  // another name that merely starts the same
+  CContainerFrame::DeviceRenamed(&device, "UNIT A", "Studio");
+  EXPECT_EQ(program.GetTitle(), "Prog 1 [Studio]");
+  EXPECT_EQ(meters.GetTitle(), "Studio   Meters");
+  EXPECT_EQ(other.GetTitle(), "UNIT AB [x]");
+  EXPECT_EQ(CComCtrls::GetEditorList()->RowText(Row(&program)), "Prog 1 [Studio]");
+}
+
+TEST(Placement, FitIntoKeepsTheFrameOnTheArea) {
+  const QRect area(0, 0, 1000, 800);
+  const QMargins frame(4, 24, 4, 4);
+  struct Case {
+    QRect client, expected;
+  } cases[] = {
+      {QRect(100, 100, 300, 200), QRect(100, 100, 300, 200)},  // already whole: kept
+      {QRect(0, 0, 300, 200), QRect(4, 24, 300, 200)},         // title bar above the screen
+      {QRect(900, 700, 300, 200), QRect(696, 596, 300, 200)},  // over the bottom right
+      {QRect(-5000, 50, 300, 200), QRect(4, 50, 300, 200)},    // far off to the left
+      {QRect(10, 10, 5000, 5000), QRect(4, 24, 992, 772)},     // larger than the screen
+  };
+  for (const Case& c : cases) EXPECT_EQ(CContainerFrame::FitInto(c.client, frame, area), c.expected) << c.client.x();
+}
+
+TEST(Placement, CascadeStepsFromTheMainWindowAndStartsAgainAtTheTop) {
+  const QRect area(0, 0, 1000, 800);
+  const QMargins frame(4, 24, 4, 4);
+  const QSize size(300, 200);
+  const QRect first = CContainerFrame::Cascade(size, frame, area, QPoint(100, 100), 0);
+  const QRect second = CContainerFrame::Cascade(size, frame, area, QPoint(100, 100), 1);
+  EXPECT_EQ(first, QRect(104, 124, 300, 200));
+  EXPECT_EQ(second.topLeft() - first.topLeft(), QPoint(28, 28));
+  // Past the bottom of the screen the cascade starts again from the top left, whole.
+  for (int n : {20, 21, 50}) {
+    const QRect g = CContainerFrame::Cascade(size, frame, area, QPoint(100, 100), n);
+    EXPECT_TRUE(area.contains(g.marginsAdded(frame))) << n;
+  }
+  // A main window low on the screen: the window still opens whole.
+  const QRect low = CContainerFrame::Cascade(QSize(766, 546), frame, QRect(0, 0, 1280, 1024), QPoint(0, 479), 0);
+  EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(low.marginsAdded(frame)));
 }
 
 TEST_F(Editors, AHugeSavedPlacementIsKeptToTheScreen) {

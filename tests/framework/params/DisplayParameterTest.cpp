@@ -210,15 +210,17 @@ TEST(SampleLengthParameter, SamplesOrTime) {
     unsigned char time;
     const char* shown;
   } cases[] = {
-      {2646000, 44100, 1, "01m 00s 00ms"},
-      {28800000, 8000, 1, "01h 00m 00s 00ms"},
+      {2646000, 44100, 1, "01m 00s 000ms"},
+      {28800000, 8000, 1, "01h 00m 00s 000ms"},
       {2646000, 44100, 0, "2646000"},
-      {22050, 44100, 1, "00m 00s 50ms"},
+      {22050, 44100, 1, "00m 00s 500ms"},
+      {44099, 44100, 1, "00m 00s 999ms"},  // milliseconds, not hundredths called so
+      {441, 44100, 1, "00m 00s 010ms"},
       {2646000, 0, 1, "2646000"},  // no rate yet: samples, not a division by zero
       // Past 2^31 samples: neither negative nor overflowing the time arithmetic.
       {3000000000u, 0, 0, "3000000000"},
-      {4294967295u, 48000, 1, "24h 51m 18s 48ms"},
-      {4294967295u, 1, 1, "1193046h 28m 15s 00ms"},
+      {4294967295u, 48000, 1, "24h 51m 18s 485ms"},
+      {4294967295u, 1, 1, "1193046h 28m 15s 000ms"},
   };
   for (const auto& c : cases) {
     CSampleLengthParameter::SetDisplayTime(c.time);

@@ -122,11 +122,19 @@ CKeygroupDataSource::Runner& CKeygroupDataSource::DragRunner() {
 
 Qt::DropAction CKeygroupDataSource::StartDrag(QWidget* source, CKeygroupData* keygroup) {
   if (!keygroup) return Qt::IgnoreAction;
-  QDrag drag(source);
-  drag.setMimeData(new CKeygroupDataSource(keygroup));  // the drag owns it
+  // The drag lives on the heap: under X11 another program asks for the file list after the
+  // drop, when exec() has already returned, and the platform's drag keeps the drag (and its
+  // data) alive until that target is done. A drag on the stack would be gone by then and the
+  // target would get an empty list.
+  auto* drag = new QDrag(source);
+  drag->setMimeData(new CKeygroupDataSource(keygroup));  // the drag owns it
   const Qt::DropActions allowed = Qt::CopyAction | Qt::LinkAction;
-  if (const Runner& run = DragRunner()) return run(&drag, allowed);
-  return drag.exec(allowed, Qt::CopyAction);
+  if (const Runner& run = DragRunner()) {
+    const Qt::DropAction result = run(drag, allowed);
+    delete drag;
+    return result;
+  }
+  return drag->exec(allowed, Qt::CopyAction);
 }
 
 }  // namespace VELMO_NS

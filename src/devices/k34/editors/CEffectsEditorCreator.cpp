@@ -25,6 +25,8 @@ void CEffectsEditorCreator::Show(CK34Device* device, CMulti* multi) {
   if (!mpFrame) return;
   mTheme = device->GetPanelThemeModule();
   const std::string title = "MF60  " + multi->GetName() + " [" + device->GetName() + "]";
+  // The front panel edits the device node too: the effects editor keeps its own placement.
+  mpFrame->SetPlacementEntry(device->GetName() + " Effects WP");
   mpFrame->CreateWnd(kWindowRect, kWindowRect, title, device->GetThemeResource(), device, 0, true, false);
   Sync(device, multi);
 }

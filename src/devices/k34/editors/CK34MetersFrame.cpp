@@ -74,6 +74,8 @@ bool CK34MetersFrame::Open(CK34Device* device) {
   mScale = 100.0f / 96.0f;
   mpDevice = device;
   const std::string title = (device ? device->GetName() : std::string()) + "   Meters";
+  // The front panel edits the device node too: the meters keep their own placement.
+  if (device) SetPlacementEntry(device->GetName() + " Meters WP");
   CreateWnd2(kClientRect, kClientRect, title, nullptr, device, 0, true, true);
   setFixedSize(kClientRect.Width(), kClientRect.Height());
   if (device && device->GetUSBConnect()) {

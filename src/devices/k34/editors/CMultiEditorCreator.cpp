@@ -44,4 +44,6 @@ void CMultiEditorCreator::SetPartLEDs(const uint8_t* block) {
   if (mpFrame && block) mpFrame->SetPartLEDs(block);
 }
 
+bool CMultiEditorCreator::IsWindowOpen() const { return mpFrame && mpFrame->IsWindowVisible(); }
+
 }  // namespace VELMO_NS

@@ -14,6 +14,8 @@ class CK34MultiEditorFrame;
 
 class CMultiEditorCreator : public CEditorWindowCreator<CMultiEditorCreator, CMulti, CK34MultiEditorFrame> {
  public:
+  // Whether the window is on the screen now (a window closed with its close button is not).
+  bool IsWindowOpen() const;
   static constexpr int kStripWidth = 50;
 
   struct Rects {

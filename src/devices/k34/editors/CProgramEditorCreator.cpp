@@ -46,4 +46,6 @@ void CProgramEditorCreator::SetActive(bool active) {
   if (mpFrame) mpFrame->SetActive(active);
 }
 
+bool CProgramEditorCreator::IsWindowOpen() const { return mpFrame && mpFrame->IsWindowVisible(); }
+
 }  // namespace VELMO_NS

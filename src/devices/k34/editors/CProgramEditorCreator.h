@@ -27,6 +27,8 @@ class CProgramEditorCreator {
   // Shows or hides the program's editor; null does nothing.
   void Show(CProgram* program, bool show);
   bool IsShown() const { return mShown; }
+  // Whether the window is on the screen now (a window closed with its close button is not).
+  bool IsWindowOpen() const;
   // The program's data changed: every visible page re-reads its controls.
   void UpdateFromNode();
   // The program theme changed.

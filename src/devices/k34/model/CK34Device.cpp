@@ -1,5 +1,7 @@
 #include "CK34Device.h"
 
+#include "CContainerFrame.h"
+
 #include <algorithm>
 #include <vector>
 #include <cmath>
@@ -881,6 +883,12 @@ void CK34Device::AuditionProgramInCurrentMulti(CProgram* program, uint8_t note, 
 
 void CK34Device::DeleteThisAndSelectedSiblings() {
   CSelectedItems<CK34Device>(this).Run([](CK34Device* item) { item->DeleteDeviceItem(); });
+}
+
+void CK34Device::SetName(std::string name) {
+  const std::string old = GetName();
+  CBaseDevice::SetName(std::move(name));
+  if (old != GetName()) CContainerFrame::DeviceRenamed(this, old, GetName());
 }
 
 }  // namespace VELMO_NS

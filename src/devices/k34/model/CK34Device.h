@@ -83,6 +83,8 @@ class CK34Device : public CBaseDevice {
   explicit CK34Device(CK34Device* master);
   CK34Device();
   ~CK34Device() override;
+  // A new name (the unit reported another one) reaches the titles of the device's editors.
+  void SetName(std::string name) override;
 
   // The text of a unit error code ("Unknown error" outside the table).
   static std::string ErrorText(uint16_t code);

@@ -513,7 +513,7 @@ unsigned short CMulti::GetMenuItemFlags(unsigned short index, uchar flag) {
     case 2: return flag == 0 ? 2 : 0;
     case 5:
       if (flag || HasMoreThanOneSelectedSibling()) return 0;
-      return mpEditorCreator ? 3 : 2;
+      return mpEditorCreator && mpEditorCreator->IsWindowOpen() ? 3 : 2;
     case 6: return HasMoreThanOneSelectedSibling() ? 0 : 2;
     case 7: return 2;
     default: return 0;

@@ -338,7 +338,7 @@ unsigned short CProgram::GetMenuItemFlags(unsigned short index, uchar fromEditor
     case 2: return fromEditor ? 0 : 2;
     case 5:
       if (fromEditor || several) return 0;
-      return mpEditorCreator ? 3 : 2;
+      return mpEditorCreator && mpEditorCreator->IsWindowOpen() ? 3 : 2;
     case 6: return several ? 0 : 2;
     case 8: return mKeygroupCount < kMaxKeygroups ? 2 : 0;
     case 9:

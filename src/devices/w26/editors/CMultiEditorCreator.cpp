@@ -55,4 +55,6 @@ void CMultiEditorCreator::SetActive(bool active) {
   if (mpFrame) mpFrame->SetActive(active);
 }
 
+bool CMultiEditorCreator::IsWindowOpen() const { return mpFrame && mpFrame->IsWindowVisible(); }
+
 }  // namespace VELMO_NS

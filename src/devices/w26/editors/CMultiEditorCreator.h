@@ -15,6 +15,8 @@ class CW26MultiEditorFrame;
 
 class CMultiEditorCreator : public CEditorWindowCreator<CMultiEditorCreator, CMulti, CW26MultiEditorFrame> {
  public:
+  // Whether the window is on the screen now (a window closed with its close button is not).
+  bool IsWindowOpen() const;
   static constexpr int kMaxParts = 128;
   static constexpr int kStripWidth = 50;
   static constexpr int kMaxOpenStrips = 16;

@@ -54,4 +54,6 @@ void CProgramEditorCreator::UpdateSharedModeButtons() {
   if (mpFrame) mpFrame->UpdateSharedModeButtons();
 }
 
+bool CProgramEditorCreator::IsWindowOpen() const { return mpFrame && mpFrame->IsWindowVisible(); }
+
 }  // namespace VELMO_NS

@@ -37,6 +37,8 @@ class CProgramEditorCreator {
 
   CW26ProgramEditorFrame* GetFrame() const { return mpFrame; }
   bool IsShown() const { return mShown; }
+  // Whether the window is on the screen now (a window closed with its close button is not).
+  bool IsWindowOpen() const;
   unsigned char IsActive() const { return mActive; }
   unsigned GetUpdateCount() const { return mUpdates; }
   unsigned GetModeUpdateCount() const { return mModeUpdates; }

@@ -303,7 +303,7 @@ unsigned short CMulti::GetMenuItemFlags(unsigned short index, uchar fromEditor) 
     case 2: return fromEditor ? 0 : 2;
     case 5:
       if (fromEditor || many) return 0;
-      return mpEditorCreator ? 3 : 2;
+      return mpEditorCreator && mpEditorCreator->IsWindowOpen() ? 3 : 2;
     case 6: return many ? 0 : 2;
     case 8: return mPartCount < kMaxParts ? 2 : 0;
     case 10: return mPartCount > 1 ? 2 : 0;

@@ -399,7 +399,7 @@ unsigned short CProgram::GetMenuItemFlags(unsigned short index, uchar fromEditor
     case 3: return 2;
     case 1:
     case 2: return editor ? 0 : 2;
-    case 5: return editor || many ? 0 : (mpEditor ? 3 : 2);
+    case 5: return editor || many ? 0 : (mpEditor && mpEditor->IsWindowOpen() ? 3 : 2);
     case 6: return many ? 0 : 2;
     case 8: return count < kMaxKeygroups ? 2 : 0;
     case 9: return count < 2 || drum || !editor ? 0 : (data ? 2 : 0);

@@ -1,5 +1,7 @@
 #include "CW26Device.h"
 
+#include "CContainerFrame.h"
+
 #include "CBusyCursor.h"
 #include "CModMatrixData.h"
 
@@ -1091,5 +1093,11 @@ void CW26Device::ForgetPad(CPad* pad) {
 
 void CW26Device::ShowEffectsEditor(CMulti*) {}
 void CW26Device::SyncEffectsEditor(CMulti*) {}
+
+void CW26Device::SetName(std::string name) {
+  const std::string old = GetName();
+  CBaseDevice::SetName(std::move(name));
+  if (old != GetName()) CContainerFrame::DeviceRenamed(this, old, GetName());
+}
 
 }  // namespace VELMO_NS

@@ -56,6 +56,8 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   // A plain base object: no master, no link.
   CW26Device();
   ~CW26Device() override;
+  // A new name (the unit reported another one) reaches the titles of the device's editors.
+  void SetName(std::string name) override;
   CW26Device(const CW26Device&) = delete;
   CW26Device& operator=(const CW26Device&) = delete;
 

@@ -685,6 +685,20 @@ TEST_F(K34ProgramEditor, WindowFoldsRetitlesAndLetsGoOfItsProgram) {
   EXPECT_EQ(program->GetUICallback(), nullptr);
 }
 
+TEST_F(K34ProgramEditor, EditIsTickedOnlyWhileTheEditorIsOnTheScreen) {
+  Open();
+  EXPECT_EQ(program->GetMenuItemFlags(5, 0), 2);
+  program->OnMenuCommand(5);
+  ASSERT_NE(program->GetEditorCreator(), nullptr);
+  CK34ProgramEditorFrame* own = program->GetEditorCreator()->GetFrame();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(program->GetMenuItemFlags(5, 0), 3);
+  own->close();  // the window's close button
+  EXPECT_EQ(program->GetMenuItemFlags(5, 0), 2);
+  program->OnMenuCommand(5);
+  EXPECT_EQ(program->GetMenuItemFlags(5, 0), 3);
+}
+
 TEST_F(K34ProgramEditor, MenusOfTheThemeSpotAndTheProgram) {
   Open();
   std::vector<QMenu*> shown;

@@ -158,7 +158,7 @@ TEST_F(K34Multis, CurrentMultiReadsEveryPartWithItsProgramAndTwelveValues) {
   studio->OnMenuCommand(5);
   ASSERT_NE(studio->GetEditorCreator(), nullptr);
   EXPECT_TRUE(studio->GetEditorCreator()->IsShown());
-  EXPECT_EQ(studio->GetMenuItemFlags(5, 0), 3);  // checked while the editor exists
+  EXPECT_EQ(studio->GetMenuItemFlags(5, 0), 2);  // ticked only while a window shows; none here
   EXPECT_EQ(SentSince(from),
             (std::vector<Bytes>{Req("0C 06 00 01"), Req("2C 00 01 45 00", false), Req("2C 00 01 47 00", false),
                                 Req("2C 00 01 45 01", false), Req("2C 00 01 47 01", false)}));

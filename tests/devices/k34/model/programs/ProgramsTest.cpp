@@ -271,7 +271,7 @@ TEST_F(K34Programs, EditorAndKeygroupDeleteWorkOnTheProgramData) {
   ASSERT_NE(piano->GetProgramDataIfMade(), nullptr);
   ASSERT_NE(piano->GetEditorCreator(), nullptr);
   EXPECT_TRUE(piano->GetEditorCreator()->IsShown());
-  EXPECT_EQ(piano->GetMenuItemFlags(5, 0), 3);  // checked while the editor exists
+  EXPECT_EQ(piano->GetMenuItemFlags(5, 0), 2);  // ticked only while a window shows; none here
   piano->GetProgramDataIfMade()->SetCurrentKeygroup(2);
   from = Sent();
   piano->DeleteKeygroup(255);

@@ -247,7 +247,8 @@ TEST_F(W26FrontPanel, AShortPanelStateChangesNothing) {
 }
 
 TEST_F(W26FrontPanel, RenameNotificationRetitlesAndShortMessagesAreNotRead) {
-  device->SetName("Renamed Unit");
+  // The name changes underneath (the device's own SetName would retitle the window at once).
+  device->CBaseDevice::SetName("Renamed Unit");
   CVelmoMsg shortMsg(device, 80, 0);
   shortMsg.GetData()[7] = 2;
   shortMsg.GetData()[8] = 2;

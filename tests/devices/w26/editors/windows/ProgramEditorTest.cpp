@@ -14,6 +14,7 @@
 #include "CW26ProgramHeaderSurface.h"
 #include "CW26ProgramPage.h"
 #include "CW26ProgramPageSelector.h"
+#include "CW26ProgramZonePage.h"
 #include "CW26TabControl.h"
 #include "CFolderListCombo.h"
 #include "EditorFixture.h"
@@ -105,6 +106,25 @@ TEST_F(ProgramEditor, OpensOnTheZonePageAndSwitchesPagesFromTheSelector) {
     EXPECT_EQ(shown(), std::vector<int>{click});
     EXPECT_EQ(lit(), std::vector<int>{click});
     EXPECT_EQ(editor->GetShownPage(), click);
+  }
+}
+
+TEST_F(ProgramEditor, CtrlClickOnEveryZonePotOpensItsValueBox) {
+  ASSERT_NE(OpenEditor("Piano"), nullptr);
+  using Zone = w26::CW26ProgramZonePage;
+  w26::CW26ProgramPage* page = editor->GetPage(1);
+  ASSERT_NE(page, nullptr);
+  CSurfaceContainer* view = editor->GetView();
+  for (UINT which : {Zone::kLevel, Zone::kPan, Zone::kFilter, Zone::kModStart}) {
+    SCOPED_TRACE(which);
+    CControl* pot = page->GetControl(int(Zone::RowControl(0, which)));
+    ASSERT_NE(pot, nullptr);
+    const CRect b = pot->GetBounds();
+    view->OnActive(true);
+    view->OnLButtonDown(MK_LBUTTON | MK_CONTROL, CPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    view->OnPublicLButtonUp(0, CPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    EXPECT_NE(view->GetValEdit(), nullptr) << "no value box";
+    view->CloseValEdit();
   }
 }
 

@@ -299,7 +299,7 @@ TEST_F(Programs, MenusFollowTheProgramAndWhereTheyAreShown) {
   piano->OnSetCurrent(1);  // the editor follows the unit's current program
   EXPECT_EQ(piano->GetEditorCreator()->IsActive(), 1);
   w26::CProgramData::mClipboardFull = 0;
-  check({{5, 0, 3}, {9, 0, 0}, {9, 1, 2}, {10, 1, 2}, {11, 1, 0}, {12, 1, 2}});
+  check({{5, 0, 2}, {9, 0, 0}, {9, 1, 2}, {10, 1, 2}, {11, 1, 0}, {12, 1, 2}});
   Program("Strings")->SetSelected(1);
   piano->SetSelected(1);
   EXPECT_EQ(piano->GetMenuItemText(2), "Batch Rename ...");

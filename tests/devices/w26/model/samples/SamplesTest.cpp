@@ -218,7 +218,7 @@ TEST_F(Samples, SizesAndDurationsFollowTheUnitsValuesWithoutOverflow) {
   values[0x0401] = {0, 66150, 44100, 16, 1};
   kick->SyncDataWithDevice();
   CSampleLengthParameter::SetDisplayTime(1);
-  EXPECT_EQ(kick->GetDataString(1), "00m 01s 50ms");
+  EXPECT_EQ(kick->GetDataString(1), "00m 01s 500ms");
   CSampleLengthParameter::SetDisplayTime(0);
 }
 

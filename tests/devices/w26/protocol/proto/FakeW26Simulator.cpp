@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
   }
   fakew26::FakeW26Unit unit;
   unit.Populate();
+  // Every program of the simulated unit has two keygroups, so its editor has keygroups to show
+  // and to drag out.
+  unit.mParams[{0x62, 9}] = fakew26::V::Byte(2);
   std::printf("simulated unit \"%s\" is running\n", unit.mName.c_str());
   std::fflush(stdout);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

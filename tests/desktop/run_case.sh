@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs one desktop case (cases/NAME.sh) in a desktop session of its own.
+#   run_case.sh BUILD_DIR NAME
+# The session gets a private shared-memory folder, so the simulators it starts are attached
+# by its own program only: the session runs in a mount namespace of its own.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${VELMO_DESKTOP_NS:-}" ]; then
+  export VELMO_DESKTOP_NS=1
+  inner="mount -t tmpfs -o mode=1777 tmpfs /dev/shm && exec bash \"\$0\" \"\$@\""
+  if [ "$(id -u)" -eq 0 ]; then
+    exec unshare --mount --propagation private bash -c "$inner" "$0" "$@"
+  fi
+  exec unshare --mount --map-root-user --propagation private bash -c "$inner" "$0" "$@"
+fi
+export VELMO_BUILD=$1 DESKTOP_CASE=$2
+source "$here/session.sh"
+start_x
+source "$here/cases/$2.sh"
+echo "PASS: $2"

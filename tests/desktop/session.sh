@@ -1,0 +1,482 @@
+#!/usr/bin/env bash
+# One desktop session for one test: its own X server (Xvfb) with a window manager (openbox),
+# its own HOME and XDG folders, its own shared-memory folder (so its simulators are seen by
+# its program only, whatever else runs on the machine), the program and the drop target.
+# Sourced by run_case.sh; every helper fails the test with one clear line and a screenshot.
+#
+# Environment: VELMO_BUILD (the build tree), DESKTOP_CASE (the case's name).
+
+BIN="$VELMO_BUILD/bin"
+TESTS="$VELMO_BUILD/tests"
+SHOTS="$VELMO_BUILD/tests/desktop-screenshots"
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/velmo-desktop.XXXXXX")
+PIDS=()
+
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_CACHE_HOME="$WORK/home/.cache"
+export XDG_DATA_HOME="$WORK/home/.local/share" XDG_RUNTIME_DIR="$WORK/run"
+export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1 QT_ACCESSIBILITY=0 VELMO_BIN_DIR="$BIN"
+unset WAYLAND_DISPLAY SESSION_MANAGER
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$SHOTS" "$WORK/out"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+cleanup() {
+  local i
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null; done
+  sleep 0.2
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill -9 "${PIDS[i]}" 2>/dev/null; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+screenshot() {  # screenshot NAME: the whole screen, kept in the build tree
+  [ -n "${DISPLAY:-}" ] || return 0
+  "$TESTS/velmo_drop_target" --screenshot "$SHOTS/$DESKTOP_CASE-$1.png" >/dev/null 2>&1 || true
+}
+
+fail() {
+  echo "FAIL: $*"
+  screenshot failure
+  [ -n "${DISPLAY:-}" ] && echo "screenshot: $SHOTS/$DESKTOP_CASE-failure.png"
+  if [ -f "$WORK/velmo.log" ] && [ -s "$WORK/velmo.log" ]; then
+    echo "--- program output"
+    tail -n 20 "$WORK/velmo.log"
+  fi
+  exit 1
+}
+
+start_x() {
+  command -v Xvfb >/dev/null || fail "no X server can be started: Xvfb is not installed (scripts/setup.sh installs it)"
+  command -v xdotool >/dev/null || fail "xdotool is not installed (scripts/setup.sh installs it)"
+  command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh installs it)"
+  local fifo="$WORK/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  PIDS+=($!)
+  local n
+  if ! read -r -t 15 n <"$fifo" || [ -z "$n" ]; then
+    echo "FAIL: no X server could be started (Xvfb): $(tail -n 3 "$WORK/xvfb.log" | tr '\n' ' ')"
+    exit 1
+  fi
+  export DISPLAY=":$n"
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  PIDS+=($!)
+  local i
+  for i in $(seq 1 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  return 0
+}
+
+start_sim() {  # start_sim w26|k34
+  "$TESTS/fake_$1_simulator" >"$WORK/sim-$1.log" 2>&1 &
+  PIDS+=($!)
+  local i
+  for i in $(seq 1 50); do
+    grep -q "is running" "$WORK/sim-$1.log" && return 0
+    sleep 0.1
+  done
+  fail "the $1 simulator did not start: $(cat "$WORK/sim-$1.log")"
+}
+
+start_velmo() {
+  (cd "$WORK" && exec "$BIN/velmo" "$@") >"$WORK/velmo.log" 2>&1 &
+  VELMO_PID=$!
+  PIDS+=($VELMO_PID)
+  MAIN=$(wait_window '^Velmo' 20) || fail "the program's main window did not appear"
+  sleep 1.5  # the splash goes, the units are enumerated
+}
+
+stop_velmo() {  # ends the program the way a user does (its main window's close button)
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
+  xdotool key --window "$MAIN" alt+F4
+  local i
+  for i in $(seq 1 100); do
+    kill -0 "$VELMO_PID" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "the program did not end when its main window was closed"
+}
+
+start_target() {  # start_target [--drag FILE]: the drop target at the right of the screen
+  "$TESTS/velmo_drop_target" --out "$WORK/out" --geometry 960,80,300,220 "$@" >"$WORK/target.log" 2>&1 &
+  PIDS+=($!)
+  TARGET=$(wait_window '^Velmo Drop Target$' 10) || fail "the drop target did not appear"
+  xdotool windowsize "$TARGET" 300 220 windowmove "$TARGET" 960 60
+  sleep 0.3
+}
+
+wait_window() {  # wait_window REGEX [SECONDS]: the id of a visible window whose name matches
+  local i w
+  for i in $(seq 1 $((${2:-10} * 10))); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_gone() {  # wait_gone WINDOW [SECONDS]
+  local i
+  for i in $(seq 1 $((${2:-5} * 10))); do
+    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+geometry() {  # geometry WINDOW: "X Y W H" of its inside, in screen coordinates
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
+}
+
+frame_geometry() {  # frame_geometry WINDOW: "X Y W H" with the window manager's frame
+  local X Y W H l r t b
+  read -r X Y W H < <(geometry "$1")
+  read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')
+  echo "$((X - ${l:-0})) $((Y - ${t:-0})) $((W + ${l:-0} + ${r:-0})) $((H + ${t:-0} + ${b:-0}))"
+}
+
+click() {  # click X Y [BUTTON]
+  xdotool mousemove "$1" "$2"
+  sleep 0.1
+  xdotool click "${3:-1}"
+  sleep 0.2
+}
+
+drag() {  # drag X1 Y1 X2 Y2: a slow drag with the left button, as a hand does it
+  local i steps=16
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  for i in $(seq 1 $steps); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
+    sleep 0.04
+  done
+  sleep 0.3
+  xdotool mousemove $(($3 + 4)) $(($4 + 4))
+  sleep 0.3
+  xdotool mousemove "$3" "$4"
+  sleep 0.4
+  xdotool mouseup 1
+  sleep 0.5
+}
+
+target_centre() {
+  local x y w h
+  read -r x y w h < <(geometry "$TARGET")
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+wait_drops() {  # wait_drops N: until the drop target has seen N drops
+  local i
+  for i in $(seq 1 100); do
+    [ -f "$WORK/out/drops.txt" ] && [ "$(grep -c '^drop ' "$WORK/out/drops.txt")" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the drop target saw no drop"
+}
+
+drag_out() {  # drag_out X Y: drags from X Y onto the drop target until a drop brings files
+  local tx ty n
+  read -r tx ty < <(target_centre)
+  for n in 1 2; do
+    drag "$1" "$2" "$tx" "$ty"
+    wait_drops "$n"
+    [ -n "$(last_drop_files)" ] && return 0
+    # The target waits a few seconds for the files; a unit slowed down by a loaded machine may
+    # answer later than that. Once more, then the test fails on the empty list.
+    echo "note: drop $n arrived with an empty file list"
+  done
+}
+
+last_drop_files() {  # the paths of the last drop
+  awk '/^drop /{n=0; delete p; next} {p[n++]=$0} END{for (i=0;i<n;i++) print p[i]}' "$WORK/out/drops.txt"
+}
+
+# ---- The browser, driven with the keyboard as far as it goes (no pixel positions of items)
+
+tree_focus() {  # a click on the tree's empty lower part, then the root
+  local x y w h
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
+  read -r x y w h < <(geometry "$MAIN")
+  click $((x + 40)) $((y + h - 60))
+  # A click on the empty part leaves the root current but not selected: moving selects.
+  xdotool key Home Down Up
+  sleep 0.5
+}
+
+tree_open() {  # tree_open NAME...: selects each name below the current item and opens it
+  local name
+  for name in "$@"; do
+    xdotool type --delay 30 "$name"
+    sleep 0.5
+    xdotool key Right
+    sleep 1.5
+  done
+}
+
+list_focus() {  # a click on the list's empty lower part
+  local x y w h
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
+  read -r x y w h < <(geometry "$MAIN")
+  click $((x + w * 2 / 3)) $((y + h - 80))
+}
+
+list_select() {  # list_select NAME: selects the item of that name in the list
+  list_focus
+  xdotool type --delay 30 "$1"
+  sleep 0.5
+}
+
+list_menu() {  # list_menu DOWNS: the selection's menu, DOWNS items down, chosen
+  xdotool key Menu
+  sleep 0.5
+  local i
+  for ((i = 0; i < $1; i++)); do
+    xdotool key Down
+    sleep 0.05
+  done
+  xdotool key Return
+}
+
+selection_in() {  # selection_in X Y W H: "x y" of the middle of the selected item's highlight
+  "$TESTS/velmo_drop_target" --find-colour 3190CC "$@"
+}
+
+list_item() {  # list_item NAME: selects the item and answers "x y" of its highlighted label
+  local x y w h i
+  read -r x y w h < <(geometry "$MAIN")
+  # The list may still be filling (a unit answering): typing again finds the item once it is in.
+  for i in 1 2 3 4 5 6; do
+    list_select "$1"
+    selection_in $((x + w / 3)) $((y + 60)) $((w * 2 / 3)) $((h - 100)) && return 0
+    sleep 1
+  done
+  fail "no item \"$1\" in the list"
+}
+
+list_open() {  # list_open NAME...: double-clicks each item of the list in turn
+  local name ix iy
+  for name in "$@"; do
+    read -r ix iy < <(list_item "$name")
+    [[ "$ix" =~ ^[0-9]+$ ]] || fail "no item \"$name\" in the list"
+    xdotool mousemove "$ix" "$iy" click --repeat 2 --delay 60 1
+    sleep 1.5
+  done
+}
+
+tree_refocus() {  # gives the tree the keyboard again, its selection kept
+  local x y w h sx sy
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
+  read -r x y w h < <(geometry "$MAIN")
+  read -r sx sy < <(selection_in "$x" $((y + 60)) $((w / 3)) $((h - 100)))
+  if [ -z "$sx" ]; then
+    # The tree lost the keyboard: its selection shows in the paler colour.
+    read -r sx sy < <("$TESTS/velmo_drop_target" --find-colour E8F0F6 "$x" $((y + 60)) $((w / 3)) $((h - 100)))
+  fi
+  [ -n "$sx" ] || fail "no item is selected in the tree"
+  # A right click gives the tree the keyboard without a left click on the selected item, which
+  # would start renaming it; Escape closes the menu.
+  click "$sx" "$sy" 3
+  wait_menu || fail "the tree's menu did not open"
+  close_menu
+}
+
+tree_select() {  # tree_select NAME: opens the tree's selected item and selects NAME below it
+  tree_refocus
+  xdotool key Right
+  sleep 1.2
+  tree_refocus
+  xdotool type --delay 30 "$1"
+  sleep 1.2
+}
+
+tree_path() {  # tree_path NAME...: from the root, opens each item of the path in the tree in turn
+  tree_focus
+  local name
+  for name in "$@"; do tree_select "$name"; done
+}
+
+open_program_editor() {  # open_program_editor DEVICE PROGRAM: the editor window in EDITOR
+  UNIT=$1
+  list_open "$1" Memory
+  tree_select Programs
+  open_program_editor_here "$2"
+}
+
+open_program_editor_here() {  # open_program_editor_here PROGRAM: from the programs in the list
+  list_select "$1"
+  set -- "$UNIT" "$1"
+  case "$1" in
+    K34*) list_menu 5 ;;         # Refresh, Delete, Rename, Save to PC ..., Edit
+    *) xdotool key Return ;;     # the default command
+  esac
+  EDITOR=$(wait_window "^$2 \\[$1\\]" 15) || fail "the program editor of $2 did not open"
+  sleep 1
+}
+
+check_keygroup_file() {  # check_keygroup_file FILE FAMILY: the file's bytes are the keygroup's
+  [ -s "$1" ] || fail "the dropped keygroup file is missing or empty"
+  local size head
+  size=$(stat -c %s "$1")
+  case "$2" in
+    k34)
+      # The keygroup clipboard file: 405 bytes, the text, the tag "NK34" stored from its low
+      # byte, version 1.
+      [ "$size" -eq 405 ] || fail "the keygroup file has $size bytes, not 405"
+      head=$(head -c 27 "$1" | od -An -c | tr -s ' \n' ' ')
+      [ "$head" = " N O R V - S A M P L E R - K E Y G R O U P 4 3 K N 001 \0 " ] ||
+        fail "the keygroup file does not start with its text, tag and version: $head"
+      ;;
+    w26)
+      # The unit's own dump, byte for byte as the simulated unit sends it: 20 bytes of 0x2F.
+      [ "$(od -An -v -tx1 "$1" | tr -d ' \n')" = "$(printf '2f%.0s' $(seq 1 20))" ] ||
+        fail "the keygroup file is not the unit's dump: $(od -An -tx1 "$1" | head -n 2)"
+      ;;
+  esac
+}
+
+# ---- Windows on the screen
+
+check_on_screen() {  # check_on_screen WINDOW WHAT: the window and its frame lie whole on the screen
+  local x y w h
+  read -r x y w h < <(frame_geometry "$1")
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt 1280 ] || [ $((y + h)) -gt 1024 ]; then
+    fail "$2 is not whole on the screen: its frame is at $x,$y ${w}x$h"
+  fi
+}
+
+close_window() {  # close_window WINDOW: as with its close button (the window manager's close)
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1
+  xdotool key --clearmodifiers alt+F4
+  wait_gone "$1" 5 || fail "the window did not close"
+  sleep 0.3
+}
+
+same_place() {  # same_place "X Y W H" "X Y W H": within the window manager's few pixels
+  local a b
+  read -r -a a <<<"$1"
+  read -r -a b <<<"$2"
+  [ "${a[2]}" -eq "${b[2]}" ] && [ "${a[3]}" -eq "${b[3]}" ] &&
+    [ "${a[0]}" -ge $((b[0] - 4)) ] && [ "${a[0]}" -le $((b[0] + 4)) ] &&
+    [ "${a[1]}" -ge $((b[1] - 4)) ] && [ "${a[1]}" -le $((b[1] + 4)) ]
+}
+
+device_command() {  # device_command DEVICE DOWNS: an item of the device's menu in the list
+  list_open_root
+  # Selected for sure (the units may still be coming up just after the start) before the menu.
+  local at
+  read -r at < <(list_item "$1")
+  [[ "$at" =~ ^[0-9]+\ [0-9]+$ ]] || fail "no item \"$1\" in the list"
+  list_menu "$2"
+}
+
+list_open_root() {  # the root selected in the tree, so that the list shows the units
+  local x y w h
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
+  read -r x y w h < <(geometry "$MAIN")
+  click $((x + 40)) $((y + h - 60))
+  xdotool key Home
+  sleep 0.8
+}
+
+make_wav() {  # make_wav FILE FRAMES: a 16-bit mono 44100 Hz WAV file of a ramp
+  local frames=$2 data=$(($2 * 2))
+  le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
+  {
+    printf 'RIFF'; le32 $((36 + data)); printf 'WAVEfmt '; le32 16
+    printf '\x01\x00\x01\x00'; le32 44100; le32 88200; printf '\x02\x00\x10\x00'
+    printf 'data'; le32 "$data"
+    head -c "$data" /dev/urandom
+  } >"$1"
+}
+
+start_file_source() {  # start_file_source FILE: another drop target that drags FILE out
+  local before
+  before=$(xdotool search --onlyvisible --name '^Velmo Drop Target$' 2>/dev/null | tr '\n' ' ')
+  "$TESTS/velmo_drop_target" --out "$WORK/out-source" --drag "$1" >>"$WORK/source.log" 2>&1 &
+  PIDS+=($!)
+  local i w
+  SOURCE=
+  for i in $(seq 1 50); do
+    for w in $(xdotool search --onlyvisible --name '^Velmo Drop Target$' 2>/dev/null); do
+      [[ " $before " == *" $w "* ]] || SOURCE=$w
+    done
+    [ -n "$SOURCE" ] && break
+    sleep 0.1
+  done
+  [ -n "$SOURCE" ] || fail "the file source did not appear"
+  xdotool windowsize "$SOURCE" 300 160 windowmove "$SOURCE" 960 760
+  sleep 0.5
+}
+
+source_centre() {
+  local x y w h
+  read -r x y w h < <(geometry "$SOURCE")
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+tree_selection() {  # "x y" of the item selected in the tree
+  local x y w h
+  read -r x y w h < <(geometry "$MAIN")
+  selection_in "$x" $((y + 60)) $((w / 3)) $((h - 100))
+}
+
+in_list() {  # in_list NAME: whether the list shows an item of that name
+  local x y w h
+  list_select "$1"
+  read -r x y w h < <(geometry "$MAIN")
+  selection_in $((x + w / 3)) $((y + 60)) $((w * 2 / 3)) $((h - 100)) >/dev/null
+}
+
+# ---- Menus
+
+shown_menu() {  # "X Y W H" of the program's menu on the screen; status 1 while none shows
+  local w geo
+  # A menu is a window of the program's own, straight on the root (no window-manager frame).
+  for w in $(xwininfo -root -children | awk '/\("velmo" "Velmo"\)/{print $1}'); do
+    xwininfo -id "$w" | grep -q 'IsViewable' || continue
+    read -r geo < <(geometry "$w")
+    set -- $geo
+    if [ "$3" -gt 20 ] && [ "$4" -gt 20 ]; then
+      echo "$geo"
+      return 0
+    fi
+  done
+  return 1
+}
+
+wait_menu() {  # wait_menu: until a menu shows (status 1 when none came within 5 s)
+  local i
+  for i in $(seq 1 50); do
+    shown_menu >/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+close_menu() {  # Escape, then until no menu shows
+  local i
+  xdotool key Escape
+  for i in $(seq 1 50); do
+    shown_menu >/dev/null || return 0
+    sleep 0.1
+  done
+  fail "the menu did not close"
+}
+
+menu_shot() {  # menu_shot PNG: opens the selection's menu, keeps a picture of it, closes it
+  xdotool key Menu
+  wait_menu || fail "the item's menu did not open"
+  local geo
+  read -r geo < <(shown_menu)
+  sleep 0.3  # drawn whole
+  "$TESTS/velmo_drop_target" --grab "$1" $geo || fail "no picture of the menu could be taken"
+  close_menu
+}
+
+same_picture() {  # same_picture A B: whether two pictures hold the same pixels
+  cmp -s "$1" "$2"
+}
