@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -165,8 +167,17 @@ bool WriteAt(int fd, const uint8_t* from, size_t n, off_t at) {
   return true;
 }
 
+// VELMO_SIMULATOR_STEM names a stem of one's own, so that a trial or a test run meets only
+// the simulators started with the same stem.
 std::string& Stem() {
-  static std::string stem = SimulatorNames::kStem;
+  static std::string stem = [] {
+    const char* own = std::getenv("VELMO_SIMULATOR_STEM");
+    std::string s = own ? own : "";
+    const bool usable = !s.empty() && s.size() <= 64 && std::all_of(s.begin(), s.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+    return usable ? s : std::string(SimulatorNames::kStem);
+  }();
   return stem;
 }
 

@@ -50,9 +50,9 @@ inline constexpr size_t kSimMaxMessage = 0xFFFF;
 // Simulators of one family that can run at the same time.
 inline constexpr unsigned kSimMaxInstances = 32;
 
-// The stem of every object name (the simulators' by default); a test that runs its own
-// simulators beside others sets its own before the links are first used, and so does a
-// simulator program started with such a test's stem.
+// The stem of every object name: the simulators' by default, or the one the environment names
+// in VELMO_SIMULATOR_STEM (letters, digits, '_' and '-'); a test that runs its own simulators
+// beside others sets its own before the links are first used.
 const std::string& ProcessSimulatorStem();
 void SetProcessSimulatorStem(std::string stem);
 

@@ -103,6 +103,14 @@ void FakeDisplay::Bar(int x0, int y0, int x1, int y1, int value, int max) {
   if (filled > 0) Fill(x0 + 1, y0 + 1, x0 + filled, y1 - 1);
 }
 
+void FakeDisplay::VBar(int x0, int y0, int x1, int y1, int value, int max) {
+  Frame(x0, y0, x1, y1);
+  if (max <= 0 || y1 - y0 < 2) return;
+  const int inner = y1 - y0 - 1;
+  const int filled = std::clamp(value, 0, max) * inner / max;
+  if (filled > 0) Fill(x0 + 1, y1 - filled, x1 - 1, y1 - 1);
+}
+
 std::vector<uint8_t> FakeDisplay::Bytes(bool msbFirst) const {
   const int rowBytes = (mWidth + 7) / 8;
   std::vector<uint8_t> out(static_cast<size_t>(rowBytes * mHeight), 0);

@@ -32,6 +32,8 @@ class FakeDisplay {
   void HLine(int x0, int x1, int y);
   // A horizontal bar of `value` out of `max` inside the frame (x0, y0)-(x1, y1).
   void Bar(int x0, int y0, int x1, int y1, int value, int max);
+  // The same, standing: filled from the bottom up.
+  void VBar(int x0, int y0, int x1, int y1, int value, int max);
 
   // Rows top-down; `msbFirst`: the leftmost pixel of a byte is its top bit (else its low bit).
   // Each row is rounded up to whole bytes.

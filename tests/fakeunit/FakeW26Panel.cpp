@@ -11,7 +11,10 @@ namespace {
 constexpr uint32_t kNone = 0x0FFFFFFF;
 constexpr int kLines = 5;   // lines of a page between the title and the soft keys
 constexpr int kLineY = 11;  // top of the first line
-constexpr const char* kPageNames[8] = {"MULTIS", "MULTI", "PLAY", "PROGRAMS", "PROGRAM", "SAMPLES", "DISKS", "UNIT"};
+// The pages by LED bit, named as the panel's keys are, with what each shows.
+constexpr const char* kPageNames[8] = {"MAIN  PROGRAMS", "MIX  MULTI",  "SEQ  PLAY",        "DISK  DISKS",
+                                       "TRIG  SAMPLES",  "FX  PROGRAM", "SONG  MIDI FILES", "SYS  UNIT"};
+enum Page { kMain, kMix, kSeq, kDisk, kTrig, kFx, kSong, kSys };
 // The soft keys' columns along the bottom of the display.
 constexpr int kSoftX[6][2] = {{3, 39}, {44, 79}, {84, 121}, {126, 163}, {168, 203}, {208, 245}};
 
@@ -23,8 +26,8 @@ struct Setting {
   int min, max;
 };
 constexpr Setting kProgramSettings[] = {
-    {"Level", 12, 'd', -600, 60},   {"Tune", 48, 'c', -3600, 3600}, {"Transpose", 21, 'n', -36, 36},
-    {"Polyphony", 16, 'n', 1, 64},  {"Bend up", 64, 'n', 0, 24},    {"Bend down", 65, 'n', 0, 24},
+    {"Level", 12, 'd', -600, 60},    {"Tune", 48, 'c', -3600, 3600}, {"Transpose", 21, 'n', -36, 36},
+    {"Polyphony", 16, 'n', 1, 64},   {"Bend up", 64, 'n', 0, 24},    {"Bend down", 65, 'n', 0, 24},
     {"Porta time", 71, 'n', 0, 100},
 };
 
@@ -41,9 +44,9 @@ FakeW26Unit::Panel::Panel(FakeW26Unit& unit) : mUnit(unit) {}
 
 uint8_t FakeW26Unit::Panel::SectionOfPage() const {
   switch (mPage) {
-    case 0: return 0x18;
-    case 3: return 0x14;
-    case 5: return 0x1C;
+    case kMain: return 0x14;
+    case kTrig: return 0x1C;
+    case kSong: return 0x28;
     default: return 0;
   }
 }
@@ -59,7 +62,9 @@ uint16_t FakeW26Unit::Panel::Leds() const {
 void FakeW26Unit::Panel::OnFrame(const Bytes& f) {
   if (f.size() < 7) return;
   const uint8_t cmd = f[5];
-  auto u14 = [&](size_t at) { return at + 1 < f.size() ? static_cast<uint16_t>((f[at] & 0x7F) | ((f[at + 1] & 0x7F) << 7)) : 0; };
+  auto u14 = [&](size_t at) {
+    return at + 1 < f.size() ? static_cast<uint16_t>((f[at] & 0x7F) | ((f[at + 1] & 0x7F) << 7)) : 0;
+  };
   mActivity = 3;
   switch (cmd) {
     case 0x01:
@@ -151,9 +156,9 @@ void FakeW26Unit::Panel::Move(int rows) {
 void FakeW26Unit::Panel::SoftKey(int key) {
   const int count = static_cast<int>(Lines().size());
   switch (mPage) {
-    case 0:
-    case 3:
-    case 5: {
+    case kMain:
+    case kTrig:
+    case kSong: {
       // <<, PREV, NEXT, >>, -, SET
       if (key == 1) mRow = 0;
       if (key == 2) Move(-1);
@@ -169,7 +174,14 @@ void FakeW26Unit::Panel::SoftKey(int key) {
       }
       break;
     }
-    case 4:
+    case kMix:
+      // <MLT, MLT>, UP, DOWN
+      if (key == 1) ChangeMulti(-1);
+      if (key == 2) ChangeMulti(1);
+      if (key == 3) Move(-1);
+      if (key == 4) Move(1);
+      break;
+    case kFx:
       // PREV, NEXT, -, +, (none), RESET
       if (key == 1) Move(-1);
       if (key == 2) Move(1);
@@ -180,7 +192,7 @@ void FakeW26Unit::Panel::SoftKey(int key) {
             program && mRow < static_cast<int>(std::size(kProgramSettings)))
           program->params.erase(ProgramKey(kProgramSettings[mRow].code));
       break;
-    case 7:
+    case kSys:
       if (key == 6) mPots.fill(0);
       break;
     default:
@@ -205,7 +217,11 @@ void FakeW26Unit::Panel::Change(int steps) {
     mRow = at;
     return;
   }
-  if (mPage == 4) {
+  if (mPage == kMix) {
+    ChangeMulti(steps);
+    return;
+  }
+  if (mPage == kFx) {
     Item* program = mUnit.FindItem(0x14, mUnit.mCurrent[0x14]);
     if (!program || mRow >= static_cast<int>(std::size(kProgramSettings))) return;
     const Setting& s = kProgramSettings[mRow];
@@ -223,6 +239,17 @@ void FakeW26Unit::Panel::Change(int steps) {
   Move(steps);
 }
 
+void FakeW26Unit::Panel::ChangeMulti(int steps) {
+  std::vector<Item>& multis = mUnit.mFolders[0x18];
+  if (multis.empty() || steps == 0) return;
+  int at = 0;
+  for (size_t i = 0; i < multis.size(); ++i)
+    if (multis[i].handle == mUnit.mCurrent[0x18]) at = static_cast<int>(i);
+  at = std::clamp(at + steps, 0, static_cast<int>(multis.size()) - 1);
+  mUnit.mCurrent[0x18] = multis[static_cast<size_t>(at)].handle;
+  mRow = mTop = 0;
+}
+
 std::vector<FakeW26Unit::Panel::Line> FakeW26Unit::Panel::Lines() {
   std::vector<Line> lines;
   char text[64];
@@ -231,15 +258,13 @@ std::vector<FakeW26Unit::Panel::Line> FakeW26Unit::Panel::Lines() {
       lines.push_back({(it.handle == mUnit.mCurrent[section] ? ">" : " ") + it.name, detail(it)});
   };
   switch (mPage) {
-    case 0:
-      list(0x18, [](const Item& m) { return std::to_string(m.partPrograms.size()) + " parts"; });
-      break;
-    case 1: {
+    case kMix: {
       const Item* multi = mUnit.FindItem(0x18, mUnit.mCurrent[0x18]);
       if (!multi) {
         lines.push_back({"No multi", ""});
         break;
       }
+      lines.push_back({"Multi " + multi->name, std::to_string(multi->partPrograms.size()) + " parts"});
       for (size_t p = 0; p < multi->partPrograms.size(); ++p) {
         std::snprintf(text, sizeof text, "%zu %s", p + 1, multi->partPrograms[p].c_str());
         const uint8_t state = p < multi->partStates.size() ? multi->partStates[p] : 0;
@@ -247,10 +272,9 @@ std::vector<FakeW26Unit::Panel::Line> FakeW26Unit::Panel::Lines() {
       }
       break;
     }
-    case 3:
-      list(0x14, [](const Item& p) { return std::to_string(p.keygroups) + " kg"; });
-      break;
-    case 4: {
+    case kMain: list(0x14, [](const Item& p) { return std::to_string(p.keygroups) + " kg"; }); break;
+    case kSong: list(0x28, [](const Item& m) { return std::to_string(m.data.size()) + " B"; }); break;
+    case kFx: {
       Item* program = mUnit.FindItem(0x14, mUnit.mCurrent[0x14]);
       if (!program) {
         lines.push_back({"No program", ""});
@@ -267,13 +291,13 @@ std::vector<FakeW26Unit::Panel::Line> FakeW26Unit::Panel::Lines() {
       lines.push_back({"Keygroups", std::to_string(program->keygroups)});
       break;
     }
-    case 5:
+    case kTrig:
       list(0x1C, [&](const Item& s) {
         std::snprintf(text, sizeof text, "%s %.1fk", s.channels > 1 ? "ST" : "MO", s.rate / 1000.0);
         return std::string(text);
       });
       break;
-    case 6:
+    case kDisk:
       for (const Drive& d : mUnit.mDrives) {
         lines.push_back({(d.handle == mUnit.mSelectedDrive ? ">" : " ") + d.name, d.writable ? "" : "READ ONLY"});
         const DiskFolder* folder = &d.root;
@@ -286,7 +310,7 @@ std::vector<FakeW26Unit::Panel::Line> FakeW26Unit::Panel::Lines() {
         }
       }
       break;
-    case 7: {
+    case kSys: {
       lines.push_back({"Name", mUnit.mName});
       std::snprintf(text, sizeof text, "%u.%02u", mUnit.mOsMajor, mUnit.mOsMinor);
       lines.push_back({"OS version", text});
@@ -301,11 +325,12 @@ std::vector<FakeW26Unit::Panel::Line> FakeW26Unit::Panel::Lines() {
 
 std::vector<std::string> FakeW26Unit::Panel::SoftKeys() const {
   switch (mPage) {
-    case 0:
-    case 3:
-    case 5: return {"<<", "PREV", "NEXT", ">>", "", "SET"};
-    case 4: return {"PREV", "NEXT", "-", "+", "", "RESET"};
-    case 7: return {"", "", "", "", "", "ZERO"};
+    case kMain:
+    case kTrig:
+    case kSong: return {"<<", "PREV", "NEXT", ">>", "", "SET"};
+    case kMix: return {"<MLT", "MLT>", "UP", "DOWN", "", ""};
+    case kFx: return {"PREV", "NEXT", "-", "+", "", "RESET"};
+    case kSys: return {"", "", "", "", "", "ZERO"};
     default: return {"", "PREV", "NEXT", "", "", ""};
   }
 }
@@ -319,7 +344,7 @@ const velmo::sim::FakeDisplay& FakeW26Unit::Panel::Draw() {
   const std::string name = Fit(mUnit.mName, 22);
   d.Text(kWidth - 2 - static_cast<int>(name.size()) * 6, 1, name, false);
 
-  if (mPage == 2) {
+  if (mPage == kSeq) {
     // The play page: the current multi and program, and eight moving level bars.
     const Item* multi = mUnit.FindItem(0x18, mUnit.mCurrent[0x18]);
     const Item* program = mUnit.FindItem(0x14, mUnit.mCurrent[0x14]);
@@ -328,8 +353,8 @@ const velmo::sim::FakeDisplay& FakeW26Unit::Panel::Draw() {
     for (int bar = 0; bar < 8; ++bar) {
       const unsigned phase = (mFrames * (3 + bar) + bar * 37) % 64;
       const int level = static_cast<int>(phase < 32 ? phase : 63 - phase) + static_cast<int>(mPots[bar] / 64);
-      const int x0 = 4 + bar * 30;
-      d.Bar(x0, 30, x0 + 24, 48, std::min(level, 47), 47);
+      const int x0 = 8 + bar * 30;
+      d.VBar(x0, 28, x0 + 16, 49, std::min(level, 47), 47);
     }
   } else {
     std::vector<Line> lines = Lines();
@@ -345,7 +370,7 @@ const velmo::sim::FakeDisplay& FakeW26Unit::Panel::Draw() {
       d.Text(valueX, y, value);
       if (mTop + i == mRow) d.Invert(0, y - 1, kWidth - 1, y + 7);
     }
-    if (mPage == 7)
+    if (mPage == kSys)
       for (int pot = 0; pot < 8; ++pot) {
         const int x0 = 128 + pot * 15;
         d.Bar(x0, kLineY + 34, x0 + 12, kLineY + 38, mPots[static_cast<size_t>(pot)], 1023);

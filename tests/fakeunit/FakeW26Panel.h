@@ -6,11 +6,12 @@
 // the leftmost pixel the top bit, a set bit dark) and 18 bytes of panel state (the LED word,
 // then eight pot positions 0..1023, little-endian).
 //
-// The display has eight pages, one per LED button (LED bit i, button code 0x17 - i): the
-// memory's multis, programs and samples with the current one marked, the current program's
-// settings, the disks, a play page that moves, and the unit's own page with the pots. The
-// wheel and the cursor keys move through a page; on a list the wheel makes another item
-// current, as on a real unit, and the program's settings change with it.
+// The display has eight pages, one per LED button (LED bit i, button code 0x17 - i), named as
+// the panel's keys: the memory's programs, samples and MIDI files with the current one marked,
+// the current multi's parts, the current program's settings, the disks, a play page that moves
+// and the unit's own page with the pots. The wheel and the cursor keys move through a page; on
+// a list the wheel makes another item current, as on a real unit, and on the settings page the
+// program's settings change with it.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -60,6 +61,7 @@ class FakeW26Unit::Panel {
   void SoftKey(int key);
   void Move(int rows);
   void Change(int steps);
+  void ChangeMulti(int steps);
   uint8_t SectionOfPage() const;
 
   FakeW26Unit& mUnit;

@@ -261,8 +261,7 @@ Bytes MakeWav(uint32_t rate, uint8_t channels, uint32_t frames, double hz, Sound
 
 // What a WAV file says of its sound; false for a file that is no readable PCM WAV.
 bool ReadWav(const Bytes& b, uint8_t* channels, uint32_t* rate, uint8_t* bits, uint32_t* frames) {
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-    return false;
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return false;
   size_t at = 12;
   bool fmt = false;
   while (at + 8 <= b.size()) {
@@ -396,13 +395,19 @@ bool FakeW26Unit::HandleGroup(Item* item, uint8_t kind, uint8_t cmd, int argByte
   const Bytes key = Key(kind, cls, arg, code, Bytes(g + 1, g + 1 + argLen));
 
   if (set) {
-    if (kind == 0x62 && code == 0x18 && len >= 3) mPadNote[a0 & 63] = g[2];
+    if (kind == 0x62 && code == 0x18 && len >= 3) mPadNote[a0 & 127] = g[2];
     const Stored* known = nullptr;
     if (item)
       if (auto k = item->params.find(key); k != item->params.end()) known = &k->second;
     Stored s;
     if (!DecodeValue(kind, cls, code, known, g + 1 + argLen, len - 1 - argLen, &s)) return true;
     if (!item) return true;
+    if (kind == 0x62 && code == 0x23 && len >= 4 && ((g[2] & 0x7F) | ((g[3] & 0x7F) << 7)) == 0) {
+      // An amount for keygroup 0 is every keygroup's.
+      for (unsigned k = 1; k <= item->keygroups; ++k)
+        item->params[Key(0x62, kClassPlain, kNoArg, 0x23,
+                         {a0, static_cast<uint8_t>(k & 0x7F), static_cast<uint8_t>(k >> 7)})] = s;
+    }
     if (kind == 0x63) {
       if (code == 0x0A) {
         if (a0 >= item->partPrograms.size()) return *error = 3, false;
@@ -418,7 +423,8 @@ bool FakeW26Unit::HandleGroup(Item* item, uint8_t kind, uint8_t cmd, int argByte
       }
       if ((code == 17 || code == 18) && a0 < item->partStates.size()) {
         const uint8_t bit = code == 17 ? 1 : 2;
-        item->partStates[a0] = static_cast<uint8_t>(s.value ? (item->partStates[a0] | bit) : (item->partStates[a0] & ~bit));
+        item->partStates[a0] =
+            static_cast<uint8_t>(s.value ? (item->partStates[a0] | bit) : (item->partStates[a0] & ~bit));
       }
     }
     item->params[key] = s;
@@ -444,7 +450,7 @@ bool FakeW26Unit::HandleGroup(Item* item, uint8_t kind, uint8_t cmd, int argByte
     return true;
   }
   if (kind == 0x62 && code == 0x18) {
-    Append(payload, V::Byte(mPadNote[a0 & 63]));
+    Append(payload, V::Byte(mPadNote[a0 & 127]));
     return true;
   }
   if (kind == 0x62 && code == 0x20) {
@@ -461,9 +467,23 @@ bool FakeW26Unit::HandleGroup(Item* item, uint8_t kind, uint8_t cmd, int argByte
         stored(0x22, {row}, Num(2, row % std::max<int>(1, static_cast<int>(mModDestinations.size()))));
     Append(payload, V::U14(static_cast<uint16_t>(source.value)));
     Append(payload, V::U14(static_cast<uint16_t>(destination.value)));
-    Bytes amountArgs{row};
-    amountArgs.insert(amountArgs.end(), g + 2, g + std::max<size_t>(2, std::min<size_t>(len, 4)));
-    Append(payload, V::Signed7(stored(0x23, amountArgs, Num(1, mFactoryDefaults ? 0 : row)).value));
+    // The amounts: of the keygroup asked (from 1), or of every keygroup for keygroup 0.
+    const unsigned keygroup = len >= 4 ? (g[2] & 0x7F) | ((g[3] & 0x7F) << 7) : 0;
+    const unsigned count = item ? item->keygroups : 0;
+    const Stored fallback = Num(1, mFactoryDefaults ? 0 : row);
+    if (keygroup == 0 && count > 0) {
+      for (unsigned k = 1; k <= count; ++k)
+        Append(
+            payload,
+            V::Signed7(stored(0x23, Bytes{row, static_cast<uint8_t>(k & 0x7F), static_cast<uint8_t>(k >> 7)}, fallback)
+                           .value));
+    } else {
+      Append(payload,
+             V::Signed7(stored(0x23,
+                               Bytes{row, static_cast<uint8_t>(keygroup & 0x7F), static_cast<uint8_t>(keygroup >> 7)},
+                               fallback)
+                            .value));
+    }
     return true;
   }
   if (auto v = mParams.find({kind, code}); v != mParams.end()) {
@@ -707,12 +727,13 @@ bool FakeW26Unit::LoadKeygroup(Item& program, uint8_t index, const Bytes& data) 
   if (index > program.keygroups || index >= 128) return false;
   Reader r(data);
   ParamMap loaded;
-  if (!r.Magic(kKeygroupMagic) || !ReadParams(r, &loaded,
-                                              [index](Bytes& k) {
-                                                if (k[0] != 0x61) return false;
-                                                k[2] = index;
-                                                return true;
-                                              }) ||
+  if (!r.Magic(kKeygroupMagic) ||
+      !ReadParams(r, &loaded,
+                  [index](Bytes& k) {
+                    if (k[0] != 0x61) return false;
+                    k[2] = index;
+                    return true;
+                  }) ||
       !r.End())
     return false;
   if (index == program.keygroups) ++program.keygroups;
@@ -728,8 +749,8 @@ void FakeW26Unit::PopulateSimulated() {
   mFactoryDefaults = true;
   mName = "W26 Simulator";
   mModRows = 6;
-  mModSources = {"None", "Velocity", "Keyboard", "Mod Wheel", "Pitch Bend", "Aftertouch", "LFO 1", "LFO 2",
-                 "Envelope 2"};
+  mModSources = {"None",       "Velocity", "Keyboard", "Mod Wheel", "Pitch Bend",
+                 "Aftertouch", "LFO 1",    "LFO 2",    "Envelope 2"};
   mModDestinations = {"None", "Pitch", "Filter Cutoff", "Resonance", "Amp Level", "Pan", "LFO 1 Rate", "LFO 2 Depth"};
   struct SampleDef {
     const char* name;
@@ -741,9 +762,12 @@ void FakeW26Unit::PopulateSimulated() {
     uint8_t pitch;
   };
   const SampleDef samples[] = {
-      {"Piano C3", 44100, 2, 22050, 130.81, Sound::Tone, 48}, {"Piano C4", 44100, 2, 22050, 261.63, Sound::Tone, 60},
-      {"Strings A3", 48000, 2, 36000, 220.0, Sound::Tone, 57}, {"Bass E1", 22050, 1, 16000, 41.2, Sound::Tone, 28},
-      {"Kick", 44100, 1, 11025, 55.0, Sound::Drum, 36},        {"Snare", 44100, 1, 8820, 180.0, Sound::Noise, 38},
+      {"Piano C3", 44100, 2, 22050, 130.81, Sound::Tone, 48},
+      {"Piano C4", 44100, 2, 22050, 261.63, Sound::Tone, 60},
+      {"Strings A3", 48000, 2, 36000, 220.0, Sound::Tone, 57},
+      {"Bass E1", 22050, 1, 16000, 41.2, Sound::Tone, 28},
+      {"Kick", 44100, 1, 11025, 55.0, Sound::Drum, 36},
+      {"Snare", 44100, 1, 8820, 180.0, Sound::Noise, 38},
       {"Hat", 44100, 1, 4410, 0, Sound::Noise, 42},
   };
   uint32_t handle = 0x0400;
