@@ -16,36 +16,11 @@
 #include "COSConnect.h"
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
+#include "fuzz/FuzzUnit.h"
 
 using namespace k34;
 
 namespace {
-
-class FuzzUnit : public CK34Device {
- public:
-  FuzzUnit(const uint8_t* data, size_t size) : CK34Device(static_cast<unsigned char>(1)), mData(data), mSize(size) {}
-
-  void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
-    if (!msg || msg->GetKind() != 0) return;
-    msg->SetStatus(0);
-    if (mAt >= mSize) return;  // silent
-    size_t len = mData[mAt++];
-    if (len > mSize - mAt) len = mSize - mAt;
-    const uint8_t* reply = mData + mAt;
-    mAt += len;
-    if (len == 0 || len > msg->GetBufferSize()) return;  // too long for its message: dropped
-    std::memcpy(msg->GetData(), reply, len);
-    const COlderReply r(msg->GetData(), len, kK34Dialect);
-    msg->SetReply(msg->GetData());
-    msg->SetDataLen(static_cast<uint32_t>(len));
-    msg->SetStatus(r.Status());
-  }
-
- private:
-  const uint8_t* mData;
-  size_t mSize;
-  size_t mAt = 0;
-};
 
 uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
 
@@ -77,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t scenario = data[0];
   CHub hub(&Callback, nullptr);
   CHub::mpOSConnect->SetWarnUser(0);  // deletions go ahead unasked
-  auto* unit = new FuzzUnit(data + 1, size - 1);
+  auto* unit = new fuzz::FuzzUnit(data + 1, size - 1, false);
   hub.AddChild(unit);
   OlderDriveEntry entry;
   entry.handle = 300;

@@ -16,45 +16,11 @@
 #include "CMemRootNode.h"
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
+#include "fuzz/FuzzUnit.h"
 
 using namespace k34;
 
 namespace {
-
-// A unit device whose requests are answered from the fuzz input instead of a link, delivered
-// as the link delivers them (the reply in the message's own buffer, routed when asked).
-class FuzzUnit : public CK34Device {
- public:
-  FuzzUnit(const uint8_t* data, size_t size) : CK34Device(static_cast<unsigned char>(1)), mData(data), mSize(size) {}
-
-  void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
-    if (!msg || msg->GetKind() != 0) return;
-    msg->SetStatus(0);
-    if (mAt >= mSize) return;  // silent
-    size_t len = mData[mAt++];
-    if (len > mSize - mAt) len = mSize - mAt;
-    const uint8_t* reply = mData + mAt;
-    mAt += len;
-    if (len == 0 || len > msg->GetBufferSize()) return;  // too long for its message: dropped
-    std::memcpy(msg->GetData(), reply, len);
-    const COlderReply r(msg->GetData(), len, kK34Dialect);
-    msg->SetReply(msg->GetData());
-    msg->SetDataLen(static_cast<uint32_t>(len));
-    msg->SetStatus(r.Status());
-    if (msg->GetFlag() && r.Valid()) {
-      try {
-        RouteMessage(msg);
-      } catch (CVelmoException&) {
-        // A handler that refuses a reply ends only this request.
-      }
-    }
-  }
-
- private:
-  const uint8_t* mData;
-  size_t mSize;
-  size_t mAt = 0;
-};
 
 void CheckFolder(CNode* folder) {
   if (!folder) return;
@@ -71,7 +37,7 @@ void CheckFolder(CNode* folder) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t scenario = data[0];
-  FuzzUnit unit(data + 1, size - 1);
+  fuzz::FuzzUnit unit(data + 1, size - 1);
   try {
     unit.Expand(1);
   } catch (CVelmoException&) {

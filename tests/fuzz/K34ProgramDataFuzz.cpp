@@ -14,42 +14,11 @@
 #include "CProgramData.h"
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
+#include "fuzz/FuzzUnit.h"
 
 using namespace k34;
 
 namespace {
-
-class FuzzUnit : public CK34Device {
- public:
-  FuzzUnit(const uint8_t* data, size_t size) : CK34Device(static_cast<unsigned char>(1)), mData(data), mSize(size) {}
-
-  void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
-    if (!msg || msg->GetKind() != 0) return;
-    msg->SetStatus(0);
-    if (mAt >= mSize) return;  // silent
-    size_t len = mData[mAt++];
-    if (len > mSize - mAt) len = mSize - mAt;
-    const uint8_t* reply = mData + mAt;
-    mAt += len;
-    if (len == 0 || len > msg->GetBufferSize()) return;
-    std::memcpy(msg->GetData(), reply, len);
-    const COlderReply r(msg->GetData(), len, kK34Dialect);
-    msg->SetReply(msg->GetData());
-    msg->SetDataLen(static_cast<uint32_t>(len));
-    msg->SetStatus(r.Status());
-    if (msg->GetFlag() && r.Valid()) {
-      try {
-        RouteMessage(msg);
-      } catch (CVelmoException&) {
-      }
-    }
-  }
-
- private:
-  const uint8_t* mData;
-  size_t mSize;
-  size_t mAt = 0;
-};
 
 void Check(CProgramData* data) {
   const unsigned n = data->GetKeygroupCount();
@@ -68,7 +37,7 @@ void Check(CProgramData* data) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const uint8_t scenario = data[0];
-  FuzzUnit unit(data + 2, size - 2);
+  fuzz::FuzzUnit unit(data + 2, size - 2);
   auto* program = new CProgram(&unit);
   unit.AddChild(program);
   try {

@@ -13,66 +13,21 @@
 #include "CK34Device.h"
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
+#include "fuzz/FuzzUnit.h"
 #include "Profile.h"
 
 using namespace k34;
 
-namespace {
-
-// A device whose requests are answered from the fuzz input instead of a link, delivered as the
-// link delivers them (the reply in the message's own buffer, routed when asked).
-class FuzzUnit : public CK34Device {
- public:
-  FuzzUnit(const uint8_t* data, size_t size) : CK34Device(static_cast<unsigned char>(1)), mData(data), mSize(size) {}
-
-  void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
-    if (!msg || msg->GetKind() != 0) return;
-    msg->SetStatus(0);
-    if (mAt >= mSize) return;  // silent
-    size_t len = mData[mAt++];
-    if (len > mSize - mAt) len = mSize - mAt;
-    const uint8_t* reply = mData + mAt;
-    mAt += len;
-    if (len == 0 || len > msg->GetBufferSize()) return;  // too long for its message: dropped
-    std::memcpy(msg->GetData(), reply, len);
-    const COlderReply r(msg->GetData(), len, kK34Dialect);
-    msg->SetReply(msg->GetData());
-    msg->SetDataLen(static_cast<uint32_t>(len));
-    msg->SetStatus(r.Status());
-    if (msg->GetFlag() && r.Valid()) {
-      try {
-        RouteMessage(msg);
-      } catch (CVelmoException&) {
-        // A handler that refuses a reply ends only this request.
-      }
-    }
-  }
-
- private:
-  const uint8_t* mData;
-  size_t mSize;
-  size_t mAt = 0;
-};
-
-}  // namespace
-
 // The start-up keeps the unit's theme choice in the profile under the name the unit gave:
 // every run works in a folder of its own, and each name's section goes again afterwards.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/velmo-fuzz-XXXXXX";
-  if (mkdtemp(dir)) {
-    const std::string home(dir);
-    setenv("HOME", dir, 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  }
+  fuzz::UseOwnHome();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
-  FuzzUnit unit(data, size);
+  fuzz::FuzzUnit unit(data, size);
   try {
     unit.PostInit();
   } catch (CVelmoException&) {

@@ -15,60 +15,20 @@
 #include "CW26Msg.h"
 #include "CVelmoException.h"
 #include "Profile.h"
+#include "fuzz/FuzzUnit.h"
 
 using namespace w26;
-
-namespace {
-
-// A device whose requests are answered from the fuzz input instead of a link, delivered as the
-// link delivers them: the reply in the message's own buffer.
-class FuzzUnit : public CW26Device {
- public:
-  FuzzUnit(const uint8_t* data, size_t size)
-      : CW26Device(static_cast<CW26Device*>(nullptr)), mData(data), mSize(size) {}
-
-  void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
-    if (!msg || msg->GetKind() != 0) return;
-    msg->SetStatus(0);
-    msg->SetReply(nullptr);
-    if (mAt >= mSize || ++mRequests > 400) return;  // silent
-    size_t len = mData[mAt++];
-    if (len > mSize - mAt) len = mSize - mAt;
-    const uint8_t* reply = mData + mAt;
-    mAt += len;
-    if (len == 0 || len > msg->GetBufferSize()) return;  // too long for its message: dropped
-    std::memcpy(msg->GetData(), reply, len);
-    msg->SetReply(msg->GetData());
-    msg->SetStatus(len > 4 ? msg->GetData()[4] : 0);
-    msg->SetDataLen(static_cast<uint32_t>(len));
-  }
-
- private:
-  const uint8_t* mData;
-  size_t mSize;
-  size_t mAt = 0;
-  unsigned mRequests = 0;
-};
-
-}  // namespace
 
 // The start-up keeps the unit's theme choice in the profile under the name the unit gave:
 // every run works in a folder of its own, and each name's section goes again afterwards.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/velmo-fuzz-XXXXXX";
-  if (mkdtemp(dir)) {
-    const std::string home(dir);
-    setenv("HOME", dir, 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  }
+  fuzz::UseOwnHome();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
-  FuzzUnit unit(data, size);
+  fuzz::FuzzUnit unit(data, size);
   try {
     unit.PostInit();
     if (!unit.GetChild()) unit.Expand(1);
