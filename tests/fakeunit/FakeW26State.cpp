@@ -395,7 +395,7 @@ bool FakeW26Unit::HandleGroup(Item* item, uint8_t kind, uint8_t cmd, int argByte
   const Bytes key = Key(kind, cls, arg, code, Bytes(g + 1, g + 1 + argLen));
 
   if (set) {
-    if (kind == 0x62 && code == 0x18 && len >= 3) mPadNote[a0 & 127] = g[2];
+    if (kind == 0x62 && code == 0x18 && len >= 3) mPadNote[a0 & 63] = g[2];
     const Stored* known = nullptr;
     if (item)
       if (auto k = item->params.find(key); k != item->params.end()) known = &k->second;
@@ -450,7 +450,7 @@ bool FakeW26Unit::HandleGroup(Item* item, uint8_t kind, uint8_t cmd, int argByte
     return true;
   }
   if (kind == 0x62 && code == 0x18) {
-    Append(payload, V::Byte(mPadNote[a0 & 127]));
+    Append(payload, V::Byte(mPadNote[a0 & 63]));
     return true;
   }
   if (kind == 0x62 && code == 0x20) {
@@ -518,7 +518,8 @@ bool FakeW26Unit::HandleGroup(Item* item, uint8_t kind, uint8_t cmd, int argByte
       Append(payload, d->Encode());
       return true;
     }
-  Append(payload, V::Byte(0));
+  // A text item never set is an empty text.
+  Append(payload, IsTextItem(kind, cls, code) ? V::Text("") : V::Byte(0));
   return true;
 }
 
@@ -614,7 +615,8 @@ void FakeW26Unit::RemoveKeygroup(Item& program, uint8_t index) {
 // ---- Files of items ----
 
 Bytes FakeW26Unit::ItemFile(const Item& item, uint8_t section) const {
-  if (!item.data.empty() || (section != 0x14 && section != 0x18)) return item.data;
+  // A test's item without a file sends nothing; a simulated unit writes its state out.
+  if (!item.data.empty() || !mFactoryDefaults || (section != 0x14 && section != 0x18)) return item.data;
   Bytes b;
   const bool program = section == 0x14;
   b.insert(b.end(), program ? kProgramMagic : kMultiMagic, (program ? kProgramMagic : kMultiMagic) + 8);

@@ -127,7 +127,7 @@ FakeW26Unit::FakeW26Unit() {
     mFolders[s];
     mCurrent[s] = kNoHandle;
   }
-  for (int i = 0; i < 128; ++i) {
+  for (int i = 0; i < 64; ++i) {
     mPadNote[i] = static_cast<uint8_t>(36 + (i % 64));
     mPadSens[i] = 64;
   }
@@ -494,10 +494,10 @@ Bytes FakeW26Unit::AnswerSystem(const Bytes& f) {
         case 0x50: mPadMode = arg; break;
         case 0x51: mPadChannel = arg; break;
         case 0x52:
-          if (f.size() > 8) mPadSens[arg & 127] = f[7];
+          if (f.size() > 8) mPadSens[arg & 63] = f[7];
           break;
         case 0x53:
-          if (f.size() > 8) mPadNote[arg & 127] = f[7];
+          if (f.size() > 8) mPadNote[arg & 63] = f[7];
           break;
         case 0x54: mPadBase = arg; break;
         default: break;
@@ -511,8 +511,8 @@ Bytes FakeW26Unit::AnswerSystem(const Bytes& f) {
         case 0x10: return R(V::Byte(mLock));
         case 0x50: return R(V::Byte(mPadMode));
         case 0x51: return R(V::Byte(mPadChannel));
-        case 0x52: return R(V::Byte(mPadSens[arg & 127]));
-        case 0x53: return R(V::Byte(mPadNote[arg & 127]));
+        case 0x52: return R(V::Byte(mPadSens[arg & 63]));
+        case 0x53: return R(V::Byte(mPadNote[arg & 63]));
         case 0x54: return R(V::Byte(mPadBase));
         default: return ErrorFrame(sec, cmd, 1);
       }

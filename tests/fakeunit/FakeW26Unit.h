@@ -184,9 +184,9 @@ class FakeW26Unit {
   uint8_t mFreeSample = 75, mFreeCpu = 90;
   uint8_t mPrefs[2] = {1, 1};  // system sets 7 and 8
   uint8_t mPadMode = 1, mPadChannel = 9, mPadBase = 36;
-  uint8_t mPadSens[128] = {}, mPadNote[128] = {};  // by pad position (banks of 16)
-  std::map<uint8_t, std::vector<Item>> mFolders;   // by folder section 0x14, 0x18, 0x1C, 0x28
-  std::map<uint8_t, uint32_t> mCurrent;            // current handle per folder (0x0FFFFFFF none)
+  uint8_t mPadSens[64] = {}, mPadNote[64] = {};
+  std::map<uint8_t, std::vector<Item>> mFolders;  // by folder section 0x14, 0x18, 0x1C, 0x28
+  std::map<uint8_t, uint32_t> mCurrent;           // current handle per folder (0x0FFFFFFF none)
   uint8_t mModRows = 4;
   std::vector<std::string> mModSources{"None", "Velocity", "Mod Wheel"};
   std::vector<std::string> mModDestinations{"None", "Pitch", "Filter"};

@@ -208,8 +208,7 @@ class W26Simulators : public ::testing::Test {
       for (int i = 0; i < surfaces[s]->GetControlCount(); ++i) {
         CControl* c = surfaces[s]->ControlAt(i);
         CIntParameter* p = c ? c->GetParameter() : nullptr;
-        if (!p || !c->IsEnabled() || p->GetType() == CParamVal::eText || p->GetMaxValue() <= p->GetMinValue())
-          continue;
+        if (!p || !c->IsEnabled() || p->GetType() == CParamVal::eText || p->GetMaxValue() <= p->GetMinValue()) continue;
         const int32_t before = p->GetParamVal().Get32bits();
         const CPoint centre = c->GetBounds().CenterPoint();
         for (short delta : {short(120), short(-120)}) {
@@ -220,7 +219,8 @@ class W26Simulators : public ::testing::Test {
         // A button changes with a click instead.
         c->OnLeftClick(0, centre);
         c->OnLeftButtonUp(centre);
-        if (const int32_t after = p->GetParamVal().Get32bits(); after != before) return Probe{where, s, c->GetID(), after};
+        if (const int32_t after = p->GetParamVal().Get32bits(); after != before)
+          return Probe{where, s, c->GetID(), after};
       }
       // Pages whose controls are bound to no parameter (the modulation matrix): a pot.
       for (int i = 0; i < surfaces[s]->GetControlCount(); ++i) {

@@ -58,14 +58,14 @@ TEST_F(Simulated, WhatTheComputerSetsIsReadBackWhereItWasSet) {
       // A keygroup's filter cutoff (sub-item 1, main filter 0) as a byte.
       {"keygroup cutoff", "61 06 01 06 00 00 01 03 21 00 2A", "61 07 01 06 00 00 01 02 21 00", "52 61 07 00 2A"},
       // Zone 2 of keygroup 0: the level, signed 14-bit; zone 1 keeps its own.
-      {"zone level", "61 02 01 06 00 00 00 05 02 02 01 0A 00", "61 03 01 06 00 00 00 02 02 02",
-       "52 61 03 03 01 0A 00"},
+      {"zone level", "61 02 01 06 00 00 00 05 02 02 01 0A 00", "61 03 01 06 00 00 00 02 02 02", "52 61 03 03 01 0A 00"},
       {"zone sample name", "61 02 01 06 00 00 00 07 01 03 4B 69 63 6B 00", "61 03 01 06 00 00 00 02 01 03",
        "52 61 03 08 4B 69 63 6B 00"},
       // A multi part's channel (part 2).
       {"part channel", "63 02 01 04 00 00 03 10 02 05", "63 03 01 04 00 00 02 10 02", "52 63 03 00 05"},
       // The current program's modulation routing, row 1: source 3, then read by handle.
-      {"modulation source", "16 21 01 03 00", "62 03 01 06 00 00 04 20 01 01 00", "52 62 03 02 03 00 02 01 00 01 00 00"},
+      {"modulation source", "16 21 01 03 00", "62 03 01 06 00 00 04 20 01 01 00",
+       "52 62 03 02 03 00 02 01 00 01 00 00"},
   };
   for (const auto& row : table) {
     SCOPED_TRACE(row.what);
@@ -132,9 +132,9 @@ TEST_F(Simulated, TheDisplayFollowsThePanel) {
   const std::string screen = unit.FrontPanel().Display().Dump();
   EXPECT_NE(screen.find('#'), std::string::npos);
 
-  EXPECT_EQ(Ask("2C 01 12"), "44 2C 01");  // LED button of bit 5: the program settings
+  EXPECT_EQ(Ask("2C 01 12"), "44 2C 01");        // LED button of bit 5: the program settings
   EXPECT_EQ(Ask("2C 04 03 00 04"), "44 2C 04");  // pot 3 to 512
-  EXPECT_EQ(Ask("2C 03 00 02"), "44 2C 03");  // the wheel two steps up: the level
+  EXPECT_EQ(Ask("2C 03 00 02"), "44 2C 03");     // the wheel two steps up: the level
   std::vector<Bytes> next = Raw({0x01, 0x01});
   ASSERT_EQ(next.size(), 2u);
   EXPECT_NE(next[0], first[0]);
@@ -172,8 +172,8 @@ TEST(SimulatorOptions, CommonOptionsAndAFamilysSwitches) {
     SCOPED_TRACE(row.args.size() > 1 ? row.args[1] : "none");
     velmo::sim::SimulatorOptions o;
     std::string error;
-    const bool ok = velmo::sim::ParseSimulatorOptions(static_cast<int>(row.args.size()), row.args.data(), switches,
-                                                      &o, &error);
+    const bool ok =
+        velmo::sim::ParseSimulatorOptions(static_cast<int>(row.args.size()), row.args.data(), switches, &o, &error);
     EXPECT_EQ(ok, row.ok) << error;
     if (!ok) {
       EXPECT_FALSE(error.empty());
