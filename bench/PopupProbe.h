@@ -2,8 +2,11 @@
 // What a transfer benchmark needs to time a transfer as the program runs it: a main window on
 // screen (the busy popup is centred over it), the popup's paints counted while a transfer runs,
 // and the times of every run kept so that the summary gives medians, paired run by run.
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QWidget>
@@ -11,7 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class PopupProbe : public QObject {
@@ -74,20 +79,30 @@ class TransferRuns {
     mShown[name] = mShown.count(name) ? mShown[name] && shown : shown;
   }
 
-  // Median MB/s of each way with the popup shown and of the plain copy, and their ratio.
+  // Median MB/s of each way with the popup shown and of the plain copy, and the ratio plain /
+  // popup run by run (each popup run right after its plain run): min / median / max.
   void Print(double totalBytes) const {
     const double mb = totalBytes / 1e6;
-    std::printf("\n64 MiB each way, medians of the runs (a shared machine is noisy: compare medians):\n");
+    std::printf(
+        "\n64 MiB each way on the %s platform, plain and popup runs in turn (a shared machine is noisy:"
+        " compare medians):\n",
+        qPrintable(QGuiApplication::platformName()));
     for (const char* dir : {"upload", "download"}) {
       const std::string m = std::string(dir) + " popup", p = std::string(dir) + " plain";
       auto mi = mSeconds.find(m), pi = mSeconds.find(p);
       if (mi == mSeconds.end() || pi == mSeconds.end()) continue;
+      std::vector<double> ratio;
+      for (size_t i = 0; i < std::min(mi->second.size(), pi->second.size()); ++i)
+        if (mi->second[i] > 0) ratio.push_back(pi->second[i] / mi->second[i]);
+      std::sort(ratio.begin(), ratio.end());
       const auto paints = mPaints.find(m);
       const auto shown = mShown.find(m);
-      std::printf("  %-8s with popup %8.1f MB/s   plain copy %8.1f MB/s   ratio %.2f   popup paints %.0f, %s\n", dir,
-                  mb / Median(mi->second), mb / Median(pi->second), Median(pi->second) / Median(mi->second),
-                  paints == mPaints.end() ? 0.0 : Median(paints->second),
-                  shown != mShown.end() && shown->second ? "shown in every run" : "NOT SHOWN in some run");
+      std::printf(
+          "  %-8s with popup %8.1f MB/s   plain copy %8.1f MB/s   ratio %.2f / %.2f / %.2f (min / median / max,"
+          " %zu pairs)   popup paints %.0f, %s\n",
+          dir, mb / Median(mi->second), mb / Median(pi->second), ratio.empty() ? 0.0 : ratio.front(), Median(ratio),
+          ratio.empty() ? 0.0 : ratio.back(), ratio.size(), paints == mPaints.end() ? 0.0 : Median(paints->second),
+          shown != mShown.end() && shown->second ? "shown in every run" : "NOT SHOWN in some run");
     }
   }
 
@@ -103,3 +118,15 @@ class TransferRuns {
   std::map<std::string, std::vector<int>> mPaints;
   std::map<std::string, bool> mShown;
 };
+
+// Registers `runs` rounds of the given benchmarks, one iteration each, in turn (A B A B ...):
+// a plain copy and the manager's transfer that follows it see the same state of the machine.
+inline void RegisterInterleaved(int runs,
+                                const std::vector<std::pair<std::string, void (*)(benchmark::State&)>>& benches) {
+  for (int run = 0; run < runs; ++run)
+    for (const auto& [name, fn] : benches)
+      benchmark::RegisterBenchmark((name + "/round:" + std::to_string(run)).c_str(), fn)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1);
+}

@@ -1,6 +1,7 @@
 // How an older-family unit's listings grow with their size, against the fake K34 unit: a disk
-// folder listed afresh and the samples folder listed afresh. Prints, in the same run, each
-// cost's growth from the next size to the largest (1 = linear).
+// folder listed afresh and the samples folder listed afresh, at 1,000, 10,000 and the
+// protocol's cap, several runs each. Prints, in the same run, each cost's growth from 10,000 to
+// the cap, run by run, as its median and spread (1 = linear).
 //
 //   build/bench/k34_listing_bench
 #include <benchmark/benchmark.h>
@@ -103,8 +104,21 @@ void BM_K34MemoryListing(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_K34DiskListing)->Arg(1000)->Arg(10000)->Arg(kDiskCap)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_K34MemoryListing)->Arg(1000)->Arg(10000)->Arg(kMemoryCap)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Two iterations a run, seven runs a size: the growth is paired run by run.
+BENCHMARK(BM_K34DiskListing)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(kDiskCap)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(7);
+BENCHMARK(BM_K34MemoryListing)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(kMemoryCap)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(7);
 
 }  // namespace
 

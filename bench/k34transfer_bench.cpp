@@ -1,11 +1,12 @@
 // 64 MiB each way through the K34 USB manager (by way of the device's link, as the program
 // sends transfers) over the in-process fake back-end, and the same bytes moved by a plain loop
 // through the same fake (same transfers, same file API) as the baseline. Prints MB/s of each
-// and the manager's ratio to the baseline. The manager's transfers run with a main window on
-// screen and the busy popup up and painting over it (offscreen), as in the program; the
-// popup's paints per transfer are printed too.
+// and the manager's ratio to the baseline, run by run (min / median / max). The manager's
+// transfers run with a main window on screen and the busy popup up and painting over it, as in
+// the program; plain and popup runs take turns; the popup's paints per transfer are printed
+// too. Offscreen unless QT_QPA_PLATFORM says otherwise (under Xvfb: QT_QPA_PLATFORM=xcb).
 //
-//   build/bench/k34transfer_bench [--benchmark_repetitions=N]
+//   build/bench/k34transfer_bench
 #include <benchmark/benchmark.h>
 
 #include "PopupProbe.h"
@@ -248,17 +249,16 @@ void BM_DownloadPlain(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
 
-BENCHMARK(BM_UploadPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(BM_UploadPopup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(BM_DownloadPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(BM_DownloadPopup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  RegisterInterleaved(9, {{"BM_UploadPlain", &BM_UploadPlain},
+                          {"BM_UploadPopup", &BM_UploadPopup},
+                          {"BM_DownloadPlain", &BM_DownloadPlain},
+                          {"BM_DownloadPopup", &BM_DownloadPopup}});
   {
     PopupProbe probe;
     Env env;

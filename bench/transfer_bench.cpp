@@ -1,10 +1,13 @@
 // 64 MiB each way through the W26 USB manager over the in-process fake back-end, and the same
 // bytes moved by a plain loop through the same fake (same transfers, same file API) as the
 // baseline. The manager's transfers run with a main window on screen and the busy popup up
-// and painting over it (offscreen), as in the program. Prints median MB/s of each, their ratio
-// and the popup's paints per transfer.
+// and painting over it, as in the program; plain and popup runs take turns. Prints median MB/s
+// of each, their ratio run by run (min / median / max) and the popup's paints per transfer.
+// Offscreen unless QT_QPA_PLATFORM says otherwise: under an X server (Xvfb), the popup's window
+// is a real one.
 //
-//   build/bench/transfer_bench [--benchmark_repetitions=N]
+//   build/bench/transfer_bench
+//   QT_QPA_PLATFORM=xcb DISPLAY=:99 build/bench/transfer_bench
 #include <benchmark/benchmark.h>
 
 #include "PopupProbe.h"
@@ -262,17 +265,16 @@ void BM_DownloadPlain(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
 
-BENCHMARK(BM_UploadPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(BM_UploadPopup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(BM_DownloadPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(BM_DownloadPopup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  RegisterInterleaved(9, {{"BM_UploadPlain", &BM_UploadPlain},
+                          {"BM_UploadPopup", &BM_UploadPopup},
+                          {"BM_DownloadPlain", &BM_DownloadPlain},
+                          {"BM_DownloadPopup", &BM_DownloadPopup}});
   {
     PopupProbe probe;
     Env env;

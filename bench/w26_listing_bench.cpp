@@ -1,7 +1,9 @@
 // How a newer-family unit's listings grow with their size, against the fake W26 unit on the
-// in-process USB back-end: a disk folder listed afresh, a memory folder listed afresh, and a
-// memory folder read again with its items in the same and in reversed order. Prints, in the
-// same run, each cost's growth from the next size to the largest (1 = linear).
+// in-process USB back-end: a disk folder listed afresh, the MIDI folder listed afresh (no
+// request per item), the samples folder listed afresh (one request per item, for its
+// settings), and the MIDI folder read again with its items in the same and in reversed order.
+// Sizes 1,000, 10,000 and the protocol's cap; each is measured in several runs, and the growth
+// from 10,000 to the cap is printed run by run, as its median and spread (1 = linear).
 //
 //   build/bench/w26_listing_bench
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 
 #include "CExtDrive.h"
 #include "CMemMidiFolder.h"
+#include "CMemSmpFolder.h"
 #include "CW26Device.h"
 #include "FakeHost.h"
 #include "FakeW26Unit.h"
@@ -115,6 +118,28 @@ void BM_W26DiskListing(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(n);
 }
 
+void BM_W26SampleListing(benchmark::State& state) {
+  const long n = state.range(0);
+  Rig rig;
+  auto& items = rig.unit.mFolders[0x1C];
+  items.clear();
+  for (long i = 0; i < n; ++i)
+    rig.unit.AddItem(0x1C, "Sample " + std::to_string(i), static_cast<uint32_t>(0x10000 + i));
+  rig.device->Expand(1);
+  CNode* memory = rig.device->GetChild();
+  if (!memory) return state.SkipWithError("no memory");
+  memory->Expand(1);
+  auto* folder = rig.Find<w26::CMemSmpFolder>(memory);
+  if (!folder) return state.SkipWithError("no samples folder");
+  for (auto _ : state) {
+    state.PauseTiming();
+    DropChildren(folder);
+    rig.Forget();
+    state.ResumeTiming();
+    folder->UpdateChildren(0);
+  }
+}
+
 w26::CMemMidiFolder* MidiFolder(Rig& rig, long n) {
   auto& items = rig.unit.mFolders[0x28];
   items.clear();
@@ -159,15 +184,14 @@ void ReRead(benchmark::State& state, bool reversed) {
 void BM_W26MemoryReRead(benchmark::State& state) { ReRead(state, false); }
 void BM_W26MemoryReReadReversed(benchmark::State& state) { ReRead(state, true); }
 
-BENCHMARK(BM_W26DiskListing)->Arg(1000)->Arg(10000)->Arg(kDiskCap)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_W26MemoryListing)->Arg(1000)->Arg(10000)->Arg(kMemoryCap)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_W26MemoryReRead)->Arg(1000)->Arg(10000)->Arg(kMemoryCap)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_W26MemoryReReadReversed)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(kMemoryCap)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+// Two iterations a run, seven runs a size: the growth is paired run by run.
+#define VELMO_LISTING(fn, cap) \
+  BENCHMARK(fn)->Arg(1000)->Arg(10000)->Arg(cap)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(7)
+VELMO_LISTING(BM_W26DiskListing, kDiskCap);
+VELMO_LISTING(BM_W26MemoryListing, kMemoryCap);
+VELMO_LISTING(BM_W26SampleListing, kMemoryCap);
+VELMO_LISTING(BM_W26MemoryReRead, kMemoryCap);
+VELMO_LISTING(BM_W26MemoryReReadReversed, kMemoryCap);
 
 }  // namespace
 
@@ -179,6 +203,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintGrowth("BM_W26DiskListing", 10000, kDiskCap);
   reporter.PrintGrowth("BM_W26MemoryListing", 10000, kMemoryCap);
+  reporter.PrintGrowth("BM_W26SampleListing", 10000, kMemoryCap);
   reporter.PrintGrowth("BM_W26MemoryReRead", 10000, kMemoryCap);
   reporter.PrintGrowth("BM_W26MemoryReReadReversed", 10000, kMemoryCap);
   reporter.PrintRatio("re-read reversed / same order", "BM_W26MemoryReReadReversed/" + std::to_string(kMemoryCap),

@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QTimer>
+#include <cstring>
+
+#include "FirstIdle.h"
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -189,6 +192,15 @@ bool CVelmoApp::ResetSettingsIfNewer() {
   return reset;
 }
 
+namespace {
+// The wall-clock time in microseconds, for bench/startup.sh.
+void PrintStartupMark(const char* what) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::fprintf(stderr, "%s %lld\n", what, static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
+}
+}  // namespace
+
 int CVelmoApp::Main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   if (auto sw = FindRegSwitch(args)) {
@@ -230,15 +242,30 @@ int CVelmoApp::Main(int argc, char** argv) {
 
   // VELMO_QUIT_AFTER_MS lets scripts and tests start the program and have it end by itself;
   // with VELMO_STARTUP_MARK set it first writes the wall-clock time (microseconds) at which the
-  // event loop ran, for bench/startup.sh.
-  if (const char* ms = std::getenv("VELMO_QUIT_AFTER_MS")) {
+  // event loop ran. VELMO_STARTUP_MARK=idle instead writes the time of the first idle pass
+  // after the window's first paint ("startup-mark") and of the units' arrival in the tree
+  // right after it ("startup-units"), then ends: bench/startup.sh.
+  const char* mark = std::getenv("VELMO_STARTUP_MARK");
+  if (mark && std::strcmp(mark, "idle") == 0) {
+    CMainFrame* f = frame.get();
+    velmo::FirstIdleAfterPaint::Run(
+        f,
+        [f] {
+          PrintStartupMark("startup-mark");
+          QMetaObject::invokeMethod(
+              f,
+              [f] {
+                PrintStartupMark("startup-units");
+                f->close();
+                QCoreApplication::exit(f->PendingExitCode());
+              },
+              Qt::QueuedConnection);
+        },
+        true);
+  } else if (const char* ms = std::getenv("VELMO_QUIT_AFTER_MS")) {
     CMainFrame* f = frame.get();
     QTimer::singleShot(std::atoi(ms), f, [f] {
-      if (std::getenv("VELMO_STARTUP_MARK")) {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        std::fprintf(stderr, "startup-mark %lld\n", static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
-      }
+      if (std::getenv("VELMO_STARTUP_MARK")) PrintStartupMark("startup-mark");
       f->close();
       QCoreApplication::exit(f->PendingExitCode());
     });

@@ -15,6 +15,8 @@
 #include <QSplitter>
 #include <QThread>
 #include <QTimer>
+
+#include "FirstIdle.h"
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
@@ -244,9 +246,10 @@ bool CMainFrame::Create() {
   if (mOptions->GetOption(COptionsList::kShowSplash)) ShowAboutPopup();
 
   if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->ConnectMainFrame(this);
-  RunGuarded("enumerate", [this] {
-    if (mHub) mHub->Expand(1);
-  });
+  // The units come into the tree once the window is on screen: the first paint waits for no
+  // plug-in's enumeration. Should no paint come (a window never exposed), a timer starts them.
+  velmo::FirstIdleAfterPaint::Run(this, [this] { StartDevices(); });
+  QTimer::singleShot(kStartDevicesLatestMs, this, [this] { StartDevices(); });
 
   CComCtrls::Init();
   CComCtrls::SetPotControl(mOptions->GetOption(COptionsList::kHorizontalDial) == 0);
@@ -268,6 +271,14 @@ bool CMainFrame::Create() {
   });
   mCreated = true;
   return true;
+}
+
+void CMainFrame::StartDevices() {
+  if (mDevicesStarted || mClosing) return;
+  mDevicesStarted = true;
+  RunGuarded("enumerate", [this] {
+    if (mHub) mHub->Expand(1);
+  });
 }
 
 void CMainFrame::CreateActions() {

@@ -78,6 +78,11 @@ class CMainFrame : public QMainWindow, public COSHost {
   // Builds the window: upload cache, toolbar, status bar, the browser views, the splash, the
   // device enumeration, the control library. False when a part of the window cannot be made.
   bool Create();
+  // Enumerates the plug-ins' units into the tree, once: Create leaves it to the first idle
+  // pass after the window's first paint (or kStartDevicesLatestMs after creation).
+  void StartDevices();
+  bool DevicesStarted() const { return mDevicesStarted; }
+  static constexpr int kStartDevicesLatestMs = 1000;
 
   // ---- The hub's application callback ----
   static uint32_t OnHubCallback(e_VelmoAppCallBackMsg code, void* arg, void* context);
@@ -226,6 +231,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   bool mFileWatch = true;
   bool mTreeChanged = false;
   bool mCreated = false;
+  bool mDevicesStarted = false;
   bool mQuitOnClose = true;
   bool mBusyCursor = false;
   int mTimerDepth = 0;

@@ -1,7 +1,11 @@
 #include "CDisplayPicture.h"
 
+#include <QWidget>
 #include <algorithm>
+#include <cstring>
 #include <new>
+
+#include "CSurfaceContainer.h"
 
 CDisplayPicture::CDisplayPicture(int width, int height)
     : mWidth(std::clamp(width, 0, kMaxSide)), mHeight(std::clamp(height, 0, kMaxSide)) {
@@ -50,4 +54,38 @@ QImage CDisplayPicture::ToImage() const {
     for (int x = 0; x < mWidth; ++x) line[x] = colour[Pixel(x, y) ? 1 : 0];
   }
   return img;
+}
+
+// A snapshot is the two palette entries followed by the rows.
+bool CDisplayPicture::SameAs(const std::vector<uint8_t>& snapshot) const {
+  const SPictureBlock* block = reinterpret_cast<const SPictureBlock*>(mMemory.get());
+  const size_t palette = sizeof block->mPalette;
+  if (snapshot.size() != palette + RowBytes()) return false;
+  if (std::memcmp(snapshot.data(), block->mPalette, palette) != 0) return false;
+  return RowBytes() == 0 || std::memcmp(snapshot.data() + palette, block->mpRows, RowBytes()) == 0;
+}
+
+void CDisplayPicture::Snapshot(std::vector<uint8_t>& snapshot) const {
+  const SPictureBlock* block = reinterpret_cast<const SPictureBlock*>(mMemory.get());
+  const auto* palette = reinterpret_cast<const uint8_t*>(block->mPalette);
+  snapshot.assign(palette, palette + sizeof block->mPalette);
+  if (RowBytes()) snapshot.insert(snapshot.end(), block->mpRows, block->mpRows + RowBytes());
+}
+
+const QImage& CDisplayPicture::Image() {
+  if (mImage.isNull() || !SameAs(mImageOf)) {
+    mImage = ToImage();
+    Snapshot(mImageOf);
+  }
+  return mImage;
+}
+
+bool CDisplayPicture::TakeChange() {
+  if (SameAs(mSeen)) return false;
+  Snapshot(mSeen);
+  return true;
+}
+
+void CDisplayPicture::SchedulePaint(CSurfaceContainer* view, CRect bounds) {
+  if (view) view->viewport()->update((bounds - view->GetDeviceScrollPosition()).ToQRect());
 }

@@ -10,8 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ControlTypes.h"
+
+class CSurfaceContainer;
 
 struct SBitmapInfoHeader {
   uint32_t biSize = 40;
@@ -65,8 +68,24 @@ class CDisplayPicture {
   bool Pixel(int x, int y) const;
   // The picture top-down in its two palette colours; null when it has no rows.
   QImage ToImage() const;
+  // The same picture, made again only when its rows or colours changed since it was last made
+  // (a still display is painted from one picture).
+  const QImage& Image();
+  // Whether the rows or colours differ from what they were at the previous call (true at the
+  // first): a mirror repaints only a display that changed.
+  bool TakeChange();
+  // Asks `view` for a paint of `bounds` (view coordinates) on the event loop's next pass, not
+  // before returning: the reads of a timer tick never paint synchronously, and what changes
+  // together is painted once.
+  static void SchedulePaint(CSurfaceContainer* view, CRect bounds);
 
  private:
+  // The rows and the palette as they stand, to compare with a snapshot.
+  bool SameAs(const std::vector<uint8_t>& snapshot) const;
+  void Snapshot(std::vector<uint8_t>& snapshot) const;
+  std::vector<uint8_t> mImageOf;  // what mImage was made from
+  std::vector<uint8_t> mSeen;     // what TakeChange saw last
+  QImage mImage;
   std::unique_ptr<unsigned char[]> mMemory;
   int mWidth = 0;
   int mHeight = 0;

@@ -23,14 +23,15 @@ void CScreenGrabCtrl::RequestScreenGrab() {
   mMsg.SetDataLen(1);
   // The status byte is left as the previous request set it.
   mMsg.SetReply(mPicture.Block());
+  mLastGrab.start();
   node->SendIOMessage(&mMsg, 0);
-  Redraw();
+  if (mPicture.TakeChange()) CDisplayPicture::SchedulePaint(GetContainer(), GetBounds());
   if (mMsg.GetStatus() == 'D' && mpSurface) mpSurface->OnControlChange(mID, mMsg.GetData()[0]);
 }
 
 void CScreenGrabCtrl::PostInit() {
   RequestScreenGrab();
-  if (CSurfaceContainer* c = GetContainer()) c->SetTimer(100, 0);
+  if (CSurfaceContainer* c = GetContainer()) c->SetTimer(kGrabPeriodMs, 0);
 }
 
 void CScreenGrabCtrl::OnTimer(UINT) {
@@ -46,7 +47,7 @@ void CScreenGrabCtrl::OnActive(bool active) {
 
 void CScreenGrabCtrl::OnPaint(CDC* dc) {
   if (!dc || !mEnabled) return;
-  const QImage img = mPicture.ToImage();
+  const QImage& img = mPicture.Image();
   if (img.isNull()) return;
   dc->CopyImage(mBounds.left, mBounds.top, img, CRect(0, 0, img.width(), img.height()));
 }

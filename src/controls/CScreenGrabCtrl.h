@@ -1,6 +1,8 @@
 #pragma once
 // The older family's display mirror: asks the unit for its display picture on every tick of
 // view timer 0 while its window is active, and paints the picture 1:1 in two colours.
+#include <QElapsedTimer>
+
 #include "CControl.h"
 #include "CDisplayPicture.h"
 #include "CVelmoMsg.h"
@@ -17,9 +19,14 @@ class CScreenGrabCtrl : public CControl {
   bool WantsMouse() override { return false; }
   void OnActive(bool active) override;
 
-  // Sends one display-image request through the edited node; nothing without a node.
+  // Sends one display-image request through the edited node; nothing without a node. The
+  // control is painted again (on the event loop's next pass) only when the picture changed.
   void RequestScreenGrab();
   void SetGrabSpeed(unsigned) {}
+  // The period of the control's own timer.
+  static constexpr unsigned kGrabPeriodMs = 100;
+  // Whether a request was sent less than `ms` milliseconds ago.
+  bool GrabbedWithin(unsigned ms) const { return mLastGrab.isValid() && mLastGrab.elapsed() < qint64(ms); }
 
   CDisplayPicture& GetPicture() { return mPicture; }
   CVelmoMsg& GetMessage() { return mMsg; }
@@ -34,4 +41,5 @@ class CScreenGrabCtrl : public CControl {
   CDisplayPicture mPicture;
   CVelmoMsg mMsg;
   bool mGrabbing = true;
+  QElapsedTimer mLastGrab;
 };

@@ -30,7 +30,8 @@ void CW26ScreenGrabCtrl::RequestScreenGrab() {
   sFirstRequestSent = true;
   mMsg.SetReply(mPicture.Block());
   node->SendIOMessage(&mMsg, 0);
-  if (mMsg.GetStatus() == 'D') Redraw();
+  // Painted on the event loop's next pass, and only when the picture changed.
+  if (mMsg.GetStatus() == 'D' && mPicture.TakeChange()) CDisplayPicture::SchedulePaint(GetContainer(), GetBounds());
   if (mpSurface) mpSurface->OnControlChange(mID, 1);
 }
 
@@ -82,7 +83,17 @@ void CW26ScreenGrabCtrl::OnMouseEnter() {
 
 void CW26ScreenGrabCtrl::OnPaint(CDC* dc) {
   if (!dc) return;
-  const QImage img = mPicture.ToImage();
+  const QImage& img = mPicture.Image();
   if (img.isNull()) return;
-  dc->MirrorPaint(mBounds, img, mBackground);
+  if (mPainted.isNull() || mPaintedFrom != img.cacheKey() || mPaintedBackground != mBackground ||
+      mPainted.size() != QSize(mBounds.Width(), mBounds.Height())) {
+    mPainted = QImage(mBounds.Width(), mBounds.Height(), QImage::Format_RGB32);
+    if (mPainted.isNull()) return;
+    CDC painted(&mPainted);
+    painted.MirrorPaint(CRect(0, 0, mBounds.Width(), mBounds.Height()), img, mBackground);
+    mPaintedFrom = img.cacheKey();
+    mPaintedBackground = mBackground;
+  }
+  if (!mPainted.isNull())
+    dc->CopyImage(mBounds.left, mBounds.top, mPainted, CRect(0, 0, mPainted.width(), mPainted.height()));
 }

@@ -44,6 +44,11 @@ class CW26ScreenGrabCtrl : public CControl {
   COLORREF mForeground = RGB(255, 255, 255);
   COLORREF mBackground = RGB(0, 0, 0);
   CDisplayPicture mPicture;
+  // The picture as painted (doubled, with the dot grid), made again only when the picture or
+  // the background changed.
+  QImage mPainted;
+  qint64 mPaintedFrom = 0;
+  COLORREF mPaintedBackground = 0;
   CVelmoMsg mMsg;
   bool mGrabbing = true;
   CPoint mClick;

@@ -62,7 +62,10 @@ std::unique_ptr<CMainFrame> MakeFrame(const std::string& tree, int units, bool c
   COSConnect::ResetFatalExitCode();
   auto frame = std::make_unique<CMainFrame>();
   frame->SetQuitOnClose(false);
-  if (create) frame->Create();
+  if (create) {
+    frame->Create();
+    frame->StartDevices();
+  }
   fake->ClearLog();
   return frame;
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -41,8 +42,10 @@ TEST(MainFrame, StartUpEnumeratesDevicesAndStartsTheDeviceTimers) {
   CMainFrame frame;
   frame.SetQuitOnClose(false);
   EXPECT_EQ(fake->Log().front(), "Init");
-  EXPECT_EQ(frame.Hub()->GetChild(), nullptr) << "devices are enumerated by the window's creation";
+  EXPECT_EQ(frame.Hub()->GetChild(), nullptr) << "devices are enumerated after the window's creation";
   ASSERT_TRUE(frame.Create());
+  EXPECT_EQ(frame.Hub()->GetChild(), nullptr) << "the first paint waits for no enumeration";
+  frame.StartDevices();
   const auto log = fake->Log();
   EXPECT_TRUE(Contains(log, "New 0"));
   EXPECT_TRUE(Contains(log, "New 1"));
@@ -60,6 +63,28 @@ TEST(MainFrame, StartUpEnumeratesDevicesAndStartsTheDeviceTimers) {
   frame.DoIdle();
   EXPECT_FALSE(frame.TreeChangedFlag());
   EXPECT_NE(frame.TreeView()->ItemForNode(fake->Device(0)), nullptr) << "the idle pass rebuilt the tree";
+}
+
+// Shown, the window enumerates its units by itself once it has painted, with nobody asking.
+TEST(MainFrame, UnitsComeIntoTheTreeAfterTheFirstPaint) {
+  PluginDir({"fakedev"});
+  IFakeDevice* fake = Fake();
+  fake->SetTree("Samples");
+  fake->SetUnits(1);
+  CHub::newDevID = 0;
+  COSConnect::ResetFatalExitCode();
+  CMainFrame frame;
+  frame.SetQuitOnClose(false);
+  ASSERT_TRUE(frame.Create());
+  EXPECT_FALSE(frame.DevicesStarted());
+  frame.show();
+  QElapsedTimer t;
+  t.start();
+  while (!frame.Hub()->GetChild() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(frame.DevicesStarted());
+  ASSERT_NE(frame.Hub()->GetChild(), nullptr);
+  EXPECT_TRUE(Contains(fake->Log(), "New 0"));
+  frame.close();
 }
 
 TEST(MainFrame, CallbacksWithoutAFrameAnswerZero) {

@@ -175,10 +175,34 @@ Item* FakeW26Unit::FindItem(uint8_t section, uint32_t handle) {
   return nullptr;
 }
 
+namespace {
+// Where FindItemAnywhere last found an item, per unit (a hint, checked before use).
+struct FoundAt {
+  uint8_t section = 0;
+  size_t index = 0;
+};
+std::map<const FakeW26Unit*, FoundAt>& LastFound() {
+  static std::map<const FakeW26Unit*, FoundAt> found;
+  return found;
+}
+}  // namespace
+
 Item* FakeW26Unit::FindItemAnywhere(uint32_t handle) {
+  // The computer asks for item after item in the listed order: the one after the last found is
+  // tried first, so a listing of many items costs the fake no walk per item.
+  FoundAt& last = LastFound()[this];
+  if (auto f = mFolders.find(last.section); f != mFolders.end())
+    for (size_t i : {last.index + 1, last.index})
+      if (i < f->second.size() && f->second[i].handle == handle) {
+        last.index = i;
+        return &f->second[i];
+      }
   for (auto& [section, items] : mFolders)
-    for (Item& it : items)
-      if (it.handle == handle) return &it;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].handle == handle) {
+        last = FoundAt{section, i};
+        return &items[i];
+      }
   return nullptr;
 }
 

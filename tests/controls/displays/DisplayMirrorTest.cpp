@@ -1,5 +1,7 @@
 // Display mirrors: the picture block they hand to the links, the requests they send on the
 // view timer, and the picture they paint from what a link wrote.
+#include <QCoreApplication>
+#include <QEvent>
 #include <cstring>
 #include <vector>
 
@@ -193,6 +195,63 @@ TEST_F(MirrorTest, NewerMirrorRequestsCarryTheFirstRequestFlagAndAFailedReadKeep
   EXPECT_TRUE(first->GetPicture().Pixel(5, 5));
   EXPECT_EQ(Pixel(10, 10), qRgb(63, 78, 130));
   EXPECT_EQ(surface->changes.front(), (Change{first->GetID(), 1}));
+}
+
+// Counts the paints a widget receives.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// A still display costs a read and nothing more: no paint until the picture or the colours
+// change, and then one, on the event loop's next pass (never inside the read), showing the new
+// picture.
+TEST(DisplayMirror, PaintsOnlyAChangedPicture) {
+  struct Case {
+    const char* name;
+    bool newer;
+    size_t bytes;
+    uint32_t rowBytes;
+    CRect bounds;
+  } cases[] = {{"newer", true, 1860, 31, CRect(0, 0, 496, 120)}, {"older", false, 9600, 40, CRect(0, 0, 320, 240)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryModule module;
+    GrabNode node;
+    node.screen.assign(c.bytes, 0);
+    node.rowBytes = c.rowBytes;
+    CSurfaceContainer view;
+    view.Create(nullptr, CRect(0, 0, 600, 300), "mirror", &module, &node, 0, false);
+    view.resize(600, 300);
+    view.show();
+    view.OnActive(true);
+    auto* surface = new RecordingSurface(&view, CRect(0, 0, 600, 300), 0, true);
+    view.AddSurface(surface);
+    CControl* mirror = c.newer ? static_cast<CControl*>(new CW26ScreenGrabCtrl(c.bounds))
+                               : static_cast<CControl*>(new CScreenGrabCtrl(c.bounds));
+    surface->AddControl(mirror);
+    mirror->OnActive(true);  // new colours: one more paint at the next read
+    view.FireTimer(0);
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+    const QImage still = view.Compose();
+    view.FireTimer(0);
+    view.FireTimer(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(view.Compose(), still);
+    node.screen[0] = 0x80;
+    view.FireTimer(0);
+    EXPECT_EQ(counter.paints, 0);  // not inside the read
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_NE(view.Compose(), still);
+    view.viewport()->removeEventFilter(&counter);
+  }
 }
 
 TEST_F(MirrorTest, NewerMirrorTimerFollowsPageAndActivity) {

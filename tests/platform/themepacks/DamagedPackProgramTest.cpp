@@ -65,6 +65,7 @@ TEST(DamagedPackProgram, StartsRunsAndEndsWithTheDefaultThemes) {
     auto frame = std::make_unique<CMainFrame>();
     frame->SetQuitOnClose(false);
     ASSERT_TRUE(frame->Create());
+    frame->StartDevices();
     CNode* device = frame->Hub()->GetChild();
     while (device && device->GetName() != "Themed W6") device = device->GetSibling();
     ASSERT_NE(device, nullptr);

@@ -84,7 +84,24 @@ void CBusyDlg::FitTexts() {
 
 CBusyDlg::~CBusyDlg() { mCloseTimer.stop(); }
 
+void CBusyDlg::Reset() {
+  mStatusText.clear();
+  mStatusLabel->clear();
+  mStatusLabel->setToolTip(QString());
+#if VELMO_FAMILY_k34
+  mFileBar->ResetPos(0);
+#else
+  mFileBar->SetMode(0);
+  mFileBar->SetRange(0, 100);
+  mBatchBar->SetRange(0, 100);
+  mBatchBar->hide();
+  mTotalLabel->hide();
+#endif
+  mFileBar->update();
+}
+
 bool CBusyDlg::Create(QWidget* reference, CBusyIndicator* owner) {
+  mCloseTimer.stop();
   QRect area;
   if (reference) area = reference->frameGeometry();
   else if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();

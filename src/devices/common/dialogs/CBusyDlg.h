@@ -2,7 +2,7 @@
 // The busy popup shown while an item moves between a sampler and the computer: a status line,
 // the bar of the current file (the newer family adds a "Total" bar for a batch) and the hint
 // that Esc cancels. It never takes the focus. A hide starts a 100 ms close timer, after which
-// the popup asks its owner to delete it, unless it is shown again first.
+// the popup asks its owner to put it away, unless it is shown again first.
 #include <QBasicTimer>
 #include <QDialog>
 #include <string>
@@ -31,12 +31,15 @@ class CBusyDlg : public QDialog {
   ~CBusyDlg() override;
 
   // Builds the popup, centres it over `reference` (or the screen), resets the batch counts,
-  // remembers the owner and shows it without activating it. Answers true.
+  // remembers the owner and shows it without activating it. Answers true. A popup kept from
+  // an earlier transfer is first brought back to what a new one shows (Reset).
   bool Create(QWidget* reference, CBusyIndicator* owner);
+  // An empty status line, the file bar at 0 % in percentage mode, no batch bar.
+  void Reset();
   // true: stops the close timer and shows the popup (without activating it) when hidden;
   // false: fills the file bar (newer family) and starts the close timer.
   void Show(bool show);
-  // The close timer's tick (kCloseTimerID): stops it and lets the owner delete the popup.
+  // The close timer's tick (kCloseTimerID): stops it and lets the owner put the popup away.
   void OnTimer(int id);
   bool IsCloseTimerRunning() const { return mCloseTimer.isActive(); }
 

@@ -11,12 +11,16 @@ namespace VELMO_NS {
 
 CBusyIndicator::~CBusyIndicator() {
   // At process end the application object may already be gone, and with it every window.
-  if (mDlg && QCoreApplication::instance()) delete mDlg.data();
+  if (!QCoreApplication::instance()) return;
+  if (mDlg) delete mDlg.data();
+  if (mKept) delete mKept.data();
 }
 
 void CBusyIndicator::DestroyDialog() {
   if (mDlg) delete mDlg.data();
+  if (mKept) delete mKept.data();
   mDlg = nullptr;
+  mKept = nullptr;
 }
 
 bool CBusyIndicator::Create() {
@@ -24,7 +28,10 @@ bool CBusyIndicator::Create() {
   QWidget* reference = QApplication::widgetAt(QCursor::pos());
   if (reference) reference = reference->window();
   if (!reference || reference->inherits("QDialog")) reference = QApplication::activeWindow();
-  auto* dlg = new CBusyDlg();
+  CBusyDlg* dlg = mKept.data();
+  mKept = nullptr;
+  if (dlg) dlg->Reset();
+  else dlg = new CBusyDlg();
   mDlg = dlg;
   dlg->Create(reference, this);
   return mDlg != nullptr;
@@ -64,7 +71,8 @@ void CBusyIndicator::OnDialogClosed() {
   dlg->hide();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != dlg && w->isVisible() && w->frameGeometry().intersects(covered)) w->update();
-  dlg->deleteLater();
+  if (mKept && mKept != dlg) mKept->deleteLater();
+  mKept = dlg;
 }
 
 }  // namespace VELMO_NS

@@ -1,7 +1,9 @@
 #pragma once
 // Owner of the busy popup of transfers. The USB manager creates one and calls it around every
-// transfer; the popup itself is made on the first Show and deleted 100 ms after a Hide unless
-// shown again. Everything sent while no popup exists is dropped.
+// transfer; the popup itself is made on the first Show and put away 100 ms after a Hide unless
+// shown again. Everything sent while no popup is out is dropped. A popup put away is hidden
+// and kept, and the next Show brings it back as a new one would look (centred over the window
+// under the mouse pointer, empty, at 0 %): a transfer pays for no window of its own.
 #include <QPointer>
 
 #include "CBusyDlg.h"
@@ -11,13 +13,13 @@ namespace VELMO_NS {
 class CBusyIndicator {
  public:
   CBusyIndicator() = default;
-  // Deletes a popup that still exists, so that its close timer can never reach a freed owner.
+  // Deletes the popup, out or kept, so that its close timer can never reach a freed owner.
   virtual ~CBusyIndicator();
   CBusyIndicator(const CBusyIndicator&) = delete;
   CBusyIndicator& operator=(const CBusyIndicator&) = delete;
   // Always true.
   virtual bool IsOK() const { return true; }
-  // Deletes the popup at once and forgets it.
+  // Deletes the popup (out or kept) at once and forgets it.
   virtual void DestroyDialog();
 
   void Show();
@@ -25,17 +27,20 @@ class CBusyIndicator {
   // Percent of the current file.
   void SetProgress(int percent);
   void SetStatusText(const char* text);
-  // The popup, or null while there is none.
+  // The popup, or null while none is out.
   CBusyDlg* GetDlg() const { return mDlg.data(); }
+  // The popup put away after the last transfer, or null.
+  CBusyDlg* GetKeptDlg() const { return mKept.data(); }
 
-  // Makes the popup, centred over the window under the mouse pointer (else the active one).
+  // Brings out the popup (the kept one, else a new one), centred over the window under the
+  // mouse pointer (else the active one).
   bool Create();
-  // The popup's close timer ran out: it goes away (deferred to the event loop, since this is
-  // called from inside the popup's own timer event).
+  // The popup's close timer ran out: it is hidden and kept for the next transfer.
   void OnDialogClosed();
 
  private:
   QPointer<CBusyDlg> mDlg;
+  QPointer<CBusyDlg> mKept;
 };
 
 }  // namespace VELMO_NS

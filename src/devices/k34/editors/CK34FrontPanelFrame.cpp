@@ -198,8 +198,12 @@ void CK34FrontPanelFrame::DoTimer() {
   if (mpGame) mpGame->Step();
 }
 
+// The device's tick asks for a picture only when the display's own timer has not read one
+// for half a period more than its period (a timer is a little late now and then): the
+// display is read once a period, not on both timers.
 void CK34FrontPanelFrame::OnTimer() {
-  if (mpSurface && mpSurface->GetDisplay()) mpSurface->GetDisplay()->OnTimer(0);
+  CScreenGrabCtrl* display = mpSurface ? mpSurface->GetDisplay() : nullptr;
+  if (display && !display->GrabbedWithin(kDeviceTickSkipMs)) display->OnTimer(0);
 }
 
 std::vector<CK34FrontPanelFrame::ThemeItem> CK34FrontPanelFrame::ThemeMenu(const std::vector<std::string>& paths) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CContainerFrame.h"
+#include "CScreenGrabCtrl.h"
 #include "devices/common/editors/PanelThemeMenu.h"
 
 class CVelmoMsg;
@@ -58,8 +59,10 @@ class CK34FrontPanelFrame : public CContainerFrame {
   void OnRightClick(UINT flags, CPoint point) override;
   bool OnCommand(UINT id, int code) override;
   void DoTimer() override;
-  // The device's timer tick: the display grabs once.
+  // The device's timer tick: the display grabs, unless its own timer read it within the last
+  // kDeviceTickSkipMs.
   virtual void OnTimer();
+  static constexpr unsigned kDeviceTickSkipMs = CScreenGrabCtrl::kGrabPeriodMs * 3 / 2;
 
   CK34FrontPanelSurface* GetSurface() const { return mpSurface; }
   CSnakeGame* GetGame() const { return mpGame.get(); }

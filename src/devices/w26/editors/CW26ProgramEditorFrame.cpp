@@ -79,8 +79,18 @@ CW26ProgramEditorFrame::~CW26ProgramEditorFrame() {
   mpProgram = nullptr;
 }
 
-CW26ProgramPage* CW26ProgramEditorFrame::GetPage(int page) const {
+CW26ProgramPage* CW26ProgramEditorFrame::BuiltPage(int page) const {
   return page >= 1 && page <= 5 ? mpPages[page - 1] : nullptr;
+}
+
+CW26ProgramPage* CW26ProgramEditorFrame::GetPage(int page) {
+  if (page < 1 || page > 5) return nullptr;
+  CW26ProgramPage*& p = mpPages[page - 1];
+  if (!p && mpProgram && !mDestroying) {
+    p = CW26ProgramPage::Create(page, GetView(), mpProgram);
+    if (p) GetView()->AddSurface(p);
+  }
+  return p;
 }
 
 bool CW26ProgramEditorFrame::CreateSurfaces() {
@@ -97,14 +107,9 @@ bool CW26ProgramEditorFrame::CreateSurfaces() {
   };
   mpHeader = static_cast<CW26ProgramHeaderSurface*>(add(new CW26ProgramHeaderSurface(
       view, CRect(0, 0, kWidth, kHeaderHeight), CW26ProgramHeaderSurface::kBackground, mpProgram)));
-  // Creation order: envelope, LFO, page selector, filter, modulation matrix, zone.
-  mpPages[2] = static_cast<CW26ProgramPage*>(add(CW26ProgramPage::Create(3, view, mpProgram)));
-  mpPages[3] = static_cast<CW26ProgramPage*>(add(CW26ProgramPage::Create(4, view, mpProgram)));
+  // The pages are made when first shown (GetPage): opening builds the shown one only.
   mpPageSelector = static_cast<CW26ProgramPageSelector*>(add(new CW26ProgramPageSelector(
       view, CRect(0, kHeaderHeight, 60, kExpandedHeight), CW26ProgramPageSelector::kBackground, mpProgram)));
-  mpPages[1] = static_cast<CW26ProgramPage*>(add(CW26ProgramPage::Create(2, view, mpProgram)));
-  mpPages[4] = static_cast<CW26ProgramPage*>(add(CW26ProgramPage::Create(5, view, mpProgram)));
-  mpPages[0] = static_cast<CW26ProgramPage*>(add(CW26ProgramPage::Create(1, view, mpProgram)));
 
   if (velmo::ResourceModule* own = PluginResourceModule()) {
     const QIcon icon = own->Icon(int(kLargeIcon));
@@ -118,7 +123,7 @@ bool CW26ProgramEditorFrame::CreateSurfaces() {
 void CW26ProgramEditorFrame::ShowPage(int page) {
   setUpdatesEnabled(false);
   for (int number : {4, 3, 1, 2, 5}) {
-    CW26ProgramPage* p = GetPage(number);
+    CW26ProgramPage* p = number == page ? GetPage(number) : BuiltPage(number);
     if (!p) continue;
     const bool show = number == page;
     p->SetVisible(show);
@@ -131,7 +136,7 @@ void CW26ProgramEditorFrame::ShowPage(int page) {
 
 void CW26ProgramEditorFrame::UpdateFromNode() {
   for (int number : {3, 4, 1})
-    if (CW26ProgramPage* p = GetPage(number)) p->ClearAllParams();
+    if (CW26ProgramPage* p = BuiltPage(number)) p->ClearAllParams();
   CContainerFrame::UpdateFromNode();
 }
 

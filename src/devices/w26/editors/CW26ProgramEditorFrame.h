@@ -60,8 +60,11 @@ class CW26ProgramEditorFrame : public CContainerFrame {
   CProgram* GetProgram() const { return mpProgram; }
   CW26ProgramHeaderSurface* GetHeader() const { return mpHeader; }
   CW26ProgramPageSelector* GetPageSelector() const { return mpPageSelector; }
-  // The page of that number, null when it was not made.
-  CW26ProgramPage* GetPage(int page) const;
+  // The page of that number, made when first asked for (the shown page when the window opens,
+  // the others when first chosen); null for a number without a page.
+  CW26ProgramPage* GetPage(int page);
+  // The page of that number if it was made, else null.
+  CW26ProgramPage* BuiltPage(int page) const;
   int GetShownPage() const { return mShownPage; }
   bool IsExpanded() const { return mExpanded; }
   int GetExpandedHeight() const { return mExpandedHeight; }
@@ -73,7 +76,7 @@ class CW26ProgramEditorFrame : public CContainerFrame {
 
  private:
   void TrackThemeMenu(CPoint viewPoint);
-  CW26ProgramPage* ZonePage() const { return GetPage(1); }
+  CW26ProgramPage* ZonePage() const { return BuiltPage(1); }
   // Whether a file of the drop came from this program's unit (a browser drag of it).
   bool FromThisUnit() const;
 

@@ -353,8 +353,14 @@ uchar CMulti::OnMenuCommand(unsigned short index) {
     }
     case 5:
       if (!mpEditorCreator) {
-        if (mParts.empty()) CreateParts(mPartCount);
+        // The multi's settings and part count first, then the parts, each read once: parts made
+        // first were read again by the settings' refresh (twice the requests on opening).
+        const bool noParts = mParts.empty();
         SyncDataWithDevice();
+        if (noParts && mParts.empty()) {
+          SyncNameWithSampler();
+          CreateParts(mPartCount);
+        }
         mpEditorCreator = new CMultiEditorCreator();
       }
       mpEditorCreator->Show(this, true);

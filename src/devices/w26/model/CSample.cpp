@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -95,13 +96,32 @@ CSample::~CSample() {
 // ---- Parameters ----
 
 void CSample::SyncDataWithDevice() {
+  if (mpParams) {
+    mpParams->ReadFromDevice();
+  } else {
+    // Read through the shared list, which starts from this sample's values (a failed read
+    // leaves them as they were), and keep what it read.
+    CSampleParamList& shared = CSampleParamList::Shared();
+    shared.SetSample(this);
+    shared.LoadValues(mHaveValues ? &mValues : nullptr);
+    shared.ReadFromDevice();
+    shared.StoreValues(mValues);
+    shared.SetSample(nullptr);
+    mHaveValues = true;
+  }
+  if (GetNumChannels() > 1) SetIconID(kIconMultiChannel);
+  if (mpEditor && mpEditor->IsShown()) mpEditor->UpdateFromNode();
+}
+
+CSampleParamList* CSample::GetParamList() {
+  static_assert(std::tuple_size_v<CSampleParamList::Values> == std::tuple_size_v<decltype(mValues)>,
+                "a sample keeps one value per setting");
   if (!mpParams) {
     mpParams = new CSampleParamList(this);
     mpParams->CreateParameters();
+    if (mHaveValues) mpParams->LoadValues(&mValues);
   }
-  mpParams->ReadFromDevice();
-  if (GetNumChannels() > 1) SetIconID(kIconMultiChannel);
-  if (mpEditor && mpEditor->IsShown()) mpEditor->UpdateFromNode();
+  return mpParams;
 }
 
 uchar CSample::PostInit() {
@@ -109,28 +129,35 @@ uchar CSample::PostInit() {
   return 1;
 }
 
-namespace {
-const CIntParameter* FindParam(const CSampleParamList* list, uint8_t item) { return list ? list->Find(item) : nullptr; }
-}  // namespace
+std::optional<CParamVal> CSample::Value(uint8_t item) const {
+  if (mpParams) {
+    const CIntParameter* p = mpParams->Find(item);
+    if (p) return p->GetParamVal();
+    return std::nullopt;
+  }
+  const size_t index = CSampleParamList::IndexOf(item);
+  if (!mHaveValues || index >= mValues.size()) return std::nullopt;
+  return mValues[index];
+}
 
 uchar CSample::GetNumChannels() const {
-  const CIntParameter* p = FindParam(mpParams, CSampleParamList::kNumChannels);
-  return p ? static_cast<unsigned char>(p->GetParamVal()) : 0;
+  const std::optional<CParamVal> v = Value(CSampleParamList::kNumChannels);
+  return v ? static_cast<unsigned char>(*v) : 0;
 }
 
 uint32_t CSample::GetLength() const {
-  const CIntParameter* p = FindParam(mpParams, CSampleParamList::kLength);
-  return p ? static_cast<uint32_t>(p->GetParamVal()) : 0;
+  const std::optional<CParamVal> v = Value(CSampleParamList::kLength);
+  return v ? static_cast<uint32_t>(*v) : 0;
 }
 
 uint32_t CSample::GetRate() const {
-  const CIntParameter* p = FindParam(mpParams, CSampleParamList::kRate);
-  return p ? static_cast<uint32_t>(p->GetParamVal().Get32bits()) : 0;
+  const std::optional<CParamVal> v = Value(CSampleParamList::kRate);
+  return v ? static_cast<uint32_t>(v->Get32bits()) : 0;
 }
 
 uchar CSample::GetPitch() const {
-  const CIntParameter* p = FindParam(mpParams, CSampleParamList::kPitch);
-  return p ? static_cast<unsigned char>(p->GetParamVal()) : 0;
+  const std::optional<CParamVal> v = Value(CSampleParamList::kPitch);
+  return v ? static_cast<unsigned char>(*v) : 0;
 }
 
 float CSample::GetDuration() const {
@@ -148,8 +175,13 @@ uint32_t CSample::GetFileSize() const {
 }
 
 std::string CSample::GetDataString(unsigned short column) {
-  if (column >= sizeof kColumns || !mpParams) return std::string();
-  return mpParams->GetParamValString(CSampleParamList::kSection, kColumns[column]);
+  if (column >= sizeof kColumns) return std::string();
+  if (mpParams) return mpParams->GetParamValString(CSampleParamList::kSection, kColumns[column]);
+  if (!mHaveValues) return std::string();
+  // Shown by the shared list, given this sample's values.
+  CSampleParamList& shared = CSampleParamList::Shared();
+  shared.LoadValues(&mValues);
+  return shared.GetParamValString(CSampleParamList::kSection, kColumns[column]);
 }
 
 // ---- Transfers ----

@@ -2,10 +2,13 @@
 // A sample in a unit's memory: its settings (a parameter list read from the unit), its
 // columns in the list view, its menu, the transfer of its WAV file to the computer, the
 // audition on the unit, and drops onto a disk of the unit or onto a program.
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "CMemItem.h"
+#include "framework/CParamVal.h"
 
 namespace VELMO_NS {
 
@@ -60,12 +63,19 @@ class CSample : public CMemItem {
   // a size a WAV file cannot have).
   uint32_t GetFileSize() const;
 
-  CSampleParamList* GetParamList() const { return mpParams; }
+  // The sample's own settings list, made (from the values read at listing) when first asked
+  // for: a listed sample keeps only the values.
+  CSampleParamList* GetParamList();
   CSampleEditorCreator* GetEditorCreator() const { return mpEditor; }
 
  private:
+  // A setting's value by item id, from the sample's list when it has one, else from the
+  // values kept; null when it has neither.
+  std::optional<CParamVal> Value(uint8_t item) const;
   CSampleEditorCreator* mpEditor = nullptr;
   CSampleParamList* mpParams = nullptr;
+  std::array<CParamVal, 9> mValues{};
+  bool mHaveValues = false;
 };
 
 }  // namespace VELMO_NS

@@ -48,6 +48,45 @@ unsigned char CSampleParamList::CreateParameters() {
   return 1;
 }
 
+void CSampleParamList::ApplyRate() {
+  if (auto* length = dynamic_cast<CSampleLengthParameter*>(Find(kLength))) {
+    const CIntParameter* rate = Find(kRate);
+    length->SetSampleRate(rate ? uint32_t(rate->GetParamVal().Get32bits()) : 0);
+  }
+}
+
+CSampleParamList& CSampleParamList::Shared() {
+  static CSampleParamList* shared = [] {
+    auto* list = new CSampleParamList(nullptr);  // lives until the process ends
+    list->CreateParameters();
+    return list;
+  }();
+  return *shared;
+}
+
+size_t CSampleParamList::IndexOf(uint8_t item) {
+  // The order CreateParameters makes them in.
+  static constexpr uint8_t kOrder[kCount] = {kType,  kLength, kRate,     kBitDepth,  kNumChannels,
+                                             kPitch, kTune,   kLoopMode, kNumRegions};
+  for (size_t i = 0; i < kCount; ++i)
+    if (kOrder[i] == item) return i;
+  return kCount;
+}
+
+void CSampleParamList::StoreValues(Values& values) const {
+  size_t i = 0;
+  for (const CIntParameter* p = GetParameterList(); p && i < kCount; p = p->GetNextParameter())
+    values[i++] = p->GetParamVal();
+}
+
+void CSampleParamList::LoadValues(const Values* values) {
+  const CParamVal zero(uint32_t(0));  // what CreateParameters gives every parameter
+  size_t i = 0;
+  for (CIntParameter* p = GetParameterList(); p && i < kCount; p = p->GetNextParameter(), ++i)
+    p->SetValueDirect(values ? (*values)[i] : zero);
+  ApplyRate();
+}
+
 CIntParameter* CSampleParamList::Find(uint8_t item) const {
   return CIntParameter::FindParameterByID(GetParameterList(), kSection, item);
 }
@@ -63,11 +102,7 @@ unsigned char CSampleParamList::ReadFromDevice() {
     msg.Send();
     filled = msg.GetReplyStatus() == 'R' && msg.FillParameters(head);
   }
-  // The length is shown as time by the rate it was recorded at.
-  if (auto* length = dynamic_cast<CSampleLengthParameter*>(Find(kLength))) {
-    const CIntParameter* rate = Find(kRate);
-    length->SetSampleRate(rate ? uint32_t(rate->GetParamVal().Get32bits()) : 0);
-  }
+  ApplyRate();
   CIntParameter::Dump(head);
   return filled ? 1 : 0;
 }

@@ -2,6 +2,8 @@
 // The settings of one sample in a unit's memory: type, length, rate, bit depth, channels,
 // pitch, tune, loop mode and region count. The whole list is read from the unit with one
 // request; every change the user makes to one parameter is sent to the unit at once.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/CParameterList.h"
@@ -34,8 +36,25 @@ class CSampleParamList : public CParameterList {
   static constexpr uint32_t kReadBufferSize = 256;
   static constexpr uint32_t kWriteBufferSize = 256;
 
+  // The values of the list's parameters, in their order: what a listed sample keeps of its
+  // settings until its list is asked for (one list per sample is a cost a folder of tens of
+  // thousands of samples feels).
+  static constexpr size_t kCount = 9;
+  using Values = std::array<CParamVal, kCount>;
+
   explicit CSampleParamList(CSample* sample);
   ~CSampleParamList() override;
+
+  // One list, made once, that reads and shows the settings of samples without a list of their
+  // own: it is pointed at a sample, given that sample's values, and answers for it.
+  static CSampleParamList& Shared();
+  // Where a parameter stands in the list (kCount for an item id the list does not have).
+  static size_t IndexOf(uint8_t item);
+  void SetSample(CSample* sample) { mpSample = sample; }
+  // The values as they stand, and the values put back without telling the unit (the length is
+  // then shown by the rate again). A null `values` puts back those of a new list.
+  void StoreValues(Values& values) const;
+  void LoadValues(const Values* values);
 
   unsigned char CreateParameters() override;
   // Reads every parameter from the unit; 1 when the unit answered with values.
@@ -50,6 +69,8 @@ class CSampleParamList : public CParameterList {
   static void OnParamChanged(CIntParameter* param, void* context, unsigned char sync, unsigned char adjust);
 
  private:
+  // The length is shown as time by the rate it was recorded at.
+  void ApplyRate();
   CSample* mpSample = nullptr;
 };
 

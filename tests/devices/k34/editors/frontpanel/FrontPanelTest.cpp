@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QThread>
+
+#include "CSurfaceContainer.h"
 
 #include "CButtonBase.h"
 #include "CFrontPanelCreator.h"
@@ -171,7 +174,8 @@ TEST_F(K34FrontPanel, TypedKeysSendKeysAndSevenBitCharacters) {
 
 TEST_F(K34FrontPanel, LedByteOfEachPictureLightsTheLeds) {
   unit.mDisplayLeds = 0x11;  // bits 0 and 4
-  dev->OnTimer(2);           // the device's tick asks the panel for a picture
+  QThread::msleep(CK34FrontPanelFrame::kDeviceTickSkipMs + 10);
+  dev->OnTimer(2);  // the device's tick asks the panel for a picture: none was read this period
   EXPECT_EQ(surface->GetLEDBits(), 0x11);
   auto lit = [&](UINT id) { return static_cast<CButtonBase*>(surface->ControlAt(static_cast<int>(id)))->GetState(); };
   EXPECT_TRUE(lit(18));   // LED bit 4
@@ -184,6 +188,48 @@ TEST_F(K34FrontPanel, LedByteOfEachPictureLightsTheLeds) {
   surface->OnControlChange(CK34FrontPanelSurface::kDisplay, 0x01);
   EXPECT_FALSE(lit(20));
   EXPECT_FALSE(lit(18));
+}
+
+TEST_F(K34FrontPanel, DisplayIsReadOncePerPeriodAndPaintedOnlyWhenItChanged) {
+  CScreenGrabCtrl* display = surface->GetDisplay();
+  CSurfaceContainer* view = frame->GetView();
+  auto reads = [&] {  // display reads: the one-byte order 01 (the device's tick sends others)
+    size_t n = 0;
+    for (const Bytes& r : unit.RawCommands()) n += r.size() == 1 && r[0] == 0x01;
+    return n;
+  };
+  // The device's tick right after the display's own read asks for nothing more.
+  display->OnTimer(0);
+  const size_t afterOwn = reads();
+  dev->OnTimer(2);
+  EXPECT_EQ(reads(), afterOwn);
+  // A tick after more than a period without a read asks for one.
+  QThread::msleep(CK34FrontPanelFrame::kDeviceTickSkipMs + 10);
+  dev->OnTimer(2);
+  EXPECT_EQ(reads(), afterOwn + 1);
+  // A still picture is not painted again; a changed one is, on the event loop's next pass.
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  frame->show();
+  QApplication::processEvents();
+  display->OnTimer(0);  // takes any change of colours the window's showing brought
+  QApplication::processEvents();
+  view->viewport()->installEventFilter(&counter);
+  const QImage before = display->GetPicture().ToImage();
+  display->OnTimer(0);
+  QApplication::processEvents();
+  EXPECT_EQ(counter.paints, 0);
+  unit.mDisplay[0] ^= 0xFF;
+  display->OnTimer(0);
+  QApplication::processEvents();
+  EXPECT_GE(counter.paints, 1);
+  EXPECT_NE(display->GetPicture().ToImage(), before);
+  view->viewport()->removeEventFilter(&counter);
 }
 
 TEST_F(K34FrontPanel, EscTogglesTheGameOnItsReleaseAndTheGameTakesTheKeys) {

@@ -52,6 +52,7 @@ TEST(K34Program, UnitOnTheSimulatorLinkShowsInTheBrowserTree) {
       auto frame = std::make_unique<CMainFrame>();
       frame->SetQuitOnClose(false);
       EXPECT_TRUE(frame->Create());
+      frame->StartDevices();
       check(*frame);
     }
     stop = true;

@@ -54,9 +54,14 @@ class ProgramEditor : public EditorFixture {
 TEST_F(ProgramEditor, OpensOnTheZonePageAndSwitchesPagesFromTheSelector) {
   ASSERT_NE(OpenEditor("Bass"), nullptr);
   auto& surfaces = editor->GetView()->GetSurfaceArray();
-  ASSERT_EQ(surfaces.size(), 7u);
+  // Opening builds the header, the page selector and the shown page; a page is made when first
+  // shown.
+  ASSERT_EQ(surfaces.size(), 3u);
   EXPECT_EQ(surfaces[0], header());
-  EXPECT_EQ(surfaces[3], editor->GetPageSelector());
+  EXPECT_EQ(surfaces[1], editor->GetPageSelector());
+  ASSERT_NE(editor->BuiltPage(1), nullptr);
+  EXPECT_EQ(surfaces[2], editor->BuiltPage(1));
+  for (int page = 2; page <= 5; ++page) EXPECT_EQ(editor->BuiltPage(page), nullptr) << page;
   EXPECT_EQ(header()->GetBounds(), CRect(0, 0, 767, 179));
   EXPECT_EQ(editor->GetPageSelector()->GetBounds(), CRect(0, 179, 60, 449));
   const UINT backgrounds[] = {13806, 13807, 13804, 13805, 13808};

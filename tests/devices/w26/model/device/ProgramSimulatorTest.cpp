@@ -52,6 +52,7 @@ class W26Program : public ::testing::Test {
     frame = std::make_unique<CMainFrame>();
     frame->SetQuitOnClose(false);
     ASSERT_TRUE(frame->Create());
+    frame->StartDevices();
     frame->CloseAboutPopup();
     device = frame->Hub()->GetChild();
     ASSERT_NE(device, nullptr);

@@ -1,6 +1,7 @@
 // The multis folder and its multis: listing with their columns, creation, refresh, rename,
 // deletion, the part count changes, the menus, and saving to the computer byte for byte.
 #include <filesystem>
+#include <map>
 
 #include "CMultiEditorCreator.h"
 #include "MultiFixture.h"
@@ -222,6 +223,27 @@ TEST_F(MultiItems, MenuOffersPartCommandsByPartCountAndCurrentPart) {
   EXPECT_EQ(one->GetMenuItemText(2), "Batch Rename ...");
   EXPECT_EQ(one->GetMenuItemFlags(5, 0), 0);
   EXPECT_EQ(one->GetMenuItemFlags(6, 0), 0);
+}
+
+// Opening the editor reads the multi's settings and each part once.
+TEST_F(MultiItems, EditorOpeningReadsEachPartOnce) {
+  Open();
+  w26::CMulti* two = Multi("Multi Two");
+  SetUnitParts(0x0202, std::vector<std::string>(16, ""));
+  unit.mFrames.clear();
+  two->OnMenuCommand(5);
+  ASSERT_NE(two->GetEditorCreator(), nullptr);
+  EXPECT_EQ(two->GetPartCount(), 16u);
+  // Each part: its program's name (1B 0A part) and its settings (63 03 ... 02 10 part ...).
+  std::map<uint8_t, int> names, settings;
+  for (const auto& f : unit.FramesFor(0x1B, 0x0A))
+    if (f.size() > 6) ++names[f[6]];
+  for (const auto& f : unit.FramesFor(0x63, 3))
+    if (f.size() > 12 && f[10] == 0x02 && f[11] == 0x10) ++settings[f[12]];
+  EXPECT_EQ(names.size(), 16u);
+  EXPECT_EQ(settings.size(), 16u);
+  for (const auto& [part, n] : names) EXPECT_EQ(n, 1) << "name of part " << int(part);
+  for (const auto& [part, n] : settings) EXPECT_EQ(n, 1) << "settings of part " << int(part);
 }
 
 TEST_F(MultiItems, PartCountChangesGoToTheUnitAndTheMultiIsReadAgain) {

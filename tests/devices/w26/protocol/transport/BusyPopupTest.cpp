@@ -153,25 +153,46 @@ TEST(BusyPopup, CloseTimerAndTeardown) {
   EXPECT_EQ(busy.GetDlg(), first.data());
   EXPECT_FALSE(first->IsCloseTimerRunning());
 
+  // Put away: hidden and kept; the next transfer brings back the same window, empty and at 0 %.
+  busy.SetStatusText("Transfer file to PC : a.wav\n ");
+  first->SetNumFiles(3);
   busy.Hide();
   first->OnTimer(CBusyDlg::kCloseTimerID);
   EXPECT_EQ(busy.GetDlg(), nullptr);
   RunDeferredDeletes();
-  EXPECT_TRUE(first.isNull());
+  ASSERT_FALSE(first.isNull());
+  EXPECT_FALSE(first->isVisible());
+  EXPECT_EQ(busy.GetKeptDlg(), first.data());
+  busy.SetProgress(50);  // none out: dropped
   busy.Show();
-  EXPECT_NE(busy.GetDlg(), nullptr);
+  EXPECT_EQ(busy.GetDlg(), first.data());
+  EXPECT_EQ(busy.GetKeptDlg(), nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->GetStatusText(), "");
+  EXPECT_TRUE(first->StatusLabel()->text().isEmpty());
+  EXPECT_EQ(first->FileBar()->GetPos(), 0);
+  EXPECT_EQ(first->FileBar()->GetMode(), 0);
+  EXPECT_FALSE(first->BatchBar()->isVisible());
+  EXPECT_FALSE(first->TotalLabel()->isVisible());
+  EXPECT_EQ(first->GetNumFiles(), 0);
 
-  // The real timer closes it when the event loop runs.
+  // The real timer puts it away when the event loop runs.
   busy.Hide();
-  QPointer<CBusyDlg> second = busy.GetDlg();
   for (int i = 0; i < 100 && busy.GetDlg(); ++i)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10), QThread::msleep(5);
   EXPECT_EQ(busy.GetDlg(), nullptr);
   RunDeferredDeletes();
-  EXPECT_TRUE(second.isNull());
+  EXPECT_EQ(busy.GetKeptDlg(), first.data());
 
-  // An indicator that goes away takes a popup that is still open with it.
-  QPointer<CBusyDlg> third;
+  // DestroyDialog takes the kept popup too.
+  busy.DestroyDialog();
+  EXPECT_TRUE(first.isNull());
+  busy.Show();
+  EXPECT_NE(busy.GetDlg(), nullptr);
+  busy.Hide();
+
+  // An indicator that goes away takes its popup with it, out or kept.
+  QPointer<CBusyDlg> third, fourth;
   {
     CBusyIndicator other;
     other.Show();
@@ -179,6 +200,14 @@ TEST(BusyPopup, CloseTimerAndTeardown) {
     other.Hide();
   }
   EXPECT_TRUE(third.isNull());
+  {
+    CBusyIndicator other;
+    other.Show();
+    fourth = other.GetDlg();
+    other.Hide();
+    fourth->OnTimer(CBusyDlg::kCloseTimerID);
+  }
+  EXPECT_TRUE(fourth.isNull());
 }
 
 TEST(BusyPopup, StopwatchSurvivesTheCounterWrap) {
