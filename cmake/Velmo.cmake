@@ -41,16 +41,17 @@ function(velmo_plugin name ns family)
   target_compile_definitions(${name}_objs PUBLIC VELMO_NS=${ns} VELMO_FAMILY_${ns}=1)
   target_include_directories(${name}_objs PUBLIC ${CMAKE_SOURCE_DIR}/src ${layers})
   set_target_properties(${name}_objs PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_link_libraries(${name}_objs PUBLIC velmo_core NVComCtrls Qt6::Widgets PkgConfig::LIBUSB)
+  target_link_libraries(${name}_objs PUBLIC velmo_core NVComCtrls Qt6::Widgets PkgConfig::LIBUSB PkgConfig::SNDFILE)
   velmo_warnings(${name}_objs)
-  if(NOT VELMO_FUZZ)
-    add_library(${name} MODULE $<TARGET_OBJECTS:${name}_objs>)
-    target_link_libraries(${name} PRIVATE ${name}_objs)
-    set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
-      LIBRARY_OUTPUT_DIRECTORY ${VELMO_BIN_DIR}/devices
-      BUILD_RPATH "$ORIGIN/.."
-      LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/plugin.map)
-    target_link_options(${name} PRIVATE
-      -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin.map -Wl,--no-undefined)
+  add_library(${name} MODULE $<TARGET_OBJECTS:${name}_objs>)
+  target_link_libraries(${name} PRIVATE ${name}_objs)
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${VELMO_BIN_DIR}/devices
+    BUILD_RPATH "$ORIGIN/.."
+    LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/plugin.map)
+  target_link_options(${name} PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin.map)
+  # A sanitized module leaves the sanitizer's entry points to the program's runtime.
+  if(NOT VELMO_SANITIZE)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()

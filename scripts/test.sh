@@ -1,42 +1,58 @@
 #!/usr/bin/env bash
-# Builds Velmo and runs every test: the GoogleTest suites through CTest, headless, then each
-# fuzz target for a bounded time under AddressSanitizer and UBSan; a source that does not match
-# .clang-format fails the run too (scripts/format.sh rewrites it).
+# Builds Velmo and runs every test in one clang build under AddressSanitizer and UBSan
+# (build-san/, one compile of the sources for the program, the plug-ins, the test suites and
+# the fuzz targets): the GoogleTest suites through CTest, headless, then each fuzz target for a
+# bounded time (VELMO_FUZZ_SECONDS, default 10). A memory fault, a leak or undefined behaviour
+# fails the test it happens in. A source that does not match .clang-format fails the run too
+# (scripts/format.sh rewrites it). scripts/run.sh keeps the plain build (build/) for users.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/build.sh"
+bash "$root/scripts/setup.sh"
+jobs="${VELMO_JOBS:-$(nproc)}"
 status=0
 # Checked first, reported last, so a format slip never hides a test result.
 format_status=0
 bash "$root/scripts/format.sh" --check || format_status=1
-build="${VELMO_BUILD_DIR:-$root/build}"
-export QT_QPA_PLATFORM=offscreen
-(cd "$build" && ctest --output-on-failure --parallel "${VELMO_JOBS:-$(nproc)}" --timeout 300) || status=1
 
 if command -v clang++ >/dev/null 2>&1; then
-  fuzz="${VELMO_FUZZ_DIR:-$root/build-fuzz}"
-  if [ ! -f "$fuzz/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMO_FUZZ=ON
+  build="${VELMO_SAN_DIR:-$root/build-san}"
+  if [ ! -f "$build/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMO_SANITIZE=ON
   fi
-  cmake --build "$fuzz" --parallel "${VELMO_JOBS:-$(nproc)}" --target fuzzers
+  cmake --build "$build" --parallel "$jobs"
+  sanitized=1
+else
+  echo "test: clang++ not found, the suites run unsanitized and the fuzz targets are skipped"
+  bash "$root/scripts/build.sh"
+  build="${VELMO_BUILD_DIR:-$root/build}"
+  sanitized=0
+fi
+
+export QT_QPA_PLATFORM=offscreen
+# Every report ends its process with an error; leaks in the libraries below us are
+# suppressed by name only (see the file).
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+(cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 300) || status=1
+
+if [ "$sanitized" -eq 1 ]; then
   secs="${VELMO_FUZZ_SECONDS:-10}"
   shopt -s nullglob
-  for f in "$fuzz"/fuzz/fuzz_*; do
+  for f in "$build"/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
     name=$(basename "$f")
-    corpus="$fuzz/corpus/$name"
+    corpus="$build/corpus/$name"
     mkdir -p "$corpus"
     seeds="$root/tests/fuzz/seeds/${name#fuzz_}"
     [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
     echo "fuzz: $name for ${secs}s"
-    if ! "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "$corpus" > "$fuzz/$name.log" 2>&1; then
-      tail -n 60 "$fuzz/$name.log"
+    if ! "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "$corpus" > "$build/$name.log" 2>&1; then
+      tail -n 60 "$build/$name.log"
       echo "fuzz: $name FAILED"
       status=1
     fi
   done
-else
-  echo "fuzz: clang++ not found, fuzz targets skipped"
 fi
 [ $format_status -eq 0 ] || { echo "format: some sources do not match .clang-format"; status=1; }
 exit $status

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "BoxCaption.h"
 #include "CHub.h"
 #include "CPrompt.h"
 #include "CVelmoException.h"
@@ -64,7 +65,7 @@ void CPluginLoader::LoadPlugins(SPluginEntry* table) {
     }
     const int index = init();
     if (index < 0 || index >= CHub::kPluginSlots) {
-      CPrompt::Message("velmo", "velmo doesn't support this device - phone Dornel");
+      CPrompt::Message(kBoxCaption, "velmo doesn't support this device - phone Dornel");
       continue;
     }
     SPluginEntry& entry = table[index];

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "BoxCaption.h"
 #include "CAboutDlg.h"
 #include "CAlreadyInPoolDlg.h"
 #include "CBaseDevice.h"
@@ -596,7 +597,12 @@ void CMainFrame::DoIdle(int count) {
     mFailedCount = 0;
     mCancelledCount = 0;
     mFirstFailure.clear();
-    CPrompt::Message("velmo", text);
+    // Over every window: the files may have come from another program's window.
+    CPrompt::Request r;
+    r.caption = kBoxCaption;
+    r.text = text;
+    r.topmost = true;
+    CPrompt::Show(r);
   } else if (mCancelledCount != 0) {
     mCancelledCount = 0;
     SetStatusText("Transfer cancelled");
@@ -975,7 +981,6 @@ void CMainFrame::TransferDroppedFiles() {
   std::string pathA, pathB;
   a.mpDevice = mActiveFileDrop.target;
   a.mFileCount = static_cast<uint16_t>(std::min<qsizetype>(names.size(), 0xFFFF));
-  mDropFailed = false;
   for (qsizetype i = 0; i < names.size(); ++i) {
     if (!mActiveFileDrop.target) break;  // the target went away during the batch
     const std::string name = names[i].toStdString();
@@ -989,8 +994,8 @@ void CMainFrame::TransferDroppedFiles() {
       if (CNode* node = FindDropTarget(mActiveFileDrop.target, TypeCodeOfName(name))) {
         try {
           node->LoadFile(&a, mActiveFileDrop.dropEffect == 2 ? 1 : 0, 1);
-        } catch (CVelmoException&) {
-          mDropFailed = true;  // the batch goes on; one box at its end
+        } catch (CVelmoException& e) {
+          NoteDropFailure(name, e);  // the batch goes on; one summary at its end
         }
       } else {
         DebugLog::Out("Won't accept drop %s\n", name.c_str());
@@ -998,14 +1003,17 @@ void CMainFrame::TransferDroppedFiles() {
     }
     if (mDropAbort || CKeyState::Instance().PollEscape()) break;
   }
-  if (mDropFailed) {
-    CPrompt::Request r;
-    r.caption = "Velmo";
-    r.text = "One or more files could not be transfered ";
-    r.topmost = true;
-    CPrompt::Show(r);
-  }
   if (CNode* target = mActiveFileDrop.target; target && target->NeedsRefresh()) target->Update(nullptr, 0);
+}
+
+void CMainFrame::NoteDropFailure(const std::string& path, const CVelmoException& e) {
+  // The failure summary names the file and why: the reason noted where the transfer failed,
+  // else the framework's text for the error.
+  if (CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError(std::string(e.GetErrorText()) + ".");
+  std::string copy = path;
+  VelmoDownloadData failed;
+  failed.mpPath = &copy;
+  HandleCallback(eCBTransferFailed, &failed);
 }
 
 int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDownloadData& record,
@@ -1047,8 +1055,8 @@ int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDown
       record.mpPath = &recordPath;
       try {
         target->LoadFile(&record, 0, 1);
-      } catch (CVelmoException&) {
-        mDropFailed = true;
+      } catch (CVelmoException& e) {
+        NoteDropFailure(recordPath, e);
       }
       if (record.mFileIndex < 0xFFFF) ++record.mFileIndex;
     } else {

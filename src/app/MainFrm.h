@@ -23,6 +23,7 @@
 #include "CVelmoTreeView.h"
 #include "VelmoTypes.h"
 
+class CVelmoException;
 class CHub;
 class CNode;
 class CAboutDlg;
@@ -103,6 +104,8 @@ class CMainFrame : public QMainWindow, public COSHost {
   void QueueFileDrop(const PendingFileDrop& drop);
   void QueueNodeDrop(const PendingNodeDrop& drop);
   void TransferDroppedFiles();
+  // A file of a drop whose load threw: counted in the failure summary with its reason.
+  void NoteDropFailure(const std::string& path, const CVelmoException& e);
   // A dropped folder into a node: 0 not a folder, 1 handled, -1 refused by the node.
   int TransferFolder(const std::string& folder, CNode* node, VelmoDownloadData& record, std::string& recordPath);
   void HandleNodeDrops();
@@ -227,7 +230,6 @@ class CMainFrame : public QMainWindow, public COSHost {
   int mCancelledCount = 0;
   std::string mFirstFailure;
   int mDropAbort = 0;
-  bool mDropFailed = false;
   bool mFileWatch = true;
   bool mTreeChanged = false;
   bool mCreated = false;

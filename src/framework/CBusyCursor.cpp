@@ -7,6 +7,11 @@ CBusyCursor::CBusyCursor() {
   if (CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(true);
 }
 
+CBusyCursor::CBusyCursor(std::function<void(bool busy)> show) : mShow(std::move(show)) {
+  if (mShow) mShow(true);
+}
+
 CBusyCursor::~CBusyCursor() {
-  if (CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(false);
+  if (mShow) mShow(false);
+  else if (CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(false);
 }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "DebugLog.h"
+
 CFileException::CFileException(std::string path, int error, const std::string& what)
     : std::runtime_error(what), mPath(std::move(path)), mError(error) {}
 
@@ -116,6 +118,15 @@ void CFile::SetLength(uint64_t length) {
 
 void CFile::Flush() {
   if (mFd >= 0) ::fsync(mFd);
+}
+
+void CFile::CloseQuietly() noexcept {
+  if (!IsOpen()) return;
+  try {
+    Close();
+  } catch (const std::exception& e) {
+    DebugLog::Out("closing %s after an error failed: %s\n", mPath.c_str(), e.what());
+  }
 }
 
 void CFile::Close() {

@@ -52,6 +52,9 @@ class CFile {
   virtual void SetLength(uint64_t length);
   virtual void Flush();
   virtual void Close();
+  // Closes the file on a path that has already failed: a failure to close goes to the debug
+  // log and is never thrown, so it cannot hide the error being handled. Nothing when closed.
+  void CloseQuietly() noexcept;
 
   bool IsOpen() const { return mFd >= 0; }
   const std::string& GetFilePath() const { return mPath; }

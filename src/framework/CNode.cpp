@@ -371,18 +371,12 @@ void CNode::SaveNodeTo(SaveToData* data) {
     ReportSaveFailure(this, path);
     return;
   }
-  auto closeQuietly = [&file] {
-    try {
-      file.Close();
-    } catch (CFileException&) {
-    }
-  };
   uchar ok = 0;
   try {
     ok = Upload(&file);
     if (ok) file.Close();  // a failed close (disk full) is a failed save too
   } catch (CVelmoException& e) {
-    closeQuietly();
+    file.CloseQuietly();
     RemovePartialFile(path);
     if (e.GetCode() != eNVErrOpCancelled) ReportSaveFailure(this, path);
     throw;
@@ -390,7 +384,7 @@ void CNode::SaveNodeTo(SaveToData* data) {
     ok = 0;
   }
   if (!ok) {
-    closeQuietly();
+    file.CloseQuietly();
     RemovePartialFile(path);
     ReportSaveFailure(this, path);
   }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "BoxCaption.h"
 #include "CBaseDevice.h"
 #include "CFile.h"
 #include "CHub.h"
@@ -22,8 +23,8 @@ COSHost* sHost = nullptr;
 int sFatalExitCode = 0;
 bool sCursorSaved = false;  // ShowBusy: a cursor is saved (the wait cursor shows)
 
-const char kCaption[] = "Velmo";
-const char kEditCaption[] = "velmo";
+const char* const kCaption = kBoxCaption;
+const char* const kEditCaption = kBoxCaption;
 
 size_t LastSeparator(const std::string& s) { return s.find_last_of("/\\"); }
 
@@ -238,18 +239,12 @@ void COSConnect::EditNode(CNode* node) {
       ok = 0;
     } catch (CVelmoException&) {
       // The transfer failed or was cancelled: nothing half-written may reach the editor.
-      try {
-        file.Close();
-      } catch (CFileException&) {
-      }
+      file.CloseQuietly();
       fs::remove(path, ec);
       throw;
     }
     if (!ok) {
-      try {
-        file.Close();
-      } catch (CFileException&) {
-      }
+      file.CloseQuietly();
       fs::remove(path, ec);
       const std::string reason = TakeTransferError();
       WarnUser(
@@ -258,10 +253,7 @@ void COSConnect::EditNode(CNode* node) {
       return;
     }
   }
-  try {
-    file.Close();
-  } catch (CFileException&) {
-  }
+  file.CloseQuietly();
 
   if (sHost && sHost->HasWatcher()) sHost->WatcherAddFile(path, node->GetDeviceID());
 

@@ -194,7 +194,7 @@ TEST(MainFrame, FailedTransfersGiveOneSummaryOnTheNextIdlePass) {
   EXPECT_TRUE(prompts.boxes.empty());
   frame->DoIdle();
   ASSERT_EQ(prompts.boxes.size(), 1u);
-  EXPECT_EQ(prompts.boxes[0].caption, "velmo");
+  EXPECT_EQ(prompts.boxes[0].caption, "Velmo");
   EXPECT_EQ(prompts.boxes[0].text, "3 file transfers failed \n/x/first.wav");
   EXPECT_EQ(frame->FailedTransferCount(), 0);
   fake->ReportTransferFailed("/y/only.wav");

@@ -67,7 +67,7 @@ TEST(PluginLoader, AnIndexOutsideTheTableIsRefusedWithABox) {
   SPluginEntry table[CHub::kPluginSlots];
   EXPECT_EQ(Load(table), std::make_pair(0, 0));
   ASSERT_EQ(prompts.boxes.size(), 1u);
-  EXPECT_EQ(prompts.boxes[0].caption, "velmo");
+  EXPECT_EQ(prompts.boxes[0].caption, "Velmo");
   EXPECT_EQ(prompts.boxes[0].text, "velmo doesn't support this device - phone Dornel");
   EXPECT_EQ(prompts.boxes[0].owner, nullptr);
   EXPECT_NE(table[3].Init, nullptr) << "the other plug-in still loads";

@@ -369,7 +369,10 @@ uint16_t Number(const Bytes& r, size_t at) {
 }  // namespace
 
 Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
-  const auto [section, op] = Key(r);
+  // Plain variables rather than a structured binding: the lambdas below capture them, which
+  // clang 14 does not allow for bindings.
+  const auto key = Key(r);
+  const uint8_t section = key.first, op = key.second;
   auto data = [&](const Bytes& d) { return Transfers{Reply('R', section, op, d)}; };
   auto done = [&] { return Transfers{Reply('D', section, op)}; };
   auto notFound = [&] { return Transfers{ErrorReply(section, op, 4)}; };  // "Requested item not found"

@@ -40,3 +40,26 @@ TEST(File, OpenModesCreateTruncateOrKeep) {
   EXPECT_THROW(closed.Write("x", 1), CFileException);
   EXPECT_FALSE(closed.Open(dir, CFile::modeRead));  // a folder is no file
 }
+
+// A file closed on a path that has already failed: a failing close is never thrown, and a
+// file that is closed already is left alone.
+TEST(File, QuietCloseNeverThrows) {
+  class FailingClose : public CFile {
+   public:
+    int closes = 0;
+    void Close() override {
+      if (!IsOpen()) return;
+      ++closes;
+      CFile::Close();
+      throw CFileException(GetFilePath(), 5, "Input/output error");
+    }
+  };
+  const std::string path = velmo::test::MakeTempDir("file") + "/q.bin";
+  FailingClose f;
+  ASSERT_TRUE(f.Open(path, CFile::modeCreate | CFile::modeReadWrite));
+  EXPECT_NO_THROW(f.CloseQuietly());
+  EXPECT_EQ(f.closes, 1);
+  EXPECT_FALSE(f.IsOpen());
+  EXPECT_NO_THROW(f.CloseQuietly());
+  EXPECT_EQ(f.closes, 1);
+}

@@ -335,7 +335,7 @@ TEST_F(EditNodeTest, MissingEditorIsClearedWithAMessage) {
   os.EditNode(&node);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "Sample editor not available - defaulting to system association");
-  EXPECT_EQ(host.boxes[0].caption, "velmo");
+  EXPECT_EQ(host.boxes[0].caption, "Velmo");
   EXPECT_EQ(host.boxes[0].owner, COSHost::BoxOwner::None);
   EXPECT_EQ(velmo::Profile::App().GetString("velmo", "Sample editor path", "?"), "");
   EXPECT_EQ(host.opened.size(), 1u);

@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         link->Poll(note);
         link->ReadMeters(meters);
         link->Poll(nullptr);
+        link->ReadNotification(note);
         break;
       }
       case 3: {

@@ -1,16 +1,23 @@
 // Fuzzes the newer family's link with whatever a unit might send. Input: one scenario byte,
 // then transfers, each [length][bytes] (a length byte of 255 is followed by a 16-bit length).
 // When the transfers run out, the unit is silent: the read times out and the link dies.
+// Besides requests, polls, the screen and items from the unit, the scenario picks a file sent
+// to the unit (the unit asks for its pieces by offset and length) or a notification read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "CUSBConnect.h"
 #include "USBManager.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CFile.h"
+#include "framework/CNode.h"
+#include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "platform/UsbTransport.h"
 
@@ -23,6 +30,33 @@ class FuzzDevice : public CBaseDevice {
 };
 
 bool gEsc = false;
+
+// A short sound file for the transfers to the unit: a 16-bit mono header and 40000 bytes.
+const std::string& SourceFile() {
+  static std::string path;
+  if (path.empty()) {
+    path = "/tmp/velmo-fuzz-w26link-" + std::to_string(::getpid()) + ".wav";
+    std::vector<uint8_t> bytes(44 + 40000, 0x5A);
+    auto put = [&](size_t at, uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    std::memcpy(&bytes[0], "RIFF", 4);
+    put(4, static_cast<uint32_t>(bytes.size() - 8), 4);
+    std::memcpy(&bytes[8], "WAVEfmt ", 8);
+    put(16, 16, 4);
+    put(20, 1, 2);
+    put(22, 1, 2);
+    put(24, 44100, 4);
+    put(28, 88200, 4);
+    put(32, 2, 2);
+    put(34, 16, 2);
+    std::memcpy(&bytes[36], "data", 4);
+    put(40, 40000, 4);
+    CFile f;
+    if (f.Open(path, CFile::modeCreate | CFile::modeWrite)) f.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  }
+  return path;
+}
 
 void Setup() {
   static bool done = false;
@@ -58,6 +92,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzDevice device;
   device.link.SetPipes(usb, usb);
   device.link.SetDoingStillAlive(scenario & 0x40);
+
+  if (scenario & 0x20) {
+    uint8_t note[128];
+    device.link.ReadNotification(note);
+    device.link.ReadNotification(nullptr);
+    return 0;
+  }
+  if (scenario & 0x10) {
+    // A file to the unit, through the link's own entry: to memory or (a folder) to a disk.
+    std::string path = SourceFile();
+    CNode folder;
+    folder.SetNodeType(eNodeExtFolder);
+    VelmoDownloadData record{&path, 0, (scenario & 1) ? &folder : nullptr, 1, 0};
+    CVelmoMsg msg;
+    msg.SetKind((scenario & 2) ? 14 : 13);
+    msg.SetItemHandle(3);
+    msg.SetReply(reinterpret_cast<unsigned char*>(&record));
+    try {
+      device.link.SendMessage(&msg);
+    } catch (const CVelmoException&) {
+      // A link that fails mid-transfer is reported to the caller this way.
+    }
+    return 0;
+  }
 
   switch (scenario & 0x07) {
     case 0:

@@ -8,6 +8,10 @@ velmo_add_fuzzer(w26link
     ${CMAKE_SOURCE_DIR}/src/devices/common/dialogs/CBusyDlg.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/dialogs/CProgressBarWnd.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CStopwatch.cpp
-  LIBS velmo_core Qt6::Widgets)
+    ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CItemReceiver.cpp
+    ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CFileServer.cpp
+    ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CBusyReplyShow.cpp
+    ${CMAKE_SOURCE_DIR}/src/devices/common/imports/CWavCheck.cpp
+  LIBS velmo_core Qt6::Widgets PkgConfig::SNDFILE)
 target_compile_definitions(fuzz_w26link PRIVATE VELMO_NS=w26 VELMO_FAMILY_w26=1)
 target_include_directories(fuzz_w26link PRIVATE ${VELMO_w26_DIRS})

@@ -3,6 +3,11 @@
 // that move files answer it, and their callers pass the reason on to the user.
 #include <string>
 
+#include "framework/BoxCaption.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
+#include "framework/VelmoTypes.h"
+
 namespace VELMO_NS {
 
 struct CTransferResult {
@@ -10,8 +15,6 @@ struct CTransferResult {
   // Why it failed; empty when it worked, when the user stopped it, or when nothing more is
   // known than that it failed.
   std::string reason;
-  // Title of the message box that tells the reason when no application is there to note it.
-  std::string caption = "velmo";
 
   explicit operator bool() const { return ok; }
   static CTransferResult Done(bool ok = true) {
@@ -19,11 +22,28 @@ struct CTransferResult {
     r.ok = ok;
     return r;
   }
-  static CTransferResult Failed(std::string why = {}, std::string caption = "velmo") {
+  static CTransferResult Failed(std::string why = {}) {
     CTransferResult r;
     r.reason = std::move(why);
-    r.caption = std::move(caption);
     return r;
+  }
+  // The reason a transfer that ended with the framework error `code` failed, in the user's
+  // words; empty for a cancel and for codes that say nothing more.
+  static std::string ReasonOf(e_NVErrorCodes code) {
+    switch (code) {
+      case eNVErrUSBTimeout: return "The sampler did not answer in time.";
+      case eNVErrUSBReadFailed: return "Reading from the sampler failed.";
+      case eNVErrUSBWriteFailed: return "Writing to the sampler failed.";
+      case eNVErrFileTransferFailed: return "The sampler did not take the whole file.";
+      case eNVErrFileNotFound: return "The file could not be found.";
+      default: return {};
+    }
+  }
+  // Notes why a transfer ended with `code` for the application's failure report, and shows
+  // nothing itself (a lost unit has its own box).
+  static void NoteReasonOf(e_NVErrorCodes code) {
+    const std::string reason = ReasonOf(code);
+    if (!reason.empty() && CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError(reason);
   }
 };
 

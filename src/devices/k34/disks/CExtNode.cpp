@@ -91,10 +91,7 @@ bool CExtNode::CopyDiskFileTo(uint16_t index, uint32_t knownSize, const std::str
     return false;
   }
   auto discard = [&] {
-    try {
-      if (file.IsOpen()) file.Close();
-    } catch (const CFileException&) {
-    }
+    file.CloseQuietly();
     std::remove(partial.c_str());
   };
   bool ok = false;

@@ -231,14 +231,7 @@ void ReportSaveFailure(CNode* node, const std::string& path) {
   if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
 }
 
-namespace {
-void CloseQuietly(CFile& file) {
-  try {
-    if (file.IsOpen()) file.Close();
-  } catch (const CFileException&) {
-  }
-}
-}  // namespace
+namespace {}  // namespace
 
 uchar UploadThroughPartFile(CNode* item, const std::string& path) {
   const std::string partial = path + ".part";
@@ -254,14 +247,14 @@ uchar UploadThroughPartFile(CNode* item, const std::string& path) {
   } catch (const CFileException&) {
     ok = 0;
   } catch (const CVelmoException& e) {
-    CloseQuietly(file);
+    file.CloseQuietly();
     std::remove(partial.c_str());
     if (e.GetCode() != eNVErrOpCancelled) ReportSaveFailure(item, path);
     throw;
   }
   if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = 0;
   if (!ok) {
-    CloseQuietly(file);
+    file.CloseQuietly();
     std::remove(partial.c_str());
     ReportSaveFailure(item, path);
   }

@@ -9,6 +9,7 @@
 #include "CExtDrive.h"
 #include "CFolderNode.h"
 #include "CHub.h"
+#include "DebugLog.h"
 #include "CInternalMsg.h"
 #include "CK34OSConnect.h"
 #include "CK34Prefs.h"
@@ -24,6 +25,7 @@
 #include "CVelmoMsg.h"
 #include "K34EditorCreators.h"
 #include "K34Module.h"
+#include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {
 
@@ -675,7 +677,12 @@ uchar CK34Device::LoadFile(VelmoDownloadData* data, uchar refresh, uchar) {
   msg.SetReply(reinterpret_cast<unsigned char*>(data));
   msg.SetDeviceID(GetDeviceID());
   if (mpMasterDevice) mpMasterDevice->SendIOMessage(&msg, 0);
-  if (msg.GetStatus() == COlderReply::kError) return 0;
+  if (msg.GetStatus() == COlderReply::kError) {
+    // The application tells the user once, naming the file and the reason the link noted.
+    DebugLog::Out("loading %s failed\n", data->mpPath->c_str());
+    if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, data);
+    return 0;
+  }
 
   if (refresh && mpMasterDevice && mpMasterDevice->CheckForNewItem()) {
     CNode* root = FindFirstNode(eNodeMemRoot, mpMasterDevice->GetChild());
@@ -870,17 +877,7 @@ void CK34Device::AuditionProgramInCurrentMulti(CProgram* program, uint8_t note, 
 }
 
 void CK34Device::DeleteThisAndSelectedSiblings() {
-  std::vector<CK34Device*> items;
-  CNode* parent = GetParent();
-  for (CNode* n = parent ? parent->GetChild() : this; n; n = n->GetSibling()) {
-    if (n == this || n->IsSelected())
-      if (auto* d = dynamic_cast<CK34Device*>(n)) items.push_back(d);
-    if (!parent) break;
-  }
-  for (CK34Device* d : items) {
-    if (EscapePressed()) break;
-    d->DeleteDeviceItem();
-  }
+  CSelectedItems<CK34Device>(this).Run([](CK34Device* item) { item->DeleteDeviceItem(); });
 }
 
 }  // namespace VELMO_NS

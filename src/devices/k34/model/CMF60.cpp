@@ -109,6 +109,13 @@ COlderReply ReplyOfMsg(const CVelmoMsg& msg) {
 
 const CFXSysExBuilder sBuilder;
 
+// A value read back from the board is kept within the parameter's range: the board's bytes are
+// not trusted to pick a name, a picture or a value sent back.
+void StoreBoardValue(CParameter* p, int32_t v) {
+  const int32_t lo = p->GetMinValue().l, hi = p->GetMaxValue().l;
+  p->SetValueDirect(ParamData(v < lo ? lo : v > hi ? hi : v));
+}
+
 }  // namespace
 
 const CFXSysExBuilder& CMF60::Builder() { return sBuilder; }
@@ -435,7 +442,7 @@ void CMF60::MF60MuteCallback(CParameter* p, void* context, unsigned char fromHar
   if (!fx->Send(msg, [&](uint8_t* b, size_t n) { return sBuilder.MakeGetChannelParam(b, n, c); })) return;
   const COlderReply r = ReplyOfMsg(msg);
   if (r.IsData())
-    if (auto v = r.Byte(0)) p->SetValueDirect(ParamData(*v));
+    if (auto v = r.Byte(0)) StoreBoardValue(p, *v);
 }
 
 void CMF60::MF60ActiveCallback(CParameter* p, void* context, unsigned char fromHardware) {
@@ -452,7 +459,7 @@ void CMF60::MF60ActiveCallback(CParameter* p, void* context, unsigned char fromH
   if (!fx->Send(msg, [&](uint8_t* b, size_t n) { return sBuilder.MakeGetModuleParam(b, n, c, m); })) return;
   const COlderReply r = ReplyOfMsg(msg);
   if (r.IsData())
-    if (auto v = r.Byte(0)) p->SetValueDirect(ParamData(*v));
+    if (auto v = r.Byte(0)) StoreBoardValue(p, *v);
 }
 
 void CMF60::MF60ParamCallback(CParameter* p, void* context, unsigned char fromHardware) {
@@ -475,7 +482,7 @@ void CMF60::MF60ParamCallback(CParameter* p, void* context, unsigned char fromHa
   if (!sign || !hi || !lo) return;  // a reply too short to hold the value changes nothing
   int32_t v = (int32_t(*hi) << 7) | *lo;
   if (*sign) v = -v;
-  p->SetValueDirect(ParamData(v - offset));
+  StoreBoardValue(p, v - offset);
 }
 
 void CMF60::VariantChanged(CParameter* p, CEffectModule* module, uint32_t base) {

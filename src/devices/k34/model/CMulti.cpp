@@ -21,6 +21,7 @@
 #include "CVelmoException.h"
 #include "DebugLog.h"
 #include "SaveNames.h"
+#include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {
 
@@ -523,36 +524,17 @@ void CMulti::SaveSelectedToPC() {
   SaveToData& data = asked.Data();
   if (OSC()) OSC()->SetOverwriteFlag();
   velmo::SaveSession session;
-  try {
-    for (CNode* n = mpParent ? mpParent->GetChild() : this; n; n = n->GetSibling()) {
-      if (EscapePressed()) break;
-      if (!n->IsSelected() && n != this) continue;
-      if (auto* multi = dynamic_cast<CMulti*>(n)) multi->SaveTo(&data);
-    }
-  } catch (CVelmoException&) {
-    // Cancelled: the rest of the batch is not saved; what was saved stays whole.
-  }
+  CSelectedItems<CMulti>(this).Run([&data](CMulti* multi) { multi->SaveTo(&data); });
 }
 
 uchar CMulti::OnMenuCommand(unsigned short index) {
   switch (index) {
     case 0:
-      SyncDataWithDevice();
+      CSelectedItems<CMulti>(this).Sync();
       RefreshView();
       break;
-    case 1: {
-      if (!OSC() || !OSC()->GetConfirmation("Are you sure you want to do this ?")) break;
-      CNode* first = mpParent ? mpParent->GetChild() : this;
-      for (CNode* n = first; n; n = n->GetSibling()) {
-        if (Callback(eCBIsEscapePressed, nullptr)) break;
-        if (n->IsSelected()) n->DeleteDeviceItem();
-      }
-      break;
-    }
-    case 2:
-      if (HasMoreThanOneSelectedSibling()) DoBatchRename();
-      else Callback(eCBEditLabel, this);
-      break;
+    case 1: CSelectedItems<CMulti>(this, CSelectedItems<CMulti>::kSelectedOnly).Delete(); break;
+    case 2: CSelectedItems<CMulti>::Rename(this); break;
     case 3: SaveSelectedToPC(); break;
     case 5:
       if (!mpEditorCreator) {

@@ -27,6 +27,7 @@
 #include "CVelmoException.h"
 #include "ItemRename.h"
 #include "SaveNames.h"
+#include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {
 
@@ -35,18 +36,6 @@ namespace {
 constexpr const char* kConfirm = "Are you sure you want to do this ?";
 
 COSConnect* OS() { return CHub::mpOSConnect; }
-
-// `self` and every selected sibling, in list order.
-std::vector<CProgram*> CoveredPrograms(CProgram* self) {
-  std::vector<CProgram*> out;
-  CNode* parent = self->GetParent();
-  for (CNode* n = parent ? parent->GetChild() : self; n; n = n->GetSibling()) {
-    if (n != self && !n->IsSelected()) continue;
-    if (auto* p = dynamic_cast<CProgram*>(n)) out.push_back(p);
-    if (!parent) break;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -362,34 +351,17 @@ unsigned short CProgram::GetMenuItemFlags(unsigned short index, uchar fromEditor
 uchar CProgram::OnMenuCommand(unsigned short index) {
   switch (index) {
     case 0:
-      for (CProgram* p : CoveredPrograms(this)) {
-        if (EscapePressed()) break;
-        p->SyncDataWithDevice();
-      }
+      CSelectedItems<CProgram>(this).Sync();
       RefreshView();
       break;
-    case 1: {
-      if (!OS() || !OS()->GetConfirmation(kConfirm)) break;
-      DeleteThisAndSelectedSiblings();
-      break;
-    }
-    case 2:
-      if (HasMoreThanOneSelectedSibling()) DoBatchRename();
-      else Callback(eCBEditLabel, this);
-      break;
+    case 1: CSelectedItems<CProgram>(this).Delete(); break;
+    case 2: CSelectedItems<CProgram>::Rename(this); break;
     case 3: {
       CSaveDestination asked(this, 0, 1);
       if (!asked) break;
       SaveToData& data = asked.Data();
       velmo::SaveSession session;
-      try {
-        for (CProgram* p : CoveredPrograms(this)) {
-          if (EscapePressed()) break;
-          p->SaveToPC(&data);
-        }
-      } catch (CVelmoException& e) {
-        if (OS()) OS()->OnException(&e);
-      }
+      CSelectedItems<CProgram>(this).Run([&data](CProgram* program) { program->SaveToPC(&data); });
       break;
     }
     case 5: OpenEditor(); break;

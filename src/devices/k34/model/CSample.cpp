@@ -18,6 +18,7 @@
 #include "DebugLog.h"
 #include "ItemRename.h"
 #include "SaveNames.h"
+#include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {
 
@@ -28,19 +29,6 @@ const char* const kPlaybackModes[] = {"No Looping",    "One Shot",    "Loop in R
 const char* const kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 COSConnect* OS() { return CHub::mpOSConnect; }
-
-// The samples of `self`'s folder that the command covers: `self` and every selected sibling,
-// in list order.
-std::vector<CSample*> CoveredSamples(CSample* self) {
-  std::vector<CSample*> out;
-  CNode* parent = self->GetParent();
-  for (CNode* n = parent ? parent->GetChild() : self; n; n = n->GetSibling()) {
-    if (n != self && !n->IsSelected()) continue;
-    if (auto* s = dynamic_cast<CSample*>(n)) out.push_back(s);
-    if (!parent) break;
-  }
-  return out;
-}
 
 // The decimal digits of v.
 std::string Digits(uint64_t v) { return std::to_string(v); }
@@ -453,36 +441,17 @@ unsigned short CSample::GetMenuItemFlags(unsigned short index, uchar) {
 uchar CSample::OnMenuCommand(unsigned short index) {
   switch (index) {
     case 0:
-      for (CSample* s : CoveredSamples(this)) {
-        if (EscapePressed()) break;
-        s->SyncDataWithDevice();
-      }
+      CSelectedItems<CSample>(this).Sync();
       RefreshView();
       break;
-    case 1:
-      if (!OS() || !OS()->GetConfirmation("Are you sure you want to do this ?")) break;
-      for (CSample* s : CoveredSamples(this)) {
-        if (EscapePressed()) break;
-        s->DeleteDeviceItem();
-      }
-      break;
-    case 2:
-      if (HasMoreThanOneSelectedSibling()) DoBatchRename();
-      else Callback(eCBEditLabel, this);
-      break;
+    case 1: CSelectedItems<CSample>(this).Delete(); break;
+    case 2: CSelectedItems<CSample>::Rename(this); break;
     case 3: {
       CSaveDestination asked(this);
       if (!asked) break;
       SaveToData& data = asked.Data();
       velmo::SaveSession session;
-      try {
-        for (CSample* s : CoveredSamples(this)) {
-          if (EscapePressed()) break;
-          s->SaveTo(&data);
-        }
-      } catch (CVelmoException& e) {
-        if (OS()) OS()->OnException(&e);
-      }
+      CSelectedItems<CSample>(this).Run([&data](CSample* sample) { sample->SaveTo(&data); });
       break;
     }
     case 5:

@@ -18,6 +18,7 @@
 #include "USBManager.h"
 #include "UsbTransport.h"
 #include "devices/common/dialogs/CBusyIndicator.h"
+#include "devices/common/protocol/CBusyReplyShow.h"
 #include "devices/common/imports/CSampleCellFile.h"
 #include "devices/common/imports/CVOTAProgramFile.h"
 #include "devices/common/protocol/OlderProtocolSysEx.h"
@@ -113,7 +114,7 @@ void CUSBConnect::OnUSBError(CVelmoException& e) {
                 name.c_str());
   DebugLog::Out("%s\n", text);
   if (COSHost* host = COSConnect::GetHost())
-    host->MessageBox(COSHost::BoxOwner::FocusWindow, "VELMO", text, COSHost::BoxIcon::Warning);
+    host->MessageBox(COSHost::BoxOwner::FocusWindow, kBoxCaption, text, COSHost::BoxIcon::Warning);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -183,88 +184,39 @@ bool CUSBConnect::SendSysExRequest(CVelmoMsg* msg) {
 
 bool CUSBConnect::ReadSysExReply(CVelmoMsg* msg, uint8_t section) {
   if (!CanTalk()) return false;
-  uint8_t* buf = msg->GetData();
-  const size_t size = msg->GetBufferSize();
-  size_t offset = 0;
-  // While the unit reports itself busy: a growing "Busy ..." status and the wait cursor,
-  // restored on every way out.
-  std::string busyText = "Busy ";
-  int busyCount = 0;
-  int stale = 0;
-  unsigned empty = 0;
-  struct Cursor {
-    bool shown = false;
-    ~Cursor() {
-      if (shown && OS()) OS()->ShowBusy(false);
-    }
-  } cursor;
+  CBusyReplyShow busy(
+      31,
+      [](const std::string& text) {
+        if (OS()) OS()->OnStatusText(text);
+      },
+      [](bool on) {
+        if (OS()) OS()->ShowBusy(on);
+      });
   Exchange exchange(*this);
   try {
-    for (;;) {
-      uint8_t piece[kReadPiece];
-      uint32_t got = 0;
-      if (!mpManager->Read(mpReadPipe, piece, sizeof piece, &got)) Throw(eNVErrUSBReadFailed, __LINE__);
-      if (got == 0) {
-        if (++empty > kMaxEmptyReads) Throw(eNVErrUSBReadFailed, __LINE__);
-        continue;
-      }
-      empty = 0;
-      // An empty frame while keep-alive is on: the unit is busy; read on.
-      if (mKeepAlive && got >= 2 && piece[0] == 0xF0 && piece[1] == 0xF7) {
-        // Esc asks the unit to give up what it is doing.
-        if (EscapePressed()) {
-          const uint8_t abort = kCmdAbort;
-          mpManager->Write(mpWritePipe, &abort, 1);
-        }
-        if (busyCount > 30) {
-          busyText = "Busy ";
-          busyCount = 0;
-        }
-        ++busyCount;
-        busyText += '.';
-        if (OS()) {
-          OS()->OnStatusText(busyText);
-          if (!cursor.shown) OS()->ShowBusy(true);
-        }
-        cursor.shown = true;
-        continue;
-      }
-      if (offset + got > size) {
-        // Longer than the message can hold: drain the rest of this reply so that the next
-        // exchange does not take it for its own, and report no reply.
-        bool ended = piece[got - 1] == 0xF7;
-        for (int i = 0; !ended && i < kMaxDrainReads; ++i) {
-          uint32_t more = 0;
-          mpManager->Read(mpReadPipe, piece, sizeof piece, &more);
-          ended = more > 0 && piece[more - 1] == 0xF7;
-        }
-        if (!ended) Throw(eNVErrUSBReadFailed, __LINE__);
-        DebugLog::Out("reply longer than its message (%zu bytes) dropped\n", size);
+    for (int stale = 0;;) {
+      size_t length = 0;
+      if (!ReadReplyFrame(msg->GetData(), msg->GetBufferSize(), busy, &length)) {
         msg->SetStatus(0);
         return false;
       }
-      std::copy(piece, piece + got, buf + offset);
-      offset += got;
-      if (buf[offset - 1] != 0xF7) continue;
-
-      // Complete. Only a well-formed reply frame gives a status; anything else is no reply.
-      const COlderReply reply(buf, offset, kK34Dialect);
+      // Only a well-formed reply frame gives a status; anything else is no reply.
+      const COlderReply reply(msg->GetData(), length, kK34Dialect);
       const bool itemSection = section == 0x2A || section == 0x2C || section == 0x2E;
       if (reply.Valid() && reply.Section() != section && !(itemSection && reply.Section() == (section & ~0x20))) {
         // A reply to some earlier request (left in the pipe when that one gave up): it is not
         // this request's answer. Skip it and read on, a few times at most.
         DebugLog::Out("stale reply of section %02X skipped\n", reply.Section());
-        offset = 0;
         if (++stale > kMaxStaleReplies) {
           msg->SetStatus(0);
           return false;
         }
         continue;
       }
-      msg->SetReply(buf);
+      msg->SetReply(msg->GetData());
       msg->SetStatus(reply.Status());
       if (reply.Status() == COlderReply::kOk) return true;
-      msg->SetDataLen(static_cast<uint32_t>(offset));
+      msg->SetDataLen(static_cast<uint32_t>(length));
       // The exchange is over before the reply is handled: a handler may send requests of its own.
       exchange.Release();
       if (msg->GetFlag() && mpDevice && reply.Valid()) mpDevice->RouteMessage(msg);
@@ -275,6 +227,50 @@ bool CUSBConnect::ReadSysExReply(CVelmoMsg* msg, uint8_t section) {
     mTransferRunning = false;
     if (e.GetCode() >= eNVErrUSBNotAvailable) OnUSBError(e);
     return false;
+  }
+}
+
+bool CUSBConnect::ReadReplyFrame(uint8_t* buf, size_t size, CBusyReplyShow& busy, size_t* length) {
+  size_t offset = 0;
+  unsigned empty = 0;
+  for (;;) {
+    uint8_t piece[kReadPiece];
+    uint32_t got = 0;
+    if (!mpManager->Read(mpReadPipe, piece, sizeof piece, &got)) Throw(eNVErrUSBReadFailed, __LINE__);
+    if (got == 0) {
+      if (++empty > kMaxEmptyReads) Throw(eNVErrUSBReadFailed, __LINE__);
+      continue;
+    }
+    empty = 0;
+    // An empty frame while keep-alive is on: the unit is busy; read on.
+    if (mKeepAlive && got >= 2 && piece[0] == 0xF0 && piece[1] == 0xF7) {
+      // Esc asks the unit to give up what it is doing.
+      if (EscapePressed()) {
+        const uint8_t abort = kCmdAbort;
+        mpManager->Write(mpWritePipe, &abort, 1);
+      }
+      busy.OneMoreFrame();
+      continue;
+    }
+    if (offset + got > size) {
+      // Longer than the message can hold: drain the rest of this reply so that the next
+      // exchange does not take it for its own.
+      bool ended = piece[got - 1] == 0xF7;
+      for (int i = 0; !ended && i < kMaxDrainReads; ++i) {
+        uint32_t more = 0;
+        mpManager->Read(mpReadPipe, piece, sizeof piece, &more);
+        ended = more > 0 && piece[more - 1] == 0xF7;
+      }
+      if (!ended) Throw(eNVErrUSBReadFailed, __LINE__);
+      DebugLog::Out("reply longer than its message (%zu bytes) dropped\n", size);
+      return false;
+    }
+    std::copy(piece, piece + got, buf + offset);
+    offset += got;
+    if (buf[offset - 1] == 0xF7) {
+      *length = offset;
+      return true;
+    }
   }
 }
 
@@ -326,6 +322,7 @@ bool CUSBConnect::ReceiveItem(CVelmoMsg* msg) {
     mTransferRunning = false;
     exchange.Release();
     msg->SetStatus('E');
+    CTransferResult::NoteReasonOf(e.GetCode());
     OnUSBError(e);
     return false;
   }
@@ -421,6 +418,10 @@ bool CUSBConnect::SendItem(CVelmoMsg* msg) {
       mTransferRunning = false;
       exchange.Release();
       msg->SetStatus('E');
+      // The failure report names the file; this says why, unless a closer reason was noted.
+      if (e.GetCode() == eNVErrFileTransferFailed)
+        mpManager->TellTransferFailure(CTransferResult::Failed(CTransferResult::ReasonOf(e.GetCode())));
+      else CTransferResult::NoteReasonOf(e.GetCode());
       if (e.GetCode() == eNVErrOpCancelled) {
         // The user stopped it: not a failure of the unit, and the rest of a batch stops.
         if (CHub::mpOSConnect) CHub::mpOSConnect->SetAbortOpFlag(1);

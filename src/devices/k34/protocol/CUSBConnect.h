@@ -18,6 +18,7 @@
 #include <string>
 
 #include "CVelmoMsg.h"
+#include "devices/common/protocol/CBusyReplyShow.h"
 #include "devices/common/protocol/CDemoResponder.h"
 
 class CVelmoException;
@@ -107,6 +108,9 @@ class CUSBConnect {
   // Reads one reply into the message; true only for an 'O' acknowledgement. The reply of
   // another section (left by an earlier request that gave up) is skipped.
   bool ReadSysExReply(CVelmoMsg* msg, uint8_t section);
+  // Reads one reply frame (up to its F7) into buf, showing the unit's busy frames on the way;
+  // false when the frame was longer than the buffer (its rest is read off and dropped).
+  bool ReadReplyFrame(uint8_t* buf, size_t size, CBusyReplyShow& busy, size_t* length);
   bool ReadScreen(CVelmoMsg* msg);
   bool ReceiveItem(CVelmoMsg* msg);
   bool SendItem(CVelmoMsg* msg);

@@ -17,7 +17,11 @@
 #include "Profile.h"
 #include "SimulatorLink.h"
 #include "devices/common/dialogs/CBusyIndicator.h"
+#include "devices/common/imports/CWavCheck.h"
+#include "devices/common/protocol/CFileServer.h"
+#include "devices/common/protocol/CItemReceiver.h"
 #include "devices/common/protocol/CStopwatch.h"
+#include "devices/common/protocol/IndicatorGuard.h"
 #include "devices/common/editors/PictureBlock.h"
 
 namespace VELMO_NS {
@@ -41,46 +45,9 @@ std::string UpperType(const std::string& path) {
   return t;
 }
 
-// A destination file that did not receive the whole item is emptied, so that nothing that
-// looks like a complete item is left behind.
-void EmptyFile(CFile* file) {
-  try {
-    file->SetLength(0);
-    file->SeekToBegin();
-  } catch (...) {
-    DebugLog::Out("could not empty %s after a failed transfer: %s\n", file->GetFilePath().c_str(),
-                  DescribeCaughtException().c_str());
-  }
-}
-
 double RateKPerSecond(uint64_t bytes, uint32_t elapsedMs) {
   return (static_cast<double>(bytes) / 1024.0) / (std::max<uint32_t>(elapsedMs, 1) / 1000.0);
 }
-
-// The bytes of a file that the unit has asked for, as merged ranges: a unit that asks for the
-// same piece twice has not received more of the file.
-class Coverage {
- public:
-  void Add(uint64_t begin, uint64_t end) {
-    mRanges.emplace_back(begin, end);
-    std::sort(mRanges.begin(), mRanges.end());
-    std::vector<std::pair<uint64_t, uint64_t>> merged;
-    for (const auto& r : mRanges) {
-      if (!merged.empty() && r.first <= merged.back().second)
-        merged.back().second = std::max(merged.back().second, r.second);
-      else merged.push_back(r);
-    }
-    mRanges.swap(merged);
-  }
-  uint64_t Covered() const {
-    uint64_t n = 0;
-    for (const auto& r : mRanges) n += r.second - r.first;
-    return n;
-  }
-
- private:
-  std::vector<std::pair<uint64_t, uint64_t>> mRanges;
-};
 
 }  // namespace
 
@@ -209,7 +176,7 @@ void USBManager::OpenAllPipes() {
   for (auto& unit : found) {
     if (!unit) continue;
     if (mUnits.size() >= kMaxUnits) {
-      MessageBox("VELMO error", "Velmo can only support 32 samplers !!");
+      MessageBox(kBoxCaption, "Velmo can only support 32 samplers !!");
       break;  // the units past the 32nd close with `found`
     }
     DebugLog::Out("opened handles read %zu, write %zu (%s)\n", mUnits.size(), mUnits.size(), unit->Id().c_str());
@@ -325,6 +292,15 @@ uint8_t USBManager::DownloadRequestFor(const std::string& path, CNode* target) {
   return 0;
 }
 
+CTransferPipes USBManager::PipesOf(velmo::UsbUnit* write, velmo::UsbUnit* read) {
+  CTransferPipes pipes;
+  pipes.read = [this, read](uint8_t* buffer, uint32_t n, uint32_t* got) { return Read(read, buffer, n, got); };
+  pipes.write = [this, write](const uint8_t* data, uint32_t n) { Write(write, data, n); };
+  pipes.escapePressed = [this] { return EscapePressed(); };
+  pipes.progress = [this](uint64_t done, uint64_t total) { SetIndicatorProgress(done, total); };
+  return pipes;
+}
+
 CTransferResult USBManager::UploadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, CFile* file, uint32_t kind,
                                        uint16_t itemNumber, uint32_t expectedSize) {
   if (!file || !write || !read) return CTransferResult::Failed();
@@ -332,93 +308,57 @@ CTransferResult USBManager::UploadItem(velmo::UsbUnit* write, velmo::UsbUnit* re
   if (!request) return CTransferResult::Failed();
 
   ShowIndicator();
-  struct Hide {
-    USBManager* m;
-    ~Hide() { m->HideIndicator(); }
-  } hide{this};
+  CIndicatorGuard hide(mpBusy.get());
   SetIndicatorText("Transfer file to PC : " + file->GetFilePath() + "\n ");
 
-  bool fileFailed = false, cancelled = false;
-  std::string fileError;
-  uint64_t total = 0;
-  unsigned refusedChunks = 0;
-  std::vector<uint8_t> chunk(kMaxChunk);
+  const CTransferPipes pipes = PipesOf(write, read);
+  CItemReceiver receiver(pipes, file, kMaxChunk, expectedSize);
   CStopwatch watch;
   try {
     const uint8_t cmd[3] = {request, static_cast<uint8_t>(itemNumber >> 8), static_cast<uint8_t>(itemNumber & 0xFF)};
     Write(write, cmd, 3);
     watch.Start();
-    for (;;) {
-      uint8_t word[4] = {};
-      uint32_t got = 0;
-      if (!Read(read, word, 4, &got)) {
-        DebugLog::Out("**** Read Chunk size failed\n");
-        Throw(eNVErrUSBReadFailed, __LINE__);
-      }
-      if (got < 4) {
-        DebugLog::Out("**** wrong number of bytes read reading chunk size\n");
-        Throw(eNVErrUSBReadFailed, __LINE__);
-      }
-      const uint32_t length = GetBE32(word);
-      if (length > kMaxChunk) {
-        DebugLog::Out("**** Chunk size over 16k received %u\n", length);
-        Throw(eNVErrUSBReadFailed, __LINE__);
-      }
-      if (length == 0) break;
-      got = 0;
-      if (!Read(read, chunk.data(), length, &got)) {
-        DebugLog::Out("**** Read USB failed\n");
-        Throw(eNVErrUSBReadFailed, __LINE__);
-      }
-      if (got != length) {
-        DebugLog::Out("**** Bytes read not equal to bytes expected - bailing out...\n");
-        Throw(eNVErrUSBReadFailed, __LINE__);
-      }
-      if (!fileFailed && !cancelled) {
-        try {
-          file->Write(chunk.data(), length);
-        } catch (const CFileException& e) {
-          fileFailed = true;
-          fileError = e.GetErrorMessage();
-        }
-      }
-      if (!fileFailed && !cancelled && EscapePressed()) cancelled = true;
-      const bool refuse = fileFailed || cancelled;
-      const uint8_t ack = refuse ? 0xFF : 0x00;
-      Write(write, &ack, 1);
-      // After a refusal the unit ends the item; one that goes on regardless is not followed
-      // for ever.
-      if (refuse && ++refusedChunks > kMaxChunksAfterRefusal) {
-        DebugLog::Out("**** unit goes on sending after the transfer was refused\n");
-        Throw(eNVErrUSBReadFailed, __LINE__);
-      }
-      total += length;
-      if (total > 0xFFFFFFFFull) {
-        DebugLog::Out("**** item larger than 4 GB\n");
-        Throw(eNVErrUSBReadFailed, __LINE__);
-      }
-      if (!refuse) SetIndicatorProgress(total, expectedSize);
-    }
+    ReceiveChunks(pipes, receiver);
   } catch (const CVelmoException&) {
-    EmptyFile(file);
+    EmptyReceivedFile(file);
     SetAbortFlag();
     throw;
   } catch (const std::exception& e) {
     DebugLog::Out("transfer from the unit: %s\n", e.what());
-    EmptyFile(file);
+    EmptyReceivedFile(file);
     SetAbortFlag();
     Throw(eNVErrUSBReadFailed, __LINE__);
   }
+  return FinishUpload(receiver, file, watch.GetElapsed());
+}
 
+void USBManager::ReceiveChunks(const CTransferPipes& pipes, CItemReceiver& receiver) {
+  for (;;) {
+    uint8_t word[4] = {};
+    ReadExactly(pipes, word, 4, "**** Read Chunk size failed\n",
+                "**** wrong number of bytes read reading chunk size\n");
+    const uint32_t length = GetBE32(word);
+    if (length == 0) return;
+    receiver.TakeBlock(length);
+    if (receiver.Received() > 0xFFFFFFFFull) {
+      DebugLog::Out("**** item larger than 4 GB\n");
+      Throw(eNVErrUSBReadFailed, __LINE__);
+    }
+  }
+}
+
+CTransferResult USBManager::FinishUpload(const CItemReceiver& receiver, CFile* file, uint32_t elapsedMs) {
   char rate[96];
-  std::snprintf(rate, sizeof rate, "File upload transfer rate = %.1f k/s\n", RateKPerSecond(total, watch.GetElapsed()));
+  std::snprintf(rate, sizeof rate, "File upload transfer rate = %.1f k/s\n",
+                RateKPerSecond(receiver.Received(), elapsedMs));
   StatusText(rate);
   HideIndicator();
 
-  const bool whole = total > 0 && !fileFailed && !cancelled;
-  if (!whole) EmptyFile(file);
-  if (fileFailed || cancelled) SetAbortFlag();
-  if (fileFailed) return CTransferResult::Failed(fileError);
+  const bool whole = receiver.Received() > 0 && !receiver.Refused();
+  if (!whole) EmptyReceivedFile(file);
+  if (receiver.Refused()) SetAbortFlag();
+  if (receiver.FileFailed()) return CTransferResult::Failed(receiver.FileError());
+  if (!whole && !receiver.Cancelled()) return CTransferResult::Failed("The sampler sent no data.");
   return CTransferResult::Done(whole);
 }
 
@@ -426,7 +366,32 @@ void USBManager::TellTransferFailure(const CTransferResult& result) const {
   if (result.ok || result.reason.empty()) return;
   // The caller of the transfer reports the failed file once, with this reason.
   if (COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr) os->NoteTransferError(result.reason);
-  else MessageBox(result.caption, result.reason);
+  else MessageBox(kBoxCaption, result.reason);
+}
+
+bool USBManager::RefusedSample(const std::string& path) const {
+  if (!CWavCheck::IsWavPath(path)) return false;
+  static const CWavLimits kTakes{{16}};
+  const std::string problem = CWavCheck::Problem(path, kTakes);
+  if (problem.empty()) return false;
+  TellTransferFailure(CTransferResult::Failed(CWavCheck::Refusal(path, problem)));
+  return true;
+}
+
+std::string USBManager::DownloadStatus(const std::string& name, uint8_t request, CNode* target,
+                                       const VelmoDownloadData* data) {
+  char text[512];
+  if (data && data->mFileCount > 0) {
+    std::snprintf(text, sizeof text, "Transfer file %d of %d to %s : %s\n ", data->mFileIndex + 1, data->mFileCount,
+                  request == 0x40 ? "Disk" : "Sampler", name.c_str());
+  } else if (target) {
+    CNode* device = target->GetDeviceNode();
+    std::snprintf(text, sizeof text, "Transfer file to %s : %s\n ",
+                  (device ? device->GetName() : target->GetName()).c_str(), name.c_str());
+  } else {
+    std::snprintf(text, sizeof text, "Transfer file to sampler : %s\n ", name.c_str());
+  }
+  return text;
 }
 
 bool USBManager::DownloadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, const std::string& path,
@@ -440,38 +405,21 @@ bool USBManager::DownloadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, const
   const uint64_t size64 = file.GetLength();
   // The unit is told the length in 32 bits.
   if (size64 == 0 || size64 > 0xFFFFFFFFull) {
-    MessageBox("velmo", "Invalid file");
+    MessageBox(kBoxCaption, "Invalid file");
     return false;
   }
   const uint32_t size = static_cast<uint32_t>(size64);
   CNode* target = data ? data->mpDevice : nullptr;
   const uint8_t request = DownloadRequestFor(path, target);
-  if (!request) return false;
-
+  if (!request || RefusedSample(path)) return false;
   ShowIndicator();
-  struct Hide {
-    USBManager* m;
-    ~Hide() { m->HideIndicator(); }
-  } hide{this};
-
+  CIndicatorGuard hide(mpBusy.get());
   const std::string name = FileNameOf(path).substr(0, kMaxFileName);
   std::vector<uint8_t> header(5 + name.size() + 1, 0);
   header[0] = request;
   PutBE32(&header[1], size);
   std::memcpy(header.data() + 5, name.data(), name.size());
-
-  char text[512];
-  if (data && data->mFileCount > 0) {
-    std::snprintf(text, sizeof text, "Transfer file %d of %d to %s : %s\n ", data->mFileIndex + 1, data->mFileCount,
-                  request == 0x40 ? "Disk" : "Sampler", name.c_str());
-  } else if (target) {
-    CNode* device = target->GetDeviceNode();
-    std::snprintf(text, sizeof text, "Transfer file to %s : %s\n ",
-                  (device ? device->GetName() : target->GetName()).c_str(), name.c_str());
-  } else {
-    std::snprintf(text, sizeof text, "Transfer file to sampler : %s\n ", name.c_str());
-  }
-  SetIndicatorText(text);
+  SetIndicatorText(DownloadStatus(name, request, target, data));
 
   if (EscapePressed()) {
     // Nothing was sent; the rest of a batch stops too.
@@ -483,77 +431,41 @@ bool USBManager::DownloadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, const
   try {
     Write(write, header.data(), static_cast<uint32_t>(header.size()));
     watch.Start();
-    Coverage covered;
-    uint64_t requested = 0, sentTotal = 0;
-    bool failed = false, cancelled = false;
-    std::vector<uint8_t> piece(kDownloadPiece);
-    for (;;) {
-      uint8_t req[8] = {};
-      uint32_t got = 0;
-      Read(read, req, 8, &got);
-      if (got == 1 && req[0] == 0) {
-        if (covered.Covered() < size || failed) {
-          DebugLog::Out("!!!!! transfer failed Sent = %llu, Total = %u \n ",
-                        static_cast<unsigned long long>(covered.Covered()), size);
-          Throw(cancelled && !failed ? eNVErrOpCancelled : eNVErrFileTransferFailed, __LINE__);
-        }
-        break;
-      }
-      if (got != 8) {
-        DebugLog::Out("!!!!! malformed request of %u bytes from the unit\n", got);
-        Throw(eNVErrFileTransferFailed, __LINE__);
-      }
-      const uint32_t offset = GetBE32(req);
-      const uint32_t length = GetBE32(req + 4);
-      requested += length;
-      // The unit asks only for bytes of the file it was told about, and not for ever.
-      if (length == 0 || uint64_t(offset) + length > size || requested > 2ull * size) {
-        DebugLog::Out("!!!!! request %u+%u outside the file of %u bytes\n", offset, length, size);
-        Throw(eNVErrFileTransferFailed, __LINE__);
-      }
-      bool readFailed = false;
-      try {
-        file.Seek(offset, CFile::begin);
-      } catch (const CFileException&) {
-        readFailed = true;
-      }
-      for (uint32_t sent = 0; sent < length;) {
-        const uint32_t n = std::min(kDownloadPiece, length - sent);
-        uint32_t have = 0;
-        if (!readFailed) {
-          try {
-            have = file.Read(piece.data(), n);
-          } catch (const CFileException&) {
-            have = 0;
-          }
-          if (have < n) readFailed = true;
-        }
-        // What the file could not give goes as zeros, so that the unit still gets the count
-        // it asked for and reads the acknowledgement after it as one; the acknowledgement
-        // then refuses the file.
-        if (have < n) std::memset(piece.data() + have, 0, n - have);
-        Write(write, piece.data(), n);
-        sent += n;
-        SetIndicatorProgress(sentTotal + sent, size);
-      }
-      sentTotal += length;
-      if (readFailed) failed = true;
-      else covered.Add(offset, uint64_t(offset) + length);
-      if (!failed && !cancelled && EscapePressed()) cancelled = true;
-      const uint8_t ack = (failed || cancelled) ? 0xFF : 0x00;
-      Write(write, &ack, 1);
-    }
+    ServeRequests(PipesOf(write, read), file, size);
   } catch (...) {
     SetAbortFlag();
     throw;
   }
-
   SetIndicatorProgress(size, size);
   char rate[96];
   std::snprintf(rate, sizeof rate, "File download transfer rate = %.1f k/s\n",
                 RateKPerSecond(size, watch.GetElapsed()));
   StatusText(rate);
   return true;
+}
+
+void USBManager::ServeRequests(const CTransferPipes& pipes, CFile& file, uint32_t size) {
+  CFileServer server(pipes, file, size, kDownloadPiece);
+  for (;;) {
+    uint8_t request[8] = {};
+    uint32_t got = 0;
+    pipes.read(request, 8, &got);
+    if (got == 1 && request[0] == 0) {
+      // The unit has finished: it must have had every byte of the file, each read well.
+      if (server.Covered() < size || server.Failed()) {
+        if (server.Failed()) TellTransferFailure(CTransferResult::Failed("The file could not be read."));
+        DebugLog::Out("!!!!! transfer failed Sent = %llu, Total = %u \n ",
+                      static_cast<unsigned long long>(server.Covered()), size);
+        Throw(server.Cancelled() && !server.Failed() ? eNVErrOpCancelled : eNVErrFileTransferFailed, __LINE__);
+      }
+      return;
+    }
+    if (got != 8) {
+      DebugLog::Out("!!!!! malformed request of %u bytes from the unit\n", got);
+      Throw(eNVErrFileTransferFailed, __LINE__);
+    }
+    server.Serve(request);
+  }
 }
 
 }  // namespace VELMO_NS

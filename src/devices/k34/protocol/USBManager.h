@@ -22,6 +22,7 @@
 
 #include "SimulatorLink.h"
 #include "UsbTransport.h"
+#include "devices/common/protocol/CItemReceiver.h"
 #include "devices/common/protocol/TransferResult.h"
 #include "devices/common/protocol/UsbBlockIO.h"
 
@@ -119,6 +120,15 @@ class USBManager {
   CUsbBlockIO& BlockIO() { return mIO; }
 
  private:
+  // The phases of the item transfers.
+  CTransferPipes PipesOf(velmo::UsbUnit* write, velmo::UsbUnit* read);
+  void ReceiveChunks(const CTransferPipes& pipes, CItemReceiver& receiver);
+  CTransferResult FinishUpload(const CItemReceiver& receiver, CFile* file, uint32_t elapsedMs);
+  static std::string DownloadStatus(const std::string& name, uint8_t request, CNode* target,
+                                    const VelmoDownloadData* data);
+  void ServeRequests(const CTransferPipes& pipes, CFile& file, uint32_t size);
+  // A sample file the unit cannot play is refused with its reason; nothing is sent.
+  bool RefusedSample(const std::string& path) const;
   void ShowIndicator();
   void HideIndicator();
   void SetIndicatorText(const std::string& text);

@@ -19,6 +19,7 @@
 #include "framework/CFile.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
+#include "framework/BoxCaption.h"
 #include "framework/COSHost.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
@@ -139,6 +140,21 @@ uchar CExtFile::SendLoad(bool withDependants) {
   return status;
 }
 
+bool CExtFile::LoadOrReport(bool withDependants) {
+  const uchar status = SendLoad(withDependants);
+  if (status == 'D') return true;
+  // The unit refused the load or did not answer: one summary names the file and why.
+  COSConnect* os = Services();
+  if (os) os->NoteTransferError(status == 'E' ? "The sampler refused to load it." : "The sampler did not answer.");
+  std::string name = mName;
+  VelmoDownloadData failed;
+  failed.mpPath = &name;
+  failed.mpDevice = mpDevice;
+  DebugLog::Out("Loading %s from the disk failed\n", mName.c_str());
+  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
+  return false;
+}
+
 uchar CExtFile::OnMenuCommand(unsigned short index) {
   switch (index) {
     case kMenuDelete:
@@ -148,6 +164,7 @@ uchar CExtFile::OnMenuCommand(unsigned short index) {
     case kMenuLoad:
     case kMenuLoadWithDependents: {
       if (!mpFirstSelected || !IsSelected()) BeginTempSelection();
+      bool allLoaded = true;
       {
         CBusyCursor busy;
         auto* parent = dynamic_cast<CExtFolder*>(mpParent);
@@ -156,7 +173,7 @@ uchar CExtFile::OnMenuCommand(unsigned short index) {
             if (!node->IsSelected()) continue;
             StatusText("Loading :" + node->GetName());
             if (auto* file = dynamic_cast<CExtFile*>(node)) {
-              file->SendLoad(index == kMenuLoadWithDependents);
+              allLoaded = file->LoadOrReport(index == kMenuLoadWithDependents) && allLoaded;
             } else if (auto* folder = dynamic_cast<CExtFolder*>(node)) {
               folder->LoadFolderToMemory();
               parent->OnFolderSelected();
@@ -164,7 +181,7 @@ uchar CExtFile::OnMenuCommand(unsigned short index) {
           }
         }
       }
-      StatusText("Load Completed");
+      StatusText(allLoaded ? "Load Completed" : "Load failed");
       EndTempSelection();
       return 1;
     }
@@ -266,7 +283,7 @@ CExtFile::FetchResult CExtFile::FetchToPC(CExtNode* asker, const std::string& na
   std::string error;
   if (temp.empty() || !file.Open(temp, CFile::modeCreate | CFile::modeReadWrite, &error)) {
     if (COSHost* host = COSConnect::GetHost())
-      host->MessageBox(COSHost::BoxOwner::None, "velmo", error.empty() ? "Cannot create " + path : error,
+      host->MessageBox(COSHost::BoxOwner::None, kBoxCaption, error.empty() ? "Cannot create " + path : error,
                        COSHost::BoxIcon::Warning);
     ReportFetchFailure(asker, path);
     return kFetchFailed;
@@ -289,6 +306,7 @@ CExtFile::FetchResult CExtFile::FetchToPC(CExtNode* asker, const std::string& na
   if (whole) return kFetched;
   // The link sets the abort flag when the user pressed Esc, the disk filled up or the unit
   // went away: nothing more of this command is copied.
+  if (os && os->GetAbortOpFlag() && os->UserCancelled()) return kFetchStopped;
   ReportFetchFailure(asker, path);
   return os && os->GetAbortOpFlag() ? kFetchCancelled : kFetchFailed;
 }
@@ -305,7 +323,7 @@ uchar CExtFile::SaveToPC(SaveToData* destination) {
     CBusyCursor busy;
     return FetchToPC(this, mName, mSize, path);
   }();
-  RecordCopy(result == kFetched, mName);
+  if (result != kFetchStopped) RecordCopy(result == kFetched, mName);
   return result == kFetched ? 1 : 0;
 }
 
@@ -328,9 +346,9 @@ void CExtFile::OnDropped(DropData* drop) {
     load = os && os->WarnOverwrite("Do you want to overwrite : " + base + " ?");
 
   StatusText("Loading :" + base);
-  if (load && SendLoad(drop->mMove != 0) != 'D') {
+  if (load && !LoadOrReport(drop->mMove != 0)) {
     // A file that did not go into memory is given to no keygroup and no part.
-    StatusText("Load completed");
+    StatusText("Load failed: " + base);
     return;
   }
 

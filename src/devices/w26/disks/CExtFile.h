@@ -64,7 +64,9 @@ class CExtFile : public CExtNode {
   static std::string ExtensionOf(const std::string& name);
 
   // How copying one file of the unit's current folder to the computer ended.
-  enum FetchResult { kFetched, kFetchFailed, kFetchCancelled };
+  // kFetchCancelled: the copy must stop (the disk filled up, the unit went away, Abort);
+  // kFetchStopped: the user stopped it with Esc, which is no failure and is not reported.
+  enum FetchResult { kFetched, kFetchFailed, kFetchCancelled, kFetchStopped };
   // Asks the unit for the file `name` (of `size` bytes) of its current folder and writes it to
   // `path`. The file arrives in a private folder beside `path` and takes its place only once
   // it is whole, so a cut-short copy never leaves a file that looks complete; a failure is
@@ -75,6 +77,9 @@ class CExtFile : public CExtNode {
  private:
   // Sends the load-file request for this file; the status.
   uchar SendLoad(bool withDependants);
+  // Loads the file into memory; a refusal or a unit that did not answer is reported to the
+  // application with its reason (one summary per batch). Whether the file went into memory.
+  bool LoadOrReport(bool withDependants);
 
   unsigned short mHandle = 0;
   uint32_t mSize = 0;

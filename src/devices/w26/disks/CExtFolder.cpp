@@ -630,8 +630,8 @@ uchar CExtFolder::CopyFolderToPC(std::string name, SaveToData* destination, ucha
         if (stopRequested()) Cancelled(__LINE__);
         if (write) {
           const CExtFile::FetchResult result = CExtFile::FetchToPC(this, entry.name, entry.size, path);
-          RecordCopy(result == CExtFile::kFetched, entry.name);
-          if (result == CExtFile::kFetchCancelled) Cancelled(__LINE__);
+          if (result != CExtFile::kFetchStopped) RecordCopy(result == CExtFile::kFetched, entry.name);
+          if (result == CExtFile::kFetchCancelled || result == CExtFile::kFetchStopped) Cancelled(__LINE__);
         }
         if (EscapePressed()) Cancelled(__LINE__);
       }

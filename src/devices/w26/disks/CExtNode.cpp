@@ -102,6 +102,8 @@ CExtNode::CopyReport::~CopyReport() {
   if (--t.depth > 0) return;
   COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr;
   t.stopped = t.stopped || (os && os->GetAbortOpFlag());
+  // A copy the user stopped with Esc ends quietly, unless something went wrong before it.
+  if (t.stopped && os && os->UserCancelled() && !t.failed && t.refused.empty()) return;
   const std::string text = CopySummary();
   if (text.empty()) return;
   StatusText(text);

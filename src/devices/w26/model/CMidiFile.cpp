@@ -5,6 +5,7 @@
 #include "CW26Msg.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
+#include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {
 
@@ -55,17 +56,11 @@ unsigned short CMidiFile::GetMenuItemFlags(unsigned short index, uchar) { return
 
 uchar CMidiFile::OnMenuCommand(unsigned short index) {
   switch (index) {
-    case 0: {
-      if (!CHub::mpOSConnect || !CHub::mpOSConnect->GetConfirmation("Are you sure you want to do this ?")) break;
-      // Every selected file of the folder is deleted on the unit; the nodes stay until the
-      // folder is read again after the unit reports the change.
-      CNode* parent = GetParent();
-      for (CNode* n = parent ? parent->GetChild() : this; n; n = n->GetSibling()) {
-        if (Callback(eCBIsEscapePressed, nullptr)) break;
-        if (n->IsSelected()) n->DeleteDeviceItem();
-      }
+    case 0:
+      // The files are deleted on the unit; the nodes stay until the folder is read again after
+      // the unit reports the change.
+      CSelectedItems<CMidiFile>(this, CSelectedItems<CMidiFile>::kSelectedOnly).Delete();
       break;
-    }
     case 1: Callback(eCBEditLabel, this); break;
     case 2:
       if (CHub::mpOSConnect) CHub::mpOSConnect->EditNode(this);

@@ -28,6 +28,7 @@
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"
 #include "SaveNames.h"
+#include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {
 
@@ -311,44 +312,20 @@ unsigned short CMulti::GetMenuItemFlags(unsigned short index, uchar fromEditor) 
 }
 
 uchar CMulti::OnMenuCommand(unsigned short index) {
-  // This multi and the selected multis beside it, in sibling order.
-  auto selection = [this] {
-    std::vector<CNode*> nodes;
-    CNode* first = GetParent() ? GetParent()->GetChild() : this;
-    for (CNode* n = first; n; n = n->GetSibling())
-      if (n == this || n->IsSelected()) nodes.push_back(n);
-    return nodes;
-  };
   switch (index) {
     case 0:
-      SyncDataWithDevice();
+      CSelectedItems<CMulti>(this).Sync();
       RefreshView();
       break;
-    case 1:
-      if (!OS() || !OS()->GetConfirmation("Are you sure you want to do this ?")) break;
-      for (CNode* n : selection()) {
-        if (EscapePressed()) break;
-        n->DeleteDeviceItem();
-      }
-      break;
-    case 2:
-      if (HasMoreThanOneSelectedSibling()) DoBatchRename();
-      else Callback(eCBEditLabel, this);
-      break;
+    case 1: CSelectedItems<CMulti>(this).Delete(); break;
+    case 2: CSelectedItems<CMulti>::Rename(this); break;
     case 3: {
       CSaveDestination asked(this);
       if (!asked) break;
       SaveToData& data = asked.Data();
       if (OS()) OS()->SetOverwriteFlag();
       velmo::SaveSession session;
-      try {
-        for (CNode* n : selection()) {
-          if (n != this && EscapePressed()) break;
-          if (auto* multi = dynamic_cast<CMulti*>(n)) multi->SaveToFolder(&data);
-        }
-      } catch (CVelmoException&) {
-        // Cancelled, or a failure already reported where it happened.
-      }
+      CSelectedItems<CMulti>(this).Run([&data](CMulti* multi) { multi->SaveToFolder(&data); });
       break;
     }
     case 5:
@@ -470,12 +447,6 @@ uchar CMulti::SaveToFolder(SaveToData* data) {
   };
   if (!OS() || OS()->DoOverwriteFile(path, data->mWarnOverwrite)) {
     CFile file;
-    auto closeQuietly = [&file] {
-      try {
-        if (file.IsOpen()) file.Close();
-      } catch (CFileException&) {
-      }
-    };
     uchar ok = 0;
     if (file.Open(path, CFile::modeCreate | CFile::modeReadWrite)) {
       try {
@@ -484,14 +455,14 @@ uchar CMulti::SaveToFolder(SaveToData* data) {
       } catch (CFileException&) {
         ok = 0;
       } catch (CVelmoException& e) {
-        closeQuietly();
+        file.CloseQuietly();
         RemovePartialFile(path);
         if (e.GetCode() != eNVErrOpCancelled) reportFailure();
         throw;
       }
     }
     if (!ok) {
-      closeQuietly();
+      file.CloseQuietly();
       RemovePartialFile(path);
       reportFailure();
       return 0;

@@ -31,6 +31,7 @@
 #include "framework/DebugLog.h"
 #include "framework/ValueNames.h"
 #include "SaveNames.h"
+#include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {
 
@@ -411,49 +412,23 @@ unsigned short CProgram::GetMenuItemFlags(unsigned short index, uchar fromEditor
   }
 }
 
-template <class F>
-void CProgram::ForSelectedSiblings(F f) {
-  CNode* parent = GetParent();
-  if (!parent) {
-    f(this);
-    return;
-  }
-  for (CNode* n = parent->GetChild(); n; n = n->GetSibling()) {
-    if (EscapePressed()) break;
-    if (n->IsSelected()) f(n);
-  }
-}
-
 uchar CProgram::OnMenuCommand(unsigned short index) {
   CK34OSConnect* dialogs = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
   switch (index) {
     case 0:
-      SyncDataWithDevice();
-      ForSelectedSiblings([this](CNode* n) {
-        if (n != this && dynamic_cast<CProgram*>(n)) n->SyncDataWithDevice();
-      });
+      CSelectedItems<CProgram>(this).Sync();
       RefreshView();
       break;
-    case 1:
-      if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?"))
-        ForSelectedSiblings([](CNode* n) { n->DeleteDeviceItem(); });
-      break;
-    case 2:
-      if (HasMoreThanOneSelectedSibling()) DoBatchRename();
-      else Callback(eCBEditLabel, this);
-      break;
+    case 1: CSelectedItems<CProgram>(this, CSelectedItems<CProgram>::kSelectedOnly).Delete(); break;
+    case 2: CSelectedItems<CProgram>::Rename(this); break;
     case 3: {
       CSaveDestination asked(this);
       if (!asked) break;
       SaveToData& data = asked.Data();
       velmo::SaveSession session;
-      try {
-        ForSelectedSiblings([&data](CNode* n) {
-          if (auto* program = dynamic_cast<CProgram*>(n)) program->SaveToFolder(&data);
-        });
-      } catch (CVelmoException& e) {
-        if (e.GetCode() != eNVErrOpCancelled) throw;
-      }
+      CSelectedItems<CProgram>(this, CSelectedItems<CProgram>::kSelectedOnly).Run([&data](CProgram* program) {
+        program->SaveToFolder(&data);
+      });
       break;
     }
     case 5: ShowEditor(); break;

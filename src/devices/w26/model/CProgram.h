@@ -107,9 +107,6 @@ class CProgram : public CMemItem {
   // 0 when it could not be written whole, which is reported.
   uchar SaveProgramFile(SaveToData* data);
   CIntParameter* Param(uchar item) const;
-  // The selected siblings (this one when none is selected), walked until Esc.
-  template <class F>
-  void ForSelectedSiblings(F f);
   // The sample names the program's zones play, each once, in keygroup and zone order;
   // false when the keygroup count could not be had.
   std::vector<std::string> ZoneSampleNames();

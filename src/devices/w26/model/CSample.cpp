@@ -28,6 +28,7 @@
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"
 #include "SaveNames.h"
+#include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {
 
@@ -57,24 +58,6 @@ void ReportSaveFailure(CNode* node, const std::string& path) {
   failed.mpDevice = node->GetDeviceNode();
   DebugLog::Out("Saving %s failed\n", path.c_str());
   if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
-}
-
-void CloseQuietly(CFile& file) {
-  try {
-    file.Close();
-  } catch (const CFileException&) {
-  }
-}
-
-// The samples among `node`'s siblings that are selected, `node` itself included, in chain
-// order.
-std::vector<CSample*> SelectedSamples(CNode* node) {
-  std::vector<CSample*> out;
-  CNode* first = node->GetParent() ? node->GetParent()->GetChild() : node;
-  for (CNode* n = first; n; n = n->GetSibling())
-    if (n == node || n->IsSelected())
-      if (auto* s = dynamic_cast<CSample*>(n)) out.push_back(s);
-  return out;
 }
 
 }  // namespace
@@ -219,12 +202,12 @@ uchar CSample::SaveToFolder(SaveToData* data) {
   } catch (const CFileException&) {
     ok = 0;
   } catch (const CVelmoException&) {
-    CloseQuietly(file);
+    file.CloseQuietly();
     throw;
   }
   if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = 0;
   if (!ok) {
-    CloseQuietly(file);
+    file.CloseQuietly();
     ReportSaveFailure(this, path);
   }
   return ok;
@@ -290,33 +273,17 @@ unsigned short CSample::GetMenuItemFlags(unsigned short index, uchar) {
 uchar CSample::OnMenuCommand(unsigned short index) {
   switch (index) {
     case 0:
-      for (CSample* s : SelectedSamples(this)) {
-        if (EscapePressed()) break;
-        s->SyncDataWithDevice();
-      }
+      CSelectedItems<CSample>(this).Sync();
       RefreshView();
       break;
-    case 1:
-      if (!OS() || !OS()->GetConfirmation("Are you sure you want to do this ?")) break;
-      for (CSample* s : SelectedSamples(this)) {
-        if (EscapePressed()) break;
-        s->DeleteDeviceItem();
-      }
-      break;
-    case 2:
-      if (HasMoreThanOneSelectedSibling()) DoBatchRename();
-      else Callback(eCBEditLabel, this);
-      break;
+    case 1: CSelectedItems<CSample>(this).Delete(); break;
+    case 2: CSelectedItems<CSample>::Rename(this); break;
     case 3: {
       CSaveDestination asked(this);
       if (!asked) break;
       SaveToData& data = asked.Data();
       velmo::SaveSession session;
-      try {
-        for (CSample* s : SelectedSamples(this)) s->SaveToFolder(&data);
-      } catch (CVelmoException& e) {
-        if (OS()) OS()->OnException(&e);
-      }
+      CSelectedItems<CSample>(this).Run([&data](CSample* sample) { sample->SaveToFolder(&data); });
       break;
     }
     case 5:

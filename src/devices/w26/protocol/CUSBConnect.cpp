@@ -8,6 +8,7 @@
 
 #include "USBManager.h"
 #include "devices/common/dialogs/CBusyIndicator.h"
+#include "devices/common/protocol/CBusyReplyShow.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CHub.h"
 #include "framework/CVelmoException.h"
@@ -154,76 +155,65 @@ bool CUSBConnect::ReadSysExReply(CVelmoMsg* msg) {
   if (!mReadPipe) return false;
 
   USBManager& mgr = USBManager::Instance();
-  uint32_t offset = 0;
-  unsigned dots = 0;
-  unsigned empty = 0;
-  std::string text = "Busy ";
-  bool cursorSaved = false;
-  auto restoreCursor = [&] {
-    if (cursorSaved) mgr.BusyCursor(false);
-    cursorSaved = false;
-  };
   try {
-    for (;;) {
-      if (offset >= size) {
-        // A full buffer and still no F7: drop the rest of the frame and report no reply.
-        DrainReply();
-        std::memset(buf, 0, size);
-        msg->SetReply(nullptr);
-        msg->SetStatus(0);
-        msg->SetDataLen(0);
-        break;
-      }
-      // One block at a time, so that a reply of exactly a block's length is seen whole
-      // without waiting for a further block that never comes.
-      uint32_t got = 0;
-      const uint32_t ask = std::min(size - offset, USBManager::kReadBlockSize);
-      if (!mgr.Read(this, buf + offset, ask, &got)) LINK_FAIL(eNVErrUSBReadFailed);
-      if (got == 0) {
-        if (!mgr.LastReadCutByEscape() && ++empty > kMaxEmptyReads) LINK_FAIL(eNVErrUSBReadFailed);
-        continue;
-      }
-      empty = 0;
-      if (mStillAlive && got == 2 && buf[offset] == 0xF0 && buf[offset + 1] == 0xF7) {
-        // Still busy with the request: Esc asks the unit to give it up.
-        if (mgr.EscapePressed()) {
-          const uint8_t abandon = kCmdAbandon;
-          mgr.Write(mWritePipe.get(), &abandon, 1);
-        }
-        if (dots > 20) {
-          text = "Busy ";
-          dots = 1;
-        } else {
-          ++dots;
-        }
-        text += ".";
-        mgr.StatusText(text);
-        if (!cursorSaved) {
-          cursorSaved = true;
-          mgr.BusyCursor(true);
-        }
-        buf[offset] = buf[offset + 1] = 0;
-        continue;
-      }
-      offset += got;
-      if (buf[offset - 1] != 0xF7) continue;
-      msg->SetReply(buf);
-      const uchar status = msg->GetProtocol() == 1 ? buf[6] : buf[4];
-      msg->SetStatus(status);
-      if (status == 'O') {
-        restoreCursor();
-        return true;
-      }
-      msg->SetDataLen(offset);
-      break;
+    CBusyReplyShow busy(
+        21, [&mgr](const std::string& text) { mgr.StatusText(text); }, [&mgr](bool on) { mgr.BusyCursor(on); });
+    uint32_t length = 0;
+    if (!ReadReplyFrame(buf, size, busy, &length)) {
+      // A full buffer and still no F7: the rest of the frame was dropped; no reply.
+      std::memset(buf, 0, size);
+      msg->SetReply(nullptr);
+      msg->SetStatus(0);
+      msg->SetDataLen(0);
+      return false;
     }
+    msg->SetReply(buf);
+    const uchar status = msg->GetProtocol() == 1 ? buf[6] : buf[4];
+    msg->SetStatus(status);
+    if (status == 'O') return true;
+    msg->SetDataLen(length);
+    return false;
   } catch (CVelmoException& e) {
-    restoreCursor();
     if (e.GetCode() >= eNVErrUSBNotAvailable) OnUSBError(&e);
     return false;
   }
-  restoreCursor();
-  return false;
+}
+
+bool CUSBConnect::ReadReplyFrame(uint8_t* buf, uint32_t size, CBusyReplyShow& busy, uint32_t* length) {
+  USBManager& mgr = USBManager::Instance();
+  uint32_t offset = 0;
+  unsigned empty = 0;
+  for (;;) {
+    if (offset >= size) {
+      DrainReply();
+      return false;
+    }
+    // One block at a time, so that a reply of exactly a block's length is seen whole without
+    // waiting for a further block that never comes.
+    uint32_t got = 0;
+    const uint32_t ask = std::min(size - offset, USBManager::kReadBlockSize);
+    if (!mgr.Read(this, buf + offset, ask, &got)) LINK_FAIL(eNVErrUSBReadFailed);
+    if (got == 0) {
+      if (!mgr.LastReadCutByEscape() && ++empty > kMaxEmptyReads) LINK_FAIL(eNVErrUSBReadFailed);
+      continue;
+    }
+    empty = 0;
+    if (mStillAlive && got == 2 && buf[offset] == 0xF0 && buf[offset + 1] == 0xF7) {
+      // Still busy with the request: Esc asks the unit to give it up.
+      if (mgr.EscapePressed()) {
+        const uint8_t abandon = kCmdAbandon;
+        mgr.Write(mWritePipe.get(), &abandon, 1);
+      }
+      busy.OneMoreFrame();
+      buf[offset] = buf[offset + 1] = 0;
+      continue;
+    }
+    offset += got;
+    if (buf[offset - 1] == 0xF7) {
+      *length = offset;
+      return true;
+    }
+  }
 }
 
 bool CUSBConnect::ReadScreen(CVelmoMsg* msg) {
@@ -261,6 +251,7 @@ bool CUSBConnect::ReceiveItem(CVelmoMsg* msg) {
     return ok;
   } catch (CVelmoException& e) {
     msg->SetStatus('E');
+    CTransferResult::NoteReasonOf(e.GetCode());
     OnUSBError(&e);
     return false;
   }
@@ -275,11 +266,20 @@ bool CUSBConnect::SendItem(CVelmoMsg* msg) {
     msg->SetStatus(ok ? 'D' : 'E');
     return ok;
   } catch (CVelmoException& e) {
+    // The failure report names the file; this says why, unless a closer reason was noted.
+    const CTransferResult failed = CTransferResult::Failed(CTransferResult::ReasonOf(e.GetCode()));
     switch (e.GetCode()) {
-      case eNVErrFileTransferFailed: msg->SetStatus('E'); return false;
+      case eNVErrFileTransferFailed:
+        USBManager::Instance().TellTransferFailure(failed);
+        msg->SetStatus('E');
+        return false;
       case eNVErrOpCancelled: USBManager::Instance().SetAbortFlag(); return false;
-      case eNVErrFileNotFound: msg->SetStatus('F'); return false;
+      case eNVErrFileNotFound:
+        USBManager::Instance().TellTransferFailure(failed);
+        msg->SetStatus('F');
+        return false;
       default:
+        CTransferResult::NoteReasonOf(e.GetCode());
         msg->SetStatus('E');
         OnUSBError(&e);
         throw;
@@ -379,7 +379,7 @@ void CUSBConnect::OnUSBError(CVelmoException* e) {
   char text[256];
   std::snprintf(text, sizeof text, "USB error %d on %s - it may have been unplugged ?", static_cast<int>(e->GetCode()),
                 name.c_str());
-  mgr.MessageBox("VELMO", text);
+  mgr.MessageBox(kBoxCaption, text);
 }
 
 }  // namespace VELMO_NS

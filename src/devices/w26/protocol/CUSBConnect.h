@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 
+#include "devices/common/protocol/CBusyReplyShow.h"
 #include "framework/VelmoTypes.h"
 
 class CBaseDevice;
@@ -102,6 +103,9 @@ class CUSBConnect {
   class Exchange;
   void ClosePipes();
   void DrainReply();
+  // Reads one reply frame (up to its F7) into buf, showing the unit's busy frames on the way;
+  // false when the frame was longer than the buffer (its rest is read off and dropped).
+  bool ReadReplyFrame(uint8_t* buf, uint32_t size, CBusyReplyShow& busy, uint32_t* length);
   uint32_t PollLocked(uint8_t* notification);
   void ReadNotificationLocked(uint8_t* buffer);
 

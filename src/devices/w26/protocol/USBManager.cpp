@@ -8,7 +8,11 @@
 #include "CUSBConnect.h"
 #include "CaughtException.h"
 #include "devices/common/dialogs/CBusyIndicator.h"
+#include "devices/common/imports/CWavCheck.h"
+#include "devices/common/protocol/CFileServer.h"
+#include "devices/common/protocol/CItemReceiver.h"
 #include "devices/common/protocol/CStopwatch.h"
+#include "devices/common/protocol/IndicatorGuard.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
@@ -38,32 +42,6 @@ std::string Format(const char* format, const std::string& a, const std::string& 
   char text[512];
   std::snprintf(text, sizeof text, format, a.c_str(), b.c_str());
   return text;
-}
-
-// Hides the busy popup on every way out of a transfer.
-class IndicatorGuard {
- public:
-  explicit IndicatorGuard(CBusyIndicator* busy) : mBusy(busy) {}
-  ~IndicatorGuard() {
-    if (mBusy) mBusy->Hide();
-  }
-  IndicatorGuard(const IndicatorGuard&) = delete;
-  IndicatorGuard& operator=(const IndicatorGuard&) = delete;
-
- private:
-  CBusyIndicator* mBusy;
-};
-
-// A destination file that did not receive the whole item is emptied, so that nothing that
-// looks like a complete item is left behind.
-void EmptyFile(CFile* file) {
-  try {
-    file->SetLength(0);
-    file->SeekToBegin();
-  } catch (...) {
-    DebugLog::Out("could not empty %s after a failed transfer: %s\n", file->GetFilePath().c_str(),
-                  DescribeCaughtException().c_str());
-  }
 }
 
 // The simulator's mapping carries smaller messages than a USB bulk write may be.
@@ -171,8 +149,7 @@ void USBManager::OpenAllPipes() {
     DebugLog::Out("opened unit %s (%s, %s)\n", unit->Id().c_str(), kReadPipeName, kWritePipeName);
     mUnits.push_back(std::shared_ptr<velmo::UsbUnit>(std::move(unit)));
   }
-  if (units.size() >= static_cast<size_t>(kMaxUnits))
-    MessageBox("VELMO error", "Velmo can only support 32 samplers !!");
+  if (units.size() >= static_cast<size_t>(kMaxUnits)) MessageBox(kBoxCaption, "Velmo can only support 32 samplers !!");
 }
 
 bool USBManager::EnumerateAndAttach(CNode* parent) {
@@ -370,146 +347,174 @@ void USBManager::ShowIndicator() {
   mpBusy->Show();
 }
 
-CTransferResult USBManager::UploadItem(CUSBConnect* link, CVelmoMsg* msg) {
-  const uint32_t kind = msg->GetKind();
-  CFile* file = reinterpret_cast<CFile*>(msg->GetReply());
-  if (!file || !link->WritePipe() || !link->ReadPipe()) return CTransferResult::Failed();
+CTransferPipes USBManager::PipesOf(CUSBConnect* link, bool showProgress) {
+  CTransferPipes pipes;
+  pipes.read = [this, link](uint8_t* buffer, uint32_t n, uint32_t* got) { return Read(link, buffer, n, got); };
+  pipes.write = [this, link](const uint8_t* data, uint32_t n) { Write(link->WritePipe(), data, n); };
+  pipes.escapePressed = [this] { return EscapePressed(); };
+  if (showProgress)
+    pipes.progress = [this](uint64_t done, uint64_t total) {
+      mpBusy->SetProgress(total ? static_cast<int>(std::min<uint64_t>(done, total) * 100 / total) : 0);
+    };
+  return pipes;
+}
 
-  // The request of the kind.
+std::vector<uint8_t> USBManager::UploadRequest(const CVelmoMsg& msg) {
+  static const std::pair<uint32_t, uint8_t> kCommands[] = {{4, 0x23}, {5, 0x21},  {6, 0x22}, {7, 0x24},
+                                                           {9, 0x26}, {10, 0x25}, {11, 0x2F}};
   std::vector<uint8_t> request;
-  auto withHandle = [&](uint8_t command) {
+  const uint32_t kind = msg.GetKind();
+  if (kind == 15) {
+    const char* name = static_cast<const char*>(msg.GetData2());
+    if (!name) return request;
+    const size_t len = std::strlen(name);
+    request.assign(len + 2, 0);
+    request[0] = 0x41;
+    std::memcpy(request.data() + 1, name, len);
+    return request;
+  }
+  for (const auto& [k, command] : kCommands) {
+    if (k != kind) continue;
     request.resize(5);
     request[0] = command;
-    PutBE32(&request[1], msg->GetItemHandle());
-  };
-  switch (kind) {
-    case 4: withHandle(0x23); break;
-    case 5: withHandle(0x21); break;
-    case 6: withHandle(0x22); break;
-    case 7: withHandle(0x24); break;
-    case 9: withHandle(0x26); break;
-    case 10: withHandle(0x25); break;
-    case 11:
-      withHandle(0x2F);
-      request.push_back(static_cast<uint8_t>(msg->GetExtra()));
-      break;
-    case 15: {
-      const char* name = static_cast<const char*>(msg->GetData2());
-      if (!name) return CTransferResult::Failed();
-      const size_t len = std::strlen(name);
-      request.assign(len + 2, 0);
-      request[0] = 0x41;
-      std::memcpy(request.data() + 1, name, len);
-      break;
-    }
-    default: return CTransferResult::Failed();
+    PutBE32(&request[1], msg.GetItemHandle());
+    if (kind == 11) request.push_back(static_cast<uint8_t>(msg.GetExtra()));
   }
+  return request;
+}
 
+CTransferResult USBManager::UploadItem(CUSBConnect* link, CVelmoMsg* msg) {
+  CFile* file = reinterpret_cast<CFile*>(msg->GetReply());
+  if (!file || !link->WritePipe() || !link->ReadPipe()) return CTransferResult::Failed();
+  const std::vector<uint8_t> request = UploadRequest(*msg);
+  if (request.empty()) return CTransferResult::Failed();
+
+  // A keygroup goes without a popup of its own: it is part of a program's transfer.
+  const bool popup = msg->GetKind() != 11;
   const uint32_t expected = msg->GetDataLen();
   const std::string fileName = FileNameOf(file->GetFilePath());
-  if (kind != 11) ShowIndicator();
-  IndicatorGuard hide(kind != 11 ? mpBusy.get() : nullptr);
-  if (kind != 11) {
+  if (popup) {
+    ShowIndicator();
     mpBusy->SetStatusText(Format("Sampler -> PC : %s\n ", fileName).c_str());
     if (CBusyDlg* dlg = mpBusy->GetDlg()) {
       dlg->SetProgressMode(expected == 0 ? 1 : 0);
       dlg->SetNumFiles(1);
     }
   }
+  CIndicatorGuard hide(popup ? mpBusy.get() : nullptr);
 
-  bool success = false, cancelled = false;
-  bool fileFailed = false;
-  std::string fileError;
-  uint64_t received = 0;
+  const CTransferPipes pipes = PipesOf(link, popup);
+  CItemReceiver receiver(pipes, file, kMaxItemBlock, expected);
   CStopwatch watch;
-  std::vector<uint8_t> block(kMaxItemBlock);
+  bool whole = false;
   try {
     Write(link->WritePipe(), request.data(), static_cast<uint32_t>(request.size()));
-    uint32_t blocksAfterRefusal = 0;
-    for (;;) {
-      uint8_t header[8] = {};
-      uint32_t got = 0;
-      if (!Read(link, header, 8, &got)) {
-        DebugLog::Out("**** Read Chunk size failed\n");
-        USB_FAIL(eNVErrUSBReadFailed);
-      }
-      if (got < 8) {
-        DebugLog::Out("**** wrong number of bytes read reading chunk size\n");
-        USB_FAIL(eNVErrUSBReadFailed);
-      }
-      const uint32_t offset = GetBE32(header);
-      const uint32_t length = GetBE32(header + 4);
-      if (length > kMaxItemBlock) USB_FAIL(eNVErrUSBReadFailed);
-      if (length == 0) {
-        DebugLog::Out("len = 0 bail OUT of loop\n");
-        success = offset == 0 && !fileFailed && !cancelled;
-        break;
-      }
-      // The unit's block must lie inside the item it announced.
-      if (expected && (uint64_t(offset) + length > expected || received + length > expected)) {
-        DebugLog::Out("**** block %u+%u outside the item of %u bytes\n", offset, length, expected);
-        USB_FAIL(eNVErrUSBReadFailed);
-      }
-      got = 0;
-      if (!Read(link, block.data(), length, &got)) {
-        DebugLog::Out("**** Read USB failed\n");
-        USB_FAIL(eNVErrUSBReadFailed);
-      }
-      if (got < length) {
-        DebugLog::Out("**** Bytes read not equal to bytes expected - bailing out...\n");
-        USB_FAIL(eNVErrUSBReadFailed);
-      }
-      if (!fileFailed && !cancelled) {
-        try {
-          file->Seek(offset, CFile::begin);
-          file->Write(block.data(), length);
-        } catch (const CFileException& e) {
-          fileFailed = true;
-          fileError = e.GetErrorMessage();
-        }
-      }
-      if (!fileFailed && !cancelled && EscapePressed()) cancelled = true;
-      const uint8_t ack = (fileFailed || cancelled) ? 0xFF : 0x00;
-      Write(link->WritePipe(), &ack, 1);
-      // After a refusal the unit ends the transfer; one that goes on regardless is not
-      // followed for ever.
-      if (ack == 0xFF && ++blocksAfterRefusal > 64) USB_FAIL(eNVErrUSBReadFailed);
-      received += length;
-      if (kind != 11) mpBusy->SetProgress(expected ? static_cast<int>(received * 100.0 / expected) : 0);
-    }
+    whole = ReceiveBlocks(pipes, receiver, expected);
   } catch (const CVelmoException&) {
-    EmptyFile(file);
+    EmptyReceivedFile(file);
     SetAbortFlag();
     USB_FAIL(eNVErrUSBReadFailed);
   }
+  return FinishUpload(receiver, whole, file, fileName, watch.GetElapsed());
+}
 
-  const uint32_t elapsed = std::max<uint32_t>(watch.GetElapsed(), 1);
+bool USBManager::ReceiveBlocks(const CTransferPipes& pipes, CItemReceiver& receiver, uint32_t expected) {
+  for (;;) {
+    uint8_t header[8] = {};
+    ReadExactly(pipes, header, 8, "**** Read Chunk size failed\n",
+                "**** wrong number of bytes read reading chunk size\n");
+    const uint32_t offset = GetBE32(header);
+    const uint32_t length = GetBE32(header + 4);
+    if (length > kMaxItemBlock) USB_FAIL(eNVErrUSBReadFailed);
+    if (length == 0) {
+      DebugLog::Out("len = 0 bail OUT of loop\n");
+      // Any other offset: the unit gave the item up.
+      return offset == 0 && !receiver.Refused();
+    }
+    // The unit's block must lie inside the item it announced.
+    if (expected && (uint64_t(offset) + length > expected || receiver.Received() + length > expected)) {
+      DebugLog::Out("**** block %u+%u outside the item of %u bytes\n", offset, length, expected);
+      USB_FAIL(eNVErrUSBReadFailed);
+    }
+    receiver.TakeBlock(length, offset);
+  }
+}
+
+CTransferResult USBManager::FinishUpload(const CItemReceiver& receiver, bool whole, CFile* file,
+                                         const std::string& fileName, uint32_t elapsedMs) {
   char rate[96];
-  std::snprintf(rate, sizeof rate, "File upload transfer rate = %.1f k/s\n", received / 1024.0 / elapsed * 1000.0);
+  std::snprintf(rate, sizeof rate, "File upload transfer rate = %.1f k/s\n",
+                receiver.Received() / 1024.0 / std::max<uint32_t>(elapsedMs, 1) * 1000.0);
   StatusText(rate);
   DebugLog::Out("%s", rate);
-  if (!success) {
-    EmptyFile(file);
-    if (fileFailed || cancelled) SetAbortFlag();
+  if (!whole) {
+    EmptyReceivedFile(file);
+    if (receiver.Refused()) SetAbortFlag();
   }
-  if (kind != 11) mpBusy->Hide();
+  if (mpBusy) mpBusy->Hide();
   // A transfer the user stopped is no error at all; a failure answers its reason.
-  if (cancelled) {
+  if (receiver.Cancelled()) {
     if (COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr) os->NoteUserCancel();
     StatusText("Transfer cancelled");
-  } else if (fileFailed) {
-    return CTransferResult::Failed(fileError);
-  } else if (!success) {
-    return CTransferResult::Failed(Format("There was a problem transferring the file %s", fileName), "velmo error");
+    return CTransferResult::Done(false);
   }
-  return CTransferResult::Done(success);
+  if (receiver.FileFailed()) return CTransferResult::Failed(receiver.FileError());
+  if (!whole) return CTransferResult::Failed(Format("There was a problem transferring the file %s", fileName));
+  return CTransferResult::Done();
 }
 
 void USBManager::TellTransferFailure(const CTransferResult& result) const {
   if (result.ok || result.reason.empty()) return;
   // The caller of the transfer reports the failed file once, with this reason.
   if (COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr) os->NoteTransferError(result.reason);
-  else MessageBox(result.caption, result.reason);
+  else MessageBox(kBoxCaption, result.reason);
+}
+
+uint32_t USBManager::OpenDownloadFile(std::string& path, CFile& file) {
+  if (!file.Open(path, CFile::modeRead)) {
+    // A sample kept as ".snd" beside the ".wav" the caller named is sent instead, and the
+    // caller's path says so afterwards.
+    std::string type = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
+    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (type != "wav") USB_FAIL(eNVErrFileNotFound);
+    path.replace(path.size() - 3, 3, "snd");
+    if (!file.Open(path, CFile::modeRead)) USB_FAIL(eNVErrFileNotFound);
+  }
+  const uint64_t size = file.GetLength();
+  // Empty, or too large for the request's 32-bit size.
+  if (size == 0 || size > 0xFFFFFFFFull) {
+    TellTransferFailure(
+        CTransferResult::Failed(size ? "The file is too large for the sampler." : "The file is empty."));
+    USB_FAIL(eNVErrFileTransferFailed);
+  }
+  return static_cast<uint32_t>(size);
+}
+
+void USBManager::RefuseUnplayableSample(const std::string& path) const {
+  if (!CWavCheck::IsWavPath(path)) return;
+  static const CWavLimits kTakes{{16, 24}};
+  const std::string problem = CWavCheck::Problem(path, kTakes);
+  if (problem.empty()) return;
+  TellTransferFailure(CTransferResult::Failed(CWavCheck::Refusal(path, problem)));
+  USB_FAIL(eNVErrFileTransferFailed);
+}
+
+std::vector<uint8_t> USBManager::DownloadRequest(const CVelmoMsg& msg, CNode* target, uint32_t size,
+                                                 const std::string& name) {
+  const bool toDisk = target && (target->GetNodeType() == eNodeExtDrive || target->GetNodeType() == eNodeExtFolder);
+  const uint8_t command = toDisk ? 0x40 : msg.GetKind() == 14 ? 0x2E : 0x20;
+  std::vector<uint8_t> request(5);
+  request[0] = command;
+  PutBE32(&request[1], size);
+  if (command == 0x2E) {
+    request.resize(10);
+    PutBE32(&request[5], msg.GetItemHandle());
+    request[9] = static_cast<uint8_t>(msg.GetExtra());
+  }
+  const size_t head = request.size();
+  request.resize(head + name.size() + 1, 0);
+  std::memcpy(request.data() + head, name.data(), name.size());
+  return request;
 }
 
 bool USBManager::DownloadItem(CUSBConnect* link, CVelmoMsg* msg) {
@@ -517,147 +522,79 @@ bool USBManager::DownloadItem(CUSBConnect* link, CVelmoMsg* msg) {
   auto* record = reinterpret_cast<VelmoDownloadData*>(msg->GetReply());
   if (!record || !record->mpPath) USB_FAIL(eNVErrFileNotFound);
   std::string& path = *record->mpPath;
-
   CFile file;
-  if (!file.Open(path, CFile::modeRead)) {
-    auto lower = [](std::string s) {
-      for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return s;
-    };
-    if (path.size() >= 3 && lower(path.substr(path.size() - 3)) == "wav") {
-      path.replace(path.size() - 3, 3, "snd");
-      if (!file.Open(path, CFile::modeRead)) USB_FAIL(eNVErrFileNotFound);
-    } else {
-      USB_FAIL(eNVErrFileNotFound);
-    }
-  }
-  const uint64_t size64 = file.GetLength();
-  // Empty, or too large for the request's 32-bit size.
-  if (size64 == 0 || size64 > 0xFFFFFFFFull) USB_FAIL(eNVErrFileTransferFailed);
-  const uint32_t size = static_cast<uint32_t>(size64);
+  const uint32_t size = OpenDownloadFile(path, file);
+  RefuseUnplayableSample(path);
 
   ShowIndicator();
-  IndicatorGuard hide(mpBusy.get());
+  CIndicatorGuard hide(mpBusy.get());
   if (CBusyDlg* dlg = mpBusy->GetDlg()) {
     dlg->SetProgressMode(0);
     dlg->SetNumFiles(record->mFileCount);
     dlg->SetFileIndex(record->mFileIndex);
   }
-
   CNode* target = record->mpDevice;
-  const bool toDisk = target && (target->GetNodeType() == eNodeExtDrive || target->GetNodeType() == eNodeExtFolder);
-  const uint32_t kind = msg->GetKind();
-  const uint8_t command = toDisk ? 0x40 : kind == 14 ? 0x2E : 0x20;
   const std::string name = FileNameOf(path).substr(0, kMaxFileName);
-
-  std::vector<uint8_t> request(5);
-  request[0] = command;
-  PutBE32(&request[1], size);
-  if (command == 0x2E) {
-    request.resize(10);
-    PutBE32(&request[5], msg->GetItemHandle());
-    request[9] = static_cast<uint8_t>(msg->GetExtra());
-  }
-  const size_t head = request.size();
-  request.resize(head + name.size() + 1, 0);
-  std::memcpy(request.data() + head, name.data(), name.size());
-
-  std::string status;
-  if (target) {
-    CNode* device = target->GetDeviceNode();
-    status = Format("PC -> %s : %s\n ", device ? device->GetName() : target->GetName(), name);
-  } else {
-    status = Format("PC -> sampler : %s\n ", name);
-  }
-  mpBusy->SetStatusText(status.c_str());
+  const std::vector<uint8_t> request = DownloadRequest(*msg, target, size, name);
+  CNode* device = target ? target->GetDeviceNode() : nullptr;
+  mpBusy->SetStatusText((target ? Format("PC -> %s : %s\n ", device ? device->GetName() : target->GetName(), name)
+                                : Format("PC -> sampler : %s\n ", name))
+                            .c_str());
   if (EscapePressed()) USB_FAIL(eNVErrOpCancelled);
 
   Write(link->WritePipe(), request.data(), static_cast<uint32_t>(request.size()));
   CStopwatch watch;
-
-  const uint32_t chunkMax = WriteChunkFor(link->WritePipe());
-  std::vector<uint8_t> chunk(chunkMax);
-  uint64_t total = 0;
-  uint64_t requested = 0;
-  uint8_t lastAck = 0x00;
-  bool cancelled = false, failed = false;
-  for (;;) {
-    uint8_t req[8] = {};
-    uint32_t got = 0;
-    Read(link, req, 8, &got);
-    if (got < 8) {
-      if (got >= 1 && req[0] == 0) {
-        // The unit took the item; a request that could not be served makes it a failure all
-        // the same.
-        if (failed) USB_FAIL(eNVErrFileTransferFailed);
-        break;
-      }
-      if (lastAck == 0xFF && cancelled && !failed) USB_FAIL(eNVErrOpCancelled);
-      USB_FAIL(eNVErrFileTransferFailed);
-    }
-    const uint32_t offset = GetBE32(req);
-    const uint32_t length = GetBE32(req + 4);
-    requested += length;
-    // The unit asks only for bytes of the file it was told about, something each time, and
-    // not for ever: a unit that keeps asking again is not served without end.
-    if (length == 0 || uint64_t(offset) + length > size || requested > 2ull * size) {
-      DebugLog::Out("**** request %u+%u outside the file of %u bytes\n", offset, length, size);
-      USB_FAIL(eNVErrFileTransferFailed);
-    }
-    bool requestFailed = false;
-    try {
-      file.Seek(offset, CFile::begin);
-    } catch (const CFileException&) {
-      requestFailed = true;
-    }
-    uint32_t sent = 0;
-    while (sent < length) {
-      const uint32_t n = std::min(chunkMax, length - sent);
-      uint32_t have = 0;
-      if (!requestFailed) {
-        try {
-          have = file.Read(chunk.data(), n);
-        } catch (const CFileException&) {
-          have = 0;
-        }
-        if (have < n) requestFailed = true;
-      }
-      // What the file could not give is sent as zeros, so the unit still receives the count it
-      // asked for and the acknowledge after it is read as one.
-      if (have < n) std::memset(chunk.data() + have, 0, n - have);
-      DebugLog::Out("sending %u bytes\n", n);
-      Write(link->WritePipe(), chunk.data(), n);
-      sent += n;
-      mpBusy->SetProgress(static_cast<int>((total + sent) * 100 / size));
-    }
-    total += sent;
-    if (requestFailed) failed = true;
-    if (!requestFailed && EscapePressed()) cancelled = true;
-    const uint8_t ack = (requestFailed || cancelled) ? 0xFF : 0x00;
-    Write(link->WritePipe(), &ack, 1);
-    lastAck = ack;
-  }
-
-  mpBusy->SetProgress(static_cast<int>(std::min<uint64_t>(total, size) * 100 / size));
-  const uint32_t elapsed = std::max<uint32_t>(watch.GetElapsed(), 1);
-  const double rate = size / 1024.0 / elapsed * 1000.0;
-  if (rate > 100) {
-    char text[96];
-    std::snprintf(text, sizeof text, "File download transfer rate = %.1f k/s\n", rate);
-    StatusText(text);
-    DebugLog::Out("%s", text);
-  }
+  const CTransferPipes pipes = PipesOf(link, true);
+  const uint64_t sent = ServeRequests(link, pipes, file, size);
+  FinishDownload(sent, size, watch.GetElapsed());
   file.Close();
   mpBusy->Hide();
-  if (kind == 13) {
-    uint8_t answer[5] = {};
-    uint32_t got = 0;
-    Read(link, answer, 5, &got);
-    if (got < 5) USB_FAIL(eNVErrUSBReadFailed);
-    msg->SetExtra(answer[0]);
-    msg->SetItemHandle(GetBE32(answer + 1));
-  }
+  if (msg->GetKind() == 13) ReadNewItem(link, msg);
   return true;
+}
+
+uint64_t USBManager::ServeRequests(CUSBConnect* link, const CTransferPipes& pipes, CFile& file, uint32_t size) {
+  CFileServer server(pipes, file, size, WriteChunkFor(link->WritePipe()));
+  for (;;) {
+    uint8_t request[8] = {};
+    uint32_t got = 0;
+    Read(link, request, 8, &got);
+    if (got == 8) {
+      server.Serve(request);
+      continue;
+    }
+    if (got >= 1 && request[0] == 0) {
+      // The unit took the item; a request that could not be served makes it a failure all
+      // the same.
+      if (server.Failed()) {
+        TellTransferFailure(CTransferResult::Failed("The file could not be read."));
+        USB_FAIL(eNVErrFileTransferFailed);
+      }
+      return server.Sent();
+    }
+    if (server.LastAck() == 0xFF && server.Cancelled() && !server.Failed()) USB_FAIL(eNVErrOpCancelled);
+    USB_FAIL(eNVErrFileTransferFailed);
+  }
+}
+
+void USBManager::FinishDownload(uint64_t sent, uint32_t size, uint32_t elapsedMs) {
+  mpBusy->SetProgress(static_cast<int>(std::min<uint64_t>(sent, size) * 100 / size));
+  const double rate = size / 1024.0 / std::max<uint32_t>(elapsedMs, 1) * 1000.0;
+  if (rate <= 100) return;
+  char text[96];
+  std::snprintf(text, sizeof text, "File download transfer rate = %.1f k/s\n", rate);
+  StatusText(text);
+  DebugLog::Out("%s", text);
+}
+
+void USBManager::ReadNewItem(CUSBConnect* link, CVelmoMsg* msg) {
+  // After a file went to memory the unit answers its status and the new item's handle.
+  uint8_t answer[5] = {};
+  uint32_t got = 0;
+  Read(link, answer, 5, &got);
+  if (got < 5) USB_FAIL(eNVErrUSBReadFailed);
+  msg->SetExtra(answer[0]);
+  msg->SetItemHandle(GetBE32(answer + 1));
 }
 
 }  // namespace VELMO_NS

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/common/protocol/CItemReceiver.h"
 #include "devices/common/protocol/TransferResult.h"
 #include "framework/VelmoTypes.h"
 #include "platform/SimulatorLink.h"
@@ -147,6 +148,20 @@ class USBManager {
   void OpenAllPipes();
   CBaseDevice* CreateDevice(CNode* parent);
   void ShowIndicator();
+  // The phases of the item transfers.
+  CTransferPipes PipesOf(CUSBConnect* link, bool showProgress);
+  static std::vector<uint8_t> UploadRequest(const CVelmoMsg& msg);
+  bool ReceiveBlocks(const CTransferPipes& pipes, CItemReceiver& receiver, uint32_t expected);
+  CTransferResult FinishUpload(const CItemReceiver& receiver, bool whole, CFile* file, const std::string& fileName,
+                               uint32_t elapsedMs);
+  uint32_t OpenDownloadFile(std::string& path, CFile& file);
+  // A sample file the unit cannot play is refused with its reason (error 18): nothing is sent.
+  void RefuseUnplayableSample(const std::string& path) const;
+  static std::vector<uint8_t> DownloadRequest(const CVelmoMsg& msg, CNode* target, uint32_t size,
+                                              const std::string& name);
+  uint64_t ServeRequests(CUSBConnect* link, const CTransferPipes& pipes, CFile& file, uint32_t size);
+  void FinishDownload(uint64_t sent, uint32_t size, uint32_t elapsedMs);
+  void ReadNewItem(CUSBConnect* link, CVelmoMsg* msg);
 
   USBServices mServices;
   std::vector<std::shared_ptr<velmo::UsbUnit>> mUnits;     // the pipe table

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "CExtDrive.h"
+#include "TestEnv.h"
+#include "WavFiles.h"
 #include "CExtFile.h"
 #include "CExtFolder.h"
 #include "CMemPrgFolder.h"
@@ -853,7 +855,10 @@ struct DiskTree {
 
   void Attach(FakeK34Unit& unit) {
     unit.AddResponder([this](const Bytes& r) -> std::optional<FakeK34Unit::Transfers> {
-      const auto [section, op] = FakeK34Unit::Key(r);
+      // Plain variables: the lambdas below capture `op`, which clang 14 does not allow for a
+      // structured binding.
+      const auto key = FakeK34Unit::Key(r);
+      const uint8_t section = key.first, op = key.second;
       if (section != 0x10) return std::nullopt;
       if (onRequest) onRequest(op);
       Folder& f = folders[at];
@@ -1132,7 +1137,8 @@ TEST_F(K34DiskTransfers, AComputerFileOfAnExistingNameIsReplacedOnlyWhenTheUserA
   CExtFolder* songs = OpenSongs();
   ASSERT_NE(songs, nullptr);
   const std::string path = (out / "ONE.WAV").string();
-  std::ofstream(path) << "new!!";
+  const std::string wav = velmo::test::WavBytes(2);
+  velmo::test::WriteFile(path, wav);
   std::string copy = path;
   VelmoDownloadData data;
   data.mpPath = &copy;
@@ -1146,7 +1152,7 @@ TEST_F(K34DiskTransfers, AComputerFileOfAnExistingNameIsReplacedOnlyWhenTheUserA
   const auto frames = Frames();
   EXPECT_NE(std::find(frames.begin(), frames.end(), Req({0x10, 0x29}, {"ONE.WAV"})), frames.end());
   ASSERT_EQ(unit.mReceivedFiles.size(), 1u);
-  EXPECT_EQ(unit.mReceivedFiles[0].data, (Bytes{'n', 'e', 'w', '!', '!'}));
+  EXPECT_EQ(unit.mReceivedFiles[0].data, Bytes(wav.begin(), wav.end()));
 }
 
 TEST_F(K34DiskTransfers, WhatADiskFolderTakesAndAComputerFolderCopiedOntoIt) {

@@ -28,6 +28,7 @@
 #include "CSample.h"
 #include "DiskFixture.h"
 #include "TestEnv.h"
+#include "WavFiles.h"
 #include "devices/common/dialogs/CNewFolderDlg.h"
 
 namespace fs = std::filesystem;
@@ -48,7 +49,11 @@ class Transfers : public Disks {
           if (refuseFolders) return 0u;
           return fs::exists(*path, ec) || fs::create_directory(*path, ec) ? 1u : 0u;
         }
-        case eCBIsEscapePressed: return escapeWhen && escapeWhen() ? 1u : 0u;
+        case eCBIsEscapePressed:
+          // As the program does: what stops because of this press was cancelled, not failed.
+          if (!escapeWhen || !escapeWhen()) return 0u;
+          Os()->NoteUserCancel();
+          return 1u;
         case eCBGetSaveDestination:
           if (!destination.empty()) static_cast<SaveToData*>(arg)->mpPath = new std::string(destination);
           static_cast<SaveToData*>(arg)->mWarnOverwrite = warnOverwrite;
@@ -141,6 +146,9 @@ TEST_F(Transfers, FolderChangesSendTheirFramesAndShowTheResult) {
       if (n->GetNodeType() == eNodeExtFolder) folders.push_back(n->GetName());
     EXPECT_EQ(folders, c.after);
   }
+  // The changes read the drive again, which made its folder nodes anew.
+  drums = FolderNode(hd, "Drums");
+  ASSERT_NE(drums, nullptr);
   // Load a folder into memory: the parent is opened, then the folder is named.
   const size_t from = Mark();
   EXPECT_EQ(drums->LoadFolderToMemory(), 1);
@@ -297,7 +305,8 @@ TEST_F(Transfers, ComputerFileIntoAFolderThatHasOneOfItsName) {
   OpenDrive();
   const std::string dir = velmo::test::MakeTempDir("pcfiles");
   std::string path = dir + "/Snare.wav";
-  velmo::test::WriteFile(path, std::string(700, 'S'));
+  const std::string snare = velmo::test::WavOfDataBytes(656);  // 700 bytes
+  velmo::test::WriteFile(path, snare);
   VelmoDownloadData data;
   data.mpPath = &path;
   data.mpDevice = drums;
@@ -316,7 +325,7 @@ TEST_F(Transfers, ComputerFileIntoAFolderThatHasOneOfItsName) {
   EXPECT_EQ(ui.host.overwriteTexts.back(), "Do you want to overwrite file - Snare.wav ?");
   const fakew26::ReceivedFile& r = unit.mReceived.back();
   EXPECT_EQ(r.command, 0x40);  // into the unit's current folder, not its memory
-  EXPECT_EQ(std::string(r.data.begin(), r.data.end()), std::string(700, 'S'));
+  EXPECT_EQ(std::string(r.data.begin(), r.data.end()), snare);
   // A file of a kind the memory has no folder for goes onto a disk all the same.
   std::string text = dir + "/notes.txt";
   velmo::test::WriteFile(text, "hello");
@@ -329,7 +338,7 @@ TEST_F(Transfers, TransferToTheUnitRefusesRequestsOutsideTheFileOrOfNothing) {
   OpenDrive();
   const std::string dir = velmo::test::MakeTempDir("bogus");
   std::string path = dir + "/Tom.wav";
-  velmo::test::WriteFile(path, std::string(100, 'T'));
+  velmo::test::WriteFile(path, velmo::test::WavOfDataBytes(56));  // 100 bytes
   VelmoDownloadData data;
   data.mpPath = &path;
   data.mpDevice = drums;
@@ -517,14 +526,22 @@ class CutShort : public CopyToPC {
 };
 
 TEST_F(CutShort, ByEscInsideASubfolder) {
+  const size_t boxes = ui.host.boxes.size();
   Run([this] { escapeWhen = [this] { return unit.mDiskPath.size() >= 2; }; }, {"Drums/Snare.wav", "Drums/Hat.wav"});
   EXPECT_EQ(velmo::test::ReadFile(destination + "/Drums/Snare.wav"), "snare-bytes");
-  EXPECT_TRUE(Said("Copy stopped: 2 file(s) copied"));
+  // A copy the user stopped ends without a status line or a message box.
+  EXPECT_FALSE(Said("Copy"));
+  EXPECT_EQ(ui.host.boxes.size(), boxes);
 }
 
 TEST_F(CutShort, ByEscDuringAFile) {
+  const size_t boxes = ui.host.boxes.size();
+  const size_t failures = std::count(callbacks.begin(), callbacks.end(), eCBTransferFailed);
   Run([this] { escapeWhen = [this] { return !unit.mAcks.empty(); }; }, {});
-  EXPECT_TRUE(Said("Copy stopped: 0 file(s) copied, 1 not copied"));
+  EXPECT_FALSE(Said("Copy"));
+  EXPECT_EQ(ui.host.boxes.size(), boxes);
+  // The file the user stopped is no failed transfer either.
+  EXPECT_EQ(std::count(callbacks.begin(), callbacks.end(), eCBTransferFailed), failures);
 }
 
 TEST_F(CutShort, ByAUnitThatGivesUpInTheMiddleOfEachFile) {
@@ -693,6 +710,22 @@ TEST_F(Transfers, DiskSampleDroppedOnAProgramBecomesAKeygroupSample) {
   details[1] = 3;
   kick->OnDropped(&drop);
   EXPECT_NE(std::string(program->GetProgramData()->GetZoneSampleParam(3, 2)->GetText()), "Kick");
+}
+
+TEST_F(Transfers, DiskFileTheUnitRefusesIsReportedNotCompleted) {
+  OpenDrive();
+  auto* kick = dynamic_cast<w26::CExtFile*>(Child(hd, "Kick.wav"));
+  ASSERT_NE(kick, nullptr);
+  CNode* samples = device->GetFolderNodeFromType(eNodeSamplesFolder);
+  ui.host.overwriteAnswers = {COSHost::kOverwriteYes};
+  unit.ScriptFor(Op(0x2A), Refuse(0x2A));
+  const size_t failures = std::count(callbacks.begin(), callbacks.end(), eCBTransferFailed);
+  DropData drop{samples, 0, 0, nullptr};
+  kick->OnDropped(&drop);
+  EXPECT_EQ(ui.host.statusTexts.back(), "Load failed: Kick");
+  EXPECT_FALSE(Said("Load completed"));
+  EXPECT_EQ(std::count(callbacks.begin(), callbacks.end(), eCBTransferFailed), failures + 1);
+  EXPECT_EQ(Os()->TakeTransferError(), "The sampler refused to load it.");
 }
 
 TEST_F(Transfers, LongNamesInAMemoryListAreReadWhole) {

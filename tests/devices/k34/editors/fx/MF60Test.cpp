@@ -132,10 +132,30 @@ TEST_F(FxTest, SyncReadsTheBoardsValuesBack) {
   EXPECT_EQ(int32_t(*Param(0, 0, "Freq")), 4000);
   EXPECT_EQ(int32_t(*Param(0, 4, "Active")), 1);
   EXPECT_EQ(int32_t(*CParameter::FindParameterByID(m.GetIndexedChannel(3)->GetParameterList(), 0, ~0u)), 1);
-  // A value the board holds outside the table shows its number rather than reading past it.
+}
+
+TEST_F(FxTest, ValuesReadBackAreKeptWithinTheirRanges) {
+  CMF60& m = Make();
+  CParameter* type = Param(0, 4, "Type");
+  CParameter* gain = Param(0, 1, "Lo Gain");
+  CParameter* active = Param(0, 4, "Active");
+  CParameter* mute = CParameter::FindParameterByID(m.GetIndexedChannel(3)->GetParameterList(), 0, ~0u);
+  ASSERT_TRUE(type && gain && active && mute);
   board.values[{0, 4, 0}] = 200;
-  Param(0, 4, "Type")->SyncWithHardware();
-  EXPECT_EQ(std::string(*Param(0, 4, "Type")), "200");
+  board.values[{0, 1, 1}] = -9000;
+  board.active[{0, 4}] = 0x7F;
+  board.mute[3] = 9;
+  m.SyncWithHardware();
+  EXPECT_EQ(int32_t(*type), type->GetMaxValue().l);
+  EXPECT_EQ(std::string(*type), "REVERSE");
+  EXPECT_EQ(int32_t(*gain), gain->GetMinValue().l);
+  EXPECT_EQ(int32_t(*active), 1);
+  EXPECT_EQ(int32_t(*mute), 1);
+  // A frequency read below the first step of its table stays on the table's first name.
+  board.values[{0, 1, 8}] = 2;  // "Hi Freq" starts 34 steps into the series
+  Param(0, 1, "Hi Freq")->SyncWithHardware();
+  EXPECT_EQ(int32_t(*Param(0, 1, "Hi Freq")), 0);
+  EXPECT_EQ(std::string(*Param(0, 1, "Hi Freq")), "500 Hz");
 }
 
 TEST_F(FxTest, AnErrorReplyIsReportedAndKeepsTheValue) {

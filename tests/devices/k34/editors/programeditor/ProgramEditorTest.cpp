@@ -59,6 +59,7 @@
 #include "Paths.h"
 #include "ResourceModule.h"
 #include "TestEnv.h"
+#include "WavFiles.h"
 #include "UsbTransport.h"
 #include "FakeHost.h"
 #include "K34UnitFixture.h"
@@ -750,7 +751,7 @@ TEST_F(K34ProgramEditor, DroppedSampleFileGoesToAKeyOrTheZone) {
   auto* page = frame->KeyboardPage();
   const std::string dir = velmo::test::MakeTempDir("wav");
   const std::string path = dir + "/Snare 1.wav";
-  velmo::test::WriteFile(path, "RIFF....WAVE");
+  velmo::test::WriteFile(path, velmo::test::WavBytes(10));
   auto mime = Files({path});
   // Dropped from this unit's own tree: not loaded again, given to the current zone.
   gDragFrom = 1;
@@ -763,7 +764,7 @@ TEST_F(K34ProgramEditor, DroppedSampleFileGoesToAKeyOrTheZone) {
   // A file exported for the drag is deleted after the drop.
   velmo::Paths::EnsureDir(velmo::Paths::UploadCacheDir());
   const std::string exported = velmo::Paths::UploadCacheDir() + "/Snare 2.wav";
-  velmo::test::WriteFile(exported, "RIFF....WAVE");
+  velmo::test::WriteFile(exported, velmo::test::WavBytes(10));
   auto mime2 = Files({exported});
   frame->OnDrop(mime2.get(), DROPEFFECT_COPY, frame->ZonePage()->GetBounds().CenterPoint());
   EXPECT_EQ(Kg()->GetZoneSampleName(0), "Snare 2");

@@ -29,6 +29,7 @@
 #include "CVelmoException.h"
 #include "FakeK34Unit.h"
 #include "TestEnv.h"
+#include "WavFiles.h"
 #include "UsbTransport.h"
 #include "FakeHost.h"
 #include "K34UnitFixture.h"
@@ -231,8 +232,8 @@ TEST_F(K34Programs, MenuFollowsKeygroupCountAndEditor) {
 TEST_F(K34Programs, DependantSamplesAreLoadedByTheNamesTheZonesGive) {
   const std::string top = velmo::test::MakeTempDir("k34dep"), dir = top + "/samples";
   fs::create_directories(dir);
-  for (const char* f : {"Kick.wav", "Snare.wav"}) velmo::test::WriteFile(dir + "/" + f, std::string(64, 'x'));
-  velmo::test::WriteFile(top + "/evil.wav", std::string(64, 'x'));
+  for (const char* f : {"Kick.wav", "Snare.wav"}) velmo::test::WriteFile(dir + "/" + f, velmo::test::WavBytes(10));
+  velmo::test::WriteFile(top + "/evil.wav", velmo::test::WavBytes(10));
   const std::vector<Bytes> zones = {
       Cat(Text("Kick"), {0}), Cat(Text("?Snare"), {0}), {0, 0}, Cat(Text("../evil"), {0})};
   size_t asked = 0;

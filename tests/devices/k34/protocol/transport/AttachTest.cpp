@@ -107,7 +107,7 @@ TEST_F(AttachTest, AtMost32UnitsWithOneMessage) {
   manager.OpenAllPipes();
   EXPECT_EQ(manager.GetUnitCount(), 32u);
   ASSERT_EQ(host.boxes.size(), 1u);
-  EXPECT_EQ(host.boxes[0].caption, "VELMO error");
+  EXPECT_EQ(host.boxes[0].caption, "Velmo");
   EXPECT_EQ(host.boxes[0].text, "Velmo can only support 32 samplers !!");
   manager.CloseAllPipes();
   EXPECT_EQ(manager.GetUnitCount(), 0u);

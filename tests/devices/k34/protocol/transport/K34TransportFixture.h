@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CHub.h"
+#include "WavFiles.h"
 #include "CK34Device.h"
 #include "COSConnect.h"
 #include "CUSBConnect.h"
@@ -103,6 +104,14 @@ class TransportTest : public ::testing::Test {
 inline Bytes Pattern(size_t n, uint32_t seed = 1) {
   Bytes b(n);
   for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>((i * 2654435761u + seed) >> 13);
+  return b;
+}
+
+// Pattern(n) as a sample file the unit takes: a 16-bit mono WAV header over the rest.
+inline Bytes WavPattern(size_t n, uint32_t seed = 1) {
+  Bytes b = Pattern(n, seed);
+  const std::string header = velmo::test::WavOfDataBytes(static_cast<uint32_t>((n - 44) & ~size_t{1})).substr(0, 44);
+  std::copy(header.begin(), header.end(), b.begin());
   return b;
 }
 

@@ -9,6 +9,7 @@
 #include "CVelmoException.h"
 #include "K34TransportFixture.h"
 #include "TestEnv.h"
+#include "WavFiles.h"
 #include "devices/common/dialogs/CBusyIndicator.h"
 #include "devices/common/dialogs/CProgressBarWnd.h"
 #include "devices/common/protocol/CStopwatch.h"
@@ -146,11 +147,18 @@ TEST_F(TransferTest, ChunkLengthLimitAndEmptyItem) {
     EXPECT_EQ(Receive(file, 6, 0), c.status);
     file.Close();
     EXPECT_EQ(link()->IsFailed(), c.linkLost);
+    // A failure waits for the failure report with its reason.
+    const std::string reason = CHub::mpOSConnect->TakeTransferError();
     if (c.status != 'D') {
       EXPECT_TRUE(FileBytes(path).empty());
       if (!c.linkLost) {
         EXPECT_EQ(host.statusTexts.back(), " **** A zero length file has been created ");
+        EXPECT_EQ(reason, "The sampler sent no data.");
+      } else {
+        EXPECT_EQ(reason, "Reading from the sampler failed.");
       }
+    } else {
+      EXPECT_EQ(reason, "");
     }
   }
 }
@@ -292,7 +300,7 @@ TEST_F(TransferTest, FileTypesAndTargets) {
     unit->ClearRecord();
     CNode folder;
     folder.SetNodeType(eNodeExtFolder);
-    const std::string path = MakeFile(c.name, Pattern(10));
+    const std::string path = MakeFile(c.name, WavPattern(60));
     const uchar status = Send(path, c.toDisk ? &folder : nullptr);
     if (c.request < 0) {
       EXPECT_EQ(status, 'E');
@@ -338,9 +346,36 @@ TEST_F(TransferTest, ImportedProgramFilesGoToTheirReaders) {
 
 TEST_F(TransferTest, LongFileNameIsCutTo58Characters) {
   const std::string name = std::string(66, 'n') + ".wav";
-  EXPECT_EQ(Send(MakeFile(name, Pattern(10))), 'D');
+  EXPECT_EQ(Send(MakeFile(name, WavPattern(60))), 'D');
   ASSERT_EQ(unit->mReceivedFiles.size(), 1u);
   EXPECT_EQ(unit->mReceivedFiles[0].name, name.substr(0, 58));
+}
+
+// A sample file goes to the unit only when its header says the unit can play it; otherwise
+// nothing is sent and the reason, naming the file, waits for the failure report.
+TEST_F(TransferTest, SampleFilesTheUnitCannotPlayAreRefused) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"noise.wav", std::string(500, '\x33'), "noise.wav was not sent to the sampler: it is not a WAV file."},
+      {"cut.wav", velmo::test::WavBytes(1000).substr(0, 900),
+       "cut.wav was not sent to the sampler: its sample data runs past the end of the file."},
+      {"hd.WAV", velmo::test::WavBytes(100, 2, 48000, 24),
+       "hd.WAV was not sent to the sampler: its samples are 24-bit; the sampler takes 16-bit."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unit->ClearRecord();
+    const std::string path = dir + "/" + c.name;
+    velmo::test::WriteFile(path, c.bytes);
+    EXPECT_EQ(Send(path), 'E');
+    EXPECT_TRUE(unit->mReceived.empty());
+    EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), c.reason);
+  }
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_FALSE(link()->IsFailed());
 }
 
 TEST_F(TransferTest, FilesThatCannotBeSent) {
@@ -351,7 +386,7 @@ TEST_F(TransferTest, FilesThatCannotBeSent) {
   EXPECT_EQ(Send(MakeFile("empty.wav", {})), 'E');
   EXPECT_TRUE(unit->mReceived.empty());
   ASSERT_EQ(host.boxes.size(), 1u);
-  EXPECT_EQ(host.boxes[0].caption, "velmo");
+  EXPECT_EQ(host.boxes[0].caption, "Velmo");
   EXPECT_EQ(host.boxes[0].text, "Invalid file");
   EXPECT_FALSE(link()->IsFailed());
 }
@@ -372,7 +407,7 @@ TEST_F(TransferTest, HostileRequestsFailTheTransfer) {
       {"same piece twice", {{0, 16384}, {0, 16384}}},
       {"for ever", std::vector<std::pair<uint32_t, uint32_t>>(100, {0, 16384})},
   };
-  const std::string path = MakeFile("h.wav", Pattern(32768));
+  const std::string path = MakeFile("h.wav", WavPattern(32768));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Reset();
@@ -393,7 +428,7 @@ TEST_F(TransferTest, HostileRequestsFailTheTransfer) {
 // A file that can no longer be read in the middle of a transfer (cut short on the disk):
 // the unit gets the count it asked for, is told to stop, and the transfer fails.
 TEST_F(TransferTest, FileCutShortDuringTheTransferFailsIt) {
-  const std::string path = MakeFile("cut.wav", Pattern(50000));
+  const std::string path = MakeFile("cut.wav", WavPattern(50000));
   gOnEscapeQuery = [&](int query) {
     if (query == 2) ::truncate(path.c_str(), 20000);  // after the first piece was served
   };
@@ -412,7 +447,7 @@ TEST_F(TransferTest, FileCutShortDuringTheTransferFailsIt) {
 }
 
 TEST_F(TransferTest, PiecesInAnyOrderAreServed) {
-  const Bytes content = Pattern(20000, 2);
+  const Bytes content = WavPattern(20000, 2);
   unit->mDownloadPlan = {{16384, 3616}, {0, 10000}, {10000, 6384}};
   EXPECT_EQ(Send(MakeFile("o.wav", content)), 'D');
   ASSERT_EQ(unit->mReceivedFiles.size(), 1u);
@@ -420,7 +455,7 @@ TEST_F(TransferTest, PiecesInAnyOrderAreServed) {
 }
 
 TEST_F(TransferTest, EscCancelsAFileToTheUnit) {
-  const std::string path = MakeFile("big.wav", Pattern(100000));
+  const std::string path = MakeFile("big.wav", WavPattern(100000));
   // Held before anything was sent: nothing goes out, and the batch stops.
   gEscape = true;
   EXPECT_NE(Send(path), 'E');

@@ -14,6 +14,7 @@
 #include "CW26PadXFadeCtrl.h"
 #include "EditorFixture.h"
 #include "TestEnv.h"
+#include "WavFiles.h"
 #include "framework/CIntParameter.h"
 
 namespace w26test {
@@ -164,7 +165,7 @@ TEST_F(PadEditor, DrumProgramMapShowsZonesAndTakesSamples) {
 
   const std::string dir = velmo::test::MakeTempDir("wav");
   const std::string wav = dir + "/Clap.wav";
-  velmo::test::WriteFile(wav, std::string(64, '\x02'));
+  velmo::test::WriteFile(wav, velmo::test::WavOfDataBytes(20));
   EXPECT_EQ(pads->OnDragOver(Files({wav, dir + "/b.wav"}).get(), 0, ZonePoint(2, 2)), DROPEFFECT_NONE);
   EXPECT_EQ(pads->OnDragOver(Files({dir + "/a.aif"}).get(), 0, ZonePoint(2, 2)), DROPEFFECT_NONE);
   auto drop = Files({wav});

@@ -18,6 +18,7 @@
 #include "CFolderListCombo.h"
 #include "EditorFixture.h"
 #include "TestEnv.h"
+#include "WavFiles.h"
 #include "W26Module.h"
 #include "platform/Paths.h"
 
@@ -289,7 +290,7 @@ TEST_F(ProgramEditor, DroppedSampleFilesAreLoadedAssignedAndOnlyScratchCopiesRem
   ASSERT_NE(OpenEditor("Piano"), nullptr);
   const std::string dir = velmo::test::MakeTempDir("wav");
   const std::string wav = dir + "/Hat.wav";
-  velmo::test::WriteFile(wav, std::string(64, '\x01'));
+  velmo::test::WriteFile(wav, velmo::test::WavOfDataBytes(20));
   const CPoint picker2(676, 46);
 
   EXPECT_EQ(editor->OnDragOver(Files({wav, dir + "/Other.wav"}).get(), 0, picker2), DROPEFFECT_NONE);

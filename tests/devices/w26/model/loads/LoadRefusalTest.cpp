@@ -9,6 +9,7 @@
 #include "CTransferErrorReporter.h"
 #include "DeviceFixture.h"
 #include "TestEnv.h"
+#include "WavFiles.h"
 
 namespace w26test {
 namespace {
@@ -36,7 +37,7 @@ class LoadRefusal : public DeviceFixture {
     ++loads;
     unit.mDownloadEnd = fail ? 1 : 0;
     path = velmo::test::MakeTempDir("refusal") + "/Pad " + std::to_string(loads) + ".wav";
-    velmo::test::WriteFile(path, std::string(600, 'k'));
+    velmo::test::WriteFile(path, velmo::test::WavOfDataBytes(556));
     data = VelmoDownloadData{};
     data.mpPath = &path;
     data.mpDevice = device->GetFolderNodeFromType(eNodeSamplesFolder);

@@ -9,6 +9,7 @@
 #include "CMemItem.h"
 #include "DeviceFixture.h"
 #include "TestEnv.h"
+#include "WavFiles.h"
 
 namespace w26test {
 namespace {
@@ -25,9 +26,13 @@ class LoadsTest : public DeviceFixture {
     dir = velmo::test::MakeTempDir("loads");
   }
   // A file in the test folder holding `size` bytes of a pattern; its path.
+  // A file of `size` bytes that count up in sevens; a sample file gets a WAV header over them.
   std::string File(const std::string& name, size_t size) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+    if (size >= 44 && name.size() > 4 &&
+        (name.substr(name.size() - 4) == ".wav" || name.substr(name.size() - 4) == ".WAV"))
+      bytes.replace(0, 44, velmo::test::WavOfDataBytes(static_cast<uint32_t>(size - 44)).substr(0, 44));
     const std::string path = dir + "/" + name;
     velmo::test::WriteFile(path, bytes);
     return path;

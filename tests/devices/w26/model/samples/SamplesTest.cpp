@@ -18,6 +18,7 @@
 #include "CSampleParamList.h"
 #include "DeviceFixture.h"
 #include "TestEnv.h"
+#include "WavFiles.h"
 #include "devices/common/dialogs/CStopDlg.h"
 #include "framework/CFile.h"
 #include "framework/CSampleLengthParameter.h"
@@ -408,6 +409,9 @@ TEST_F(Samples, SortCommandsOrderByNameSizePitchAndRate) {
 TEST_F(Samples, SavedAsWavFilesByteForByteAndLoadedBack) {
   unit.mFolders[0x1C][0].modified = true;  // Kick
   unit.mFolders[0x1C][1].modified = true;  // Snare
+  // The unit's sample a playable WAV, so that it may go back to the unit.
+  const std::string snare = velmo::test::WavOfDataBytes(80100);
+  unit.mFolders[0x1C][1].data.assign(snare.begin(), snare.end());
   Open();
   ASSERT_TRUE(Sample("Kick")->IsModified());
   Select({"Kick", "Snare"});

@@ -82,7 +82,7 @@ TEST_F(EnumerateFixture, ThirtyTwoUnitsAtMost) {
   for (int i = 0; i < 33; ++i) AddUnit("u" + std::to_string(i));
   ASSERT_TRUE(w26::USBManager::Instance().EnumerateAndAttach(parent.get()));
   EXPECT_EQ(Devices().size(), 32u);
-  EXPECT_EQ(rec.boxes, (std::vector<std::string>{"VELMO error|Velmo can only support 32 samplers !!"}));
+  EXPECT_EQ(rec.boxes, (std::vector<std::string>{"Velmo|Velmo can only support 32 samplers !!"}));
 }
 
 TEST_F(EnumerateFixture, HubRefusingMoreDevicesLetsTheRestGo) {

@@ -218,7 +218,7 @@ TEST_P(LostUnit, EndsTheLinkOnce) {
   EXPECT_EQ(link->ReadPipe(), nullptr);
   EXPECT_EQ(link->GetDevice(), nullptr);
   ASSERT_EQ(rec.boxes.size(), 1u);
-  EXPECT_EQ(rec.boxes[0], "VELMO|USB error " + std::to_string(c.code) + " on Unit - it may have been unplugged ?");
+  EXPECT_EQ(rec.boxes[0], "Velmo|USB error " + std::to_string(c.code) + " on Unit - it may have been unplugged ?");
   EXPECT_EQ(rec.aborts, 1);
   EXPECT_EQ(w26::USBManager::Instance().UnitCount(), 0u);
   usb = nullptr;  // closed with the link
@@ -270,13 +270,13 @@ TEST_F(LinkFixture, UnitLostDuringAPollIsReportedOnce) {
   EXPECT_EQ(link->Poll(nullptr), 0u);
   EXPECT_EQ(link->Poll(nullptr), 0u);
   EXPECT_TRUE(device->IsPleaseDeleteMe());
-  EXPECT_EQ(rec.boxes, (std::vector<std::string>{"VELMO|USB error 17 on Unit - it may have been unplugged ?"}));
+  EXPECT_EQ(rec.boxes, (std::vector<std::string>{"Velmo|USB error 17 on Unit - it may have been unplugged ?"}));
 }
 
 TEST_F(LinkFixture, ShortPollAnswerIsAReadError) {
   usb->SetWriteHandler([](velmo::FakeUsbUnit& u, const uint8_t*, size_t) { u.PushRead(Bytes{0, 1}); });
   EXPECT_EQ(link->Poll(nullptr), 0u);
-  EXPECT_EQ(rec.boxes, (std::vector<std::string>{"VELMO|USB error 16 on Unit - it may have been unplugged ?"}));
+  EXPECT_EQ(rec.boxes, (std::vector<std::string>{"Velmo|USB error 16 on Unit - it may have been unplugged ?"}));
 }
 
 TEST_F(LinkFixture, PollAnswersTheStatusWordAndReadsTheNotification) {

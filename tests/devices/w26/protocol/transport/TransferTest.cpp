@@ -6,6 +6,7 @@
 
 #include "LinkFixture.h"
 #include "TestEnv.h"
+#include "WavFiles.h"
 #include "framework/CFile.h"
 #include "framework/CVelmoException.h"
 
@@ -126,7 +127,7 @@ TEST_F(TransferFixture, FailedItemLeavesNoCompleteLookingFile) {
   EXPECT_FALSE(Upload(6, 0x100, 40000, dir + "/giveup.akp"));
   EXPECT_EQ(lastStatus, 'E');
   EXPECT_TRUE(Slurp(dir + "/giveup.akp").empty());
-  EXPECT_EQ(rec.boxes.back(), "velmo error|There was a problem transferring the file giveup.akp");
+  EXPECT_EQ(rec.boxes.back(), "Velmo|There was a problem transferring the file giveup.akp");
   EXPECT_EQ(rec.aborts, 0);
   unit.mGiveUpAtBlock.reset();
 
@@ -147,7 +148,7 @@ TEST_F(TransferFixture, FailedItemLeavesNoCompleteLookingFile) {
   EXPECT_FALSE(Upload(6, 0x100, 40000, "/dev/full"));
   EXPECT_EQ(unit.mAcks, (std::vector<uint8_t>{0xFF}));
   ASSERT_EQ(rec.boxes.size(), 1u);
-  EXPECT_EQ(rec.boxes[0].rfind("velmo|", 0), 0u);
+  EXPECT_EQ(rec.boxes[0].rfind("Velmo|", 0), 0u);
   EXPECT_NE(rec.boxes[0].find("space"), std::string::npos) << rec.boxes[0];
   EXPECT_EQ(rec.aborts, 2);
 
@@ -183,7 +184,7 @@ TEST_F(TransferFixture, HostileBlockHeadersEndTheLink) {
     EXPECT_FALSE(Upload(6, 1, 1000, path)) << c.what;
     EXPECT_TRUE(LinkDead()) << c.what;
     EXPECT_TRUE(Slurp(path).empty()) << c.what;
-    EXPECT_EQ(rec.boxes, (std::vector<std::string>{"VELMO|USB error 16 on Unit - it may have been unplugged ?"}))
+    EXPECT_EQ(rec.boxes, (std::vector<std::string>{"Velmo|USB error 16 on Unit - it may have been unplugged ?"}))
         << c.what;
   }
 }
@@ -303,6 +304,53 @@ TEST_F(TransferFixture, FailuresToTheUnitAreReportedNotSwallowed) {
   EXPECT_EQ(rec.aborts, 2);
   EXPECT_FALSE(LinkDead());
   EXPECT_EQ(usb->PendingReads(), 0u);
+}
+
+// A sample file goes to the unit only when its header says the unit can play it; a failure
+// says why in words the user reads after the file's name.
+TEST_F(TransferFixture, UnplayableSamplesAreRefusedAndFailuresSayWhy) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* box;
+  } cases[] = {
+      {"noise.wav", std::string(500, '\x33'), "Velmo|noise.wav was not sent to the sampler: it is not a WAV file."},
+      {"six.WAV", velmo::test::WavBytes(100, 6),
+       "Velmo|six.WAV was not sent to the sampler: it has 6 channels; the sampler takes mono or stereo."},
+      {"float.wav",
+       [] {
+         std::string w = velmo::test::WavBytes(8, 1, 44100, 32);
+         w[20] = 3;  // IEEE float
+         return w;
+       }(),
+       "Velmo|float.wav was not sent to the sampler: its samples are not whole-number PCM; the sampler takes 16-bit "
+       "or 24-bit PCM."},
+      {"empty.nvp", "", "Velmo|The file is empty."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rec.boxes.clear();
+    usb->mWrites.clear();
+    velmo::test::WriteFile(dir + "/" + c.name, c.bytes);
+    EXPECT_FALSE(Download(13, dir + "/" + c.name));
+    EXPECT_EQ(lastStatus, 'E');
+    EXPECT_TRUE(usb->mWrites.empty());
+    ASSERT_FALSE(rec.boxes.empty());
+    EXPECT_EQ(rec.boxes.front(), c.box);
+  }
+  // A sample the unit takes goes out whole.
+  const std::string good = velmo::test::WavBytes(1000, 2, 96000, 24, true);
+  velmo::test::WriteFile(dir + "/good.wav", good);
+  ASSERT_TRUE(Download(13, dir + "/good.wav"));
+  EXPECT_EQ(unit.mReceived.back().name, "good.wav");
+  // A unit that ends the transfer with a failure byte: the reason is said too.
+  rec.boxes.clear();
+  velmo::test::WriteFile(dir + "/big.nvp", std::string(40000, 'x'));
+  unit.mDownloadEnd = 1;
+  EXPECT_FALSE(Download(13, dir + "/big.nvp"));
+  unit.mDownloadEnd = 0;
+  EXPECT_EQ(rec.boxes, (std::vector<std::string>{"Velmo|The sampler did not take the whole file."}));
+  EXPECT_FALSE(LinkDead());
 }
 
 TEST_F(TransferFixture, RequestOutsideTheFileIsRefused) {

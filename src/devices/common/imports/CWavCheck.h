@@ -1,0 +1,44 @@
+#pragma once
+// The check every sample file passes before it goes to a unit: it must be a WAV file that
+// libsndfile reads, whose sample data lies wholly inside the file, in a format the unit takes
+// (whole-number PCM of a bit depth it plays, mono or stereo, a sample rate it plays). A file
+// that fails is refused with one reason, in words the user reads after the file's name.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace VELMO_NS {
+
+// What a family's units take.
+struct CWavLimits {
+  std::vector<int> bitDepths;  // of whole-number PCM samples
+  int maxChannels = 2;
+  int minRate = 4000;
+  int maxRate = 96000;
+};
+
+// What the header says of a file that passed.
+struct CWavFormat {
+  int channels = 0;
+  int rate = 0;
+  int bits = 0;
+  int64_t frames = 0;
+};
+
+class CWavCheck {
+ public:
+  // Whether the path names a sample file by its type (".wav" in any case).
+  static bool IsWavPath(const std::string& path);
+  // An empty text when the unit can take the file (its format in *format), else the reason.
+  static std::string Problem(const std::string& path, const CWavLimits& limits, CWavFormat* format = nullptr);
+  // The same for the bytes of a file held in memory.
+  static std::string Problem(const uint8_t* data, size_t size, const CWavLimits& limits, CWavFormat* format = nullptr);
+  // The "data" chunk's end as the RIFF chunks announce it, checked against the file's size:
+  // an empty text, or why the sample data does not lie inside the file.
+  static std::string DataChunkProblem(const uint8_t* head, size_t headSize, uint64_t fileSize);
+  // The message a refused file gets: "<file name> was not sent to the sampler: <reason>."
+  static std::string Refusal(const std::string& path, const std::string& reason);
+};
+
+}  // namespace VELMO_NS

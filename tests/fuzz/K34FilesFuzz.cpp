@@ -1,0 +1,111 @@
+// Files the user chose, read from disk by the older family, and what they make on the unit: an
+// instrument (".ins") or earlier-editor program (".qxp") becomes a program whose keygroups are
+// filled in from the file, a keygroup file (".nvg") replaces a keygroup or adds copies of it.
+// Input: one scenario byte, the file's length (two bytes, high first), the file's bytes, then
+// the unit's replies, each [length][bytes]; every request takes the next one, and once they run
+// out the unit answers nothing. A file that cannot be read is refused with a reason; nothing
+// may be read past the file or a reply, and no program may get more keygroups than it holds.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "CFile.h"
+#include "CHub.h"
+#include "CK34Device.h"
+#include "CKeygroupData.h"
+#include "COSConnect.h"
+#include "CProgram.h"
+#include "CProgramData.h"
+#include "devices/common/imports/CSampleCellFile.h"
+#include "devices/common/imports/CVOTAProgramFile.h"
+#include "fuzz/FuzzUnit.h"
+
+using namespace k34;
+
+namespace {
+
+uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
+
+std::string Folder() {
+  static const std::string dir = [] {
+    char tmpl[] = "/tmp/k34filesfuzz-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    if (!d) std::abort();
+    return std::string(d);
+  }();
+  return dir;
+}
+
+std::string WriteFile(const char* name, const uint8_t* data, size_t size) {
+  const std::string path = Folder() + "/" + name;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || (size && std::fwrite(data, 1, size, f) != size)) std::abort();
+  std::fclose(f);
+  return path;
+}
+
+void CheckKeygroups(CProgram* program) {
+  CProgramData* model = program ? program->GetProgramData() : nullptr;
+  if (model && model->GetKeygroupCount() > 99) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3 || size > 1 << 16) return 0;
+  const uint8_t scenario = data[0];
+  size_t fileSize = size_t(data[1]) << 8 | data[2];
+  if (fileSize > size - 3) fileSize = size - 3;
+  const uint8_t* file = data + 3;
+  const uint8_t* replies = file + fileSize;
+  const size_t replySize = size - 3 - fileSize;
+
+  CHub hub(&Callback, nullptr);
+  CHub::mpOSConnect->SetWarnUser(0);
+  auto* unit = new fuzz::FuzzUnit(replies, replySize);
+  hub.AddChild(unit);
+  try {
+    switch (scenario & 0x03) {
+      case 0: {
+        CSampleCellFile ins(WriteFile("Strings.ins", file, fileSize));
+        const bool ok = ins.Read();
+        if (!ok && ins.GetProblem().empty()) __builtin_trap();
+        if (ok) unit->CreateProgramFromINSFile(&ins);
+        break;
+      }
+      case 1: {
+        CVOTAProgramFile vota(WriteFile("Brass.qxp", file, fileSize));
+        const bool ok = vota.Read();
+        if (!ok && vota.GetProblem().empty()) __builtin_trap();
+        if (ok) unit->CreateProgramFromVOTAFile(&vota);
+        break;
+      }
+      default: {
+        const std::string path = WriteFile("Kick.nvg", file, fileSize);
+        auto* program = new CProgram(unit);
+        unit->AddChild(program);
+        program->SetIndex(3);
+        program->SetKeygroupCount(static_cast<unsigned short>(1 + (scenario >> 6)));
+        CProgramData* model = program->GetProgramData();
+        CFile in;
+        if (!model || !in.Open(path, CFile::modeRead)) break;
+        if (scenario & 0x01) {
+          model->AddKeygroupsFromFile(&in, (scenario >> 2) & 0x0F);
+        } else if (CKeygroupData* kg = model->GetKeygroup(1)) {
+          kg->ReadFromFile(&in);
+          if (kg->GetLowKey() > 127 || kg->GetHighKey() > 127) __builtin_trap();
+        }
+        CheckKeygroups(program);
+        break;
+      }
+    }
+  } catch (CVelmoException&) {
+    // A request the unit refuses ends the operation; that is its answer.
+  } catch (CFileException&) {
+  }
+  return 0;
+}

@@ -1,0 +1,149 @@
+// The older family's items asked about what they hold, every answer from the fuzz input: a
+// program's keygroup count and its zones' sample names (when its samples follow it from a
+// folder), a multi's part count and its parts' program names (when its programs follow it),
+// the current multi and program the unit reports, the effects board's layout and values, and a
+// disk folder's file and folder lists while it is copied to the computer. Input: one scenario byte, then replies, each
+// [length][bytes]; every request takes the next one, and once they run out the unit answers
+// nothing. Nothing may be read past a reply, no keygroup count may pass what a program holds,
+// and the copy must write nothing outside its destination.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "CEffectChannel.h"
+#include "CEffectModule.h"
+#include "CExtDrive.h"
+#include "CExtFolder.h"
+#include "CHub.h"
+#include "CK34Device.h"
+#include "CMF60.h"
+#include "CMemMltFolder.h"
+#include "CMulti.h"
+#include "CParameter.h"
+#include "COSConnect.h"
+#include "CProgram.h"
+#include "CProgramData.h"
+#include "fuzz/FuzzUnit.h"
+
+using namespace k34;
+
+namespace {
+
+uint32_t Callback(e_VelmoAppCallBackMsg msg, void* data, void*) {
+  // The copy asks for each folder it makes on the computer.
+  if (msg == eCBEnsureFolder && data) {
+    std::error_code ec;
+    std::filesystem::create_directories(*static_cast<std::string*>(data), ec);
+    return !ec;
+  }
+  return 0;
+}
+
+const std::string& Scratch() {
+  static const std::string root = [] {
+    char pattern[] = "/tmp/k34modelfuzz-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return std::string(made ? made : "");
+  }();
+  return root;
+}
+
+// A disk folder copied to a fresh folder; afterwards nothing but that folder may exist beside
+// it.
+void CopyFolder(CK34Device* unit, uint8_t scenario) {
+  namespace fs = std::filesystem;
+  const std::string& root = Scratch();
+  if (root.empty()) return;
+  std::error_code ec;
+  const std::string dest = root + "/dest";
+  fs::remove_all(dest, ec);
+  fs::create_directory(dest, ec);
+  OlderDriveEntry entry;
+  entry.handle = 300;
+  entry.type = (scenario & 0x80) ? 2 : 5;
+  entry.format = 1;
+  entry.writable = 1;
+  entry.name = "HD";
+  auto* drive = new CExtDrive(unit, entry);
+  unit->AddChild(drive);
+  drive->Expand(1);  // the unit says whether a disk is in the drive
+  std::string path = dest;
+  SaveToData save{drive, &path, 0, 0, 0};
+  drive->SaveNodeAndChildrenTo(&save, 0);
+  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename() != "dest") __builtin_trap();
+  fs::remove_all(dest, ec);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 1 << 14) return 0;
+  const uint8_t scenario = data[0];
+  CHub hub(&Callback, nullptr);
+  CHub::mpOSConnect->SetWarnUser(0);
+  auto* unit = new fuzz::FuzzUnit(data + 1, size - 1);
+  hub.AddChild(unit);
+  const std::string missing = Scratch() + "/missing";
+  try {
+    switch (scenario & 0x07) {
+      case 0:
+      case 1: {
+        auto* program = new CProgram(unit);
+        unit->AddChild(program);
+        program->SetIndex(scenario & 0x40 ? 0x3FFF : 2);
+        program->SyncKeygroups(scenario & 1);
+        if (program->GetProgramData() && program->GetProgramData()->GetKeygroupCount() > 99) __builtin_trap();
+        program->LoadDependantFiles(missing);  // the zones' sample names
+        if (scenario & 0x08) program->SetCurrentOnSampler();
+        break;
+      }
+      case 2:
+      case 3: {
+        auto* multi = new CMulti(unit);
+        unit->AddChild(multi);
+        multi->SetIndex(scenario & 0x40 ? 0x3FFF : 1);
+        multi->LoadDependantFiles(missing);  // the parts' program names
+        if (scenario & 0x08) multi->SetCurrentOnSampler();
+        break;
+      }
+      case 4:
+      case 5: {
+        unit->Expand(1);
+        unit->CheckCurrents();
+        CNode* memory = CNode::FindFirstNode(eNodeMemRoot, unit->GetChild());
+        CNode* folder = memory ? CNode::FindFirstNode(eNodeMultisFolder, memory->GetChild()) : nullptr;
+        if (auto* multis = dynamic_cast<CMemMltFolder*>(folder)) {
+          // What the unit's notification leaves in the folder's buffer, for the current multi.
+          fuzz::ReplyFeed& feed = unit->Feed();
+          const size_t n =
+              feed.RestSize() < CMemMltFolder::kNotificationSize ? feed.RestSize() : CMemMltFolder::kNotificationSize;
+          std::memcpy(multis->GetNotificationBuffer(), feed.Rest(), n);
+          multis->OnNotification();
+        }
+        break;
+      }
+      case 6: {
+        // The effects board: its channels and modules as the unit reports them, then every
+        // value read back, each of which must stay within its parameter's range.
+        CMF60 fx(unit);
+        fx.SyncWithHardware();
+        auto check = [](CParameter* list) {
+          for (CParameter* p = list; p; p = p->GetNextParameter())
+            if (p->GetValue().l < p->GetMinValue().l || p->GetValue().l > p->GetMaxValue().l) __builtin_trap();
+        };
+        for (CEffectChannel* c = fx.GetChannelList(); c; c = c->GetNextChannel()) {
+          check(c->GetParameterList());
+          for (CEffectModule* m = c->GetModuleList(); m; m = m->GetNextModule()) check(m->GetParameterList());
+        }
+        break;
+      }
+      default: CopyFolder(unit, scenario); break;
+    }
+  } catch (CVelmoException&) {
+    // A request the unit refuses ends the operation; that is its answer.
+  }
+  return 0;
+}

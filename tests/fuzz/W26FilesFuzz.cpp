@@ -1,0 +1,77 @@
+// Instrument (".ins") and earlier-editor program (".qxp") files the user chose, loaded onto a
+// newer-family unit: read from disk, then a program of the file's name and keygroup count is
+// made. Input: one scenario byte, the file's length (two bytes, high first), the file's bytes,
+// then the unit's replies, each [length][bytes]; every request takes the next one, and once
+// they run out the unit answers nothing. A file that cannot be read is refused with a reason
+// and changes nothing on the unit; nothing may be read past the file or a reply.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "CHub.h"
+#include "COSConnect.h"
+#include "CW26Device.h"
+#include "devices/common/imports/CSampleCellFile.h"
+#include "devices/common/imports/CVOTAProgramFile.h"
+#include "fuzz/FuzzUnit.h"
+
+using namespace w26;
+
+namespace {
+
+uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
+
+std::string WriteFile(const char* name, const uint8_t* data, size_t size) {
+  static const std::string dir = [] {
+    char tmpl[] = "/tmp/w26filesfuzz-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    if (!d) std::abort();
+    return std::string(d);
+  }();
+  const std::string path = dir + "/" + name;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || (size && std::fwrite(data, 1, size, f) != size)) std::abort();
+  std::fclose(f);
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::UseOwnHome();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3 || size > 1 << 16) return 0;
+  const uint8_t scenario = data[0];
+  size_t fileSize = size_t(data[1]) << 8 | data[2];
+  if (fileSize > size - 3) fileSize = size - 3;
+  CHub hub(&Callback, nullptr);
+  CHub::mpOSConnect->SetWarnUser(0);
+  auto* unit = new fuzz::FuzzUnit(data + 3 + fileSize, size - 3 - fileSize, true);
+  hub.AddChild(unit);
+  std::string path = WriteFile(scenario & 1 ? "Brass.qxp" : "Strings.ins", data + 3, fileSize);
+  // Straight through the reader too, so that its answer can be checked.
+  if (scenario & 1) {
+    CVOTAProgramFile vota(path);
+    if (!vota.Read() && vota.GetProblem().empty()) __builtin_trap();
+  } else {
+    CSampleCellFile ins(path);
+    if (!ins.Read() && ins.GetProblem().empty()) __builtin_trap();
+  }
+  try {
+    if (scenario & 2) unit->Expand(1);  // the memory's folders, the programs folder among them
+    VelmoDownloadData load;
+    load.mpPath = &path;
+    load.mpDevice = unit;
+    unit->LoadFile(&load, 0, 0);
+  } catch (CVelmoException&) {
+    // A request the unit refuses ends the load; that is its answer.
+  }
+  return 0;
+}

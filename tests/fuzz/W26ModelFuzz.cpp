@@ -1,0 +1,90 @@
+// The newer family's items asked about what they hold, every answer from the fuzz input: a
+// program's keygroups and its zones' sample names (when its samples follow it from a folder),
+// a multi's part count and its parts' program names (when its programs follow it), the current
+// multi and program the unit reports, and the part activity a notification leaves for the
+// current multi. Input: one scenario byte, then replies, each [length][bytes]; every request
+// takes the next one, and once they run out the unit answers nothing. Nothing may be read past
+// a reply and no keygroup count may pass what a program holds.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "CFolderNode.h"
+#include "CHub.h"
+#include "CMemMltFolder.h"
+#include "CMulti.h"
+#include "COSConnect.h"
+#include "CProgram.h"
+#include "CW26Device.h"
+#include "fuzz/FuzzUnit.h"
+
+using namespace w26;
+
+namespace {
+
+uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::UseOwnHome();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 1 << 14) return 0;
+  const uint8_t scenario = data[0];
+  CHub hub(&Callback, nullptr);
+  CHub::mpOSConnect->SetWarnUser(0);
+  auto* unit = new fuzz::FuzzUnit(data + 1, size - 1, true);
+  hub.AddChild(unit);
+  const std::string missing = "/nonexistent/velmo-fuzz";
+  try {
+    switch (scenario & 0x03) {
+      case 0: {
+        // With the memory read first, the samples folder is there for the zones' samples.
+        if (scenario & 0x08) {
+          unit->Expand(1);
+          if (CNode* memory = CNode::FindFirstNode(eNodeMemRoot, unit->GetChild())) memory->Expand(1);
+        }
+        auto* program = new CProgram(unit, "Piano", 0x2000 + (scenario >> 4));
+        unit->AddChild(program);
+        program->SyncKeygroups(scenario & 0x04);
+        if (program->GetNumKeygroups() > CProgram::kMaxKeygroups) __builtin_trap();
+        program->LoadDependantFiles(missing);
+        std::string path = missing;
+        SaveToData save{program, &path, 0, 1, 0};
+        program->SaveSamplesToFolder(&save);  // the zones' sample names
+        break;
+      }
+      case 1: {
+        auto* multi = new CMulti(unit, "Band", 0x1000 + (scenario >> 4));
+        unit->AddChild(multi);
+        multi->LoadDependantFiles(missing);  // the parts' program names
+        break;
+      }
+      default: {
+        unit->Expand(1);
+        unit->CheckCurrents();
+        CNode* memory = CNode::FindFirstNode(eNodeMemRoot, unit->GetChild());
+        if (memory) memory->Expand(1);
+        unit->CheckCurrents();
+        CNode* folder = memory ? CNode::FindFirstNode(eNodeMultisFolder, memory->GetChild()) : nullptr;
+        if (auto* multis = dynamic_cast<CFolderNode*>(folder))
+          if (uint8_t* activity = multis->GetPartActivityBuffer()) {
+            // What the unit's notification leaves in the folder's buffer, for the current multi.
+            fuzz::ReplyFeed& feed = unit->Feed();
+            const size_t n = std::min(feed.RestSize(), CMemMltFolder::kActivityBytes);
+            std::memcpy(activity, feed.Rest(), n);
+            multis->ShowPartActivity();
+          }
+        break;
+      }
+    }
+  } catch (CVelmoException&) {
+    // A request the unit refuses ends the operation; that is its answer.
+  }
+  return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Sample files for the tests: the bytes of PCM WAV files of any format.
+#include <cstdint>
+#include <string>
+
+namespace velmo::test {
+
+// A 44-byte PCM WAV header and `dataBytes` bytes of sample data that count up from 0.
+std::string WavOfDataBytes(uint32_t dataBytes, int channels = 1, int rate = 44100, int bits = 16);
+// A WAV file of `frames` frames: silence, or bytes that count up when `pattern` is set.
+std::string WavBytes(uint32_t frames, int channels = 1, int rate = 44100, int bits = 16, bool pattern = false);
+
+}  // namespace velmo::test
