@@ -355,6 +355,14 @@ TEST_F(W26Simulators, EveryEditorKeepsItsChangeThroughARefresh) {
   EXPECT_EQ(pot->GetOutput(), potValue) << "the pot's position is the unit's";
   auto* display = dynamic_cast<CW26ScreenGrabCtrl*>(panelSurface(panel)->GetControl(7));
   ASSERT_NE(display, nullptr);
+  // The mirror reads the display on a 100 ms timer on the interface's thread: every read is
+  // answered whole at once, never after the link's seconds-long time-out.
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 20; ++i) {
+    display->RequestScreenGrab();
+    ASSERT_EQ(display->GetMessage().GetStatus(), 'D') << "display read " << i << " came back short";
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   const QImage before = display->GetPicture().ToImage();
   EXPECT_GT(before.width(), 0);
   // The program page's LED button: the display changes with it.
