@@ -129,6 +129,7 @@ class W26Simulators : public ::testing::Test {
     frame = std::make_unique<CMainFrame>();
     frame->SetQuitOnClose(false);
     ASSERT_TRUE(frame->Create());
+    frame->StartDevices();
     frame->CloseAboutPopup();
   }
 
@@ -136,6 +137,12 @@ class W26Simulators : public ::testing::Test {
     for (CNode* d = frame->Hub()->GetChild(); d; d = d->GetSibling())
       if (d->GetName() == name) return d;
     return nullptr;
+  }
+  // The devices' names, for a failure's message.
+  std::string DeviceNames() {
+    std::string names;
+    for (CNode* d = frame->Hub()->GetChild(); d; d = d->GetSibling()) names += " \"" + d->GetName() + "\"";
+    return names.empty() ? " none" : names;
   }
   static CNode* Child(CNode* parent, const std::string& name) {
     for (CNode* n = parent ? parent->GetChild() : nullptr; n; n = n->GetSibling())
@@ -282,8 +289,8 @@ TEST_F(W26Simulators, EveryEditorKeepsItsChangeThroughARefresh) {
   StartSimulator({});
   StartSimulator({"--pads", "--name", "Pad Unit"});
   OpenProgram();
-  ASSERT_NE(Device("W26 Simulator"), nullptr);
-  ASSERT_NE(Device("Pad Unit"), nullptr);
+  ASSERT_NE(Device("W26 Simulator"), nullptr) << "devices:" << DeviceNames();
+  ASSERT_NE(Device("Pad Unit"), nullptr) << "devices:" << DeviceNames();
 
   std::vector<Probe> probes;
   struct Editor {
