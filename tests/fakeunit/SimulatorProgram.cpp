@@ -1,6 +1,8 @@
 #include "SimulatorProgram.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -73,6 +75,8 @@ bool ParseSimulatorOptions(int argc, const char* const* argv, const std::vector<
       std::string v;
       if (!take(&v) || !ParseNumber(v, 86400, &o.unplugAfter))
         return *error = "--unplug-after needs seconds (0 to 86400)", false;
+    } else if (arg == "--exit-with-parent" && !hasValue) {
+      o.exitWithParent = true;
     } else if (arg == "--stem") {
       if (!take(&o.stem) || o.stem.empty() || o.stem.size() > 64) return *error = "--stem needs a name", false;
       for (char c : o.stem)
@@ -109,6 +113,7 @@ std::string SimulatorUsage(std::string_view program, std::string_view family,
     text += line + s.help + "\n";
   }
   text += "  --stem NAME           object names of the link (for tests; default the user's)\n";
+  text += "  --exit-with-parent    end when the program that started it ends\n";
   text += "  --help                this text\n";
   return text;
 }
@@ -121,6 +126,10 @@ int RunSimulator(const SimulatorOptions& options, std::string_view family, const
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  if (options.exitWithParent) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() == 1) return 0;  // the parent is gone already
+  }
   velmo::SimulatorHost host(options.stem);
   if (!host.Create(family)) {
     std::fprintf(stderr, "cannot create the simulator's objects (are %u %.*s simulators running already?)\n",

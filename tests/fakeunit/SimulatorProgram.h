@@ -26,11 +26,12 @@ struct SimulatorSwitch {
 };
 
 struct SimulatorOptions {
-  std::string name;           // --name: the unit's name (empty: the family's default)
-  unsigned blockDelayMs = 0;  // --slow: a delay before every block of an item transfer
-  unsigned unplugAfter = 0;   // --unplug-after: seconds until the unit goes away (0 never)
-  std::string stem;           // --stem: the link's object names (tests run their own)
-  bool help = false;          // --help
+  std::string name;             // --name: the unit's name (empty: the family's default)
+  unsigned blockDelayMs = 0;    // --slow: a delay before every block of an item transfer
+  unsigned unplugAfter = 0;     // --unplug-after: seconds until the unit goes away (0 never)
+  std::string stem;             // --stem: the link's object names (tests run their own)
+  bool exitWithParent = false;  // --exit-with-parent: end when the program that started it ends
+  bool help = false;            // --help
 };
 
 // Parses the command line; false with a reason in `error` for an unknown option or a bad

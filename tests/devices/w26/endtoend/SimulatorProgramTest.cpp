@@ -266,10 +266,12 @@ class W26Simulators : public ::testing::Test {
   static constexpr CRect kSelector{0, 179, 60, 449};
   static constexpr CRect kPage{60, 179, 767, 449};
   static std::optional<size_t> ShowPage(CContainerFrame* editor, UINT page) {
-    auto& surfaces = editor->GetView()->GetSurfaceArray();
-    for (CControlSurface* s : surfaces)
-      if (s->GetBounds() == kSelector)
-        if (CControl* button = s->GetControl(static_cast<int>(page))) button->SendValueToParent(1);
+    // A page is made the first time it is shown, so the surfaces are looked up after the press.
+    CControl* button = nullptr;
+    for (CControlSurface* s : editor->GetView()->GetSurfaceArray())
+      if (s->GetBounds() == kSelector) button = s->GetControl(static_cast<int>(page));
+    if (button) button->SendValueToParent(1);
+    const auto& surfaces = editor->GetView()->GetSurfaceArray();
     for (size_t i = 0; i < surfaces.size(); ++i)
       if (surfaces[i]->IsVisible() && surfaces[i]->GetBounds() == kPage) return i;
     return std::nullopt;
