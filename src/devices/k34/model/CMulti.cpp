@@ -450,7 +450,8 @@ void CMulti::SetCurrentOnSampler() {
   if (!mActive)
     SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectMultiMsg(b, c, mIndex); });
   SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 0); });
-  if (mpMasterDevice) mpMasterDevice->CheckCurrents();
+  // A unit that was in multi mode still is: the check need not ask again.
+  if (mpMasterDevice) mpMasterDevice->CheckCurrents(mode == 0 ? 0 : -1);
 }
 
 CNode* CMulti::GetRelativeFolder() {

@@ -246,7 +246,8 @@ void CProgram::SetCurrentOnSampler() {
   if (!mCurrent)
     SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectProgramMsg(b, c, index); });
   SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 0); });
-  master->CheckCurrents();
+  // A unit that was in program mode still is: the check need not ask again.
+  master->CheckCurrents(mode == 1 ? 1 : -1);
 }
 
 // ---- Rename ----
