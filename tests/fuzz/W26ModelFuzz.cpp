@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         auto* program = new CProgram(unit, "Piano", 0x2000 + (scenario >> 4));
         unit->AddChild(program);
+        program->PostInit();  // its own parameters, read as the programs folder reads a new one
         program->SyncKeygroups(scenario & 0x04);
         if (program->GetNumKeygroups() > CProgram::kMaxKeygroups) __builtin_trap();
         program->LoadDependantFiles(missing);
