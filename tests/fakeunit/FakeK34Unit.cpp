@@ -1,15 +1,30 @@
 #include "FakeK34Unit.h"
 
-#include <cctype>
-
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <thread>
 
+#include "FakeK34Panel.h"
 #include "SimulatorLink.h"
 
 namespace velmo::test {
 
 using Bytes = FakeK34Unit::Bytes;
 using Transfers = FakeK34Unit::Transfers;
+
+FakeK34Unit::FakeK34Unit() = default;
+FakeK34Unit::~FakeK34Unit() = default;
+
+void FakeK34Unit::Record(Received r) {
+  if (r.sysex) ++mFramesAnswered;
+  if (mRecord) mReceived.push_back(std::move(r));
+}
+
+FakeK34Panel& FakeK34Unit::Panel() {
+  if (!mPanel) mPanel = std::make_unique<FakeK34Panel>(*this);
+  return *mPanel;
+}
 
 void FakeK34Unit::Serve(velmo::SimulatorHost& host, const std::function<bool()>& stop) {
   velmo::FakeUsbUnit usb("k34-simulator");
@@ -23,29 +38,14 @@ void FakeK34Unit::Serve(velmo::SimulatorHost& host, const std::function<bool()>&
         const velmo::UsbResult r = usb.Read(buffer.data(), buffer.size(), 0);
         if (r.status != velmo::UsbStatus::Ok) break;
         pending = Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(r.bytes));
+        if (mBlockDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(mBlockDelayMs));
       }
       if (!host.Send(pending->data(), pending->size(), 20)) break;
       pending.reset();
     }
     if (auto msg = host.Take(pending || usb.PendingReads() ? 5 : 50)) usb.Write(msg->data(), msg->size(), 0);
+    if (!mRecord) usb.mWrites.clear();
   }
-}
-
-void FakeK34Unit::Populate() {
-  mName = "K34 Simulator";
-  mPrograms = {{"Grand Piano", 4, 1}, {"Strings", 2, -1}, {"Bass", 1, 3}};
-  mMultis = {{"Live Set", 4, 1}, {"Studio", 2, -1}};
-  mSamples = {"Kick", "Snare", "Piano C3"};
-  mScenes = {"Scene 1"};
-  mMidiFiles = {"Song.mid"};
-  mSetLists = {"Gig"};
-  Drive hd;
-  hd.handle = 300;
-  hd.type = 5;
-  hd.name = "HD";
-  mDrives = {hd};
-  mFolders = {"Songs", "Kits"};
-  mFiles = {{"KICK.WAV", 2048}, {"PIANO.NVP", 4096}};
 }
 
 void FakeK34Unit::Attach(velmo::FakeUsbUnit& usb) {
@@ -88,7 +88,8 @@ std::pair<uint8_t, uint8_t> FakeK34Unit::Key(const Bytes& r) {
 }
 
 bool FakeK34Unit::HasChecksum(const Bytes& r) {
-  const auto [section, op] = Key(r);
+  const auto key = Key(r);
+  const uint8_t section = key.first, op = key.second;
   if (section == 0x38 || section == 0x3A || section == 0x3C) return false;
   if (section == 0x2A && op != 0x14) return false;  // single program parameters
   if (section == 0x2C &&
@@ -145,13 +146,13 @@ bool IsDownloadRequest(uint8_t b) {
 
 void FakeK34Unit::OnWrite(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n) {
   if (mMode == Mode::Upload && n == 1) {  // the acknowledgement of a chunk
-    mReceived.push_back({false, Bytes(data, data + n)});
+    Record({false, Bytes(data, data + n)});
     mAcks.push_back(data[0]);
     SendNextChunk(usb, data[0] == 0xFF);
     return;
   }
   if (mMode == Mode::Download) {
-    mReceived.push_back({false, Bytes(data, data + n)});
+    Record({false, Bytes(data, data + n)});
     ReceivedFile& file = mReceivedFiles.back();
     if (mDownloadRemaining > 0) {
       const uint32_t take = static_cast<uint32_t>(std::min<size_t>(n, mDownloadRemaining));
@@ -180,12 +181,12 @@ void FakeK34Unit::OnWrite(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n
     if (ended) {
       Bytes frame;
       frame.swap(mAssembly);
-      mReceived.push_back({true, frame});
+      Record({true, frame});
       OnFrame(usb, frame);
     }
     return;
   }
-  mReceived.push_back({false, Bytes(data, data + n)});
+  Record({false, Bytes(data, data + n)});
   OnRaw(usb, data, n);
 }
 
@@ -200,17 +201,22 @@ void FakeK34Unit::OnRaw(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n) 
       word = mChanges;
       mChanges = 0;
     }
+    if (mLive) LiveNotification(word);
     usb.PushRead(PutBE32(word));
     if (word & 0x01000000u) usb.PushRead(mNotification);
   } else if (n == 1 && data[0] == 0x50) {  // meters
-    usb.PushRead(mMeters);
+    usb.PushRead(mLive ? LiveMeters() : mMeters);
   } else if (n == 1 && data[0] == 0x01) {  // display image, then the LED byte
-    usb.PushRead(mDisplay);
-    usb.PushRead(Bytes{mDisplayLeds});
+    if (mLive) {
+      usb.PushRead(Panel().Screen());
+      usb.PushRead(Bytes{Panel().Leds()});
+    } else {
+      usb.PushRead(mDisplay);
+      usb.PushRead(Bytes{mDisplayLeds});
+    }
   } else if (n == 3 && IsUploadRequest(data[0])) {
     const uint16_t item = static_cast<uint16_t>((data[1] << 8) | data[2]);
-    auto it = mItems.find({data[0], item});
-    mUploadData = it != mItems.end() ? it->second : Bytes();
+    mUploadData = UploadContents(data[0], item);
     mUploadAt = 0;
     mChunkIndex = 0;
     mMode = Mode::Upload;
@@ -275,15 +281,22 @@ void FakeK34Unit::SendNextDownloadRequest(velmo::FakeUsbUnit& usb) {
   if (done) {
     file.complete = file.data.size() == file.announced;
     if (file.complete) {
-      // The loaded item joins its memory list.
-      const size_t dot = file.name.rfind('.');
-      std::string ext = dot == std::string::npos ? "" : file.name.substr(dot);
-      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      const std::string base = file.name.substr(0, dot);
-      if (ext == ".wav") mSamples.push_back(base), mChanges |= 0x04;
-      else if (ext == ".nvp") mPrograms.push_back(Program{base}), mChanges |= 0x02;
-      else if (ext == ".nvm") mMultis.push_back(Multi{base}), mChanges |= 0x01;
-      else if (ext == ".mid") mMidiFiles.push_back(base), mChanges |= 0x10;
+      // The item joins its memory list under the file's name, or the file its disk folder.
+      if (file.request == 0x40) {
+        DiskFolder* folder = OpenFolder();
+        if (folder && mDrives[static_cast<size_t>(mCurrentDrive)].writable) {
+          auto same = std::find_if(folder->files.begin(), folder->files.end(),
+                                   [&](const DiskFile& f) { return f.name == file.name; });
+          if (same != folder->files.end()) same->data = file.data;
+          else folder->files.push_back(DiskFile{file.name, 0, file.data});
+        }
+      } else {
+        static const std::pair<uint8_t, const char*> kExtensions[] = {{0x20, ".wav"}, {0x22, ".nvp"}, {0x24, ".nvm"},
+                                                                      {0x26, ".asc"}, {0x28, ".mid"}, {0x2A, ".cfg"},
+                                                                      {0x2C, ".set"}};
+        for (const auto& [request, ext] : kExtensions)
+          if (request == file.request) LoadItemFile(k34files::BaseName(file.name) + ext, file.data);
+      }
     }
     usb.PushRead(Bytes{0});
     mMode = Mode::Idle;
@@ -343,20 +356,107 @@ void FakeK34Unit::OnFrame(velmo::FakeUsbUnit& usb, const Bytes& frame) {
   for (Bytes& t : reply) usb.PushRead(std::move(t));
 }
 
-namespace {
-// Get ops of the record sections (their set ops are disjoint from these).
-bool IsRecordRequest(uint8_t section, uint8_t op) {
-  auto in = [op](uint8_t lo, uint8_t hi) { return op >= lo && op <= hi; };
-  switch (section) {
-    case 0x3C:
-      return in(0x28, 0x2D) || in(0x38, 0x3A) || in(0x48, 0x4F) || in(0x60, 0x6F) || in(0x74, 0x76) || op == 0x15 ||
-             op == 0x11;
-    case 0x3A:
-      return in(0x0A, 0x0F) || in(0x18, 0x1C) || in(0x28, 0x2D) || in(0x40, 0x48) || in(0x58, 0x5F) || in(0x68, 0x6C);
-    case 0x38: return in(0x21, 0x2E);
-    default: return false;
-  }
+Bytes FakeK34Unit::UploadContents(uint8_t request, uint16_t item) {
+  if (auto it = mItems.find({request, item}); it != mItems.end()) return it->second;
+  if (request != 0x41) return ItemFile(request, item);
+  // A file of the open folder.
+  const std::vector<DiskFile>& files = OpenFolder() ? OpenFolder()->files : mFiles;
+  return item < files.size() ? FileBytes(files[item]) : Bytes();
 }
+
+// ---------------------------------------------------------------------------------------
+// Memory
+
+namespace {
+
+// One parameter of the record sections: its set op, its get op, whether a sub-index (LFO,
+// stage, slot or zone number) follows the op in a set record and in a get record, and
+// whether the value travels as sign and magnitude. Zone parameters carry the zone as their
+// sub-index; the zone's sample position and filter frequency travel in 14 bits.
+struct ParamSpec {
+  uint8_t set, get;
+  bool setSub, getSub, sign;
+  bool wide = false;
+};
+
+constexpr ParamSpec kProgramParams[] = {
+    {0x20, 0x28, false, false, false},
+    {0x21, 0x29, false, false, true},
+    {0x22, 0x2A, true, true, false},
+    {0x23, 0x2B, true, true, true},
+    {0x24, 0x2C, true, true, false},
+    {0x25, 0x2D, true, true, true},
+    {0x30, 0x38, false, false, true},
+    {0x31, 0x39, false, false, true},
+    {0x32, 0x3A, false, false, false},
+    {0x40, 0x48, false, false, false},
+    {0x41, 0x49, false, false, false},
+    {0x42, 0x4A, false, false, false},
+    {0x43, 0x4B, false, false, true},
+    {0x44, 0x4C, false, false, false},
+    {0x45, 0x4D, false, false, false},
+    {0x46, 0x4E, false, false, false},
+    {0x47, 0x4F, false, false, false},
+    {0x70, 0x74, true, true, false},
+    {0x71, 0x75, true, true, false},
+    {0x72, 0x76, true, true, false},
+    {0x0D, 0x15, false, true, false},
+    // The two LFOs (sub-index 1 and 2).
+    {0x50, 0x60, true, true, false},
+    {0x51, 0x61, true, true, false},
+    {0x52, 0x62, true, true, false},
+    {0x53, 0x63, true, true, false},
+    {0x54, 0x64, true, true, false},
+    {0x55, 0x65, true, true, false},
+    {0x56, 0x66, true, true, false},
+    {0x57, 0x67, true, true, true},
+    {0x58, 0x68, true, true, false},
+    {0x59, 0x69, true, true, true},
+    {0x5A, 0x6A, true, true, false},
+    {0x5B, 0x6B, true, true, true},
+    {0x5C, 0x6C, true, true, false},
+    {0x5D, 0x6D, true, true, false},
+    {0x5E, 0x6E, true, true, false},
+    {0x5F, 0x6F, true, true, false},
+};
+
+constexpr ParamSpec kKeygroupParams[] = {
+    {0x04, 0x0A, false, false, false}, {0x05, 0x0B, false, false, false}, {0x06, 0x0C, false, false, false},
+    {0x09, 0x0F, false, false, false}, {0x10, 0x18, false, false, true},  {0x11, 0x19, false, false, true},
+    {0x12, 0x1A, false, false, false}, {0x07, 0x0D, false, false, false}, {0x13, 0x1B, true, true, true},
+    {0x14, 0x1C, true, true, true},    {0x08, 0x0E, false, false, false}, {0x20, 0x28, false, false, false},
+    {0x21, 0x29, false, false, false}, {0x22, 0x2A, false, false, false}, {0x23, 0x2B, false, false, true},
+    {0x24, 0x2C, true, true, true},    {0x25, 0x2D, false, false, false}, {0x37, 0x47, false, false, true},
+    {0x30, 0x40, false, false, false}, {0x31, 0x41, false, false, true},  {0x32, 0x42, false, false, false},
+    {0x33, 0x43, false, false, false}, {0x34, 0x44, false, false, false}, {0x35, 0x45, false, false, true},
+    {0x36, 0x46, false, false, true},  {0x38, 0x48, false, false, true},  {0x50, 0x58, false, false, false},
+    {0x51, 0x59, false, false, true},  {0x52, 0x5A, false, false, false}, {0x53, 0x5B, false, false, false},
+    {0x54, 0x5C, false, false, false}, {0x55, 0x5D, false, false, true},  {0x56, 0x5E, false, false, true},
+    {0x57, 0x5F, false, false, true},  {0x60, 0x68, true, true, false},   {0x61, 0x69, true, true, true},
+    {0x62, 0x6A, false, false, true},  {0x63, 0x6B, true, true, false},   {0x64, 0x6C, true, true, true},
+};
+
+constexpr ParamSpec kZoneParams[] = {
+    {0x02, 0x22, true, true, true},  {0x03, 0x23, true, true, false}, {0x04, 0x24, true, true, false},
+    {0x05, 0x25, true, true, true},  {0x06, 0x26, true, true, true},  {0x07, 0x27, true, true, true},
+    {0x08, 0x28, true, true, false}, {0x09, 0x29, true, true, false}, {0x0A, 0x2A, true, true, true, true},
+    {0x0B, 0x2B, true, true, false}, {0x0C, 0x2C, true, true, false}, {0x0D, 0x2D, true, true, false},
+    {0x0E, 0x2E, true, true, false},
+};
+
+template <size_t N>
+const ParamSpec* BySet(const ParamSpec (&table)[N], uint8_t op) {
+  for (const ParamSpec& p : table)
+    if (p.set == op) return &p;
+  return nullptr;
+}
+template <size_t N>
+const ParamSpec* ByGet(const ParamSpec (&table)[N], uint8_t op) {
+  for (const ParamSpec& p : table)
+    if (p.get == op) return &p;
+  return nullptr;
+}
+
 // The name field of a request from `at` up to its NUL.
 std::string NameAt(const Bytes& r, size_t at) {
   std::string name;
@@ -366,7 +466,232 @@ std::string NameAt(const Bytes& r, size_t at) {
 uint16_t Number(const Bytes& r, size_t at) {
   return at + 1 < r.size() ? static_cast<uint16_t>((r[at] << 7) | r[at + 1]) : 0;
 }
+uint8_t At(const Bytes& r, size_t at) { return at < r.size() ? r[at] : 0; }
+int Signed(uint8_t sign, int magnitude) { return sign ? -magnitude : magnitude; }
+Bytes Text(const std::string& s) {
+  Bytes b(s.begin(), s.end());
+  b.push_back(0);
+  return b;
+}
+Bytes Number14(size_t v) { return {static_cast<uint8_t>((v >> 7) & 0x7F), static_cast<uint8_t>(v & 0x7F)}; }
+Bytes Number28(uint32_t v) {
+  return {static_cast<uint8_t>((v >> 21) & 0x7F), static_cast<uint8_t>((v >> 14) & 0x7F),
+          static_cast<uint8_t>((v >> 7) & 0x7F), static_cast<uint8_t>(v & 0x7F)};
+}
+// A value as the unit sends it: one byte, or sign and magnitude (and a 14-bit magnitude in
+// two bytes for the wide zone values).
+void PutValue(Bytes& out, const ParamSpec& p, int v) {
+  if (!p.sign) {
+    out.push_back(static_cast<uint8_t>(std::clamp(v, 0, 0x7F)));
+    return;
+  }
+  const int magnitude = std::min(v < 0 ? -v : v, p.wide ? 0x3FFF : 0x7F);
+  out.push_back(v <= 0 ? 1 : 0);
+  if (p.wide) out.push_back(static_cast<uint8_t>(magnitude >> 7));
+  out.push_back(static_cast<uint8_t>(magnitude & 0x7F));
+}
+
+constexpr uint16_t kUnsupported = 0, kOutOfRange = 2, kNotFound = 4, kNotCreated = 5, kNoKeygroup = 0x181;
+constexpr uint8_t kMaxKeygroups = 99;
+
 }  // namespace
+
+int FakeK34Unit::Find(const std::vector<std::string>& names, const std::string& name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+int FakeK34Unit::FindProgram(const std::string& name) const {
+  for (size_t i = 0; i < mPrograms.size(); ++i)
+    if (mPrograms[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+int FakeK34Unit::FindMulti(const std::string& name) const {
+  for (size_t i = 0; i < mMultis.size(); ++i)
+    if (mMultis[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<FakeK34Unit::Keygroup>& FakeK34Unit::Groups(Program& p) {
+  const size_t old = p.groups.size();
+  p.groups.resize(p.keygroups);
+  if (mLive) {
+    // A keygroup the unit makes spans the keyboard, with the unit's starting values.
+    const std::pair<std::pair<uint8_t, uint8_t>, int> values[] = {
+        {{0x05, 0}, 127}, {{0x12, 0}, 10}, {{0x21, 0}, 100}, {{0x30, 0}, 1},  {{0x32, 0}, 50}, {{0x33, 0}, 60},
+        {{0x34, 0}, 10},  {{0x50, 0}, 1},  {{0x52, 0}, 50},  {{0x53, 0}, 30}, {{0x54, 0}, 15}, {{0x60, 2}, 50},
+        {{0x60, 3}, 80},  {{0x60, 4}, 15}, {{0x63, 1}, 100}, {{0x63, 2}, 20}, {{0x63, 3}, 70},
+    };
+    for (size_t k = old; k < p.groups.size(); ++k) {
+      for (const auto& [key, v] : values) p.groups[k].values[key] = v;
+      for (Zone& z : p.groups[k].zones) z.values = {{{0x03, 0}, 100}, {{0x0C, 0}, 127}};
+    }
+  }
+  return p.groups;
+}
+
+std::vector<FakeK34Unit::Part>& FakeK34Unit::Parts(Multi& m) {
+  const size_t old = m.partList.size();
+  m.partList.resize(m.parts);
+  for (size_t i = old; i < m.partList.size(); ++i) {
+    if (!mLive) continue;
+    auto& v = m.partList[i].values;
+    v[kPartMidiChannel] = static_cast<uint8_t>(i % 16);
+    v[kPartLevel] = 80;
+    v[kPartPan] = 64;
+    v[kPartFineTune] = 50;
+    v[kPartTranspose] = 36;
+    v[kPartHighNote] = 127;
+  }
+  return m.partList;
+}
+
+FakeK34Unit::Sample& FakeK34Unit::SampleAt(size_t i) {
+  if (mSampleData.size() < mSamples.size()) mSampleData.resize(mSamples.size());
+  return mSampleData.at(i);
+}
+
+void FakeK34Unit::NewProgramValues(Program& p) {
+  if (!mLive) return;
+  p.params = {{{0x47, 0}, 100}, {{0x50, 1}, 40}, {{0x51, 1}, 20}, {{0x50, 2}, 60}, {{0x51, 2}, 0}};
+  Groups(p);
+}
+
+void FakeK34Unit::NewMultiValues(Multi& m) { Parts(m); }
+
+Bytes FakeK34Unit::ItemFile(uint8_t request, size_t i) {
+  auto made = [&](std::vector<Bytes>& data, const std::vector<std::string>& names, auto make) -> Bytes {
+    if (i >= names.size()) return {};
+    if (data.size() < names.size()) data.resize(names.size());
+    if (data[i].empty()) data[i] = make(names[i]);
+    return data[i];
+  };
+  switch (request) {
+    case 0x21:
+      if (i >= mSamples.size()) return {};
+      if (SampleAt(i).file) return *SampleAt(i).file;
+      return k34files::EncodeWav(SampleAt(i));
+    case 0x23:
+      if (i >= mPrograms.size()) return {};
+      if (mPrograms[i].file) return *mPrograms[i].file;
+      Groups(mPrograms[i]);
+      return k34files::EncodeProgram(mPrograms[i]);
+    case 0x25:
+      if (i >= mMultis.size()) return {};
+      if (mMultis[i].file) return *mMultis[i].file;
+      Parts(mMultis[i]);
+      return k34files::EncodeMulti(mMultis[i]);
+    case 0x27:
+      return made(mSceneData, mScenes, [&](const std::string& name) {
+        return k34files::MakeText("K34 SCENE\r\nNAME=" + name +
+                                  "\r\nMULTI=" + (mMultis.empty() ? std::string() : mMultis[0].name) + "\r\n");
+      });
+    case 0x29:
+      return made(mMidiData, mMidiFiles,
+                  [&](const std::string& name) { return k34files::MakeMidiFile(name, static_cast<int>(i)); });
+    case 0x2B:
+      return k34files::MakeText("K34 SETTINGS\r\nNAME=" + mName + "\r\nPLAYMODE=" + std::to_string(mPlayMode) +
+                                "\r\nPANELLOCK=" + std::to_string(mPanelLock) + "\r\n");
+    case 0x2D:
+      return made(mSetListData, mSetLists, [&](const std::string& name) {
+        std::string text = "K34 SET LIST\r\nNAME=" + name + "\r\n";
+        for (const std::string& song : mMidiFiles) text += "SONG=" + song + "\r\n";
+        return k34files::MakeText(text);
+      });
+    default: return {};
+  }
+}
+
+bool FakeK34Unit::LoadItemFile(const std::string& fileName, const Bytes& data) {
+  const std::string ext = k34files::Extension(fileName);
+  const std::string name = k34files::BaseName(fileName).substr(0, 58);
+  auto replaceNamed = [&](std::vector<std::string>& names, std::vector<Bytes>* contents, uint32_t bit) {
+    int at = Find(names, name);
+    if (at < 0) {
+      names.push_back(name);
+      at = static_cast<int>(names.size()) - 1;
+    }
+    if (contents) {
+      if (contents->size() < names.size()) contents->resize(names.size());
+      (*contents)[static_cast<size_t>(at)] = data;
+    }
+    mChanges |= bit;
+  };
+  if (ext == ".wav") {
+    int at = Find(mSamples, name);
+    if (at < 0) {
+      mSamples.push_back(name);
+      at = static_cast<int>(mSamples.size()) - 1;
+    }
+    Sample s = k34files::DecodeWav(data).value_or(Sample{});
+    s.file = data;
+    SampleAt(static_cast<size_t>(at)) = std::move(s);
+    mChanges |= 0x04;
+  } else if (ext == ".nvp") {
+    Program p = k34files::DecodeProgram(data).value_or(Program{});
+    p.name = name;
+    p.file = data;
+    const int at = FindProgram(name);
+    if (at >= 0) mPrograms[static_cast<size_t>(at)] = std::move(p);
+    else mPrograms.push_back(std::move(p));
+    mChanges |= 0x02;
+  } else if (ext == ".nvm") {
+    Multi m = k34files::DecodeMulti(data).value_or(Multi{});
+    m.name = name;
+    m.file = data;
+    const int at = FindMulti(name);
+    if (at >= 0) mMultis[static_cast<size_t>(at)] = std::move(m);
+    else mMultis.push_back(std::move(m));
+    mChanges |= 0x01;
+  } else if (ext == ".mid") {
+    replaceNamed(mMidiFiles, &mMidiData, 0x10);
+  } else if (ext == ".asc") {
+    replaceNamed(mScenes, &mSceneData, 0x08);
+  } else if (ext == ".set") {
+    replaceNamed(mSetLists, &mSetListData, 0x20);
+  } else if (ext == ".cfg") {
+    // The unit's settings: its name.
+    const std::string text(data.begin(), data.end());
+    const size_t at = text.find("NAME=");
+    if (at != std::string::npos) {
+      const size_t end = text.find_first_of("\r\n", at);
+      const std::string unitName = text.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
+      if (!unitName.empty() && unitName.size() <= 58) mName = unitName;
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void FakeK34Unit::DeleteItem(uint8_t kind, size_t i) {
+  auto eraseAt = [i](auto& list) {
+    if (i < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+  switch (kind) {
+    case 1: eraseAt(mMultis), mChanges |= 0x01; break;
+    case 2: eraseAt(mPrograms), mChanges |= 0x02; break;
+    case 3:
+      if (mSampleData.size() > i) eraseAt(mSampleData);
+      eraseAt(mSamples), mChanges |= 0x04;
+      break;
+    case 4:
+      if (mMidiData.size() > i) eraseAt(mMidiData);
+      eraseAt(mMidiFiles), mChanges |= 0x10;
+      break;
+    case 5:
+      if (mSetListData.size() > i) eraseAt(mSetListData);
+      eraseAt(mSetLists), mChanges |= 0x20;
+      break;
+    case 6:
+      if (mSceneData.size() > i) eraseAt(mSceneData);
+      eraseAt(mScenes), mChanges |= 0x08;
+      break;
+    default: break;
+  }
+}
 
 Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
   // Plain variables rather than a structured binding: the lambdas below capture them, which
@@ -375,36 +700,43 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
   const uint8_t section = key.first, op = key.second;
   auto data = [&](const Bytes& d) { return Transfers{Reply('R', section, op, d)}; };
   auto done = [&] { return Transfers{Reply('D', section, op)}; };
-  auto notFound = [&] { return Transfers{ErrorReply(section, op, 4)}; };  // "Requested item not found"
-  auto text = [](const std::string& s) {
-    Bytes b(s.begin(), s.end());
-    b.push_back(0);
-    return b;
-  };
-  auto number = [](size_t v) { return Bytes{static_cast<uint8_t>((v >> 7) & 0x7F), static_cast<uint8_t>(v & 0x7F)}; };
-  // Plain lists: count, name by number, select, delete current, rename current.
-  auto list = [&](std::vector<std::string>& items, uint16_t& current, uint8_t countOp, uint8_t nameOp,
-                  uint32_t changeBit) -> std::optional<Transfers> {
-    if (op == countOp) return data(number(items.size()));
+  auto error = [&](uint16_t code) { return Transfers{ErrorReply(section, op, code)}; };
+  // Plain lists: count, name by number, select, delete current, rename current. A renamed
+  // sample keeps its zones: they follow its name.
+  auto list = [&](std::vector<std::string>& items, std::vector<Bytes>* contents, uint16_t& current, uint8_t countOp,
+                  uint8_t nameOp, uint32_t changeBit) -> std::optional<Transfers> {
+    if (op == countOp) return data(Number14(items.size()));
     if (op == nameOp) {
       const uint16_t n = Number(r, 8);
-      return n < items.size() ? data(text(items[n])) : notFound();
+      return n < items.size() ? data(Text(items[n])) : error(kNotFound);
     }
     if (op == 0x06) {
       const uint16_t n = Number(r, 8);
-      if (n >= items.size()) return notFound();
+      if (n >= items.size()) return error(kNotFound);
       current = n;
       return done();
     }
     if (op == 0x08) {
-      if (current >= items.size()) return notFound();
+      if (current >= items.size()) return error(kNotFound);
+      if (contents && contents->size() > current) contents->erase(contents->begin() + current);
+      if (&items == &mSamples && mSampleData.size() > current) mSampleData.erase(mSampleData.begin() + current);
       items.erase(items.begin() + current);
       mChanges |= changeBit;
       return done();
     }
     if (op == 0x09) {
-      if (current >= items.size()) return notFound();
-      items[current] = NameAt(r, 8);
+      if (current >= items.size()) return error(kNotFound);
+      const std::string name = NameAt(r, 8);
+      if (&items == &mSamples) {
+        for (Program& p : mPrograms)
+          for (Keygroup& g : p.groups)
+            for (Zone& z : g.zones)
+              if (z.sample == items[current]) z.sample = name;
+        SampleAt(current).file.reset();
+      } else if (contents && contents->size() > current) {
+        (*contents)[current].clear();  // the file carries the name: made anew
+      }
+      items[current] = name;
       mChanges |= changeBit;
       return done();
     }
@@ -413,7 +745,7 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
 
   switch (section) {
     case 0x00:
-      if (op == 0x07 && !mAcceptStillAlive) return {ErrorReply(section, op, 0)};
+      if (op == 0x07 && !mAcceptStillAlive) return error(kUnsupported);
       if (op == 0x01 || op == 0x03 || op == 0x04 || op == 0x07) return done();
       break;
     case 0x02:
@@ -421,7 +753,7 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
         case 0x00: return data({mOSMajor, mOSMinor});
         case 0x01: return data({mOSSub});
         case 0x02: mName = NameAt(r, 8); return done();
-        case 0x03: return data(text(mName));
+        case 0x03: return data(Text(mName));
         case 0x04: return data({mModel});
         case 0x10:
           if (r.size() > 8) mPlayMode = r[8];
@@ -433,7 +765,12 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
         case 0x21: return data({mPanelLock});
         case 0x30: return data({mWaveFree});
         case 0x31: return data({mCPUFree});
-        case 0x32: mPrograms.clear(), mMultis.clear(), mSamples.clear(); return done();
+        case 0x32:
+          mPrograms.clear(), mMultis.clear(), mSamples.clear(), mSampleData.clear();
+          mScenes.clear(), mSceneData.clear(), mMidiFiles.clear(), mMidiData.clear();
+          mSetLists.clear(), mSetListData.clear();
+          mChanges |= 0x3F;
+          return done();
         default: break;
       }
       break;
@@ -441,229 +778,631 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
       switch (op) {
         case 0x03: {
           Program p;
-          p.keygroups = r.size() > 8 ? r[8] : 1;
+          p.keygroups = std::min<uint8_t>(At(r, 8), kMaxKeygroups);
           p.name = NameAt(r, 9);
-          mPrograms.push_back(p);
+          NewProgramValues(p);
+          mPrograms.push_back(std::move(p));
           mChanges |= 0x02;
           return done();
         }
         case 0x05: {
-          const std::string name = NameAt(r, 8);
-          for (size_t i = 0; i < mPrograms.size(); ++i)
-            if (mPrograms[i].name == name) {
-              mCurrentProgram = static_cast<uint16_t>(i);
-              return done();
-            }
-          return notFound();
+          const int at = FindProgram(NameAt(r, 8));
+          if (at < 0) return error(kNotFound);
+          mCurrentProgram = static_cast<uint16_t>(at);
+          return done();
         }
         case 0x06: {
           const uint16_t n = Number(r, 8);
-          if (n >= mPrograms.size()) return notFound();
+          if (n >= mPrograms.size()) return error(kNotFound);
           mCurrentProgram = n;
           return done();
         }
         case 0x08:
-          if (mCurrentProgram >= mPrograms.size()) return notFound();
+          if (mCurrentProgram >= mPrograms.size()) return error(kNotFound);
           mPrograms.erase(mPrograms.begin() + mCurrentProgram);
           mChanges |= 0x02;
           return done();
-        case 0x09:
-          if (mCurrentProgram >= mPrograms.size()) return notFound();
-          mPrograms[mCurrentProgram].name = NameAt(r, 8);
+        case 0x09: {
+          if (mCurrentProgram >= mPrograms.size()) return error(kNotFound);
+          Program& p = mPrograms[mCurrentProgram];
+          const std::string name = NameAt(r, 8);
+          // Parts playing the program follow it.
+          for (Multi& m : mMultis)
+            for (Part& part : m.partList)
+              if (part.program == p.name) part.program = name, m.file.reset();
+          p.name = name;
+          p.file.reset();
           mChanges |= 0x02;
           return done();
-        case 0x10: return data(number(mPrograms.size()));
-        case 0x12: return data(number(mCurrentProgram));
-        case 0x13: return mCurrentProgram < mPrograms.size() ? data(text(mPrograms[mCurrentProgram].name)) : notFound();
+        }
+        case 0x10: return data(Number14(mPrograms.size()));
+        case 0x12: return data(Number14(mCurrentProgram));
+        case 0x13:
+          return mCurrentProgram < mPrograms.size() ? data(Text(mPrograms[mCurrentProgram].name)) : error(kNotFound);
         default: break;
       }
       break;
     case 0x2A: {
       const uint16_t n = Number(r, 7);
-      if (n >= mPrograms.size()) return notFound();
-      if (op == 0x14) return data({mPrograms[n].keygroups});
-      if (op == 0x0B) ++mPrograms[n].keygroups;  // add one keygroup
+      if (n >= mPrograms.size()) return error(kNotFound);
+      Program& p = mPrograms[n];
+      if (op == 0x14) return data({p.keygroups});
+      if (op == 0x0B) {  // add keygroups
+        const unsigned count = r.size() > 11 ? At(r, 10) : 1;
+        if (count == 0 || p.keygroups + count > kMaxKeygroups) return error(kNotCreated);
+        Groups(p);
+        p.keygroups = static_cast<uint8_t>(p.keygroups + count);
+        Groups(p);
+        p.file.reset();
+        return done();
+      }
+      if (op == 0x0C) {  // delete keygroup (0-based)
+        const unsigned k = At(r, 10);
+        if (k >= p.keygroups || p.keygroups <= 1) return error(kNoKeygroup);
+        Groups(p).erase(p.groups.begin() + k);
+        --p.keygroups;
+        p.file.reset();
+        return done();
+      }
+      const ParamSpec* spec = BySet(kProgramParams, op);
+      if (!spec) return error(kUnsupported);
+      size_t at = 10;
+      const uint8_t sub = spec->setSub ? At(r, at++) : 0;
+      const int value = spec->sign ? Signed(At(r, at), At(r, at + 1)) : At(r, at);
+      p.params[{op, sub}] = value;
+      p.file.reset();
       return done();
     }
     case 0x3C:
     case 0x3A:
-    case 0x38: {
-      const uint16_t n = Number(r, 7);
-      if (n >= mPrograms.size()) return notFound();
-      if (section == 0x3C && op == 0x11) {
-        const int pn = mPrograms[n].progNum;
-        return data({static_cast<uint8_t>(pn >= 0 ? 1 : 0), static_cast<uint8_t>(pn > 0 ? pn - 1 : 0)});
-      }
-      if (IsRecordRequest(section, op)) return data(Bytes((r.size() - 10) / 4 * 3 + 33, 0));
-      return done();
-    }
+    case 0x38:
+      if (auto t = RecordAnswer(r, section, op)) return *t;
+      break;
     case 0x0C:
       switch (op) {
-        case 0x01: mPendingParts = r.size() > 8 ? r[8] : 1; return done();
+        case 0x01: mPendingParts = At(r, 8); return done();
         case 0x02: {
           Multi m;
           m.name = NameAt(r, 8);
-          m.parts = mPendingParts;
-          mMultis.push_back(m);
+          // The part-count choice: 0 for 32 parts, 1 for 64, 2 for 128.
+          m.parts = static_cast<uint8_t>(mPendingParts <= 2 ? 32u << mPendingParts : mPendingParts);
+          NewMultiValues(m);
+          mMultis.push_back(std::move(m));
           mChanges |= 0x01;
           return done();
         }
         case 0x06: {
           const uint16_t n = Number(r, 8);
-          if (n >= mMultis.size()) return notFound();
+          if (n >= mMultis.size()) return error(kNotFound);
           mCurrentMulti = n;
           return done();
         }
         case 0x08:
-          if (mCurrentMulti >= mMultis.size()) return notFound();
+          if (mCurrentMulti >= mMultis.size()) return error(kNotFound);
           mMultis.erase(mMultis.begin() + mCurrentMulti);
           mChanges |= 0x01;
           return done();
         case 0x30:
-          if (mCurrentMulti >= mMultis.size()) return notFound();
+          if (mCurrentMulti >= mMultis.size()) return error(kNotFound);
           mMultis[mCurrentMulti].name = NameAt(r, 8);
+          mMultis[mCurrentMulti].file.reset();
           mChanges |= 0x01;
           return done();
-        case 0x40: return data(number(mMultis.size()));
-        case 0x42: return data(number(mCurrentMulti));
+        case 0x40: return data(Number14(mMultis.size()));
+        case 0x42: return data(Number14(mCurrentMulti));
         default: break;
       }
       break;
-    case 0x2C: {
-      const uint16_t n = Number(r, 7);
-      if (n >= mMultis.size()) return notFound();
-      const Multi& m = mMultis[n];
-      switch (op) {
-        case 0x41:
-          return data(
-              {static_cast<uint8_t>(m.progNum >= 0 ? 1 : 0), static_cast<uint8_t>(m.progNum > 0 ? m.progNum - 1 : 0)});
-        case 0x43: return data(text(m.name));
-        case 0x44: return data({static_cast<uint8_t>(m.parts ? m.parts - 1 : 0)});
-        case 0x45: return data(text(""));
-        case 0x47: return data(Bytes(12, 0));
-        case 0x48: return data(Bytes(size_t(m.parts) * 12, 0));
-        default: return done();
-      }
-    }
-    case 0x0E:
-      if (op == 0x13) return data(number(mCurrentSample));
-      if (auto t = list(mSamples, mCurrentSample, 0x10, 0x11, 0x04)) return *t;
+    case 0x2C:
+      if (auto t = MultiAnswer(r, op)) return *t;
       break;
-    case 0x2E: {
-      const uint16_t n = Number(r, 7);
-      if (n >= mSamples.size()) return notFound();
-      if (op == 0x34 || op == 0x4B) return data(Bytes(16, 0));
-      return done();
-    }
+    case 0x0E:
+      if (op == 0x13) return data(Number14(mCurrentSample));
+      if (auto t = list(mSamples, nullptr, mCurrentSample, 0x10, 0x11, 0x04)) return *t;
+      break;
+    case 0x2E:
+      if (auto t = SampleAnswer(r, op)) return *t;
+      break;
     case 0x14:
-      if (auto t = list(mScenes, mCurrentScene, 0x10, 0x11, 0x08)) return *t;
+      if (auto t = list(mScenes, &mSceneData, mCurrentScene, 0x10, 0x11, 0x08)) return *t;
       break;
     case 0x16:
-      if (op == 0x20) return data(number(mSetLists.size()));
+      if (op == 0x20) return data(Number14(mSetLists.size()));
       if (op == 0x21 || op == 0x22 || op == 0x23) {
         const uint16_t n = Number(r, 8);
-        if (n >= mSetLists.size()) return notFound();
-        if (op == 0x21) return data(text(mSetLists[n]));
-        if (op == 0x22) mSetLists.erase(mSetLists.begin() + n);
-        else mSetLists[n] = NameAt(r, 10);
+        if (n >= mSetLists.size()) return error(kNotFound);
+        if (op == 0x21) return data(Text(mSetLists[n]));
+        if (op == 0x22) {
+          DeleteItem(5, n);
+        } else {
+          mSetLists[n] = NameAt(r, 10);
+          if (mSetListData.size() > n) mSetListData[n].clear();
+        }
         mChanges |= 0x20;
         return done();
       }
-      if (auto t = list(mMidiFiles, mCurrentMidi, 0x10, 0x11, 0x10)) return *t;
+      if (auto t = list(mMidiFiles, &mMidiData, mCurrentMidi, 0x10, 0x11, 0x10)) return *t;
       break;
     case 0x10:
-      switch (op) {
-        case 0x01:
-        case 0x02:
-        case 0x03:
-        case 0x0D:
-        case 0x14:
-        case 0x15:
-        case 0x2A:
-        case 0x2B:
-        case 0x2C:
-        case 0x2D:
-        case 0x30:
-        case 0x31: return done();
-        case 0x04: return data({static_cast<uint8_t>(mDrives.size())});
-        case 0x05: {
-          Bytes d;
-          for (const Drive& drive : mDrives) {
-            d.insert(d.end(), {static_cast<uint8_t>(drive.handle >> 7), static_cast<uint8_t>(drive.handle & 0x7F),
-                               drive.type, drive.format, drive.number, drive.writable});
-            const Bytes name = text(drive.name);
-            d.insert(d.end(), name.begin(), name.end());
-          }
-          return data(d);
-        }
-        case 0x10: return data(number(mFolders.size()));
-        case 0x12: {
-          Bytes d;
-          for (const std::string& f : mFolders) {
-            const Bytes name = text(f);
-            d.insert(d.end(), name.begin(), name.end());
-          }
-          return data(d);
-        }
-        case 0x13: {
-          const std::string name = NameAt(r, 8);
-          mOpenedFolders.push_back(name);
-          if (name.empty() || std::find(mFolders.begin(), mFolders.end(), name) != mFolders.end()) return done();
-          return {ErrorReply(section, op, 0x103)};  // "Item not found on disk"
-        }
-        case 0x16: mFolders.push_back(NameAt(r, 8)); return done();
-        case 0x17: {
-          auto it = std::find(mFolders.begin(), mFolders.end(), NameAt(r, 8));
-          if (it == mFolders.end()) return {ErrorReply(section, op, 0x103)};
-          mFolders.erase(it);
-          return done();
-        }
-        case 0x18: {
-          const std::string from = NameAt(r, 8);
-          auto it = std::find(mFolders.begin(), mFolders.end(), from);
-          if (it == mFolders.end()) return {ErrorReply(section, op, 0x103)};
-          *it = NameAt(r, 9 + from.size());
-          return done();
-        }
-        case 0x20: return data(number(mFiles.size()));
-        case 0x22: {
-          Bytes d;
-          for (const DiskFile& f : mFiles) {
-            const Bytes name = text(f.name);
-            d.insert(d.end(), name.begin(), name.end());
-          }
-          return data(d);
-        }
-        case 0x23: {
-          const uint16_t n = Number(r, 8);
-          if (n >= mFiles.size()) return {ErrorReply(section, op, 0x103)};
-          const uint32_t v = mFiles[n].size;
-          return data({static_cast<uint8_t>((v >> 21) & 0x7F), static_cast<uint8_t>((v >> 14) & 0x7F),
-                       static_cast<uint8_t>((v >> 7) & 0x7F), static_cast<uint8_t>(v & 0x7F)});
-        }
-        case 0x24:
-        case 0x28:
-        case 0x29: {
-          const std::string name = NameAt(r, 8);
-          for (size_t i = 0; i < mFiles.size(); ++i) {
-            if (mFiles[i].name != name) continue;
-            if (op == 0x24) return data(number(i));
-            if (op == 0x29) mFiles.erase(mFiles.begin() + static_cast<std::ptrdiff_t>(i));
-            else mFiles[i].name = NameAt(r, 9 + name.size());
-            return done();
-          }
-          return {ErrorReply(section, op, 0x103)};
-        }
-        default: break;
-      }
+      if (auto t = DiskAnswer(r, op)) return *t;
       break;
     case 0x12:
-      if (op == 0x01) return data({0});  // no effects board
+      if (auto t = BoardAnswer(r, op)) return *t;
       break;
-    case 0x20: return done();
+    case 0x20:
+      if (auto t = PanelAnswer(r, op)) return *t;
+      break;
     default: break;
   }
-  return {ErrorReply(section, op, 0)};  // "Unsupported operation"
+  return error(kUnsupported);
+}
+
+std::optional<Transfers> FakeK34Unit::RecordAnswer(const Bytes& r, uint8_t section, uint8_t op) {
+  auto error = [&](uint16_t code) { return Transfers{ErrorReply(section, op, code)}; };
+  const uint16_t n = Number(r, 7);
+  if (n >= mPrograms.size()) return error(kNotFound);
+  Program& p = mPrograms[n];
+  const bool program = section == 0x3C;
+  const uint8_t keygroup = program ? 0 : At(r, 9);
+  if (!program && keygroup > p.keygroups) return error(kNoKeygroup);
+  std::vector<Keygroup>& groups = Groups(p);
+  // The keygroups a set goes to: one, or every keygroup for keygroup 0.
+  auto targets = [&]() {
+    std::vector<Keygroup*> out;
+    for (size_t k = 0; k < groups.size(); ++k)
+      if (keygroup == 0 || k + 1 == keygroup) out.push_back(&groups[k]);
+    return out;
+  };
+  Bytes reply;
+  bool asked = false, changed = false;
+  size_t at = program ? 9 : 10;
+  while (at < r.size() && r[at] != 0xF7) {
+    const uint8_t rop = r[at];
+    if (section == 0x38) {
+      const uint8_t zone = At(r, at + 1);
+      if (zone < 1 || zone > 4) return error(kOutOfRange);
+      if (rop == 0x01 || rop == 0x21) {  // the zone's sample name
+        if (rop == 0x21) {
+          if (keygroup == 0) return error(kNoKeygroup);
+          const Bytes name = Text(groups[keygroup - 1].zones[zone - 1].sample);
+          reply.insert(reply.end(), name.begin(), name.end());
+          asked = true;
+          at += 4;
+        } else {
+          const std::string name = NameAt(r, at + 2).substr(0, 32);
+          for (Keygroup* g : targets()) g->zones[zone - 1].sample = name;
+          changed = true;
+          at += 2 + name.size() + 1;
+        }
+        continue;
+      }
+      if (const ParamSpec* get = ByGet(kZoneParams, rop)) {
+        if (keygroup == 0) return error(kNoKeygroup);
+        const auto& values = groups[keygroup - 1].zones[zone - 1].values;
+        const auto it = values.find({get->set, 0});
+        PutValue(reply, *get, it == values.end() ? 0 : it->second);
+        asked = true;
+        at += 4;
+        continue;
+      }
+      const ParamSpec* set = BySet(kZoneParams, rop);
+      if (!set) return error(kUnsupported);
+      int value = set->sign ? Signed(At(r, at + 2), At(r, at + 3)) : At(r, at + 2);
+      if (set->wide) value = Signed(At(r, at + 2), (At(r, at + 3) << 7) | At(r, at + 4));
+      for (Keygroup* g : targets()) g->zones[zone - 1].values[{rop, 0}] = value;
+      changed = true;
+      at += set->wide ? 5 : 4;
+      continue;
+    }
+    auto find = [&](bool byGet) -> const ParamSpec* {
+      if (program) return byGet ? ByGet(kProgramParams, rop) : BySet(kProgramParams, rop);
+      return byGet ? ByGet(kKeygroupParams, rop) : BySet(kKeygroupParams, rop);
+    };
+    if (program && (rop == 0x0A || rop == 0x11)) {  // the program-change number: 0 none
+      if (rop == 0x11) {
+        reply.push_back(p.progNum >= 0 ? 1 : 0);
+        reply.push_back(static_cast<uint8_t>(p.progNum > 0 ? p.progNum - 1 : 0));
+        asked = true;
+      } else {
+        p.progNum = At(r, at + 2) ? At(r, at + 2) : -1;
+        changed = true;
+      }
+      at += 4;
+      continue;
+    }
+    if (const ParamSpec* get = find(true)) {
+      if (!program && keygroup == 0) return error(kNoKeygroup);
+      const uint8_t sub = get->setSub ? At(r, at + 1) : 0;
+      const Params& values = program ? p.params : groups[keygroup - 1].values;
+      const auto it = values.find({get->set, sub});
+      PutValue(reply, *get, it == values.end() ? 0 : it->second);
+      asked = true;
+      at += 4;
+      continue;
+    }
+    const ParamSpec* set = find(false);
+    if (!set) return error(kUnsupported);
+    size_t v = at + 1;
+    const uint8_t sub = set->setSub ? At(r, v++) : 0;
+    const int value = set->sign ? Signed(At(r, v), At(r, v + 1)) : At(r, v);
+    if (program) {
+      p.params[{rop, sub}] = value;
+    } else {
+      for (Keygroup* g : targets()) g->values[{rop, sub}] = value;
+    }
+    changed = true;
+    at += 4;
+  }
+  if (changed) p.file.reset();
+  return asked ? Transfers{Reply('R', section, op, reply)} : Transfers{Reply('D', section, op)};
+}
+
+std::optional<Transfers> FakeK34Unit::MultiAnswer(const Bytes& r, uint8_t op) {
+  auto data = [&](const Bytes& d) { return Transfers{Reply('R', 0x2C, op, d)}; };
+  auto done = [&] { return Transfers{Reply('D', 0x2C, op)}; };
+  auto error = [&](uint16_t code) { return Transfers{ErrorReply(0x2C, op, code)}; };
+  const uint16_t n = Number(r, 7);
+  if (n >= mMultis.size()) return error(kNotFound);
+  Multi& m = mMultis[n];
+  std::vector<Part>& parts = Parts(m);
+  switch (op) {
+    case 0x41:
+      return data(
+          {static_cast<uint8_t>(m.progNum >= 0 ? 1 : 0), static_cast<uint8_t>(m.progNum > 0 ? m.progNum - 1 : 0)});
+    case 0x43: return data(Text(m.name));
+    case 0x44: return data({static_cast<uint8_t>(m.parts ? m.parts - 1 : 0)});
+    case 0x48: {
+      Bytes status;
+      for (const Part& part : parts)
+        status.push_back(static_cast<uint8_t>((part.values[kPartMute] ? 1 : 0) | (part.values[kPartSolo] ? 2 : 0)));
+      return data(status);
+    }
+    default: break;
+  }
+  const uint8_t index = At(r, 10);
+  if (index >= parts.size()) return error(kOutOfRange);
+  Part& part = parts[index];
+  if (op == 0x45) return data(Text(part.program));
+  if (op == 0x47) return data(Bytes(part.values.begin(), part.values.end()));
+  if (op >= 0x20 && op <= 0x2B) return data({part.values[op - 0x20]});
+  if (op >= 0x10 && op <= 0x1B) {
+    part.values[op - 0x10] = At(r, 11);
+    m.file.reset();
+    return done();
+  }
+  if (op == 0x32 || op == 0x34) {
+    const uint16_t program = Number(r, 11);
+    if (op == 0x32 && program >= mPrograms.size()) return error(kNotFound);
+    part.program = op == 0x32 ? mPrograms[program].name : std::string();
+    m.file.reset();
+    return done();
+  }
+  if (op == 0x33) {
+    const std::string name = NameAt(r, 11);
+    if (FindProgram(name) < 0) return error(kNotFound);
+    part.program = name;
+    m.file.reset();
+    return done();
+  }
+  return std::nullopt;
+}
+
+std::optional<Transfers> FakeK34Unit::SampleAnswer(const Bytes& r, uint8_t op) {
+  auto data = [&](const Bytes& d) { return Transfers{Reply('R', 0x2E, op, d)}; };
+  auto done = [&] { return Transfers{Reply('D', 0x2E, op)}; };
+  auto error = [&](uint16_t code) { return Transfers{ErrorReply(0x2E, op, code)}; };
+  const uint16_t n = Number(r, 7);
+  if (n >= mSamples.size()) return error(kNotFound);
+  Sample& s = SampleAt(n);
+  auto cat = [](Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  auto sm = [](int v) {
+    return Bytes{static_cast<uint8_t>(v <= 0 ? 1 : 0), static_cast<uint8_t>(std::min(v < 0 ? -v : v, 0x7F))};
+  };
+  switch (op) {
+    case 0x0A: mAuditionUntil = std::chrono::steady_clock::now() + std::chrono::seconds(2); return done();
+    case 0x0B: mAuditionUntil = {}; return done();
+    case 0x22: {
+      const uint8_t note = At(r, 10);
+      if (note > 127) return error(kOutOfRange);
+      s.rootNote = note;
+      break;
+    }
+    case 0x23:
+    case 0x24: {
+      const int v = Signed(At(r, 10), At(r, 11));
+      const int limit = op == 0x23 ? 36 : 50;
+      if (v < -limit || v > limit) return error(kOutOfRange);
+      (op == 0x23 ? s.semitone : s.cent) = v;
+      break;
+    }
+    case 0x28: {
+      const uint8_t mode = At(r, 10);
+      if (mode > 5) return error(kOutOfRange);
+      s.playbackMode = mode;
+      break;
+    }
+    case 0x30: return data({s.memoryType});
+    case 0x31: return data({s.channels});
+    case 0x32: return data(Number28(s.frames));
+    case 0x33: return data(Number28(s.rate));
+    case 0x34: return data(cat(cat({s.memoryType, s.channels}, Number28(s.frames)), Number28(s.rate)));
+    case 0x40: return data(Number28(s.positions[0]));
+    case 0x41: return data(Number28(s.positions[1]));
+    case 0x42: return data({s.rootNote});
+    case 0x43: return data(sm(s.semitone));
+    case 0x44: return data(sm(s.cent));
+    case 0x49: return data(Number28(s.positions[2]));
+    case 0x4A: return data(Number28(s.positions[3]));
+    case 0x4B: {
+      Bytes d = cat(Number28(s.positions[0]), Number28(s.positions[1]));
+      d.push_back(s.rootNote);
+      d = cat(cat(d, sm(s.semitone)), sm(s.cent));
+      d.push_back(s.playbackMode);
+      return data(cat(cat(d, Number28(s.positions[2])), Number28(s.positions[3])));
+    }
+    default: return std::nullopt;
+  }
+  s.file.reset();
+  return done();
+}
+
+// ---------------------------------------------------------------------------------------
+// Effects board, front panel, meters
+
+void FakeK34Unit::FitEffectsBoard() {
+  mBoard = Board{};
+  mBoard.fitted = true;
+  // FX channels: distortion, equaliser, chorus, stereo delay, reverb, output mix; RV channels:
+  // reverb input and reverb.
+  mBoard.types = {{1, 9, 2, 13, 14, 15}, {1, 9, 3, 10, 14, 15}, {16, 14}, {16, 14}};
+  for (int c = 0; c < 4; ++c)
+    for (int m = 0; m < int(mBoard.types[size_t(c)].size()); ++m) mBoard.active[{c, m}] = 1;
+  // Values a board starts with: a medium hall on every reverb, a short delay.
+  for (int c = 0; c < 4; ++c) {
+    const int reverb = c < 2 ? 4 : 1;
+    const int hall[] = {0, 20, 60, 50, 50, 70, 0, 10, 50};
+    for (int p = 0; p < 9; ++p) mBoard.values[{c, reverb, p}] = hall[p];
+  }
+  for (int c = 0; c < 2; ++c) {
+    mBoard.values[{c, 3, 0}] = 250, mBoard.values[{c, 3, 1}] = 30, mBoard.values[{c, 3, 3}] = 250;
+    mBoard.values[{c, 5, 0}] = 80, mBoard.values[{c, 5, 3}] = 1, mBoard.values[{c, 5, 5}] = 100;
+  }
+}
+
+std::optional<Transfers> FakeK34Unit::BoardAnswer(const Bytes& r, uint8_t op) {
+  auto data = [&](const Bytes& d) { return Transfers{Reply('R', 0x12, op, d)}; };
+  auto done = [&] { return Transfers{Reply('D', 0x12, op)}; };
+  auto error = [&](uint16_t code) { return Transfers{ErrorReply(0x12, op, code)}; };
+  if (op == 0x01) return data({static_cast<uint8_t>(mBoard.fitted ? 1 : 0)});
+  if (!mBoard.fitted) return error(kUnsupported);
+  const int c = At(r, 8), m = At(r, 9);
+  const bool channelOk = c < int(mBoard.types.size());
+  const bool moduleOk = channelOk && m < int(mBoard.types[size_t(c)].size());
+  switch (op) {
+    case 0x10: return data({static_cast<uint8_t>(mBoard.types.size())});
+    case 0x11: return channelOk ? data({static_cast<uint8_t>(mBoard.types[size_t(c)].size())}) : error(kOutOfRange);
+    case 0x20:
+      if (!channelOk) return error(kOutOfRange);
+      mBoard.mute[c] = At(r, 9) ? 1 : 0;
+      return done();
+    case 0x21: return channelOk ? data({mBoard.mute[c]}) : error(kOutOfRange);
+    case 0x30: {
+      const uint8_t type = At(r, 10);
+      if (!moduleOk || type > 16) return error(kOutOfRange);
+      mBoard.types[size_t(c)][size_t(m)] = type;
+      return done();
+    }
+    case 0x31: return moduleOk ? data({mBoard.types[size_t(c)][size_t(m)]}) : error(kOutOfRange);
+    case 0x40:
+      if (!moduleOk) return error(kOutOfRange);
+      mBoard.active[{c, m}] = At(r, 10) ? 1 : 0;
+      return done();
+    case 0x41: return moduleOk ? data({mBoard.active[{c, m}]}) : error(kOutOfRange);
+    case 0x50: {
+      if (!moduleOk || At(r, 10) > 13) return error(kOutOfRange);
+      mBoard.values[{c, m, At(r, 10)}] = Signed(At(r, 11), (At(r, 12) << 7) | At(r, 13));
+      return done();
+    }
+    case 0x51: {
+      if (!moduleOk || At(r, 10) > 13) return error(kOutOfRange);
+      const int v = mBoard.values[{c, m, At(r, 10)}];
+      const int magnitude = std::min(v < 0 ? -v : v, 0x3FFF);
+      return data({static_cast<uint8_t>(v <= 0 ? 1 : 0), static_cast<uint8_t>(magnitude >> 7),
+                   static_cast<uint8_t>(magnitude & 0x7F)});
+    }
+    default: return std::nullopt;
+  }
+}
+
+std::optional<Transfers> FakeK34Unit::PanelAnswer(const Bytes& r, uint8_t op) {
+  auto done = [&] { return Transfers{Reply('D', 0x20, op)}; };
+  switch (op) {
+    case 0x01:
+    case 0x02: {
+      const uint8_t key = At(r, 8);
+      if (key < 0x40 || key > 0x6E) return Transfers{ErrorReply(0x20, op, kOutOfRange)};
+      Panel().Key(key, op == 0x01);
+      return done();
+    }
+    case 0x03: {
+      const int count = std::min<int>(At(r, 9), 8);
+      Panel().Wheel(At(r, 8) ? -count : count);
+      return done();
+    }
+    case 0x04: Panel().Char(At(r, 8)); return done();
+    default: return std::nullopt;
+  }
+}
+
+Bytes FakeK34Unit::LiveMeters() {
+  // Levels below full scale (0 is a full bar, 96 none) that move with time; louder while a
+  // sample plays, with an over now and then.
+  const auto now = std::chrono::steady_clock::now();
+  const double t = std::chrono::duration<double>(now - mBorn).count();
+  const bool auditioning = now < mAuditionUntil;
+  Bytes meters(32);
+  for (int i = 0; i < 32; ++i) {
+    const double beat = std::fmod(t * 2.0 + i * 0.13, 1.0);
+    double level = 40 + 18 * std::sin(t * 1.7 + i * 0.9) + 30 * beat + 6 * std::sin(t * 13.1 + i * 2.3);
+    if (auditioning) level -= 25;
+    const int v = std::clamp(static_cast<int>(level), 0, 96);
+    meters[size_t(i)] = static_cast<uint8_t>(v | (v < 4 ? 0x80 : 0));
+  }
+  return meters;
+}
+
+void FakeK34Unit::LiveNotification(uint32_t& word) {
+  // Once a second the current multi's parts that play a program show activity.
+  if (++mPolls % 5 != 0 || mCurrentMulti >= mMultis.size()) return;
+  const std::vector<Part>& parts = Parts(mMultis[mCurrentMulti]);
+  const unsigned beat = mPolls / 5;
+  for (size_t i = 0; i < mNotification.size(); ++i) {
+    const bool playing = i < parts.size() && !parts[i].program.empty() && (i + beat) % 3 != 0;
+    mNotification[i] = playing ? static_cast<uint8_t>(0x40 + (i * 17 + beat * 5) % 60) : 0;
+  }
+  word |= 0x01000000u;
+}
+
+// ---------------------------------------------------------------------------------------
+// A unit on the desk
+
+void FakeK34Unit::Populate() {
+  mLive = true;
+  mName = "K34 Simulator";
+  mPlayMode = 0;
+
+  // Samples with audio: drums, a piano note, a bass, a pad; mono and stereo, three rates and
+  // three bit depths.
+  struct Made {
+    const char* name;
+    int voice;
+    uint8_t channels;
+    uint32_t rate;
+    uint8_t bits;
+    double seconds;
+  };
+  const Made made[] = {{"Kick", 0, 1, 44100, 16, 0.4},    {"Snare", 1, 1, 44100, 16, 0.3},
+                       {"Hat", 2, 1, 32000, 8, 0.15},     {"Piano C3", 3, 2, 48000, 16, 1.2},
+                       {"Bass A1", 4, 1, 44100, 24, 0.8}, {"Pad", 5, 2, 44100, 16, 1.5}};
+  mSamples.clear();
+  mSampleData.clear();
+  for (const Made& m : made) {
+    mSamples.push_back(m.name);
+    mSampleData.push_back(k34files::MakeSample(m.voice, m.channels, m.rate, m.bits, m.seconds));
+  }
+
+  // Programs with keygroups over the keyboard and their zones' samples.
+  auto program = [&](const std::string& name, int progNum, std::vector<std::vector<std::string>> zones,
+                     std::vector<std::pair<int, int>> ranges) {
+    Program p;
+    p.name = name;
+    p.progNum = progNum;
+    p.keygroups = static_cast<uint8_t>(zones.size());
+    NewProgramValues(p);
+    for (size_t k = 0; k < zones.size(); ++k) {
+      p.groups[k].values[{0x04, 0}] = ranges[k].first;
+      p.groups[k].values[{0x05, 0}] = ranges[k].second;
+      for (size_t z = 0; z < zones[k].size() && z < 4; ++z) p.groups[k].zones[z].sample = zones[k][z];
+    }
+    mPrograms.push_back(std::move(p));
+  };
+  mPrograms.clear();
+  program("Grand Piano", 1, {{"Piano C3"}, {"Piano C3"}, {"Piano C3"}, {"Piano C3"}},
+          {{0, 47}, {48, 59}, {60, 71}, {72, 127}});
+  program("Drum Kit", 10, {{"Kick"}, {"Snare"}, {"Hat"}}, {{36, 36}, {38, 38}, {42, 42}});
+  program("Bass", 3, {{"Bass A1"}}, {{0, 127}});
+  program("Strings", -1, {{"Pad"}, {"Pad", "Piano C3"}}, {{0, 59}, {60, 127}});
+
+  // Multis whose parts play the programs.
+  mMultis.clear();
+  auto multi = [&](const std::string& name, uint8_t parts, int progNum, std::vector<std::string> programs) {
+    Multi m;
+    m.name = name;
+    m.parts = parts;
+    m.progNum = progNum;
+    Parts(m);
+    for (size_t i = 0; i < programs.size() && i < m.partList.size(); ++i) m.partList[i].program = programs[i];
+    mMultis.push_back(std::move(m));
+  };
+  multi("Live Set", 8, 1, {"Grand Piano", "Bass", "Drum Kit", "Strings"});
+  multi("Studio", 4, -1, {"Strings", "Bass"});
+  mMultis[0].partList[2].values[kPartMidiChannel] = 9;
+  mMultis[0].partList[3].values[kPartPan] = 90;
+
+  mScenes = {"Opener", "Ballad"};
+  mMidiFiles = {"Song 1", "Groove"};
+  mSetLists = {"Friday Gig"};
+  mSceneData.clear();
+  mMidiData.clear();
+  mSetListData.clear();
+  mCurrentMulti = 0;
+  mCurrentProgram = 0;
+
+  // Disks: a hard disk with folders of every kind of file, a CD of a sound library (read
+  // only) and an empty removable drive.
+  auto file = [](const std::string& name, Bytes data) { return DiskFile{name, 0, std::move(data)}; };
+  auto wav = [](int voice, uint8_t channels, uint32_t rate, uint8_t bits, double seconds) {
+    return k34files::EncodeWav(k34files::MakeSample(voice, channels, rate, bits, seconds));
+  };
+  Program drums;
+  drums.name = "Drums";
+  drums.keygroups = 2;
+  NewProgramValues(drums);
+  drums.groups[0].zones[0].sample = "KICK";
+  drums.groups[1].zones[0].sample = "SNARE";
+  drums.groups[0].values[{0x04, 0}] = drums.groups[0].values[{0x05, 0}] = 36;
+  drums.groups[1].values[{0x04, 0}] = drums.groups[1].values[{0x05, 0}] = 38;
+  Multi band;
+  band.name = "Band";
+  band.parts = 2;
+  Parts(band);
+  band.partList[0].program = "Drums";
+
+  Drive hd;
+  hd.handle = 300;
+  hd.type = 1;
+  hd.format = 2;
+  hd.name = "HD";
+  hd.tree = true;
+  DiskFolder kits{"Kits"};
+  kits.files = {file("KICK.WAV", wav(0, 1, 44100, 16, 0.4)), file("SNARE.WAV", wav(1, 1, 44100, 16, 0.3)),
+                file("DRUMS.NVP", k34files::EncodeProgram(drums))};
+  kits.folders = {DiskFolder{
+      "808", {}, {file("CLAP.WAV", wav(1, 1, 22050, 8, 0.2)), file("COWBELL.WAV", wav(2, 1, 22050, 8, 0.25))}}};
+  DiskFolder songs{"Songs"};
+  songs.files = {file("SONG 2.MID", k34files::MakeMidiFile("Song 2", 4)), file("BAND.NVM", k34files::EncodeMulti(band)),
+                 file("TOUR.SET", k34files::MakeText("K34 SET LIST\r\nNAME=Tour\r\nSONG=Song 2\r\n")),
+                 file("ENCORE.ASC", k34files::MakeText("K34 SCENE\r\nNAME=Encore\r\n"))};
+  DiskFolder backup{"Backup"};
+  hd.top.folders = {std::move(kits), std::move(songs), std::move(backup)};
+  hd.top.files = {file("README.TXT", k34files::MakeText("Velmo test disk\r\n")), DiskFile{"NOTES.DAT", 70000, {}}};
+
+  Drive cd;
+  cd.handle = 301;
+  cd.type = 2;
+  cd.format = 3;
+  cd.number = 1;
+  cd.writable = 0;
+  cd.name = "CD-ROM";
+  cd.tree = true;
+  cd.top.folders = {DiskFolder{"LIBRARY",
+                               {DiskFolder{"PADS", {}, {file("WARM PAD.WAV", wav(5, 2, 44100, 16, 1.0))}}},
+                               {file("UPRIGHT.WAV", wav(3, 1, 44100, 16, 0.8))}}};
+
+  Drive zip;
+  zip.handle = 302;
+  zip.type = 3;
+  zip.format = 1;
+  zip.number = 2;
+  zip.name = "ZIP";
+  zip.tree = true;
+  zip.empty = true;
+  mDrives = {std::move(hd), std::move(cd), std::move(zip)};
+  mCurrentDrive = -1;
+  mPath.clear();
 }
 
 }  // namespace velmo::test

@@ -16,6 +16,7 @@
 //   unit.Script(0x0A, 0x10, {FakeK34Unit::Reply('R', 0x0A, 0x10, {0x01, 0x48})});
 //   ... drive the plug-in ...
 //   EXPECT_EQ(unit.SysExFrames()[0], ...);
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -23,9 +24,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "FakeK34Items.h"
 #include "UsbTransport.h"
 
 namespace velmo {
@@ -33,6 +36,8 @@ class SimulatorHost;
 }
 
 namespace velmo::test {
+
+class FakeK34Panel;
 
 class FakeK34Unit {
  public:
@@ -46,13 +51,30 @@ class FakeK34Unit {
     bool sysex = false;  // a SysEx frame (else a raw command)
     Bytes bytes;
   };
+  // A file and a folder on a disk.
+  struct DiskFile {
+    std::string name;
+    uint32_t size = 0;  // used when there are no bytes: the file then reads as a pattern
+    Bytes data{};
+  };
+  struct DiskFolder {
+    std::string name;
+    std::vector<DiskFolder> folders{};
+    std::vector<DiskFile> files{};
+  };
   struct Drive {
     uint16_t handle = 0;
     uint8_t type = 0, format = 1, number = 0, writable = 1;
     std::string name;
+    bool tree = false;  // the drive answers from `top` (else from the flat listing)
+    DiskFolder top{};
+    bool empty = false;  // no medium: selecting it answers "Disk empty"
   };
 
-  FakeK34Unit() = default;
+  FakeK34Unit();
+  ~FakeK34Unit();
+  FakeK34Unit(const FakeK34Unit&) = delete;
+  FakeK34Unit& operator=(const FakeK34Unit&) = delete;
 
   // Answers through this USB unit from now on.
   void Attach(velmo::FakeUsbUnit& usb);
@@ -61,7 +83,9 @@ class FakeK34Unit {
   // Serves the computer over the simulator link (each transfer one message) until `stop`
   // returns true.
   void Serve(velmo::SimulatorHost& host, const std::function<bool()>& stop);
-  // A unit with something in every memory folder and one drive, for trying the program.
+  // A unit on the desk, for trying the program: programs with keygroups and zones, samples
+  // with audio, multis with parts, MIDI files, scenes and set lists, three drives with folder
+  // trees of several kinds of files; see mLive.
   void Populate();
 
   // ---- Frames ----
@@ -106,32 +130,75 @@ class FakeK34Unit {
   Bytes mNotification = Bytes(128, 0);
   Bytes mMeters = Bytes(32, 0);
 
-  // Memory: the unit's item lists (index = the item's number on the unit).
-  struct Program {
-    std::string name;
-    uint8_t keygroups = 1;
-    int progNum = -1;  // program-change number, -1 for none
-  };
-  struct Multi {
-    std::string name;
-    uint8_t parts = 1;
-    int progNum = -1;
-  };
+  // ---- Memory: the unit's item lists (index = the item's number on the unit) ----
+  using Params = K34Params;
+  using Zone = K34Zone;
+  using Keygroup = K34Keygroup;
+  using Program = K34Program;
+  using Part = K34Part;
+  using Multi = K34Multi;
+  using Sample = K34Sample;
   std::vector<Program> mPrograms;
   std::vector<Multi> mMultis;
   std::vector<std::string> mSamples, mScenes, mMidiFiles, mSetLists;
+  // The contents of the samples, scenes, MIDI files and set lists, by the same numbers as the
+  // name lists (made as needed, so a test may set the names alone).
+  std::vector<Sample> mSampleData;
+  std::vector<Bytes> mSceneData, mMidiData, mSetListData;
   uint16_t mCurrentProgram = 0, mCurrentMulti = 0, mCurrentSample = 0, mCurrentScene = 0, mCurrentMidi = 0;
-  // Disk: the contents of the unit's open folder.
-  struct DiskFile {
-    std::string name;
-    uint32_t size = 0;
-  };
+  // The keygroups of a program and the parts of a multi, as many as its count says.
+  std::vector<Keygroup>& Groups(Program& p);
+  std::vector<Part>& Parts(Multi& m);
+  Sample& SampleAt(size_t i);
+  // Bytes of a scene, MIDI file or set list (made up when it has none).
+  Bytes ItemFile(uint8_t request, size_t i);
+  // The item a file becomes in memory (by its extension; one of the same name is replaced);
+  // false for a file of no memory kind.
+  bool LoadItemFile(const std::string& fileName, const Bytes& data);
+  // Index of the named item in a list, or -1.
+  static int Find(const std::vector<std::string>& names, const std::string& name);
+  int FindProgram(const std::string& name) const;
+  int FindMulti(const std::string& name) const;
+
+  // ---- Disks ----
+  // A drive with a tree answers from it and keeps the open folder; a drive without one
+  // answers every folder from mFolders and mFiles (a flat listing scripted by a test).
   std::vector<std::string> mFolders;
   std::vector<DiskFile> mFiles;
   std::vector<std::string> mOpenedFolders;  // every folder opened (0x13), "" for the top
+  // The selected drive (index into mDrives, -1 none) and the open folder's path below its top.
+  int mCurrentDrive = -1;
+  std::vector<std::string> mPath;
+  DiskFolder* OpenFolder();
+  DiskFolder* FolderAt(size_t drive, const std::vector<std::string>& path);
+  // A file's bytes: its own, or a pattern of its size.
+  static Bytes FileBytes(const DiskFile& f);
+
+  // ---- Effects board ----
+  struct Board {
+    bool fitted = false;
+    std::vector<std::vector<uint8_t>> types;  // module type by channel and module slot
+    std::map<int, uint8_t> mute;
+    std::map<std::pair<int, int>, uint8_t> active;
+    std::map<std::tuple<int, int, int>, int> values;  // board values by channel, module, parameter
+  };
+  Board mBoard;
+  // Fits the board as it leaves the factory: two FX channels of six modules, two RV channels
+  // of two.
+  void FitEffectsBoard();
+
+  // ---- A unit on the desk ----
+  // Set by Populate: new items start with a real unit's values, the display read shows the
+  // unit's menus (mPanel) instead of mDisplay, the meters read moving levels instead of
+  // mMeters, and the current multi's parts show activity in the poll's notification block.
+  bool mLive = false;
+  FakeK34Panel& Panel();
+  // Milliseconds the simulator waits before each transfer it sends (a slow link).
+  unsigned mBlockDelayMs = 0;
 
   // ---- Transfers ----
-  // What the unit sends for an upload request: (request byte, item number) -> bytes.
+  // What the unit sends for an upload request instead of the item's file: (request byte, item
+  // number) -> bytes; no bytes: the unit sends nothing.
   std::map<std::pair<uint8_t, uint16_t>, Bytes> mItems;
   size_t mChunkSize = 16384;            // bytes per chunk the unit sends
   std::vector<uint32_t> mChunkLengths;  // when set: the length words sent, in order (hostile values)
@@ -160,15 +227,35 @@ class FakeK34Unit {
   bool mRejectBadChecksums = false;  // answer 'E' 0x81 to a request whose checksum is wrong
 
   // ---- Record ----
+  bool mRecord = true;  // off: nothing is kept (a simulator that runs for hours)
+  size_t mFramesAnswered = 0;
   std::vector<Received> mReceived;
   std::vector<Bytes> SysExFrames() const;
   std::vector<Bytes> RawCommands() const;
   void ClearRecord() { mReceived.clear(); }
 
  private:
+  void Record(Received r);
   void OnWrite(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n);
   void OnFrame(velmo::FakeUsbUnit& usb, const Bytes& frame);
   Transfers DefaultAnswer(const Bytes& request);
+  std::optional<Transfers> RecordAnswer(const Bytes& r, uint8_t section, uint8_t op);
+  std::optional<Transfers> MultiAnswer(const Bytes& r, uint8_t op);
+  std::optional<Transfers> SampleAnswer(const Bytes& r, uint8_t op);
+  std::optional<Transfers> DiskAnswer(const Bytes& r, uint8_t op);
+  std::optional<Transfers> BoardAnswer(const Bytes& r, uint8_t op);
+  std::optional<Transfers> PanelAnswer(const Bytes& r, uint8_t op);
+  // What an upload request sends: a test's bytes, else the item's file.
+  Bytes UploadContents(uint8_t request, uint16_t item);
+  // Disk and memory: a file of the open folder into memory (with the items it needs from the
+  // same folder), and a memory item into the open folder as a file.
+  uint16_t LoadFromDisk(const std::string& fileName, bool dependants);
+  uint16_t SaveToDisk(uint8_t kind, size_t item, bool overwrite, bool move);
+  void DeleteItem(uint8_t kind, size_t item);
+  void NewProgramValues(Program& p);
+  void NewMultiValues(Multi& m);
+  Bytes LiveMeters();
+  void LiveNotification(uint32_t& word);
 
   void OnRaw(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n);
   void SendNextChunk(velmo::FakeUsbUnit& usb, bool cancelled);
@@ -185,12 +272,16 @@ class FakeK34Unit {
   uint32_t mDownloadRemaining = 0;
   uint32_t mDownloadNext = 0;
   size_t mPlanIndex = 0;
-  uint8_t mPendingParts = 1;
+  uint8_t mPendingParts = 0;
 
   Bytes mAssembly;
   std::map<std::pair<uint8_t, uint8_t>, std::deque<Transfers>> mScript;
   std::map<std::pair<uint8_t, uint8_t>, Transfers> mAlways;
   std::vector<Responder> mResponders;
+  std::unique_ptr<FakeK34Panel> mPanel;
+  std::chrono::steady_clock::time_point mBorn = std::chrono::steady_clock::now();
+  unsigned mPolls = 0;
+  std::chrono::steady_clock::time_point mAuditionUntil{};
 };
 
 }  // namespace velmo::test

@@ -353,6 +353,8 @@ TEST_F(K34ProgramSave, SaveWithSamplesSavesEachZoneSampleOnce) {
 
 TEST_F(K34ProgramSave, FailedSaveLeavesNoFileAndKeepsAnOldOne) {
   const auto items = Load({{"Bass"}, {"Piano"}});
+  unit.mItems[{0x23, 0}] = {};
+  unit.mItems[{0x23, 1}] = {};
   // The unit sends nothing for Bass: no file that looks saved, and the failure is reported.
   SaveToData data;
   std::string path = dir;
@@ -484,7 +486,7 @@ TEST_F(K34OtherItems, UploadWritesTheItemAndAnswersTheResult) {
     EXPECT_EQ(unit.RawCommands().at(raw), (Bytes{c.request, 0, 1}));
     EXPECT_EQ(velmo::test::ReadFile(path), std::string(bytes.begin(), bytes.end()));
     // An item the unit does not send is not reported as saved.
-    unit.mItems.erase({c.request, 1});
+    unit.mItems[{c.request, 1}] = {};
     CFile empty;
     ASSERT_TRUE(empty.Open(path + ".none", CFile::modeCreate | CFile::modeReadWrite));
     EXPECT_FALSE(c.item->Upload(&empty));

@@ -495,6 +495,8 @@ TEST_F(K34SampleSave, SelectedSamplesAreSavedByteForByte) {
 TEST_F(K34SampleSave, FailedSaveLeavesNoFileAndKeepsAnOldOne) {
   CMemSmpFolder* folder = Load({"Kick", "Snare"}, {{}, {}});
   auto items = Items(folder);
+  unit.mItems[{0x21, 0}] = {};
+  unit.mItems[{0x21, 1}] = {};
   // The unit sends nothing for Kick: no file that looks saved, and the failure is reported.
   SaveToData data;
   std::string path = dir;
@@ -519,6 +521,7 @@ TEST_F(K34SampleSave, FolderSaveSavesEverySampleAndReportsTheOneThatFailed) {
   CMemSmpFolder* folder = Load({"Kick", "Snare", "Hat"}, {{}, {}, {}});
   const Bytes kick = Pattern(5000, 1), hat = Pattern(300, 2);
   unit.mItems[{0x21, 0}] = kick;
+  unit.mItems[{0x21, 1}] = {};
   unit.mItems[{0x21, 2}] = hat;
   velmo::test::WriteFile(dir + "/Snare.wav", "old sample");
   folder->OnMenuCommand(2);

@@ -1,0 +1,601 @@
+// The older family from end to end: the simulator program runs as a process of its own, the
+// program loads the real plug-in from its "devices" folder and attaches the simulated unit
+// over the simulator link. Every editor window opens from its menu, a change made in it is
+// there when it is opened again after the program re-read the unit (a Refresh, so nothing is
+// left of the plug-in's own copies), and every transfer moves real bytes that come back byte
+// for byte.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <poll.h>
+#include <thread>
+
+#include "CButtonBase.h"
+#include "CCombo.h"
+#include "CContainerFrame.h"
+#include "CControlSurface.h"
+#include "CFolderListCombo.h"
+#include "CPopupMenu.h"
+#include "CPotControl.h"
+#include "CPrompt.h"
+#include "CScreenGrabCtrl.h"
+#include "CSlider.h"
+#include "MainFrm.h"
+#include "TestEnv.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
+#include "platform/Paths.h"
+#include "platform/SimulatorLink.h"
+#include "platform/UsbTransport.h"
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+using Bytes = std::string;
+
+// The simulator program, started with this test's own link names.
+class SimulatorProcess {
+ public:
+  ~SimulatorProcess() { Stop(); }
+  bool Start(const std::vector<std::string>& args) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> all = {K34_SIMULATOR};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&mPid, K34_SIMULATOR, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+      close(out[0]);
+      mPid = -1;
+      return false;
+    }
+    // Running once it says so.
+    std::string said;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (said.find("is running") == std::string::npos && std::chrono::steady_clock::now() < until) {
+      pollfd p{out[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[256];
+      const ssize_t n = read(out[0], buf, sizeof buf);
+      if (n <= 0) break;
+      said.append(buf, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    return said.find("is running") != std::string::npos;
+  }
+  void Stop() {
+    if (mPid <= 0) return;
+    kill(mPid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+      if (waitpid(mPid, nullptr, WNOHANG) == mPid) return void(mPid = -1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(mPid, SIGKILL);
+    waitpid(mPid, nullptr, 0);
+    mPid = -1;
+  }
+
+ private:
+  pid_t mPid = -1;
+};
+
+// What a control shows as a number.
+int Shown(CControl* c) {
+  if (auto* pot = dynamic_cast<CPotControl*>(c)) return pot->GetOutput();
+  if (auto* slider = dynamic_cast<CSlider*>(c)) return slider->GetOutput();
+  if (auto* button = dynamic_cast<CButtonBase*>(c)) return button->GetState() ? 1 : 0;
+  if (auto* combo = dynamic_cast<CCombo*>(c)) return static_cast<int>(combo->GetSelection());
+  ADD_FAILURE() << "a control of no known kind";
+  return -9999;
+}
+
+// Runs `act` on the next modal window that opens while the caller's code waits in it.
+void OnNextModal(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) return;
+    timer->stop();
+    timer->deleteLater();
+    act(w);
+  });
+  timer->start();
+}
+
+// The next file dialog chooses `path` (once the dialog has settled on its folder), as if typed
+// and confirmed, without the dialog's own questions.
+void ChooseFile(const std::string& path) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  auto ticks = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, path, ticks] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    dialog->setDirectory(QString::fromStdString(fs::path(path).parent_path().string()));
+    dialog->selectFile(QString::fromStdString(fs::path(path).filename().string()));
+    if (auto* typed = dialog->findChild<QLineEdit*>("fileNameEdit"))
+      typed->setText(QString::fromStdString(fs::path(path).filename().string()));
+    const QStringList chosen = dialog->selectedFiles();
+    if ((chosen.size() != 1 || chosen[0].toStdString() != path) && ++*ticks < 100) return;
+    if (chosen.size() != 1 || chosen[0].toStdString() != path)
+      ADD_FAILURE() << "the dialog chose " << chosen.join(",").toStdString() << " for " << path;
+    timer->stop();
+    timer->deleteLater();
+    static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+  });
+  timer->start();
+}
+
+Bytes FileBytes(const std::string& path) { return velmo::test::ReadFile(path); }
+
+class K34EndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // This process's own link names, whatever else runs on the machine.
+    velmo::SetProcessSimulatorStem("VelmoK34E2E" + std::to_string(getpid()));
+  }
+
+  void SetUp() override {
+    const std::string stem = "VelmoK34E2E" + std::to_string(getpid());
+    ASSERT_TRUE(simulator.Start({"--stem", stem, "--effects", "--exit-with-parent"}));
+    const std::string plugins = velmo::test::MakeTempDir("devices");
+    fs::create_symlink(K34_PLUGIN, plugins + "/K34Device.so");
+    setenv("VELMO_PLUGIN_DIR", plugins.c_str(), 1);
+    velmo::SetUsbTransport(&noUnits);
+    CPrompt::SetHook([this](const CPrompt::Request& r) {
+      // Loading an item back asks about the items it names that the unit holds (a program's
+      // samples): the user keeps them. Any other box is unexpected.
+      if (r.text.rfind("Do you want to overwrite : ", 0) == 0) {
+        questions.push_back(r.text);
+        return CPrompt::DefaultAnswer(r.buttons);
+      }
+      boxes.push_back(step + ": " + r.text);
+      return CPrompt::DefaultAnswer(r.buttons);
+    });
+    dir = velmo::test::MakeTempDir("k34e2e");
+    CHub::newDevID = 0;
+    COSConnect::ResetFatalExitCode();
+    frame = std::make_unique<CMainFrame>();
+    frame->SetQuitOnClose(false);
+    ASSERT_TRUE(frame->Create());
+    ASSERT_TRUE(FindDevice());
+  }
+  void TearDown() override {
+    frame.reset();
+    simulator.Stop();
+    CPrompt::SetHook({});
+    velmo::SetUsbTransport(nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+  }
+
+  // The unit, once the program has attached it (at its first idle pass after the first paint).
+  bool FindDevice() {
+    device = nullptr;
+    QElapsedTimer t;
+    t.start();
+    while (!device && t.elapsed() < 10000) {
+      Pump(20);
+      for (CNode* n = frame->Hub()->GetChild(); n; n = n->GetSibling())
+        if (n->GetName() == "K34 Simulator") device = n;
+    }
+    if (!device) return false;
+    device->Expand(1);
+    Pump(50);
+    return true;
+  }
+  // Events and idle work for `ms` milliseconds.
+  void Pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    do {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+      frame->DoIdle();
+    } while (t.elapsed() < ms);
+  }
+  // The program forgets every unit and attaches the simulator again: what shows from now on
+  // was read from the unit.
+  void Refresh() {
+    frame->Hub()->OnMenuCommand(0);
+    Pump(100);
+    ASSERT_TRUE(FindDevice());
+  }
+  static CNode* Child(CNode* parent, const std::string& name) {
+    for (CNode* n = parent ? parent->GetChild() : nullptr; n; n = n->GetSibling())
+      if (n->GetName() == name) return n;
+    return nullptr;
+  }
+  CNode* Folder(e_VelmoNodeType type) {
+    CNode* memory = CNode::FindFirstNode(eNodeMemRoot, device->GetChild());
+    if (!memory) return nullptr;
+    memory->Expand(1);
+    CNode* folder = CNode::FindFirstNode(type, memory->GetChild());
+    if (folder) folder->Expand(1);
+    return folder;
+  }
+  CNode* Item(e_VelmoNodeType folder, const std::string& name) { return Child(Folder(folder), name); }
+  CNode* Drive(const std::string& name) {
+    for (CNode* n = device->GetChild(); n; n = n->GetSibling())
+      if (n->GetNodeType() == eNodeExtDrive && n->GetName() == name) {
+        n->Expand(1);
+        return n;
+      }
+    return nullptr;
+  }
+  // The visible editor window whose title starts so (exactly so when `exact`).
+  static CContainerFrame* Window(const std::string& title, bool exact = false) {
+    for (QWidget* w : QApplication::allWidgets()) {
+      auto* f = dynamic_cast<CContainerFrame*>(w);
+      if (!f || !f->IsWindowVisible()) continue;
+      const std::string t = f->windowTitle().toStdString();
+      if (exact ? t == title : t.rfind(title, 0) == 0) return f;
+    }
+    return nullptr;
+  }
+  static CControlSurface* Surface(CContainerFrame* f, size_t i) {
+    auto& all = f->GetView()->GetSurfaceArray();
+    return i < all.size() ? all[i] : nullptr;
+  }
+  // An item saved into a computer file, as "Save to PC" does.
+  Bytes Save(CNode* node, const std::string& fileName) {
+    const std::string path = dir + "/" + fileName;
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite)) return {};
+    node->Upload(&file);
+    file.Close();
+    return FileBytes(path);
+  }
+  // A computer file loaded into a node (the device for its memory, a disk folder).
+  void Load(CNode* target, const std::string& path) {
+    std::string p = path;
+    VelmoDownloadData data;
+    data.mpPath = &p;
+    data.mpDevice = target;
+    data.mFileCount = 1;
+    target->LoadFile(&data, true, true);
+    Pump(300);
+  }
+
+  SimulatorProcess simulator;
+  velmo::FakeUsbTransport noUnits;
+  std::vector<std::string> boxes, questions;
+  std::string step;  // what the test is doing, for the boxes it did not expect
+  std::string dir;
+  std::unique_ptr<CMainFrame> frame;
+  CNode* device = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------
+
+TEST_F(K34EndToEnd, FrontPanelMetersAndGame) {
+  device->OnMenuCommand(1);  // "Show Front Panel ..."
+  Pump(300);
+  CContainerFrame* panel = Window("K34 Simulator", true);
+  ASSERT_NE(panel, nullptr);
+  CControlSurface* s = Surface(panel, 0);
+  ASSERT_NE(s, nullptr);
+  auto* display = dynamic_cast<CScreenGrabCtrl*>(s->GetControl(17));
+  ASSERT_NE(display, nullptr);
+  display->RequestScreenGrab();
+  const QImage programPage = display->GetPicture().ToImage();
+  EXPECT_EQ(Shown(s->GetControl(19)), 1);  // the PROG light (LED bit 0)
+  // The MULTI key, then the wheel: the unit's second multi.
+  s->GetControl(18)->SendValueToParent(1);
+  s->GetControl(18)->SendValueToParent(0);
+  s->GetControl(26)->SendValueToParent(1);
+  display->RequestScreenGrab();
+  EXPECT_NE(display->GetPicture().ToImage(), programPage);
+  EXPECT_EQ(Shown(s->GetControl(18)), 1);
+  EXPECT_EQ(Shown(s->GetControl(19)), 0);
+
+  // Esc starts the game over the display and ends it again.
+  panel->HandleKeyPress(0x1B, 1, 0, 0);
+  EXPECT_FALSE(display->IsEnabled());
+  panel->HandleKeyPress(0x26, 1, 0, 1);  // up
+  Pump(50);
+  panel->HandleKeyPress(0x1B, 1, 0, 0);
+  EXPECT_TRUE(display->IsEnabled());
+
+  // The meters move.
+  device->OnMenuCommand(2);  // "Show Meters ..."
+  Pump(200);
+  CContainerFrame* meters = Window("K34 Simulator   Meters", true);
+  ASSERT_NE(meters, nullptr);
+  const QImage first = meters->grab().toImage();
+  Pump(400);
+  EXPECT_NE(meters->grab().toImage(), first);
+
+  // Closed, and opened again on a unit the program has read anew: still the multi page.
+  panel->close();
+  meters->close();
+  Pump(50);
+  EXPECT_EQ(Window("K34 Simulator", true), nullptr);
+  Refresh();
+  device->OnMenuCommand(1);
+  device->OnMenuCommand(2);
+  Pump(300);
+  panel = Window("K34 Simulator", true);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(Window("K34 Simulator   Meters", true), nullptr);
+  s = Surface(panel, 0);
+  display = dynamic_cast<CScreenGrabCtrl*>(s->GetControl(17));
+  display->RequestScreenGrab();
+  EXPECT_EQ(Shown(s->GetControl(18)), 1);  // the MULTI light
+  EXPECT_NE(display->GetPicture().ToImage(), programPage);
+  // The multi picked on the panel is the unit's current multi: its editor says so.
+  CNode* studio = Item(eNodeMultisFolder, "Studio");
+  ASSERT_NE(studio, nullptr);
+  studio->OnMenuCommand(5);
+  Pump(100);
+  CContainerFrame* editor = Window("Studio [K34 Simulator]");
+  ASSERT_NE(editor, nullptr);
+  EXPECT_NE(editor->windowTitle().toStdString().find("[active]"), std::string::npos);
+}
+
+TEST_F(K34EndToEnd, MultiEditorAndEffectsEditorWithItsPresets) {
+  CNode* live = Item(eNodeMultisFolder, "Live Set");
+  ASSERT_NE(live, nullptr);
+  live->OnMenuCommand(5);  // "Edit"
+  Pump(200);
+  CContainerFrame* editor = Window("Live Set [K34 Simulator]");
+  ASSERT_NE(editor, nullptr);
+  CControlSurface* strip = Surface(editor, 1);
+  ASSERT_NE(strip, nullptr);
+  strip->GetControl(1)->SendValueToParent(42);  // level
+  strip->GetControl(3)->SendValueToParent(1);   // mute
+
+  live->OnMenuCommand(7);  // "Effects ..."
+  Pump(200);
+  CContainerFrame* effects = Window("MF60  Live Set [K34 Simulator]");
+  ASSERT_NE(effects, nullptr);
+  CControlSurface* fx1 = Surface(effects, 0);
+  ASSERT_NE(fx1, nullptr);
+  // The second pot of page 0: the first parameter of the selected module ("Distort").
+  CControl* pot = fx1->GetControl(8);
+  ASSERT_NE(pot, nullptr);
+  pot->SetValue(37);
+  pot->SendValueToParent(37);
+  Pump(50);
+  EXPECT_EQ(Shown(pot), 37);
+  // Saved as a preset into the presets folder, changed, loaded back from the folder's menu:
+  // the preset's value goes to the board.
+  fs::create_directories(velmo::Paths::FxPresetsDir());
+  const std::string preset = velmo::Paths::FxPresetsDir() + "/Crunch.nfx";
+  ChooseFile(preset);
+  fx1->GetControl(2)->SendValueToParent(1);  // save
+  Pump(50);
+  ASSERT_TRUE(fs::exists(preset));
+  pot->SetValue(5);
+  pot->SendValueToParent(5);
+  CPopupMenu::TrackHook() = [](const CPopupMenu&, CPoint) { return 1u; };  // its only file
+  fx1->GetControl(3)->OnLeftClick(0, CPoint(0, 0));
+  CPopupMenu::TrackHook() = nullptr;
+  Pump(50);
+  EXPECT_EQ(Shown(fx1->GetControl(8)), 37);
+
+  editor->close();
+  effects->close();
+  Refresh();
+  live = Item(eNodeMultisFolder, "Live Set");
+  ASSERT_NE(live, nullptr);
+  live->OnMenuCommand(5);
+  live->OnMenuCommand(7);
+  Pump(200);
+  editor = Window("Live Set [K34 Simulator]");
+  effects = Window("MF60  Live Set [K34 Simulator]");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(effects, nullptr);
+  EXPECT_EQ(Shown(Surface(editor, 1)->GetControl(1)), 42);
+  EXPECT_EQ(Shown(Surface(editor, 1)->GetControl(3)), 1);
+  EXPECT_EQ(Shown(Surface(effects, 0)->GetControl(8)), 37);
+}
+
+TEST_F(K34EndToEnd, ProgramEditorKeepsAChangeOnEveryPage) {
+  CNode* piano = Item(eNodeProgramsFolder, "Grand Piano");
+  ASSERT_NE(piano, nullptr);
+  piano->OnMenuCommand(5);  // "Edit"
+  Pump(200);
+  CContainerFrame* editor = Window("Grand Piano [K34 Simulator]");
+  ASSERT_NE(editor, nullptr);
+  // Page (surface), control, value: main, keyboard, filter, LFO, zone, envelope.
+  struct Change {
+    size_t page;
+    int id, value;
+  };
+  const Change changes[] = {{0, 1, 7}, {1, 8, 3}, {2, 1, -5}, {3, 1, 33}, {4, 2, -4}, {5, 2, -20}};
+  for (const Change& c : changes) {
+    CControlSurface* page = Surface(editor, c.page);
+    ASSERT_NE(page, nullptr) << c.page;
+    ASSERT_NE(page->GetControl(c.id), nullptr) << c.page;
+    page->GetControl(c.id)->SendValueToParent(c.value);
+  }
+  // The zone gets the sample "Snare" from its sample picker and shows it at once.
+  auto* sample = dynamic_cast<CSampleFolderListCombo*>(Surface(editor, 4)->GetControl(6));
+  ASSERT_NE(sample, nullptr);
+  const auto children = sample->Children();
+  int snare = -1;
+  for (size_t i = 0; i < children.size(); ++i)
+    if (children[i]->GetName() == "Snare") snare = static_cast<int>(i);
+  ASSERT_GE(snare, 0);
+  sample->SendValueToParent(5 + snare);
+  Pump(50);
+  EXPECT_EQ(sample->GetSampleName(), "Snare");
+
+  editor->close();
+  Refresh();
+  piano = Item(eNodeProgramsFolder, "Grand Piano");
+  ASSERT_NE(piano, nullptr);
+  piano->OnMenuCommand(5);
+  Pump(200);
+  editor = Window("Grand Piano [K34 Simulator]");
+  ASSERT_NE(editor, nullptr);
+  for (const Change& c : changes) EXPECT_EQ(Shown(Surface(editor, c.page)->GetControl(c.id)), c.value) << c.page;
+  sample = dynamic_cast<CSampleFolderListCombo*>(Surface(editor, 4)->GetControl(6));
+  EXPECT_EQ(sample->GetSampleName(), "Snare");
+}
+
+TEST_F(K34EndToEnd, SamplePropertiesKeepTheirChange) {
+  CNode* snare = Item(eNodeSamplesFolder, "Snare");
+  ASSERT_NE(snare, nullptr);
+  OnNextModal([](QWidget* w) {
+    auto* dialog = qobject_cast<QDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>("semitone")->setText("-05");
+    dialog->findChild<QLineEdit*>("pitch")->setText("D3");
+    dialog->findChild<QComboBox*>("loopMode")->setCurrentIndex(3);
+    dialog->accept();
+  });
+  snare->OnMenuCommand(7);  // "Properties ..."
+  EXPECT_EQ(snare->GetDataString(4), "-05");
+
+  Refresh();
+  snare = Item(eNodeSamplesFolder, "Snare");
+  ASSERT_NE(snare, nullptr);
+  std::string semitone, pitch;
+  int loop = -1;
+  OnNextModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<QDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    semitone = dialog->findChild<QLineEdit*>("semitone")->text().toStdString();
+    pitch = dialog->findChild<QLineEdit*>("pitch")->text().toStdString();
+    loop = dialog->findChild<QComboBox*>("loopMode")->currentIndex();
+    dialog->reject();
+  });
+  snare->OnMenuCommand(7);
+  EXPECT_EQ(semitone, "-05");
+  EXPECT_EQ(pitch, "D3");
+  EXPECT_EQ(loop, 3);
+}
+
+TEST_F(K34EndToEnd, MemoryItemsGoToTheComputerAndComeBackByteForByte) {
+  struct Case {
+    e_VelmoNodeType folder;
+    const char* name;
+    const char* file;
+    const char* head;
+  } const cases[] = {{eNodeProgramsFolder, "Grand Piano", "Grand Piano.nvp", "K34P"},
+                     {eNodeMultisFolder, "Live Set", "Live Set.nvm", "K34M"},
+                     {eNodeSamplesFolder, "Piano C3", "Piano C3.wav", "RIFF"},
+                     {eNodeMidiFilesFolder, "Groove", "Groove.mid", "MThd"},
+                     {eNodeScenesFolder, "Opener", "Opener.asc", "K34 "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    step = c.name;
+    CNode* item = Item(c.folder, c.name);
+    ASSERT_NE(item, nullptr);
+    const Bytes saved = Save(item, c.file);
+    ASSERT_GT(saved.size(), 16u);
+    EXPECT_EQ(saved.substr(0, 4), c.head);
+    // Deleted on the unit, loaded from the computer, saved again.
+    ASSERT_TRUE(item->DeleteDeviceItem());
+    Folder(c.folder)->OnMenuCommand(0);  // "Refresh"
+    Pump(50);
+    ASSERT_EQ(Item(c.folder, c.name), nullptr);
+    Load(device, dir + "/" + c.file);
+    item = Item(c.folder, c.name);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Save(item, std::string("again ") + c.file), saved);
+  }
+  // The program read back whole: its four keygroups.
+  EXPECT_EQ(Item(eNodeProgramsFolder, "Grand Piano")->GetDataString(0), "4");
+}
+
+TEST_F(K34EndToEnd, DiskFilesMoveBetweenDiskMemoryAndComputer) {
+  CNode* hd = Drive("HD");
+  ASSERT_NE(hd, nullptr);
+  Pump(100);
+  CNode* kits = Child(hd, "Kits");
+  CNode* songs = Child(hd, "Songs");
+  CNode* backup = Child(hd, "Backup");
+  ASSERT_TRUE(kits && songs && backup);
+  kits->Expand(1);
+  songs->Expand(1);
+  backup->Expand(1);
+  Pump(100);
+  // Every folder has its own files.
+  EXPECT_NE(Child(kits, "KICK.WAV"), nullptr);
+  EXPECT_EQ(Child(songs, "KICK.WAV"), nullptr);
+  EXPECT_NE(Child(songs, "BAND.NVM"), nullptr);
+
+  // Disk to computer, and disk to memory: the same bytes.
+  CNode* kick = Child(kits, "KICK.WAV");
+  const Bytes fromDisk = Save(kick, "KICK.WAV");
+  ASSERT_GT(fromDisk.size(), 144u);
+  EXPECT_EQ(fromDisk.substr(0, 4), "RIFF");
+  DropData toMemory;
+  toMemory.mpTarget = Folder(eNodeSamplesFolder);
+  toMemory.mFlag = 1;
+  kick->OnDropped(&toMemory);
+  Pump(400);
+  CNode* kickInMemory = Item(eNodeSamplesFolder, "KICK");
+  ASSERT_NE(kickInMemory, nullptr);
+  EXPECT_EQ(Save(kickInMemory, "KICK from memory.wav"), fromDisk);
+
+  // Memory to disk: the program's file on the disk is the one the computer gets from memory.
+  CNode* piano = Item(eNodeProgramsFolder, "Grand Piano");
+  ASSERT_NE(piano, nullptr);
+  const Bytes fromMemory = Save(piano, "Grand Piano.nvp");
+  DropData toDisk;
+  toDisk.mpTarget = backup;
+  toDisk.mFlag = 1;
+  piano->OnDropped(&toDisk);
+  backup->UpdateChildren(0);
+  Pump(100);
+  CNode* onDisk = Child(backup, "Grand Piano.NVP");
+  ASSERT_NE(onDisk, nullptr);
+  EXPECT_EQ(Save(onDisk, "Grand Piano from disk.nvp"), fromMemory);
+
+  // Computer to disk and back: a sample file of the computer's.
+  const std::string wav = dir + "/COPY.WAV";
+  velmo::test::WriteFile(wav, fromDisk);
+  Load(backup, wav);
+  backup->UpdateChildren(0);
+  Pump(100);
+  CNode* copy = Child(backup, "COPY.WAV");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(Save(copy, "COPY back.WAV"), fromDisk);
+
+  // Folders: created, renamed, deleted on the disk.
+  OnNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
+  backup->OnMenuCommand(7);  // "Create Subfolder"
+  Pump(100);
+  CNode* made = Child(backup, "New Folder  1");
+  ASSERT_NE(made, nullptr);
+  made->Rename("Archive");
+  Pump(100);
+  CNode* archive = Child(backup, "Archive");
+  ASSERT_NE(archive, nullptr);
+  EXPECT_TRUE(archive->DeleteDeviceItem());
+  backup->UpdateChildren(0);
+  Pump(100);
+  EXPECT_EQ(Child(backup, "Archive"), nullptr);
+  EXPECT_NE(Child(backup, "COPY.WAV"), nullptr);
+}
+
+}  // namespace
