@@ -250,7 +250,7 @@ void CSurfaceContainer::ComposeInto(QImage& img, CRect visible, CRect clip) {
   CDC dc(&img);
   dc.SetViewportOrg(CPoint(-visible.left, -visible.top));
   dc.IntersectClipRect(clip);
-  dc.FillSolidRect(visible, RGB(0, 0, 0));
+  dc.FillSolidRect(visible, mEmptyColour);
   if (mpBackground) mpBackground->Draw(&dc, visible.left, visible.top, 0, 0, visible.Width(), visible.Height());
   const CRect box = dc.GetClipBox();
   for (size_t i = 0; i < mSurfaces.size(); ++i) {

@@ -114,6 +114,10 @@ class CSurfaceContainer : public QAbstractScrollArea {
   CPoint GetDeviceScrollPosition() const;
   void ScrollToPosition(CPoint pos);
   void SetHScrollStep(int step) { mHScrollStep = step < 1 ? 1 : step; }
+  // The colour of the view where neither the background picture nor a surface lies (black
+  // unless an editor gives its own).
+  void SetEmptyColour(COLORREF colour) { mEmptyColour = colour; }
+  COLORREF GetEmptyColour() const { return mEmptyColour; }
   int GetHScrollStep() const { return mHScrollStep; }
   CSize ResizeParent(bool clip);
 
@@ -180,6 +184,7 @@ class CSurfaceContainer : public QAbstractScrollArea {
   bool mTitleBar = true;
   bool mPainting = false;
   int mRedrawCount = 0;
+  COLORREF mEmptyColour = RGB(0, 0, 0);
   CSize mTotal;
   int mHScrollStep = 1;
   QPoint mLastGlobal;

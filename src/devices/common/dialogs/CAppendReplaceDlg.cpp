@@ -40,10 +40,8 @@ void CAppendReplaceDlg::showEvent(QShowEvent* event) {
     mpReplace->setText(QStringLiteral("Replace"));
     mpReplace->setEnabled(false);
   }
-#if !VELMO_FAMILY_k34
   mpAppend->setEnabled(mAppendAllowed != 0);
   mpCountEdit->setEnabled(mAppendAllowed != 0);
-#endif
   mpCountEdit->setText(QString::number(mCount));
   move(QCursor::pos() + QPoint(4, 4));
   CItemDialog::showEvent(event);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "CItemDialog.h"
+#include "FamilyTraits.h"
 
 class QLineEdit;
 class QPushButton;
@@ -13,11 +14,7 @@ namespace VELMO_NS {
 
 class CAppendReplaceDlg : public CItemDialog {
  public:
-#if VELMO_FAMILY_k34
-  static constexpr int kAppendId = 10023;
-#else
-  static constexpr int kAppendId = 20023;
-#endif
+  static constexpr int kAppendId = FamilyTraits::kAppendId;
   static constexpr int kReplaceId = 1;
   static constexpr int kCancelId = 2;
 
@@ -28,9 +25,8 @@ class CAppendReplaceDlg : public CItemDialog {
   unsigned char mReplaceAllowed = 0;
   int32_t mKeygroup = 0;
   unsigned short mMaxCount = 0;
-#if !VELMO_FAMILY_k34
+  // 0 greys Append and its count (a drum program of the newer family takes no keygroups).
   unsigned char mAppendAllowed = 1;
-#endif
 
   void reject() override;
 

@@ -22,23 +22,23 @@ CNewMultiDlg::CNewMultiDlg(QWidget* parent) : CItemDialog(parent, true) {
     if (mpNameEdit->text().size() <= kMaxNameLength) mpNameEdit->setMaxLength(kMaxNameLength);
   });
   layout->addWidget(mpNameEdit);
-#if VELMO_FAMILY_k34
-  auto* row = new QHBoxLayout;
-  auto* group = new QButtonGroup(this);
-  const char* const texts[3] = {"32", "64", "128"};
-  for (int i = 0; i < 3; ++i) {
-    mpButtons[i] = new QRadioButton(QString::fromLatin1(texts[i]), this);
-    mpButtons[i]->setObjectName(QStringLiteral("parts%1").arg(texts[i]));
-    group->addButton(mpButtons[i], i);
-    row->addWidget(mpButtons[i]);
+  if (FamilyTraits::kMultiSizeButtons) {
+    auto* row = new QHBoxLayout;
+    auto* group = new QButtonGroup(this);
+    const char* const texts[3] = {"32", "64", "128"};
+    for (int i = 0; i < 3; ++i) {
+      mpButtons[i] = new QRadioButton(QString::fromLatin1(texts[i]), this);
+      mpButtons[i]->setObjectName(QStringLiteral("parts%1").arg(texts[i]));
+      group->addButton(mpButtons[i], i);
+      row->addWidget(mpButtons[i]);
+    }
+    layout->addLayout(row);
+  } else {
+    auto* form = new QFormLayout;
+    mpPartsEdit = MakeCountEdit(this, "parts");
+    form->addRow(new QLabel(QStringLiteral("No. Parts :"), this), mpPartsEdit);
+    layout->addLayout(form);
   }
-  layout->addLayout(row);
-#else
-  auto* form = new QFormLayout;
-  mpPartsEdit = MakeCountEdit(this, "parts");
-  form->addRow(new QLabel(QStringLiteral("No. Parts :"), this), mpPartsEdit);
-  layout->addLayout(form);
-#endif
   layout->addLayout(MakeOkCancel());
 }
 
@@ -49,24 +49,21 @@ void CNewMultiDlg::showEvent(QShowEvent* event) {
   const QString proposal = QString::fromStdString(mName);
   mpNameEdit->setMaxLength(std::max<int>(kMaxNameLength, proposal.size()));
   mpNameEdit->setText(proposal);
-#if VELMO_FAMILY_k34
-  if (mPartButton >= 0 && mPartButton < 3) mpButtons[mPartButton]->setChecked(true);
-#else
-  mpPartsEdit->setText(QString::number(mNumParts));
-#endif
+  if (mpPartsEdit) mpPartsEdit->setText(QString::number(mNumParts));
+  else if (mPartButton >= 0 && mPartButton < 3) mpButtons[mPartButton]->setChecked(true);
   CItemDialog::showEvent(event);
 }
 
 void CNewMultiDlg::accept() {
-#if VELMO_FAMILY_k34
-  mPartButton = -1;
-  for (int i = 0; i < 3; ++i)
-    if (mpButtons[i]->isChecked()) mPartButton = i;
-#else
-  unsigned parts = 0;
-  if (!ReadCount(mpPartsEdit, 1, 128, &parts)) return;
-  mNumParts = parts;
-#endif
+  if (mpPartsEdit) {
+    unsigned parts = 0;
+    if (!ReadCount(mpPartsEdit, 1, 128, &parts)) return;
+    mNumParts = parts;
+  } else {
+    mPartButton = -1;
+    for (int i = 0; i < 3; ++i)
+      if (mpButtons[i]->isChecked()) mPartButton = i;
+  }
   mName = mpNameEdit->text().toStdString();
   CItemDialog::accept();
 }

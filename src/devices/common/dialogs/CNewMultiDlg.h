@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CItemDialog.h"
+#include "FamilyTraits.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -19,11 +20,9 @@ class CNewMultiDlg : public CItemDialog {
   ~CNewMultiDlg() override;
 
   std::string mName;
-#if VELMO_FAMILY_k34
+  // The size, as the family asks for it: the chosen button, or the number of parts.
   int32_t mPartButton = -1;  // 0 "32", 1 "64", 2 "128"
-#else
   uint32_t mNumParts = static_cast<uint32_t>(-1);
-#endif
 
   void accept() override;
 
@@ -32,11 +31,8 @@ class CNewMultiDlg : public CItemDialog {
 
  private:
   QLineEdit* mpNameEdit;
-#if VELMO_FAMILY_k34
-  QRadioButton* mpButtons[3];
-#else
-  QLineEdit* mpPartsEdit;
-#endif
+  QRadioButton* mpButtons[3] = {};   // with FamilyTraits::kMultiSizeButtons
+  QLineEdit* mpPartsEdit = nullptr;  // without
 };
 
 }  // namespace VELMO_NS

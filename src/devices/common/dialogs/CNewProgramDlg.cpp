@@ -16,21 +16,21 @@ CNewProgramDlg::CNewProgramDlg(QWidget* parent) : CItemDialog(parent, true) {
   mpNameEdit = new QLineEdit(this);
   mpNameEdit->setObjectName(QStringLiteral("name"));
   layout->addWidget(mpNameEdit);
-#if !VELMO_FAMILY_k34
-  auto* row = new QHBoxLayout;
-  auto* group = new QButtonGroup(this);
-  mpKeygroupButton = new QRadioButton(QStringLiteral("KEYGROUP"), this);
-  mpKeygroupButton->setObjectName(QStringLiteral("keygroup"));
-  mpDrumButton = new QRadioButton(QStringLiteral("DRUM"), this);
-  mpDrumButton->setObjectName(QStringLiteral("drum"));
-  group->addButton(mpKeygroupButton, 0);
-  group->addButton(mpDrumButton, 1);
-  row->addWidget(mpKeygroupButton);
-  row->addWidget(mpDrumButton);
-  layout->addLayout(row);
-  connect(mpKeygroupButton, &QRadioButton::clicked, this, [this] { OnKeygroup(); });
-  connect(mpDrumButton, &QRadioButton::clicked, this, [this] { OnDrum(); });
-#endif
+  if (FamilyTraits::kProgramHasType) {
+    auto* row = new QHBoxLayout;
+    auto* group = new QButtonGroup(this);
+    mpKeygroupButton = new QRadioButton(QStringLiteral("KEYGROUP"), this);
+    mpKeygroupButton->setObjectName(QStringLiteral("keygroup"));
+    mpDrumButton = new QRadioButton(QStringLiteral("DRUM"), this);
+    mpDrumButton->setObjectName(QStringLiteral("drum"));
+    group->addButton(mpKeygroupButton, 0);
+    group->addButton(mpDrumButton, 1);
+    row->addWidget(mpKeygroupButton);
+    row->addWidget(mpDrumButton);
+    layout->addLayout(row);
+    connect(mpKeygroupButton, &QRadioButton::clicked, this, [this] { OnKeygroup(); });
+    connect(mpDrumButton, &QRadioButton::clicked, this, [this] { OnDrum(); });
+  }
   auto* form = new QFormLayout;
   mpCountEdit = MakeCountEdit(this, "keygroups");
   form->addRow(new QLabel(QStringLiteral("No. Keygroups :"), this), mpCountEdit);
@@ -43,15 +43,14 @@ CNewProgramDlg::~CNewProgramDlg() = default;
 void CNewProgramDlg::showEvent(QShowEvent* event) {
   mpNameEdit->setText(QString::fromStdString(mName));
   mpCountEdit->setText(QString::number(mNumKeygroups));
-#if !VELMO_FAMILY_k34
-  // The dialog opens as given; the drum rule applies once a button is pressed.
-  (mProgramType == 1 ? mpDrumButton : mpKeygroupButton)->setChecked(true);
-  mpCountEdit->setEnabled(true);
-#endif
+  if (mpKeygroupButton && mpDrumButton) {
+    // The dialog opens as given; the drum rule applies once a button is pressed.
+    (mProgramType == 1 ? mpDrumButton : mpKeygroupButton)->setChecked(true);
+    mpCountEdit->setEnabled(true);
+  }
   CItemDialog::showEvent(event);
 }
 
-#if !VELMO_FAMILY_k34
 void CNewProgramDlg::OnKeygroup() {
   mProgramType = 0;
   mpCountEdit->setEnabled(true);
@@ -69,7 +68,6 @@ void CNewProgramDlg::OnDrum() {
   mpCountEdit->setEnabled(false);
   mpCountEdit->setText(QString::number(kMaxKeygroups));
 }
-#endif
 
 void CNewProgramDlg::accept() {
   unsigned count = 0;
@@ -77,9 +75,7 @@ void CNewProgramDlg::accept() {
   if (!ReadCount(mpCountEdit, 1, kMaxKeygroups, &count)) return;
   mNumKeygroups = count;
   mName = mpNameEdit->text().toStdString();
-#if !VELMO_FAMILY_k34
-  mProgramType = mpDrumButton->isChecked() ? 1 : 0;
-#endif
+  if (mpDrumButton) mProgramType = mpDrumButton->isChecked() ? 1 : 0;
   CItemDialog::accept();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CItemDialog.h"
+#include "FamilyTraits.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -14,19 +15,13 @@ namespace VELMO_NS {
 
 class CNewProgramDlg : public CItemDialog {
  public:
-#if VELMO_FAMILY_k34
-  static constexpr unsigned kMaxKeygroups = 99;
-#else
-  static constexpr unsigned kMaxKeygroups = 128;
-#endif
+  static constexpr unsigned kMaxKeygroups = FamilyTraits::kMaxProgramKeygroups;
   explicit CNewProgramDlg(QWidget* parent = nullptr);
   ~CNewProgramDlg() override;
 
   std::string mName;
   uint32_t mNumKeygroups = 0;
-#if !VELMO_FAMILY_k34
-  int32_t mProgramType = 0;  // 0 KEYGROUP, 1 DRUM
-#endif
+  int32_t mProgramType = 0;  // 0 KEYGROUP, 1 DRUM (asked for only where the family has types)
 
   void accept() override;
 
@@ -34,12 +29,10 @@ class CNewProgramDlg : public CItemDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-#if !VELMO_FAMILY_k34
   void OnKeygroup();
   void OnDrum();
-  QRadioButton* mpKeygroupButton;
-  QRadioButton* mpDrumButton;
-#endif
+  QRadioButton* mpKeygroupButton = nullptr;
+  QRadioButton* mpDrumButton = nullptr;
   QLineEdit* mpNameEdit;
   QLineEdit* mpCountEdit;
 };

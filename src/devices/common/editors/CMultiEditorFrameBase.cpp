@@ -1,6 +1,12 @@
 #include "CMultiEditorFrameBase.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -13,9 +19,11 @@
 #include "CMulti.h"
 #include "CMultiStripBase.h"
 #include "CSurfaceContainer.h"
+#include "EditorTraits.h"
 #include "framework/CHub.h"
 #include "framework/CNode.h"
 #include "framework/COSConnect.h"
+#include "platform/ResourceModule.h"
 
 namespace VELMO_NS {
 
@@ -51,6 +59,8 @@ CMultiEditorFrameBase::MenuRunner& CMultiEditorFrameBase::MenuHook() {
   return hook;
 }
 
+CMultiEditorFrameBase::CMultiEditorFrameBase() { mView.SetEmptyColour(RGB(25, 27, 31)); }
+
 CMultiEditorFrameBase::~CMultiEditorFrameBase() {
   // Activation notices that arrive while the window goes do nothing; the strips go while the
   // frame can still answer them, and the multi forgets this frame's callback.
@@ -67,6 +77,41 @@ void CMultiEditorFrameBase::DeleteStrips() {
     surfaces.pop_back();
     delete s;
   }
+}
+
+bool CMultiEditorFrameBase::MakeStrips(int scrollHeight, std::initializer_list<int> icons,
+                                       VelmoUICallback multiCallback) {
+  mpMulti = nullptr;
+  mView.SetHScrollStep(CMultiStripBase::kStripWidth);
+  CMulti* multi = dynamic_cast<CMulti*>(mView.GetNode());
+  if (!multi || multi->GetNodeType() != eNodeMulti) return false;
+  mpMulti = multi;
+  const unsigned short count = multi->GetPartCount();
+  mView.SetScrollSizes(CSize(CMultiStripBase::kStripWidth * count, scrollHeight));
+  for (unsigned short i = 0; i < count; ++i) mView.AddSurface(NewStrip(i));
+  mPartCount = count;
+  if (velmo::ResourceModule* own = PluginResourceModule()) {
+    QIcon icon;
+    for (int id : icons) {
+      const QIcon one = own->Icon(id);
+      for (const QSize& size : one.availableSizes()) icon.addPixmap(one.pixmap(size));
+    }
+    if (!icon.isNull()) setWindowIcon(icon);
+  }
+  multi->AttachUICallback(multiCallback, this);
+  return true;
+}
+
+bool CMultiEditorFrameBase::PutOffRemake(std::function<void()> again) {
+  CMulti* multi = GetMulti();
+  if (!InStripCall() || !multi || mPartCount == multi->GetPartCount()) return false;
+  QTimer::singleShot(0, this, std::move(again));
+  return true;
+}
+
+CMultiPart* CMultiEditorFrameBase::StripPart(size_t strip) {
+  CMultiStripBase* s = GetStrip(strip);
+  return s ? s->GetPart() : nullptr;
 }
 
 size_t CMultiEditorFrameBase::GetStripCount() { return mView.GetSurfaceArray().size(); }
@@ -111,6 +156,29 @@ void CMultiEditorFrameBase::SetActive(bool active) {
   }
   mActiveShown = active;
   ReTitle(title);
+  FitTitle();
+}
+
+int CMultiEditorFrameBase::TitleWidth(const std::string& title) {
+  // The window's icon, its minimise and close buttons and the title bar's margins.
+  constexpr int kTitleBarRoom = 100;
+  QFont face = QApplication::font();
+  face.setBold(true);
+  return QFontMetrics(face).horizontalAdvance(QString::fromStdString(title)) + kTitleBarRoom;
+}
+
+void CMultiEditorFrameBase::FitTitle() {
+  if (!IsCreated()) return;
+  int need = TitleWidth(windowTitle().toStdString());
+  if (const QScreen* s = screen()) need = std::min(need, s->availableGeometry().width());
+  setMinimumWidth(need);
+  if (maximumWidth() < need) setMaximumWidth(need);
+  if (width() < need) resize(need, height());
+}
+
+void CMultiEditorFrameBase::changeEvent(QEvent* e) {
+  CContainerFrame::changeEvent(e);
+  if (e->type() == QEvent::WindowTitleChange) FitTitle();
 }
 
 unsigned short CMultiEditorFrameBase::StripAt(CPoint point) {

@@ -7,10 +7,12 @@
 // through it. Strips are deleted by the frame itself (DeleteStrips, and in the destructor
 // before the window goes), so that each strip can still take its callback off its part.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "CContainerFrame.h"
+#include "framework/VelmoTypes.h"
 
 class CNode;
 class QMenu;
@@ -18,6 +20,7 @@ class QMenu;
 namespace VELMO_NS {
 
 class CMulti;
+class CMultiPart;
 class CMultiStripBase;
 
 class CMultiEditorFrameBase : public CContainerFrame {
@@ -34,7 +37,9 @@ class CMultiEditorFrameBase : public CContainerFrame {
   using MenuRunner = std::function<UINT(const std::vector<MenuEntry>& entries, CPoint screen)>;
   static MenuRunner& MenuHook();
 
-  CMultiEditorFrameBase() = default;
+  // The view right of the last strip (a window kept wide for its title) shows the strips'
+  // dark edge colour.
+  CMultiEditorFrameBase();
   ~CMultiEditorFrameBase() override;
 
   DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
@@ -46,6 +51,12 @@ class CMultiEditorFrameBase : public CContainerFrame {
   void SetPartLEDs(const unsigned char* activity, size_t count);
   // Re-titles the window with or without " [active] "; not active turns every LED off.
   void SetActive(bool active);
+  // The narrowest window that shows `title` whole in its title bar (the text in the title
+  // bar's bold face, and room for the window's icon and buttons).
+  static int TitleWidth(const std::string& title);
+  // Keeps the window at least as wide as its title needs (at most the screen's width): the
+  // minimum, the maximum and the width itself follow a new title.
+  void FitTitle();
 
   CNode* GetMultiNode() const { return mpMulti; }
   unsigned short GetPartCount() const { return mPartCount; }
@@ -75,6 +86,7 @@ class CMultiEditorFrameBase : public CContainerFrame {
   CMulti* GetMulti() const;
 
  protected:
+  void changeEvent(QEvent* e) override;
   // The multi's part count now (0 without a multi).
   virtual unsigned short MultiPartCount() const;
   // The right-clicked strip (kNoStrip for none): the newer family's multi offers its part
@@ -86,6 +98,18 @@ class CMultiEditorFrameBase : public CContainerFrame {
   virtual void AssignProgram(size_t strip, const std::string& name) = 0;
   // The refresh at the end of every drop.
   virtual void AfterDrop() = 0;
+
+  // One strip per part of the multi the view shows (false, and no strips, for another node):
+  // the scroll area as wide as the strips and `scrollHeight` high, the window's icons from the
+  // plug-in's own module, and `multiCallback` attached to the multi.
+  bool MakeStrips(int scrollHeight, std::initializer_list<int> icons, VelmoUICallback multiCallback);
+  // The family's strip of part `part`, at its place in the row.
+  virtual CMultiStripBase* NewStrip(unsigned short part) = 0;
+  // While a strip handles a change, its strip must outlive the change: a remake for a new part
+  // count is put off (`again` runs from the event loop) and this answers true.
+  bool PutOffRemake(std::function<void()> again);
+  // The part of strip `strip` (null when there is none).
+  CMultiPart* StripPart(size_t strip);
 
   // Ctrl held now (tests set the key state through the last input event's flags).
   static bool ControlHeld(DWORD keyState);

@@ -3,17 +3,30 @@
 #include "CComCtrls.h"
 #include "CFontManager.h"
 #include "CLEDCtrl.h"
+#include "CMulti.h"
+#include "CMultiEditorFrameBase.h"
+#include "CMultiPart.h"
 #include "CSurfaceContainer.h"
 #include "framework/CNode.h"
 
 namespace VELMO_NS {
 
-CMultiStripBase::CMultiStripBase(CSurfaceContainer* container, CRect bounds, UINT bitmapId, unsigned partIndex,
-                                 int labelTop)
+CMultiStripBase::CMultiStripBase(CMultiEditorFrameBase* frame, CSurfaceContainer* container, CRect bounds,
+                                 UINT bitmapId, unsigned partIndex, int labelTop)
     : CControlSurface(container, bounds, bitmapId, true),
+      mpFrame(frame),
       mPartIndex(partIndex),
       mLabel(std::to_string(partIndex + 1)),
       mLabelTop(labelTop) {}
+
+CMultiStripBase::~CMultiStripBase() { DetachFromPart(); }
+
+CMultiPart* CMultiStripBase::GetPart() const {
+  CMulti* multi = mpFrame ? mpFrame->GetMulti() : nullptr;
+  return multi && mPartIndex <= 0xFFFF ? multi->GetPart(static_cast<unsigned short>(mPartIndex)) : nullptr;
+}
+
+CNode* CMultiStripBase::PartNode() const { return GetPart(); }
 
 void CMultiStripBase::AttachToPart(VelmoUICallback callback) {
   if (CNode* part = PartNode()) part->AttachUICallback(callback, this);

@@ -14,20 +14,27 @@ class CNode;
 
 namespace VELMO_NS {
 
+class CMultiEditorFrameBase;
+class CMultiPart;
+
 class CMultiStripBase : public CControlSurface {
  public:
   static constexpr int kStripWidth = 50;
 
-  // `labelTop`: the top of the part number's line in strip coordinates.
-  CMultiStripBase(CSurfaceContainer* container, CRect bounds, UINT bitmapId, unsigned partIndex, int labelTop);
-  // Derived strips call DetachFromPart in their destructors (PartNode is theirs).
-  ~CMultiStripBase() override = default;
+  // The strip of part `partIndex` in `frame`; `labelTop`: the top of the part number's line in
+  // strip coordinates.
+  CMultiStripBase(CMultiEditorFrameBase* frame, CSurfaceContainer* container, CRect bounds, UINT bitmapId,
+                  unsigned partIndex, int labelTop);
+  // Takes the strip's callback off its part.
+  ~CMultiStripBase() override;
 
   // The part number, white on the strip's own background.
   void DrawLabels(CDC* dc) override;
   // Lights the activity LED with an activity byte (nothing before the LED exists).
   void SetLED(unsigned char value);
 
+  // The part of this strip; null when the frame has no multi or the index is out of range.
+  CMultiPart* GetPart() const;
   unsigned GetPartIndex() const { return mPartIndex; }
   const std::string& GetLabel() const { return mLabel; }
   CLEDCtrl* GetLED() const { return mpLED; }
@@ -35,13 +42,14 @@ class CMultiStripBase : public CControlSurface {
   bool HasPart() const { return PartNode() != nullptr; }
 
  protected:
-  // The strip's part as a node, found through the frame's multi; null when there is none.
-  virtual CNode* PartNode() const = 0;
+  // The strip's part as a node; null when there is none.
+  CNode* PartNode() const;
   // Attaches `callback` with this strip as context to the part (when there is one).
   void AttachToPart(VelmoUICallback callback);
   // Takes this strip's callback off its part, leaving another owner's callback alone.
   void DetachFromPart();
 
+  CMultiEditorFrameBase* mpFrame;
   unsigned mPartIndex;
   std::string mLabel;
   CLEDCtrl* mpLED = nullptr;

@@ -273,50 +273,60 @@ std::vector<OlderFileEntry> COlderReply::FileEntries(size_t maxCount) const {
 // ---------------------------------------------------------------------------------------
 // Shared requests
 
-int COlderProtocolSysEx::Plain(uint8_t* b, size_t cap, unsigned section, unsigned op, int index, int deviceId) {
-  OlderSysExWriter w(b, cap, kFamilyDialect);
-  w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), section);
-  w.Op(op);
-  w.Checksum();
-  return w.End();
+int COlderProtocolSysEx::Plain(uint8_t* b, size_t cap, unsigned section, unsigned op, int index, int deviceId) const {
+  return Build(b, cap, section, op, index, deviceId, [](OlderSysExWriter&) {});
 }
 
 int COlderProtocolSysEx::WithNumber(uint8_t* b, size_t cap, unsigned section, unsigned op, unsigned number, int index,
-                                    int deviceId) {
-  OlderSysExWriter w(b, cap, kFamilyDialect);
-  w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), section);
-  w.Op(op);
-  w.Number14(number);
-  w.Checksum();
-  return w.End();
+                                    int deviceId) const {
+  return Build(b, cap, section, op, index, deviceId, [&](OlderSysExWriter& w) { w.Number14(number); });
 }
 
 int COlderProtocolSysEx::WithName(uint8_t* b, size_t cap, unsigned section, unsigned op, std::string_view name,
-                                  size_t maxChars, int index, int deviceId) {
-  OlderSysExWriter w(b, cap, kFamilyDialect);
-  w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), section);
-  w.Op(op);
-  w.Text(name, maxChars);
-  w.Checksum();
-  return w.End();
+                                  size_t maxChars, int index, int deviceId) const {
+  return Build(b, cap, section, op, index, deviceId, [&](OlderSysExWriter& w) { w.Text(name, maxChars); });
 }
 
 int COlderProtocolSysEx::WithTwoNames(uint8_t* b, size_t cap, unsigned section, unsigned op, std::string_view a,
-                                      std::string_view c, size_t maxChars, int index, int deviceId) {
-  OlderSysExWriter w(b, cap, kFamilyDialect);
-  w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), section);
-  w.Op(op);
-  w.Text(a, maxChars);
-  w.Text(c, maxChars);
-  w.Checksum();
-  return w.End();
+                                      std::string_view c, size_t maxChars, int index, int deviceId) const {
+  return Build(b, cap, section, op, index, deviceId, [&](OlderSysExWriter& w) {
+    w.Text(a, maxChars);
+    w.Text(c, maxChars);
+  });
 }
 
+int COlderProtocolSysEx::MakeGetCurrentSampleIndexMsg(uint8_t* b, size_t cap, int index, int deviceId) {
+  return Plain(b, cap, kSecSamples, 0x13, index, deviceId);
+}
+
+int COlderProtocolSysEx::MakeRescanDisksMsg(uint8_t* b, size_t cap, int index, int deviceId) {
+  return Plain(b, cap, kSecDisks, 0x01, index, deviceId);
+}
 int COlderProtocolSysEx::MakeSelectDriveMsg(uint8_t* b, size_t cap, unsigned drive, int index, int deviceId) {
   return WithNumber(b, cap, kSecDisks, 0x02, drive, index, deviceId);
 }
+int COlderProtocolSysEx::MakeTestDriveMsg(uint8_t* b, size_t cap, unsigned drive, int index, int deviceId) {
+  return WithNumber(b, cap, kSecDisks, 0x03, drive, index, deviceId);
+}
+int COlderProtocolSysEx::MakeGetDriveCountMsg(uint8_t* b, size_t cap, int index, int deviceId) {
+  return Plain(b, cap, kSecDisks, 0x04, index, deviceId);
+}
+int COlderProtocolSysEx::MakeGetDriveListMsg(uint8_t* b, size_t cap, int index, int deviceId) {
+  return Plain(b, cap, kSecDisks, 0x05, index, deviceId);
+}
+int COlderProtocolSysEx::MakeEjectDriveMsg(uint8_t* b, size_t cap, unsigned drive, unsigned value, int index,
+                                           int deviceId) {
+  return Build(b, cap, kSecDisks, 0x0D, index, deviceId, [&](OlderSysExWriter& w) {
+    w.Number14(drive);
+    w.Value(value);
+  });
+}
+
 int COlderProtocolSysEx::MakeGetFolderCountMsg(uint8_t* b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecDisks, 0x10, index, deviceId);
+}
+int COlderProtocolSysEx::MakeGetFolderListMsg(uint8_t* b, size_t cap, int index, int deviceId) {
+  return Plain(b, cap, kSecDisks, 0x12, index, deviceId);
 }
 int COlderProtocolSysEx::MakeOpenFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecDisks, 0x13, name, kOlderNameLimit, index, deviceId);
@@ -330,162 +340,58 @@ int COlderProtocolSysEx::MakeLoadFolderMsg(uint8_t* b, size_t cap, std::string_v
 int COlderProtocolSysEx::MakeCreateFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecDisks, 0x16, name, kOlderNameLimit, index, deviceId);
 }
+int COlderProtocolSysEx::MakeDeleteFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
+  return WithName(b, cap, kSecDisks, 0x17, name, kOlderNameLimit, index, deviceId);
+}
 int COlderProtocolSysEx::MakeRenameFolderMsg(uint8_t* b, size_t cap, std::string_view oldName, std::string_view newName,
                                              int index, int deviceId) {
   return WithTwoNames(b, cap, kSecDisks, 0x18, oldName, newName, kOlderNameLimit, index, deviceId);
 }
+
 int COlderProtocolSysEx::MakeGetFileCountMsg(uint8_t* b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecDisks, 0x20, index, deviceId);
 }
-int COlderProtocolSysEx::MakeRenameFileMsg(uint8_t* b, size_t cap, std::string_view oldName, std::string_view newName,
-                                           int index, int deviceId) {
-  return WithTwoNames(b, cap, kSecDisks, 0x28, oldName, newName, kOlderNoLimit, index, deviceId);
-}
-int COlderProtocolSysEx::MakeLoadFileMsg(uint8_t* b, size_t cap, std::string_view name, unsigned flag, int index,
-                                         int deviceId) {
-  return WithName(b, cap, kSecDisks, flag ? 0x2B : 0x2A, name, kOlderNoLimit, index, deviceId);
-}
-
-#if VELMO_FAMILY_w26
-
-int COlderProtocolSysEx::MakeGetCurrentSampleIndexMsg(uint8_t* b, size_t cap, int index, int deviceId) {
-  return Plain(b, cap, kSecSamples, 0x13, index, deviceId);
-}
-int COlderProtocolSysEx::MakeRescanDisksMsg(uint8_t* b, size_t cap, int index, int deviceId) {
-  return Plain(b, cap, kSecDisks, 0x01, index, deviceId);
-}
-int COlderProtocolSysEx::MakeTestDriveMsg(uint8_t* b, size_t cap, unsigned drive, int index, int deviceId) {
-  return WithNumber(b, cap, kSecDisks, 0x03, drive, index, deviceId);
-}
-int COlderProtocolSysEx::MakeGetDriveCountMsg(uint8_t* b, size_t cap, int index, int deviceId) {
-  return Plain(b, cap, kSecDisks, 0x04, index, deviceId);
-}
-int COlderProtocolSysEx::MakeGetDriveListMsg(uint8_t* b, size_t cap, int index, int deviceId) {
-  return Plain(b, cap, kSecDisks, 0x05, index, deviceId);
-}
-int COlderProtocolSysEx::MakeEjectDriveMsg(uint8_t* b, size_t cap, unsigned drive, unsigned value, int index,
-                                           int deviceId) {
-  OlderSysExWriter w(b, cap, kFamilyDialect);
-  w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), kSecDisks);
-  w.Op(0x0D);
-  w.Number14(drive);
-  w.Value(value);
-  w.Checksum();
-  return w.End();
-}
-int COlderProtocolSysEx::MakeGetFolderListMsg(uint8_t* b, size_t cap, int index, int deviceId) {
-  return Plain(b, cap, kSecDisks, 0x12, index, deviceId);
-}
 int COlderProtocolSysEx::MakeGetFileListMsg(uint8_t* b, size_t cap, int index, int deviceId) {
-  return Plain(b, cap, kSecDisks, 0x22, index, deviceId);
-}
-int COlderProtocolSysEx::MakeFindFileMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
-  return WithName(b, cap, kSecDisks, 0x24, name, kOlderNoLimit, index, deviceId);
-}
-int COlderProtocolSysEx::MakeDeleteMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
-  return WithName(b, cap, kSecDisks, 0x29, name, kOlderNoLimit, index, deviceId);
-}
-int COlderProtocolSysEx::MakeSaveItemMsg(uint8_t* b, size_t cap, uint32_t handle, unsigned kind, unsigned overwrite,
-                                         unsigned move, int index, int deviceId) {
-  OlderSysExWriter w(b, cap, kFamilyDialect);
-  w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), kSecDisks);
-  w.Op(0x2C);
-  w.Number28(handle);
-  w.Value(kind);
-  w.Value(overwrite);
-  w.Value(move);
-  w.Checksum();
-  return w.End();
-}
-int COlderProtocolSysEx::MakeSaveItemsMsg(uint8_t* b, size_t cap, unsigned kind, unsigned second, unsigned move,
-                                          int index, int deviceId) {
-  OlderSysExWriter w(b, cap, kFamilyDialect);
-  w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), kSecDisks);
-  w.Op(0x2D);
-  w.Value(kind);
-  w.Value(second);
-  w.Value(move);
-  w.Checksum();
-  return w.End();
-}
-int COlderProtocolSysEx::MakeAuditionFileMsg(uint8_t* b, size_t cap, unsigned file, unsigned start, int index,
-                                             int deviceId) {
-  return WithNumber(b, cap, kSecDisks, start ? 0x30 : 0x31, file, index, deviceId);
-}
-
-#else
-
-int COlderProtocolSysEx::MakeGetCurrentSampleMsg(uint8_t* b, size_t cap, int index, int deviceId) {
-  return Plain(b, cap, kSecSamples, 0x13, index, deviceId);
-}
-int COlderProtocolSysEx::MakeGetDriveListMsg(uint8_t* b, size_t cap, int index, int deviceId) {
-  return Plain(b, cap, kSecDisks, 0x01, index, deviceId);
-}
-int COlderProtocolSysEx::MakeMountDriveMsg(uint8_t* b, size_t cap, unsigned drive, int index, int deviceId) {
-  return WithNumber(b, cap, kSecDisks, 0x03, drive, index, deviceId);
-}
-int COlderProtocolSysEx::MakeGetDiskCountMsg(uint8_t* b, size_t cap, int index, int deviceId) {
-  return Plain(b, cap, kSecDisks, 0x04, index, deviceId);
-}
-int COlderProtocolSysEx::MakeGetDiskListMsg(uint8_t* b, size_t cap, int index, int deviceId) {
-  return Plain(b, cap, kSecDisks, 0x05, index, deviceId);
-}
-int COlderProtocolSysEx::MakeDriveControlMsg(uint8_t* b, size_t cap, unsigned drive, unsigned value, int index,
-                                             int deviceId) {
-  OlderSysExWriter w(b, cap, kFamilyDialect);
-  w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), kSecDisks);
-  w.Op(0x0D);
-  w.Number14(drive);
-  w.Value(value);
-  w.Checksum();
-  return w.End();
-}
-int COlderProtocolSysEx::MakeGetFolderNamesMsg(uint8_t* b, size_t cap, int index, int deviceId) {
-  return Plain(b, cap, kSecDisks, 0x12, index, deviceId);
-}
-int COlderProtocolSysEx::MakeDeleteFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
-  return WithName(b, cap, kSecDisks, 0x17, name, kOlderNameLimit, index, deviceId);
-}
-int COlderProtocolSysEx::MakeGetFileNamesMsg(uint8_t* b, size_t cap, int index, int deviceId) {
   return Plain(b, cap, kSecDisks, 0x22, index, deviceId);
 }
 int COlderProtocolSysEx::MakeGetFileInfoMsg(uint8_t* b, size_t cap, unsigned file, int index, int deviceId) {
   return WithNumber(b, cap, kSecDisks, 0x23, file, index, deviceId);
 }
-int COlderProtocolSysEx::MakeGetFileIndexMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
+int COlderProtocolSysEx::MakeFindFileMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecDisks, 0x24, name, kOlderNoLimit, index, deviceId);
 }
-int COlderProtocolSysEx::MakeDeleteFileMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
+int COlderProtocolSysEx::MakeRenameFileMsg(uint8_t* b, size_t cap, std::string_view oldName, std::string_view newName,
+                                           int index, int deviceId) {
+  return WithTwoNames(b, cap, kSecDisks, 0x28, oldName, newName, kOlderNoLimit, index, deviceId);
+}
+int COlderProtocolSysEx::MakeDeleteMsg(uint8_t* b, size_t cap, std::string_view name, int index, int deviceId) {
   return WithName(b, cap, kSecDisks, 0x29, name, kOlderNoLimit, index, deviceId);
 }
-int COlderProtocolSysEx::MakeSaveItemToDiskMsg(uint8_t* b, size_t cap, unsigned item, unsigned kind, unsigned overwrite,
-                                               unsigned option, int index, int deviceId) {
-  OlderSysExWriter w(b, cap, kFamilyDialect);
-  w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), kSecDisks);
-  w.Op(0x2C);
-  w.Number14(item);
-  w.Value(kind);
-  w.Value(overwrite);
-  w.Value(option);
-  w.Checksum();
-  return w.End();
+int COlderProtocolSysEx::MakeLoadFileMsg(uint8_t* b, size_t cap, std::string_view name, unsigned flag, int index,
+                                         int deviceId) {
+  return WithName(b, cap, kSecDisks, flag ? 0x2B : 0x2A, name, kOlderNoLimit, index, deviceId);
 }
-int COlderProtocolSysEx::MakeSaveMemoryToDiskMsg(uint8_t* b, size_t cap, unsigned a, unsigned bb, unsigned c, int index,
-                                                 int deviceId) {
-  OlderSysExWriter w(b, cap, kFamilyDialect);
-  w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), kSecDisks);
-  w.Op(0x2D);
-  w.Value(a);
-  w.Value(bb);
-  w.Value(c);
-  w.Checksum();
-  return w.End();
+int COlderProtocolSysEx::MakeSaveItemMsg(uint8_t* b, size_t cap, uint32_t item, unsigned kind, unsigned overwrite,
+                                         unsigned move, int index, int deviceId) {
+  return Build(b, cap, kSecDisks, 0x2C, index, deviceId, [&](OlderSysExWriter& w) {
+    if (mDialect.itemHandle28) w.Number28(item);
+    else w.Number14(item);
+    w.Value(kind);
+    w.Value(overwrite);
+    w.Value(move);
+  });
 }
-int COlderProtocolSysEx::MakeDiskAuditionMsg(uint8_t* b, size_t cap, unsigned file, unsigned start, int index,
+int COlderProtocolSysEx::MakeSaveItemsMsg(uint8_t* b, size_t cap, unsigned kind, unsigned second, unsigned move,
+                                          int index, int deviceId) {
+  return Build(b, cap, kSecDisks, 0x2D, index, deviceId, [&](OlderSysExWriter& w) {
+    w.Value(kind);
+    w.Value(second);
+    w.Value(move);
+  });
+}
+int COlderProtocolSysEx::MakeAuditionFileMsg(uint8_t* b, size_t cap, unsigned file, unsigned start, int index,
                                              int deviceId) {
   return WithNumber(b, cap, kSecDisks, start ? 0x30 : 0x31, file, index, deviceId);
 }
-
-#endif
 
 }  // namespace VELMO_NS

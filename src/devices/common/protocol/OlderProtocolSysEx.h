@@ -3,9 +3,9 @@
 // encoder for numbers and names, the disk and sample-index requests that both families send,
 // and a bounded reader of the unit's reply frames.
 //
-// Both plug-ins compile this file, each with its own dialect: the older family sends its
-// 14-bit numbers high 7 bits first and names a memory item by its 14-bit number; the newer
-// family sends numbers low 7 bits first and names a memory item by a 28-bit handle.
+// Both plug-ins compile this file; the family's dialect (OlderDialect.h) decides how numbers
+// and saved items are written and read, and is the only thing in which the requests of the two
+// families differ.
 //
 // Safety rules every builder keeps:
 //  - every byte between F0 and F7 is 0..0x7F. Values that do not fit are saturated (a level
@@ -24,21 +24,13 @@
 #include <string_view>
 #include <vector>
 
+#include "FamilyTraits.h"
+#include "OlderDialect.h"
+
 namespace VELMO_NS {
 
-// How a family writes its numbers.
-struct OlderDialect {
-  bool numberHighFirst;  // 14- and 28-bit fields: most significant 7-bit group first
-  bool indexHighFirst;   // the two index bytes of the header
-  bool itemHandle28;     // a saved item is named by a 28-bit handle (else a 14-bit number)
-};
-inline constexpr OlderDialect kK34Dialect{true, true, false};
-inline constexpr OlderDialect kW26Dialect{false, false, true};
-#if VELMO_FAMILY_w26
-inline constexpr OlderDialect kFamilyDialect = kW26Dialect;
-#else
-inline constexpr OlderDialect kFamilyDialect = kK34Dialect;
-#endif
+// The dialect of the family this plug-in serves.
+inline constexpr OlderDialect kFamilyDialect = FamilyTraits::kOlderDialect;
 
 // Longest name that a short-text field carries (longer names are cut to it).
 inline constexpr size_t kOlderNameLimit = 58;
@@ -178,76 +170,85 @@ enum EOlderSection : uint8_t {
 };
 
 // The requests both families send: the disks (section 0x10) and the current sample (0x0E,
-// op 0x13). Builders take (buffer, capacity, arguments..., index, deviceId); every sender
-// passes 0 for index and device id. Each family's names follow its own usage.
+// op 0x13), each named for what it asks the unit to do. Builders take (buffer, capacity,
+// arguments..., index, deviceId); every sender passes 0 for index and device id. The builder
+// writes numbers in the dialect it was made with (the plug-in's own unless told otherwise).
 class COlderProtocolSysEx {
  public:
-  COlderProtocolSysEx() = default;
+  explicit COlderProtocolSysEx(const OlderDialect& dialect = kFamilyDialect) : mDialect(dialect) {}
   virtual ~COlderProtocolSysEx() = default;
 
-  int MakeSelectDriveMsg(uint8_t* b, size_t cap, unsigned drive, int index = 0, int deviceId = 0);
-  int MakeGetFolderCountMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
-  int MakeOpenFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
-  int MakeParentFolderMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
-  int MakeLoadFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
-  int MakeCreateFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
+  const OlderDialect& Dialect() const { return mDialect; }
+
+  // Section 0x0E, op 0x13: the 14-bit index of the unit's current sample.
+  int MakeGetCurrentSampleIndexMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
+
+  // Drives. Op 0x01 makes the unit rebuild its list of drives (its reply is not read); 0x04
+  // and 0x05 read that list's size and entries.
+  int MakeRescanDisksMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);                  // 10 01
+  int MakeSelectDriveMsg(uint8_t* b, size_t cap, unsigned drive, int index = 0, int deviceId = 0);  // 10 02
+  int MakeTestDriveMsg(uint8_t* b, size_t cap, unsigned drive, int index = 0, int deviceId = 0);    // 10 03
+  int MakeGetDriveCountMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);                // 10 04
+  int MakeGetDriveListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);                 // 10 05
+  // 10 0D: drive handle and one value byte (1 ejects the medium).
+  int MakeEjectDriveMsg(uint8_t* b, size_t cap, unsigned drive, unsigned value, int index = 0, int deviceId = 0);
+
+  // Folders of the selected drive; names of folders are short texts (kOlderNameLimit).
+  int MakeGetFolderCountMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);                       // 10 10
+  int MakeGetFolderListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);                        // 10 12
+  int MakeOpenFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);    // 10 13
+  int MakeParentFolderMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);                         // 10 14
+  int MakeLoadFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);    // 10 15
+  int MakeCreateFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);  // 10 16
+  int MakeDeleteFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);  // 10 17
   int MakeRenameFolderMsg(uint8_t* b, size_t cap, std::string_view oldName, std::string_view newName, int index = 0,
-                          int deviceId = 0);
-  int MakeGetFileCountMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
+                          int deviceId = 0);  // 10 18
+
+  // Files of the open folder; file names are sent whole.
+  int MakeGetFileCountMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);                     // 10 20
+  int MakeGetFileListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);                      // 10 22
+  int MakeGetFileInfoMsg(uint8_t* b, size_t cap, unsigned file, int index = 0, int deviceId = 0);       // 10 23
+  int MakeFindFileMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);  // 10 24
   int MakeRenameFileMsg(uint8_t* b, size_t cap, std::string_view oldName, std::string_view newName, int index = 0,
-                        int deviceId = 0);
+                        int deviceId = 0);                                                            // 10 28
+  int MakeDeleteMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);  // 10 29
   // op 0x2A, or 0x2B (with the items the file depends on) when flag is not 0.
   int MakeLoadFileMsg(uint8_t* b, size_t cap, std::string_view name, unsigned flag, int index = 0, int deviceId = 0);
-
-#if VELMO_FAMILY_w26
-  int MakeGetCurrentSampleIndexMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
-  int MakeRescanDisksMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);  // 10 01
-  int MakeTestDriveMsg(uint8_t* b, size_t cap, unsigned drive, int index = 0, int deviceId = 0);
-  int MakeGetDriveCountMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);  // 10 04
-  int MakeGetDriveListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);   // 10 05
-  int MakeEjectDriveMsg(uint8_t* b, size_t cap, unsigned drive, unsigned value, int index = 0, int deviceId = 0);
-  int MakeGetFolderListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
-  int MakeGetFileListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
-  int MakeFindFileMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
-  int MakeDeleteMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
-  int MakeSaveItemMsg(uint8_t* b, size_t cap, uint32_t handle, unsigned kind, unsigned overwrite, unsigned move,
+  // 10 2C: one memory item saved into the open folder. The item is a 28-bit handle or a 14-bit
+  // number, as the dialect names items.
+  int MakeSaveItemMsg(uint8_t* b, size_t cap, uint32_t item, unsigned kind, unsigned overwrite, unsigned move,
                       int index = 0, int deviceId = 0);
+  // 10 2D: every memory item of a kind saved into the open folder.
   int MakeSaveItemsMsg(uint8_t* b, size_t cap, unsigned kind, unsigned second, unsigned move, int index = 0,
                        int deviceId = 0);
+  // op 0x30 (start) when start is not 0, else 0x31 (stop).
   int MakeAuditionFileMsg(uint8_t* b, size_t cap, unsigned file, unsigned start, int index = 0, int deviceId = 0);
-#else
-  int MakeGetCurrentSampleMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
-  int MakeGetDriveListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);  // 10 01
-  int MakeMountDriveMsg(uint8_t* b, size_t cap, unsigned drive, int index = 0, int deviceId = 0);
-  int MakeGetDiskCountMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);  // 10 04
-  int MakeGetDiskListMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);   // 10 05
-  int MakeDriveControlMsg(uint8_t* b, size_t cap, unsigned drive, unsigned value, int index = 0, int deviceId = 0);
-  int MakeGetFolderNamesMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
-  int MakeDeleteFolderMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
-  int MakeGetFileNamesMsg(uint8_t* b, size_t cap, int index = 0, int deviceId = 0);
-  int MakeGetFileInfoMsg(uint8_t* b, size_t cap, unsigned file, int index = 0, int deviceId = 0);
-  int MakeGetFileIndexMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
-  int MakeDeleteFileMsg(uint8_t* b, size_t cap, std::string_view name, int index = 0, int deviceId = 0);
-  int MakeSaveItemToDiskMsg(uint8_t* b, size_t cap, unsigned item, unsigned kind, unsigned overwrite, unsigned option,
-                            int index = 0, int deviceId = 0);
-  int MakeSaveMemoryToDiskMsg(uint8_t* b, size_t cap, unsigned a, unsigned bb, unsigned c, int index = 0,
-                              int deviceId = 0);
-  int MakeDiskAuditionMsg(uint8_t* b, size_t cap, unsigned file, unsigned start, int index = 0, int deviceId = 0);
-#endif
 
  protected:
+  // Header, section and op, then what `fields` writes into the frame, the checksum and F7.
+  template <class Fields>
+  int Build(uint8_t* b, size_t cap, unsigned section, unsigned op, int index, int deviceId, Fields fields) const {
+    OlderSysExWriter w(b, cap, mDialect);
+    w.Header(static_cast<unsigned>(index), static_cast<unsigned>(deviceId), section);
+    w.Op(op);
+    fields(w);
+    w.Checksum();
+    return w.End();
+  }
   // A frame with section and op and nothing else (checksum included).
-  static int Plain(uint8_t* b, size_t cap, unsigned section, unsigned op, int index, int deviceId);
+  int Plain(uint8_t* b, size_t cap, unsigned section, unsigned op, int index, int deviceId) const;
   // Section, op, one 14-bit number.
-  static int WithNumber(uint8_t* b, size_t cap, unsigned section, unsigned op, unsigned number, int index,
-                        int deviceId);
+  int WithNumber(uint8_t* b, size_t cap, unsigned section, unsigned op, unsigned number, int index, int deviceId) const;
   // Section, op, one name limited to maxChars.
-  static int WithName(uint8_t* b, size_t cap, unsigned section, unsigned op, std::string_view name, size_t maxChars,
-                      int index, int deviceId);
-  static int WithTwoNames(uint8_t* b, size_t cap, unsigned section, unsigned op, std::string_view a, std::string_view c,
-                          size_t maxChars, int index, int deviceId);
+  int WithName(uint8_t* b, size_t cap, unsigned section, unsigned op, std::string_view name, size_t maxChars, int index,
+               int deviceId) const;
+  int WithTwoNames(uint8_t* b, size_t cap, unsigned section, unsigned op, std::string_view a, std::string_view c,
+                   size_t maxChars, int index, int deviceId) const;
 
   uint8_t mFlag = 0;  // kept for layout; nothing reads it
+
+ private:
+  OlderDialect mDialect;
 };
 
 }  // namespace VELMO_NS

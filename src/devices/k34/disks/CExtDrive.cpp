@@ -98,7 +98,7 @@ CExtDrive::ESelect CExtDrive::SelectDrive() {
 bool CExtDrive::CheckDrive() {
   mEmpty = 0;
   CVelmoMsg msg(this, 80, 0);
-  Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeMountDriveMsg(b, c, mHandle); });
+  Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeTestDriveMsg(b, c, mHandle); });
   if (msg.GetStatus() == COlderReply::kDone) {
     mSelected = 1;
     return true;
@@ -126,7 +126,7 @@ bool CExtDrive::Select() {
 
 bool CExtDrive::Eject() {
   CVelmoMsg msg(this, 80, 0);
-  Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeDriveControlMsg(b, c, mHandle, 1); });
+  Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeEjectDriveMsg(b, c, mHandle, 1); });
   if (msg.GetStatus() == COlderReply::kError && mpDevice) mpDevice->OnError(&msg);
   mEjected = 1;
   return msg.GetStatus() == COlderReply::kDone;

@@ -96,8 +96,7 @@ uchar CExtFile::DeleteDeviceItem() {
   if (!parent || !parent->SelectForChild()) return 0;
   Status("Deleting file : " + mName);
   CVelmoMsg msg(this, static_cast<uint32_t>(80 + mName.size()), 0);
-  if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeDeleteFileMsg(b, c, mName); }))
-    return 0;
+  if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeDeleteMsg(b, c, mName); })) return 0;
   if (msg.GetStatus() == COlderReply::kError) {
     ReportError(msg);
     return 0;
@@ -135,12 +134,12 @@ void CExtFile::StartAudition() {
   CExtFolder* parent = GetParentFolder();
   if (!parent || !parent->SelectForChild()) return;
   CVelmoMsg msg(this, 80, 0);
-  Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeDiskAuditionMsg(b, c, mIndex, 1); });
+  Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeAuditionFileMsg(b, c, mIndex, 1); });
 }
 
 void CExtFile::EndAudition() {
   CVelmoMsg msg(this, 80, 0);
-  Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeDiskAuditionMsg(b, c, mIndex, 0); });
+  Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeAuditionFileMsg(b, c, mIndex, 0); });
 }
 
 // ---------------------------------------------------------------------------------------

@@ -127,7 +127,7 @@ bool CExtFolder::ListSubfolders(uint16_t count) {
   if (!mpDrive || mpDrive->IsEmpty()) return false;
   if (count == 0) return true;
   CVelmoMsg msg(this, ListBufferSize(count), 0);
-  if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeGetFolderNamesMsg(b, c); }))
+  if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeGetFolderListMsg(b, c); }))
     return true;
   const COlderReply r = ReplyOf(msg);
   if (r.Answers(COlderReply::kData, kSecDisks, 0x12)) {
@@ -155,8 +155,7 @@ bool CExtFolder::ListFiles(uint16_t count) {
   if (count == 0) return true;
   Status("Getting File List");
   CVelmoMsg msg(this, ListBufferSize(count), 0);
-  if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeGetFileNamesMsg(b, c); }))
-    return true;
+  if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeGetFileListMsg(b, c); })) return true;
   const COlderReply r = ReplyOf(msg);
   if (r.Answers(COlderReply::kData, kSecDisks, 0x22)) {
     // Empty names are kept, so that every file keeps the index the unit gave it; a name cut
@@ -466,7 +465,7 @@ bool CExtFolder::LoadToMemory() {
 int CExtFolder::FindFile(const std::string& name) {
   if (!SelectForChild()) return -1;
   CVelmoMsg msg(this, static_cast<uint32_t>(80 + name.size()), 0);
-  if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeGetFileIndexMsg(b, c, name); }))
+  if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeFindFileMsg(b, c, name); }))
     return -1;
   const auto index = CNorvQ7750SysEx::ReadNumber(ReplyOf(msg), kSecDisks, 0x24);
   return index ? int(*index) : -1;
@@ -480,7 +479,7 @@ uchar CExtFolder::LoadFile(VelmoDownloadData* data, uchar refresh, uchar) {
     if (FindFile(name) >= 0) {
       if (!OSC() || !OSC()->WarnOverwrite("Do you want to overwrite file - " + name + " ?")) return 0;
       CVelmoMsg msg(this, static_cast<uint32_t>(80 + name.size()), 0);
-      if (Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeDeleteFileMsg(b, c, name); }))
+      if (Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeDeleteMsg(b, c, name); }))
         ReportError(msg);
     }
   }
@@ -510,7 +509,7 @@ void CExtFolder::SaveMemoryItem(unsigned kind, unsigned number, const std::strin
   CVelmoMsg msg(this, 96, 0);
   auto save = [&](unsigned overwrite) {
     return Send(msg, [&](uint8_t* b, size_t c) {
-      return CK34Device::mSysExBuilder.MakeSaveItemToDiskMsg(b, c, number, kind, overwrite, move);
+      return CK34Device::mSysExBuilder.MakeSaveItemMsg(b, c, number, kind, overwrite, move);
     });
   };
   if (!save(0) || msg.GetStatus() != COlderReply::kError) return;
@@ -528,9 +527,8 @@ void CExtFolder::SaveMemoryFolder(unsigned kind, uchar move) {
     CBusyCursor busy;
     if (!SelectForChild()) return;
     CVelmoMsg msg(this, 96, 0);
-    if (Send(msg, [&](uint8_t* b, size_t c) {
-          return CK34Device::mSysExBuilder.MakeSaveMemoryToDiskMsg(b, c, kind, 1, move);
-        }))
+    if (Send(msg,
+             [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeSaveItemsMsg(b, c, kind, 1, move); }))
       ReportError(msg);
   }
   // The unit shows the folder's new contents only once it opens the folder afresh.
@@ -544,8 +542,8 @@ std::vector<std::string> CExtFolder::ListNames(unsigned countOp, unsigned listOp
   if (!count || *count == 0) return {};
   CVelmoMsg msg(this, ListBufferSize(*count), 0);
   if (!Send(msg, [&](uint8_t* b, size_t c) {
-        return listOp == 0x12 ? CK34Device::mSysExBuilder.MakeGetFolderNamesMsg(b, c)
-                              : CK34Device::mSysExBuilder.MakeGetFileNamesMsg(b, c);
+        return listOp == 0x12 ? CK34Device::mSysExBuilder.MakeGetFolderListMsg(b, c)
+                              : CK34Device::mSysExBuilder.MakeGetFileListMsg(b, c);
       }))
     return {};
   const COlderReply r = ReplyOf(msg);

@@ -1,13 +1,8 @@
 #include "CK34FrontPanelFrame.h"
 
-#include <QAction>
 #include <QKeyEvent>
-#include <QMenu>
-#include <filesystem>
 
 #include "CButtonBase.h"
-#include "CDIB.h"
-#include "CFrontPanelCreator.h"
 #include "CK34Device.h"
 #include "CK34FrontPanelSurface.h"
 #include "CScreenGrabCtrl.h"
@@ -16,21 +11,12 @@
 #include "K34Module.h"
 #include "devices/common/editors/EditorWindowFactory.h"
 #include "devices/common/editors/PanelKeys.h"
-#include "devices/common/editors/PanelThemeMenu.h"
-#include "platform/ResourceModule.h"
 
 namespace VELMO_NS {
 
 VELMO_EDITOR_WINDOW_WITH(CK34FrontPanelFrame, CFrontPanelCreator);
 
 namespace {
-constexpr COLORREF kKeyColour = 0xFF00FF;
-constexpr COLORREF kKeyTolerance = 0x000100;
-
-CK34FrontPanelFrame::MenuRunner& Runner() {
-  static CK34FrontPanelFrame::MenuRunner runner;
-  return runner;
-}
 std::function<int()>& GameRandom() {
   static std::function<int()> random;
   return random;
@@ -47,51 +33,20 @@ int TypedCharacter(const QKeyEvent* e) {
 }
 }  // namespace
 
-void CK34FrontPanelFrame::SetMenuRunner(MenuRunner runner) { Runner() = std::move(runner); }
 void CK34FrontPanelFrame::SetGameRandom(std::function<int()> random) { GameRandom() = std::move(random); }
 
-CK34FrontPanelFrame::CK34FrontPanelFrame(CFrontPanelCreator* creator) : mpCreator(creator) {
-  // The panel reopens where it was closed, whatever the "Save editor positions" option says.
-  SetSavePlacement(true);
-}
+CK34FrontPanelFrame::CK34FrontPanelFrame(CFrontPanelCreator* creator) : CFrontPanelFrameBase(creator) {}
 
 CK34FrontPanelFrame::~CK34FrontPanelFrame() {
   KillTimer(kGameTimer);
   mpGame.reset();
-  DetachFromNode();
-}
-
-void CK34FrontPanelFrame::DetachFromNode() {
-  if (mpAttached && mpAttached->GetUICallbackContext() == this) mpAttached->AttachUICallback(nullptr, nullptr);
-  mpAttached = nullptr;
 }
 
 bool CK34FrontPanelFrame::CreateSurfaces() {
-  // The panel is exactly its skin: nothing scrolls.
-  mView.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  mView.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  if (CNode* node = GetNode()) {
-    DetachFromNode();
-    node->AttachUICallback(&CK34FrontPanelFrame::UICallback, this);
-    mpAttached = node;
-  }
+  PrepareView();
   mpSurface = new CK34FrontPanelSurface(&mView, CRect(0, 0, width(), height()));
   mView.AddSurface(mpSurface);
   return true;
-}
-
-void CK34FrontPanelFrame::OnResourceHandleChange() {
-  CContainerFrame::OnResourceHandleChange();
-  QRegion region;
-  if (velmo::ResourceModule* module = mView.GetResourceHandle())
-    region = CDIB::BitmapToRegion(module->Image(12020), kKeyColour, kKeyTolerance);
-  if (region.isEmpty()) clearMask();
-  else setMask(region);
-  update();
-}
-
-void CK34FrontPanelFrame::OnWindowClose() {
-  if (mpCreator) mpCreator->OnWindowClosed();
 }
 
 CK34FrontPanelFrame::KeyAction CK34FrontPanelFrame::MapKey(UINT vk, bool shift, bool down) {
@@ -186,14 +141,6 @@ void CK34FrontPanelFrame::keyPressEvent(QKeyEvent* e) {
   e->accept();
 }
 
-void CK34FrontPanelFrame::keyReleaseEvent(QKeyEvent* e) {
-  if (!e->isAutoRepeat()) {
-    const UINT vk = panelkeys::VirtualKeyOf(e->key(), e->modifiers());
-    if (vk) HandleKeyPress(vk, 1, 0xC000, 0);
-  }
-  e->accept();
-}
-
 void CK34FrontPanelFrame::DoTimer() {
   if (mpGame) mpGame->Step();
 }
@@ -204,33 +151,6 @@ void CK34FrontPanelFrame::DoTimer() {
 void CK34FrontPanelFrame::OnTimer() {
   CScreenGrabCtrl* display = mpSurface ? mpSurface->GetDisplay() : nullptr;
   if (display && !display->GrabbedWithin(kDeviceTickSkipMs)) display->OnTimer(0);
-}
-
-std::vector<CK34FrontPanelFrame::ThemeItem> CK34FrontPanelFrame::ThemeMenu(const std::vector<std::string>& paths) {
-  return PanelThemeMenu(paths, kThemeCommandBase);
-}
-
-void CK34FrontPanelFrame::OnRightClick(UINT, CPoint point) {
-  const std::vector<ThemeItem> items = ThemeMenu(PanelThemePaths());
-  const CPoint client = point - mView.GetDeviceScrollPosition();
-  const QPoint global = mView.viewport()->mapToGlobal(QPoint(client.x, client.y));
-  mThemeCount = static_cast<unsigned>(items.size());
-  if (const UINT chosen = RunPanelThemeMenu(this, items, global, Runner())) OnCommand(chosen, 0);
-  mThemeCount = 0;
-}
-
-bool CK34FrontPanelFrame::OnCommand(UINT id, int code) {
-  if (code == 0 && id >= kThemeCommandBase && id < kThemeCommandBase + mThemeCount) {
-    const int index = static_cast<int>(id - kThemeCommandBase);
-    mThemeCount = 0;
-    SelectPanelTheme(index, dynamic_cast<CK34Device*>(GetNode()));
-  }
-  mThemeCount = 0;
-  return true;
-}
-
-uint32_t CK34FrontPanelFrame::UICallback(CVelmoMsg* msg, void* context) {
-  return RetitleOnNameChange(msg, static_cast<CK34FrontPanelFrame*>(context));
 }
 
 }  // namespace VELMO_NS

@@ -1,31 +1,23 @@
 #pragma once
-// The front-panel mirror of one older-family unit: a borderless window cut out of its skin,
-// holding the panel surface. PC keys become panel key, wheel and character messages; Esc
-// turns the display into a small game and back; a right click offers the installed panel
-// themes; the window re-titles itself when the unit is renamed.
+// The front-panel mirror of one older-family unit: the shared front-panel window (skin, theme
+// menu, re-title) holding the panel surface. PC keys become panel key, wheel and character
+// messages; Esc turns the display into a small game and back.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "CContainerFrame.h"
 #include "CScreenGrabCtrl.h"
-#include "devices/common/editors/PanelThemeMenu.h"
-
-class CVelmoMsg;
-class QMenu;
-class QAction;
+#include "devices/common/editors/CFrontPanelFrameBase.h"
 
 namespace VELMO_NS {
 
-class CFrontPanelCreator;
 class CK34FrontPanelSurface;
 class CSnakeGame;
 
-class CK34FrontPanelFrame : public CContainerFrame {
+class CK34FrontPanelFrame : public CFrontPanelFrameBase {
  public:
-  static constexpr UINT kThemeCommandBase = 1000;
   static constexpr UINT kGameTimer = 1;
   // The game's tick: the pace its speeds were made for.
   static constexpr UINT kGameTickMs = 16;
@@ -40,11 +32,6 @@ class CK34FrontPanelFrame : public CContainerFrame {
   static KeyAction MapKey(UINT virtualKey, bool shift, bool down);
   // Whether a typed character may go to the unit (7-bit only).
   static bool Sendable(unsigned character) { return character < 0x80; }
-  using ThemeItem = PanelThemeItem;
-  static std::vector<ThemeItem> ThemeMenu(const std::vector<std::string>& paths);
-  static uint32_t UICallback(CVelmoMsg* msg, void* context);
-  using MenuRunner = PanelMenuRunner;
-  static void SetMenuRunner(MenuRunner runner);
   // Where the game's random numbers come from (the C library's when not set).
   static void SetGameRandom(std::function<int()> random);
 
@@ -52,12 +39,8 @@ class CK34FrontPanelFrame : public CContainerFrame {
   ~CK34FrontPanelFrame() override;
 
   bool CreateSurfaces() override;
-  void OnResourceHandleChange() override;
-  void OnWindowClose() override;
   void HandleKeyPress(UINT key, UINT repeat, UINT flags, int down) override;
   void HandleCharInput(UINT ch, UINT repeat, UINT flags) override;
-  void OnRightClick(UINT flags, CPoint point) override;
-  bool OnCommand(UINT id, int code) override;
   void DoTimer() override;
   // The device's timer tick: the display grabs, unless its own timer read it within the last
   // kDeviceTickSkipMs.
@@ -66,22 +49,16 @@ class CK34FrontPanelFrame : public CContainerFrame {
 
   CK34FrontPanelSurface* GetSurface() const { return mpSurface; }
   CSnakeGame* GetGame() const { return mpGame.get(); }
-  CFrontPanelCreator* GetCreator() const { return mpCreator; }
   bool IsKeypadDigitHeld() const { return mKeypadDigitHeld; }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  void keyReleaseEvent(QKeyEvent* e) override;
 
  private:
-  void DetachFromNode();
   void ToggleGame();
-  CFrontPanelCreator* mpCreator = nullptr;
   CK34FrontPanelSurface* mpSurface = nullptr;
   std::unique_ptr<CSnakeGame> mpGame;
-  unsigned mThemeCount = 0;
   bool mKeypadDigitHeld = false;
-  CNode* mpAttached = nullptr;
 };
 
 }  // namespace VELMO_NS

@@ -1,7 +1,5 @@
 #include "CK34MultiEditorFrame.h"
 
-#include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -85,16 +83,7 @@ void SetControl(CControlSurface* s, UINT id, int value) {
 
 CK34MultiEditorSurface::CK34MultiEditorSurface(CK34MultiEditorFrame* frame, CSurfaceContainer* container, CRect bounds,
                                                UINT bitmapId, unsigned partIndex)
-    : CMultiStripBase(container, bounds, bitmapId, partIndex, 506), mpFrame(frame) {}
-
-CK34MultiEditorSurface::~CK34MultiEditorSurface() { DetachFromPart(); }
-
-CMultiPart* CK34MultiEditorSurface::GetPart() const {
-  CMulti* multi = mpFrame ? mpFrame->GetMulti() : nullptr;
-  return multi && mPartIndex <= 0xFFFF ? multi->GetPart(static_cast<unsigned short>(mPartIndex)) : nullptr;
-}
-
-CNode* CK34MultiEditorSurface::PartNode() const { return GetPart(); }
+    : CMultiStripBase(frame, container, bounds, bitmapId, partIndex, 506) {}
 
 bool CK34MultiEditorSurface::CreateControls() {
   mpLED = nullptr;
@@ -163,8 +152,20 @@ void CK34MultiEditorSurface::OnControlChange(UINT id, int value) {
     case kTranspose: p->SetTranspose(byte); break;
     case kFXChan: p->SetFXChannel(byte); break;
     case kChan: p->SetMidiChannel(byte); break;
-    case kLoNote: p->SetLowNote(byte); break;
-    case kHiNote: p->SetHighNote(byte); break;
+    // The unit never takes a key range whose low note lies above its high note: the moved end
+    // stops at the other one, and the field shows where it stopped.
+    case kLoNote: {
+      const uint8_t low = std::min(byte, p->GetHighNote());
+      p->SetLowNote(low);
+      if (low != byte) SetControl(this, kLoNote, low);
+      break;
+    }
+    case kHiNote: {
+      const uint8_t high = std::max(byte, p->GetLowNote());
+      p->SetHighNote(high);
+      if (high != byte) SetControl(this, kHiNote, high);
+      break;
+    }
     case kGroup: p->SetGroup(static_cast<short>(value)); break;
     case kPicker: {
       CNode* programs = multi->GetRelativeFolder();
@@ -206,49 +207,23 @@ uint32_t CK34MultiEditorSurface::OnPartMessage(CVelmoMsg* msg, void* context) {
 // ---------------------------------------------------------------------------------------
 // Frame
 
-CK34MultiEditorFrame::~CK34MultiEditorFrame() {
-  mDestroying = true;
-  DeleteStrips();
+void CK34MultiEditorFrame::AssignProgram(size_t strip, const std::string& name) {
+  if (CMultiPart* part = StripPart(strip)) part->SetProgramByName(name);
 }
 
-void CK34MultiEditorFrame::AssignProgram(size_t strip, const std::string& name) {
-  auto* s = dynamic_cast<CK34MultiEditorSurface*>(GetStrip(strip));
-  if (CMultiPart* part = s ? s->GetPart() : nullptr) part->SetProgramByName(name);
+CMultiStripBase* CK34MultiEditorFrame::NewStrip(unsigned short i) {
+  const CRect bounds(kStripWidth * i, 0, kStripWidth * (i + 1), CK34MultiEditorSurface::kHeight);
+  return new CK34MultiEditorSurface(this, &mView, bounds, kStripBitmap, i);
 }
 
 bool CK34MultiEditorFrame::CreateSurfaces() {
-  mpMulti = nullptr;
-  mView.SetHScrollStep(kStripWidth);
-  CMulti* multi = dynamic_cast<CMulti*>(mView.GetNode());
-  if (!multi || multi->GetNodeType() != eNodeMulti) return false;
-  mpMulti = multi;
-  const unsigned short count = multi->GetPartCount();
-  mView.SetScrollSizes(CSize(kStripWidth * count, kScrollHeight));
-  for (unsigned short i = 0; i < count; ++i)
-    mView.AddSurface(new CK34MultiEditorSurface(
-        this, &mView, CRect(kStripWidth * i, 0, kStripWidth * (i + 1), CK34MultiEditorSurface::kHeight), kStripBitmap,
-        i));
-  mPartCount = count;
-  if (velmo::ResourceModule* own = PluginResourceModule()) {
-    QIcon icon;
-    for (int id : {157, 10021}) {
-      const QIcon i = own->Icon(id);
-      for (const QSize& s : i.availableSizes()) icon.addPixmap(i.pixmap(s));
-    }
-    if (!icon.isNull()) setWindowIcon(icon);
-  }
-  multi->AttachUICallback(&CK34MultiEditorFrame::OnMultiMessage, this);
-  return true;
+  return MakeStrips(kScrollHeight, {157, 10021}, &CK34MultiEditorFrame::OnMultiMessage);
 }
 
 void CK34MultiEditorFrame::UpdateFromNode() {
   CMulti* multi = GetMulti();
   if (!multi) return;
-  if (InStripCall() && mPartCount != multi->GetPartCount()) {
-    // A strip's change led here: its strip must outlive the change, so the remake follows.
-    QTimer::singleShot(0, this, [this] { UpdateFromNode(); });
-    return;
-  }
+  if (PutOffRemake([this] { UpdateFromNode(); })) return;
   if (mPartCount != multi->GetPartCount()) {
     DeleteStrips();
     CreateSurfaces();

@@ -37,22 +37,14 @@ class CK34MultiEditorSurface : public CMultiStripBase {
 
   CK34MultiEditorSurface(CK34MultiEditorFrame* frame, CSurfaceContainer* container, CRect bounds, UINT bitmapId,
                          unsigned partIndex);
-  ~CK34MultiEditorSurface() override;
 
   bool CreateControls() override;
   // Copies the part's values into the controls.
   void UpdateFromNode() override;
   void OnControlChange(UINT id, int value) override;
 
-  CMultiPart* GetPart() const;
   // The part's UI callback: a reply for one of the ganged values sets that one control.
   static uint32_t OnPartMessage(CVelmoMsg* msg, void* strip);
-
- protected:
-  CNode* PartNode() const override;
-
- private:
-  CK34MultiEditorFrame* mpFrame;
 };
 
 class CK34MultiEditorFrame : public CMultiEditorFrameBase {
@@ -62,7 +54,6 @@ class CK34MultiEditorFrame : public CMultiEditorFrameBase {
   static constexpr UINT kStripBitmap = 13000;
 
   CK34MultiEditorFrame() = default;
-  ~CK34MultiEditorFrame() override;
 
   bool CreateSurfaces() override;
   // Remakes the strips when the part count changed, then every strip copies its part again.
@@ -77,6 +68,7 @@ class CK34MultiEditorFrame : public CMultiEditorFrameBase {
   static uint32_t OnMultiMessage(CVelmoMsg* msg, void* frame);
 
  protected:
+  CMultiStripBase* NewStrip(unsigned short part) override;
   void AssignProgram(size_t strip, const std::string& name) override;
   void AfterDrop() override { UpdateFromNode(); }
 };

@@ -1,6 +1,5 @@
 #include "CK34ProgramEditorFrame.h"
 
-#include <QAction>
 #include <QIcon>
 #include <filesystem>
 
@@ -30,34 +29,17 @@ VELMO_EDITOR_WINDOW(CK34ProgramEditorFrame);
 namespace {
 constexpr const char* kNodesFormat = "application/x-velmo-nodes";
 
-CK34ProgramEditorFrame::MenuFn& MenuRunner() {
-  static CK34ProgramEditorFrame::MenuFn run;
-  return run;
-}
-
-UINT ExecMenu(QMenu& menu, QPoint global) {
-  QAction* chosen = menu.exec(global);
-  return chosen ? chosen->data().toUInt() : 0;
-}
-
 QIcon PluginIcon(UINT id) {
   velmo::ResourceModule* module = PluginResourceModule();
   return module ? module->Icon(static_cast<int>(id)) : QIcon();
 }
 }  // namespace
 
-void CK34ProgramEditorFrame::SetMenuRunner(MenuFn run) { MenuRunner() = std::move(run); }
-
 // The placement's flags carry the unfolded state: a window that was never folded is saved,
 // and comes back, unfolded.
 CK34ProgramEditorFrame::CK34ProgramEditorFrame() { SetSaveFlags(1); }
 
-CK34ProgramEditorFrame::~CK34ProgramEditorFrame() {
-  // The program outlives its editor, but its messages must no longer reach this window.
-  if (mpProgram && mpProgram->GetUICallbackContext() == this) mpProgram->AttachUICallback(nullptr, nullptr);
-  mpProgram = nullptr;
-  mClosing = true;
-}
+CK34ProgramEditorFrame::~CK34ProgramEditorFrame() = default;
 
 bool CK34ProgramEditorFrame::CreateSurfaces() {
   CNode* node = mView.GetNode();
@@ -92,19 +74,9 @@ void CK34ProgramEditorFrame::UpdateScrollSizes() {
   SetMaxSize(CRect(0, 0, kWidth, h));
 }
 
-std::string CK34ProgramEditorFrame::BaseTitle() const {
-  CNode* device = mpProgram->GetDeviceNode();
-  return mpProgram->GetName() + " [" + (device ? device->GetName() : std::string()) + "]";
-}
-
-void CK34ProgramEditorFrame::SetActive(bool active) {
-  if (!mpProgram || !IsCreated()) return;
-  ReTitle(BaseTitle() + (active ? " [active] " : ""));
-}
-
 uint32_t CK34ProgramEditorFrame::OnProgramMessage(CVelmoMsg* msg, void* context) {
   auto* frame = static_cast<CK34ProgramEditorFrame*>(context);
-  if (!frame || !msg || !msg->GetReply() || !frame->mpProgram || frame->mClosing) return 1;
+  if (!frame || !msg || !msg->GetReply() || !frame->mpProgram || frame->mDestroying) return 1;
   const COlderReply r = ReplyIn(msg);
   // A program-name reply (checked whole: a short reply has no section or op to read).
   if (r.Valid() && (r.Section() == 0x0A || r.Section() == 0x2A) && r.Op() == 0x09 && frame->mView.GetNode())
@@ -113,75 +85,9 @@ uint32_t CK34ProgramEditorFrame::OnProgramMessage(CVelmoMsg* msg, void* context)
 }
 
 void CK34ProgramEditorFrame::OnActive(bool active) {
-  if (mClosing || !active || !mpProgram) return;
+  if (mDestroying || !active || !mpProgram) return;
   CK34Device* device = mpProgram->GetMaster();
   if (device && device->DoProgramEditorsAutoActivate()) mpProgram->SetCurrentOnSampler();
-}
-
-void CK34ProgramEditorFrame::BuildThemeMenu(QMenu& menu) {
-  for (const ProgramThemeItem& item : ProgramThemeMenu())
-    menu.addAction(QString::fromStdString(item.title))->setData(item.id);
-}
-
-void CK34ProgramEditorFrame::BuildNodeMenu(QMenu& menu) {
-  mNodeMenuCount = 0;
-  if (!mpProgram) return;
-  unsigned short i = 0;
-  for (;; ++i) {
-    const std::string text = mpProgram->GetMenuItemText(i);
-    if (text.empty()) break;
-    if (text == "-") {
-      menu.addSeparator();
-      continue;
-    }
-    const unsigned short flags = mpProgram->GetMenuItemFlags(i, 1);
-    QAction* a = menu.addAction(QString::fromStdString(text));
-    a->setData(static_cast<UINT>(i + 1));
-    a->setEnabled((flags & 2) != 0);
-    if (flags & 1) {
-      a->setCheckable(true);
-      a->setChecked(true);
-    }
-  }
-  mNodeMenuCount = i;
-}
-
-void CK34ProgramEditorFrame::TrackMenu(QMenu& menu, CPoint viewPoint) {
-  const CPoint client = viewPoint - mView.GetDeviceScrollPosition();
-  const QPoint global = mView.viewport()->mapToGlobal(QPoint(client.x, client.y));
-  const UINT id = MenuRunner() ? MenuRunner()(menu, global) : ExecMenu(menu, global);
-  if (id) OnCommand(id, 0);
-}
-
-// The view hands clicks over in view coordinates (its scroll position already added).
-void CK34ProgramEditorFrame::OnLeftClick(UINT, CPoint point) {
-  mNodeMenuCount = 0;
-  if (!mThemeSpot.PtInRect(point)) return;
-  QMenu menu;
-  BuildThemeMenu(menu);
-  TrackMenu(menu, point);
-}
-
-void CK34ProgramEditorFrame::OnRightClick(UINT, CPoint point) {
-  mNodeMenuCount = 0;
-  QMenu menu;
-  if (mThemeSpot.PtInRect(point)) BuildThemeMenu(menu);
-  else BuildNodeMenu(menu);
-  TrackMenu(menu, point);
-}
-
-bool CK34ProgramEditorFrame::OnCommand(UINT id, int code) {
-  if (!IsCreated()) return false;
-  if (code != 0) return true;
-  if (id >= 1 && id <= mNodeMenuCount) {
-    mNodeMenuCount = 0;
-    if (mpProgram) mpProgram->OnMenuCommand(static_cast<unsigned short>(id - 1));
-    return true;
-  }
-  CK34Device* device = mpProgram ? mpProgram->GetMaster() : nullptr;
-  // A theme that loads nothing leaves the current one in place.
-  if (auto module = OnProgramThemeCommand(id, device); module && device) device->SetProgramThemeResource(module);
-  return true;
 }
 
 void CK34ProgramEditorFrame::OnDoubleClick() { SetUnfolded(!mUnfolded); }
@@ -221,8 +127,6 @@ void CK34ProgramEditorFrame::SetUnfolded(bool unfolded) {
   if (unfolded && mpProgram) UpdateFromNode();
   mView.viewport()->update();
 }
-
-DROPEFFECT CK34ProgramEditorFrame::OnDragEnter(QWidget*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_COPY; }
 
 void CK34ProgramEditorFrame::OnDragLeave() {
   if (mpKeyboard) mpKeyboard->ClearDropHighlights();

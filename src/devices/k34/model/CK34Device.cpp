@@ -118,11 +118,11 @@ void CTransferErrorReporter::Report() {
 CK34Device::CK34Device(unsigned char) {
   InitIdentity();
   mpMasterDevice = this;
-  mpUSBConnect = new CUSBConnect(this);
+  mpUSBConnect = std::make_unique<CUSBConnect>(this);
   mpUSBConnect->Open();
-  mpK34OSConnect = new CK34OSConnect();
-  mpErrorReporter = new CTransferErrorReporter(this);
-  mpPrefs = new CK34Prefs(this);
+  mpK34OSConnect = std::make_unique<CK34OSConnect>();
+  mpErrorReporter = std::make_unique<CTransferErrorReporter>(this);
+  mpPrefs = std::make_unique<CK34Prefs>(this);
 }
 
 CK34Device::CK34Device(CK34Device* master) {
@@ -133,14 +133,15 @@ CK34Device::CK34Device(CK34Device* master) {
 CK34Device::CK34Device() { InitIdentity(); }
 
 CK34Device::~CK34Device() {
-  delete mpMetersCreator;
-  delete mpFrontPanelCreator;
-  delete mpK34OSConnect;
-  delete mpUSBConnect;
-  delete mpErrorReporter;
-  delete mpEffectsEditorCreator;
-  delete mpMF60;
-  delete mpPrefs;
+  // Freed in this order; the effects editor goes before the board it shows.
+  mpMetersCreator.reset();
+  mpFrontPanelCreator.reset();
+  mpK34OSConnect.reset();
+  mpUSBConnect.reset();
+  mpErrorReporter.reset();
+  mpEffectsEditorCreator.reset();
+  mpMF60.reset();
+  mpPrefs.reset();
 }
 
 void CK34Device::InitIdentity() {
@@ -151,18 +152,20 @@ void CK34Device::InitIdentity() {
   mpResourceModule = PluginResourceModule();
 }
 
-CK34OSConnect* CK34Device::GetK34OSConnect() const { return mpMasterDevice ? mpMasterDevice->mpK34OSConnect : nullptr; }
+CK34OSConnect* CK34Device::GetK34OSConnect() const {
+  return mpMasterDevice ? mpMasterDevice->mpK34OSConnect.get() : nullptr;
+}
 
 CNode* CK34Device::GetDeviceNode() { return mpMasterDevice; }
 uint32_t CK34Device::GetFileType() { return 0x2E636667; }  // ".cfg"
 uchar CK34Device::IsBusy() { return mpMasterDevice ? mpMasterDevice->mBusy : mBusy; }
 
 uchar CK34Device::DoProgramEditorsAutoActivate() {
-  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs : nullptr;
+  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs.get() : nullptr;
   return prefs ? prefs->GetValue(CK34Prefs::kProgramEditorsActivate) : 0;
 }
 uchar CK34Device::DoMultiEditorsAutoActivate() {
-  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs : nullptr;
+  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs.get() : nullptr;
   return prefs ? prefs->GetValue(CK34Prefs::kMultiEditorsActivate) : 0;
 }
 
@@ -335,7 +338,7 @@ uchar CK34Device::PostInit() {
   if (mpHub) mpHub->DoCallback(eCBDeviceStarted, this);
   RestoreProgramTheme(this);
   ReadPrefs();
-  if (!mpMF60) mpMF60 = new CMF60(this);
+  if (!mpMF60) mpMF60 = std::make_unique<CMF60>(this);
   return 1;
 }
 
@@ -383,11 +386,11 @@ uchar CK34Device::OnMenuCommand(unsigned short index) {
   switch (index) {
     case 0: Update(this, 1); break;
     case 1:
-      if (!mpFrontPanelCreator) mpFrontPanelCreator = new CFrontPanelCreator();
+      if (!mpFrontPanelCreator) mpFrontPanelCreator = std::make_unique<CFrontPanelCreator>();
       mpFrontPanelCreator->Show(this, true);
       break;
     case 2:
-      if (!mpMetersCreator) mpMetersCreator = new CMetersCreator();
+      if (!mpMetersCreator) mpMetersCreator = std::make_unique<CMetersCreator>();
       mpMetersCreator->Show(this, true);
       break;
     case 3: {
@@ -398,7 +401,7 @@ uchar CK34Device::OnMenuCommand(unsigned short index) {
     }
     case 4: UpdateDiskList(); break;
     case 5:
-      if (CK34OSConnect* service = GetK34OSConnect()) service->DoPrefsDlg(mpPrefs, this);
+      if (CK34OSConnect* service = GetK34OSConnect()) service->DoPrefsDlg(mpPrefs.get(), this);
       DoPrefs();
       WritePrefs();
       break;
@@ -410,7 +413,7 @@ uchar CK34Device::OnMenuCommand(unsigned short index) {
 void CK34Device::UpdateDiskList() {
   CVelmoMsg msg(this, 80, 1);
   try {
-    Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetDriveListMsg(b, c); });
+    Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRescanDisksMsg(b, c); });
   } catch (CVelmoException& e) {
     // A data reply reaches OnReply, which takes only system replies: nothing to do with it.
     if (OS()) OS()->OnException(&e);
@@ -455,8 +458,7 @@ uchar CK34Device::OnBroadcastMessage(CInternalMsg* msg) {
     return 1;
   }
   if (msg->GetType() == eIntMsgDeleteFrontPanel) {
-    delete mpFrontPanelCreator;
-    mpFrontPanelCreator = nullptr;
+    mpFrontPanelCreator.reset();
     return 0;
   }
   return 1;
@@ -569,12 +571,25 @@ void CK34Device::OnTimer(unsigned short id) {
   }
 }
 
-void CK34Device::CheckCurrents() {
+void CK34Device::CheckCurrents(int knownPlayMode) {
   CVelmoMsg msg(this, 80, 0);
   if (!Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 1); })) return;
   if (msg.GetStatus() != COlderReply::kDone) return;
-  if (auto* f = dynamic_cast<CFolderNode*>(FindMemoryFolder(eNodeMultisFolder))) f->ReadCurrentItem();
-  if (auto* f = dynamic_cast<CFolderNode*>(FindMemoryFolder(eNodeProgramsFolder))) f->ReadCurrentItem();
+  {
+    // Both folders weigh their current item by the play mode: inside the bracket it is asked
+    // for at most once.
+    CK34Device* master = mpMasterDevice ? mpMasterDevice : this;
+    int mode = knownPlayMode;
+    int* const outer = master->mpPlayModeMemo;
+    master->mpPlayModeMemo = &mode;
+    struct Restore {
+      CK34Device* m;
+      int* p;
+      ~Restore() { m->mpPlayModeMemo = p; }
+    } restore{master, outer};
+    if (auto* f = dynamic_cast<CFolderNode*>(FindMemoryFolder(eNodeMultisFolder))) f->ReadCurrentItem();
+    if (auto* f = dynamic_cast<CFolderNode*>(FindMemoryFolder(eNodeProgramsFolder))) f->ReadCurrentItem();
+  }
   Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 0); });
 }
 
@@ -630,9 +645,9 @@ void CK34Device::DoScanDisks() {
   CNode* newCurrent = nullptr;
 
   CVelmoMsg msg(this, 4096, 0);
-  if (Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetDiskCountMsg(b, c); })) {
+  if (Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetDriveCountMsg(b, c); })) {
     const auto count = CNorvQ7750SysEx::ReadByte(ReplyOf(&msg), kSecDisks, 0x04);
-    if (count && Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetDiskListMsg(b, c); })) {
+    if (count && Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetDriveListMsg(b, c); })) {
       for (const OlderDriveEntry& e : CNorvQ7750SysEx::ReadDiskList(ReplyOf(&msg), *count)) {
         CNode* node = ExtractDiskByHandle(e.handle, old);
         CExtDrive* drive = dynamic_cast<CExtDrive*>(node);
@@ -711,10 +726,14 @@ uchar CK34Device::Upload(CFile* file) {
 }
 
 int CK34Device::GetPlayMode() {
+  int* memo = mpMasterDevice ? mpMasterDevice->mpPlayModeMemo : nullptr;
+  if (memo && *memo >= 0) return *memo;
   CVelmoMsg msg(this, 80, 0);
   if (!Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetPlayModeMsg(b, c); })) return -1;
-  const auto mode = CNorvQ7750SysEx::ReadByte(ReplyOf(&msg), kSecSystem, 0x20);
-  return mode ? static_cast<int>(*mode) : -1;
+  const auto read = CNorvQ7750SysEx::ReadByte(ReplyOf(&msg), kSecSystem, 0x20);
+  const int mode = read ? static_cast<int>(*read) : -1;
+  if (memo) *memo = mode;
+  return mode;
 }
 
 uchar CK34Device::SetPlayMode(unsigned mode) {
@@ -740,7 +759,7 @@ uchar CK34Device::CheckProgramExists(const std::string& name) {
 }
 
 void CK34Device::ReadPrefs() {
-  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs : nullptr;
+  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs.get() : nullptr;
   if (!prefs) return;
   if (OS())
     for (size_t i = 0; i < prefs->GetCount(); ++i) OS()->ReadPref(mpMasterDevice, prefs->GetPref(i));
@@ -748,13 +767,13 @@ void CK34Device::ReadPrefs() {
 }
 
 void CK34Device::WritePrefs() {
-  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs : nullptr;
+  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs.get() : nullptr;
   if (!prefs || !OS()) return;
   for (size_t i = 0; i < prefs->GetCount(); ++i) OS()->WritePref(mpMasterDevice, prefs->GetPref(i));
 }
 
 void CK34Device::DoPrefs() {
-  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs : nullptr;
+  CK34Prefs* prefs = mpMasterDevice ? mpMasterDevice->mpPrefs.get() : nullptr;
   if (!prefs) return;
   const struct {
     e_VelmoNodeType type;
@@ -859,7 +878,7 @@ void CK34Device::ShowEffectsEditor(CNode* multi) {
   if (!mpMF60 || !mpMF60->IsBoardPresent()) return;
   auto* m = dynamic_cast<CMulti*>(multi);
   if (!m) return;
-  if (!mpEffectsEditorCreator) mpEffectsEditorCreator = new CEffectsEditorCreator();
+  if (!mpEffectsEditorCreator) mpEffectsEditorCreator = std::make_unique<CEffectsEditorCreator>();
   mpEffectsEditorCreator->Show(this, m);
 }
 

@@ -119,14 +119,14 @@ class CK34Device : public CBaseDevice {
 
   // ---- Fields ----
   CK34Device* GetMaster() const { return mpMasterDevice; }
-  CUSBConnect* GetUSBConnect() const { return mpUSBConnect; }
+  CUSBConnect* GetUSBConnect() const { return mpUSBConnect.get(); }
   CK34OSConnect* GetK34OSConnect() const;
-  CFrontPanelCreator* GetFrontPanel() const { return mpFrontPanelCreator; }
-  CMetersCreator* GetMeters() const { return mpMetersCreator; }
-  CEffectsEditorCreator* GetEffectsEditor() const { return mpEffectsEditorCreator; }
-  CK34Prefs* GetPrefs() const { return mpPrefs; }
-  CMF60* GetMF60() const { return mpMF60; }
-  CTransferErrorReporter* GetErrorReporter() const { return mpErrorReporter; }
+  CFrontPanelCreator* GetFrontPanel() const { return mpFrontPanelCreator.get(); }
+  CMetersCreator* GetMeters() const { return mpMetersCreator.get(); }
+  CEffectsEditorCreator* GetEffectsEditor() const { return mpEffectsEditorCreator.get(); }
+  CK34Prefs* GetPrefs() const { return mpPrefs.get(); }
+  CMF60* GetMF60() const { return mpMF60.get(); }
+  CTransferErrorReporter* GetErrorReporter() const { return mpErrorReporter.get(); }
   void SetIsBusy(uchar busy) { mBusy = busy; }
   void SetDemoMode(uchar demo) { mDemoMode = demo; }
   uchar IsDemoMode() const { return mDemoMode; }
@@ -158,7 +158,9 @@ class CK34Device : public CBaseDevice {
   // ---- Operations ----
   uchar CheckRefresh();
   uchar CheckForNewItem();
-  void CheckCurrents();
+  // Reads the unit's current multi and program. A caller that has just read the unit's play
+  // mode passes it (-1: not known), so that it is not asked for again.
+  void CheckCurrents(int knownPlayMode = -1);
   void RefreshMemoryFolders();
   void DoScanDisks();
   CNode* ExtractDiskList();
@@ -209,18 +211,18 @@ class CK34Device : public CBaseDevice {
   CK34Device* mpMasterDevice = nullptr;
   CNode* mpCurrentDiskFolder = nullptr;
   CNode* mpCurrentDisk = nullptr;
-  CTransferErrorReporter* mpErrorReporter = nullptr;
+  std::unique_ptr<CTransferErrorReporter> mpErrorReporter;
   uint8_t mModel = 0;
   uint8_t mOSSubVersion = 0;
   float mOSVersion = 0.0f;
   std::string mPendingName;
-  CMF60* mpMF60 = nullptr;
-  CK34Prefs* mpPrefs = nullptr;
-  CUSBConnect* mpUSBConnect = nullptr;
-  CK34OSConnect* mpK34OSConnect = nullptr;
-  CFrontPanelCreator* mpFrontPanelCreator = nullptr;
-  CMetersCreator* mpMetersCreator = nullptr;
-  CEffectsEditorCreator* mpEffectsEditorCreator = nullptr;
+  std::unique_ptr<CMF60> mpMF60;
+  std::unique_ptr<CK34Prefs> mpPrefs;
+  std::unique_ptr<CUSBConnect> mpUSBConnect;
+  std::unique_ptr<CK34OSConnect> mpK34OSConnect;
+  std::unique_ptr<CFrontPanelCreator> mpFrontPanelCreator;
+  std::unique_ptr<CMetersCreator> mpMetersCreator;
+  std::unique_ptr<CEffectsEditorCreator> mpEffectsEditorCreator;
   uint32_t mRefreshAccumulator = 0;
   uchar mNotificationPending = 0;
   uchar mDemoMode = 0;
@@ -228,6 +230,8 @@ class CK34Device : public CBaseDevice {
   uchar mBusy = 0;
   uchar mPanelLocked = 0;
   std::shared_ptr<velmo::ResourceModule> mpPanelTheme;
+  // While the current items are read (master only): the play mode read once for both folders.
+  int* mpPlayModeMemo = nullptr;
 };
 
 }  // namespace VELMO_NS

@@ -1,77 +1,30 @@
 #include "CW26FrontPanelFrame.h"
 
-#include <QAction>
 #include <QKeyEvent>
-#include <QMenu>
-#include <filesystem>
 
-#include "CDIB.h"
 #include "CFrontPanelCreator.h"
-#include "CW26Device.h"
 #include "CW26FrontPanelSurface.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
 #include "DebugLog.h"
-#include "W26Themes.h"
 #include "devices/common/editors/EditorWindowFactory.h"
 #include "devices/common/editors/PanelKeys.h"
-#include "devices/common/editors/PanelThemeMenu.h"
-#include "platform/ResourceModule.h"
+#include "framework/CNode.h"
 
 namespace VELMO_NS {
 
 VELMO_EDITOR_WINDOW_WITH(CW26FrontPanelFrame, CFrontPanelCreator);
 
-namespace {
-CW26FrontPanelFrame::MenuRunner& Runner() {
-  static CW26FrontPanelFrame::MenuRunner runner;
-  return runner;
-}
-}  // namespace
+CW26FrontPanelFrame::CW26FrontPanelFrame(CFrontPanelCreator* creator) : CFrontPanelFrameBase(creator) {}
 
-void CW26FrontPanelFrame::SetMenuRunner(MenuRunner runner) { Runner() = std::move(runner); }
-
-CW26FrontPanelFrame::CW26FrontPanelFrame(CFrontPanelCreator* creator) : mpCreator(creator) {
-  // The panel reopens where it was closed, whatever the "Save editor positions" option says.
-  SetSavePlacement(true);
-}
-
-CW26FrontPanelFrame::~CW26FrontPanelFrame() { DetachFromNode(); }
-
-void CW26FrontPanelFrame::DetachFromNode() {
-  // No reply may reach a window that is gone: the device forgets our callback.
-  if (mpAttached && mpAttached->GetUICallbackContext() == this) mpAttached->AttachUICallback(nullptr, nullptr);
-  mpAttached = nullptr;
-}
+CW26FrontPanelFrame::~CW26FrontPanelFrame() = default;
 
 bool CW26FrontPanelFrame::CreateSurfaces() {
-  // The panel is exactly its skin: nothing scrolls.
-  mView.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  mView.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  if (CNode* node = GetNode()) {
-    DetachFromNode();
-    node->AttachUICallback(&CW26FrontPanelFrame::UICallback, this);
-    mpAttached = node;
-  }
+  PrepareView();
   const CRect bounds(0, 0, width(), height());
   mpSurface = new CW26FrontPanelSurface(&mView, bounds);
   mView.AddSurface(mpSurface);
   return true;
-}
-
-void CW26FrontPanelFrame::OnResourceHandleChange() {
-  CContainerFrame::OnResourceHandleChange();
-  QRegion region;
-  if (velmo::ResourceModule* module = mView.GetResourceHandle())
-    region = CDIB::BitmapToRegion(module->Image(CFrontPanelCreator::kSkinBitmap), kKeyColour, kKeyTolerance);
-  // A skin without the key colour (or none at all) leaves the window rectangular.
-  if (region.isEmpty()) clearMask();
-  else setMask(region);
-  update();
-}
-
-void CW26FrontPanelFrame::OnWindowClose() {
-  if (mpCreator) mpCreator->OnWindowClosed();
 }
 
 uint32_t CW26FrontPanelFrame::PanelKeyCode(UINT vk, bool shift) {
@@ -138,41 +91,6 @@ void CW26FrontPanelFrame::keyPressEvent(QKeyEvent* e) {
   // The key-downs of F6 and F10 never reach an editor; their releases do.
   if (vk && vk != VK_F6 && vk != VK_F10) HandleKeyPress(vk, 1, e->isAutoRepeat() ? panelkeys::kRepeatFlag : 0u, 1);
   e->accept();
-}
-
-void CW26FrontPanelFrame::keyReleaseEvent(QKeyEvent* e) {
-  if (!e->isAutoRepeat()) {
-    const UINT vk = panelkeys::VirtualKeyOf(e->key(), e->modifiers());
-    if (vk) HandleKeyPress(vk, 1, 0xC000, 0);
-  }
-  e->accept();
-}
-
-std::vector<CW26FrontPanelFrame::ThemeItem> CW26FrontPanelFrame::ThemeMenu(const std::vector<std::string>& paths) {
-  return PanelThemeMenu(paths, kThemeCommandBase);
-}
-
-void CW26FrontPanelFrame::OnRightClick(UINT, CPoint point) {
-  const std::vector<ThemeItem> items = ThemeMenu(PanelThemePaths());
-  const CPoint client = point - mView.GetDeviceScrollPosition();
-  const QPoint global = mView.viewport()->mapToGlobal(QPoint(client.x, client.y));
-  mThemeCount = static_cast<unsigned>(items.size());
-  if (const UINT chosen = RunPanelThemeMenu(this, items, global, Runner())) OnCommand(chosen, 0);
-  mThemeCount = 0;
-}
-
-bool CW26FrontPanelFrame::OnCommand(UINT id, int code) {
-  if (code == 0 && id >= kThemeCommandBase && id < kThemeCommandBase + mThemeCount) {
-    const int index = static_cast<int>(id - kThemeCommandBase);
-    mThemeCount = 0;
-    SelectPanelTheme(index, dynamic_cast<CW26Device*>(GetNode()));
-  }
-  mThemeCount = 0;
-  return true;
-}
-
-uint32_t CW26FrontPanelFrame::UICallback(CVelmoMsg* msg, void* context) {
-  return RetitleOnNameChange(msg, static_cast<CW26FrontPanelFrame*>(context));
 }
 
 }  // namespace VELMO_NS

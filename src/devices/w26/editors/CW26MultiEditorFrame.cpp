@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QStyle>
-#include <QTimer>
 
 #include "CButtonBase.h"
 #include "CCombo.h"
@@ -65,16 +64,7 @@ void UpdateControl(CControlSurface* s, UINT id) {
 
 CW26MultiEditorSurface::CW26MultiEditorSurface(CW26MultiEditorFrame* frame, CSurfaceContainer* container, CRect bounds,
                                                UINT bitmapId, unsigned partIndex)
-    : CMultiStripBase(container, bounds, bitmapId, partIndex, 546), mpFrame(frame) {}
-
-CW26MultiEditorSurface::~CW26MultiEditorSurface() { DetachFromPart(); }
-
-CMultiPart* CW26MultiEditorSurface::GetPart() const {
-  CMulti* multi = mpFrame ? mpFrame->GetMulti() : nullptr;
-  return multi && mPartIndex <= 0xFFFF ? multi->GetPart(static_cast<unsigned short>(mPartIndex)) : nullptr;
-}
-
-CNode* CW26MultiEditorSurface::PartNode() const { return GetPart(); }
+    : CMultiStripBase(frame, container, bounds, bitmapId, partIndex, 546) {}
 
 bool CW26MultiEditorSurface::CreateControls() {
   velmo::ResourceModuleSwitch keep(velmo::CurrentResourceModule());
@@ -216,14 +206,8 @@ uint32_t CW26MultiEditorSurface::OnPartMessage(CVelmoMsg* msg, void* context) {
 // ---------------------------------------------------------------------------------------
 // Frame
 
-CW26MultiEditorFrame::~CW26MultiEditorFrame() {
-  mDestroying = true;
-  DeleteStrips();
-}
-
 void CW26MultiEditorFrame::AssignProgram(size_t strip, const std::string& name) {
-  auto* s = dynamic_cast<CW26MultiEditorSurface*>(GetStrip(strip));
-  if (CMultiPart* part = s ? s->GetPart() : nullptr) part->SetProgramName(name);
+  if (CMultiPart* part = StripPart(strip)) part->SetProgramName(name);
 }
 
 void CW26MultiEditorFrame::NoteContextPart(unsigned short strip) {
@@ -235,40 +219,19 @@ CSize CW26MultiEditorFrame::MaxClientSize(unsigned parts) {
   return CSize(kStripWidth * static_cast<int>(parts) + bar, kHeight + bar);
 }
 
+CMultiStripBase* CW26MultiEditorFrame::NewStrip(unsigned short i) {
+  const CRect bounds(kStripWidth * i, 0, kStripWidth * (i + 1), kHeight);
+  return new CW26MultiEditorSurface(this, &mView, bounds, kStripBitmap, i);
+}
+
 bool CW26MultiEditorFrame::CreateSurfaces() {
-  mpMulti = nullptr;
-  mView.SetHScrollStep(kStripWidth);
-  CMulti* multi = dynamic_cast<CMulti*>(mView.GetNode());
-  if (!multi || multi->GetNodeType() != eNodeMulti) return false;
-  mpMulti = multi;
-  const unsigned short count = multi->GetPartCount();
-  mView.SetScrollSizes(CSize(kStripWidth * count, kHeight));
-  for (unsigned short i = 0; i < count; ++i) {
-    auto* strip = new CW26MultiEditorSurface(this, &mView, CRect(kStripWidth * i, 0, kStripWidth * (i + 1), kHeight),
-                                             kStripBitmap, i);
-    mView.AddSurface(strip);
-  }
-  mPartCount = count;
-  if (velmo::ResourceModule* own = PluginResourceModule()) {
-    const QIcon icon = own->Icon(157);
-    const QIcon small = own->Icon(20021);
-    QIcon both;
-    for (const QIcon* i : {&icon, &small})
-      for (const QSize& s : i->availableSizes()) both.addPixmap(i->pixmap(s));
-    if (!both.isNull()) setWindowIcon(both);
-  }
-  multi->AttachUICallback(&CW26MultiEditorFrame::OnMultiMessage, this);
-  return true;
+  return MakeStrips(kHeight, {157, 20021}, &CW26MultiEditorFrame::OnMultiMessage);
 }
 
 void CW26MultiEditorFrame::Rebuild() {
   CMulti* multi = GetMulti();
   if (!multi) return;
-  if (InStripCall() && mPartCount != multi->GetPartCount()) {
-    // A strip's change led here: its strip must outlive the change, so the rebuild follows.
-    QTimer::singleShot(0, this, [this] { Rebuild(); });
-    return;
-  }
+  if (PutOffRemake([this] { Rebuild(); })) return;
   const bool visible = IsWindowVisible();
   if (visible) setUpdatesEnabled(false);
   if (mPartCount != multi->GetPartCount()) {
@@ -281,6 +244,7 @@ void CW26MultiEditorFrame::Rebuild() {
       resize(max.cx, max.cy);
       setUpdatesEnabled(false);
     }
+    FitTitle();
   }
   for (size_t i = 0; i < GetStripCount(); ++i)
     if (auto* s = dynamic_cast<CW26MultiEditorSurface*>(GetStrip(i))) s->Refresh();

@@ -40,23 +40,16 @@ class CW26MultiEditorSurface : public CMultiStripBase {
 
   CW26MultiEditorSurface(CW26MultiEditorFrame* frame, CSurfaceContainer* container, CRect bounds, UINT bitmapId,
                          unsigned partIndex);
-  ~CW26MultiEditorSurface() override;
 
   bool CreateControls() override;
   void OnControlChange(UINT id, int value) override;
 
-  // The part of this strip; null when the frame has no multi or the index is out of range.
-  CMultiPart* GetPart() const;
   // Every control re-reads its parameter; the picker shows the part's program.
   void Refresh();
   // The part's UI callback: refreshes the controls of the item that the reply names.
   static uint32_t OnPartMessage(CVelmoMsg* msg, void* strip);
 
- protected:
-  CNode* PartNode() const override;
-
  private:
-  CW26MultiEditorFrame* mpFrame;
   bool mBuilt = false;
 };
 
@@ -67,7 +60,6 @@ class CW26MultiEditorFrame : public CMultiEditorFrameBase {
   static constexpr UINT kStripBitmap = 13000;
 
   CW26MultiEditorFrame() = default;
-  ~CW26MultiEditorFrame() override;
 
   bool CreateSurfaces() override;
   void OnActive(bool active) override;
@@ -85,6 +77,7 @@ class CW26MultiEditorFrame : public CMultiEditorFrameBase {
   static CSize MaxClientSize(unsigned parts);
 
  protected:
+  CMultiStripBase* NewStrip(unsigned short part) override;
   void NoteContextPart(unsigned short strip) override;
   void AssignProgram(size_t strip, const std::string& name) override;
   void AfterDrop() override { Rebuild(); }

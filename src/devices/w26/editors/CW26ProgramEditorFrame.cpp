@@ -63,21 +63,9 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-CW26ProgramEditorFrame::MenuRunner& CW26ProgramEditorFrame::RunMenu() {
-  static MenuRunner runner = [](QMenu& menu, QPoint at) -> UINT {
-    QAction* chosen = menu.exec(at);
-    return chosen ? chosen->data().toUInt() : 0;
-  };
-  return runner;
-}
-
 CW26ProgramEditorFrame::CW26ProgramEditorFrame() = default;
 
-CW26ProgramEditorFrame::~CW26ProgramEditorFrame() {
-  mDestroying = true;
-  if (mpProgram && mpProgram->GetUICallbackContext() == this) mpProgram->AttachUICallback(nullptr, nullptr);
-  mpProgram = nullptr;
-}
+CW26ProgramEditorFrame::~CW26ProgramEditorFrame() = default;
 
 CW26ProgramPage* CW26ProgramEditorFrame::BuiltPage(int page) const {
   return page >= 1 && page <= 5 ? mpPages[page - 1] : nullptr;
@@ -168,14 +156,6 @@ void CW26ProgramEditorFrame::SetExpanded(int expand) {
 
 void CW26ProgramEditorFrame::OnReadSaveFlags() { SetExpanded(int(GetSaveFlags())); }
 
-void CW26ProgramEditorFrame::SetActive(bool active) {
-  if (!mpProgram || !IsCreated() || mDestroying) return;
-  CNode* device = mpProgram->GetDeviceNode();
-  std::string title = mpProgram->GetName() + " [" + (device ? device->GetName() : std::string()) + "]";
-  if (active) title += " [active] ";
-  ReTitle(title);
-}
-
 void CW26ProgramEditorFrame::UpdateEditModeButtons() {
   if (mpHeader) mpHeader->UpdateEditModeButtons();
 }
@@ -185,10 +165,8 @@ uint32_t CW26ProgramEditorFrame::OnProgramMessage(CVelmoMsg* message, void* cont
   auto* msg = dynamic_cast<CW26Msg*>(message);
   if (!self || !msg || self->mDestroying) return 1;
   const uchar section = msg->GetChangeSection();
-  if ((section == 0x62 || section == 0x14) && msg->GetChangeItem() == 0x0D && self->mpProgram) {
-    CNode* device = self->mpProgram->GetDeviceNode();
-    self->ReTitle(self->mpProgram->GetName() + " [" + (device ? device->GetName() : std::string()) + "]");
-  }
+  if ((section == 0x62 || section == 0x14) && msg->GetChangeItem() == 0x0D && self->mpProgram)
+    self->ReTitle(self->BaseTitle());
   if (self->mpHeader) CW26ProgramHeaderSurface::OnRequestDone(msg, self->mpHeader);
   if (CW26ProgramPage* zone = self->ZonePage()) zone->OnRequestDone(msg);
   if (self->isActiveWindow() && self->mpProgram)
@@ -233,68 +211,6 @@ void CW26ProgramEditorFrame::OnActive(bool active) {
     if (device) device->AuditionProgramInCurrentMulti(mpProgram, 60, 0);
   }
 }
-
-void CW26ProgramEditorFrame::TrackThemeMenu(CPoint viewPoint) {
-  QMenu menu(this);
-  const std::vector<ProgramThemeItem>& themes = ProgramThemeMenu();
-  for (const ProgramThemeItem& item : themes) menu.addAction(QString::fromStdString(item.title))->setData(item.id);
-  if (themes.empty()) menu.addAction(QStringLiteral("No program themes installed"))->setEnabled(false);
-  const CPoint client = viewPoint - GetView()->GetDeviceScrollPosition();
-  const UINT id = RunMenu()(menu, GetView()->viewport()->mapToGlobal(QPoint(client.x, client.y)));
-  if (id) OnCommand(id, 0);
-}
-
-void CW26ProgramEditorFrame::OnRightClick(UINT, CPoint point) {
-  mMenuItemCount = 0;
-  if (!mpProgram) return;
-  const CPoint scrolled = point - GetView()->GetDeviceScrollPosition();
-  if (mThemeHotspot.PtInRect(scrolled)) return TrackThemeMenu(point);
-  QMenu menu(this);
-  unsigned short count = 0;
-  for (unsigned short i = 0;; ++i) {
-    const std::string text = mpProgram->GetMenuItemText(i);
-    if (text.empty()) break;
-    count = static_cast<unsigned short>(i + 1);
-    if (text == "-") {
-      menu.addSeparator();
-      continue;
-    }
-    const unsigned short flags = mpProgram->GetMenuItemFlags(i, 1);
-    QAction* a = menu.addAction(QString::fromStdString(text));
-    a->setData(UINT(i) + 1);
-    a->setEnabled(flags & 2);
-    if (flags & 1) {
-      a->setCheckable(true);
-      a->setChecked(true);
-    }
-  }
-  mMenuItemCount = count;
-  const CPoint client = point - GetView()->GetDeviceScrollPosition();
-  const UINT id = RunMenu()(menu, GetView()->viewport()->mapToGlobal(QPoint(client.x, client.y)));
-  if (id) OnCommand(id, 0);
-}
-
-void CW26ProgramEditorFrame::OnLeftClick(UINT, CPoint point) {
-  mMenuItemCount = 0;
-  if (mThemeHotspot.PtInRect(point)) TrackThemeMenu(point);
-}
-
-bool CW26ProgramEditorFrame::OnCommand(UINT id, int code) {
-  if (!IsCreated() || !mpProgram) return false;
-  if (code != 0) return true;
-  if (id >= 1 && id < UINT(mMenuItemCount) + 1) {
-    mMenuItemCount = 0;
-    mpProgram->OnMenuCommand(static_cast<unsigned short>(id - 1));
-    return true;
-  }
-  CW26Device* device = mpProgram->GetDevice();
-  if (!device) return true;
-  if (std::shared_ptr<velmo::ResourceModule> theme = OnProgramThemeCommand(id, device))
-    device->SetProgramThemeResource(std::move(theme));
-  return true;
-}
-
-DROPEFFECT CW26ProgramEditorFrame::OnDragEnter(QWidget*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_COPY; }
 
 bool CW26ProgramEditorFrame::FromThisUnit() const {
   return mpProgram && CNode::mpHub && CNode::mpHub->DoCallback(eCBGetDragDevice, mpProgram) != 0;

@@ -1,25 +1,21 @@
 #pragma once
-// The newer family's program editor window: the header across the top, the page selector
-// down the left and five pages right of it, one shown at a time. It switches pages, folds to
-// the header and back (the state kept with the window's placement), re-titles itself when the
-// program is renamed or becomes current, takes dropped samples, keygroup files and browser
-// nodes, offers the program's menu and the program-theme menu, plays middle C while the space
-// bar is held and steps through the keygroups with the arrow keys.
-#include <functional>
+// The newer family's program editor window: the shared program editor window (title, program
+// menu, program-theme menu) with the header across the top, the page selector down the left
+// and five pages right of it, one shown at a time. It switches pages, folds to the header and
+// back (the state kept with the window's placement), re-titles itself when the program is
+// renamed, takes dropped samples, keygroup files and browser nodes, plays middle C while the
+// space bar is held and steps through the keygroups with the arrow keys.
+#include "devices/common/editors/CProgramEditorFrameBase.h"
 
-#include "CContainerFrame.h"
-
-class QMenu;
 class CVelmoMsg;
 
 namespace VELMO_NS {
 
-class CProgram;
 class CW26ProgramHeaderSurface;
 class CW26ProgramPage;
 class CW26ProgramPageSelector;
 
-class CW26ProgramEditorFrame : public CContainerFrame {
+class CW26ProgramEditorFrame : public CProgramEditorFrameBase {
  public:
   static constexpr int kWidth = 767;
   static constexpr int kExpandedHeight = 449;
@@ -36,11 +32,7 @@ class CW26ProgramEditorFrame : public CContainerFrame {
   DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
   bool OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) override;
   void OnDragLeave() override;
-  DROPEFFECT OnDragEnter(QWidget* source, COleDataObject* data, DWORD keyState, CPoint point) override;
   void OnActive(bool active) override;
-  void OnRightClick(UINT flags, CPoint point) override;
-  bool OnCommand(UINT id, int code) override;
-  void OnLeftClick(UINT flags, CPoint point) override;
   void OnReadSaveFlags() override;
 
   // Page 1..5 (zone, filter, envelope, LFO, modulation matrix) becomes the one shown.
@@ -49,15 +41,12 @@ class CW26ProgramEditorFrame : public CContainerFrame {
   void SetExpanded(int expand);
   // Scroll sizes and largest size for the expanded or folded state.
   virtual void UpdateSizes();
-  // Whether the program is the unit's current program (re-titles the window).
-  virtual void SetActive(bool active);
   // The header's edit-mode buttons from the mode all program editors share.
   virtual void UpdateSharedModeButtons() { UpdateEditModeButtons(); }
   void UpdateEditModeButtons();
   // The UI callback attached to the program; answers 1.
   static uint32_t OnProgramMessage(CVelmoMsg* msg, void* frame);
 
-  CProgram* GetProgram() const { return mpProgram; }
   CW26ProgramHeaderSurface* GetHeader() const { return mpHeader; }
   CW26ProgramPageSelector* GetPageSelector() const { return mpPageSelector; }
   // The page of that number, made when first asked for (the shown page when the window opens,
@@ -69,26 +58,16 @@ class CW26ProgramEditorFrame : public CContainerFrame {
   bool IsExpanded() const { return mExpanded; }
   int GetExpandedHeight() const { return mExpandedHeight; }
 
-  // Shows a popup menu at a global point and answers the id of the entry chosen (0 for
-  // none). Tests replace it.
-  using MenuRunner = std::function<UINT(QMenu&, QPoint)>;
-  static MenuRunner& RunMenu();
-
  private:
-  void TrackThemeMenu(CPoint viewPoint);
   CW26ProgramPage* ZonePage() const { return BuiltPage(1); }
   // Whether a file of the drop came from this program's unit (a browser drag of it).
   bool FromThisUnit() const;
 
-  CProgram* mpProgram = nullptr;
-  unsigned short mMenuItemCount = 0;
   CW26ProgramHeaderSurface* mpHeader = nullptr;
   CW26ProgramPageSelector* mpPageSelector = nullptr;
   CW26ProgramPage* mpPages[5] = {};
   bool mExpanded = true;
   int mExpandedHeight = kExpandedHeight;
-  CRect mThemeHotspot{10, 0, 60, 10};
-  bool mDestroying = false;
   bool mSpaceHeld = false;
   int mShownPage = 0;
 };

@@ -54,10 +54,10 @@ constexpr const char* kSource = "CW26Device";
 CW26Device::CW26Device(unsigned char) {
   Init();
   mpMaster = this;
-  mpUSBConnect = new CUSBConnect(this);
+  mpUSBConnect = std::make_unique<CUSBConnect>(this);
   mpUSBConnect->Open();
-  mpK34OSConnect = new CK34OSConnect();
-  mpErrorReporter = new CTransferErrorReporter(this);
+  mpK34OSConnect = std::make_unique<CK34OSConnect>();
+  mpErrorReporter = std::make_unique<CTransferErrorReporter>(this);
 }
 
 CW26Device::CW26Device(CW26Device* master) {
@@ -71,21 +71,18 @@ void CW26Device::Init() {
   mDemoMode = 0;
   for (uchar& s : mPadSens) s = 0;
   mPadMIDIChan = 1;
-  mpCurrentPad = mpDefaultPad = mpChromaticPad = nullptr;
+  mpCurrentPad = nullptr;
   mPadMode = CPad::ePadChromatic;
   mModel = 0;
   mOSRevision = 0;
   mOSVersion = 100.0f;
   mpProgramTheme.reset();
   mProgramThemeName.clear();
-  mpFrontPanel = nullptr;
-  mpPadEditor = nullptr;
   mStillAlive = 0;
   mBusy = 0;
   mFrontPanelLocked = 0;
   mPendingChanges = 0;
   mNotificationPending = 0;
-  mpPrefs = nullptr;
   mpMultisFolder = nullptr;
   mpActiveDrive = nullptr;
   SetName("w26 - uninitialised");
@@ -96,29 +93,21 @@ void CW26Device::Init() {
 }
 
 CW26Device::~CW26Device() {
-  const e_VelmoNodeType type = GetNodeType();
-  if (type != eNodeW26Device && type != eNodeRVT7740Device) return;
   // The memory tree goes first: its nodes still reach the device while they are deleted.
+  // What the device owns then goes in this order.
   CNode* child = mpChild;
   mpChild = nullptr;
   delete child;
-  delete mpFrontPanel;
-  delete mpK34OSConnect;
-  delete mpUSBConnect;
-  delete mpErrorReporter;
-  delete mpPrefs;
+  mpFrontPanel.reset();
+  mpK34OSConnect.reset();
+  mpUSBConnect.reset();
+  mpErrorReporter.reset();
+  mpPrefs.reset();
   CModMatrixData::FreeCatalogue(this);
   mpCurrentPad = nullptr;
-  delete mpPadEditor;
-  delete mpDefaultPad;
-  delete mpChromaticPad;
-  mpFrontPanel = nullptr;
-  mpK34OSConnect = nullptr;
-  mpUSBConnect = nullptr;
-  mpErrorReporter = nullptr;
-  mpPrefs = nullptr;
-  mpPadEditor = nullptr;
-  mpDefaultPad = mpChromaticPad = nullptr;
+  mpPadEditor.reset();
+  mpDefaultPad.reset();
+  mpChromaticPad.reset();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -286,8 +275,7 @@ uchar CW26Device::PostInit() {
   // 14: the editors' looks, as the user last chose them for this unit.
   RestoreProgramTheme(this);
   CSampleLengthParameter::SetDisplayTime(0);
-  delete mpPrefs;
-  mpPrefs = new CK34Prefs(this);
+  mpPrefs = std::make_unique<CK34Prefs>(this);
   ReadPrefs();
   // 16: the names the program editors' modulation pages offer.
   CModMatrixData::ReadCatalogue(this);
@@ -296,10 +284,8 @@ uchar CW26Device::PostInit() {
   if (IsRVT7740()) {
     SyncPadExtraData();
     mpCurrentPad = nullptr;
-    delete mpDefaultPad;
-    delete mpChromaticPad;
-    mpDefaultPad = new CPad(this, CPad::ePadDefault);
-    mpChromaticPad = new CPad(this, CPad::ePadChromatic);
+    mpDefaultPad = std::make_unique<CPad>(this, CPad::ePadDefault);
+    mpChromaticPad = std::make_unique<CPad>(this, CPad::ePadChromatic);
     SetCurrentPad(nullptr);
     Expand(1);
   }
@@ -640,18 +626,18 @@ uchar CW26Device::OnMenuCommand(unsigned short index) {
     case 1: UpdateDiskList(); break;
     case 2:
       if (mDemoMode) break;
-      if (CK34OSConnect* os = GetK34OSConnect()) os->DoPropertiesDialog(mpPrefs, this);
+      if (CK34OSConnect* os = GetK34OSConnect()) os->DoPropertiesDialog(mpPrefs.get(), this);
       DoPrefs();
       WritePrefs();
       break;
     case 3:
       if (IsRVT7740()) {
-        if (!mpPadEditor) mpPadEditor = new CPadEditorCreator();
+        if (!mpPadEditor) mpPadEditor = std::make_unique<CPadEditorCreator>();
         mpPadEditor->Show(this, true);
         CheckCurrents();
         UpdatePadEditor(0);
       } else {
-        if (!mpFrontPanel) mpFrontPanel = new CFrontPanelCreator();
+        if (!mpFrontPanel) mpFrontPanel = std::make_unique<CFrontPanelCreator>();
         mpFrontPanel->Show(this, true);
       }
       break;
@@ -709,10 +695,7 @@ uchar CW26Device::OnBroadcastMessage(CInternalMsg* msg) {
     case eIntMsgThemeChanged:
       if (mpFrontPanel) mpFrontPanel->OnResourceHandleChange();
       return 1;
-    case eIntMsgDeleteFrontPanel:
-      delete mpFrontPanel;
-      mpFrontPanel = nullptr;
-      return 0;
+    case eIntMsgDeleteFrontPanel: mpFrontPanel.reset(); return 0;
     default: return 1;
   }
 }
@@ -793,7 +776,7 @@ void CW26Device::OnTimer(unsigned short id) {
 }
 
 uchar CW26Device::CheckRefresh() {
-  CUSBConnect* link = mpMaster ? mpMaster->mpUSBConnect : mpUSBConnect;
+  CUSBConnect* link = mpMaster ? mpMaster->mpUSBConnect.get() : mpUSBConnect.get();
   if (!link) return 0;
   // The folder is looked up again for every poll: a pointer kept from the first expansion
   // would outlive a memory tree that was built anew.
@@ -875,7 +858,7 @@ void CW26Device::CheckCurrents() {
 // ---------------------------------------------------------------------------------------
 // Preferences and the rest
 
-CK34OSConnect* CW26Device::GetK34OSConnect() const { return mpMaster ? mpMaster->mpK34OSConnect : nullptr; }
+CK34OSConnect* CW26Device::GetK34OSConnect() const { return mpMaster ? mpMaster->mpK34OSConnect.get() : nullptr; }
 
 void CW26Device::SetDemoMode(uchar on) {
   mDemoMode = on;
@@ -1003,7 +986,7 @@ void CW26Device::SetCurrentPad(CPad* pad) {
     mpCurrentPad = pad;
   } else {
     SyncPadMode();
-    mpCurrentPad = mPadMode == CPad::ePadChromatic ? mpChromaticPad : mpDefaultPad;
+    mpCurrentPad = mPadMode == CPad::ePadChromatic ? mpChromaticPad.get() : mpDefaultPad.get();
     if (mpCurrentPad) mpCurrentPad->LoadFromDevice();
   }
   if (mpPadEditor) UpdatePadEditor(0);
@@ -1101,7 +1084,7 @@ void CW26Device::CheckPadValid(CProgram* program) {
 
 void CW26Device::ForgetPad(CPad* pad) {
   if (!pad || mpCurrentPad != pad) return;
-  mpCurrentPad = pad == mpDefaultPad ? nullptr : mpDefaultPad;
+  mpCurrentPad = pad == mpDefaultPad.get() ? nullptr : mpDefaultPad.get();
   if (mpPadEditor) mpPadEditor->UpdatePads(mpCurrentPad);
 }
 

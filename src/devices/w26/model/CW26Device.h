@@ -97,11 +97,11 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
 
   // ---- Members ----
   CW26Device* GetMaster() const { return mpMaster; }
-  CUSBConnect* GetUSBConnect() const { return mpUSBConnect; }
+  CUSBConnect* GetUSBConnect() const { return mpUSBConnect.get(); }
   CK34OSConnect* GetK34OSConnect() const;
-  CK34Prefs* GetPrefs() const { return mpPrefs; }
-  CFrontPanelCreator* GetFrontPanel() const { return mpFrontPanel; }
-  CPadEditorCreator* GetPadEditor() const { return mpPadEditor; }
+  CK34Prefs* GetPrefs() const { return mpPrefs.get(); }
+  CFrontPanelCreator* GetFrontPanel() const { return mpFrontPanel.get(); }
+  CPadEditorCreator* GetPadEditor() const { return mpPadEditor.get(); }
   uchar GetModel() const { return mModel; }
   float GetOSVersion() const { return mOSVersion; }
   uchar GetOSRevision() const { return mOSRevision; }
@@ -141,8 +141,8 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   // when the unit made the program.
   bool CreateProgramFromVOTAFile(const CVOTAProgramFile* file);
   bool CreateProgramFromINSFile(const CSampleCellFile* file);
-  CPad* GetDefaultPad() const { return mpDefaultPad; }
-  CPad* GetChromaticPad() const { return mpChromaticPad; }
+  CPad* GetDefaultPad() const { return mpDefaultPad.get(); }
+  CPad* GetChromaticPad() const { return mpChromaticPad.get(); }
 
   // Themes. The panel theme is the device's theme (CBaseDevice::SetThemeResource, which
   // broadcasts the change); the device keeps the pack alive while it uses it.
@@ -196,7 +196,7 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   void RefreshMemoryFolders();
   uint32_t GetPendingChanges() const { return mPendingChanges; }
   uchar IsNotificationPending() const { return mNotificationPending; }
-  CTransferErrorReporter* GetErrorReporter() const { return mpErrorReporter; }
+  CTransferErrorReporter* GetErrorReporter() const { return mpErrorReporter.get(); }
 
   // Current items and the display sync.
   void CheckCurrents();
@@ -241,7 +241,7 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   std::string mProgramThemeName;
   CW26Device* mpMaster = nullptr;
   CExtDrive* mpActiveDrive = nullptr;
-  CTransferErrorReporter* mpErrorReporter = nullptr;  // made by the error reporting
+  std::unique_ptr<CTransferErrorReporter> mpErrorReporter;  // made by the error reporting
   // The last error reply's text was noted as the reason of a failing transfer (its code, and
   // how many reasons had been shown then).
   bool mRefusalNoted = false;
@@ -250,18 +250,18 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   uchar mPadSens[16] = {};
   uchar mPadMIDIChan = 1;
   CPad* mpCurrentPad = nullptr;
-  CPad* mpDefaultPad = nullptr;
-  CPad* mpChromaticPad = nullptr;
+  std::unique_ptr<CPad> mpDefaultPad;
+  std::unique_ptr<CPad> mpChromaticPad;
   uint32_t mPadMode = 2;
   uchar mModel = 0;
   uchar mOSRevision = 0;
   float mOSVersion = 100.0f;
-  CK34Prefs* mpPrefs = nullptr;
+  std::unique_ptr<CK34Prefs> mpPrefs;
   CFolderNode* mpMultisFolder = nullptr;
-  CUSBConnect* mpUSBConnect = nullptr;
-  CK34OSConnect* mpK34OSConnect = nullptr;
-  CFrontPanelCreator* mpFrontPanel = nullptr;
-  CPadEditorCreator* mpPadEditor = nullptr;
+  std::unique_ptr<CUSBConnect> mpUSBConnect;
+  std::unique_ptr<CK34OSConnect> mpK34OSConnect;
+  std::unique_ptr<CFrontPanelCreator> mpFrontPanel;
+  std::unique_ptr<CPadEditorCreator> mpPadEditor;
   uint32_t mPendingChanges = 0;
   uchar mNotificationPending = 0;
   uchar mDemoMode = 0;

@@ -582,7 +582,14 @@ TEST_F(K34ProgramEditor, MenusOfTheThemeSpotAndTheProgram) {
   // The spot at the top left: the program themes.
   frame->OnRightClick(0, CPoint(20, 5));
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].size(), ProgramThemeMenu().size());
+  if (ProgramThemeMenu().empty()) {
+    // None installed: the menu says so, with nothing to choose.
+    ASSERT_EQ(items[0].size(), 1u);
+    EXPECT_EQ(std::get<0>(items[0][0]).toStdString(), "No program themes installed");
+    EXPECT_FALSE(std::get<2>(items[0][0]));
+  } else {
+    EXPECT_EQ(items[0].size(), ProgramThemeMenu().size());
+  }
   EXPECT_EQ(frame->GetNodeMenuCount(), 0);
   // Elsewhere: the program's own menu with its separators, greyed items and checks.
   frame->OnRightClick(0, CPoint(300, 300));

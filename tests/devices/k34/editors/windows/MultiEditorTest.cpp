@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "CButtonBase.h"
 #include "CCombo.h"
 #include "CComCtrls.h"
 #include "CFolderListCombo.h"
@@ -20,6 +21,7 @@
 #include "CMulti.h"
 #include "CMultiChanSlider.h"
 #include "CMultiPart.h"
+#include "CNoteSelectCtrl.h"
 #include "COSConnect.h"
 #include "CPotControl.h"
 #include "CUSBConnect.h"
@@ -164,6 +166,48 @@ TEST_F(K34MultiEditor, AGangedChangeMovesTheOtherStripsOfTheGroup) {
   shortReply.SetReply(shortReply.GetData());
   EXPECT_EQ(Strip::OnPartMessage(&shortReply, S(2)), 1u);
   EXPECT_EQ(Strip::OnPartMessage(nullptr, S(2)), 0u);
+}
+
+TEST_F(K34MultiEditor, SoloAndMuteLightUpWithTheStateTheUnitReports) {
+  for (UINT id : {Strip::kSolo, Strip::kMute}) {
+    auto* button = dynamic_cast<CButtonBase*>(S(1)->GetControl(int(id)));
+    ASSERT_NE(button, nullptr) << id;
+    // A click flips the button, the part sends the change and reads the parts' states back.
+    button->OnLeftButtonUp(CPoint());
+    EXPECT_TRUE(button->GetState()) << id;
+    EXPECT_EQ(id == Strip::kSolo ? live->GetPart(1)->GetSolo() : live->GetPart(1)->GetMute(), 1) << id;
+    EXPECT_FALSE(dynamic_cast<CButtonBase*>(S(0)->GetControl(int(id)))->GetState()) << id;
+    button->OnLeftButtonUp(CPoint());
+    EXPECT_FALSE(button->GetState()) << id;
+  }
+}
+
+TEST_F(K34MultiEditor, TheKeyRangesLowNoteNeverPassesItsHighNote) {
+  CMultiPart* p = live->GetPart(1);
+  auto field = [&](UINT id) { return dynamic_cast<CNoteSelectCtrl*>(S(1)->GetControl(int(id))); };
+  struct Case {
+    UINT id;
+    int value;
+    Bytes sent;
+    int low, high;
+  } cases[] = {
+      // Low note 21, high note 108 (the fixture's values).
+      {Strip::kLoNote, 120, Req("2C 00 00 1A 01 6C"), 108, 108},  // stops at the high note
+      {Strip::kHiNote, 60, Req("2C 00 00 1B 01 6C"), 108, 108},   // stops at the low note
+      {Strip::kLoNote, 48, Req("2C 00 00 1A 01 30"), 48, 108},    // inside the range: as chosen
+      {Strip::kHiNote, 72, Req("2C 00 00 1B 01 48"), 48, 72},
+  };
+  for (const Case& c : cases) {
+    const size_t from = Sent();
+    field(c.id)->SetValue(c.value);  // the field moves, then tells its strip
+    S(1)->OnControlChange(c.id, c.value);
+    ASSERT_FALSE(SentSince(from).empty()) << c.value;
+    EXPECT_EQ(SentSince(from)[0], c.sent) << c.value;
+    EXPECT_EQ(p->GetLowNote(), c.low) << c.value;
+    EXPECT_EQ(p->GetHighNote(), c.high) << c.value;
+    EXPECT_EQ(field(Strip::kLoNote)->GetValue(), c.low) << c.value;
+    EXPECT_EQ(field(Strip::kHiNote)->GetValue(), c.high) << c.value;
+  }
 }
 
 TEST_F(K34MultiEditor, PickerAssignsProgramNumbersAndClears) {

@@ -44,6 +44,8 @@ struct Case {
   Build build;
   std::string expected;
 };
+// The case by its name (its builder's bytes would change from run to run).
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const std::array<int32_t, kProgramValueCount> kProg = [] {
   std::array<int32_t, kProgramValueCount> a{};
@@ -191,7 +193,8 @@ std::vector<Case> Cases() {
        Frame("0E 09 " + Txt("Caf_ _") + " 00", true)},
       {"GetSampleCount", [](B b, size_t c) { return sx.MakeGetSampleCountMsg(b, c); }, Frame("0E 10", true)},
       {"GetSampleName", [](B b, size_t c) { return sx.MakeGetSampleNameMsg(b, c, 1000); }, Frame("0E 11 07 68", true)},
-      {"GetCurrentSample", [](B b, size_t c) { return sx.MakeGetCurrentSampleMsg(b, c); }, Frame("0E 13", true)},
+      {"GetCurrentSampleIndex", [](B b, size_t c) { return sx.MakeGetCurrentSampleIndexMsg(b, c); },
+       Frame("0E 13", true)},
       {"StartSampleAudition", [](B b, size_t c) { return sx.MakeStartSampleAuditionMsg(b, c, 1000); },
        Frame("2E 07 68 0A", true)},
       {"StopSampleAudition", [](B b, size_t c) { return sx.MakeStopSampleAuditionMsg(b, c, 1000); },
@@ -238,15 +241,14 @@ std::vector<Case> Cases() {
       {"PanelWheel5", [](B b, size_t c) { return sx.MakePanelWheelMsg(b, c, 5); }, Frame("20 03 00 05", true)},
       {"PanelChar", [](B b, size_t c) { return sx.MakePanelCharMsg(b, c, 'A'); }, Frame("20 04 41", true)},
       // Disks.
-      {"GetDriveList", [](B b, size_t c) { return sx.MakeGetDriveListMsg(b, c); }, Frame("10 01", true)},
+      {"RescanDisks", [](B b, size_t c) { return sx.MakeRescanDisksMsg(b, c); }, Frame("10 01", true)},
       {"SelectDrive", [](B b, size_t c) { return sx.MakeSelectDriveMsg(b, c, 200); }, Frame("10 02 01 48", true)},
-      {"MountDrive", [](B b, size_t c) { return sx.MakeMountDriveMsg(b, c, 200); }, Frame("10 03 01 48", true)},
-      {"GetDiskCount", [](B b, size_t c) { return sx.MakeGetDiskCountMsg(b, c); }, Frame("10 04", true)},
-      {"GetDiskList", [](B b, size_t c) { return sx.MakeGetDiskListMsg(b, c); }, Frame("10 05", true)},
-      {"DriveControl", [](B b, size_t c) { return sx.MakeDriveControlMsg(b, c, 200, 1); },
-       Frame("10 0D 01 48 01", true)},
+      {"TestDrive", [](B b, size_t c) { return sx.MakeTestDriveMsg(b, c, 200); }, Frame("10 03 01 48", true)},
+      {"GetDriveCount", [](B b, size_t c) { return sx.MakeGetDriveCountMsg(b, c); }, Frame("10 04", true)},
+      {"GetDriveList", [](B b, size_t c) { return sx.MakeGetDriveListMsg(b, c); }, Frame("10 05", true)},
+      {"EjectDrive", [](B b, size_t c) { return sx.MakeEjectDriveMsg(b, c, 200, 1); }, Frame("10 0D 01 48 01", true)},
       {"GetFolderCount", [](B b, size_t c) { return sx.MakeGetFolderCountMsg(b, c); }, "F0 47 5E 20 00 00 10 10 20 F7"},
-      {"GetFolderNames", [](B b, size_t c) { return sx.MakeGetFolderNamesMsg(b, c); }, Frame("10 12", true)},
+      {"GetFolderList", [](B b, size_t c) { return sx.MakeGetFolderListMsg(b, c); }, Frame("10 12", true)},
       {"OpenFolderEmpty", [](B b, size_t c) { return sx.MakeOpenFolderMsg(b, c, ""); },
        "F0 47 5E 20 00 00 10 13 00 23 F7"},
       {"OpenFolder70Cut", [name70](B b, size_t c) { return sx.MakeOpenFolderMsg(b, c, name70); },
@@ -261,25 +263,24 @@ std::vector<Case> Cases() {
       {"RenameFolder", [](B b, size_t c) { return sx.MakeRenameFolderMsg(b, c, "A", "B"); },
        Frame("10 18 41 00 42 00", true)},
       {"GetFileCount", [](B b, size_t c) { return sx.MakeGetFileCountMsg(b, c); }, Frame("10 20", true)},
-      {"GetFileNames", [](B b, size_t c) { return sx.MakeGetFileNamesMsg(b, c); }, Frame("10 22", true)},
+      {"GetFileList", [](B b, size_t c) { return sx.MakeGetFileListMsg(b, c); }, Frame("10 22", true)},
       {"GetFileInfo", [](B b, size_t c) { return sx.MakeGetFileInfoMsg(b, c, 300); }, Frame("10 23 02 2C", true)},
-      {"GetFileIndexLong", [](B b, size_t c) { return sx.MakeGetFileIndexMsg(b, c, std::string(100, 'f')); },
+      {"FindFileLong", [](B b, size_t c) { return sx.MakeFindFileMsg(b, c, std::string(100, 'f')); },
        Frame("10 24 " + Txt(std::string(100, 'f')) + " 00", true)},
       {"RenameFile", [](B b, size_t c) { return sx.MakeRenameFileMsg(b, c, "A.WAV", "B.WAV"); },
        Frame("10 28 " + Txt("A.WAV") + " 00 " + Txt("B.WAV") + " 00", true)},
-      {"DeleteFile", [](B b, size_t c) { return sx.MakeDeleteFileMsg(b, c, "X.NVP"); },
+      {"Delete", [](B b, size_t c) { return sx.MakeDeleteMsg(b, c, "X.NVP"); },
        Frame("10 29 " + Txt("X.NVP") + " 00", true)},
       {"LoadFile", [](B b, size_t c) { return sx.MakeLoadFileMsg(b, c, "X.NVP", 0); },
        Frame("10 2A " + Txt("X.NVP") + " 00", true)},
       {"LoadFileWithDeps", [](B b, size_t c) { return sx.MakeLoadFileMsg(b, c, "X.NVP", 1); },
        Frame("10 2B " + Txt("X.NVP") + " 00", true)},
-      {"SaveItemToDisk", [](B b, size_t c) { return sx.MakeSaveItemToDiskMsg(b, c, 300, 2, 1, 0); },
+      {"SaveItem", [](B b, size_t c) { return sx.MakeSaveItemMsg(b, c, 300, 2, 1, 0); },
        Frame("10 2C 02 2C 02 01 00", true)},
-      {"SaveMemoryToDisk", [](B b, size_t c) { return sx.MakeSaveMemoryToDiskMsg(b, c, 0, 1, 0); },
-       Frame("10 2D 00 01 00", true)},
-      {"DiskAuditionStart", [](B b, size_t c) { return sx.MakeDiskAuditionMsg(b, c, 300, 1); },
+      {"SaveItems", [](B b, size_t c) { return sx.MakeSaveItemsMsg(b, c, 0, 1, 0); }, Frame("10 2D 00 01 00", true)},
+      {"AuditionFileStart", [](B b, size_t c) { return sx.MakeAuditionFileMsg(b, c, 300, 1); },
        Frame("10 30 02 2C", true)},
-      {"DiskAuditionStop", [](B b, size_t c) { return sx.MakeDiskAuditionMsg(b, c, 300, 0); },
+      {"AuditionFileStop", [](B b, size_t c) { return sx.MakeAuditionFileMsg(b, c, 300, 0); },
        Frame("10 31 02 2C", true)},
       // Program records.
       {"ProgramRecords", [](B b, size_t c) { return sx.MakeProgramRecordsMsg(b, c, kProg, 300); },
@@ -472,8 +473,8 @@ TEST(K34RequestNames, CutRefuseAndEncode) {
   EXPECT_EQ(sx.MakeRenameCurrentSceneMsg(b, sizeof b, ""), 11);
 
   // 80 bytes hold an unlimited name of 69 characters (11 + 69), not 70.
-  EXPECT_EQ(sx.MakeDeleteFileMsg(b, sizeof b, std::string(69, 'f')), 80);
-  EXPECT_EQ(sx.MakeDeleteFileMsg(b, sizeof b, std::string(70, 'f')), 0);
+  EXPECT_EQ(sx.MakeDeleteMsg(b, sizeof b, std::string(69, 'f')), 80);
+  EXPECT_EQ(sx.MakeDeleteMsg(b, sizeof b, std::string(70, 'f')), 0);
   EXPECT_EQ(sx.MakeRenameFileMsg(b, sizeof b, std::string(40, 'a'), std::string(40, 'b')), 0);
   std::vector<uint8_t> big(400);
   EXPECT_EQ(sx.MakeRenameFileMsg(big.data(), big.size(), std::string(255, 'a'), std::string(100, 'b')), 12 + 355);

@@ -1,10 +1,13 @@
 // The newer family's multi editor: one strip per part bound to the part's parameters, the
 // program picker, rebuilding on a part-count change, replies refreshing only their item's
 // controls, the node menu and drops of files and nodes onto the strips.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "CCombo.h"
@@ -163,7 +166,8 @@ TEST_F(MultiEditor, PartCountChangeRebuildsTheStripsAndDropsTheOldCallbacks) {
   ASSERT_EQ(frame->GetStripCount(), 3u);
   EXPECT_EQ(frame->GetPartCount(), 3);
   for (unsigned short i = 0; i < 3; ++i) EXPECT_EQ(one->GetPart(i)->GetUICallbackContext(), frame->GetStrip(i));
-  EXPECT_EQ(frame->maximumWidth(), w26::CW26MultiEditorFrame::MaxClientSize(3).cx);
+  // As wide as the strips, or as the title needs where that is wider.
+  EXPECT_EQ(frame->maximumWidth(), std::max(w26::CW26MultiEditorFrame::MaxClientSize(3).cx, frame->minimumWidth()));
   EXPECT_EQ(Picker(2), "Bass");
   // A rebuild asked for while a strip handles a change waits until the change is done.
   SetUnitParts(0x0201, {"Piano", "Strings"});
@@ -363,6 +367,29 @@ TEST_F(MultiEditor, TheMultisRepliesRetitleAndRebuildAndActivationMakesItCurrent
   other.CreateWnd(CRect(0, 0, 50, 563), CRect(0, 0, 50, 563), "Multi Two", nullptr, two, 0, true, false);
   other.OnActive(true);
   EXPECT_EQ(unit.mCurrent[0x18], 0x0202u);
+}
+
+TEST_F(MultiEditor, ANarrowMultiStillShowsItsWholeTitle) {
+  w26::CMulti* one = OpenEditor({"Piano", "Strings"});
+  ASSERT_NE(one, nullptr);
+  // Two strips and a scroll bar make 114 pixels: the window opens as narrow as that.
+  frame.reset(new w26::CW26MultiEditorFrame);
+  frame->CreateWnd(CRect(0, 30, 114, 593), CRect(0, 30, 114, 593), "Multi One [" + device->GetName() + "]", nullptr,
+                   one, 0, true, false);
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  auto textWidth = [&] { return QFontMetrics(bold).horizontalAdvance(frame->windowTitle()); };
+  for (bool active : {false, true}) {
+    frame->SetActive(active);
+    EXPECT_GT(frame->minimumWidth(), textWidth()) << active;
+    EXPECT_GE(frame->width(), frame->minimumWidth()) << active;
+    EXPECT_GE(frame->maximumWidth(), frame->minimumWidth()) << active;
+  }
+  // A rebuild for another part count keeps the room for the title.
+  SetUnitParts(0x0201, {"Piano"});
+  one->SetPartCount(1);
+  frame->Rebuild();
+  EXPECT_GT(frame->width(), textWidth());
 }
 
 }  // namespace

@@ -61,6 +61,9 @@ struct VersionCase {
   bool accepted;
   const char* warning;
 };
+void PrintTo(const VersionCase& c, std::ostream* os) {
+  *os << "model " << int(c.model) << " system " << int(c.major) << "." << int(c.minor);
+}
 
 class StartupVersions : public DeviceFixture, public ::testing::WithParamInterface<VersionCase> {};
 
@@ -88,8 +91,11 @@ INSTANTIATE_TEST_SUITE_P(Versions, StartupVersions,
                                            VersionCase{0, 1, 15, true, ""}, VersionCase{1, 1, 15, true, ""},
                                            VersionCase{2, 1, 15, false, "You need to upgrade your OS to version 1.16"},
                                            VersionCase{2, 1, 16, true, ""}, VersionCase{1, 2, 0, true, ""},
-                                           VersionCase{0, 0, 99, false,
-                                                       "You need to upgrade your OS to version 1.15"}));
+                                           VersionCase{0, 0, 99, false, "You need to upgrade your OS to version 1.15"}),
+                         [](const ::testing::TestParamInfo<VersionCase>& i) {
+                           return "Model" + std::to_string(i.param.model) + "System" + std::to_string(i.param.major) +
+                                  "_" + std::to_string(i.param.minor);
+                         });
 
 TEST_F(Startup, UnitThatRefusesTheStartStaysUninitialisedAndIsAskedNothingMore) {
   fakew26::Behaviour refuse;

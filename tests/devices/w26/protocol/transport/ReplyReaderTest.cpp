@@ -205,6 +205,7 @@ struct LostCase {
   int code;
   void (*arrange)(fakew26::FakeW26Unit& unit, velmo::FakeUsbUnit& usb);
 };
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.what; }
 
 class LostUnit : public LinkFixture, public ::testing::WithParamInterface<LostCase> {};
 

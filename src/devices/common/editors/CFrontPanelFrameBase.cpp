@@ -1,0 +1,97 @@
+#include "CFrontPanelFrameBase.h"
+
+#include <QKeyEvent>
+
+#include "CDIB.h"
+#include "CFrontPanelCreator.h"
+#include "EditorTraits.h"
+#include "PanelKeys.h"
+#include "framework/CNode.h"
+#include "platform/ResourceModule.h"
+
+namespace VELMO_NS {
+
+namespace {
+CFrontPanelFrameBase::MenuRunner& Runner() {
+  static CFrontPanelFrameBase::MenuRunner runner;
+  return runner;
+}
+}  // namespace
+
+void CFrontPanelFrameBase::SetMenuRunner(MenuRunner runner) { Runner() = std::move(runner); }
+
+CFrontPanelFrameBase::CFrontPanelFrameBase(CFrontPanelCreator* creator) : mpCreator(creator) {
+  // The panel reopens where it was closed, whatever the "Save editor positions" option says.
+  SetSavePlacement(true);
+}
+
+CFrontPanelFrameBase::~CFrontPanelFrameBase() { DetachFromNode(); }
+
+void CFrontPanelFrameBase::DetachFromNode() {
+  // No reply may reach a window that is gone: the device forgets our callback.
+  if (mpAttached && mpAttached->GetUICallbackContext() == this) mpAttached->AttachUICallback(nullptr, nullptr);
+  mpAttached = nullptr;
+}
+
+void CFrontPanelFrameBase::PrepareView() {
+  // The panel is exactly its skin: nothing scrolls.
+  mView.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mView.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  if (CNode* node = GetNode()) {
+    DetachFromNode();
+    node->AttachUICallback(&CFrontPanelFrameBase::UICallback, this);
+    mpAttached = node;
+  }
+}
+
+void CFrontPanelFrameBase::OnResourceHandleChange() {
+  CContainerFrame::OnResourceHandleChange();
+  QRegion region;
+  if (velmo::ResourceModule* module = mView.GetResourceHandle())
+    region = CDIB::BitmapToRegion(module->Image(CFrontPanelCreator::kSkinBitmap), kKeyColour, kKeyTolerance);
+  // A skin without the key colour (or none at all) leaves the window rectangular.
+  if (region.isEmpty()) clearMask();
+  else setMask(region);
+  update();
+}
+
+void CFrontPanelFrameBase::OnWindowClose() {
+  if (mpCreator) mpCreator->OnWindowClosed();
+}
+
+void CFrontPanelFrameBase::keyReleaseEvent(QKeyEvent* e) {
+  if (!e->isAutoRepeat()) {
+    const UINT vk = panelkeys::VirtualKeyOf(e->key(), e->modifiers());
+    if (vk) HandleKeyPress(vk, 1, 0xC000, 0);
+  }
+  e->accept();
+}
+
+std::vector<CFrontPanelFrameBase::ThemeItem> CFrontPanelFrameBase::ThemeMenu(const std::vector<std::string>& paths) {
+  return PanelThemeMenu(paths, kThemeCommandBase);
+}
+
+void CFrontPanelFrameBase::OnRightClick(UINT, CPoint point) {
+  const std::vector<ThemeItem> items = ThemeMenu(PanelThemePaths());
+  const CPoint client = point - mView.GetDeviceScrollPosition();
+  const QPoint global = mView.viewport()->mapToGlobal(QPoint(client.x, client.y));
+  mThemeCount = static_cast<unsigned>(items.size());
+  if (const UINT chosen = RunPanelThemeMenu(this, items, global, Runner())) OnCommand(chosen, 0);
+  mThemeCount = 0;
+}
+
+bool CFrontPanelFrameBase::OnCommand(UINT id, int code) {
+  if (code == 0 && id >= kThemeCommandBase && id < kThemeCommandBase + mThemeCount) {
+    const int index = static_cast<int>(id - kThemeCommandBase);
+    mThemeCount = 0;
+    SelectPanelTheme(index, dynamic_cast<EditorTraits::Device*>(GetNode()));
+  }
+  mThemeCount = 0;
+  return true;
+}
+
+uint32_t CFrontPanelFrameBase::UICallback(CVelmoMsg* msg, void* context) {
+  return RetitleOnNameChange(msg, static_cast<CFrontPanelFrameBase*>(context));
+}
+
+}  // namespace VELMO_NS
