@@ -1,5 +1,5 @@
 // How an older-family unit's listings grow with their size, against the fake K34 unit: a disk
-// folder listed afresh and the samples folder listed afresh, at 1,000, 10,000 and the
+// folder listed afresh, the samples folder listed afresh and refreshed, at 1,000, 10,000 and the
 // protocol's cap, several runs each. Prints, in the same run, each cost's growth from 10,000 to
 // the cap, run by run, as its median and spread (1 = linear).
 //
@@ -104,6 +104,26 @@ void BM_K34MemoryListing(benchmark::State& state) {
   }
 }
 
+// The folder's "Refresh" of a listed folder: every name read again and matched to its node.
+void BM_K34MemoryRefresh(benchmark::State& state) {
+  const long n = state.range(0);
+  Rig rig;
+  for (long i = 0; i < n; ++i) rig.unit.mSamples.push_back("Sample " + std::to_string(i));
+  rig.dev->Expand(1);
+  auto* root = dynamic_cast<k34::CMemRootNode*>(rig.dev->GetChild());
+  if (!root) return state.SkipWithError("no memory");
+  root->Expand(1);
+  auto* samples = dynamic_cast<k34::CMemSmpFolder*>(CNode::FindFirstNode(eNodeSamplesFolder, root->GetChild()));
+  if (!samples) return state.SkipWithError("no samples folder");
+  if (!samples->GetChild()) samples->UpdateChildren(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    rig.Forget();
+    state.ResumeTiming();
+    samples->UpdateChildren(0);
+  }
+}
+
 // Two iterations a run, seven runs a size: the growth is paired run by run.
 BENCHMARK(BM_K34DiskListing)
     ->Arg(1000)
@@ -113,6 +133,13 @@ BENCHMARK(BM_K34DiskListing)
     ->Iterations(2)
     ->Repetitions(7);
 BENCHMARK(BM_K34MemoryListing)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(kMemoryCap)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(7);
+BENCHMARK(BM_K34MemoryRefresh)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(kMemoryCap)
@@ -130,6 +157,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintGrowth("BM_K34DiskListing", 10000, kDiskCap);
   reporter.PrintGrowth("BM_K34MemoryListing", 10000, kMemoryCap);
+  reporter.PrintGrowth("BM_K34MemoryRefresh", 10000, kMemoryCap);
   benchmark::Shutdown();
   return 0;
 }

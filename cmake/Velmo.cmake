@@ -47,7 +47,8 @@ function(velmo_plugin name ns family)
   target_link_libraries(${name} PRIVATE ${name}_objs)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${VELMO_BIN_DIR}/devices
-    BUILD_RPATH "$ORIGIN/..")
+    BUILD_RPATH "$ORIGIN/.."
+    LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/plugin.map)
   target_link_options(${name} PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin.map)
   # A sanitized module leaves the sanitizer's entry points to the program's runtime.
   if(NOT VELMO_SANITIZE)

@@ -72,6 +72,7 @@ void CPluginLoader::LoadPlugins(SPluginEntry* table) {
     entry.Init = init;
     entry.NewDevice = reinterpret_cast<VelmoPluginNewDeviceFn>(dlsym(handle, "NewDevice"));
     entry.EnumerateDevices = reinterpret_cast<VelmoPluginEnumerateFn>(dlsym(handle, "EnumerateDevices"));
+    entry.PollDevices = reinterpret_cast<VelmoPluginPollFn>(dlsym(handle, "PollDevices"));
     DebugLog::Out("Loaded plug-in %s as family %d\n", path.c_str(), index);
   }
 }

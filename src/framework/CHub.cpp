@@ -6,6 +6,7 @@
 #include "COSConnect.h"
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
+#include "DebugLog.h"
 
 COSConnect* CHub::mpOSConnect = nullptr;
 unsigned short CHub::newDevID = 0;
@@ -142,14 +143,36 @@ void CHub::OnIdle() {
 }
 
 void CHub::OnTimer(unsigned short id) {
-  PassGuard guard(mBusyDepth);
-  for (CNode* node = mpChild; node;) {
-    CNode* next = node->GetSibling();
-    if (auto* device = dynamic_cast<CBaseDevice*>(node)) device->OnTimer(id);
-    if (!mpChild) return;
-    if (next && !IsDeviceChild(next)) return;
-    node = next;
+  {
+    PassGuard guard(mBusyDepth);
+    for (CNode* node = mpChild; node;) {
+      CNode* next = node->GetSibling();
+      if (auto* device = dynamic_cast<CBaseDevice*>(node)) device->OnTimer(id);
+      if (!mpChild) break;
+      if (next && !IsDeviceChild(next)) break;
+      node = next;
+    }
   }
+  if (id == eTimerDeviceSlow && mBusyDepth == 0) PollDevices();
+}
+
+int CHub::PollDevices() {
+  PassGuard guard(mBusyDepth);
+  int added = 0;
+  for (int i = 1; i < kPluginSlots; ++i) {
+    if (!mPlugins[i].Init || !mPlugins[i].PollDevices) continue;
+    try {
+      added += mPlugins[i].PollDevices(this);
+    } catch (CVelmoException& e) {
+      // Typically the hub holding no more devices: told once in the log, not at every tick.
+      DebugLog::Out("polling plug-in %d for new units: %s\n", i, e.GetErrorText());
+    }
+  }
+  if (added > 0) {
+    InitialiseAllNewNodes();
+    TreeChanged();
+  }
+  return added;
 }
 
 uchar CHub::IsDeviceBusy() {

@@ -41,8 +41,12 @@ class CHub : public CNode {
   // Called by the shell on every idle pass of the outermost event loop. Deletes at most one
   // device that asked for it, and only when no idle pass or timer tick is running already.
   void OnIdle();
-  // Called by the shell for every timer of the main window except 1000.
+  // Called by the shell for every timer of the main window except 1000. The slow device
+  // timer also lets every plug-in attach units that appeared since (PollDevices).
   void OnTimer(unsigned short id);
+  // Asks every plug-in for units that appeared since the last enumeration and initialises
+  // the devices they add; answers how many were added.
+  int PollDevices();
   uchar IsDeviceBusy();
   // Hands raw SysEx bytes (F0 ... F7, at least 9 bytes) to the device with ID 0.
   void OnMIDISysEx(unsigned char* bytes, uint32_t length);

@@ -155,11 +155,15 @@ std::string WithExtension(const std::string& name, const std::string& extension)
 typedef int (*VelmoPluginInitFn)();
 typedef CBaseDevice* (*VelmoPluginNewDeviceFn)();
 typedef void (*VelmoPluginEnumerateFn)(CNode* parent);
+// Optional: attaches units that appeared since the last enumeration (a device simulator
+// started meanwhile) under parent; answers how many devices it added.
+typedef int (*VelmoPluginPollFn)(CNode* parent);
 
 struct SPluginEntry {
   VelmoPluginInitFn Init = nullptr;
   VelmoPluginNewDeviceFn NewDevice = nullptr;
   VelmoPluginEnumerateFn EnumerateDevices = nullptr;
+  VelmoPluginPollFn PollDevices = nullptr;
 };
 
 // The application callback given to the hub, and the UI callback a node may carry.

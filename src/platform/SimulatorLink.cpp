@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -22,10 +25,11 @@ struct SimulatorObjects {
   sem_t* protectOut = nullptr;
   int inFd = -1;
   int outFd = -1;
-  uint8_t* inView = nullptr;
   size_t inSize = 0;
-  uint8_t* outView = nullptr;
   size_t outSize = 0;
+  // Only the simulator's side maps its own objects.
+  uint8_t* inView = nullptr;
+  uint8_t* outView = nullptr;
 
   ~SimulatorObjects() {
     if (inView) munmap(inView, inSize);
@@ -38,6 +42,11 @@ struct SimulatorObjects {
 };
 
 namespace {
+
+constexpr size_t kPresenceSize = 64;
+constexpr size_t kFamilyBytes = 16;
+// The longest a wait goes without looking whether the simulator still runs.
+constexpr unsigned kAliveSliceMs = 200;
 
 std::string Insert(std::string_view stem, std::string_view suffix, std::string_view guid) {
   std::string s = "/";
@@ -81,13 +90,19 @@ sem_t* CreateSem(const std::string& name, unsigned value) {
   return s == SEM_FAILED ? nullptr : s;
 }
 
+size_t SizeOf(int fd) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<size_t>(st.st_size);
+}
+
 // Maps a whole shared memory object; its size comes from the object.
 uint8_t* MapWhole(int fd, int prot, size_t* size) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || st.st_size < 3) return nullptr;
-  void* p = mmap(nullptr, static_cast<size_t>(st.st_size), prot, MAP_SHARED, fd, 0);
+  const size_t n = SizeOf(fd);
+  if (n < 3) return nullptr;
+  void* p = mmap(nullptr, n, prot, MAP_SHARED, fd, 0);
   if (p == MAP_FAILED) return nullptr;
-  *size = static_cast<size_t>(st.st_size);
+  *size = n;
   return static_cast<uint8_t*>(p);
 }
 
@@ -97,18 +112,79 @@ void PutMessage(uint8_t* view, const uint8_t* data, size_t n) {
   if (n) std::memcpy(view + 2, data, n);
 }
 
-std::vector<uint8_t> GetMessage(const uint8_t* view, size_t size) { return SimulatorMessageIn(view, size); }
-
 // Only this user's objects are opened: another user's could feed the program anything.
 bool OwnedByMe(int fd) {
   struct stat st {};
   return fd >= 0 && fstat(fd, &st) == 0 && st.st_uid == geteuid();
 }
 
-constexpr size_t kPresenceSize = 64;
-constexpr size_t kFamilyBytes = 16;
+// Whether a running simulator holds the presence object: it keeps an exclusive lock on it.
+bool Held(int presenceFd) {
+  if (flock(presenceFd, LOCK_SH | LOCK_NB) == 0) {
+    flock(presenceFd, LOCK_UN);
+    return false;
+  }
+  return errno == EWOULDBLOCK;
+}
+
+// The family a presence object says (empty while its simulator is still making its objects).
+std::string SaidFamily(int presenceFd) {
+  char family[kFamilyBytes + 1] = {};
+  const ssize_t got = pread(presenceFd, family, kFamilyBytes, 0);
+  std::string said;
+  for (ssize_t i = 0; i < got && family[i] >= 0x21 && family[i] < 0x7F; ++i) said += family[i];
+  return said;
+}
+
+bool SameObject(int a, int b) {
+  struct stat sa {
+  }, sb{};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Reads exactly n bytes at offset; false when the object holds fewer.
+bool ReadAt(int fd, uint8_t* to, size_t n, off_t at) {
+  while (n) {
+    const ssize_t got = pread(fd, to, n, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    to += got;
+    n -= static_cast<size_t>(got);
+    at += got;
+  }
+  return true;
+}
+
+bool WriteAt(int fd, const uint8_t* from, size_t n, off_t at) {
+  while (n) {
+    const ssize_t put = pwrite(fd, from, n, at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    from += put;
+    n -= static_cast<size_t>(put);
+    at += put;
+  }
+  return true;
+}
+
+// VELMO_SIMULATOR_STEM names a stem of one's own, so that a trial or a test run meets only
+// the simulators started with the same stem.
+std::string& Stem() {
+  static std::string stem = [] {
+    const char* own = std::getenv("VELMO_SIMULATOR_STEM");
+    std::string s = own ? own : "";
+    const bool usable = !s.empty() && s.size() <= 64 && std::all_of(s.begin(), s.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+    return usable ? s : std::string(SimulatorNames::kStem);
+  }();
+  return stem;
+}
 
 }  // namespace
+
+const std::string& ProcessSimulatorStem() { return Stem(); }
+void SetProcessSimulatorStem(std::string stem) { Stem() = std::move(stem); }
 
 std::vector<uint8_t> SimulatorMessageIn(const uint8_t* view, size_t size) {
   if (!view || size < 2) return {};
@@ -117,18 +193,32 @@ std::vector<uint8_t> SimulatorMessageIn(const uint8_t* view, size_t size) {
   return std::vector<uint8_t>(view + 2, view + 2 + n);
 }
 
-SimulatorNames SimulatorNames::For(std::string_view stem, std::string_view guid) {
-  const std::string user = std::string(stem) + "." + std::to_string(geteuid());
-  stem = user;
+SimulatorNames SimulatorNames::For(std::string_view family, unsigned instance, std::string_view stem) {
+  const std::string base =
+      std::string(stem) + "." + std::to_string(geteuid()) + "." + std::string(family) + "." + std::to_string(instance);
   SimulatorNames n;
-  n.presence = Insert(stem, "", guid);
-  n.inMap = Insert(stem, "_IN", guid);
-  n.outMap = Insert(stem, "_OUT", guid);
-  n.inSignal = Insert(stem, "_IN_SIGNAL", guid);
-  n.outSignal = Insert(stem, "_OUT_SIGNAL", guid);
-  n.protectIn = Insert(stem, "_PROTECT_IN", guid);
-  n.protectOut = Insert(stem, "_PROTECT_OUT", guid);
+  n.family = std::string(family);
+  n.instance = instance;
+  n.presence = Insert(base, "", kGuid);
+  n.inMap = Insert(base, "_IN", kGuid);
+  n.outMap = Insert(base, "_OUT", kGuid);
+  n.inSignal = Insert(base, "_IN_SIGNAL", kGuid);
+  n.outSignal = Insert(base, "_OUT_SIGNAL", kGuid);
+  n.protectIn = Insert(base, "_PROTECT_IN", kGuid);
+  n.protectOut = Insert(base, "_PROTECT_OUT", kGuid);
   return n;
+}
+
+std::vector<unsigned> RunningSimulators(std::string_view family, std::string_view stem) {
+  std::vector<unsigned> found;
+  for (unsigned i = 0; i < kSimMaxInstances; ++i) {
+    const SimulatorNames names = SimulatorNames::For(family, i, stem);
+    const int fd = shm_open(names.presence.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) continue;
+    if (OwnedByMe(fd) && Held(fd) && SaidFamily(fd) == family) found.push_back(i);
+    ::close(fd);
+  }
+  return found;
 }
 
 // ---- The computer's side ----
@@ -144,10 +234,10 @@ bool SimulatorLink::Open() {
   o->presenceFd = shm_open(mNames.presence.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (o->presenceFd < 0 || !OwnedByMe(o->presenceFd)) return false;
   // A running simulator holds its presence object locked; one that died left it unlocked.
-  if (flock(o->presenceFd, LOCK_SH | LOCK_NB) == 0) {
-    flock(o->presenceFd, LOCK_UN);
-    return false;
-  }
+  if (!Held(o->presenceFd)) return false;
+  // The family is written last: a simulator still making its objects is not there yet.
+  const std::string said = SaidFamily(o->presenceFd);
+  if (said.empty() || said != mNames.family) return false;
   o->inSignal = OpenSem(mNames.inSignal);
   o->outSignal = OpenSem(mNames.outSignal);
   o->protectIn = OpenSem(mNames.protectIn);
@@ -157,22 +247,52 @@ bool SimulatorLink::Open() {
   // Every object must be there: a half-open link would write into nothing.
   if (!o->inSignal || !o->outSignal || !o->protectIn || !o->protectOut || !OwnedByMe(o->inFd) || !OwnedByMe(o->outFd))
     return false;
-  char family[kFamilyBytes + 1] = {};
-  const ssize_t got = pread(o->presenceFd, family, kFamilyBytes, 0);
-  mFamily.clear();
-  for (ssize_t i = 0; i < got && family[i] >= 0x21 && family[i] < 0x7F; ++i) mFamily += family[i];
-  o->inView = MapWhole(o->inFd, PROT_READ, &o->inSize);
-  o->outView = MapWhole(o->outFd, PROT_READ | PROT_WRITE, &o->outSize);
-  if (!o->inView || !o->outView) return false;
+  o->inSize = SizeOf(o->inFd);
+  o->outSize = SizeOf(o->outFd);
+  if (o->inSize < 3 || o->outSize < 3) return false;
+  mFamily = said;
   mObj = std::move(o);
   mSurplus.clear();
   return true;
 }
 
+bool SimulatorLink::SizesUnchanged() const {
+  return mObj && SizeOf(mObj->inFd) == mObj->inSize && SizeOf(mObj->outFd) == mObj->outSize;
+}
+
+bool SimulatorLink::Alive() {
+  if (!mObj) return false;
+  if (Held(mObj->presenceFd) && SizesUnchanged()) return true;
+  Close();
+  return false;
+}
+
+SimulatorLink::Wait SimulatorLink::WaitFor(bool incoming, unsigned timeoutMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (!Alive()) return Wait::Ended;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    const unsigned slice = static_cast<unsigned>(std::clamp<long long>(left, 0, kAliveSliceMs));
+    if (TimedWait(incoming ? mObj->inSignal : mObj->protectOut, slice)) return Wait::Signalled;
+    if (left <= 0) return Wait::TimedOut;
+  }
+}
+
 size_t SimulatorLink::Write(const uint8_t* data, size_t n, unsigned timeoutMs) {
   if (!mObj || n > kSimMaxMessage || n + 2 > mObj->outSize || (n && !data)) return 0;
-  if (!TimedWait(mObj->protectOut, timeoutMs)) return 0;
-  PutMessage(mObj->outView, data, n);
+  if (WaitFor(false, timeoutMs) != Wait::Signalled) return 0;
+  // The size is checked again right before the object is touched.
+  if (!SizesUnchanged()) {
+    Close();
+    return 0;
+  }
+  std::vector<uint8_t> message(n + 2);
+  PutMessage(message.data(), data, n);
+  if (!WriteAt(mObj->outFd, message.data(), message.size(), 0)) {
+    Close();
+    return 0;
+  }
   SetEvent(mObj->outSignal);
   return n;
 }
@@ -180,8 +300,23 @@ size_t SimulatorLink::Write(const uint8_t* data, size_t n, unsigned timeoutMs) {
 UsbResult SimulatorLink::Read(uint8_t* buf, size_t max, unsigned timeoutMs) {
   if (mSurplus.empty()) {
     if (!mObj) return {UsbStatus::Gone, 0};
-    if (!TimedWait(mObj->inSignal, timeoutMs)) return {UsbStatus::Timeout, 0};
-    mSurplus = GetMessage(mObj->inView, mObj->inSize);
+    switch (WaitFor(true, timeoutMs)) {
+      case Wait::Ended: return {UsbStatus::Gone, 0};
+      case Wait::TimedOut: return {UsbStatus::Timeout, 0};
+      case Wait::Signalled: break;
+    }
+    uint8_t head[2] = {};
+    if (!SizesUnchanged() || !ReadAt(mObj->inFd, head, 2, 0)) {
+      Close();
+      return {UsbStatus::Gone, 0};
+    }
+    const size_t n =
+        std::min<size_t>(static_cast<size_t>(head[0]) | (static_cast<size_t>(head[1]) << 8), mObj->inSize - 2);
+    mSurplus.resize(n);
+    if (n && !ReadAt(mObj->inFd, mSurplus.data(), n, 2)) {
+      Close();
+      return {UsbStatus::Gone, 0};
+    }
     sem_post(mObj->protectIn);
   }
   const size_t n = std::min(max, mSurplus.size());
@@ -197,36 +332,11 @@ void SimulatorLink::Close() {
   mSurplus.clear();
 }
 
-namespace {
-std::string& ProcessStem() {
-  static std::string stem = SimulatorNames::kStem;
-  return stem;
-}
-}  // namespace
-
-void SetProcessSimulatorStem(std::string stem) { ProcessStem() = std::move(stem); }
-
-SimulatorLink& ProcessSimulatorLink(std::string_view family) {
-  static SimulatorLink w26(SimulatorNames::For(ProcessStem()));
-  static SimulatorLink k34(SimulatorNames::For(ProcessStem()));
-  return family == kSimFamilyK34 ? k34 : w26;
-}
-
-bool SimulatorLink::OpenFamily(std::string_view family) {
-  if (!Open()) return false;
-  const std::string said = mFamily.empty() ? std::string(kSimFamilyW26) : mFamily;
-  if (said == family) return true;
-  Close();  // another family's simulator: that plug-in attaches it
-  return false;
-}
-
-int SimLinkOpen(std::string_view family) { return ProcessSimulatorLink(family).OpenFamily(family) ? 1 : 0; }
-size_t SimLinkWrite(const uint8_t* data, size_t n, std::string_view family) {
-  return ProcessSimulatorLink(family).Write(data, n, 2000);
-}
-void SimLinkClose(std::string_view family) { ProcessSimulatorLink(family).Close(); }
-
 // ---- The unit on the link ----
+
+std::string SimulatorUnit::Id() const {
+  return "simulator " + mLink.Names().family + "." + std::to_string(mLink.Names().instance);
+}
 
 UsbResult SimulatorUnit::Read(uint8_t* buf, size_t max, unsigned timeoutMs) { return mLink.Read(buf, max, timeoutMs); }
 
@@ -239,55 +349,110 @@ UsbResult SimulatorUnit::Write(const uint8_t* data, size_t n, unsigned timeoutMs
   const unsigned wait = std::max(timeoutMs, 2000u);
   do {
     const size_t chunk = std::min(n - done, most);
-    if (mLink.Write(data + done, chunk, wait) != chunk) return {UsbStatus::WriteError, done};
+    if (mLink.Write(data + done, chunk, wait) != chunk)
+      return {mLink.IsOpen() ? UsbStatus::WriteError : UsbStatus::Gone, done};
     done += chunk;
   } while (done < n);
   return {UsbStatus::Ok, done};
 }
 
+// ---- The simulators of a family ----
+
+SimulatorPool::SimulatorPool(std::string family, std::string stem)
+    : mFamily(std::move(family)), mStem(std::move(stem)) {}
+
+std::vector<std::shared_ptr<UsbUnit>> SimulatorPool::OpenNew() {
+  const std::string& stem = mStem.empty() ? ProcessSimulatorStem() : mStem;
+  std::vector<std::shared_ptr<UsbUnit>> opened;
+  for (unsigned instance : RunningSimulators(mFamily, stem)) {
+    // A unit still in use keeps its simulator, unless that simulator has ended: a new one
+    // under the same number is another unit.
+    auto handed = mHanded.find(instance);
+    if (handed != mHanded.end())
+      if (std::shared_ptr<SimulatorUnit> unit = handed->second.lock(); unit && unit->Link().Alive()) continue;
+    auto link = std::make_unique<SimulatorLink>(SimulatorNames::For(mFamily, instance, stem));
+    if (!link->Open()) continue;
+    auto unit = std::make_shared<SimulatorUnit>(std::move(link));
+    mHanded[instance] = unit;
+    opened.push_back(unit);
+  }
+  return opened;
+}
+
+void SimulatorPool::Forget() { mHanded.clear(); }
+
 // ---- The simulator's side ----
 
-SimulatorHost::SimulatorHost(SimulatorNames names) : mNames(std::move(names)) {}
+SimulatorHost::SimulatorHost(std::string stem) : mStem(std::move(stem)) {}
 SimulatorHost::~SimulatorHost() { Destroy(); }
 
-bool SimulatorHost::Create(size_t mapSize, std::string_view family) {
+bool SimulatorHost::Create(std::string_view family, size_t mapSize) {
   Destroy();
-  if (mapSize < 3) return false;
-  auto o = std::make_unique<SimulatorObjects>();
+  if (mapSize < 3 || family.empty() || family.size() >= kFamilyBytes) return false;
+  const std::string& stem = mStem.empty() ? ProcessSimulatorStem() : mStem;
+  for (unsigned i = 0; i < kSimMaxInstances; ++i)
+    if (CreateAt(SimulatorNames::For(family, i, stem), mapSize)) return true;
+  return false;
+}
+
+bool SimulatorHost::CreateAt(const SimulatorNames& names, size_t mapSize) {
+  // The presence object first, and only its lock decides whose instance this is: a running
+  // simulator holds it; an object left by one that died is taken over.
+  const int fd = shm_open(names.presence.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  if (!OwnedByMe(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  // Whatever a simulator that died left in it is not said any more.
+  if (ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return false;
+  }
+  // The name must still lead to the object locked: one that ended a moment ago may have
+  // removed it in between.
+  const int again = shm_open(names.presence.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  const bool same = again >= 0 && SameObject(fd, again);
+  if (again >= 0) ::close(again);
+  if (!same) {
+    ::close(fd);
+    return false;
+  }
+  mNames = names;
+  mObj = std::make_unique<SimulatorObjects>();  // from here on Destroy() cleans up
+  SimulatorObjects& s = *mObj;
+  s.presenceFd = fd;
   auto makeShm = [&](const std::string& name, size_t size) -> int {
     shm_unlink(name.c_str());
-    int fd = shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 && ftruncate(fd, static_cast<off_t>(size)) != 0) {
-      ::close(fd);
-      fd = -1;
+    int made = shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (made >= 0 && ftruncate(made, static_cast<off_t>(size)) != 0) {
+      ::close(made);
+      made = -1;
     }
-    return fd;
+    return made;
   };
-  mObj = std::move(o);  // from here on Destroy() cleans up whatever was made
-  SimulatorObjects& s = *mObj;
-  s.presenceFd = makeShm(mNames.presence, kPresenceSize);
-  if (s.presenceFd < 0 || flock(s.presenceFd, LOCK_EX | LOCK_NB) != 0) return Destroy(), false;
-  const std::string said(family.substr(0, kFamilyBytes - 1));
-  if (pwrite(s.presenceFd, said.c_str(), said.size() + 1, 0) != static_cast<ssize_t>(said.size() + 1))
-    return Destroy(), false;
-  s.inSignal = CreateSem(mNames.inSignal, 0);
-  s.outSignal = CreateSem(mNames.outSignal, 0);
-  s.protectIn = CreateSem(mNames.protectIn, 1);
-  s.protectOut = CreateSem(mNames.protectOut, 1);
-  s.inFd = makeShm(mNames.inMap, mapSize);
-  s.outFd = makeShm(mNames.outMap, mapSize);
+  // Nothing said until every object is there.
+  if (ftruncate(fd, static_cast<off_t>(kPresenceSize)) != 0) return Destroy(), false;
+  s.inSignal = CreateSem(names.inSignal, 0);
+  s.outSignal = CreateSem(names.outSignal, 0);
+  s.protectIn = CreateSem(names.protectIn, 1);
+  s.protectOut = CreateSem(names.protectOut, 1);
+  s.inFd = makeShm(names.inMap, mapSize);
+  s.outFd = makeShm(names.outMap, mapSize);
   if (!s.inSignal || !s.outSignal || !s.protectIn || !s.protectOut || s.inFd < 0 || s.outFd < 0)
     return Destroy(), false;
   s.inView = MapWhole(s.inFd, PROT_READ | PROT_WRITE, &s.inSize);
   s.outView = MapWhole(s.outFd, PROT_READ | PROT_WRITE, &s.outSize);
   if (!s.inView || !s.outView) return Destroy(), false;
+  const std::string said = names.family;
+  if (pwrite(fd, said.c_str(), said.size() + 1, 0) != static_cast<ssize_t>(said.size() + 1)) return Destroy(), false;
   return true;
 }
 
 std::optional<std::vector<uint8_t>> SimulatorHost::Take(unsigned timeoutMs) {
   if (!mObj) return std::nullopt;
   if (!TimedWait(mObj->outSignal, timeoutMs)) return std::nullopt;
-  std::vector<uint8_t> msg = GetMessage(mObj->outView, mObj->outSize);
+  std::vector<uint8_t> msg = SimulatorMessageIn(mObj->outView, mObj->outSize);
   sem_post(mObj->protectOut);
   return msg;
 }
@@ -302,10 +467,12 @@ bool SimulatorHost::Send(const uint8_t* data, size_t n, unsigned timeoutMs) {
 
 void SimulatorHost::Destroy() {
   if (!mObj) return;
-  mObj.reset();
-  for (const std::string* name : {&mNames.presence, &mNames.inMap, &mNames.outMap}) shm_unlink(name->c_str());
+  // The names are removed while the presence lock is still held, so no link finds a
+  // half-removed simulator; the lock goes with the descriptor.
+  for (const std::string* name : {&mNames.inMap, &mNames.outMap, &mNames.presence}) shm_unlink(name->c_str());
   for (const std::string* name : {&mNames.inSignal, &mNames.outSignal, &mNames.protectIn, &mNames.protectOut})
     sem_unlink(name->c_str());
+  mObj.reset();
 }
 
 }  // namespace velmo

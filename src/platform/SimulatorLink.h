@@ -1,30 +1,36 @@
 #pragma once
-// The link to a locally running device simulator, over POSIX shared memory and named
-// semaphores. The simulator creates the objects; the computer's side only opens them.
+// The link to locally running device simulators, over POSIX shared memory and named
+// semaphores. A simulator creates its objects; the computer's side only opens them.
 //
-//   presence  /RM52WIN32.<uid>{GUID}        shared memory object that the simulator holds an
-//                                            exclusive flock on while it runs (a stale object
-//                                            left by a simulator that died is not a simulator);
-//                                            it starts with the family of the simulated unit
-//                                            ("W26", "K34"), NUL-terminated
+// Every simulator has its own set of objects, named after the user, its family and an
+// instance number, so simulators of both families, and several of one, run side by side
+// without meeting:
 //
-// Every name carries the user's id after the stem, so each user's program talks to that
-// user's simulator only; objects owned by another user are not opened. One simulator is one
-// unit of one family: each plug-in opens the link for its own family only.
-//   /RM52WIN32.<uid>_OUT{GUID}               mapping the computer writes, the simulator reads
-//   /RM52WIN32.<uid>_IN{GUID}                mapping the simulator writes, the computer reads
-//   /RM52WIN32.<uid>_OUT_SIGNAL{GUID}, _IN_SIGNAL  "a message is there" (posted only while at 0,
-//                                            like an auto-reset event)
-//   /RM52WIN32.<uid>_PROTECT_OUT{GUID}, _IN  guard semaphores: the writer of a mapping takes
-//                                            one count per message, the reader gives it back
-//                                            once it has taken the message
+//   presence  /RM52WIN32.<uid>.<family>.<n>{GUID}
+//             shared memory object that the simulator holds an exclusive flock on while it
+//             runs (a stale object left by a simulator that died is not a simulator); once
+//             every other object is made it says the family ("W26", "K34"), NUL-terminated
+//   /RM52WIN32.<uid>.<family>.<n>_OUT{GUID}          mapping the computer writes, the simulator reads
+//   /RM52WIN32.<uid>.<family>.<n>_IN{GUID}           mapping the simulator writes, the computer reads
+//   ..._OUT_SIGNAL{GUID}, ..._IN_SIGNAL{GUID}        "a message is there" (posted only while at 0,
+//                                                    like an auto-reset event)
+//   ..._PROTECT_OUT{GUID}, ..._PROTECT_IN{GUID}      guard semaphores: the writer of a mapping
+//                                                    takes one count per message, the reader
+//                                                    gives it back once it has taken the message
+//
+// A simulator takes the lowest instance number no running simulator of its family holds.
+// Objects owned by another user are never opened: they could feed the program anything.
 //
 // Outgoing message: [length, 16-bit little-endian][bytes], one write of the unit's write pipe
 // (one SysEx packet or one short command or one block of data). Incoming message: the same
-// layout, one transfer of the unit's read pipe. Both directions work, so a unit on the link
-// really answers.
+// layout, one transfer of the unit's read pipe.
+//
+// The computer's side never maps the simulator's objects: it reads and writes them through
+// their descriptors, after checking that their sizes are still those it opened, so a
+// simulator that shrinks or replaces an object ends the link instead of crashing the program.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,103 +41,144 @@
 
 namespace velmo {
 
-// The objects' names for a stem and a GUID, for the current user; the default ones are the
-// simulator's.
+// Families a simulator says it is.
+inline constexpr const char* kSimFamilyW26 = "W26";
+inline constexpr const char* kSimFamilyK34 = "K34";
+
+// Largest message body one mapping message carries.
+inline constexpr size_t kSimMaxMessage = 0xFFFF;
+// Simulators of one family that can run at the same time.
+inline constexpr unsigned kSimMaxInstances = 32;
+
+// The stem of every object name: the simulators' by default, or the one the environment names
+// in VELMO_SIMULATOR_STEM (letters, digits, '_' and '-'); a test that runs its own simulators
+// beside others sets its own before the links are first used.
+const std::string& ProcessSimulatorStem();
+void SetProcessSimulatorStem(std::string stem);
+
+// The objects' names of one simulator, for the current user.
 struct SimulatorNames {
   static constexpr const char* kStem = "RM52WIN32";
   static constexpr const char* kGuid = "{77061EC5-9E02-11d4-A067-9985DC374374}";
 
+  std::string family;
+  unsigned instance = 0;
   std::string presence, inMap, outMap, inSignal, outSignal, protectIn, protectOut;
-  static SimulatorNames For(std::string_view stem = kStem, std::string_view guid = kGuid);
+  static SimulatorNames For(std::string_view family, unsigned instance, std::string_view stem);
+  static SimulatorNames For(std::string_view family, unsigned instance) {
+    return For(family, instance, ProcessSimulatorStem());
+  }
 };
-
-// Families a simulator says it is.
-inline constexpr const char* kSimFamilyW26 = "W26";
-inline constexpr const char* kSimFamilyK34 = "K34";
 
 // The message in a mapping: [length, 16-bit little-endian][bytes], the length (written by the
 // other process) bounded by the mapping's size.
 std::vector<uint8_t> SimulatorMessageIn(const uint8_t* view, size_t size);
 
-// Largest message body one mapping message carries.
-inline constexpr size_t kSimMaxMessage = 0xFFFF;
+// The instance numbers of the simulators of a family that run under this user now.
+std::vector<unsigned> RunningSimulators(std::string_view family, std::string_view stem);
+inline std::vector<unsigned> RunningSimulators(std::string_view family) {
+  return RunningSimulators(family, ProcessSimulatorStem());
+}
 
 // Shared by both sides: the seven objects of one link.
 struct SimulatorObjects;
 
-// The computer's side.
+// The computer's side of one simulator.
 class SimulatorLink {
  public:
-  explicit SimulatorLink(SimulatorNames names = SimulatorNames::For());
+  explicit SimulatorLink(SimulatorNames names);
   ~SimulatorLink();
   SimulatorLink(const SimulatorLink&) = delete;
   SimulatorLink& operator=(const SimulatorLink&) = delete;
 
-  // Opens the objects when a simulator runs (its presence object exists and is held); true
-  // when the link is open. Nothing is opened when the simulator is absent.
+  // Opens the objects when the simulator runs (its presence object exists, is held and says
+  // the family of the names); true when the link is open. Nothing stays open otherwise.
   bool Open();
   bool IsOpen() const;
-  // Open() for a simulator of that family only (one that says none is the newer family's);
-  // another family's simulator is left closed.
-  bool OpenFamily(std::string_view family);
-  // The family the open simulator said it is ("" when it said none).
+  // The family the open simulator said it is.
   const std::string& Family() const { return mFamily; }
+  const SimulatorNames& Names() const { return mNames; }
+  // Whether the simulator still runs with the objects the link opened. A simulator that
+  // ended, or changed the size of a mapping, closes the link.
+  bool Alive();
   // One outgoing message. Waits up to timeoutMs for the guard; answers the count written, or
-  // 0 when the link is closed, the simulator did not take the previous message in time, or
-  // the message does not fit a mapping (the caller treats 0 as a failed write).
+  // 0 when the link is closed (or closes on the way), the simulator did not take the previous
+  // message in time, or the message does not fit a mapping (the caller treats 0 as a failed
+  // write).
   size_t Write(const uint8_t* data, size_t n, unsigned timeoutMs = 2000);
   // One incoming transfer of at most `max` bytes, waiting up to timeoutMs. A message longer
-  // than `max` is kept and its rest given to the next reads.
+  // than `max` is kept and its rest given to the next reads. Gone once the simulator ended.
   UsbResult Read(uint8_t* buf, size_t max, unsigned timeoutMs);
   void Close();
   // Largest message the open link carries (0 when closed).
   size_t MaxMessage() const;
 
  private:
+  bool SizesUnchanged() const;
+  // Waits for a semaphore in short slices, giving up early when the simulator ended.
+  enum class Wait { Signalled, TimedOut, Ended };
+  Wait WaitFor(bool incoming, unsigned timeoutMs);
+
   SimulatorNames mNames;
   std::unique_ptr<SimulatorObjects> mObj;
   std::vector<uint8_t> mSurplus;
   std::string mFamily;
 };
 
-// The stem the process-wide links use (the simulator's by default); a test that runs its own
-// simulator beside others sets its own before the links are first used.
-void SetProcessSimulatorStem(std::string stem);
-// The process-wide link of a family's plug-in, as its USB manager uses it.
-SimulatorLink& ProcessSimulatorLink(std::string_view family = kSimFamilyW26);
-// 1 when a simulator of that family runs and its objects were opened. A simulator that says
-// no family is the newer family's.
-int SimLinkOpen(std::string_view family = kSimFamilyW26);
-// The count written, 0 when nothing was written.
-size_t SimLinkWrite(const uint8_t* data, size_t n, std::string_view family = kSimFamilyW26);
-void SimLinkClose(std::string_view family = kSimFamilyW26);
-
-// A unit on the simulator link, for the USB manager: writes and reads go over the link (not
-// owned; it must outlive the unit). A write that the link drops is an error, never success.
+// A unit on the simulator link, for the USB managers: writes and reads go over the link. A
+// write that the link drops is an error, never success.
 class SimulatorUnit : public UsbUnit {
  public:
+  // Over a link the caller keeps (it must outlive the unit).
   explicit SimulatorUnit(SimulatorLink& link) : mLink(link) {}
-  std::string Id() const override { return "simulator"; }
+  // Over a link of its own.
+  explicit SimulatorUnit(std::unique_ptr<SimulatorLink> link) : mOwned(std::move(link)), mLink(*mOwned) {}
+  std::string Id() const override;
   UsbResult Read(uint8_t* buf, size_t max, unsigned timeoutMs) override;
   UsbResult Write(const uint8_t* data, size_t n, unsigned timeoutMs) override;
   void Abort() override {}
+  SimulatorLink& Link() { return mLink; }
 
  private:
+  std::unique_ptr<SimulatorLink> mOwned;
   SimulatorLink& mLink;
 };
 
+// The simulators of one family that a plug-in attached: every running simulator is handed
+// out once, and again only after its unit was let go (a new simulator may then run under the
+// same instance number).
+class SimulatorPool {
+ public:
+  explicit SimulatorPool(std::string family, std::string stem = std::string());
+  // Units for the family's running simulators that have no unit in use; each unit owns its
+  // link.
+  std::vector<std::shared_ptr<UsbUnit>> OpenNew();
+  // Forgets every unit handed out (the next OpenNew hands out every running simulator).
+  void Forget();
+  const std::string& Family() const { return mFamily; }
+
+ private:
+  std::string mFamily;
+  std::string mStem;  // empty: the process's stem
+  std::map<unsigned, std::weak_ptr<SimulatorUnit>> mHanded;
+};
+
 // The simulator's side: creates the objects (and removes them again), holds the presence
-// lock, takes what the computer wrote and answers. Used by the test-side simulated unit.
+// lock, takes what the computer wrote and answers.
 class SimulatorHost {
  public:
-  explicit SimulatorHost(SimulatorNames names = SimulatorNames::For());
+  // Objects under this stem; empty: the process's stem.
+  explicit SimulatorHost(std::string stem = std::string());
   ~SimulatorHost();
   SimulatorHost(const SimulatorHost&) = delete;
   SimulatorHost& operator=(const SimulatorHost&) = delete;
 
-  // Creates every object with mappings of `mapSize` bytes, the presence object saying the
-  // family; false when any fails (nothing is left behind then).
-  bool Create(size_t mapSize = kSimMaxMessage + 2, std::string_view family = kSimFamilyW26);
+  // Creates the objects of a simulator of `family` under the lowest free instance number,
+  // with mappings of `mapSize` bytes; false when none is free or any object fails (nothing is
+  // left behind then).
+  bool Create(std::string_view family = kSimFamilyW26, size_t mapSize = kSimMaxMessage + 2);
+  // The names in use once created.
+  const SimulatorNames& Names() const { return mNames; }
   // The next message the computer wrote, or nothing after timeoutMs.
   std::optional<std::vector<uint8_t>> Take(unsigned timeoutMs);
   // One incoming message (one transfer of the unit's read pipe); false when the computer did
@@ -141,6 +188,9 @@ class SimulatorHost {
   void Destroy();
 
  private:
+  bool CreateAt(const SimulatorNames& names, size_t mapSize);
+
+  std::string mStem;
   SimulatorNames mNames;
   std::unique_ptr<SimulatorObjects> mObj;
 };

@@ -1,7 +1,10 @@
 #include "FakeW26Unit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+
+#include "FakeW26Panel.h"
 
 #include "platform/SimulatorLink.h"
 
@@ -38,17 +41,6 @@ uint32_t GetBE32(const uint8_t* p) {
 bool StartsWith(const Bytes& b, size_t from, const Bytes& prefix) {
   if (b.size() < from + prefix.size()) return false;
   return std::equal(prefix.begin(), prefix.end(), b.begin() + static_cast<std::ptrdiff_t>(from));
-}
-
-uint8_t FolderOfName(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == "nvp" || ext == "pgm") return 0x14;
-  if (ext == "nvm" || ext == "all") return 0x18;
-  if (ext == "wav" || ext == "snd" || ext == "aif") return 0x1C;
-  if (ext == "mid") return 0x28;
-  return 0;
 }
 
 }  // namespace
@@ -142,6 +134,13 @@ FakeW26Unit::FakeW26Unit() {
 }
 
 FakeW26Unit::FakeW26Unit(velmo::FakeUsbUnit& usb) : FakeW26Unit() { Attach(usb); }
+
+FakeW26Unit::~FakeW26Unit() = default;
+
+FakeW26Unit::Panel& FakeW26Unit::FrontPanel() {
+  if (!mPanel) mPanel = std::make_unique<Panel>(*this);
+  return *mPanel;
+}
 
 void FakeW26Unit::Attach(velmo::FakeUsbUnit& usb) {
   usb.SetWriteHandler([this](velmo::FakeUsbUnit&, const uint8_t* d, size_t n) { OnWrite(d, n); });
@@ -345,10 +344,19 @@ void FakeW26Unit::OnRawWrite(const uint8_t* d, size_t n) {
     case 0x2F: {
       if (n < 5) return;
       const uint32_t handle = GetBE32(d + 1);
-      const Bytes* data = nullptr;
-      if (d[0] == 0x26) data = &mSettings;
-      else if (d[0] == 0x2F) data = &mKeygroupFile;
-      else if (Item* it = FindItemAnywhere(handle)) data = &it->data;
+      std::optional<Bytes> data;
+      if (d[0] == 0x26) {
+        data = mSettings;
+      } else if (d[0] == 0x2F) {
+        // A keygroup of a program: the one the unit holds, unless a test gave one.
+        const Item* program = FindItem(0x14, handle);
+        if (!mKeygroupFile.empty()) data = mKeygroupFile;
+        else if (program && n >= 6 && d[5] < program->keygroups) data = KeygroupFile(*program, d[5]);
+      } else {
+        for (auto& [section, items] : mFolders)
+          for (const Item& it : items)
+            if (it.handle == handle) data = ItemFile(it, section);
+      }
       if (!data) {
         Send(Header(1, 0));  // nothing to send: the unit gives up at once
         return;
@@ -379,6 +387,11 @@ void FakeW26Unit::OnRawWrite(const uint8_t* d, size_t n) {
       for (const Bytes& t : transfers) Send(t);
       return;
     }
+  // The display read: the picture of the display, then the panel state.
+  if (d[0] == 0x01 && n == 2 && mAnswerPanel) {
+    Send(FrontPanel().Screen());
+    Send(FrontPanel().State());
+  }
 }
 
 // ---- Frames ----
@@ -462,7 +475,10 @@ Bytes FakeW26Unit::AnswerNewer(const Bytes& f) {
     case 0x17:
     case 0x1A:
     case 0x1B: return AnswerCurrentItem(f);
-    case 0x2C: return mAnswerPanel ? ReplyFrame('D', sec, f[5]) : Bytes{};
+    case 0x2C:
+      if (!mAnswerPanel) return {};
+      FrontPanel().OnFrame(f);
+      return ReplyFrame('D', sec, f[5]);
     default:
       if (sec >= 0x60 && sec <= 0x6F) return AnswerByHandle(f);
       return ErrorFrame(sec, f[5], 1);
@@ -622,51 +638,22 @@ Bytes FakeW26Unit::AnswerByHandle(const Bytes& f) {
   const uint8_t kind = f[4], cmd = f[5];
   if (f.size() < 11) return ErrorFrame(kind, cmd, 1);
   const uint32_t handle = Read28(f, 6);
-  const bool itemKind = kind == 0x60 || kind == 0x62 || kind == 0x63 || kind == 0x65;
+  const bool itemKind = kind == 0x60 || kind == 0x61 || kind == 0x62 || kind == 0x63 || kind == 0x65;
   Item* item = FindItemAnywhere(handle);
   if (itemKind && !item) return ErrorFrame(kind, cmd, 2);
   size_t p = 10;
-  if (cmd == 6 || cmd == 7) ++p;     // the argument byte
   const size_t last = f.size() - 1;  // the F7
+  // Commands 6 and 7, and every keygroup request, name a sub-item (a keygroup) first.
+  int argByte = -1;
+  if ((cmd == 6 || cmd == 7 || kind == 0x61) && p < last) argByte = f[p++];
   Bytes payload;
   bool rest = false;
   while (p < last) {
     const size_t len = f[p];
     if (len == 0 || p + 1 + len > last) break;  // a malformed group ends the walk
-    const uint8_t code = f[p + 1];
-    const uint8_t a0 = len > 1 ? f[p + 2] : 0;
-    if (cmd == 0) {
-      if (code == 0x0E && item && len >= 4) item->tagged = f[p + 3] != 0;
-    } else if (cmd == 2 || cmd == 6) {
-      if (kind == 0x62 && code == 0x18 && len >= 3) mPadNote[a0 & 63] = f[p + 3];
-    } else if (cmd == 3 || cmd == 7) {
-      if (kind == 0x63 && code == 0x0F) {
-        Append(payload, V::Byte(item ? item->parts : 0));
-      } else if (kind == 0x63 && code == 0x48) {
-        payload.push_back(0x20);
-        if (item)
-          for (uint8_t s : item->partStates) payload.push_back(s & 0x7F);
-        rest = true;
-      } else if (kind == 0x62 && code == 0x18) {
-        Append(payload, V::Byte(mPadNote[a0 & 63]));
-      } else if (kind == 0x62 && code == 0x20) {
-        const uint8_t row = a0;
-        if (row >= mModRows) return ErrorFrame(kind, cmd, 3);
-        Append(payload, V::U14(static_cast<uint16_t>(row % std::max<size_t>(1, mModSources.size()))));
-        Append(payload, V::U14(static_cast<uint16_t>(row % std::max<size_t>(1, mModDestinations.size()))));
-        Append(payload, V::Signed7(row));
-      } else if (auto v = mParams.find({kind, code}); v != mParams.end()) {
-        Append(payload, v->second);
-      } else if (kind == 0x60 && item && (code == 0x50 || code == 0x51 || code == 0x52 || code == 0x55)) {
-        // A sample's length, rate, bit depth and channels, as the unit reports them.
-        Append(payload, code == 0x50   ? V::U28(item->Frames())
-                        : code == 0x51 ? V::U28(item->rate)
-                        : code == 0x52 ? V::Byte(item->bits)
-                                       : V::Byte(item->channels));
-      } else {
-        Append(payload, V::Byte(0));
-      }
-    }
+    uint16_t error = 0;
+    if (!HandleGroup(item, kind, cmd, argByte, f.data() + p + 1, len, payload, &rest, &error))
+      return ErrorFrame(kind, cmd, error ? error : 3);
     if (rest) break;
     p += 1 + len;
   }
@@ -676,29 +663,18 @@ Bytes FakeW26Unit::AnswerByHandle(const Bytes& f) {
 
 Bytes FakeW26Unit::AnswerCurrentItem(const Bytes& f) {
   const uint8_t sec = f[4], code = f[5];
-  if (sec == 0x16 || sec == 0x1A) return ReplyFrame('D', sec, code);
-  auto R = [&](const Bytes& v) { return ReplyFrame('R', sec, code, v); };
-  if (sec == 0x17) {
-    if (code == 0x24) return R(V::Byte(f.size() > 7 ? f[6] : 0));
-    if (code == 0x20) {
-      const uint8_t row = f.size() > 7 ? f[6] : 0;
-      Bytes v = V::U14(static_cast<uint16_t>(row % std::max<size_t>(1, mModSources.size())));
-      Append(v, V::U14(static_cast<uint16_t>(row % std::max<size_t>(1, mModDestinations.size()))));
-      return R(v);
-    }
-    auto v = mParams.find({0x62, code});
-    return R(v != mParams.end() ? v->second : V::Byte(0));
-  }
-  // 0x1B: the current multi.
-  Item* multi = FindItem(0x18, mCurrent[0x18]);
-  if (code == 0x0A) {
-    const uint8_t part = f.size() > 7 ? f[6] : 0;
-    if (!multi || part >= multi->partPrograms.size()) return ErrorFrame(sec, code, 3);
-    return R(V::Text(multi->partPrograms[part]));
-  }
-  if (code == 0x0F) return R(V::Byte(multi ? multi->parts : 0));
-  auto v = mParams.find({0x63, code});
-  return R(v != mParams.end() ? v->second : V::Byte(0));
+  const bool program = sec == 0x16 || sec == 0x17;
+  const bool set = sec == 0x16 || sec == 0x1A;
+  const uint8_t folder = program ? 0x14 : 0x18;
+  Item* item = FindItem(folder, mCurrent[folder]);
+  // The plain frame's fields after the item code are one item group of the current item.
+  const Bytes group(f.begin() + 5, f.end() - 1);
+  Bytes payload;
+  bool rest = false;
+  uint16_t error = 0;
+  if (!HandleGroup(item, program ? 0x62 : 0x63, set ? 2 : 3, -1, group.data(), group.size(), payload, &rest, &error))
+    return ErrorFrame(sec, code, error ? error : 3);
+  return set ? ReplyFrame('D', sec, code) : ReplyFrame('R', sec, code, payload);
 }
 
 DiskFolder* DiskFolder::Folder(const std::string& n) {
@@ -738,6 +714,9 @@ Bytes FakeW26Unit::AnswerDisk(const Bytes& f) {
   const std::string text1 = ReadText(f, 8);
   const std::string text2 = ReadText(f, 8 + text1.size() + 1);
   DiskFolder* cur = CurrentDiskFolder();
+  bool writable = true;
+  for (const Drive& d : mDrives)
+    if (d.handle == mSelectedDrive) writable = d.writable != 0;
   switch (op) {
     case 0x01: return D();
     case 0x02:
@@ -746,9 +725,10 @@ Bytes FakeW26Unit::AnswerDisk(const Bytes& f) {
       for (const Drive& d : mDrives)
         if (d.handle == h) {
           if (op == 0x02) {
+            // A simulated unit stands in the drive's top folder once the drive is selected.
             mSelectedDrive = h;
             mDiskPath.clear();
-            mDiskOpen = false;
+            mDiskOpen = mFactoryDefaults;
           }
           return D();
         }
@@ -791,14 +771,23 @@ Bytes FakeW26Unit::AnswerDisk(const Bytes& f) {
     case 0x14:
       if (!mDiskPath.empty()) mDiskPath.pop_back();
       return D();
-    case 0x15: return cur && cur->Folder(text1) ? D() : E(1);
+    case 0x15: {
+      // Every file of the folder into memory.
+      DiskFolder* sub = cur ? cur->Folder(text1) : nullptr;
+      if (!sub) return E(1);
+      const std::string path = DiskPathOf(text1) + "/";
+      for (const auto& [name, size] : sub->files)
+        if (auto content = mDiskFiles.find(path + name); content != mDiskFiles.end()) LoadFile(name, content->second);
+      return D();
+    }
     case 0x16:
-      if (!cur || cur->Folder(text1)) return E(1);
+      if (!cur || cur->Folder(text1) || !writable) return E(1);
       cur->folders.push_back({text1, {}, {}});
       return D();
     case 0x18:
-      if (DiskFolder* sub = cur ? cur->Folder(text1) : nullptr) {
+      if (DiskFolder* sub = cur && writable ? cur->Folder(text1) : nullptr) {
         sub->name = text2;
+        MoveDiskFiles(DiskPathOf(text1) + "/", DiskPathOf(text2) + "/");
         return D();
       }
       return E(1);
@@ -826,31 +815,65 @@ Bytes FakeW26Unit::AnswerDisk(const Bytes& f) {
       if (!cur) return E(1);
       auto file = std::find_if(cur->files.begin(), cur->files.end(), [&](const auto& e) { return e.first == text1; });
       if (file == cur->files.end()) {
-        if (op == 0x29 && cur->Folder(text1)) {
+        if (op == 0x29 && cur->Folder(text1) && writable) {
           cur->folders.erase(std::find_if(cur->folders.begin(), cur->folders.end(),
                                           [&](const DiskFolder& d) { return d.name == text1; }));
+          MoveDiskFiles(DiskPathOf(text1) + "/", "");
           return D();
         }
         return E(1);
       }
-      if (op == 0x28) file->first = text2;
-      if (op == 0x29) cur->files.erase(file);
+      if ((op == 0x28 || op == 0x29) && !writable) return E(1);
+      if (op == 0x28) {
+        file->first = text2;
+        if (auto content = mDiskFiles.extract(DiskPathOf(text1))) {
+          content.key() = DiskPathOf(text2);
+          mDiskFiles.insert(std::move(content));
+        }
+      }
+      if (op == 0x29) {
+        cur->files.erase(file);
+        mDiskFiles.erase(DiskPathOf(text1));
+      }
+      if (op == 0x2A || op == 0x2B) {
+        // Into memory, as the kind its contents say.
+        auto content = mDiskFiles.find(DiskPathOf(text1));
+        if (content == mDiskFiles.end()) content = mDiskFiles.find(text1);
+        if (content != mDiskFiles.end() && !LoadFile(text1, content->second) && mFactoryDefaults) return E(1);
+      }
       return D();
     }
     case 0x2C: {
       if (!cur) return E(1);
       const uint32_t handle = Read28(f, 8);
       const uint8_t overwrite = f.size() > 14 ? f[13] : 0;
+      const uint8_t move = f.size() > 15 ? f[14] : 0;
+      uint8_t section = 0;
+      for (auto& [sec, items] : mFolders)
+        for (const Item& it : items)
+          if (it.handle == handle) section = sec;
       Item* it = FindItemAnywhere(handle);
       if (!it) return E(2);
-      auto exists =
-          std::find_if(cur->files.begin(), cur->files.end(), [&](const auto& e) { return e.first == it->name; });
-      if (exists != cur->files.end()) {
-        if (!overwrite) return E(0x204);
-        exists->second = static_cast<uint32_t>(it->data.size());
-        return D();
+      if (!writable) return E(1);
+      if (!SaveToDisk(*cur, *it, section, overwrite)) return E(0x204);
+      if (move) DeleteItem(section, handle);
+      return D();
+    }
+    case 0x2D: {
+      if (!cur || !writable) return E(1);
+      const uint8_t kind = f.size() > 9 ? f[8] : 0;
+      const uint8_t move = f.size() > 11 ? f[10] : 0;
+      static constexpr uint8_t kSections[] = {0x18, 0x14, 0x1C, 0x28};
+      for (uint8_t k = 1; k <= 4; ++k) {
+        if (kind != 0 && kind != k) continue;
+        const uint8_t section = kSections[k - 1];
+        std::vector<uint32_t> handles;
+        for (const Item& it : mFolders[section]) handles.push_back(it.handle);
+        for (uint32_t h : handles) {
+          if (Item* it = FindItem(section, h)) SaveToDisk(*cur, *it, section, 1);
+          if (move) DeleteItem(section, h);
+        }
       }
-      cur->files.push_back({it->name, static_cast<uint32_t>(it->data.size())});
       return D();
     }
     default: return D();
@@ -872,6 +895,47 @@ Bytes FakeW26Unit::AnswerOlder(const Bytes& f) {
   return reply('D', {});
 }
 
+void FakeW26Unit::MoveDiskFiles(const std::string& from, const std::string& to) {
+  std::map<std::string, Bytes> kept;
+  for (auto& [path, content] : mDiskFiles) {
+    if (path.compare(0, from.size(), from) != 0) kept[path] = std::move(content);
+    else if (!to.empty()) kept[to + path.substr(from.size())] = std::move(content);
+  }
+  mDiskFiles.swap(kept);
+}
+
+bool FakeW26Unit::SaveToDisk(DiskFolder& folder, const Item& item, uint8_t section, bool overwrite) {
+  std::string name = item.name;
+  if (mFactoryDefaults) {
+    // A simulated unit names its files by their kind, so that they load back as that kind.
+    const char* ext = section == 0x14 ? ".nvp" : section == 0x18 ? ".nvm" : section == 0x1C ? ".wav" : ".mid";
+    const std::string lower = [&] {
+      std::string l = name;
+      for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return l;
+    }();
+    if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, ext) != 0) name += ext;
+  }
+  const Bytes content = ItemFile(item, section);
+  auto exists = std::find_if(folder.files.begin(), folder.files.end(), [&](const auto& e) { return e.first == name; });
+  if (exists != folder.files.end()) {
+    if (!overwrite) return false;
+    exists->second = static_cast<uint32_t>(content.size());
+  } else {
+    folder.files.push_back({name, static_cast<uint32_t>(content.size())});
+  }
+  mDiskFiles[DiskPathOf(name)] = content;
+  return true;
+}
+
+void FakeW26Unit::DeleteItem(uint8_t section, uint32_t handle) {
+  std::vector<Item>& items = mFolders[section];
+  items.erase(std::remove_if(items.begin(), items.end(), [&](const Item& i) { return i.handle == handle; }),
+              items.end());
+  if (mCurrent[section] == handle) mCurrent[section] = kNoHandle;
+  Changed(section);
+}
+
 // ---- Transfers to the computer ----
 
 std::string FakeW26Unit::DiskPathOf(const std::string& name) const {
@@ -890,6 +954,7 @@ void FakeW26Unit::StartUpload(const Bytes& data) {
 }
 
 void FakeW26Unit::UploadNextBlock() {
+  if (mOnBlock) mOnBlock();
   if (mGiveUpAtBlock && *mGiveUpAtBlock == mUpBlock) {
     Send(Header(static_cast<uint32_t>(std::max<size_t>(mUpOffset, 1)), 0));
     mMode = Mode::Idle;
@@ -955,6 +1020,7 @@ void FakeW26Unit::ResetTransfer() {
 }
 
 void FakeW26Unit::DownloadNextRequest() {
+  if (mOnBlock) mOnBlock();
   if (!mForcedRequests.empty()) {
     const auto [offset, length] = mForcedRequests.front();
     mForcedRequests.pop_front();
@@ -1003,17 +1069,18 @@ void FakeW26Unit::FinishDownload() {
   Send({mDownloadEnd});
   if (mDownloadEnd != 0) return;
   uint32_t handle = 0;
-  if (mDown.command != 0x2E) {
+  uint8_t status = mDownloadStatus;
+  if (mDown.command == 0x2E) {
+    // A keygroup file into a program (the index one past the last appends a keygroup).
+    if (Item* program = FindItem(0x14, mDown.handle)) {
+      if (LoadKeygroup(*program, mDown.keygroup, mDown.data)) Changed(0x14);
+    }
+  } else {
     if (mDown.command == 0x20) {
-      if (const uint8_t sec = FolderOfName(mDown.name)) {
-        std::string name = mDown.name.substr(0, mDown.name.rfind('.'));
-        Item& it = AddItem(sec, name);
-        it.data = mDown.data;
-        handle = it.handle;
-        Changed(sec);
-      }
+      if (Item* it = LoadFile(mDown.name, mDown.data)) handle = it->handle;
+      else if (mFactoryDefaults) status = 1;  // no kind of item the unit holds
     } else {
-      mDiskFiles[mDown.name] = mDown.data;
+      mDiskFiles[CurrentDiskFolder() ? DiskPathOf(mDown.name) : mDown.name] = mDown.data;
       // The file lands in the current folder of the selected drive.
       if (DiskFolder* cur = CurrentDiskFolder()) {
         auto same =
@@ -1022,7 +1089,7 @@ void FakeW26Unit::FinishDownload() {
         else cur->files.push_back({mDown.name, mDown.size});
       }
     }
-    Bytes answer{mDownloadStatus};
+    Bytes answer{status};
     Append(answer, BE32(handle));
     Send(answer);
   }

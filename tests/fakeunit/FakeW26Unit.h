@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,19 @@ std::vector<Bytes> Packets(const Bytes& frame);
 Bytes BE32(uint32_t v);
 Bytes Header(uint32_t offset, uint32_t length);  // 8-byte block header / data request
 
+// A parameter value as the unit holds it: the type code its replies carry and the value.
+struct Stored {
+  uint8_t type = 0;  // 0 byte, 1 signed 7-bit, 2 14-bit, 3 signed 14-bit, 4 28-bit, 5 signed 28-bit,
+                     // 6 32-bit, 8 text
+  int32_t value = 0;
+  std::string text;
+  Bytes Encode() const;  // the typed value of a reply
+  bool operator==(const Stored&) const = default;
+};
+// Parameters by their address: [kind][2 or 6: the command class][argument byte after the
+// handle, 0x7F when none][item code][the item's argument bytes].
+using ParamMap = std::map<Bytes, Stored>;
+
 struct Item {
   uint32_t handle = 0;
   std::string name;
@@ -66,7 +80,11 @@ struct Item {
   uint8_t channels = 1;
   uint32_t rate = 44100;
   uint8_t bits = 16;
+  uint32_t frames = 0;  // samples: the length when known from the file, else worked out
   uint32_t Frames() const;
+  // Every parameter the computer set (and, on a simulated unit, what the unit started with).
+  ParamMap params;
+  uint16_t keygroups = 0;  // programs: the number of keygroups
 };
 
 // A folder on one of the unit's disks.
@@ -116,6 +134,7 @@ struct ReceivedFile {
 class FakeW26Unit {
  public:
   FakeW26Unit();
+  ~FakeW26Unit();
   // Attaches to a fake USB unit: every write of the computer reaches OnWrite and every
   // transfer of the fake is queued for the computer's reads.
   explicit FakeW26Unit(velmo::FakeUsbUnit& usb);
@@ -206,6 +225,31 @@ class FakeW26Unit {
   Item* FindItemAnywhere(uint32_t handle);
   // A standard unit: two multis, three programs, four samples, one MIDI file, one drive.
   void Populate();
+  // A unit to try the program with: programs with keygroups and zones, samples with real
+  // audio, multis with parts, MIDI files, two drives with folders of files of every kind, and
+  // the values a unit starts with for every parameter (mFactoryDefaults).
+  void PopulateSimulated();
+  // Parameters never set answer the unit's own starting values (else a byte 0), disk files
+  // saved from memory carry their kind's extension, and programs and multis without a file of
+  // their own are saved as their state.
+  bool mFactoryDefaults = false;
+  // Called before every block of an item transfer in either direction (a slow link).
+  std::function<void()> mOnBlock;
+
+  // ---- Item files ----
+  // The file of an item as the unit sends it: its own bytes when it has them, else (programs,
+  // multis) its state written out.
+  Bytes ItemFile(const Item& item, uint8_t section) const;
+  // Takes a file into memory as an item of the kind its contents or name say; the item made,
+  // or null when the file is of no kind the unit holds.
+  Item* LoadFile(const std::string& fileName, const Bytes& data);
+  // A program's keygroup as a file, and one put back (index == count appends a keygroup).
+  Bytes KeygroupFile(const Item& program, uint8_t index) const;
+  bool LoadKeygroup(Item& program, uint8_t index, const Bytes& data);
+
+  // ---- The front panel ----
+  class Panel;
+  Panel& FrontPanel();
 
   // ---- What the computer sent ----
   std::vector<Bytes> mFrames;           // every request frame, F0 .. F7
@@ -246,6 +290,18 @@ class FakeW26Unit {
   Bytes AnswerFolder(const Bytes& f);
   Bytes AnswerByHandle(const Bytes& f);
   Bytes AnswerCurrentItem(const Bytes& f);
+  // One item group of a by-handle request (or of a plain request on a current item, given
+  // as one group): the values it reads are appended to `payload`; false for an error.
+  bool HandleGroup(Item* item, uint8_t kind, uint8_t cmd, int argByte, const uint8_t* group, size_t len, Bytes& payload,
+                   bool* rest, uint16_t* error);
+  std::optional<Stored> DefaultParam(const Item* item, const Bytes& key) const;
+  void RemoveKeygroup(Item& program, uint8_t index);
+  // Disk file contents follow their folders: every path starting with `from` gets `to` in its
+  // place (an empty `to` removes them).
+  void MoveDiskFiles(const std::string& from, const std::string& to);
+  // A memory item as a file of the folder; false when the file exists and may not be replaced.
+  bool SaveToDisk(DiskFolder& folder, const Item& item, uint8_t section, bool overwrite);
+  void DeleteItem(uint8_t section, uint32_t handle);
 
   // Transfers.
   void StartUpload(const Bytes& data);
@@ -257,6 +313,7 @@ class FakeW26Unit {
   void FinishDownload();
 
   std::function<void(Bytes)> mSink;
+  std::unique_ptr<Panel> mPanel;
   std::deque<Scripted> mScripts;
   std::vector<std::pair<Bytes, std::vector<Bytes>>> mRawAnswers;
   Bytes mAssembling;                // packet data of a frame not yet complete

@@ -1,6 +1,7 @@
 // Messages, listeners and the exception type.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 #include "CBroadcaster.h"
@@ -34,6 +35,20 @@ TEST(VelmoMsg, BuffersAreAtLeastEightyBytesAndStartZeroed) {
   EXPECT_EQ(plain.GetItemHandle(), 0u);
   EXPECT_EQ(plain.GetExtra(), 0);
   EXPECT_EQ(plain.mByte1 | plain.mByte2 | plain.GetBusyWait() | plain.GetFlag(), 0);
+}
+
+TEST(VelmoMsg, AMessageAfterAnotherOfItsSizeStartsZeroedInABufferOfItsOwn) {
+  for (uint32_t size : {80u, 256u, 1024u, 4096u}) {
+    {
+      CVelmoMsg used(nullptr, size, 0);
+      std::memset(used.GetData(), 0xA5, size);
+    }
+    CVelmoMsg a(nullptr, size, 0), b(nullptr, size, 0);
+    EXPECT_NE(a.GetData(), b.GetData()) << size;
+    for (uint32_t i = 0; i < size; ++i) ASSERT_EQ(a.GetData()[i] | b.GetData()[i], 0) << size << " at " << i;
+    std::memset(a.GetData(), 0x5A, size);
+    EXPECT_EQ(b.GetData()[size - 1], 0) << size;
+  }
 }
 
 TEST(VelmoMsg, DataLengthHoldsTransferSizesBeyondSixteenBits) {

@@ -91,6 +91,8 @@ class FuzzUnit : public k34::CK34Device {
   }
 
   ReplyFeed& Feed() { return mFeed; }
+  // Answers the next requests from `data`, for a unit that outlives one input.
+  void Answer(const uint8_t* data, size_t size) { mFeed = ReplyFeed(data, size); }
 
  private:
   ReplyFeed mFeed;
@@ -121,6 +123,11 @@ class FuzzUnit : public w26::CW26Device {
   }
 
   ReplyFeed& Feed() { return mFeed; }
+  // Answers the next requests from `data`, for a unit that outlives one input.
+  void Answer(const uint8_t* data, size_t size) {
+    mFeed = ReplyFeed(data, size);
+    mRequests = 0;
+  }
 
  private:
   ReplyFeed mFeed;

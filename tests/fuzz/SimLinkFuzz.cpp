@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= 2 && message.size() > size - 2) __builtin_trap();
   if (size < 2 && !message.empty()) __builtin_trap();
 
-  static const velmo::SimulatorNames names = velmo::SimulatorNames::For("VelmoFuzz" + std::to_string(getpid()));
-  static velmo::SimulatorHost host(names);
-  static velmo::SimulatorLink link(names);
-  static bool ready = host.Create(4096 + 2) && link.Open();
+  static velmo::SimulatorHost host("VelmoFuzz" + std::to_string(getpid()));
+  static bool created = host.Create(velmo::kSimFamilyW26, 4096 + 2);
+  static velmo::SimulatorLink link(host.Names());
+  static bool ready = created && link.Open();
   if (!ready) __builtin_trap();
 
   // The input is a series of [length byte][read size byte][bytes] messages.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# run.sh builds the program, its plug-ins and themes only (never the test suites), then starts
-# the program with the arguments it was given.
+# run.sh builds the program, its plug-ins and themes and the two unit simulators only (never the
+# test suites), then starts the program with the arguments it was given.
 set -euo pipefail
 root=$1
 work=$(mktemp -d)
@@ -21,10 +21,10 @@ bash "$root/scripts/run.sh" --demo
 log=$(cat "$work/log")
 echo "$log"
 build_line=$(grep '^cmake --build' "$work/log")
-for t in velmo W26 K34Device velmo_themes; do
+for t in velmo W26 K34Device velmo_themes fake_w26_simulator fake_k34_simulator; do
   [[ " $build_line " == *" --target $t "* ]] || { echo "FAIL: $t is not built"; exit 1; }
 done
-[ "$(grep -o -- '--target' <<< "$build_line" | wc -l)" -eq 4 ] || { echo "FAIL: more than the program is built"; exit 1; }
+[ "$(grep -o -- '--target' <<< "$build_line" | wc -l)" -eq 6 ] || { echo "FAIL: more than the program is built"; exit 1; }
 grep -qx 'velmo --demo' "$work/log" || { echo "FAIL: the program was not started"; exit 1; }
 # The test command still builds everything.
 : > "$work/log"

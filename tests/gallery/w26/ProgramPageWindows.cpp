@@ -52,8 +52,8 @@ CContainerFrame* EditorOnPage(int page) {
                                {3, V::Byte(50)},
                                {2, V::Signed14(-60)}})
       params[{0x61, item}] = value;
-    program->LoadProgramData();
   }
+  // Showing the editor reads the program again, with its new settings.
   program->ShowEditor();
   // The pages show the current keygroup: the first one, as a click on its tab makes it.
   if (w26::CProgramData* data = program->GetProgramData()) data->SetCurrentKeygroup(1);

@@ -47,8 +47,8 @@ void SetUpFamily() {
   gHost = new Host;
   velmo::SetUsbTransport(&gHost->transport);
   w26::USBServices s;
-  s.openSimulator = [] { return std::shared_ptr<velmo::UsbUnit>(); };
-  s.closeSimulator = [] {};
+  s.openSimulators = [] { return std::vector<std::shared_ptr<velmo::UsbUnit>>(); };
+  s.closeSimulators = [] {};
   s.unitIds = [] { return std::vector<velmo::UsbId>{{0x1234, 0x5678}}; };
   w26::USBManager::Instance().SetServices(s);
   gHost->unit.mName = "W26 Studio";

@@ -6,8 +6,8 @@
 #include <strings.h>
 
 #include <cstdio>
-#include <deque>
-#include <unordered_map>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "CFile.h"
@@ -91,19 +91,31 @@ void CFolderNode::UpdateFolder(bool fullSync) {
       }
     }
   } leftovers{old};
-  // Each name's old nodes in chain order: two old nodes of one name are matched one each.
-  std::unordered_map<std::string, std::deque<size_t>> byName;
-  for (size_t k = 0; k < old.size(); ++k) byName[old[k]->GetName()].push_back(k);
+  // The old nodes sorted by name, each name's nodes in chain order: two old nodes of one name
+  // are matched one each. Flat arrays, so that a refresh of thousands of items does not
+  // allocate for each of them.
+  std::vector<std::string> oldNames;
+  oldNames.reserve(old.size());
+  for (CNode* n : old) oldNames.push_back(n->GetName());
+  std::vector<size_t> byName(old.size());
+  for (size_t k = 0; k < byName.size(); ++k) byName[k] = k;
+  std::stable_sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return oldNames[a] < oldNames[b]; });
+  // For the first position of each name in byName: how many of its nodes were taken.
+  std::vector<size_t> taken(byName.size(), 0);
 
   bool created = false;
   CNode* tail = nullptr;
   std::vector<CNode*> reread;
   for (unsigned short i = 0; i < count; ++i) {
     CNode* node = nullptr;
-    auto found = byName.find(names[i]);
-    if (found != byName.end() && !found->second.empty()) {
-      const size_t k = found->second.front();
-      found->second.pop_front();
+    const size_t first =
+        static_cast<size_t>(std::lower_bound(byName.begin(), byName.end(), names[i],
+                                             [&](size_t k, const std::string& name) { return oldNames[k] < name; }) -
+                            byName.begin());
+    const size_t at = first < byName.size() ? first + taken[first] : first;
+    if (at < byName.size() && oldNames[byName[at]] == names[i]) {
+      ++taken[first];
+      const size_t k = byName[at];
       node = old[k];
       old[k] = nullptr;
       if (!fullSync && node->UpdateDataDuringUpdate()) reread.push_back(node);

@@ -574,12 +574,25 @@ void CK34Device::OnTimer(unsigned short id) {
   }
 }
 
-void CK34Device::CheckCurrents() {
+void CK34Device::CheckCurrents(int knownPlayMode) {
   CVelmoMsg msg(this, 80, 0);
   if (!Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 1); })) return;
   if (msg.GetStatus() != COlderReply::kDone) return;
-  if (auto* f = dynamic_cast<CFolderNode*>(FindMemoryFolder(eNodeMultisFolder))) f->ReadCurrentItem();
-  if (auto* f = dynamic_cast<CFolderNode*>(FindMemoryFolder(eNodeProgramsFolder))) f->ReadCurrentItem();
+  {
+    // Both folders weigh their current item by the play mode: inside the bracket it is asked
+    // for at most once.
+    CK34Device* master = mpMasterDevice ? mpMasterDevice : this;
+    int mode = knownPlayMode;
+    int* const outer = master->mpPlayModeMemo;
+    master->mpPlayModeMemo = &mode;
+    struct Restore {
+      CK34Device* m;
+      int* p;
+      ~Restore() { m->mpPlayModeMemo = p; }
+    } restore{master, outer};
+    if (auto* f = dynamic_cast<CFolderNode*>(FindMemoryFolder(eNodeMultisFolder))) f->ReadCurrentItem();
+    if (auto* f = dynamic_cast<CFolderNode*>(FindMemoryFolder(eNodeProgramsFolder))) f->ReadCurrentItem();
+  }
   Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 0); });
 }
 
@@ -716,10 +729,14 @@ uchar CK34Device::Upload(CFile* file) {
 }
 
 int CK34Device::GetPlayMode() {
+  int* memo = mpMasterDevice ? mpMasterDevice->mpPlayModeMemo : nullptr;
+  if (memo && *memo >= 0) return *memo;
   CVelmoMsg msg(this, 80, 0);
   if (!Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetPlayModeMsg(b, c); })) return -1;
-  const auto mode = CNorvQ7750SysEx::ReadByte(ReplyOf(&msg), kSecSystem, 0x20);
-  return mode ? static_cast<int>(*mode) : -1;
+  const auto read = CNorvQ7750SysEx::ReadByte(ReplyOf(&msg), kSecSystem, 0x20);
+  const int mode = read ? static_cast<int>(*read) : -1;
+  if (memo) *memo = mode;
+  return mode;
 }
 
 uchar CK34Device::SetPlayMode(unsigned mode) {

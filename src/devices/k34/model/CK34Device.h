@@ -160,7 +160,9 @@ class CK34Device : public CBaseDevice {
   // ---- Operations ----
   uchar CheckRefresh();
   uchar CheckForNewItem();
-  void CheckCurrents();
+  // Reads the unit's current multi and program. A caller that has just read the unit's play
+  // mode passes it (-1: not known), so that it is not asked for again.
+  void CheckCurrents(int knownPlayMode = -1);
   void RefreshMemoryFolders();
   void DoScanDisks();
   CNode* ExtractDiskList();
@@ -230,6 +232,8 @@ class CK34Device : public CBaseDevice {
   uchar mBusy = 0;
   uchar mPanelLocked = 0;
   std::shared_ptr<velmo::ResourceModule> mpPanelTheme;
+  // While the current items are read (master only): the play mode read once for both folders.
+  int* mpPlayModeMemo = nullptr;
 };
 
 }  // namespace VELMO_NS

@@ -91,6 +91,7 @@ CKeygroupData::CKeygroupData(CProgram* program, unsigned short index) : mpProgra
   StoreValue(2, 16, (*v)[1]);
   StoreValue(ParamAt(kParams[1]), 16, (*v)[2]);
   StoreValue(ParamAt(kParams[2]), 8, (*v)[3]);
+  mMadeWithFirstBlock = true;
 }
 
 CKeygroupData::~CKeygroupData() = default;
@@ -175,12 +176,12 @@ void CKeygroupData::UpdateEditor() const {
 // ---------------------------------------------------------------------------------------
 // With the unit
 
-void CKeygroupData::SyncFromUnit() {
+void CKeygroupData::SyncFromUnit(bool firstBlockRead) {
   if (!mpProgram) return;
   const unsigned programNumber = mpProgram->GetIndex(), keygroup = mIndex + 1u;
   CVelmoMsg msg(mpProgram, 256, 0);
   auto& sx = CK34Device::mSysExBuilder;
-  for (int block = 1; block <= 6; ++block) {
+  for (int block = firstBlockRead && mMadeWithFirstBlock ? 2 : 1; block <= 6; ++block) {
     const bool sent = SendK34Request(mpProgram, msg, [&](uint8_t* b, size_t c) {
       switch (block) {
         case 1: return sx.MakeKeygroupRequest1Msg(b, c, programNumber, keygroup);

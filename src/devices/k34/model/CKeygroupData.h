@@ -64,7 +64,9 @@ class CKeygroupData {
   std::array<int32_t, kZoneValueCount> ZoneValues(int zone) const;
 
   // ---- With the unit ----
-  void SyncFromUnit();
+  // Reads the six blocks and the four zones; the first block not when it was read as the
+  // keygroup was made an instant before.
+  void SyncFromUnit(bool firstBlockRead = false);
   void RefreshZones();
   void SetParam(int type, int32_t value, bool editAll, bool send);
   // zone is 0-based; a zone outside 0..3 or an unknown type changes nothing.
@@ -97,6 +99,7 @@ class CKeygroupData {
   CProgram* mpProgram = nullptr;
   unsigned short mIndex = 0;
   CKeygroupFile::Body mBytes{};
+  bool mMadeWithFirstBlock = false;  // the unit answered the first block as it was made
 };
 
 }  // namespace VELMO_NS

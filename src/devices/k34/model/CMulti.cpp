@@ -453,14 +453,20 @@ uchar CMulti::LoadDependantFiles(std::string folder) {
 
 void CMulti::SetCurrentOnSampler() {
   if (mIndex == kNoItemIndex) return;
-  const int mode = GetPlayMode();
-  CVelmoMsg msg(this, 80, 0);
-  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 1); });
-  if (mode != 0) SetPlayMode(0);
-  if (!mActive)
-    SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectMultiMsg(b, c, mIndex); });
-  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 0); });
-  if (mpMasterDevice) mpMasterDevice->CheckCurrents();
+  int mode = GetPlayMode();
+  // A unit already in multi mode with this multi active has nothing to change: no bracket
+  // around an empty group.
+  if (mode != 0 || !mActive) {
+    CVelmoMsg msg(this, 80, 0);
+    SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 1); });
+    if (mode != 0) mode = SetPlayMode(0) ? 0 : -1;
+    if (!mActive)
+      SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectMultiMsg(b, c, mIndex); });
+    SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 0); });
+  }
+  // The play mode is known when the unit was or has just been put in multi mode: the check
+  // need not ask again.
+  if (mpMasterDevice) mpMasterDevice->CheckCurrents(mode);
 }
 
 CNode* CMulti::GetRelativeFolder() {

@@ -238,15 +238,21 @@ void CProgram::SetCurrentOnSampler() {
   CK34Device* master = GetMaster();
   if (!master || mIndex == kNoItemIndex) return;
   SyncKeygroups(false);
-  const int mode = master->GetPlayMode();
-  CVelmoMsg msg(this, 80, 1);
-  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 1); });
-  if (mode != 1) master->SetPlayMode(1);
-  const unsigned short index = mIndex;
-  if (!mCurrent)
-    SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectProgramMsg(b, c, index); });
-  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 0); });
-  master->CheckCurrents();
+  int mode = master->GetPlayMode();
+  // A unit already in program mode with this program current has nothing to change: no
+  // bracket around an empty group.
+  if (mode != 1 || !mCurrent) {
+    CVelmoMsg msg(this, 80, 1);
+    SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 1); });
+    if (mode != 1) mode = master->SetPlayMode(1) ? 1 : -1;
+    const unsigned short index = mIndex;
+    if (!mCurrent)
+      SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSelectProgramMsg(b, c, index); });
+    SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 0); });
+  }
+  // The play mode is known when the unit was or has just been put in program mode: the check
+  // need not ask again.
+  master->CheckCurrents(mode == 1 ? 1 : -1);
 }
 
 // ---- Rename ----

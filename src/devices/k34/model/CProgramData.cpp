@@ -55,7 +55,7 @@ constexpr unsigned kMaxKeygroups = static_cast<unsigned>(CK34Device::kMaxKeygrou
 
 CProgramData::CProgramData(CProgram* program) : mpProgram(program) {
   SetKeygroupCount(mpProgram->GetKeygroupCount());
-  SyncFromUnit();
+  Sync(true);
 }
 
 CProgramData::~CProgramData() = default;
@@ -79,7 +79,7 @@ void CProgramData::UpdateEditor() {
 // ---------------------------------------------------------------------------------------
 // Reading
 
-void CProgramData::SyncFromUnit() {
+void CProgramData::Sync(bool keygroupsJustMade) {
   const unsigned number = mpProgram->GetIndex();
   auto& sx = CK34Device::mSysExBuilder;
   CVelmoMsg msg(mpProgram, 256, 0);
@@ -99,7 +99,7 @@ void CProgramData::SyncFromUnit() {
   read([&](uint8_t* b, size_t c) { return sx.MakeLFORequestMsg(b, c, number); }, CNorvQ7750SysEx::LFORequestRecords(),
        mLfo.data(), mLfo.size());
   if (mpProgram->GetKeygroupCount() != GetKeygroupCount()) SetKeygroupCount(mpProgram->GetKeygroupCount());
-  if (CKeygroupData* kg = GetKeygroup(kCurrent)) kg->SyncFromUnit();
+  if (CKeygroupData* kg = GetKeygroup(kCurrent)) kg->SyncFromUnit(keygroupsJustMade);
 }
 
 void CProgramData::UpdateKeygroupCount(bool refreshCurrent) {

@@ -42,7 +42,7 @@ class CProgramData {
   const std::array<int32_t, kProgramValueCount>& ProgramValues() const { return mProgram; }
   const std::array<int32_t, kLfoValueCount>& LFOValues() const { return mLfo; }
 
-  void SyncFromUnit();
+  void SyncFromUnit() { Sync(false); }
   void UpdateKeygroupCount(bool refreshCurrent);
   void RefreshCurrentKeygroup();
   // At most 99 keygroups (the unit's limit).
@@ -81,6 +81,9 @@ class CProgramData {
   bool AddKeygroupOnUnit();
   void AskKeygroupCount();
   void UpdateEditor();
+  // keygroupsJustMade: each keygroup has read its first block (its key range) an instant
+  // before, as it was made, so the current one does not ask for it again.
+  void Sync(bool keygroupsJustMade);
   // Room for n more keygroups within the unit's limit.
   unsigned Room(unsigned n) const;
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CFile.h"
@@ -59,7 +60,12 @@ uchar CSample::PostInit() {
 
 void CSample::SyncDataWithDevice() {
   RequestNameFromDevice();
-  K34StatusText("Initialising sample : " + mName);
+  {
+    // Every sample of a listing passes here: the text is made in one buffer kept for the next.
+    thread_local std::string text;
+    text.assign("Initialising sample : ").append(mName);
+    K34StatusText(text);
+  }
   const unsigned short index = mIndex;
   CVelmoMsg msg(this, 80, 1);
   Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleInfoMsg(b, c, index); });

@@ -175,3 +175,5 @@ VELMO_PLUGIN_EXPORT void EnumerateDevices(CNode* parent) {
   VELMO_NS::CreatePluginFolders();
   VELMO_NS::TheUSBManager().EnumerateAndAttach(parent);
 }
+
+VELMO_PLUGIN_EXPORT int PollDevices(CNode* parent) { return VELMO_NS::TheUSBManager().AttachNewSimulators(parent); }

@@ -62,26 +62,30 @@ USBManager::~USBManager() {
   }
   mLinks.clear();
   mUnits.clear();
-  CloseSimulator();
+  CloseSimulators();
 }
 
-void USBManager::CloseSimulator() {
-  mSimUnit.reset();
-  if (mSimulatorLinked) velmo::SimLinkClose(velmo::kSimFamilyK34);
-  mSimulatorLinked = false;
+void USBManager::CloseSimulators() {
+  mSimUnits.clear();
+  mSimulators.Forget();
 }
 
-bool USBManager::AttachSimulator(CNode* parent) {
-  if (!velmo::SimLinkOpen(velmo::kSimFamilyK34)) return false;
-  mSimulatorLinked = true;
-  mSimUnit = std::make_unique<velmo::SimulatorUnit>(velmo::ProcessSimulatorLink(velmo::kSimFamilyK34));
-  auto* device = dynamic_cast<CK34Device*>(CNode::mpHub->CreateDevice(eDevK34));
-  if (!device) return false;
-  device->SetName(kSimulatorName);
-  parent->AddChild(device);
-  // The simulated unit gets no start command: it is running already.
-  if (CUSBConnect* link = device->GetUSBConnect()) link->SetUnit(mSimUnit.get());
-  return true;
+int USBManager::AttachNewSimulators(CNode* parent) {
+  if (!parent || !CNode::mpHub) return 0;
+  int added = 0;
+  for (std::shared_ptr<velmo::UsbUnit>& sim : mSimulators.OpenNew()) {
+    auto* device = dynamic_cast<CK34Device*>(CNode::mpHub->CreateDevice(eDevK34));  // throws when the hub is full
+    if (!device) continue;
+    device->SetName(kSimulatorName);
+    parent->AddChild(device);
+    ++added;
+    // The simulated unit gets no start command: it is running already.
+    if (CUSBConnect* link = device->GetUSBConnect()) {
+      mSimUnits.push_back(sim);
+      link->SetUnit(sim.get());
+    }
+  }
+  return added;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -146,20 +150,23 @@ void USBManager::UnregisterLink(CUSBConnect* link) {
 
 void USBManager::ReleaseUnit(velmo::UsbUnit* unit) {
   if (!unit) return;
-  mUnits.erase(std::remove_if(mUnits.begin(), mUnits.end(), [unit](const auto& u) { return u.get() == unit; }),
-               mUnits.end());
+  auto held = [unit](const auto& u) { return u.get() == unit; };
+  mUnits.erase(std::remove_if(mUnits.begin(), mUnits.end(), held), mUnits.end());
+  // A simulator's unit closes; a poll may then attach its simulator anew.
+  mSimUnits.erase(std::remove_if(mSimUnits.begin(), mSimUnits.end(), held), mSimUnits.end());
 }
 
 void USBManager::CloseAllPipes() {
   // A link that still holds a unit of the last attach lets go of it before the unit closes.
   for (CUSBConnect* link : mLinks) {
     velmo::UsbUnit* unit = link->GetUnit();
-    if (unit && (unit == mSimUnit.get() ||
-                 std::any_of(mUnits.begin(), mUnits.end(), [unit](const auto& u) { return u.get() == unit; })))
+    auto held = [unit](const auto& u) { return u.get() == unit; };
+    if (unit &&
+        (std::any_of(mSimUnits.begin(), mSimUnits.end(), held) || std::any_of(mUnits.begin(), mUnits.end(), held)))
       link->ForgetPipes();
   }
   mUnits.clear();
-  CloseSimulator();
+  CloseSimulators();
 }
 
 void USBManager::OpenAllPipes() {
@@ -197,8 +204,8 @@ bool USBManager::EnumerateAndAttach(CNode* parent) {
   const bool demosAllowed = demos == kAbsent || demos != 0;
   if (demos == kAbsent) profile.WriteInt("options", "Run Demos", 0);
 
-  // A running simulator of this family is one more unit (and no demo units stand in then).
-  const bool simulator = AttachSimulator(parent);
+  // The running simulators of this family are more units (and no demo units stand in then).
+  const bool simulator = AttachNewSimulators(parent) > 0;
 
   if (mUnits.empty()) {
     if (!demosAllowed || simulator) return true;

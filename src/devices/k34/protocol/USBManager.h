@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "SimulatorLink.h"
 #include "UsbTransport.h"
 #include "devices/common/protocol/CItemReceiver.h"
 #include "devices/common/protocol/TransferResult.h"
@@ -53,12 +54,16 @@ class USBManager {
   // each under `parent`, or two demo units when none was found and "Run Demos" allows them.
   // False only for a null parent (or no hub).
   bool EnumerateAndAttach(CNode* parent);
+  // Attaches the units of the family's simulators started since the last attach or poll, one
+  // device each; answers how many devices were added.
+  int AttachNewSimulators(CNode* parent);
   void OpenAllPipes();
   void CloseAllPipes();
   size_t GetUnitCount() const { return mUnits.size(); }
   // Name of the unit on the simulator link until it reports its own.
   static constexpr const char* kSimulatorName = "KLD prototype";
-  bool IsSimulatorLinked() const { return mSimulatorLinked; }
+  bool IsSimulatorLinked() const { return !mSimUnits.empty(); }
+  size_t GetSimulatorCount() const { return mSimUnits.size(); }
   int32_t GetTaskPriority() const { return mPriority; }
 
   // ---- Links ----
@@ -136,12 +141,10 @@ class USBManager {
   CUsbBlockIO mIO;
   int32_t mPriority = kDefaultPriority;
   std::unique_ptr<CBusyIndicator> mpBusy;
-  std::vector<std::unique_ptr<velmo::UsbUnit>> mUnits;  // the pipe table, in bus order
-  std::unique_ptr<velmo::UsbUnit> mSimUnit;             // the unit on the simulator link
-  bool mSimulatorLinked = false;
-  void CloseSimulator();
-  // Attaches the older family's simulator unit under `parent` when one runs; true when it did.
-  bool AttachSimulator(CNode* parent);
+  std::vector<std::unique_ptr<velmo::UsbUnit>> mUnits;     // the pipe table, in bus order
+  std::vector<std::shared_ptr<velmo::UsbUnit>> mSimUnits;  // the units of the simulators attached
+  velmo::SimulatorPool mSimulators{velmo::kSimFamilyK34};  // this family's simulators under the user
+  void CloseSimulators();
   std::vector<CUSBConnect*> mLinks;
   std::vector<uint8_t> mScreen;
 };

@@ -67,7 +67,15 @@ unsigned char CPad::Load(unsigned first, unsigned count) {
   }
   if (mMode == ePadProgram && !mpProgram) return 0;
   unsigned char all = 1;
-  for (unsigned pad = first; pad < first + count; ++pad) {
+  bool got[kPads] = {};
+  const unsigned end = std::min(first + count, static_cast<unsigned>(kPads));
+  // A program map asks for a bank of pads per request; a pad the reply leaves out is asked
+  // for on its own below.
+  if (mMode == ePadProgram)
+    for (unsigned start = first; start < end; start += S::kMaxPadNoteGroups)
+      LoadProgramPads(start, std::min(S::kMaxPadNoteGroups, end - start), got, all);
+  for (unsigned pad = first; pad < end; ++pad) {
+    if (got[pad]) continue;
     uint32_t note = 0;
     const unsigned char status =
         mMode == ePadProgram
@@ -81,6 +89,25 @@ unsigned char CPad::Load(unsigned first, unsigned count) {
     mNotes[pad] = static_cast<unsigned char>(note);
   }
   return all;
+}
+
+void CPad::LoadProgramPads(unsigned first, unsigned count, bool* got, unsigned char& all) {
+  if (!mpDevice) return;
+  CW26Device* master = mpDevice->GetMaster() ? mpDevice->GetMaster() : mpDevice;
+  // Room for replies whose values come in wider types than a byte.
+  CW26Msg msg(master, mpDevice, 256);
+  msg.SetDataLen(CW26SysEx::MakeGetProgramPadNotesMsg(msg.GetData(), first, count, Handle()));
+  msg.Send();
+  if (msg.GetReplyStatus() != 'R') return;
+  for (unsigned pad = first; pad < first + count; ++pad) {
+    const SW26Value* v = msg.GetNextValue();
+    if (!v) return;
+    got[pad] = true;
+    // A note the unit cannot mean leaves the pad as it was.
+    const uint32_t note = CW26Device::PadSettingValue(*v);
+    if (note > kMaxNote) all = 0;
+    else mNotes[pad] = static_cast<unsigned char>(note);
+  }
 }
 
 unsigned char CPad::LoadFromDevice() { return Load(0, kPads); }

@@ -72,6 +72,9 @@ class CPad {
   // first value when `value` is given and one came.
   template <class Build>
   unsigned char Request(Build build, uint32_t* value);
+  // A program map's pads [first, first + count) in one request (count at most a bank);
+  // `got` marks the pads whose note came back, `all` is cleared for a note out of range.
+  void LoadProgramPads(unsigned first, unsigned count, bool* got, unsigned char& all);
   void FillChromatic(unsigned base);
   uint32_t Handle() const;
 

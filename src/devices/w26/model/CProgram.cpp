@@ -214,7 +214,7 @@ void CProgram::SyncDataWithDevice() {
     Status("Initialising program : " + mName);
     ReadKeygroupEditMode();
     ReadParameters();
-    if (mpProgramData) mpProgramData->SyncWithDevice();
+    if (mpProgramData) mpProgramData->SyncWithDevice(true);
     Status("");
     RefreshView();
   }
@@ -268,7 +268,8 @@ void CProgram::DeleteKeygroup(unsigned short index) {
 }
 
 void CProgram::LoadProgramData() {
-  if (mpModMatrix) mpModMatrix->ReadRouting();
+  // The sync below reads the matrix's routing with its amounts (the program data exists by
+  // then), so it is not read on its own first.
   if (!mpProgramData) mpProgramData = new CProgramData(this);
   SyncDataWithDevice();
 }

@@ -143,10 +143,10 @@ void CProgramData::CheckKeygroupCount(unsigned char refreshCurrent) {
     if (CKeygroupData* k = GetKeygroup(kCurrent)) k->RefreshFromDevice();
 }
 
-void CProgramData::SyncWithDevice() {
+void CProgramData::SyncWithDevice(bool countRead) {
   RequestProgramLists();
   if (!mpProgram) return;
-  mpProgram->SyncNumKeygroups();
+  if (!countRead) mpProgram->SyncNumKeygroups();
   if (mNumKeygroups != mpProgram->GetNumKeygroups()) SetNumKeygroups(mpProgram->GetNumKeygroups());
   if (CModMatrixData* matrix = mpProgram->GetModMatrix()) matrix->ReadAll(0);
   if (CKeygroupData* k = GetKeygroup(kCurrent)) k->RefreshFromDevice();

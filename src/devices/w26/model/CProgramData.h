@@ -50,7 +50,9 @@ class CProgramData : public CBroadcaster {
   // Resizes the keygroup array (at most kMaxKeygroups).
   void SetNumKeygroups(unsigned short count);
   void RequestProgramLists();
-  void SyncWithDevice();
+  // countRead: the program has just read its own parameters, keygroup count included, so it
+  // is not asked for again.
+  void SyncWithDevice(bool countRead = false);
   void CheckKeygroupCount(unsigned char refreshCurrent);
   void RequestCurrentZones();
 

@@ -73,3 +73,7 @@ VELMO_PLUGIN_EXPORT void EnumerateDevices(CNode* parent) {
   VELMO_NS::CreateTempFolder();
   VELMO_NS::USBManager::Instance().EnumerateAndAttach(parent);
 }
+
+VELMO_PLUGIN_EXPORT int PollDevices(CNode* parent) {
+  return VELMO_NS::USBManager::Instance().AttachNewSimulators(parent);
+}

@@ -44,11 +44,6 @@ std::string Format(const char* format, const std::string& a, const std::string& 
   return text;
 }
 
-std::shared_ptr<velmo::UsbUnit> OpenProcessSimulator() {
-  if (!velmo::SimLinkOpen()) return nullptr;
-  return std::make_shared<velmo::SimulatorUnit>(velmo::ProcessSimulatorLink());
-}
-
 // The simulator's mapping carries smaller messages than a USB bulk write may be.
 uint32_t WriteChunkFor(velmo::UsbUnit* pipe) {
   if (dynamic_cast<velmo::SimulatorUnit*>(pipe)) return 32768;
@@ -64,13 +59,13 @@ USBManager& USBManager::Instance() { return gManager; }
 USBManager::USBManager() = default;
 
 USBManager::~USBManager() {
-  if (mSimulatorTried) {
-    if (mServices.closeSimulator) mServices.closeSimulator();
-    else velmo::SimLinkClose();
-  }
   for (CUSBConnect* link : mLinks) link->ForgetPipes();
   mUnits.clear();
-  mSimUnit.reset();
+  mSimUnits.clear();
+  if (mSimulatorTried) {
+    if (mServices.closeSimulators) mServices.closeSimulators();
+    else mSimulators.Forget();
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -128,7 +123,9 @@ CUSBConnect* USBManager::FindLink(CBaseDevice* device) const {
 
 void USBManager::ReleaseUnit(velmo::UsbUnit* unit) {
   if (!unit) return;
-  if (mSimUnit.get() == unit) return;  // the simulator link stays open until the next pass
+  // A simulator's unit closes with the last holder; a poll may then attach its simulator anew.
+  mSimUnits.erase(std::remove_if(mSimUnits.begin(), mSimUnits.end(), [unit](const auto& u) { return u.get() == unit; }),
+                  mSimUnits.end());
   mUnits.erase(std::remove_if(mUnits.begin(), mUnits.end(), [unit](const auto& u) { return u.get() == unit; }),
                mUnits.end());
 }
@@ -138,7 +135,9 @@ void USBManager::CloseAllPipes() {
   // before it is opened again.
   for (CUSBConnect* link : mLinks) link->ForgetPipes();
   mUnits.clear();
-  mSimUnit.reset();
+  mSimUnits.clear();
+  if (mServices.closeSimulators) mServices.closeSimulators();
+  else mSimulators.Forget();
 }
 
 void USBManager::OpenAllPipes() {
@@ -158,15 +157,7 @@ bool USBManager::EnumerateAndAttach(CNode* parent) {
   if (!parent) return false;
 
   mSimulatorTried = false;
-  std::shared_ptr<velmo::UsbUnit> sim = mServices.openSimulator ? mServices.openSimulator() : OpenProcessSimulator();
-  if (sim) {
-    mSimUnit = sim;
-    if (CBaseDevice* device = CreateDevice(parent)) {
-      device->SetName(kSimulatorName);
-      parent->AddChild(device);
-      if (CUSBConnect* link = FindLink(device)) link->SetPipes(sim, sim);
-    }
-  }
+  AttachNewSimulators(parent);
   mSimulatorTried = true;
 
   if (!mpBusy) mpBusy = std::make_unique<CBusyIndicator>();
@@ -194,6 +185,30 @@ bool USBManager::EnumerateAndAttach(CNode* parent) {
     link->SendStartCommand(1);
   }
   return true;
+}
+
+int USBManager::AttachNewSimulators(CNode* parent) {
+  if (!parent) return 0;
+  std::vector<std::shared_ptr<velmo::UsbUnit>> sims =
+      mServices.openSimulators ? mServices.openSimulators() : mSimulators.OpenNew();
+  int added = 0;
+  for (size_t i = 0; i < sims.size(); ++i) {
+    const std::shared_ptr<velmo::UsbUnit>& sim = sims[i];
+    if (!sim) continue;
+    CBaseDevice* device = CreateDevice(parent);  // may throw when the hub is full
+    CUSBConnect* link = device ? FindLink(device) : nullptr;
+    if (device) {
+      device->SetName(kSimulatorName);
+      parent->AddChild(device);
+      ++added;
+    }
+    // The simulated unit gets no start command: it is running already.
+    if (link) {
+      mSimUnits.push_back(sim);
+      link->SetPipes(sim, sim);
+    }
+  }
+  return added;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "devices/common/protocol/CItemReceiver.h"
 #include "devices/common/protocol/TransferResult.h"
 #include "framework/VelmoTypes.h"
+#include "platform/SimulatorLink.h"
 #include "platform/UsbTransport.h"
 
 class CNode;
@@ -31,8 +32,8 @@ class CBusyIndicator;
 
 // What the manager and the links need of the program around them. Each member left empty
 // takes the default: the hub's Esc state (callback 25), COSConnect's boxes, status line, busy
-// cursor and abort flag, CHub::CreateDevice(2), the process's simulator link, the profile's
-// "usb" ids of the family. Tests replace them.
+// cursor and abort flag, CHub::CreateDevice(2), the family's simulators running under the
+// user, the profile's "usb" ids of the family. Tests replace them.
 struct USBServices {
   std::function<bool()> escapePressed;
   std::function<void(const std::string& caption, const std::string& text)> messageBox;
@@ -40,8 +41,10 @@ struct USBServices {
   std::function<void(bool busy)> busyCursor;
   std::function<void()> setAbortFlag;
   std::function<CBaseDevice*(CNode* parent)> createDevice;
-  std::function<std::shared_ptr<velmo::UsbUnit>()> openSimulator;
-  std::function<void()> closeSimulator;
+  // Units of the running simulators that have no device yet (each once).
+  std::function<std::vector<std::shared_ptr<velmo::UsbUnit>>()> openSimulators;
+  // Lets go of every simulator handed out (a refresh attaches them all again).
+  std::function<void()> closeSimulators;
   std::function<std::vector<velmo::UsbId>()> unitIds;
 };
 
@@ -72,9 +75,12 @@ class USBManager {
   void SetServices(USBServices services) { mServices = std::move(services); }
   const USBServices& GetServices() const { return mServices; }
 
-  // Closes the pipes of the last enumeration, attaches the simulator's unit when it runs and
-  // then every unit found, one device each; false only for a null parent.
+  // Closes the pipes of the last enumeration, attaches the unit of every simulator of the
+  // family that runs and then every unit found, one device each; false only for a null parent.
   bool EnumerateAndAttach(CNode* parent);
+  // Attaches the units of simulators started since the last enumeration or poll, one device
+  // each; answers how many devices were added.
+  int AttachNewSimulators(CNode* parent);
 
   // One bulk read of up to count bytes on the link's read pipe; adds what arrived to *total.
   // A lone keep-alive "NorV" transfer is dropped and the read repeated (not while Esc is down).
@@ -116,6 +122,7 @@ class USBManager {
   CBusyIndicator* GetBusyIndicator() const { return mpBusy.get(); }
   bool SimulatorTried() const { return mSimulatorTried; }
   size_t UnitCount() const { return mUnits.size(); }
+  size_t SimulatorCount() const { return mSimUnits.size(); }
 
   // ---- Links ----
   // Every link registers itself, so that the manager finds the link of a device it created.
@@ -157,8 +164,9 @@ class USBManager {
   void ReadNewItem(CUSBConnect* link, CVelmoMsg* msg);
 
   USBServices mServices;
-  std::vector<std::shared_ptr<velmo::UsbUnit>> mUnits;  // the pipe table
-  std::shared_ptr<velmo::UsbUnit> mSimUnit;
+  std::vector<std::shared_ptr<velmo::UsbUnit>> mUnits;     // the pipe table
+  std::vector<std::shared_ptr<velmo::UsbUnit>> mSimUnits;  // the simulators' units
+  velmo::SimulatorPool mSimulators{velmo::kSimFamilyW26};  // this family's simulators under the user
   std::unique_ptr<CBusyIndicator> mpBusy;
   std::vector<CUSBConnect*> mLinks;
   bool mSimulatorTried = false;

@@ -1,6 +1,10 @@
 // The effects-board model against a fake board: found or not, the channels and modules it
 // builds, every change sent, values read back, variant changes, refresh and pages.
+#include <algorithm>
+#include <map>
+
 #include "FxFixture.h"
+#include "HexBytes.h"
 
 using namespace fxtest;
 using k34::CMF60;
@@ -158,6 +162,30 @@ TEST_F(FxTest, ValuesReadBackAreKeptWithinTheirRanges) {
   EXPECT_EQ(std::string(*Param(0, 1, "Hi Freq")), "500 Hz");
 }
 
+TEST_F(FxTest, ARefreshAndSyncAskEachModuleTypeOnceAndEveryValueOnce) {
+  CMF60& m = Make();
+  board.types[0][2] = 4;   // "Phase" now
+  board.types[1][3] = 12;  // "XOver"
+  const size_t from = Sent();
+  m.RefreshModules();
+  m.SyncWithHardware();
+  std::map<Bytes, int> asked;
+  for (const Bytes& f : SentSince(from)) ++asked[f];
+  for (const auto& [frame, times] : asked) EXPECT_EQ(times, 1) << velmo::test::HexText(frame);
+  int typeReads = 0;
+  for (const auto& [frame, times] : asked) typeReads += frame[7] == 0x31;
+  EXPECT_EQ(typeReads, 16);  // 6 + 6 + 2 + 2 modules
+  EXPECT_EQ(std::string(*Param(0, 2, "Type")), "Phase");
+  EXPECT_EQ(std::string(*Param(1, 3, "Type")), "XOver");
+  EXPECT_EQ(std::string(*Param(0, 3, "Type")), "Stereo");
+  // A variant selector read on its own still asks the board.
+  board.types[0][2] = 2;
+  const size_t before = Sent();
+  Param(0, 2, "Type")->SyncWithHardware();
+  EXPECT_EQ(SentSince(before), std::vector<Bytes>{Fx({0x31, 0x00, 0x02})});
+  EXPECT_EQ(std::string(*Param(0, 2, "Type")), "Chorus");
+}
+
 TEST_F(FxTest, AnErrorReplyIsReportedAndKeepsTheValue) {
   Make();
   board.errorOnOp = 0x51;
@@ -179,7 +207,9 @@ TEST_F(FxTest, ChoosingAVariantSendsTheTypeAndReadsTheNewList) {
   const auto sent = SentSince(from);
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent[0], Fx({0x30, 0x00, 0x03, 0x0B}));
-  EXPECT_EQ(sent[1], Fx({0x31, 0x00, 0x03}));  // the new "Type" reads the module type
+  // Then the new parameters are read; the type the board just took is not asked for again.
+  EXPECT_EQ(sent[1], Fx({0x51, 0x00, 0x03, 0x00}));
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), Fx({0x31, 0x00, 0x03})), 0);
   EXPECT_EQ(sent.back(), Fx({0x41, 0x00, 0x03}));
   EXPECT_EQ(slot3->GetType(), 11u);
   EXPECT_EQ(Names(slot3->GetParameterList()),

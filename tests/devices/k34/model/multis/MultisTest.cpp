@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -660,11 +661,25 @@ TEST_F(K34Multis, MakeActiveSelectsTheMultiInMultiPlayMode) {
     const auto sent = SentSince(from);
     EXPECT_NE(std::find(sent.begin(), sent.end(), c.select), sent.end()) << c.multi;
     EXPECT_EQ(std::find(sent.begin(), sent.end(), Req("02 10 00")) != sent.end(), c.setsMode) << c.multi;
+    // The mode the unit was put in is not asked for again by the check of the current items.
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Req("02 20")), 1) << c.multi;
     EXPECT_TRUE(m->IsActive()) << c.multi;
     EXPECT_FALSE(Multi(c.other)->IsActive()) << c.multi;
     EXPECT_EQ(Multis()->GetCurrentMulti(), m);
     EXPECT_NE(m->GetPart(1), nullptr);  // an active multi has its parts
   }
+}
+
+TEST_F(K34Multis, MakeActiveOnTheActiveMultiOnlyChecksTheCurrentItems) {
+  dev->Expand(1);
+  CMulti* m = Multis()->GetCurrentMulti();
+  ASSERT_NE(m, nullptr);
+  const size_t from = Sent();
+  m->OnMenuCommand(6);
+  // Nothing to change: no empty bracket, the play mode asked once, then the check.
+  EXPECT_EQ(SentSince(from),
+            (std::vector<Bytes>{Req("02 20"), Req("00 03 01"), Req("0C 42"), Req("0A 12"), Req("00 03 00")}));
+  EXPECT_EQ(Multis()->GetCurrentMulti(), m);
 }
 
 // ---- Menu ----

@@ -94,16 +94,17 @@ class K34ProgramData : public velmo::test::K34UnitFixture {
 TEST_F(K34ProgramData, OpeningReadsProgramLfosAndCurrentKeygroupByteForByte) {
   CProgramData* data = MakeData(2);
   const auto sent = unit.SysExFrames();
-  ASSERT_EQ(sent.size(), 2u + 4u + 6u + 4u);
-  // Each keygroup reads its key range, then the program, both LFOs and the first keygroup whole.
+  ASSERT_EQ(sent.size(), 2u + 4u + 5u + 4u);
+  // Each keygroup reads its key range, then the program, both LFOs and the rest of the first
+  // keygroup: its key range was read an instant before and is not asked for again.
   EXPECT_EQ(sent[0], Req("3A 00 01 01 0A 00 00 00 0B 00 00 00 0C 00 00 00 0F 00 00 00"));
   EXPECT_EQ(sent[1], Req("3A 00 01 02 0A 00 00 00 0B 00 00 00 0C 00 00 00 0F 00 00 00"));
   EXPECT_EQ(sent[3], Req("3C 00 01 38 00 00 00 39 00 00 00 3A 00 00 00"));
   const std::pair<uint8_t, uint8_t> keys[] = {{0x3C, 0x28}, {0x3C, 0x38}, {0x3C, 0x48}, {0x3C, 0x60},
-                                              {0x3A, 0x0A}, {0x3A, 0x18}, {0x3A, 0x29}, {0x3A, 0x40},
-                                              {0x3A, 0x58}, {0x3A, 0x68}, {0x38, 0x22}, {0x38, 0x22}};
+                                              {0x3A, 0x18}, {0x3A, 0x29}, {0x3A, 0x40}, {0x3A, 0x58},
+                                              {0x3A, 0x68}, {0x38, 0x22}, {0x38, 0x22}};
   for (size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(FakeK34Unit::Key(sent[2 + i]), keys[i]) << i;
-  EXPECT_EQ(sent[15], Req("38 00 01 01 22 04 00 00 23 04 00 00 24 04 00 00 25 04 00 00 26 04 00 00 27 04 00 00 "
+  EXPECT_EQ(sent[14], Req("38 00 01 01 22 04 00 00 23 04 00 00 24 04 00 00 25 04 00 00 26 04 00 00 27 04 00 00 "
                           "28 04 00 00 29 04 00 00 2A 04 00 00 2B 04 00 00 2C 04 00 00 2D 04 00 00 2E 04 00 00 "
                           "21 04 00 00"));
   EXPECT_EQ(data->GetKeygroupCount(), 2);
@@ -115,7 +116,7 @@ TEST_F(K34ProgramData, RepliesFillTheirFieldsInRequestOrder) {
   unit.Script(0x3C, 0x48, {FakeK34Unit::Reply('R', 0x3C, 0x48, Data({1, 2, 3, 1, 4, 5, 6, 7, 8}))});
   unit.Script(0x3C, 0x38, {FakeK34Unit::Reply('R', 0x3C, 0x38, Data({1, 9, 0, 10, 11}))});
   unit.Script(0x3C, 0x60, {FakeK34Unit::Reply('R', 0x3C, 0x60, Bytes(32, 3))});
-  ScriptKeys(36, 59);
+  // Block 1 (key range and two values), read as the keygroup is made.
   unit.Script(0x3A, 0x0A, {FakeK34Unit::Reply('R', 0x3A, 0x0A, Data({36, 59, 12, 13}))});
   unit.Script(0x3A, 0x18, {FakeK34Unit::Reply('R', 0x3A, 0x18, Data({1, 20, 0, 21, 22, 23, 1, 24, 0, 25, 1, 26, 27}))});
   // Zone 2: every value, the 14-bit one signed, and the sample name.
@@ -388,7 +389,6 @@ TEST_F(K34ProgramData, ZoneSampleNameKeepsThirtyTwoCharactersWithoutNul) {
 TEST_F(K34ProgramData, FindsTheFirstKeygroupForANote) {
   ScriptKeys(36, 59);
   ScriptKeys(48, 72);
-  ScriptKeys(36, 59);  // the current keygroup read whole
   CProgramData* data = MakeData(2);
   const std::pair<int, uint8_t> cases[] = {{50, 0}, {65, 1}, {20, 255}, {36, 0}, {72, 1}, {73, 255}, {-1, 255}};
   for (const auto& [note, want] : cases) EXPECT_EQ(data->FindKeygroupForNote(note), want) << note;

@@ -231,6 +231,30 @@ TEST_F(K34Programs, MenuFollowsKeygroupCountAndEditor) {
   EXPECT_EQ(items[0]->GetMenuItemFlags(15, 0), 0);
 }
 
+TEST_F(K34Programs, MakeActiveAsksThePlayModeOnceAndBracketsOnlyAChange) {
+  unit.mPlayMode = 0;  // multi mode
+  const auto items = Load({{"Piano", 2}, {"Bass", 1}});
+  struct Case {
+    const char* what;
+    CProgram* program;
+    bool setsMode, changes;  // a change (mode set or program selected) is bracketed
+  } const cases[] = {{"from multi mode", items[1], true, true},
+                     {"another program in program mode", items[0], false, true},
+                     {"the current program in program mode", items[0], false, false}};
+  for (const Case& c : cases) {
+    const size_t from = Sent();
+    c.program->OnMenuCommand(6);  // "Make Active"
+    const auto sent = SentSince(from);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Req("02 20")), 1) << c.what;
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Req("02 10 01")), c.setsMode ? 1 : 0) << c.what;
+    // One bracket for the check of the current items, one more around a change.
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Req("00 03 01")), c.changes ? 2 : 1) << c.what;
+    EXPECT_TRUE(c.program->IsCurrent()) << c.what;
+    EXPECT_EQ(unit.mPlayMode, 1) << c.what;
+  }
+  EXPECT_FALSE(items[1]->IsCurrent());
+}
+
 TEST_F(K34Programs, DependantSamplesAreLoadedByTheNamesTheZonesGive) {
   const std::string top = velmo::test::MakeTempDir("k34dep"), dir = top + "/samples";
   fs::create_directories(dir);

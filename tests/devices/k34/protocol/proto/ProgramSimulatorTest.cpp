@@ -28,7 +28,6 @@ namespace {
 TEST(K34Program, UnitOnTheSimulatorLinkShowsInTheBrowserTree) {
   // This test's own simulator objects, whatever else runs on the machine.
   velmo::SetProcessSimulatorStem("VelmoK34Prog" + std::to_string(getpid()));
-  const velmo::SimulatorNames names = velmo::SimulatorNames::For("VelmoK34Prog" + std::to_string(getpid()));
   const std::string dir = velmo::test::MakeTempDir("devices");
   fs::create_symlink(K34_PLUGIN, dir + "/K34Device.so");
   setenv("VELMO_PLUGIN_DIR", dir.c_str(), 1);
@@ -41,8 +40,8 @@ TEST(K34Program, UnitOnTheSimulatorLinkShowsInTheBrowserTree) {
   });
 
   auto run = [&](const char* family, const std::function<void(CMainFrame&)>& check) {
-    velmo::SimulatorHost host(names);
-    ASSERT_TRUE(host.Create(velmo::kSimMaxMessage + 2, family));
+    velmo::SimulatorHost host;
+    ASSERT_TRUE(host.Create(family));
     velmo::test::FakeK34Unit unit;
     unit.Populate();
     std::atomic<bool> stop{false};

@@ -221,14 +221,14 @@ TEST_F(Pads, ProgramMapIsReadByHandleAndGivesWayWhenItsProgramGoes) {
   size_t from = Mark();
   EXPECT_EQ(map.LoadBank(1), 1);
   std::vector<Bytes> sent = Bodies(from);
-  // Bank 1 is read with every bank before it: positions 0 to 31, in order.
-  ASSERT_EQ(sent.size(), 32u);
+  // Bank 1 is read with every bank before it: positions 0 to 31, in order, a bank a request.
+  ASSERT_EQ(sent.size(), 2u);
   const Bytes h = Handle(piano->GetHandle());
-  for (uint8_t position = 0; position < 32; ++position) {
+  for (uint8_t bank = 0; bank < 2; ++bank) {
     Bytes get{0x62, 0x03};
     get.insert(get.end(), h.begin(), h.end());
-    get.insert(get.end(), {0x02, 0x18, position});
-    EXPECT_EQ(sent[position], get) << int(position);
+    for (uint8_t pad = 0; pad < 16; ++pad) get.insert(get.end(), {0x02, 0x18, uint8_t(bank * 16 + pad)});
+    EXPECT_EQ(sent[bank], get) << int(bank);
   }
   EXPECT_EQ(map.GetNote(16), 84);
   EXPECT_EQ(map.GetNote(15), 85);

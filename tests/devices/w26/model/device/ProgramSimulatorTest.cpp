@@ -84,7 +84,7 @@ class W26Program : public ::testing::Test {
     velmo::SetProcessSimulatorStem(stem);
     return stem;
   }
-  velmo::SimulatorHost host{velmo::SimulatorNames::For(Stem())};
+  velmo::SimulatorHost host{Stem()};
   fakew26::FakeW26Unit unit;
   std::atomic<bool> stop{false};
   std::thread simulator;
@@ -162,3 +162,44 @@ TEST_F(W26Program, TheUnitsChangesReachTheListsThroughThePolls) {
 }
 
 }  // namespace
+
+// More simulators of the family, started while the program runs, appear at the next poll of
+// the slow timer; one that ends goes away with one message, and the others stay.
+TEST_F(W26Program, SimulatorsComeAndGoWhileTheProgramRuns) {
+  velmo::SimulatorHost second{Stem()};
+  ASSERT_TRUE(second.Create(velmo::kSimFamilyW26));
+  fakew26::FakeW26Unit other;
+  other.Populate();
+  other.mName = "Second W6";
+  std::atomic<bool> stopOther{false};
+  std::thread serving([&] { other.Serve(second, [&] { return stopOther.load(); }); });
+  // A simulator of the other family is not this plug-in's.
+  velmo::SimulatorHost k34{Stem()};
+  ASSERT_TRUE(k34.Create(velmo::kSimFamilyK34));
+
+  auto names = [this] {
+    std::vector<std::string> n;
+    for (CNode* d = frame->Hub()->GetChild(); d; d = d->GetSibling()) n.push_back(d->GetName());
+    return n;
+  };
+  frame->Hub()->OnTimer(eTimerDeviceFast);  // only the slow timer looks for new units
+  EXPECT_EQ(names(), (std::vector<std::string>{"Simulated W6"}));
+  frame->Hub()->OnTimer(eTimerDeviceSlow);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Simulated W6", "Second W6"}));
+  frame->DoIdle();
+  EXPECT_NE(frame->TreeView()->ItemForNode(frame->Hub()->GetChild()->GetSibling()), nullptr);
+  frame->Hub()->OnTimer(eTimerDeviceSlow);
+  EXPECT_EQ(names().size(), 2u) << "a simulator is attached once";
+
+  // The first simulator ends: its device goes at the next poll of its unit, with one message.
+  stop = true;
+  simulator.join();
+  host.Destroy();
+  boxes.clear();
+  for (int i = 0; i < 3; ++i) Tick();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Second W6"}));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Simulated W6"), std::string::npos) << boxes[0];
+  stopOther = true;
+  serving.join();
+}

@@ -29,7 +29,7 @@ class SimDevice : public CBaseDevice {
 };
 
 // The simulated unit's process; ends when the test writes to (or closes) `stop`.
-pid_t StartSimulatedUnit(const velmo::SimulatorNames& names, int* stopFd) {
+pid_t StartSimulatedUnit(const std::string& stem, int* stopFd) {
   int ready[2], stop[2];
   if (pipe(ready) != 0 || pipe(stop) != 0) return -1;
   const pid_t child = fork();
@@ -38,7 +38,7 @@ pid_t StartSimulatedUnit(const velmo::SimulatorNames& names, int* stopFd) {
     close(stop[1]);
     fcntl(stop[0], F_SETFL, O_NONBLOCK);
     {
-      velmo::SimulatorHost host(names);
+      velmo::SimulatorHost host(stem);
       const char ok = host.Create() ? 1 : 0;
       (void)!write(ready[1], &ok, 1);
       if (ok) {
@@ -67,18 +67,11 @@ pid_t StartSimulatedUnit(const velmo::SimulatorNames& names, int* stopFd) {
 }
 
 TEST(SimulatorEndToEnd, DeviceOnTheSimulatorLinkGetsRealAnswers) {
-  const velmo::SimulatorNames names =
-      velmo::SimulatorNames::For("VelmoE2E" + std::to_string(getpid()), velmo::SimulatorNames::kGuid);
+  const std::string stem = "VelmoE2E" + std::to_string(getpid());
   int stopFd = -1;
-  const pid_t child = StartSimulatedUnit(names, &stopFd);
+  const pid_t child = StartSimulatedUnit(stem, &stopFd);
   ASSERT_GT(child, 0);
 
-  // The link object and the unit on it live as long as the manager holds the unit.
-  struct Sim {
-    explicit Sim(const velmo::SimulatorNames& n) : link(n), unit(link) {}
-    velmo::SimulatorLink link;
-    velmo::SimulatorUnit unit;
-  };
   velmo::FakeUsbTransport noUnits;
   velmo::SetUsbTransport(&noUnits);
   w26::USBServices services;
@@ -88,12 +81,10 @@ TEST(SimulatorEndToEnd, DeviceOnTheSimulatorLinkGetsRealAnswers) {
   services.escapePressed = [] { return false; };
   services.setAbortFlag = [] {};
   services.createDevice = [](CNode*) -> CBaseDevice* { return new SimDevice(); };
-  services.openSimulator = [&names]() -> std::shared_ptr<velmo::UsbUnit> {
-    auto sim = std::make_shared<Sim>(names);
-    if (!sim->link.Open()) return nullptr;
-    return std::shared_ptr<velmo::UsbUnit>(sim, &sim->unit);
-  };
-  services.closeSimulator = [] {};
+  // The plug-in's own way to its family's simulators, under this test's stem.
+  auto pool = std::make_shared<velmo::SimulatorPool>(velmo::kSimFamilyW26, stem);
+  services.openSimulators = [pool] { return pool->OpenNew(); };
+  services.closeSimulators = [pool] { pool->Forget(); };
   services.unitIds = [] { return std::vector<velmo::UsbId>{}; };
   w26::USBManager::Instance().SetServices(services);
 

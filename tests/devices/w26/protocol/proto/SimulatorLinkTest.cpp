@@ -1,5 +1,6 @@
 // The simulator link over POSIX shared memory and named semaphores, in one process and
-// across two (a forked simulated unit).
+// across two (a forked simulated unit): names per family and instance, several simulators
+// side by side, a simulator that ends or damages its objects.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -25,38 +26,71 @@ using velmo::UsbStatus;
 
 namespace {
 
-// Names of our own so that tests never meet a real simulator or each other.
-SimulatorNames TestNames() {
+// A stem of our own so that tests never meet a real simulator or each other.
+std::string TestStem() {
   static int n = 0;
-  return SimulatorNames::For("VelmoTest" + std::to_string(getpid()) + "_" + std::to_string(++n), SimulatorNames::kGuid);
+  return "VelmoTest" + std::to_string(getpid()) + "_" + std::to_string(++n);
 }
 
-TEST(SimulatorLink, NamesInsertTheSuffixBeforeTheGuid) {
-  // Each user's objects carry the user's id: two users' programs never share a simulator.
-  const SimulatorNames n = SimulatorNames::For();
-  const std::string user = "/RM52WIN32." + std::to_string(geteuid());
-  EXPECT_EQ(n.presence, user + "{77061EC5-9E02-11d4-A067-9985DC374374}");
-  EXPECT_EQ(n.outMap, user + "_OUT{77061EC5-9E02-11d4-A067-9985DC374374}");
-  EXPECT_EQ(n.inMap, user + "_IN{77061EC5-9E02-11d4-A067-9985DC374374}");
-  EXPECT_EQ(n.inSignal, user + "_IN_SIGNAL{77061EC5-9E02-11d4-A067-9985DC374374}");
-  EXPECT_EQ(n.outSignal, user + "_OUT_SIGNAL{77061EC5-9E02-11d4-A067-9985DC374374}");
-  EXPECT_EQ(n.protectIn, user + "_PROTECT_IN{77061EC5-9E02-11d4-A067-9985DC374374}");
-  EXPECT_EQ(n.protectOut, user + "_PROTECT_OUT{77061EC5-9E02-11d4-A067-9985DC374374}");
+TEST(SimulatorLink, NamesCarryTheUserTheFamilyAndTheInstance) {
+  const SimulatorNames n = SimulatorNames::For("K34", 3, "RM52WIN32");
+  const std::string base = "/RM52WIN32." + std::to_string(geteuid()) + ".K34.3";
+  EXPECT_EQ(n.presence, base + "{77061EC5-9E02-11d4-A067-9985DC374374}");
+  EXPECT_EQ(n.outMap, base + "_OUT{77061EC5-9E02-11d4-A067-9985DC374374}");
+  EXPECT_EQ(n.inMap, base + "_IN{77061EC5-9E02-11d4-A067-9985DC374374}");
+  EXPECT_EQ(n.inSignal, base + "_IN_SIGNAL{77061EC5-9E02-11d4-A067-9985DC374374}");
+  EXPECT_EQ(n.outSignal, base + "_OUT_SIGNAL{77061EC5-9E02-11d4-A067-9985DC374374}");
+  EXPECT_EQ(n.protectIn, base + "_PROTECT_IN{77061EC5-9E02-11d4-A067-9985DC374374}");
+  EXPECT_EQ(n.protectOut, base + "_PROTECT_OUT{77061EC5-9E02-11d4-A067-9985DC374374}");
 }
 
-TEST(SimulatorLink, EachFamilyOpensOnlyItsOwnSimulator) {
-  const SimulatorNames names = TestNames();
-  SimulatorHost host(names);
-  ASSERT_TRUE(host.Create(velmo::kSimMaxMessage + 2, velmo::kSimFamilyK34));
-  SimulatorLink link(names);
-  EXPECT_FALSE(link.OpenFamily(velmo::kSimFamilyW26));
-  EXPECT_FALSE(link.IsOpen());
-  ASSERT_TRUE(link.OpenFamily(velmo::kSimFamilyK34));
-  EXPECT_EQ(link.Family(), "K34");
-  link.Close();
-  host.Destroy();
-  ASSERT_TRUE(host.Create());  // says the newer family, as before families were told
-  EXPECT_TRUE(link.OpenFamily(velmo::kSimFamilyW26));
+// Both families at once and two of one: each takes its own instance, each link reaches its
+// own simulator and none takes over another's objects.
+TEST(SimulatorLink, SimulatorsRunSideBySide) {
+  const std::string stem = TestStem();
+  SimulatorHost w1(stem), w2(stem), k(stem);
+  ASSERT_TRUE(w1.Create(velmo::kSimFamilyW26));
+  ASSERT_TRUE(k.Create(velmo::kSimFamilyK34));
+  ASSERT_TRUE(w2.Create(velmo::kSimFamilyW26));
+  EXPECT_EQ(w1.Names().instance, 0u);
+  EXPECT_EQ(w2.Names().instance, 1u);
+  EXPECT_EQ(k.Names().instance, 0u);
+  EXPECT_EQ(velmo::RunningSimulators("W26", stem), (std::vector<unsigned>{0, 1}));
+  EXPECT_EQ(velmo::RunningSimulators("K34", stem), (std::vector<unsigned>{0}));
+
+  SimulatorLink l1(w1.Names()), l2(w2.Names()), lk(k.Names());
+  ASSERT_TRUE(l1.Open());
+  ASSERT_TRUE(l2.Open());
+  ASSERT_TRUE(lk.Open());
+  EXPECT_EQ(lk.Family(), "K34");
+  for (auto [link, host, byte] :
+       {std::tuple{&l1, &w1, uint8_t{1}}, std::tuple{&l2, &w2, uint8_t{2}}, std::tuple{&lk, &k, uint8_t{3}}}) {
+    ASSERT_EQ(link->Write(&byte, 1), 1u);
+    auto got = host->Take(1000);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, Bytes{byte});
+    const uint8_t answer = static_cast<uint8_t>(byte + 0x10);
+    ASSERT_TRUE(host->Send(&answer, 1));
+    uint8_t buf[4] = {};
+    auto r = link->Read(buf, 4, 1000);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(Hex(buf, r.bytes), Hex(&answer, 1));
+  }
+  // Nothing strayed to another simulator.
+  EXPECT_FALSE(w1.Take(10));
+  EXPECT_FALSE(k.Take(10));
+
+  // A link opens only a simulator of the family its names carry.
+  SimulatorNames wrong = SimulatorNames::For("W26", 0, stem);
+  wrong.presence = k.Names().presence;
+  EXPECT_FALSE(SimulatorLink(wrong).Open());
+
+  // The first one ends: its number is free again for the next simulator.
+  w1.Destroy();
+  EXPECT_EQ(velmo::RunningSimulators("W26", stem), (std::vector<unsigned>{1}));
+  SimulatorHost w3(stem);
+  ASSERT_TRUE(w3.Create(velmo::kSimFamilyW26));
+  EXPECT_EQ(w3.Names().instance, 0u);
 }
 
 TEST(SimulatorLink, MessageLengthsFromTheOtherProcessStayInsideTheMapping) {
@@ -68,37 +102,42 @@ TEST(SimulatorLink, MessageLengthsFromTheOtherProcessStayInsideTheMapping) {
 }
 
 TEST(SimulatorLink, StaysClosedWithoutARunningSimulator) {
-  const SimulatorNames names = TestNames();
-  SimulatorLink link(names);
+  const std::string stem = TestStem();
+  SimulatorLink link(SimulatorNames::For("W26", 0, stem));
   EXPECT_FALSE(link.Open());
   EXPECT_EQ(link.Write(H("30").data(), 1), 0u);
   uint8_t buf[8];
   EXPECT_EQ(link.Read(buf, 8, 10).status, UsbStatus::Gone);
 
   // Every other object there but the presence object gone: still closed.
-  {
-    SimulatorHost host(names);
-    ASSERT_TRUE(host.Create(256));
-    shm_unlink(names.presence.c_str());
-    EXPECT_FALSE(link.Open());
-  }
+  SimulatorHost host(stem);
+  ASSERT_TRUE(host.Create(velmo::kSimFamilyW26, 256));
+  shm_unlink(host.Names().presence.c_str());
+  EXPECT_FALSE(link.Open());
+  EXPECT_TRUE(velmo::RunningSimulators("W26", stem).empty());
 }
 
+// An object left by a simulator that died is no simulator, and the next one takes its place.
 TEST(SimulatorLink, StalePresenceObjectIsNotASimulator) {
-  const SimulatorNames names = TestNames();
+  const std::string stem = TestStem();
+  const SimulatorNames names = SimulatorNames::For("W26", 0, stem);
   int fd = shm_open(names.presence.c_str(), O_CREAT | O_RDWR, 0600);
   ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "W26", 4), 4);
   close(fd);
   SimulatorLink link(names);
   EXPECT_FALSE(link.Open());
-  shm_unlink(names.presence.c_str());
+  EXPECT_TRUE(velmo::RunningSimulators("W26", stem).empty());
+  SimulatorHost host(stem);
+  ASSERT_TRUE(host.Create(velmo::kSimFamilyW26));
+  EXPECT_EQ(host.Names().instance, 0u);
+  EXPECT_TRUE(link.Open());
 }
 
 TEST(SimulatorLink, MessagesTravelBothWays) {
-  const SimulatorNames names = TestNames();
-  SimulatorHost host(names);
+  SimulatorHost host(TestStem());
   ASSERT_TRUE(host.Create());
-  SimulatorLink link(names);
+  SimulatorLink link(host.Names());
   ASSERT_TRUE(link.Open());
 
   // A 130-byte frame goes as three packets of 64, 64 and 11 bytes, one message each.
@@ -132,10 +171,9 @@ TEST(SimulatorLink, MessagesTravelBothWays) {
 
 // A simulator that does not take its messages: the write is refused, never reported as sent.
 TEST(SimulatorLink, AWriteTheSimulatorDoesNotTakeIsAnError) {
-  const SimulatorNames names = TestNames();
-  SimulatorHost host(names);
+  SimulatorHost host(TestStem());
   ASSERT_TRUE(host.Create());
-  SimulatorLink link(names);
+  SimulatorLink link(host.Names());
   ASSERT_TRUE(link.Open());
   const Bytes poll = H("30");
   ASSERT_EQ(link.Write(poll.data(), 1, 50), 1u);
@@ -148,10 +186,9 @@ TEST(SimulatorLink, AWriteTheSimulatorDoesNotTakeIsAnError) {
 }
 
 TEST(SimulatorLink, LongWritesAreSplitIntoMessages) {
-  const SimulatorNames names = TestNames();
-  SimulatorHost host(names);
-  ASSERT_TRUE(host.Create(1024));
-  SimulatorLink link(names);
+  SimulatorHost host(TestStem());
+  ASSERT_TRUE(host.Create(velmo::kSimFamilyW26, 1024));
+  SimulatorLink link(host.Names());
   ASSERT_TRUE(link.Open());
   velmo::SimulatorUnit unit(link);
   Bytes block(2500);
@@ -169,9 +206,83 @@ TEST(SimulatorLink, LongWritesAreSplitIntoMessages) {
   EXPECT_EQ(got, block);
 }
 
+// A simulator that ends is noticed at once, not after the read's whole time-out.
+TEST(SimulatorLink, ASimulatorThatEndsClosesTheLinkAtOnce) {
+  SimulatorHost host(TestStem());
+  ASSERT_TRUE(host.Create());
+  SimulatorLink link(host.Names());
+  ASSERT_TRUE(link.Open());
+  std::thread ender([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    host.Destroy();
+  });
+  uint8_t buf[8];
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(link.Read(buf, 8, 5000).status, UsbStatus::Gone);
+  ender.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(link.IsOpen());
+  EXPECT_EQ(velmo::SimulatorUnit(link).Write(H("30").data(), 1, 50).status, UsbStatus::Gone);
+}
+
+// A simulator that shrinks a mapping after the link opened it ends the link; the program
+// never touches what is no longer there (it used to die of SIGBUS here).
+TEST(SimulatorLink, AMappingThatShrinksEndsTheLink) {
+  for (const bool incoming : {true, false}) {
+    SCOPED_TRACE(incoming ? "incoming" : "outgoing");
+    SimulatorHost host(TestStem());
+    ASSERT_TRUE(host.Create());
+    SimulatorLink link(host.Names());
+    ASSERT_TRUE(link.Open());
+    ASSERT_TRUE(host.Send(H("01 02 03").data(), 3));
+    const std::string& name = incoming ? host.Names().inMap : host.Names().outMap;
+    const int fd = shm_open(name.c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 1), 0);
+    close(fd);
+    uint8_t buf[8];
+    if (incoming) EXPECT_EQ(link.Read(buf, 8, 1000).status, UsbStatus::Gone);
+    else EXPECT_EQ(link.Write(H("30").data(), 1, 1000), 0u);
+    EXPECT_FALSE(link.IsOpen());
+  }
+}
+
+// A plug-in's pool hands each running simulator of its family out once; a simulator started
+// later is handed out at the next look, and one whose unit was let go again.
+TEST(SimulatorLink, APoolHandsOutEachRunningSimulatorOnce) {
+  const std::string stem = TestStem();
+  velmo::SimulatorPool pool("W26", stem);
+  EXPECT_TRUE(pool.OpenNew().empty());
+  SimulatorHost a(stem), other(stem);
+  ASSERT_TRUE(a.Create(velmo::kSimFamilyW26));
+  ASSERT_TRUE(other.Create(velmo::kSimFamilyK34));
+  auto first = pool.OpenNew();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0]->Id(), "simulator W26.0");
+  EXPECT_TRUE(pool.OpenNew().empty());
+  SimulatorHost b(stem);
+  ASSERT_TRUE(b.Create(velmo::kSimFamilyW26));
+  auto second = pool.OpenNew();
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0]->Id(), "simulator W26.1");
+  first.clear();
+  const auto again = pool.OpenNew();
+  EXPECT_EQ(again.size(), 1u);
+  // A unit whose simulator ended frees its number for a new simulator.
+  b.Destroy();
+  SimulatorHost c(stem);
+  ASSERT_TRUE(c.Create(velmo::kSimFamilyW26));
+  EXPECT_EQ(c.Names().instance, 1u);
+  auto third = pool.OpenNew();
+  ASSERT_EQ(third.size(), 1u);
+  EXPECT_EQ(third[0]->Id(), "simulator W26.1");
+  pool.Forget();
+  EXPECT_EQ(pool.OpenNew().size(), 2u);
+}
+
 // One request and its reply across two processes: the child is the simulated unit.
 TEST(SimulatorLink, FakeUnitAnswersFromAnotherProcess) {
-  const SimulatorNames names = TestNames();
+  const std::string stem = TestStem();
   int ready[2], stop[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(stop), 0);
@@ -182,7 +293,7 @@ TEST(SimulatorLink, FakeUnitAnswersFromAnotherProcess) {
     close(stop[1]);
     fcntl(stop[0], F_SETFL, O_NONBLOCK);
     {
-      SimulatorHost host(names);
+      SimulatorHost host(stem);
       const char ok = host.Create() ? 1 : 0;
       (void)!write(ready[1], &ok, 1);
       if (ok) {
@@ -206,7 +317,7 @@ TEST(SimulatorLink, FakeUnitAnswersFromAnotherProcess) {
   close(ready[0]);
   ASSERT_EQ(ok, 1);
 
-  SimulatorLink link(names);
+  SimulatorLink link(SimulatorNames::For("W26", 0, stem));
   ASSERT_TRUE(link.Open());
   velmo::SimulatorUnit unit(link);
 
@@ -235,13 +346,14 @@ TEST(SimulatorLink, FakeUnitAnswersFromAnotherProcess) {
   auto r = unit.Read(buf, 4, 5000);
   EXPECT_EQ(r.bytes, 4u);
 
-  link.Close();
   (void)!write(stop[1], "x", 1);
   close(stop[1]);
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  // The simulated unit removed its objects when it ended.
+  // The simulated unit removed its objects when it ended: the link noticed, and no new one
+  // opens.
+  EXPECT_FALSE(link.Alive());
   EXPECT_FALSE(link.Open());
 }
 

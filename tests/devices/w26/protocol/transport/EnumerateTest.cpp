@@ -46,7 +46,7 @@ TEST_F(EnumerateFixture, NoUnitFindsNothingAndDoesNothing) {
 
 TEST_F(EnumerateFixture, SimulatorFirstThenEveryUnitWithItsStartCommand) {
   auto sim = std::make_shared<velmo::FakeUsbUnit>("sim");
-  services.openSimulator = [sim] { return sim; };
+  services.openSimulators = [sim] { return std::vector<std::shared_ptr<velmo::UsbUnit>>{sim}; };
   // The second device cannot be made (as when the plug-in has no device): its unit is let go
   // and hides none of the others.
   int made = 0;

@@ -44,8 +44,8 @@ inline w26::USBServices RecordingServices(Recorded& r) {
   s.busyCursor = [&r](bool busy) { r.cursor.push_back(busy); };
   s.setAbortFlag = [&r] { ++r.aborts; };
   s.createDevice = [](CNode*) -> CBaseDevice* { return new TestDevice(); };
-  s.openSimulator = [] { return std::shared_ptr<velmo::UsbUnit>(); };
-  s.closeSimulator = [] {};
+  s.openSimulators = [] { return std::vector<std::shared_ptr<velmo::UsbUnit>>(); };
+  s.closeSimulators = [] {};
   s.unitIds = [] { return std::vector<velmo::UsbId>{{0x1234, 0x5678}}; };
   return s;
 }

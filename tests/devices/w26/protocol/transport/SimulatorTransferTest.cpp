@@ -14,9 +14,7 @@ namespace w26test {
 namespace {
 
 TEST(SimulatorTransfer, ItemsMoveBothWaysOverTheLink) {
-  const velmo::SimulatorNames names =
-      velmo::SimulatorNames::For("VelmoH7Sim" + std::to_string(getpid()), velmo::SimulatorNames::kGuid);
-  velmo::SimulatorHost host(names);
+  velmo::SimulatorHost host("VelmoH7Sim" + std::to_string(getpid()));
   ASSERT_TRUE(host.Create());
   fakew26::FakeW26Unit unit;
   Bytes item(100000);
@@ -25,18 +23,14 @@ TEST(SimulatorTransfer, ItemsMoveBothWaysOverTheLink) {
   std::atomic<bool> stop{false};
   std::thread server([&] { unit.Serve(host, [&] { return stop.load(); }); });
 
-  struct Sim {
-    explicit Sim(const velmo::SimulatorNames& n) : link(n), unit(link) {}
-    velmo::SimulatorLink link;
-    velmo::SimulatorUnit unit;
-  };
-  auto sim = std::make_shared<Sim>(names);
-  ASSERT_TRUE(sim->link.Open());
+  auto link = std::make_unique<velmo::SimulatorLink>(host.Names());
+  ASSERT_TRUE(link->Open());
+  auto sim = std::make_shared<velmo::SimulatorUnit>(std::move(link));
   Recorded rec;
   velmo::FakeUsbTransport none;
   velmo::SetUsbTransport(&none);
   w26::USBServices services = RecordingServices(rec);
-  services.openSimulator = [sim] { return std::shared_ptr<velmo::UsbUnit>(sim, &sim->unit); };
+  services.openSimulators = [sim] { return std::vector<std::shared_ptr<velmo::UsbUnit>>{sim}; };
   w26::USBManager::Instance().SetServices(services);
   auto parent = std::make_unique<CNode>();
   ASSERT_TRUE(w26::USBManager::Instance().EnumerateAndAttach(parent.get()));

@@ -1,0 +1,189 @@
+// The older family's editor windows, open on a fuzz unit (offscreen), fed what a unit and the
+// desktop send them: replies routed to the program, the multi, its parts and the device (each
+// reaching the item's own handler and the open windows' reply handlers), the notification
+// block of the current multi (the multi editor's LEDs), re-reads whose requests the input
+// answers, and drags of arbitrary "text/uri-list" data over the program and multi editors.
+// The windows are opened once per process; every input then works on them. Input: records
+// [op][a][b][length][bytes]; a re-read's bytes are replies, each [length][bytes].
+// Nothing may be read past what came.
+#include <QApplication>
+#include <QMimeData>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "CComCtrls.h"
+#include "CContainerFrame.h"
+#include "CFrontPanelCreator.h"
+#include "CHub.h"
+#include "CK34Device.h"
+#include "CK34MultiEditorFrame.h"
+#include "CK34ProgramEditorFrame.h"
+#include "CMemMltFolder.h"
+#include "CMulti.h"
+#include "CMultiEditorCreator.h"
+#include "CMultiPart.h"
+#include "COSConnect.h"
+#include "CProgram.h"
+#include "CProgramEditorCreator.h"
+#include "K34Module.h"
+#include "fuzz/FuzzUnit.h"
+
+using namespace k34;
+
+namespace {
+
+uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
+
+struct World {
+  CHub* hub = nullptr;
+  fuzz::FuzzUnit* unit = nullptr;
+  CProgram* program = nullptr;
+  CMulti* multi = nullptr;
+};
+
+// Every window opened on a silent unit: what the windows read while opening is the unit's
+// silence; what they read afterwards comes from the inputs.
+World& Open() {
+  static World w = [] {
+    World n;
+    CComCtrls::Init();
+    CContainerFrame::mSavePosition = false;
+    n.hub = new CHub(&Callback, nullptr);
+    CHub::mpOSConnect->SetWarnUser(0);
+    n.unit = new fuzz::FuzzUnit(nullptr, 0);
+    n.hub->AddChild(n.unit);
+    n.program = new CProgram(n.unit);
+    n.unit->AddChild(n.program);
+    n.program->SetIndex(2);
+    n.multi = new CMulti(n.unit);
+    n.unit->AddChild(n.multi);
+    n.multi->SetIndex(1);
+    // Each window on its own: one that fails to open leaves the others.
+    auto open = [](auto&& show) {
+      try {
+        show();
+      } catch (CVelmoException&) {
+      }
+    };
+    open([&] { n.program->OpenEditor(); });
+    // The multi's part count (every request is given it; only the part count's takes it), so
+    // that its editor opens with a strip for each part.
+    static const uint8_t kPartCount[] = {0xF0, 0x47, 0x5E, 0x20, 0x00, 0x00, 'R', 0x2C, 0x44, 0x03, 0xF7};
+    std::vector<uint8_t> replies;
+    for (int i = 0; i < 8; ++i) {
+      replies.push_back(sizeof kPartCount);
+      replies.insert(replies.end(), std::begin(kPartCount), std::end(kPartCount));
+    }
+    n.unit->Answer(replies.data(), replies.size());
+    open([&] { n.multi->SyncDataWithDevice(); });
+    open([&] { n.multi->OnMenuCommand(5); });
+    n.unit->Answer(nullptr, 0);
+    RestorePanelTheme(n.unit);                // the built-in panel: no packs are installed
+    open([&] { n.unit->OnMenuCommand(1); });  // the front panel
+    open([&] { n.unit->OnMenuCommand(2); });  // the meters
+    return n;
+  }();
+  return w;
+}
+
+CNode* Target(World& w, uint8_t a, uint8_t b) {
+  switch (a % 4) {
+    case 0: return w.program;
+    case 1: return w.multi;
+    case 2: {
+      CMultiPart* part = w.multi->GetPartCount() ? w.multi->GetPart(b % w.multi->GetPartCount()) : nullptr;
+      return part ? static_cast<CNode*>(part) : w.multi;
+    }
+    default: return w.unit;
+  }
+}
+
+// A reply to a request of `target`, routed as the link routes it: the item's handler, then
+// the windows through the item's callback.
+void Reply(World& w, CNode* target, const uint8_t* bytes, size_t n) {
+  CVelmoMsg msg(target, 512, 0);
+  n = std::min<size_t>(n, msg.GetBufferSize());
+  if (n) std::memcpy(msg.GetData(), bytes, n);
+  msg.SetDataLen(static_cast<uint32_t>(n));
+  msg.SetReply(msg.GetData());
+  w.unit->RouteMessage(&msg);
+}
+
+void Reread(World& w, uint8_t a) {
+  switch (a % 4) {
+    case 0:
+      w.program->SyncDataWithDevice();
+      if (CProgramEditorCreator* c = w.program->GetEditorCreator())
+        if (CK34ProgramEditorFrame* f = c->GetFrame()) f->UpdateFromNode();
+      break;
+    case 1:
+    case 2:
+      w.multi->SyncDataWithDevice();
+      if (CMultiEditorCreator* c = w.multi->GetEditorCreator())
+        if (CK34MultiEditorFrame* f = c->GetFrame()) f->UpdateFromNode();
+      break;
+    default: w.unit->CheckCurrents(); break;
+  }
+}
+
+void Drag(World& w, uint8_t a, uint8_t b, const uint8_t* bytes, size_t n) {
+  QMimeData mime;
+  mime.setData(QStringLiteral("text/uri-list"), QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(n)));
+  const CPoint at(a * 3, b * 2);
+  if (CProgramEditorCreator* c = w.program->GetEditorCreator())
+    if (CK34ProgramEditorFrame* f = c->GetFrame()) (void)f->OnDragOver(&mime, 0, at);
+  if (CMultiEditorCreator* c = w.multi->GetEditorCreator())
+    if (CK34MultiEditorFrame* f = c->GetFrame()) (void)f->OnDragOver(&mime, 0, at);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  fuzz::UseOwnHome();
+  // Never destroyed: the windows outlive every input, and Qt's own teardown at exit would
+  // run after the globals it needs are gone.
+  static QApplication* app = new QApplication(*argc, *argv);
+  (void)app;
+  Open();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 1 << 13) return 0;
+  World& w = Open();
+  size_t at = 0;
+  for (int records = 0; at + 4 <= size && records < 32; ++records) {
+    const uint8_t op = data[at], a = data[at + 1], b = data[at + 2];
+    const size_t n = std::min<size_t>(data[at + 3], size - at - 4);
+    const uint8_t* bytes = data + at + 4;
+    at += 4 + n;
+    w.unit->Answer(nullptr, 0);
+    try {
+      switch (op % 4) {
+        case 0: Reply(w, Target(w, a, b), bytes, n); break;
+        case 1: {
+          // The block the unit's notification leaves for the current multi.
+          uint8_t block[CMemMltFolder::kNotificationSize] = {};
+          std::memcpy(block, bytes, std::min(n, sizeof block));
+          w.multi->OnNotification(block);
+          break;
+        }
+        case 2:
+          w.unit->Answer(bytes, n);
+          Reread(w, a);
+          break;
+        default: Drag(w, a, b, bytes, n); break;
+      }
+    } catch (CVelmoException&) {
+      // A request the unit refuses ends the operation; that is its answer.
+    }
+  }
+  w.unit->Answer(nullptr, 0);
+  return 0;
+}
