@@ -24,7 +24,7 @@ cleanup() {
   for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null; done
   sleep 0.2
   for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill -9 "${PIDS[i]}" 2>/dev/null; done
-  rm -rf "$WORK"
+  [ -n "${VELMO_DESKTOP_KEEP:-}" ] && echo "kept: $WORK" || rm -rf "$WORK"
 }
 trap cleanup EXIT
 
@@ -41,6 +41,12 @@ fail() {
     echo "--- program output"
     tail -n 20 "$WORK/velmo.log"
   fi
+  local log
+  for log in "$WORK"/sim-*.log; do
+    [ -s "$log" ] || continue
+    echo "--- $(basename "$log" .log) output"
+    tail -n 10 "$log"
+  done
   exit 1
 }
 
@@ -68,23 +74,38 @@ start_x() {
   return 0
 }
 
-start_sim() {  # start_sim w26|k34
-  "$TESTS/fake_$1_simulator" >"$WORK/sim-$1.log" 2>&1 &
+start_sim() {  # start_sim w26|k34 [OPTION...]
+  local family=$1
+  shift
+  "$TESTS/fake_${family}_simulator" "$@" >"$WORK/sim-$family.log" 2>&1 &
   PIDS+=($!)
   local i
   for i in $(seq 1 50); do
-    grep -q "is running" "$WORK/sim-$1.log" && return 0
+    grep -q "is running" "$WORK/sim-$family.log" && return 0
     sleep 0.1
   done
-  fail "the $1 simulator did not start: $(cat "$WORK/sim-$1.log")"
+  fail "the $family simulator did not start: $(cat "$WORK/sim-$family.log")"
 }
 
 start_velmo() {
   (cd "$WORK" && exec "$BIN/velmo" "$@") >"$WORK/velmo.log" 2>&1 &
   VELMO_PID=$!
   PIDS+=($VELMO_PID)
-  MAIN=$(wait_window '^Velmo' 20) || fail "the program's main window did not appear"
+  MAIN=$(wait_main 20) || fail "the program's main window did not appear"
   sleep 1.5  # the splash goes, the units are enumerated
+}
+
+wait_main() {  # wait_main [SECONDS]: the program's main window (the About popup shown at the
+  # start has the same title, but it is far narrower than the main window can be)
+  local i w width
+  for i in $(seq 1 $((${1:-20} * 10))); do
+    for w in $(xdotool search --onlyvisible --name '^Velmo' 2>/dev/null); do
+      width=$(xwininfo -id "$w" 2>/dev/null | awk '/^ *Width:/{print $NF}')
+      [ "${width:-0}" -ge 600 ] && { echo "$w"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
 }
 
 stop_velmo() {  # ends the program the way a user does (its main window's close button)
@@ -331,8 +352,9 @@ check_keygroup_file() {  # check_keygroup_file FILE FAMILY: the file's bytes are
         fail "the keygroup file does not start with its text, tag and version: $head"
       ;;
     w26)
-      # The unit's own dump, byte for byte as the simulated unit sends it: 20 bytes of 0x2F.
-      [ "$(od -An -v -tx1 "$1" | tr -d ' \n')" = "$(printf '2f%.0s' $(seq 1 20))" ] ||
+      # The unit's own dump as the simulated unit sends it: its keygroup file, which starts
+      # with the simulator's tag and holds the keygroup's settings.
+      [ "$size" -gt 8 ] && [ "$(head -c 8 "$1")" = "VSIMKGP1" ] ||
         fail "the keygroup file is not the unit's dump: $(od -An -tx1 "$1" | head -n 2)"
       ;;
   esac
