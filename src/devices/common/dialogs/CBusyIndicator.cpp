@@ -4,10 +4,22 @@
 #include <QCursor>
 #include <QLabel>
 #include <QWidget>
+#include <vector>
 
 #include "CProgressBarWnd.h"
 
 namespace VELMO_NS {
+
+namespace {
+// A popup kept between transfers lives as long as the process may still need it. When its
+// indicator goes after the application object (at process end, where no window may be deleted
+// any more), this list is what still holds it; a deleted popup leaves the list.
+void HoldForTheProcess(CBusyDlg* dlg) {
+  static auto* const held = new std::vector<CBusyDlg*>();  // never freed: outlives every popup
+  held->push_back(dlg);
+  QObject::connect(dlg, &QObject::destroyed, [dlg] { std::erase(*held, dlg); });
+}
+}  // namespace
 
 CBusyIndicator::~CBusyIndicator() {
   // At process end the application object may already be gone, and with it every window.
@@ -30,8 +42,12 @@ bool CBusyIndicator::Create() {
   if (!reference || reference->inherits("QDialog")) reference = QApplication::activeWindow();
   CBusyDlg* dlg = mKept.data();
   mKept = nullptr;
-  if (dlg) dlg->Reset();
-  else dlg = new CBusyDlg();
+  if (dlg) {
+    dlg->Reset();
+  } else {
+    dlg = new CBusyDlg();
+    HoldForTheProcess(dlg);
+  }
   mDlg = dlg;
   dlg->Create(reference, this);
   return mDlg != nullptr;
