@@ -30,6 +30,7 @@
 #include "CW26ScreenGrabCtrl.h"
 #include "FakeW26Unit.h"
 #include "MainFrm.h"
+#include "OpenProgram.h"
 #include "TestEnv.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
@@ -123,15 +124,7 @@ class W26Simulators : public ::testing::Test {
     }
   }
 
-  void OpenProgram() {
-    CHub::newDevID = 0;
-    COSConnect::ResetFatalExitCode();
-    frame = std::make_unique<CMainFrame>();
-    frame->SetQuitOnClose(false);
-    ASSERT_TRUE(frame->Create());
-    frame->StartDevices();
-    frame->CloseAboutPopup();
-  }
+  void OpenProgram() { ::OpenProgram(frame); }
 
   CNode* Device(const std::string& name) {
     for (CNode* d = frame->Hub()->GetChild(); d; d = d->GetSibling())

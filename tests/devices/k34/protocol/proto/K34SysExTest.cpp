@@ -81,7 +81,7 @@ std::vector<Case> Cases() {
   const uint8_t three[3] = {4, 5, 6};
 
   return {
-      // Spec examples, fully literal.
+      // Requests written out whole, byte for byte as the unit takes them.
       {"GetProgramCount", [](B b, size_t c) { return sx.MakeGetProgramCountMsg(b, c); },
        "F0 47 5E 20 00 00 0A 10 1A F7"},
       {"SelectProgram200", [](B b, size_t c) { return sx.MakeSelectProgramMsg(b, c, 200); },

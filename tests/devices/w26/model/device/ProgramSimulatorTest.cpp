@@ -17,6 +17,7 @@
 #include "CVelmoTreeView.h"
 #include "FakeW26Unit.h"
 #include "MainFrm.h"
+#include "OpenProgram.h"
 #include "TestEnv.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
@@ -47,13 +48,7 @@ class W26Program : public ::testing::Test {
     unit.mName = "Simulated W6";
     unit.mModel = 1;
     simulator = std::thread([this] { unit.Serve(host, [this] { return stop.load(); }); });
-    CHub::newDevID = 0;
-    COSConnect::ResetFatalExitCode();
-    frame = std::make_unique<CMainFrame>();
-    frame->SetQuitOnClose(false);
-    ASSERT_TRUE(frame->Create());
-    frame->StartDevices();
-    frame->CloseAboutPopup();
+    OpenProgram(frame);
     device = frame->Hub()->GetChild();
     ASSERT_NE(device, nullptr);
   }
