@@ -365,7 +365,12 @@ void CVelmoTreeView::OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetI
 void CVelmoTreeView::OnItemExpansion(QTreeWidgetItem* item, bool expanded) {
   if (mRebuilding || mRemoving || mClickExpanding) return;
   CNode* node = NodeForItem(item);
-  if (!node || node->IsFolder()) return;
+  if (!node) return;
+  // The next rebuild opens what the node's folder-open state says: an item opened from the
+  // keyboard (or as the parent of an item scrolled to) must stay open through it, as one opened
+  // with its button does.
+  node->SetFolderOpen(expanded ? 1 : 0);
+  if (node->IsFolder()) return;
   node->Expand(expanded ? 1 : 0);
 }
 

@@ -80,16 +80,50 @@ TEST_F(TreeViewTest, ExpandingCallsTheNodeAndTheIdleRebuildShowsItsChildren) {
   QTreeWidgetItem* devItem = tree->ItemForNode(dev);
   EXPECT_EQ(ChildTexts(devItem), std::vector<std::string>{"Memory"});
 
-  // Collapsing tells the node too; a folder that opens by itself is never told.
-  tree->expandItem(devItem);
+  // The unit stays open through the rebuild; collapsing tells the node too; a folder that opens
+  // by itself is never told.
+  EXPECT_TRUE(devItem->isExpanded());
   tree->collapseItem(devItem);
-  EXPECT_EQ(dev->expandCalls, (std::vector<int>{1, 1, 0}));
+  EXPECT_EQ(dev->expandCalls, (std::vector<int>{1, 0}));
   FakeNode* mem = static_cast<FakeNode*>(dev->GetChild());
   mem->folder = true;
   Folder(mem, "Programs");
   tree->RebuildTree();
   tree->expandItem(tree->ItemForNode(mem));
   EXPECT_TRUE(mem->expandCalls.empty());
+}
+
+// A unit opened from the keyboard makes its children at once and the tree is rebuilt: the unit
+// (and a folder opened the same way) must still be open afterwards, and one closed stays closed.
+TEST_F(TreeViewTest, ItemsOpenedFromTheKeyboardStayOpenThroughARebuild) {
+  FakeNode* dev = Device("S1");
+  dev->onExpand = [this](FakeNode* d) {
+    if (!d->GetChild()) {
+      FakeNode* mem = Folder(d, "Memory");
+      mem->folder = true;
+      Folder(mem, "Samples");
+      CNode::TreeChanged();
+    }
+  };
+  tree->AttachHub(hub.get());
+  tree->show();
+  tree->setFocus();
+  tree->setCurrentItem(tree->ItemForNode(dev));
+  QTest::keyClick(tree.get(), Qt::Key_Right);
+  EXPECT_EQ(dev->expandCalls, std::vector<int>{1});
+  Idle();
+  ASSERT_TRUE(tree->ItemForNode(dev)->isExpanded());
+  FakeNode* mem = static_cast<FakeNode*>(dev->GetChild());
+  tree->setCurrentItem(tree->ItemForNode(mem));
+  QTest::keyClick(tree.get(), Qt::Key_Right);
+  tree->RebuildTree();
+  EXPECT_TRUE(tree->ItemForNode(dev)->isExpanded());
+  EXPECT_TRUE(tree->ItemForNode(mem)->isExpanded());
+
+  QTest::keyClick(tree.get(), Qt::Key_Left);
+  tree->RebuildTree();
+  EXPECT_TRUE(tree->ItemForNode(dev)->isExpanded());
+  EXPECT_FALSE(tree->ItemForNode(mem)->isExpanded());
 }
 
 TEST_F(TreeViewTest, ClickOnTheButtonExpandsAndTheNodesAnswerDecidesTheToggle) {
