@@ -53,8 +53,12 @@ bool IsDroppedWhileBusy(QEvent* event) {
 
 }  // namespace
 
+bool CKeyState::EscapeDown() const {
+  return mEscDown && mSinceEscPress.isValid() && mSinceEscPress.elapsed() < kHeldWithoutRepeatMs;
+}
+
 bool CKeyState::EscapePressed() {
-  const bool pressed = mEscDown || mEscLatched;
+  const bool pressed = EscapeDown() || mEscLatched;
   mEscLatched = false;
   return pressed;
 }
@@ -66,15 +70,23 @@ bool CKeyState::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     // A key event is offered again for every parent it propagates to, which only sets the
-    // same state again; auto-repeats never count.
-    if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
-      if (type == QEvent::KeyRelease) {
-        mEscDown = false;
-      } else {
+    // same state again; auto-repeats never latch a press, but their presses show the key is
+    // still held.
+    if (key->key() == Qt::Key_Escape) {
+      if (type != QEvent::KeyRelease) {
         mEscDown = true;
-        mEscLatched = true;
+        mSinceEscPress.start();
+        if (!key->isAutoRepeat()) mEscLatched = true;
+      } else if (!key->isAutoRepeat()) {
+        mEscDown = false;
       }
+    } else if (type == QEvent::KeyPress) {
+      mEscDown = false;
     }
+  } else if (type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress) {
+    // Whoever starts a drag or clicks a button is not holding Esc, whatever became of its
+    // release.
+    mEscDown = false;
   } else if (type == QEvent::ApplicationDeactivate) {
     // A release that happens in another program's window never reaches us.
     mEscDown = false;

@@ -8,6 +8,10 @@
 // are handled, every other input (clicks, keys, window closing) is dropped as it would be by a
 // busy program, and timers wait, so that no timer work and no queued work of the program's own
 // runs inside the operation (see Pumping()).
+//
+// A held Esc is known from its press and the auto-repeats that follow; its release can be lost
+// (an Esc that closes a menu may have its release go to another window), so the key counts as
+// held only while presses keep coming, and no longer once the mouse or another key is used.
 #include <QElapsedTimer>
 #include <QObject>
 
@@ -23,7 +27,10 @@ class CKeyState : public QObject {
   bool PollEscape();
   // True while PollEscape lets the loop run: work queued by the program waits until it ends.
   bool Pumping() const { return mPumping; }
-  bool EscapeDown() const { return mEscDown; }
+  bool EscapeDown() const;
+  // How long a held Esc counts without a further press or auto-repeat: longer than a
+  // keyboard's delay before it repeats.
+  static constexpr qint64 kHeldWithoutRepeatMs = 1000;
   // Forgets every latched press (the start of a new operation).
   void Clear();
 
@@ -36,4 +43,5 @@ class CKeyState : public QObject {
   bool mEscLatched = false;
   bool mPumping = false;
   QElapsedTimer mSincePump;
+  QElapsedTimer mSinceEscPress;
 };

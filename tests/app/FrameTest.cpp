@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -154,6 +155,46 @@ TEST(MainFrame, EscapeLatchAnswersCallback25Once) {
   QApplication::sendEvent(frame.get(), &release);
   frame->DoIdle();
   EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 0u);
+}
+
+// An Esc that closes a menu can lose its release to another window: the key must not stay
+// "held" and cancel every later transfer (a drag of a sample to the desktop delivered nothing).
+TEST(MainFrame, AnEscWhoseReleaseWasLostStopsCountingAsHeld) {
+  auto frame = MakeFrame();
+  CHub* hub = frame->Hub();
+  CKeyState::Instance().Clear();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+  const auto wait = [](qint64 ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QThread::msleep(10);
+  };
+
+  // Once the mouse is used.
+  QApplication::sendEvent(frame.get(), &press);
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 1u) << "the press itself";
+  QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(frame.get(), &click);
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 0u) << "after a mouse press";
+
+  // Once another key is pressed.
+  QApplication::sendEvent(frame.get(), &press);
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 1u);
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(frame.get(), &other);
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 0u) << "after another key";
+
+  // Once no auto-repeat says it is still down; while they come, it is held.
+  QApplication::sendEvent(frame.get(), &press);
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 1u);
+  wait(CKeyState::kHeldWithoutRepeatMs * 9 / 10);
+  QApplication::sendEvent(frame.get(), &repeat);
+  wait(CKeyState::kHeldWithoutRepeatMs * 3 / 10);
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 1u) << "an auto-repeat keeps it held";
+  wait(CKeyState::kHeldWithoutRepeatMs * 11 / 10);
+  EXPECT_EQ(hub->DoCallback(eCBIsEscapePressed, nullptr), 0u) << "no news for longer than a repeat takes";
 }
 
 TEST(MainFrame, AskingForEscapeLooksAtArrivedInputButActsOnNone) {
