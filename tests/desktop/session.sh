@@ -115,7 +115,11 @@ start_velmo() {
   VELMO_PID=$!
   PIDS+=($VELMO_PID)
   MAIN=$(wait_main 20) || fail "the program's main window did not appear"
-  sleep 1.5  # the splash goes, the units are enumerated
+  # The About popup shown at the start stays until the first key or click, which it takes for
+  # itself: a key now, so that the case's first click reaches the window it aims at.
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
+  xdotool key Escape
+  sleep 1.5  # the units are enumerated
 }
 
 wait_main() {  # wait_main [SECONDS]: the main window of the program started last (the About
