@@ -227,9 +227,11 @@ target_centre() {
   echo "$((x + w / 2)) $((y + h / 2))"
 }
 
-wait_drops() {  # wait_drops N: until the drop target has seen N drops
+wait_drops() {  # wait_drops N: until the drop target has seen N drops (the target records a
+  # drop once its files arrived, which the program makes when asked: a unit on a loaded machine
+  # may take a while to send a sample)
   local i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 300); do
     [ -f "$WORK/out/drops.txt" ] && [ "$(grep -c '^drop ' "$WORK/out/drops.txt")" -ge "$1" ] && return 0
     sleep 0.1
   done
@@ -529,10 +531,14 @@ close_menu() {  # Escape, then until no menu shows
 menu_shot() {  # menu_shot PNG: opens the selection's menu, keeps a picture of it, closes it
   xdotool key Menu
   wait_menu || fail "the item's menu did not open"
-  local geo
-  read -r geo < <(shown_menu)
+  local geo i
   sleep 0.3  # drawn whole
-  "$TESTS/velmo_drop_target" --grab "$1" $geo || fail "no picture of the menu could be taken"
+  # Read again when a window of the program seen as the menu went meanwhile (a tooltip).
+  for i in 1 2 3; do
+    read -r geo < <(shown_menu) && "$TESTS/velmo_drop_target" --grab "$1" $geo && break
+    [ "$i" -eq 3 ] && fail "no picture of the menu could be taken (menu at ${geo:-none})"
+    sleep 0.3
+  done
   close_menu
 }
 
