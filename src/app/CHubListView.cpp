@@ -115,8 +115,16 @@ class CHubListViewDelegate : public QStyledItemDelegate {
     // (the rows are of one size), so that labels wrap in it instead of being cut.
     if (Large()) return CHubListView::LargeIconCell(option.fontMetrics);
     QSize s = QStyledItemDelegate::sizeHint(option, index);
+    if (mView->ViewStyle() != CHubListView::eStyleDetails) {
+      // Small icons and the list are of one cell size too, taken from one row: the cell is made
+      // wide enough for the longest name of the list (up to a unit's long name), not for that
+      // row's own name, so that no label ends in "..." while there is room.
+      const QString own = index.data(Qt::DisplayRole).toString();
+      s.rwidth() +=
+          CHubListView::SmallCellTextWidth(option.fontMetrics, mModel) - option.fontMetrics.horizontalAdvance(own);
+    }
     if (index.column() == 0 && mModel->TagIcons()) s.rwidth() += 16;
-    if (!Large()) s.setHeight(std::max(s.height(), 18));
+    s.setHeight(std::max(s.height(), 18));
     return s;
   }
 
@@ -353,6 +361,18 @@ QSize CHubListView::LargeIconCell(const QFontMetrics& fm) {
   // The 32-pixel icon, then up to three lines of label as wide as a file manager gives them.
   const int width = std::max(100, fm.averageCharWidth() * 14);
   return QSize(width, 32 + 6 + 3 * fm.lineSpacing() + 2);
+}
+
+int CHubListView::SmallCellTextWidth(const QFontMetrics& fm, const QAbstractItemModel* model) {
+  // Room for a usual name ("Live Set 1", "Lead Synth") at the least; a longer name widens every
+  // cell up to the width of a unit's longest names, past which a label is elided.
+  const int least = fm.horizontalAdvance(QStringLiteral("Live Set 12"));
+  const int most = fm.averageCharWidth() * 32;
+  int width = least;
+  const int rows = model ? model->rowCount() : 0;
+  for (int row = 0; row < rows && width < most; ++row)
+    width = std::max(width, fm.horizontalAdvance(model->index(row, 0).data(Qt::DisplayRole).toString()));
+  return std::min(width, most) + 2;
 }
 
 void CHubListView::SetViewStyle(int style) {

@@ -36,6 +36,7 @@
 
 class CNode;
 class CHubListViewModel;
+class QAbstractItemModel;
 class QAbstractItemView;
 class QItemSelection;
 class QItemSelectionModel;
@@ -96,6 +97,8 @@ class CHubListView : public QWidget {
   QAbstractItemView* CurrentPane() const;
   // The cell of one row in the large-icons style: the icon above a label of up to three lines.
   static QSize LargeIconCell(const QFontMetrics& fm);
+  // The width of the labels of the small-icon and list styles' cells for the names of `model`.
+  static int SmallCellTextWidth(const QFontMetrics& fm, const QAbstractItemModel* model);
   CHubListViewModel* Model() const { return mModel; }
 
   // Where a drop at `pos` (pane viewport coordinates) would go and with what effect.

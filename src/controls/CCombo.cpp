@@ -128,12 +128,17 @@ void CCombo::OnLeftClick(UINT, CPoint) {
   TrackEntries(names);
 }
 
+CFont* CCombo::EntryFont() const {
+  CFontManager* fonts = CComCtrls::GetFontManager();
+  if (!fonts) return nullptr;
+  return mSmallFont ? fonts->GetSmallFont() : fonts->GetSmallArial();
+}
+
 void CCombo::DrawEntry(CDC* dc, const std::string& text) {
   CSurfaceContainer* view = GetContainer();
-  CFontManager* fonts = CComCtrls::GetFontManager();
-  if (!view || !fonts) return;
-  view->DrawLabel(dc, mBounds, text, mSmallFont ? fonts->GetSmallFont() : fonts->GetSmallArial(), 0,
-                  mHover ? mHighlightColour : mTextColour, 1, 0, false, false);
+  CFont* font = EntryFont();
+  if (!view || !font) return;
+  view->DrawLabel(dc, mBounds, text, font, 0, mHover ? mHighlightColour : mTextColour, 1, 0, false, false);
 }
 
 void CCombo::OnPaint(CDC* dc) {

@@ -43,6 +43,8 @@ class CCombo : public CControl {
   COLORREF GetHighlightColour() const { return mHighlightColour; }
   // The text of entry `index`; "Invalid" past the end of the list.
   std::string EntryText(unsigned index) const;
+  // The font the entry is drawn in (before a text too wide for the field takes its narrow cut).
+  CFont* EntryFont() const;
 
   // Reads the text and highlight colours of a theme string: after "IDC" the first "(" gives
   // the text colour and the next "(" the highlight colour; without "IDC" the first "(" gives

@@ -1,5 +1,6 @@
 #include "CFontManager.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -27,6 +28,19 @@ CFont Make(const char* face, int pixels, int weight, int escapement = 0) {
   return f;
 }
 
+// A font whose whole line (ascent and descent) is `cell` pixels tall at most. A height given as
+// a cell holds the letters' descenders too: taken as the letter size instead, the font came
+// out a fifth too big, and a text reading "cycles" lost the tail of its "y" at the foot of its
+// field. The substituted face decides the letter size that fits.
+CFont MakeCell(const char* face, int cell, int weight, int escapement = 0) {
+  CFont f = Make(face, cell, weight, escapement);
+  for (int px = cell; px > 1; --px) {
+    f.font.setPixelSize(px);
+    if (QFontMetrics(f.font).height() <= cell) break;
+  }
+  return f;
+}
+
 }  // namespace
 
 int CFontManager::PointsToPixels(int points) {
@@ -39,13 +53,14 @@ int CFontManager::PointsToPixels(int points) {
 
 CFontManager::CFontManager() {
   AddSubstitutions();
-  mNormal = Make("Tahoma", 11, 500);
-  mSmall = Make("Tahoma", PointsToPixels(8), 500);
-  mRotatedSmall = Make("Tahoma", PointsToPixels(10), 500, 900);
-  mBigArial = Make("Arial", 14, 600);
-  mBigMono = Make("Andale Mono", PointsToPixels(10), 400);
-  mSmallMono = Make("velmo 2", PointsToPixels(8), 500);
-  mSmallArial = Make("Tahoma", PointsToPixels(10), 500);
-  mSmallCourier = Make("CourierNew", PointsToPixels(8), 500);
-  mNinePoint = Make("Tahoma", PointsToPixels(9), 500);
+  mNormal = Make("Tahoma", 11, 500);  // 11-pixel letters
+  // The other sizes are cell heights.
+  mSmall = MakeCell("Tahoma", PointsToPixels(8), 500);
+  mRotatedSmall = MakeCell("Tahoma", PointsToPixels(10), 500, 900);
+  mBigArial = MakeCell("Arial", 14, 600);
+  mBigMono = MakeCell("Andale Mono", PointsToPixels(10), 400);
+  mSmallMono = MakeCell("velmo 2", PointsToPixels(8), 500);
+  mSmallArial = MakeCell("Tahoma", PointsToPixels(10), 500);
+  mSmallCourier = MakeCell("CourierNew", PointsToPixels(8), 500);
+  mNinePoint = MakeCell("Tahoma", PointsToPixels(9), 500);
 }

@@ -102,19 +102,28 @@ void Fill(const CPopupMenu& from, QMenu& to, std::map<QAction*, UINT>& ids) {
     if (font) to.setFont(font->font);
   }
   to.setMinimumWidth(from.GetItemWidth());
-  const QFontMetrics fm(to.font());
   for (const CPopupMenu::Item& item : from.Items()) {
     QString text = QString::fromStdString(item.text);
-    // Owner-drawn items are as wide as the menu's item width: longer texts end in "...".
-    if (item.ownerDrawn) text = fm.elidedText(text, Qt::ElideRight, std::max(from.GetItemWidth(), 8));
+    // Owner-drawn items are as wide as the menu's item width: a longer text takes the face's
+    // narrow cut, and what does not fit even so ends in "...".
+    QFont itemFont = to.font();
+    if (item.ownerDrawn) {
+      const int width = std::max(from.GetItemWidth(), 8);
+      itemFont = velmo::DrawContext::FittingFont(to.font(), text, width);
+      text = QFontMetrics(itemFont).elidedText(text, Qt::ElideRight, width);
+    }
     // No mnemonics: "&" is an ordinary character.
     text.replace("&", "&&");
+    QAction* action = nullptr;
     if (item.sub) {
       QMenu* sub = to.addMenu(text);
       Fill(*item.sub, *sub, ids);
+      action = sub->menuAction();
     } else {
-      ids[to.addAction(text)] = item.id;
+      action = to.addAction(text);
+      ids[action] = item.id;
     }
+    if (itemFont != to.font()) action->setFont(itemFont);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "DrawContext.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <cstdlib>
 #include <vector>
@@ -206,6 +207,25 @@ void DrawContext::SmoothLine(CPoint from, CPoint to, COLORREF c, int width) {
 
 void DrawContext::SelectFont(const CFont* font) { mFont = font; }
 
+QFont DrawContext::NarrowFace(const QFont& font) {
+  // The sans faces the program installs with stand in for the editors' faces; their narrow cut
+  // has the same heights. Monospaced and other faces keep their own letters.
+  static const QString kNarrow = QStringLiteral("Liberation Sans Narrow");
+  const QString family = QFontInfo(font).family();
+  const bool sans = family == QLatin1String("Liberation Sans") || family == QLatin1String("DejaVu Sans") ||
+                    family == QLatin1String("Arial") || family == QLatin1String("Tahoma");
+  if (!sans) return font;
+  QFont narrow = font;
+  narrow.setFamily(kNarrow);
+  if (QFontInfo(narrow).family() != kNarrow) return font;
+  return narrow;
+}
+
+QFont DrawContext::FittingFont(const QFont& font, const QString& text, int width) {
+  if (QFontMetrics(font).horizontalAdvance(text) <= width) return font;
+  return NarrowFace(font);
+}
+
 void DrawContext::DrawText(const std::string& text, const CRect& r, unsigned flags) {
   const QFont& font = mFont ? mFont->font : DefaultFont();
   QString s = QString::fromStdString(text);
@@ -220,9 +240,12 @@ void DrawContext::DrawText(const std::string& text, const CRect& r, unsigned fla
     mPainter.rotate(-90);
     box = QRect(0, 0, r.Height(), r.Width());
   }
-  mPainter.setFont(font);
-  const QFontMetrics fm(font);
-  if (flags & (DT_WORD_ELLIPSIS | DT_END_ELLIPSIS)) s = fm.elidedText(s, Qt::ElideRight, box.width());
+  const bool elide = flags & (DT_WORD_ELLIPSIS | DT_END_ELLIPSIS);
+  // A line that would be elided or cut at the box's edge first tries the face's narrow cut.
+  const QFont used = single && (elide || !(flags & DT_NOCLIP)) ? FittingFont(font, s, box.width()) : font;
+  mPainter.setFont(used);
+  const QFontMetrics fm(used);
+  if (elide) s = fm.elidedText(s, Qt::ElideRight, box.width());
   int align = 0;
   align |= (flags & DT_CENTER) ? Qt::AlignHCenter : (flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
   if (single) align |= (flags & DT_BOTTOM) ? Qt::AlignBottom : (flags & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;

@@ -79,6 +79,14 @@ class DrawContext {
   void TextOut(int x, int y, const std::string& text);
   CSize GetTextExtent(const std::string& text) const;
 
+  // The font a one-line text is drawn in within `width` pixels: `font` itself when the text
+  // fits, else the face's narrow cut (same height, narrower letters) when one is installed, so
+  // that a name too wide for its field shows whole instead of ending in "...". A text that
+  // does not fit either way keeps the narrow cut and is elided in it.
+  static QFont FittingFont(const QFont& font, const QString& text, int width);
+  // The narrow cut of a proportional sans face, or `font` itself when there is none.
+  static QFont NarrowFace(const QFont& font);
+
   // Pictures. `src` is the part of `img` to draw (cut to the picture).
   void DrawImage(int x, int y, const QImage& img, const CRect& src);  // through its alpha
   void CopyImage(int x, int y, const QImage& img, const CRect& src);  // opaque copy

@@ -1,6 +1,7 @@
 // One family's gallery: `gallery_<family> OUTDIR` writes OUTDIR/<window class>.png for every
-// registered window; `--list` prints the class names. Exits non-zero when a window could not
-// be opened or written.
+// registered window; `--list` prints the class names; `--texts` checks that every entry of
+// every list control of every window shows whole in its field, one line per entry that does
+// not. Exits non-zero when a window could not be opened or written, or an entry is cut.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,9 +9,18 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "CADSRCombo.h"
+#include "CCombo.h"
 #include "CComCtrls.h"
 #include "CContainerFrame.h"
+#include "CControlSurface.h"
+#include "CFolderListCombo.h"
+#include "CFontManager.h"
+#include "CW26PadXFadeCtrl.h"
+#include "CSurfaceContainer.h"
 #include "Gallery.h"
 
 namespace gallery {
@@ -32,6 +42,61 @@ void Settle(int milliseconds) {
 
 }  // namespace gallery
 
+namespace {
+
+// Every entry of every list control (combos, the pads' drum names) on every surface of the window (shown or not)
+// against the field the combo draws it in: the text in the font it is drawn in (or that font's narrow cut, which a too
+// wide text takes) must be no wider and its line no taller than the field. Picture combos draw no text; folder pickers
+// show the unit's own names, not a list of ours.
+struct ListField {
+  const CControl* control;
+  CRect field;
+  const CFont* font;
+  std::vector<std::string> entries;
+};
+
+std::vector<ListField> ListFields(CControl* control) {
+  CFontManager* fonts = CComCtrls::GetFontManager();
+  if (auto* combo = dynamic_cast<CCombo*>(control)) {
+    if (dynamic_cast<CLabelCombo*>(combo) || dynamic_cast<CFolderListCombo*>(combo) || !combo->EntryFont()) return {};
+    ListField f{control, combo->GetBounds(), combo->EntryFont(), {}};
+    for (unsigned e = 0; e < combo->GetCount(); ++e) f.entries.push_back(combo->EntryText(e));
+    return {f};
+  }
+  if (auto* pad = dynamic_cast<CW26PadXFadeCtrl*>(control)) {
+    // The drum name of the pad's note, right of the note field on the pad's top row.
+    const CRect b = pad->GetBounds();
+    ListField f{control, CRect(b.left + 55, b.top + 1, b.right, b.top + 15), fonts->GetSmallArial(), {}};
+    for (int note = 24; note <= 88; ++note) f.entries.emplace_back(CW26PadXFadeCtrl::DrumName(note));
+    return {f};
+  }
+  return {};
+}
+
+int CheckTexts(const std::string& window, CContainerFrame* frame) {
+  int cut = 0;
+  for (CControlSurface* surface : frame->GetView()->GetSurfaceArray()) {
+    if (!surface) continue;
+    for (int i = 0; i < surface->GetControlCount(); ++i) {
+      for (const ListField& f : ListFields(surface->ControlAt(i))) {
+        for (const std::string& entry : f.entries) {
+          const QString text = QString::fromStdString(entry);
+          const QFontMetrics fm(CDC::FittingFont(f.font->font, text, f.field.Width()));
+          const int w = fm.horizontalAdvance(text), h = fm.height();
+          if (w <= f.field.Width() && h <= f.field.Height()) continue;
+          std::printf("%s: control %u at (%d,%d): \"%s\" needs %dx%d, the field is %dx%d\n", window.c_str(),
+                      f.control->GetID(), f.field.left, f.field.top, qPrintable(text), w, h, f.field.Width(),
+                      f.field.Height());
+          ++cut;
+        }
+      }
+    }
+  }
+  return cut;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Settings and scratch folders of a throw-away user: the gallery leaves no trace.
@@ -52,8 +117,9 @@ int main(int argc, char** argv) {
     for (const auto& e : gallery::Entries()) std::printf("%s\n", e.name.c_str());
     return 0;
   }
+  const bool texts = std::strcmp(argv[1], "--texts") == 0;
   const QString out = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(out);
+  if (!texts) QDir().mkpath(out);
   CComCtrls::Init();
   gallery::SetUpFamily();
   int failures = 0;
@@ -62,6 +128,10 @@ int main(int argc, char** argv) {
     if (!frame || !frame->IsCreated()) {
       std::fprintf(stderr, "%s: the window did not open\n", e.name.c_str());
       ++failures;
+      continue;
+    }
+    if (texts) {
+      failures += CheckTexts(e.name, frame);
       continue;
     }
     frame->show();

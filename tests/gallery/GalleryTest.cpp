@@ -50,4 +50,19 @@ TEST(Gallery, WritesANonBlankPictureOfEveryWindowOfBothFamilies) {
   }
 }
 
+// Every entry of every list control of every window of both families shows whole in its field
+// (no "TRIANG...", no "NO L...", no descender cut at the field's foot): the family program
+// names each entry that does not fit.
+TEST(Gallery, EveryEntryOfEveryListControlShowsWholeInItsField) {
+  for (const char* family : {"w26", "k34"}) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QString(GALLERY_DIR) + "/gallery_" + family, {"--texts"});
+    ASSERT_TRUE(p.waitForFinished(120000)) << family;
+    const QString log = QString::fromLocal8Bit(p.readAll());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << family;
+    EXPECT_EQ(p.exitCode(), 0) << family << ":\n" << log.toStdString();
+  }
+}
+
 }  // namespace

@@ -123,11 +123,12 @@ QImage PadEditor() {
       {80, 8, 170, 23, "PAD MODE", 8, kLeft},
       {180, 8, 238, 23, "RELOAD", 8, kRight},
       {260, 8, 322, 23, "MIDI CH", 8, kRight},
-      {356, 8, 410, 23, "BANK", 8, kRight},
+      {356, 8, 394, 23, "BANK", 8, kRight},
   };
   DrawCaptions(p, std::begin(top), std::end(top));
+  // Each bank's number stands left of its button: right of it, the sixth fell past the edge.
   for (int k = 0; k < 6; ++k)
-    Label(p, QRectF(428 + 31 * k, 7, 14, 16), QString::number(k + 1), 9, pal::accent, kCentre, true);
+    Label(p, QRectF(397 + 31 * k, 7, 14, 16), QString::number(k + 1), 9, pal::accent, kCentre, true);
   for (int i = 0; i < 16; ++i) {
     const int c = i % 4, r = i / 4;
     Label(p, QRectF(8 + 145 * c, 359 - 87 * r, 60, 16), QString("PAD %1").arg(i + 1), 8, pal::text, kLeft, true);

@@ -693,3 +693,28 @@ TEST_F(ListViewTest, LargeIconLabelsAreShownWhole) {
         << name.toStdString();
   }
 }
+
+// Small icons and the list lay out cells of one size taken from one row (the last): every
+// label, that row's short one or a longer one before it, has room for its whole name.
+TEST_F(ListViewTest, SmallIconAndListLabelsAreShownWhole) {
+  for (const char* n : {"Live Set 1", "Lead Synth", "Strings Ensemble Long", "Pad"}) Item(samples, n);
+  list->resize(1200, 600);
+  for (int style : {CHubListView::eStyleSmallIcons, CHubListView::eStyleList}) {
+    list->SetViewStyle(style);
+    tree->SelectNode(dev);
+    QApplication::processEvents();
+    tree->SelectNode(samples);
+    QApplication::processEvents();
+    QAbstractItemView* pane = list->CurrentPane();
+    ASSERT_EQ(list->RowCount(), 7);
+    const QFontMetrics fm(pane->font());
+    for (int row = 0; row < list->RowCount(); ++row) {
+      const QString name = list->Model()->At(row).name;
+      const QRect cell = pane->visualRect(list->Model()->index(row, 0));
+      // The state picture (16 pixels) and the row's icon, if it has one, stand left of the label.
+      const QModelIndex index = list->Model()->index(row, 0);
+      const int icon = index.data(Qt::DecorationRole).isNull() ? 0 : pane->iconSize().width();
+      EXPECT_GE(cell.width(), 16 + icon + fm.horizontalAdvance(name)) << style << " " << name.toStdString();
+    }
+  }
+}

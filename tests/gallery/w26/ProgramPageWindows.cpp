@@ -26,7 +26,7 @@ CContainerFrame* EditorOnPage(int page) {
   auto& params = w26gallery::Unit().mParams;
   if (params.find({0x62, 0x09}) == params.end()) {
     params[{0x62, 0x09}] = V::U28(4);
-    for (auto [item, value] : {std::pair<uint8_t, fakew26::Bytes>{83, V::Byte(1)},
+    for (auto [item, value] : {std::pair<uint8_t, fakew26::Bytes>{83, V::Byte(0)},  // the widest wave name
                                {82, V::Byte(60)},
                                {80, V::Byte(35)},
                                {81, V::Byte(10)},

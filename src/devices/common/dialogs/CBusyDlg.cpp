@@ -24,6 +24,8 @@ QRect Dlu(int x, int y, int w, int h) {
   auto py = [](int v) { return v * 13 / 8; };
   return QRect(px(x), py(y), px(w), py(h));
 }
+
+constexpr int kMargin = 6;  // between the popup's edges and its texts
 }  // namespace
 
 CBusyDlg::CBusyDlg() : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
@@ -55,6 +57,12 @@ CBusyDlg::CBusyDlg() : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::Cus
   mBatchBar->hide();
 #endif
   FitTexts();
+  mBaseWidth = width();
+  mFileBarBase = mFileBar->geometry();
+#if !VELMO_FAMILY_k34
+  mBatchBarBase = mBatchBar->geometry();
+  mTotalBase = mTotalLabel->geometry();
+#endif
   setFixedSize(size());
   mFileBar->SetChangeHandler([this] { Changed(); });
 #if !VELMO_FAMILY_k34
@@ -67,7 +75,7 @@ CBusyDlg::CBusyDlg() : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::Cus
 // the face's lines.
 void CBusyDlg::FitTexts() {
   const QFontMetrics fm(font());
-  const int margin = 6;
+  const int margin = kMargin;
   const int hint = fm.horizontalAdvance(mEscLabel->text());
   const int w = std::max(width(), hint + 2 * margin);
   const int lineH = fm.height() + 2;
@@ -82,12 +90,45 @@ void CBusyDlg::FitTexts() {
   mStatusLabel->setGeometry(margin, status.top(), w - 2 * margin, std::max(status.height(), lineH));
 }
 
+// Widens (or narrows back) the popup to `w`, keeping its centre where it was: the bars and the
+// "Total" label keep their places in the middle, the two text rows span the new width.
+void CBusyDlg::FitWidth(int w) {
+  const int old = width();
+  if (w == old) return;
+  const int shift = (w - mBaseWidth) / 2;
+  mFileBar->setGeometry(mFileBarBase.translated(shift, 0));
+#if !VELMO_FAMILY_k34
+  mBatchBar->setGeometry(mBatchBarBase.translated(shift, 0));
+  mTotalLabel->setGeometry(mTotalBase.translated(shift, 0));
+#endif
+  const QRect esc = mEscLabel->geometry();
+  mEscLabel->setGeometry(0, esc.top(), w, esc.height());
+  const QRect status = mStatusLabel->geometry();
+  mStatusLabel->setGeometry(kMargin, status.top(), w - 2 * kMargin, status.height());
+  QPoint at = pos() - QPoint((w - old) / 2, 0);
+  setFixedSize(w, height());
+  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    const QRect area = s->availableGeometry();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - w)));
+  }
+  move(at);
+}
+
+// The widest the popup grows for its status line: the screen's width less a margin each side,
+// never narrower than its layout.
+int CBusyDlg::WidestWidth() const {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const int screenWidth = s ? s->availableGeometry().width() : 1024;
+  return std::max(mBaseWidth, screenWidth - 4 * kMargin);
+}
+
 CBusyDlg::~CBusyDlg() { mCloseTimer.stop(); }
 
 void CBusyDlg::Reset() {
   mStatusText.clear();
   mStatusLabel->clear();
   mStatusLabel->setToolTip(QString());
+  FitWidth(mBaseWidth);
 #if VELMO_FAMILY_k34
   mFileBar->ResetPos(0);
 #else
@@ -164,8 +205,13 @@ void CBusyDlg::SetStatusText(const std::string& text) {
   // The texts end in a line break (they double as log lines); the label shows one line.
   std::string line = text;
   while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
-  // A long file name is shortened in its middle, so both ends stay readable.
+  // The popup widens until the whole line shows (the unit's name and the item's), as far as the
+  // screen allows; it keeps that width for the rest of the transfer, so that it does not jump
+  // from file to file. Only a line wider than the screen is shortened, in its middle, so both
+  // ends stay readable.
   const QString full = QString::fromStdString(line);
+  const int needed = mStatusLabel->fontMetrics().horizontalAdvance(full) + 2 * kMargin + 2;
+  if (needed > width()) FitWidth(std::min(needed, WidestWidth()));
   const QString shown = mStatusLabel->fontMetrics().elidedText(full, Qt::ElideMiddle, mStatusLabel->width());
   if (shown == mStatusLabel->text() && full == mStatusLabel->toolTip()) return;
   mStatusLabel->setText(shown);

@@ -72,7 +72,11 @@ class CBusyDlg : public QDialog {
 
  private:
   void FitTexts();
+  void FitWidth(int w);
+  int WidestWidth() const;
   void MarkShown();
+  int mBaseWidth = 0;  // the layout's width, which a new transfer starts from
+  QRect mFileBarBase, mBatchBarBase, mTotalBase;
   QLabel* mStatusLabel = nullptr;
   QLabel* mEscLabel = nullptr;
   CProgressBarWnd* mFileBar = nullptr;

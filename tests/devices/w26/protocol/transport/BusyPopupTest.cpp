@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QFontMetrics>
 #include <QThread>
@@ -93,6 +95,53 @@ TEST(BusyPopup, TextsFitAndTheCoveredWindowRepaints) {
   QCoreApplication::processEvents();
   EXPECT_GT(below.paints, before);
   RunDeferredDeletes();
+}
+
+// The status line names the unit and the item whole: the popup widens for it, keeping its
+// centre and its bar in the middle, up to the screen's width, past which the line is shortened
+// in its middle; the next transfer starts from the layout's width again.
+TEST(BusyPopup, TheStatusLineShowsWholeWithinTheScreen) {
+  CBusyIndicator busy;
+  busy.Show();
+  QPointer<CBusyDlg> dlg = busy.GetDlg();
+  ASSERT_FALSE(dlg.isNull());
+  const int base = dlg->width();
+  const int centre = dlg->geometry().center().x();
+  const int barOffset = dlg->FileBar()->geometry().center().x() - base / 2;
+
+  const QString line = "Transfer file to K34 Simulator : /home/someone/Samples/Grand Piano C3 Soft.wav";
+  busy.SetStatusText((line + "\n ").toUtf8().constData());
+  QLabel* status = dlg->StatusLabel();
+  EXPECT_EQ(status->text(), line);
+  EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(line));
+  EXPECT_LE(status->geometry().right(), dlg->width());
+  EXPECT_GT(dlg->width(), base);
+  EXPECT_NEAR(dlg->geometry().center().x(), centre, 1);
+  EXPECT_NEAR(dlg->FileBar()->geometry().center().x() - dlg->width() / 2, barOffset, 1);
+  EXPECT_EQ(dlg->EscLabel()->width(), dlg->width());
+
+  // A shorter line later in the same transfer keeps the width (the popup does not jump).
+  const int wide = dlg->width();
+  busy.SetStatusText("Transfer file to K34 Simulator : Kick.wav\n ");
+  EXPECT_EQ(dlg->width(), wide);
+
+  const QString huge = "Transfer file to K34 Simulator : " + QString(400, 'x') + ".wav";
+  busy.SetStatusText((huge + "\n ").toUtf8().constData());
+  const QRect screen = dlg->screen()->availableGeometry();
+  EXPECT_LE(dlg->width(), screen.width());
+  EXPECT_GE(dlg->geometry().left(), screen.left());
+  EXPECT_LE(dlg->geometry().right(), screen.right());
+  EXPECT_TRUE(status->text().startsWith("Transfer file to K34 Simulator")) << status->text().toStdString();
+  EXPECT_TRUE(status->text().endsWith(".wav")) << status->text().toStdString();
+  EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width());
+
+  busy.Hide();
+  dlg->OnTimer(CBusyDlg::kCloseTimerID);
+  RunDeferredDeletes();
+  busy.Show();
+  ASSERT_EQ(busy.GetDlg(), dlg.data());
+  EXPECT_EQ(dlg->width(), base);
+  EXPECT_EQ(dlg->StatusLabel()->width(), base - (status->geometry().left() * 2));
 }
 
 TEST(BusyPopup, ModesOfTheFileBar) {
