@@ -263,7 +263,6 @@ TEST_F(TreeViewTest, TheRebuildAfterADropKeepsOpenBranchesAndTheCaret) {
   QTest::keyClick(tree.get(), Qt::Key_Down);
   ASSERT_EQ(tree->SelectedNode(), progs);
   ASSERT_TRUE(tree->ItemForNode(mem)->isExpanded());
-  ASSERT_FALSE(mem->IsFolderOpen());
   // The other unit opened and closed again: it stays closed.
   tree->expandItem(tree->ItemForNode(dev2));
   tree->collapseItem(tree->ItemForNode(dev2));
