@@ -11,6 +11,7 @@ if(benchmark_FOUND)
     ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CStopwatch.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CItemReceiver.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CFileServer.cpp
+    ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CSendProgress.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CBusyReplyShow.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/imports/CWavCheck.cpp)
   target_compile_definitions(transfer_bench PRIVATE VELMO_NS=w26 VELMO_FAMILY_w26=1)

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <cstdlib>
 
+#include "platform/FileDialogs.h"
+
 namespace {
 
 CPrompt::Hook& HookSlot() {
@@ -54,7 +56,8 @@ int CPrompt::ExecDialog(QDialog& dialog) {
     AppendTranscript("dialog|" + dialog.windowTitle().toStdString());
     return QDialog::Rejected;
   }
-  return dialog.exec();
+  // Often a transfer follows at once: the dialog is off the screen before it starts.
+  return velmo::RunModalDialog(dialog);
 }
 
 int CPrompt::DefaultAnswer(Buttons buttons) {

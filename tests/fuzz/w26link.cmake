@@ -10,6 +10,7 @@ velmo_add_fuzzer(w26link
     ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CStopwatch.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CItemReceiver.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CFileServer.cpp
+    ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CSendProgress.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CBusyReplyShow.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/imports/CWavCheck.cpp
   LIBS velmo_core Qt6::Widgets PkgConfig::SNDFILE)

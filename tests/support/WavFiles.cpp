@@ -33,4 +33,14 @@ std::string WavBytes(uint32_t frames, int channels, int rate, int bits, bool pat
   return out;
 }
 
+std::string WithChunkAfterData(std::string wav, uint32_t chunkBytes) {
+  const uint32_t payload = chunkBytes < 8 ? 0 : chunkBytes - 8;
+  wav += "JUNK";
+  for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((payload >> (8 * i)) & 0xFF));
+  wav.append(payload, '\x7E');
+  const uint32_t riff = static_cast<uint32_t>(wav.size() - 8);
+  for (int i = 0; i < 4; ++i) wav[4 + i] = static_cast<char>((riff >> (8 * i)) & 0xFF);
+  return wav;
+}
+
 }  // namespace velmo::test

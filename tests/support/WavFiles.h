@@ -9,5 +9,8 @@ namespace velmo::test {
 std::string WavOfDataBytes(uint32_t dataBytes, int channels = 1, int rate = 44100, int bits = 16);
 // A WAV file of `frames` frames: silence, or bytes that count up when `pattern` is set.
 std::string WavBytes(uint32_t frames, int channels = 1, int rate = 44100, int bits = 16, bool pattern = false);
+// `wav` with a "JUNK" chunk of `chunkBytes` bytes (its 8-byte head included, at least 8) after
+// the sample data, the RIFF size grown to match.
+std::string WithChunkAfterData(std::string wav, uint32_t chunkBytes);
 
 }  // namespace velmo::test

@@ -91,7 +91,8 @@ bool CWavCheck::IsWavPath(const std::string& path) {
   return type == ".wav";
 }
 
-std::string CWavCheck::DataChunkProblem(const uint8_t* head, size_t headSize, uint64_t fileSize) {
+std::string CWavCheck::DataChunkProblem(const uint8_t* head, size_t headSize, uint64_t fileSize, int64_t* dataOffset) {
+  if (dataOffset) *dataOffset = -1;
   if (headSize < 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
     return "it is not a WAV file";
   // Chunks follow the 12-byte RIFF header: a four-character id, a 32-bit little-endian size,
@@ -101,15 +102,19 @@ std::string CWavCheck::DataChunkProblem(const uint8_t* head, size_t headSize, ui
     if (at + 8 > headSize) return {};  // past what was read: the reader decides about the rest
     const uint8_t* chunk = head + at;
     const uint64_t size = LE32(chunk + 4);
-    if (std::memcmp(chunk, "data", 4) == 0)
-      return at + 8 + size > fileSize ? "its sample data runs past the end of the file" : std::string();
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      if (at + 8 + size > fileSize) return "its sample data runs past the end of the file";
+      if (dataOffset) *dataOffset = static_cast<int64_t>(at + 8);
+      return {};
+    }
     at += 8 + size + (size & 1);
   }
   return "it has no sample data";
 }
 
 std::string CWavCheck::Problem(const uint8_t* data, size_t size, const CWavLimits& limits, CWavFormat* format) {
-  const std::string chunks = DataChunkProblem(data, size, size);
+  int64_t dataOffset = -1;
+  const std::string chunks = DataChunkProblem(data, size, size, &dataOffset);
   if (!chunks.empty()) return chunks;
   MemoryFile file{data, static_cast<sf_count_t>(size), 0};
   SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
@@ -118,6 +123,7 @@ std::string CWavCheck::Problem(const uint8_t* data, size_t size, const CWavLimit
   if (!sf) return std::string("it is not a readable WAV file (") + sf_strerror(nullptr) + ")";
   const std::string problem = FormatProblem(info, limits, format);
   sf_close(sf);
+  if (problem.empty() && format) format->dataOffset = dataOffset;
   return problem;
 }
 
@@ -131,13 +137,15 @@ std::string CWavCheck::Problem(const std::string& path, const CWavLimits& limits
   in.seekg(0);
   if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())))
     return "it could not be read";
-  const std::string chunks = DataChunkProblem(head.data(), head.size(), fileSize);
+  int64_t dataOffset = -1;
+  const std::string chunks = DataChunkProblem(head.data(), head.size(), fileSize, &dataOffset);
   if (!chunks.empty()) return chunks;
   SF_INFO info{};
   SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &info);
   if (!sf) return std::string("it is not a readable WAV file (") + sf_strerror(nullptr) + ")";
   const std::string problem = FormatProblem(info, limits, format);
   sf_close(sf);
+  if (problem.empty() && format) format->dataOffset = dataOffset;
   return problem;
 }
 

@@ -24,6 +24,9 @@ struct CWavFormat {
   int rate = 0;
   int bits = 0;
   int64_t frames = 0;
+  // Where the first frame lies in the file: -1 when the chunks before the sample data run
+  // past the part of the file the check reads.
+  int64_t dataOffset = -1;
 };
 
 class CWavCheck {
@@ -36,7 +39,9 @@ class CWavCheck {
   static std::string Problem(const uint8_t* data, size_t size, const CWavLimits& limits, CWavFormat* format = nullptr);
   // The "data" chunk's end as the RIFF chunks announce it, checked against the file's size:
   // an empty text, or why the sample data does not lie inside the file.
-  static std::string DataChunkProblem(const uint8_t* head, size_t headSize, uint64_t fileSize);
+  // The sample data's offset in the file goes to *dataOffset when the chunk lies in `head`.
+  static std::string DataChunkProblem(const uint8_t* head, size_t headSize, uint64_t fileSize,
+                                      int64_t* dataOffset = nullptr);
   // The message a refused file gets: "<file name> was not sent to the sampler: <reason>."
   static std::string Refusal(const std::string& path, const std::string& reason);
 };

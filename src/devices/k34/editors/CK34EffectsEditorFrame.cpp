@@ -1,7 +1,5 @@
 #include "CK34EffectsEditorFrame.h"
 
-#include <QFileDialog>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -25,6 +23,7 @@
 #include "framework/CFile.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
+#include "platform/FileDialogs.h"
 #include "platform/ResourceModule.h"
 #include "devices/common/editors/EditorWindowFactory.h"
 
@@ -316,11 +315,7 @@ void CK34EffectsEditorSurface::OnSaveButton() {
 
 CK34EffectsEditorFrame::FileChooser& CK34EffectsEditorFrame::FileHook() {
   static FileChooser chooser = [](bool save, const std::string& folder) {
-    const QString filter = QStringLiteral("FX Preset Files (*.nfx)");
-    const QString start = QString::fromStdString(folder);
-    const QString path = save ? QFileDialog::getSaveFileName(nullptr, QString(), start, filter)
-                              : QFileDialog::getOpenFileName(nullptr, QString(), start, filter);
-    return path.toStdString();
+    return velmo::ChooseFile(save, folder, "FX Preset Files (*.nfx)");
   };
   return chooser;
 }

@@ -20,6 +20,7 @@
 #include "devices/common/imports/CWavCheck.h"
 #include "devices/common/protocol/CFileServer.h"
 #include "devices/common/protocol/CItemReceiver.h"
+#include "devices/common/protocol/CSendProgress.h"
 #include "devices/common/protocol/CStopwatch.h"
 #include "devices/common/protocol/IndicatorGuard.h"
 #include "devices/common/editors/PictureBlock.h"
@@ -369,10 +370,10 @@ void USBManager::TellTransferFailure(const CTransferResult& result) const {
   else MessageBox(kBoxCaption, result.reason);
 }
 
-bool USBManager::RefusedSample(const std::string& path) const {
+bool USBManager::RefusedSample(const std::string& path, CWavFormat* format) const {
   if (!CWavCheck::IsWavPath(path)) return false;
   static const CWavLimits kTakes{{16}};
-  const std::string problem = CWavCheck::Problem(path, kTakes);
+  const std::string problem = CWavCheck::Problem(path, kTakes, format);
   if (problem.empty()) return false;
   TellTransferFailure(CTransferResult::Failed(CWavCheck::Refusal(path, problem)));
   return true;
@@ -411,7 +412,9 @@ bool USBManager::DownloadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, const
   const uint32_t size = static_cast<uint32_t>(size64);
   CNode* target = data ? data->mpDevice : nullptr;
   const uint8_t request = DownloadRequestFor(path, target);
-  if (!request || RefusedSample(path)) return false;
+  CWavFormat sample;
+  if (!request || RefusedSample(path, &sample)) return false;
+  const CSendProgress shown = sample.frames > 0 ? CSendProgress(size, sample) : CSendProgress(size);
   ShowIndicator();
   CIndicatorGuard hide(mpBusy.get());
   const std::string name = FileNameOf(path).substr(0, kMaxFileName);
@@ -419,7 +422,7 @@ bool USBManager::DownloadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, const
   header[0] = request;
   PutBE32(&header[1], size);
   std::memcpy(header.data() + 5, name.data(), name.size());
-  SetIndicatorText(DownloadStatus(name, request, target, data));
+  SetIndicatorText(DownloadStatus(shown.Describe(name), request, target, data));
 
   if (EscapePressed()) {
     // Nothing was sent; the rest of a batch stops too.
@@ -431,12 +434,16 @@ bool USBManager::DownloadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, const
   try {
     Write(write, header.data(), static_cast<uint32_t>(header.size()));
     watch.Start();
-    ServeRequests(PipesOf(write, read), file, size);
+    CTransferPipes pipes = PipesOf(write, read);
+    pipes.progress = [this, &shown](uint64_t done, uint64_t) {
+      if (mpBusy) mpBusy->SetProgress(shown.Percent(done));
+    };
+    ServeRequests(pipes, file, size);
   } catch (...) {
     SetAbortFlag();
     throw;
   }
-  SetIndicatorProgress(size, size);
+  if (mpBusy) mpBusy->SetProgress(shown.Percent(size));
   char rate[96];
   std::snprintf(rate, sizeof rate, "File download transfer rate = %.1f k/s\n",
                 RateKPerSecond(size, watch.GetElapsed()));

@@ -34,6 +34,7 @@ namespace VELMO_NS {
 
 class CBusyIndicator;
 class CUSBConnect;
+struct CWavFormat;
 
 class USBManager {
  public:
@@ -127,8 +128,9 @@ class USBManager {
   static std::string DownloadStatus(const std::string& name, uint8_t request, CNode* target,
                                     const VelmoDownloadData* data);
   void ServeRequests(const CTransferPipes& pipes, CFile& file, uint32_t size);
-  // A sample file the unit cannot play is refused with its reason; nothing is sent.
-  bool RefusedSample(const std::string& path) const;
+  // A sample file the unit cannot play is refused with its reason; nothing is sent. A sample
+  // the unit takes leaves its format in *format.
+  bool RefusedSample(const std::string& path, CWavFormat* format) const;
   void ShowIndicator();
   void HideIndicator();
   void SetIndicatorText(const std::string& text);

@@ -490,11 +490,12 @@ uint32_t USBManager::OpenDownloadFile(std::string& path, CFile& file) {
   return static_cast<uint32_t>(size);
 }
 
-void USBManager::RefuseUnplayableSample(const std::string& path) const {
-  if (!CWavCheck::IsWavPath(path)) return;
+CSendProgress USBManager::CheckedSendProgress(const std::string& path, uint32_t size) const {
+  if (!CWavCheck::IsWavPath(path)) return CSendProgress(size);
   static const CWavLimits kTakes{{16, 24}};
-  const std::string problem = CWavCheck::Problem(path, kTakes);
-  if (problem.empty()) return;
+  CWavFormat format;
+  const std::string problem = CWavCheck::Problem(path, kTakes, &format);
+  if (problem.empty()) return CSendProgress(size, format);
   TellTransferFailure(CTransferResult::Failed(CWavCheck::Refusal(path, problem)));
   USB_FAIL(eNVErrFileTransferFailed);
 }
@@ -524,7 +525,7 @@ bool USBManager::DownloadItem(CUSBConnect* link, CVelmoMsg* msg) {
   std::string& path = *record->mpPath;
   CFile file;
   const uint32_t size = OpenDownloadFile(path, file);
-  RefuseUnplayableSample(path);
+  const CSendProgress shown = CheckedSendProgress(path, size);
 
   ShowIndicator();
   CIndicatorGuard hide(mpBusy.get());
@@ -537,16 +538,20 @@ bool USBManager::DownloadItem(CUSBConnect* link, CVelmoMsg* msg) {
   const std::string name = FileNameOf(path).substr(0, kMaxFileName);
   const std::vector<uint8_t> request = DownloadRequest(*msg, target, size, name);
   CNode* device = target ? target->GetDeviceNode() : nullptr;
-  mpBusy->SetStatusText((target ? Format("PC -> %s : %s\n ", device ? device->GetName() : target->GetName(), name)
-                                : Format("PC -> sampler : %s\n ", name))
+  const std::string described = shown.Describe(name);
+  mpBusy->SetStatusText((target ? Format("PC -> %s : %s\n ", device ? device->GetName() : target->GetName(), described)
+                                : Format("PC -> sampler : %s\n ", described))
                             .c_str());
+  // A file starts at 0 %, not at the full bar the last one left.
+  mpBusy->SetProgress(shown.Percent(0));
   if (EscapePressed()) USB_FAIL(eNVErrOpCancelled);
 
   Write(link->WritePipe(), request.data(), static_cast<uint32_t>(request.size()));
   CStopwatch watch;
-  const CTransferPipes pipes = PipesOf(link, true);
+  CTransferPipes pipes = PipesOf(link, false);
+  pipes.progress = [this, &shown](uint64_t done, uint64_t) { mpBusy->SetProgress(shown.Percent(done)); };
   const uint64_t sent = ServeRequests(link, pipes, file, size);
-  FinishDownload(sent, size, watch.GetElapsed());
+  FinishDownload(sent, size, shown, watch.GetElapsed());
   file.Close();
   mpBusy->Hide();
   if (msg->GetKind() == 13) ReadNewItem(link, msg);
@@ -577,8 +582,8 @@ uint64_t USBManager::ServeRequests(CUSBConnect* link, const CTransferPipes& pipe
   }
 }
 
-void USBManager::FinishDownload(uint64_t sent, uint32_t size, uint32_t elapsedMs) {
-  mpBusy->SetProgress(static_cast<int>(std::min<uint64_t>(sent, size) * 100 / size));
+void USBManager::FinishDownload(uint64_t sent, uint32_t size, const CSendProgress& shown, uint32_t elapsedMs) {
+  mpBusy->SetProgress(shown.Percent(sent));
   const double rate = size / 1024.0 / std::max<uint32_t>(elapsedMs, 1) * 1000.0;
   if (rate <= 100) return;
   char text[96];

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "devices/common/protocol/CItemReceiver.h"
+#include "devices/common/protocol/CSendProgress.h"
 #include "devices/common/protocol/TransferResult.h"
 #include "framework/VelmoTypes.h"
 #include "platform/SimulatorLink.h"
@@ -156,11 +157,12 @@ class USBManager {
                                uint32_t elapsedMs);
   uint32_t OpenDownloadFile(std::string& path, CFile& file);
   // A sample file the unit cannot play is refused with its reason (error 18): nothing is sent.
-  void RefuseUnplayableSample(const std::string& path) const;
+  // What the popup shows of the file: a sample's frames and length, else its bytes.
+  CSendProgress CheckedSendProgress(const std::string& path, uint32_t size) const;
   static std::vector<uint8_t> DownloadRequest(const CVelmoMsg& msg, CNode* target, uint32_t size,
                                               const std::string& name);
   uint64_t ServeRequests(CUSBConnect* link, const CTransferPipes& pipes, CFile& file, uint32_t size);
-  void FinishDownload(uint64_t sent, uint32_t size, uint32_t elapsedMs);
+  void FinishDownload(uint64_t sent, uint32_t size, const CSendProgress& shown, uint32_t elapsedMs);
   void ReadNewItem(CUSBConnect* link, CVelmoMsg* msg);
 
   USBServices mServices;

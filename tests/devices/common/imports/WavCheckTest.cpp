@@ -80,13 +80,16 @@ TEST(WavCheck, FilesTheUnitTakesPassWithTheirFormat) {
     EXPECT_EQ(format.rate, c.rate);
     EXPECT_EQ(format.bits, c.bits);
     EXPECT_EQ(format.frames, 441);
+    EXPECT_EQ(format.dataOffset, 44);
   }
-  // An odd-sized chunk before the data is padded to an even length.
+  // An odd-sized chunk before the data is padded to an even length; the frames start after it.
   std::string padded = velmo::test::WavBytes(4);
   padded.insert(36, std::string("LIST\x03\x00\x00\x00"
                                 "abc\x00",
                                 12));
-  EXPECT_EQ(Problem(padded, kOlder), "");
+  CWavFormat format;
+  EXPECT_EQ(Problem(padded, kOlder, &format), "");
+  EXPECT_EQ(format.dataOffset, 56);
 }
 
 TEST(WavCheck, TypeAndRefusalText) {

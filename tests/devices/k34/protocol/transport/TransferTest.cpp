@@ -454,6 +454,43 @@ TEST_F(TransferTest, PiecesInAnyOrderAreServed) {
   EXPECT_EQ(unit->mReceivedFiles[0].data, content);
 }
 
+// A sample on its way shows its length and how many of its frames went, from the one check of
+// its header; the unit still gets every byte of the file, the chunk after the data included.
+TEST_F(TransferTest, SampleProgressShowsItsLengthAndFrames) {
+  // Mono 16-bit, 1000 frames at 8000 Hz: header 44 bytes, sample data 2000, a 2000-byte chunk
+  // after it; the unit asks for it in four pieces of 1011 bytes.
+  const std::string take = velmo::test::WithChunkAfterData(velmo::test::WavBytes(1000, 1, 8000, 16, true), 2000);
+  ASSERT_EQ(take.size(), 4044u);
+  std::vector<int> bar;  // the file bar each time Esc is asked: before the header, after each piece
+  std::vector<std::string> status;
+  gOnEscapeQuery = [&](int) {
+    k34::CBusyDlg* dlg = k34::TheUSBManager().GetBusyIndicator()->GetDlg();
+    ASSERT_NE(dlg, nullptr);
+    bar.push_back(dlg->FileBar()->GetPos());
+    status.push_back(dlg->GetStatusText());
+  };
+  unit->mDownloadPlan = {{0, 1011}, {1011, 1011}, {2022, 1011}, {3033, 1011}};
+  EXPECT_EQ(Send(MakeFile("Take.wav", Bytes(take.begin(), take.end()))), 'D');
+  ASSERT_EQ(unit->mReceivedFiles.size(), 1u);
+  EXPECT_EQ(unit->mReceivedFiles[0].data, Bytes(take.begin(), take.end()));
+  // After 1011 bytes: 967 of the sample's 2000, 483 frames (a byte count would show 25 %);
+  // after 2022: 989 frames; the chunk after the data adds nothing.
+  EXPECT_EQ(bar, (std::vector<int>{0, 48, 98, 100, 100}));
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back(), "Transfer file to " + dev->GetName() + " : Take.wav (0.125 s)\n ");
+
+  // Any other file shows the share of its bytes, and its name alone.
+  bar.clear();
+  status.clear();
+  unit->mReceivedFiles.clear();
+  unit->mDownloadPlan = {{0, 1011}, {1011, 1011}, {2022, 1011}, {3033, 1011}};
+  EXPECT_EQ(Send(MakeFile("Take.nvp", Bytes(take.begin(), take.end()))), 'D');
+  EXPECT_EQ(bar, (std::vector<int>{0, 25, 50, 75, 100}));
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back(), "Transfer file to " + dev->GetName() + " : Take.nvp\n ");
+  gOnEscapeQuery = nullptr;
+}
+
 TEST_F(TransferTest, EscCancelsAFileToTheUnit) {
   const std::string path = MakeFile("big.wav", WavPattern(100000));
   // Held before anything was sent: nothing goes out, and the batch stops.

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "LinkFixture.h"
+#include "devices/common/dialogs/CBusyIndicator.h"
+#include "devices/common/dialogs/CProgressBarWnd.h"
 #include "TestEnv.h"
 #include "WavFiles.h"
 #include "framework/CFile.h"
@@ -351,6 +353,42 @@ TEST_F(TransferFixture, UnplayableSamplesAreRefusedAndFailuresSayWhy) {
   unit.mDownloadEnd = 0;
   EXPECT_EQ(rec.boxes, (std::vector<std::string>{"Velmo|The sampler did not take the whole file."}));
   EXPECT_FALSE(LinkDead());
+}
+
+// A sample on its way shows its length and how many of its frames went, from the one check of
+// its header; the unit still gets every byte of the file, the chunk after the data included.
+TEST_F(TransferFixture, SampleProgressShowsItsLengthAndFrames) {
+  // Mono 16-bit, 1000 frames at 8000 Hz: header 44 bytes, sample data 2000, a 2000-byte chunk
+  // after it; the unit asks for it in four blocks of 1011 bytes.
+  const std::string take = velmo::test::WithChunkAfterData(velmo::test::WavBytes(1000, 1, 8000, 16, true), 2000);
+  ASSERT_EQ(take.size(), 4044u);
+  velmo::test::WriteFile(dir + "/Take.wav", take);
+  velmo::test::WriteFile(dir + "/Take.nvp", take);
+  unit.mBlockSize = 1011;
+  w26::CBusyDlg* dlg = nullptr;
+  std::vector<int> bar;  // the file bar as each block is asked for, and at the end
+  std::vector<std::string> status;
+  unit.mOnBlock = [&] {
+    dlg = w26::USBManager::Instance().GetBusyIndicator()->GetDlg();
+    ASSERT_NE(dlg, nullptr);
+    bar.push_back(dlg->FileBar()->GetPos());
+    status.push_back(dlg->GetStatusText());
+  };
+  ASSERT_TRUE(Download(13, dir + "/Take.wav", device));
+  EXPECT_EQ(unit.mReceived.back().data, Bytes(take.begin(), take.end()));
+  // After 1011 bytes: 967 of the sample's 2000, 483 frames (a byte count would show 25 %);
+  // after 2022: 989 frames; the chunk after the data adds nothing.
+  EXPECT_EQ(bar, (std::vector<int>{0, 48, 98, 100, 100}));
+  EXPECT_EQ(status.front(), "PC -> Unit : Take.wav (0.125 s)\n ");
+  EXPECT_EQ(dlg->FileBar()->GetPos(), 100);
+
+  // Any other file shows the share of its bytes, and its name alone.
+  bar.clear();
+  status.clear();
+  ASSERT_TRUE(Download(13, dir + "/Take.nvp"));
+  EXPECT_EQ(bar, (std::vector<int>{0, 25, 50, 75, 100}));
+  EXPECT_EQ(status.front(), "PC -> sampler : Take.nvp\n ");
+  EXPECT_TRUE(rec.boxes.empty());
 }
 
 TEST_F(TransferFixture, RequestOutsideTheFileIsRefused) {

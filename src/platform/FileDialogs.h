@@ -1,0 +1,27 @@
+#pragma once
+// The program's file dialogs end here. A file dialog often comes right before a long transfer
+// on the user-interface thread, which lets nothing else run until it ends: whatever the dialog
+// leaves on screen when it returns (the completion popup of its file-name field, the dialog
+// itself, the parts of the program's windows it covered, not yet repainted) would stay drawn
+// for the whole transfer. So before a dialog's result is answered, the dialog is put away whole.
+#include <string>
+
+class QDialog;
+class QWidget;
+
+namespace velmo {
+
+// Runs `dialog` modally, puts it away (PutAwayDialog) and answers its result.
+int RunModalDialog(QDialog& dialog);
+
+// Closes every popup still out (a completer's list, a combo's list, a menu, a tool tip: after a
+// modal dialog ended, they are the dialog's), hides the dialog, repaints the program's windows
+// that the dialog or a popup covered, and lets the window system's answers to that (the hides,
+// the exposes) run once, without user input.
+void PutAwayDialog(QDialog& dialog);
+
+// A file to open (save false) or to save under, asked with the program's own file dialog,
+// starting in `folder` and showing `filter` (Qt's "Name (*.ext)" form); empty when cancelled.
+std::string ChooseFile(bool save, const std::string& folder, const std::string& filter, QWidget* parent = nullptr);
+
+}  // namespace velmo
