@@ -252,6 +252,14 @@ void CVelmoTreeView::BuildNodeItems(CNode* first, QTreeWidgetItem* parentItem, b
 
 void CVelmoTreeView::RebuildTree() {
   const int scroll = verticalScrollBar()->value();
+  // What the user opened and where the caret stood outlive the rebuild: the nodes' folder-open
+  // bits know only the branches opened with the mouse, so a branch opened with the keyboard or
+  // by a selection from the list would close whenever the tree changed (after every load).
+  // Every node still in the map is alive, and building the items creates or deletes none.
+  std::vector<CNode*> expanded;
+  for (const auto& [node, item] : mItems)
+    if (item->isExpanded()) expanded.push_back(node);
+  CNode* caret = NodeForItem(currentItem());
   setUpdatesEnabled(false);
   mRebuilding = true;
   ForgetAll(true);
@@ -265,11 +273,14 @@ void CVelmoTreeView::RebuildTree() {
     BuildNodeItems(mHub, invisibleRootItem(), true, state, &top);
     invisibleRootItem()->addChildren(top);
     for (QTreeWidgetItem* item : state.expand) item->setExpanded(true);
-    if (state.hasActive) {
-      // The active node becomes the caret item through the normal selection handling, so the
-      // list view shows it again.
+    for (CNode* node : expanded)
+      if (QTreeWidgetItem* item = ItemForNode(node)) item->setExpanded(true);
+    // The active node becomes the caret item through the normal selection handling, so the
+    // list view shows it again; without one the caret stays on the node it was on.
+    QTreeWidgetItem* select = state.hasActive ? state.active : ItemForNode(caret);
+    if (state.hasActive || select) {
       mRebuilding = false;
-      setCurrentItem(state.active);
+      setCurrentItem(select);
       mRebuilding = true;
     }
   }

@@ -19,11 +19,29 @@ unset WAYLAND_DISPLAY SESSION_MANAGER
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$SHOTS" "$WORK/out"
 chmod 700 "$XDG_RUNTIME_DIR"
 
+ours() {  # ours PID: whether the process is still one this session started. The number of one
+  # that ended (the program stopped and started again) is soon given to another process, maybe
+  # a program of another session running beside this one, which must not be killed.
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  set -- $stat  # the state, then the parent's number
+  [ "$2" = "$$" ]
+}
+
+running() {  # running PID: a process of this session that has not ended
+  local stat
+  ours "$1" || return 1
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+
 cleanup() {
   local i
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null; done
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do ours "${PIDS[i]}" && kill "${PIDS[i]}" 2>/dev/null; done
   sleep 0.2
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill -9 "${PIDS[i]}" 2>/dev/null; done
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do ours "${PIDS[i]}" && kill -9 "${PIDS[i]}" 2>/dev/null; done
   [ -n "${VELMO_DESKTOP_KEEP:-}" ] && echo "kept: $WORK" || rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -35,6 +53,11 @@ screenshot() {  # screenshot NAME: the whole screen, kept in the build tree
 
 fail() {
   echo "FAIL: $*"
+  if [ -n "${VELMO_PID:-}" ] && ! running "$VELMO_PID"; then
+    local rc=0
+    wait "$VELMO_PID" 2>/dev/null || rc=$?
+    echo "the program had ended, with status $rc"
+  fi
   screenshot failure
   [ -n "${DISPLAY:-}" ] && echo "screenshot: $SHOTS/$DESKTOP_CASE-failure.png"
   if [ -f "$WORK/velmo.log" ] && [ -s "$WORK/velmo.log" ]; then
@@ -92,14 +115,20 @@ start_velmo() {
   VELMO_PID=$!
   PIDS+=($VELMO_PID)
   MAIN=$(wait_main 20) || fail "the program's main window did not appear"
-  sleep 1.5  # the splash goes, the units are enumerated
+  # The About popup shown at the start stays until the first key or click, which it takes for
+  # itself: a key now, so that the case's first click reaches the window it aims at.
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
+  xdotool key Escape
+  sleep 1.5  # the units are enumerated
 }
 
-wait_main() {  # wait_main [SECONDS]: the program's main window (the About popup shown at the
-  # start has the same title, but it is far narrower than the main window can be)
+wait_main() {  # wait_main [SECONDS]: the main window of the program started last (the About
+  # popup shown at the start has the same title, but it is far narrower than the main window
+  # can be). Only a window of that process counts: the X server may still list a window of a
+  # program that just ended, until it has handled the end of that program's connection.
   local i w width
   for i in $(seq 1 $((${1:-20} * 10))); do
-    for w in $(xdotool search --onlyvisible --name '^Velmo' 2>/dev/null); do
+    for w in $(xdotool search --onlyvisible --pid "$VELMO_PID" --name '^Velmo' 2>/dev/null); do
       width=$(xwininfo -id "$w" 2>/dev/null | awk '/^ *Width:/{print $NF}')
       [ "${width:-0}" -ge 600 ] && { echo "$w"; return 0; }
     done
@@ -110,10 +139,18 @@ wait_main() {  # wait_main [SECONDS]: the program's main window (the About popup
 
 stop_velmo() {  # ends the program the way a user does (its main window's close button)
   xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
-  xdotool key --window "$MAIN" alt+F4
+  # Pressed on the keyboard as a whole, not sent to the window: aimed at a window that has the
+  # focus, xdotool presses the keys for real but sends their releases to the window, and when
+  # the window is gone by then it stops before releasing Alt, which then stays down for every
+  # click and key of the rest of the session (Alt and a click move a window instead).
+  xdotool key --clearmodifiers alt+F4
   local i
   for i in $(seq 1 100); do
-    kill -0 "$VELMO_PID" 2>/dev/null || return 0
+    if ! running "$VELMO_PID"; then
+      # Its windows go when the X server has handled the end of its connection.
+      wait_gone "$MAIN" 5 || fail "the program's main window stayed after the program ended"
+      return 0
+    fi
     sleep 0.1
   done
   fail "the program did not end when its main window was closed"
@@ -190,9 +227,11 @@ target_centre() {
   echo "$((x + w / 2)) $((y + h / 2))"
 }
 
-wait_drops() {  # wait_drops N: until the drop target has seen N drops
+wait_drops() {  # wait_drops N: until the drop target has seen N drops (the target records a
+  # drop once its files arrived, which the program makes when asked: a unit on a loaded machine
+  # may take a while to send a sample)
   local i
-  for i in $(seq 1 100); do
+  for i in $(seq 1 300); do
     [ -f "$WORK/out/drops.txt" ] && [ "$(grep -c '^drop ' "$WORK/out/drops.txt")" -ge "$1" ] && return 0
     sleep 0.1
   done
@@ -492,10 +531,14 @@ close_menu() {  # Escape, then until no menu shows
 menu_shot() {  # menu_shot PNG: opens the selection's menu, keeps a picture of it, closes it
   xdotool key Menu
   wait_menu || fail "the item's menu did not open"
-  local geo
-  read -r geo < <(shown_menu)
+  local geo i
   sleep 0.3  # drawn whole
-  "$TESTS/velmo_drop_target" --grab "$1" $geo || fail "no picture of the menu could be taken"
+  # Read again when a window of the program seen as the menu went meanwhile (a tooltip).
+  for i in 1 2 3; do
+    read -r geo < <(shown_menu) && "$TESTS/velmo_drop_target" --grab "$1" $geo && break
+    [ "$i" -eq 3 ] && fail "no picture of the menu could be taken (menu at ${geo:-none})"
+    sleep 0.3
+  done
   close_menu
 }
 

@@ -79,11 +79,11 @@ TEST_F(TreeViewTest, ExpandingCallsTheNodeAndTheIdleRebuildShowsItsChildren) {
   Idle();
   QTreeWidgetItem* devItem = tree->ItemForNode(dev);
   EXPECT_EQ(ChildTexts(devItem), std::vector<std::string>{"Memory"});
+  EXPECT_TRUE(devItem->isExpanded()) << "the rebuild keeps the item open";
 
   // Collapsing tells the node too; a folder that opens by itself is never told.
-  tree->expandItem(devItem);
   tree->collapseItem(devItem);
-  EXPECT_EQ(dev->expandCalls, (std::vector<int>{1, 1, 0}));
+  EXPECT_EQ(dev->expandCalls, (std::vector<int>{1, 0}));
   FakeNode* mem = static_cast<FakeNode*>(dev->GetChild());
   mem->folder = true;
   Folder(mem, "Programs");
@@ -200,6 +200,66 @@ TEST_F(TreeViewTest, ARebuildKeepsTheScrollPosition) {
   bar->setValue(20);
   tree->RebuildTree();
   EXPECT_EQ(bar->value(), 20);
+}
+
+// A file dropped onto a memory folder loads into it, and the load changes the tree: the rebuild
+// that follows keeps the branches the user opened (with the keyboard, or by choosing a folder
+// in the list, neither of which sets a node's folder-open bit) and the caret where it was.
+TEST_F(TreeViewTest, TheRebuildAfterADropKeepsOpenBranchesAndTheCaret) {
+  FakeNode* dev = Device("S1");
+  FakeNode* mem = Folder(dev, "Memory");
+  FakeNode* progs = Folder(mem, "Programs");
+  progs->folder = true;
+  Item(progs, "Bass");
+  FakeNode* samples = Folder(mem, "Samples");
+  samples->folder = true;
+  samples->acceptTypes = {FileTypeCode(".WAV")};
+  Item(samples, "Kick");
+  FakeNode* dev2 = Device("S2");
+  Folder(dev2, "Memory");
+  tree->AttachHub(hub.get());
+  tree->show();
+  tree->setFocus();
+
+  // Opened with Right, as the keyboard does; the caret goes to Programs with Down.
+  tree->setCurrentItem(tree->ItemForNode(dev));
+  QTest::keyClick(tree.get(), Qt::Key_Right);
+  Idle();
+  tree->setCurrentItem(tree->ItemForNode(mem));
+  QTest::keyClick(tree.get(), Qt::Key_Right);
+  QTest::keyClick(tree.get(), Qt::Key_Down);
+  ASSERT_EQ(tree->SelectedNode(), progs);
+  ASSERT_TRUE(tree->ItemForNode(mem)->isExpanded());
+  ASSERT_FALSE(mem->IsFolderOpen());
+  // The other unit opened and closed again: it stays closed.
+  tree->expandItem(tree->ItemForNode(dev2));
+  tree->collapseItem(tree->ItemForNode(dev2));
+
+  const std::string dir = velmo::test::MakeTempDir("drop");
+  velmo::test::WriteFile(dir + "/clap.wav", "RIFF");
+  QMimeData wav;
+  wav.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir + "/clap.wav"))});
+  DropOn(tree->viewport(), LabelPos(*tree, tree->ItemForNode(samples)), &wav);
+  ASSERT_EQ(fileDrops.size(), 1u);
+  ASSERT_EQ(fileDrops[0].target, samples);
+  // The load adds the sample and the tree is rebuilt on the next idle pass.
+  Item(samples, "clap");
+  CNode::TreeChanged();
+  Idle();
+
+  for (CNode* open : {static_cast<CNode*>(hub.get()), static_cast<CNode*>(dev), static_cast<CNode*>(mem)})
+    EXPECT_TRUE(tree->ItemForNode(open)->isExpanded()) << open->GetName();
+  EXPECT_FALSE(tree->ItemForNode(dev2)->isExpanded());
+  EXPECT_EQ(tree->SelectedNode(), progs);
+  EXPECT_EQ(list->ShownNode(), progs);
+
+  // With no active node (one deleted by a refresh leaves none), the caret stays where it was.
+  progs->SetActiveNode(0);
+  CNode::TreeChanged();
+  Idle();
+  EXPECT_EQ(tree->SelectedNode(), progs);
+  EXPECT_EQ(list->ShownNode(), progs);
+  EXPECT_TRUE(tree->ItemForNode(mem)->isExpanded());
 }
 
 TEST_F(TreeViewTest, IconCacheIsKeyedByModuleAndIdAndRebuildsAddNoImages) {
