@@ -1,6 +1,7 @@
 #include "DrawContext.h"
 
 #include <QFontInfo>
+#include <QHash>
 #include <QFontMetrics>
 #include <cstdlib>
 #include <vector>
@@ -209,16 +210,23 @@ void DrawContext::SelectFont(const CFont* font) { mFont = font; }
 
 QFont DrawContext::NarrowFace(const QFont& font) {
   // The sans faces the program installs with stand in for the editors' faces; their narrow cut
-  // has the same heights. Monospaced and other faces keep their own letters.
+  // has the same heights. Monospaced and other faces keep their own letters. The answer is kept
+  // per font: paints ask again and again.
   static const QString kNarrow = QStringLiteral("Liberation Sans Narrow");
+  static QHash<QString, QFont> known;
+  const QString key = font.key();
+  if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+  QFont answer = font;
   const QString family = QFontInfo(font).family();
   const bool sans = family == QLatin1String("Liberation Sans") || family == QLatin1String("DejaVu Sans") ||
                     family == QLatin1String("Arial") || family == QLatin1String("Tahoma");
-  if (!sans) return font;
-  QFont narrow = font;
-  narrow.setFamily(kNarrow);
-  if (QFontInfo(narrow).family() != kNarrow) return font;
-  return narrow;
+  if (sans) {
+    QFont narrow = font;
+    narrow.setFamily(kNarrow);
+    if (QFontInfo(narrow).family() == kNarrow) answer = narrow;
+  }
+  known.insert(key, answer);
+  return answer;
 }
 
 QFont DrawContext::FittingFont(const QFont& font, const QString& text, int width) {

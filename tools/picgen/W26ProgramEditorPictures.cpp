@@ -98,8 +98,13 @@ QImage Header() {
   // Groups: program-wide pots, portamento, program, voice, samples, keyboard strip.
   p.setPen(QPen(pal::panelDark, 1));
   p.setBrush(Qt::NoBrush);
-  for (const QRectF& r : {QRectF(40, 20, 312, 74), QRectF(350, 2, 108, 92), QRectF(460, 2, 106, 92),
-                          QRectF(566, 2, 50, 92), QRectF(616, 2, 148, 92)})
+  // The pots' group leaves a gap in its top edge where the NORM/HELD switch and its captions
+  // stand, so that no line runs through "HELD".
+  p.setClipRegion(QRegion(img.rect()) - QRegion(288, 14, 62, 12));
+  p.drawRoundedRect(QRectF(40, 20, 312, 74), 3, 3);
+  p.setClipping(false);
+  for (const QRectF& r :
+       {QRectF(350, 2, 108, 92), QRectF(460, 2, 106, 92), QRectF(566, 2, 50, 92), QRectF(616, 2, 148, 92)})
     p.drawRoundedRect(r, 3, 3);
   p.fillRect(QRectF(38, 96, 681, 44), pal::panelDark);  // behind the keyboard
   p.fillRect(QRectF(0, 162, 767, 17), pal::panelDark);  // behind the tabs

@@ -2,6 +2,8 @@
 // that changes or loops while the menu is built or open, cancelled menus, and controls that
 // go away while their menu is open.
 #include <QAction>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -182,6 +184,43 @@ TEST(RealMenu, ShowsTheItemsAndSubMenusAndAnswersTheChosenId) {
   EXPECT_EQ(menu.Track(CPoint(10, 10)), 2u);
   EXPECT_TRUE(found);
   EXPECT_EQ(seen, (QStringList{"One", "More", ">Seven && eight", "Two"}));
+}
+
+// An owner-drawn item as wide as a narrow combo: a text that does not fit in the menu's font
+// takes the narrow face and shows whole; one too long even so is elided; one that fits keeps
+// the menu's own font.
+TEST(RealMenu, OwnerDrawnItemsTooWideTakeTheNarrowFace) {
+  CPopupMenu::TrackHook() = nullptr;
+  CPopupMenu menu(36, true);
+  for (const char* text : {"NONE", "!WHEEL", "A NAME FAR TOO LONG FOR ANY FIELD"}) menu.AppendItem(1, text, true);
+  struct Seen {
+    QString text;
+    QFont font;
+    bool ownFont;  // the action has a font of its own, not the menu's
+  };
+  std::vector<Seen> seen;
+  QFont menuFont;
+  QTimer::singleShot(0, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    menuFont = popup->font();
+    for (QAction* a : popup->actions())
+      seen.push_back({a->text(), a->font().resolveMask() ? a->font() : menuFont, a->font().resolveMask() != 0});
+    popup->close();
+  });
+  QTimer::singleShot(2000, [] {
+    if (QWidget* w = QApplication::activePopupWidget()) w->close();
+  });
+  menu.Track(CPoint(10, 10));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].text, "NONE");
+  EXPECT_FALSE(seen[0].ownFont);
+  EXPECT_EQ(seen[1].text, "!WHEEL");
+  EXPECT_TRUE(seen[1].ownFont);
+  EXPECT_NE(QFontInfo(seen[1].font).family(), QFontInfo(menuFont).family());
+  EXPECT_LE(QFontMetrics(seen[1].font).horizontalAdvance(seen[1].text), 36);
+  EXPECT_TRUE(seen[2].text.endsWith(QChar(0x2026))) << seen[2].text.toStdString();
+  EXPECT_LE(QFontMetrics(seen[2].font).horizontalAdvance(seen[2].text), 36);
 }
 
 }  // namespace
