@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "CFile.h"
 #include "CHub.h"
@@ -310,7 +311,12 @@ CTransferResult USBManager::UploadItem(velmo::UsbUnit* write, velmo::UsbUnit* re
 
   ShowIndicator();
   CIndicatorGuard hide(mpBusy.get());
-  SetIndicatorText("Transfer file to PC : " + file->GetFilePath() + "\n ");
+  // Items arrive through "<path>.part" and take their place once whole: the popup names the
+  // file the user will find, not the one being filled.
+  std::string shown = file->GetFilePath();
+  constexpr std::string_view kPartial = ".part";
+  if (shown.size() > kPartial.size() && shown.ends_with(kPartial)) shown.resize(shown.size() - kPartial.size());
+  SetIndicatorText("Transfer file to PC : " + shown + "\n ");
 
   const CTransferPipes pipes = PipesOf(write, read);
   CItemReceiver receiver(pipes, file, kMaxChunk, expectedSize);

@@ -283,6 +283,12 @@ TEST_F(TransferTest, BusyPopupShowsWhatMovesAndCloses) {
   EXPECT_EQ(busy->GetDlg()->GetStatusText(), "Transfer file to PC : " + dir + "/unit.cfg\n ");
   EXPECT_TRUE(busy->GetDlg()->IsCloseTimerRunning());
   EXPECT_EQ(host.statusTexts.back().rfind("File upload transfer rate = ", 0), 0u);
+
+  // A file that is being filled before it takes its place is shown under its final name.
+  CFile partial;
+  ASSERT_TRUE(partial.Open(dir + "/Snare.wav.part", CFile::modeCreate | CFile::modeReadWrite));
+  EXPECT_EQ(Receive(partial, 9, 0), 'D');
+  EXPECT_EQ(busy->GetDlg()->GetStatusText(), "Transfer file to PC : " + dir + "/Snare.wav\n ");
 }
 
 TEST_F(TransferTest, FileTypesAndTargets) {
