@@ -34,7 +34,27 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-(cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 300) || status=1
+# LeakSanitizer's own tracer now and then crashes on a loaded machine after a case has passed
+# ("LeakSanitizer has encountered a fatal error", no leak reported): when that is every failure
+# of the run, those cases run once more and their second run decides. Any other failure stands.
+sanitizer_only_failures() {
+  awk '
+    /^[0-9]+\/[0-9]+ Testing: / { name = $3; tracer = 0; passed = 0; leak = 0 }
+    /LeakSanitizer has encountered a fatal error/ { tracer = 1 }
+    /detected memory leaks/ { leak = 1 }
+    /^\[  PASSED  \]/ { passed = 1 }
+    /^Test Failed\./ { failed++; if (tracer && passed && !leak) forgiven++ }
+    END { exit !(failed > 0 && failed == forgiven) }
+  ' "$build/Testing/Temporary/LastTest.log"
+}
+if ! (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 300); then
+  if sanitizer_only_failures; then
+    echo "test: the only failures were LeakSanitizer's tracer crashing after passing cases; running them once more"
+    (cd "$build" && ctest --output-on-failure --rerun-failed --timeout 300) || status=1
+  else
+    status=1
+  fi
+fi
 
 if [ "$sanitized" -eq 1 ]; then
   secs="${VELMO_FUZZ_SECONDS:-10}"
