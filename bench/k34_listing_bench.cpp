@@ -85,15 +85,20 @@ void BM_K34DiskListing(benchmark::State& state) {
   }
 }
 
-void BM_K34MemoryListing(benchmark::State& state) {
-  const long n = state.range(0);
-  Rig rig;
+// The memory's Samples folder of a unit holding n samples, not yet listed; null when the
+// unit's memory did not come up.
+k34::CMemSmpFolder* SamplesFolder(Rig& rig, long n) {
   for (long i = 0; i < n; ++i) rig.unit.mSamples.push_back("Sample " + std::to_string(i));
   rig.dev->Expand(1);
   auto* root = dynamic_cast<k34::CMemRootNode*>(rig.dev->GetChild());
-  if (!root) return state.SkipWithError("no memory");
+  if (!root) return nullptr;
   root->Expand(1);
-  auto* samples = dynamic_cast<k34::CMemSmpFolder*>(CNode::FindFirstNode(eNodeSamplesFolder, root->GetChild()));
+  return dynamic_cast<k34::CMemSmpFolder*>(CNode::FindFirstNode(eNodeSamplesFolder, root->GetChild()));
+}
+
+void BM_K34MemoryListing(benchmark::State& state) {
+  Rig rig;
+  k34::CMemSmpFolder* samples = SamplesFolder(rig, state.range(0));
   if (!samples) return state.SkipWithError("no samples folder");
   for (auto _ : state) {
     state.PauseTiming();
@@ -106,14 +111,8 @@ void BM_K34MemoryListing(benchmark::State& state) {
 
 // The folder's "Refresh" of a listed folder: every name read again and matched to its node.
 void BM_K34MemoryRefresh(benchmark::State& state) {
-  const long n = state.range(0);
   Rig rig;
-  for (long i = 0; i < n; ++i) rig.unit.mSamples.push_back("Sample " + std::to_string(i));
-  rig.dev->Expand(1);
-  auto* root = dynamic_cast<k34::CMemRootNode*>(rig.dev->GetChild());
-  if (!root) return state.SkipWithError("no memory");
-  root->Expand(1);
-  auto* samples = dynamic_cast<k34::CMemSmpFolder*>(CNode::FindFirstNode(eNodeSamplesFolder, root->GetChild()));
+  k34::CMemSmpFolder* samples = SamplesFolder(rig, state.range(0));
   if (!samples) return state.SkipWithError("no samples folder");
   if (!samples->GetChild()) samples->UpdateChildren(0);
   for (auto _ : state) {

@@ -252,13 +252,9 @@ void CVelmoTreeView::BuildNodeItems(CNode* first, QTreeWidgetItem* parentItem, b
 
 void CVelmoTreeView::RebuildTree() {
   const int scroll = verticalScrollBar()->value();
-  // What is open and where the caret stood outlive the rebuild (after every load), also for a
-  // branch opened while its node's folder-open state was not being followed (during a rebuild
-  // or a removal). Every node still in the map is alive, and building the items creates or
-  // deletes none.
-  std::vector<CNode*> expanded;
-  for (const auto& [node, item] : mItems)
-    if (item->isExpanded()) expanded.push_back(node);
+  // What is open outlives the rebuild through the nodes' folder-open state, which every
+  // expansion keeps (OnItemExpansion); the caret is kept here. Every node still in the map is
+  // alive, and building the items creates or deletes none.
   CNode* caret = NodeForItem(currentItem());
   setUpdatesEnabled(false);
   mRebuilding = true;
@@ -273,8 +269,6 @@ void CVelmoTreeView::RebuildTree() {
     BuildNodeItems(mHub, invisibleRootItem(), true, state, &top);
     invisibleRootItem()->addChildren(top);
     for (QTreeWidgetItem* item : state.expand) item->setExpanded(true);
-    for (CNode* node : expanded)
-      if (QTreeWidgetItem* item = ItemForNode(node)) item->setExpanded(true);
     // The active node becomes the caret item through the normal selection handling, so the
     // list view shows it again; without one the caret stays on the node it was on.
     QTreeWidgetItem* select = state.hasActive ? state.active : ItemForNode(caret);

@@ -11,6 +11,7 @@
 #include "framework/CFile.h"
 #include "framework/CaughtException.h"
 #include "platform/Paths.h"
+#include "platform/SaveNames.h"
 
 #if VELMO_FAMILY_k34
 #include "K34Module.h"
@@ -65,7 +66,7 @@ QList<QUrl> CKeygroupDataSource::RenderFileList() const {
 #if VELMO_FAMILY_k34
   // Written beside the destination first, so a failure leaves no partial file and an
   // earlier one stays.
-  const std::string part = path + ".part";
+  const std::string part = velmo::PartialPath(path);
   {
     CFile file;
     if (file.Open(part, CFile::modeCreate | CFile::modeReadWrite)) {

@@ -18,6 +18,7 @@
 #include "Paths.h"
 #include "COSConnect.h"
 #include "K34Module.h"
+#include "SaveNames.h"
 
 namespace VELMO_NS {
 
@@ -84,7 +85,7 @@ bool CExtNode::CopyDiskFileTo(uint16_t index, uint32_t knownSize, const std::str
     if (auto told = CNorvQ7750SysEx::ReadFileSize(ReplyOf(ask))) size = *told;
     else ReportError(ask);
   }
-  const std::string partial = path + ".part";
+  const std::string partial = velmo::PartialPath(path);
   CFile file;
   if (!file.Open(partial, CFile::modeCreate | CFile::modeReadWrite)) {
     ReportSaveFailure(this, path);

@@ -16,6 +16,7 @@
 #include "DebugLog.h"
 #include "COSConnect.h"
 #include "CVelmoException.h"
+#include "SaveNames.h"
 
 namespace VELMO_NS {
 
@@ -246,7 +247,7 @@ void ReportSaveFailure(CNode* node, const std::string& path) {
 namespace {}  // namespace
 
 uchar UploadThroughPartFile(CNode* item, const std::string& path) {
-  const std::string partial = path + ".part";
+  const std::string partial = velmo::PartialPath(path);
   CFile file;
   if (!item || !file.Open(partial, CFile::modeCreate | CFile::modeReadWrite)) {
     ReportSaveFailure(item, path);

@@ -365,7 +365,7 @@ uchar CMulti::SaveTo(SaveToData* data) {
     // The multi goes into a scratch file beside the target that takes the target's place only
     // once it arrived whole: a failed or cancelled save leaves no partial file and keeps an
     // older file of that name.
-    const std::string scratch = path + ".part";
+    const std::string scratch = velmo::PartialPath(path);
     CFile file;
     uchar ok = 0;
     bool cancelled = false;

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 #include "CFile.h"
 #include "CHub.h"
@@ -25,6 +24,7 @@
 #include "devices/common/protocol/CStopwatch.h"
 #include "devices/common/protocol/IndicatorGuard.h"
 #include "devices/common/editors/PictureBlock.h"
+#include "SaveNames.h"
 
 namespace VELMO_NS {
 
@@ -311,12 +311,8 @@ CTransferResult USBManager::UploadItem(velmo::UsbUnit* write, velmo::UsbUnit* re
 
   ShowIndicator();
   CIndicatorGuard hide(mpBusy.get());
-  // Items arrive through "<path>.part" and take their place once whole: the popup names the
-  // file the user will find, not the one being filled.
-  std::string shown = file->GetFilePath();
-  constexpr std::string_view kPartial = ".part";
-  if (shown.size() > kPartial.size() && shown.ends_with(kPartial)) shown.resize(shown.size() - kPartial.size());
-  SetIndicatorText("Transfer file to PC : " + shown + "\n ");
+  // The popup names the file the user will find, not the partial one being filled.
+  SetIndicatorText("Transfer file to PC : " + velmo::FinalPath(file->GetFilePath()) + "\n ");
 
   const CTransferPipes pipes = PipesOf(write, read);
   CItemReceiver receiver(pipes, file, kMaxChunk, expectedSize);
