@@ -12,6 +12,7 @@
 #include "CPrompt.h"
 #include "FakeW26Unit.h"
 #include "MainFrm.h"
+#include "OpenProgram.h"
 #include "TestEnv.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CHub.h"
@@ -28,9 +29,7 @@ namespace {
 std::vector<std::string> gWarnings;
 
 TEST(DamagedPackProgram, StartsRunsAndEndsWithTheDefaultThemes) {
-  const std::string dir = velmo::test::MakeTempDir("devices");
-  fs::create_symlink(W26_PLUGIN, dir + "/W26.so");
-  setenv("VELMO_PLUGIN_DIR", dir.c_str(), 1);
+  UseOnlyPlugin(W26_PLUGIN, "W26.so");
   // The fake unit is the only unit the USB back-end finds.
   velmo::FakeUsbTransport transport;
   fakew26::FakeW26Unit unit;

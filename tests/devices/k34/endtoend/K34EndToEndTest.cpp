@@ -35,6 +35,7 @@
 #include "CScreenGrabCtrl.h"
 #include "CSlider.h"
 #include "MainFrm.h"
+#include "OpenProgram.h"
 #include "TestEnv.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
@@ -165,9 +166,7 @@ class K34EndToEnd : public ::testing::Test {
   void SetUp() override {
     const std::string stem = "VelmoK34E2E" + std::to_string(getpid());
     ASSERT_TRUE(simulator.Start({"--stem", stem, "--effects", "--exit-with-parent"}));
-    const std::string plugins = velmo::test::MakeTempDir("devices");
-    fs::create_symlink(K34_PLUGIN, plugins + "/K34Device.so");
-    setenv("VELMO_PLUGIN_DIR", plugins.c_str(), 1);
+    UseOnlyPlugin(K34_PLUGIN, "K34Device.so");
     velmo::SetUsbTransport(&noUnits);
     CPrompt::SetHook([this](const CPrompt::Request& r) {
       // Loading an item back asks about the items it names that the unit holds (a program's

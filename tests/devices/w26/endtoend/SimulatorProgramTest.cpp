@@ -71,9 +71,7 @@ class W26Simulators : public ::testing::Test {
     static int count = 0;
     stem = "VelmoW26Sim" + std::to_string(getpid()) + "_" + std::to_string(++count);
     velmo::SetProcessSimulatorStem(stem);
-    const std::string dir = velmo::test::MakeTempDir("devices");
-    fs::create_symlink(W26_PLUGIN, dir + "/W26.so");
-    setenv("VELMO_PLUGIN_DIR", dir.c_str(), 1);
+    UseOnlyPlugin(W26_PLUGIN, "W26.so");
     velmo::SetUsbTransport(&noUnits);
     CPrompt::SetHook([this](const CPrompt::Request& r) {
       boxes.push_back(r.text);

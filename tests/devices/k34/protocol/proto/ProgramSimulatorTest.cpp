@@ -15,6 +15,7 @@
 #include "CVelmoTreeView.h"
 #include "FakeK34Unit.h"
 #include "MainFrm.h"
+#include "OpenProgram.h"
 #include "TestEnv.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
@@ -28,9 +29,7 @@ namespace {
 TEST(K34Program, UnitOnTheSimulatorLinkShowsInTheBrowserTree) {
   // This test's own simulator objects, whatever else runs on the machine.
   velmo::SetProcessSimulatorStem("VelmoK34Prog" + std::to_string(getpid()));
-  const std::string dir = velmo::test::MakeTempDir("devices");
-  fs::create_symlink(K34_PLUGIN, dir + "/K34Device.so");
-  setenv("VELMO_PLUGIN_DIR", dir.c_str(), 1);
+  UseOnlyPlugin(K34_PLUGIN, "K34Device.so");
   velmo::FakeUsbTransport noUnits;
   velmo::SetUsbTransport(&noUnits);
   std::vector<std::string> boxes;

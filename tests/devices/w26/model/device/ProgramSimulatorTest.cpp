@@ -34,9 +34,7 @@ class W26Program : public ::testing::Test {
  protected:
   void SetUp() override {
     // The plug-in folder holds the newer family's plug-in only.
-    const std::string dir = velmo::test::MakeTempDir("devices");
-    fs::create_symlink(W26_PLUGIN, dir + "/W26.so");
-    setenv("VELMO_PLUGIN_DIR", dir.c_str(), 1);
+    UseOnlyPlugin(W26_PLUGIN, "W26.so");
     // No USB units: the simulator's unit is the only one.
     velmo::SetUsbTransport(&noUnits);
     CPrompt::SetHook([this](const CPrompt::Request& r) {
