@@ -414,17 +414,7 @@ void CMF60::SyncWithHardware() {
     CEffectChannel* channel = GetIndexedChannel(i);
     if (!channel) continue;
     channel->SyncWithHardware();
-    for (CEffectModule* m = channel->GetModuleList(); m; m = m->GetNextModule()) SyncModule(m);
-  }
-}
-
-void CMF60::SyncModule(CEffectModule* module) {
-  for (CParameter* p = module->GetParameterList(); p; p = p->GetNextParameter()) {
-    // The variant selector shows the type the module's list was built for, which the board
-    // itself gave an instant before (the refresh ahead of every sync, or the accepted change
-    // of variant): asking the board for it again would only repeat that answer.
-    if (p->GetID() == kIdType) ShowVariant(p, module);
-    else p->SyncWithHardware();
+    for (CEffectModule* m = channel->GetModuleList(); m; m = m->GetNextModule()) m->SyncWithHardware();
   }
 }
 
@@ -506,24 +496,16 @@ void CMF60::VariantChanged(CParameter* p, CEffectModule* module, uint32_t base) 
     variant->SetValueDirect(ParamData(value));
   CVelmoMsg msg(nullptr, 256, 0);
   if (!Send(msg, [&](uint8_t* b, size_t n) { return sBuilder.MakeSetModuleState(b, n, c, m, long(type)); })) return;
-  if (!ReplyOfMsg(msg).IsError()) SyncModule(module);
+  if (!ReplyOfMsg(msg).IsError()) module->SyncWithHardware();
 }
 
 namespace {
-// A module type as its variant selector's value: type - base within [base, base + count).
-void SetVariant(CParameter* p, uint32_t type, uint32_t base, uint32_t count) {
+// Reads a module's type into its variant parameter: type - base within [base, base + count).
+void ReadVariant(CParameter* p, CEffectModule* module, CMF60* fx, uint32_t base, uint32_t count) {
+  const uint32_t type = fx->QueryModuleType(module->GetChannel()->GetIndex(), module->GetIndex());
   p->SetValueDirect(ParamData(type >= base && type < base + count ? int32_t(type - base) : 1));
 }
-// Reads a module's type from the board into its variant parameter.
-void ReadVariant(CParameter* p, CEffectModule* module, CMF60* fx, uint32_t base, uint32_t count) {
-  SetVariant(p, fx->QueryModuleType(module->GetChannel()->GetIndex(), module->GetIndex()), base, count);
-}
 }  // namespace
-
-void CMF60::ShowVariant(CParameter* p, CEffectModule* module) {
-  if (module->GetIndex() == 2) SetVariant(p, module->GetType(), 2, 7);
-  else if (module->GetIndex() == 3) SetVariant(p, module->GetType(), 10, 4);
-}
 
 void CMF60::MF60ModTypeCallback(CParameter* p, void* context, unsigned char fromHardware) {
   auto* module = static_cast<CEffectModule*>(context);

@@ -38,8 +38,7 @@ class CMF60 : public CBaseFX {
 
   // Asks the unit (false at once in demo mode).
   unsigned char IsHardwarePresent() override;
-  // Reads every value from the board.
-  // Reads every value from the board; the module types are those of the last refresh.
+  // Reads every value from the board, the variant selectors' module types included.
   void SyncWithHardware() override;
 
   // The answer of IsHardwarePresent at construction.
@@ -99,9 +98,6 @@ class CMF60 : public CBaseFX {
   template <class F>
   uint8_t QueryByte(F build);
   void VariantChanged(CParameter* p, CEffectModule* module, uint32_t base);
-  // Reads the module's values; its variant selector shows the module's type as the model has it.
-  void SyncModule(CEffectModule* module);
-  static void ShowVariant(CParameter* p, CEffectModule* module);
   static CMF60* OwnerOf(CEffectModule* module);
 
   unsigned char mBoardPresent = 0;
