@@ -67,47 +67,23 @@ unsigned char CPad::Load(unsigned first, unsigned count) {
   }
   if (mMode == ePadProgram && !mpProgram) return 0;
   unsigned char all = 1;
-  bool got[kPads] = {};
   const unsigned end = std::min(first + count, static_cast<unsigned>(kPads));
-  // A program map asks for a bank of pads per request; a pad the reply leaves out is asked
-  // for on its own below.
-  if (mMode == ePadProgram)
-    for (unsigned start = first; start < end; start += S::kMaxPadNoteGroups)
-      LoadProgramPads(start, std::min(S::kMaxPadNoteGroups, end - start), got, all);
+  // One exchange per position: the one form of the request a unit is known to answer.
   for (unsigned pad = first; pad < end; ++pad) {
-    if (got[pad]) continue;
     uint32_t note = 0;
     const unsigned char status =
         mMode == ePadProgram
             ? Request([&](uint8_t* b) { return S::MakeGetProgramPadNoteMsg(b, pad, Handle()); }, &note)
             : Request([&](uint8_t* b) { return S::MakeGetSystemValueMsg(b, kItemPadNote, S::eTypeByte, pad); }, &note);
-    // A note the unit cannot mean leaves the pad as it was.
-    if (status != 'R' || note > kMaxNote) {
+    // A reply without a value leaves the pad as it was; a value of any width keeps its low
+    // eight bits.
+    if (status != 'R') {
       all = 0;
       continue;
     }
-    mNotes[pad] = static_cast<unsigned char>(note);
+    mNotes[pad] = static_cast<unsigned char>(note & 0xFF);
   }
   return all;
-}
-
-void CPad::LoadProgramPads(unsigned first, unsigned count, bool* got, unsigned char& all) {
-  if (!mpDevice) return;
-  CW26Device* master = mpDevice->GetMaster() ? mpDevice->GetMaster() : mpDevice;
-  // Room for replies whose values come in wider types than a byte.
-  CW26Msg msg(master, mpDevice, 256);
-  msg.SetDataLen(CW26SysEx::MakeGetProgramPadNotesMsg(msg.GetData(), first, count, Handle()));
-  msg.Send();
-  if (msg.GetReplyStatus() != 'R') return;
-  for (unsigned pad = first; pad < first + count; ++pad) {
-    const SW26Value* v = msg.GetNextValue();
-    if (!v) return;
-    got[pad] = true;
-    // A note the unit cannot mean leaves the pad as it was.
-    const uint32_t note = CW26Device::PadSettingValue(*v);
-    if (note > kMaxNote) all = 0;
-    else mNotes[pad] = static_cast<unsigned char>(note);
-  }
 }
 
 unsigned char CPad::LoadFromDevice() { return Load(0, kPads); }

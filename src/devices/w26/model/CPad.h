@@ -34,8 +34,8 @@ class CPad {
   CProgram* GetProgram() const { return mpProgram; }
   CW26Device* GetDevice() const { return mpDevice; }
 
-  // Reads all 96 notes from the unit; 1 when every note came. Pads without a valid answer
-  // keep their note.
+  // Reads all 96 notes from the unit, one exchange per pad; 1 when every note came. Pads
+  // without an answer keep their note.
   unsigned char LoadFromDevice();
   // Reads the notes of every bank from the first up to and including `bank` (0..5), then, on
   // a program map, reads again the zones of the keygroups that bank's pads play; 0 for a bank
@@ -72,9 +72,6 @@ class CPad {
   // first value when `value` is given and one came.
   template <class Build>
   unsigned char Request(Build build, uint32_t* value);
-  // A program map's pads [first, first + count) in one request (count at most a bank);
-  // `got` marks the pads whose note came back, `all` is cleared for a note out of range.
-  void LoadProgramPads(unsigned first, unsigned count, bool* got, unsigned char& all);
   void FillChromatic(unsigned base);
   uint32_t Handle() const;
 

@@ -1,7 +1,5 @@
 #include "CW26SysEx.h"
 
-#include <algorithm>
-
 #include "framework/CIntParameter.h"
 #include "framework/DebugLog.h"
 
@@ -458,21 +456,6 @@ uint32_t CW26SysEx::MakeGetProgramPadNoteMsg(uint8_t* buf, uint32_t pad, uint32_
   f.Byte(0x18);
   f.Byte(pad);
   f.CloseGroup(len);
-  return f.End();
-}
-
-uint32_t CW26SysEx::MakeGetProgramPadNotesMsg(uint8_t* buf, uint32_t firstPad, uint32_t count, uint32_t handle,
-                                              uint8_t id) {
-  if (!buf || count == 0) return 0;
-  count = std::min(count, kMaxPadNoteGroups);
-  Frame f(buf, id);
-  PutHandleHeader(&f.cur, eKindProgram, eCmdGet, handle);
-  for (uint32_t pad = firstPad; pad < firstPad + count; ++pad) {
-    uint8_t* len = f.OpenGroup();
-    f.Byte(0x18);
-    f.Byte(pad);
-    f.CloseGroup(len);
-  }
   return f.End();
 }
 

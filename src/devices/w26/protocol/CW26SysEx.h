@@ -183,12 +183,6 @@ class CW26SysEx {
   static uint32_t MakeSetMultiPartValueMsg(uint8_t* buf, uint32_t item, uint32_t byte, uint32_t type, W26Arg value,
                                            uint32_t handle, uint8_t id = 0);
   static uint32_t MakeGetProgramPadNoteMsg(uint8_t* buf, uint32_t pad, uint32_t handle, uint8_t id = 0);
-  // The notes of `count` pads from `firstPad` in one request: a group 18 pad for each
-  // (62, 03, handle, then 02 18 pad per pad); the reply holds one value per group.
-  // `count` is at most kMaxPadNoteGroups, so that the frame fits 80 bytes.
-  static constexpr uint32_t kMaxPadNoteGroups = 16;
-  static uint32_t MakeGetProgramPadNotesMsg(uint8_t* buf, uint32_t firstPad, uint32_t count, uint32_t handle,
-                                            uint8_t id = 0);
   static uint32_t MakeSetProgramPadNoteMsg(uint8_t* buf, uint32_t pad, uint32_t note, uint32_t handle, uint8_t id = 0);
   static uint32_t MakeGetModRowMsg(uint8_t* buf, uint16_t keygroup, uint32_t row, uint32_t handle, uint8_t id = 0);
   static uint32_t MakeSetModRoutingMsg(uint8_t* buf, uint32_t row, uint16_t value, uint32_t source, uint32_t handle,

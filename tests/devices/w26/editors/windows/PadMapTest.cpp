@@ -111,16 +111,13 @@ TEST_F(PadMaps, NamesAndKeygroupsOfThePads) {
 
   from = Mark();
   ASSERT_EQ(programMap.LoadBank(5), 1);
-  // Bank 5 re-reads all 96 notes, a bank per request and in order, before the keygroups of
-  // its pads.
+  // Bank 5 re-reads all 96 notes, one position per request and in order, before the
+  // keygroups of its pads.
   const std::vector<Bytes> reads = Bodies(from);
-  ASSERT_GE(reads.size(), 6u);
-  for (uint8_t bank = 0; bank < 6; ++bank) {
-    Bytes expected = Cat({{0x62, 0x03}, H(bass->GetHandle())});
-    for (uint8_t pad = 0; pad < 16; ++pad) expected = Cat({expected, {0x02, 0x18, uint8_t(bank * 16 + pad)}});
-    EXPECT_EQ(reads[bank], expected) << int(bank);
-  }
-  EXPECT_EQ(reads[6][0], 0x61);  // then the keygroups, no pad read more
+  ASSERT_GT(reads.size(), 96u);
+  for (uint8_t position = 0; position < 96; ++position)
+    EXPECT_EQ(reads[position], Cat({{0x62, 0x03}, H(bass->GetHandle()), {0x02, 0x18, position}})) << int(position);
+  EXPECT_EQ(reads[96][0], 0x61);  // then the keygroups, no pad read more
   w26::CProgramData* data = bass->GetProgramData();
   // Position 80 + pad is the fake's 16 + pad: notes 1, 2, 0 ...
   EXPECT_EQ(programMap.GetNote(5, 0), 1);
@@ -145,38 +142,57 @@ TEST_F(PadMaps, NamesAndKeygroupsOfThePads) {
   EXPECT_EQ(programMap.GetKeygroupForPad(5, 0, false), nullptr);
 }
 
-TEST_F(PadMaps, PadsAReplyLeavesOutAreReadOneByOne) {
+TEST_F(PadMaps, EachPositionIsReadAloneAndKeepsTheLowEightBitsOfItsValue) {
   OpenPads();
+  for (int i = 0; i < 64; ++i) unit.mPadNote[i] = static_cast<uint8_t>(20 + i);
+  // The Default map: the unit's pad note of every position, one system get each.
+  w26::CPad* def = device->GetDefaultPad();
+  ASSERT_NE(def, nullptr);
+  size_t from = Mark();
+  ASSERT_EQ(def->LoadFromDevice(), 1);
+  std::vector<Bytes> expected;
+  for (uint8_t position = 0; position < 96; ++position) expected.push_back({0x07, 0x53, position});
+  EXPECT_EQ(Bodies(from), expected);
+  EXPECT_EQ(def->GetNote(5, 15), 20 + 95 % 64);  // the fake's 64 notes wrap
+
+  // A program map's bank 1: its 32 positions; values of any width keep their low eight bits, a
+  // reply without a value or a refusal leaves the note as it was.
   w26::CProgram* bass = Program("Bass");
   ASSERT_NE(bass, nullptr);
   w26::CPad programMap(bass);
-  for (int i = 0; i < 64; ++i) unit.mPadNote[i] = static_cast<uint8_t>(20 + i);
+  ASSERT_EQ(programMap.LoadBank(1), 1);
   const Bytes h = H(bass->GetHandle());
-  // The first bank comes back with two notes only (the second out of range), the second bank
-  // is refused: the first bank's other fourteen pads and every pad of the second are asked
-  // for alone; the note out of range leaves its pad as it was.
-  Bytes firstBank = Cat({{0x62, 0x03}, h}), secondBank = firstBank;
-  for (uint8_t pad = 0; pad < 16; ++pad) {
-    firstBank = Cat({firstBank, {0x02, 0x18, pad}});
-    secondBank = Cat({secondBank, {0x02, 0x18, uint8_t(16 + pad)}});
-  }
-  Behaviour two;
-  two.kind = Behaviour::Custom;
-  two.reply = fakew26::ReplyFrame('R', 0x62, 0x03, Cat({fakew26::V::Byte(70), fakew26::V::U14(300)}));
-  unit.ScriptFor(firstBank, two);
-  Refuse(secondBank);
-  const size_t from = Mark();
-  EXPECT_EQ(programMap.LoadBank(1), 0);  // one note was out of range; the program has no data yet
-  const std::vector<Bytes> reads = Bodies(from);
-  ASSERT_EQ(reads.size(), 2u + 14u + 16u);
-  EXPECT_EQ(reads[0], firstBank);
-  EXPECT_EQ(reads[1], secondBank);
-  for (uint8_t i = 0; i < 14; ++i) EXPECT_EQ(reads[2 + i], Cat({{0x62, 0x03}, h, {0x02, 0x18, uint8_t(2 + i)}}));
-  for (uint8_t i = 0; i < 16; ++i) EXPECT_EQ(reads[16 + i], Cat({{0x62, 0x03}, h, {0x02, 0x18, uint8_t(16 + i)}}));
-  EXPECT_EQ(programMap.GetNote(0, 0), 70);
-  EXPECT_EQ(programMap.GetNote(0, 1), 0);  // as it was
-  for (uint8_t pad = 2; pad < 16; ++pad) EXPECT_EQ(programMap.GetNote(0, pad), 20 + pad);
-  for (uint8_t pad = 0; pad < 16; ++pad) EXPECT_EQ(programMap.GetNote(1, pad), 36 + pad);
+  auto reply = [](const Bytes& payload) {
+    Behaviour b;
+    b.kind = Behaviour::Custom;
+    b.reply = fakew26::ReplyFrame('R', 0x62, 0x03, payload);
+    return b;
+  };
+  Behaviour refused;
+  refused.kind = Behaviour::Error;
+  const struct {
+    const char* what;
+    Behaviour answer;
+    int note;
+  } cases[] = {
+      {"a byte", reply(fakew26::V::Byte(70)), 70},
+      {"14 bits, 300", reply(fakew26::V::U14(300)), 44},
+      {"28 bits, 0x181", reply(fakew26::V::U28(0x181)), 0x81},
+      {"no value", reply({}), 23},
+      {"refused", refused, 24},
+  };
+  for (uint8_t position = 0; position < std::size(cases); ++position)
+    unit.ScriptFor(Cat({{0x62, 0x03}, h, {0x02, 0x18, position}}), cases[position].answer);
+  from = Mark();
+  EXPECT_EQ(programMap.LoadBank(1), 0);
+  expected.clear();
+  for (uint8_t position = 0; position < 32; ++position)
+    expected.push_back(Cat({{0x62, 0x03}, h, {0x02, 0x18, position}}));
+  EXPECT_EQ(Bodies(from), expected);  // the program has no keygroups read yet
+  for (uint8_t position = 0; position < std::size(cases); ++position)
+    EXPECT_EQ(programMap.GetNote(position), cases[position].note) << cases[position].what;
+  for (uint8_t position = std::size(cases); position < 32; ++position)
+    EXPECT_EQ(programMap.GetNote(position), 20 + position);
 }
 
 }  // namespace

@@ -123,11 +123,6 @@ const std::vector<Case>& Cases() {
        "62 03 45 46 04 00 02 18 05"},
       {"get pad note, current handle is a handle",
        [](uint8_t* b) { return CW26SysEx::MakeGetProgramPadNoteMsg(b, 5, kCur); }, "62 03 7F 7F 7F 7F 02 18 05"},
-      {"pad notes of three pads", [](uint8_t* b) { return CW26SysEx::MakeGetProgramPadNotesMsg(b, 16, 3, kH); },
-       "62 03 45 46 04 00 02 18 10 02 18 11 02 18 12"},
-      {"pad notes, at most a bank", [](uint8_t* b) { return CW26SysEx::MakeGetProgramPadNotesMsg(b, 80, 40, kH); },
-       "62 03 45 46 04 00 02 18 50 02 18 51 02 18 52 02 18 53 02 18 54 02 18 55 02 18 56 02 18 57 "
-       "02 18 58 02 18 59 02 18 5A 02 18 5B 02 18 5C 02 18 5D 02 18 5E 02 18 5F"},
       {"set pad note", [](uint8_t* b) { return CW26SysEx::MakeSetProgramPadNoteMsg(b, 5, 60, kH); },
        "62 02 45 46 04 00 03 18 05 3C"},
       {"mod row", [](uint8_t* b) { return CW26SysEx::MakeGetModRowMsg(b, 300, 2, kH); },
