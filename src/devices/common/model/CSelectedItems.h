@@ -1,9 +1,10 @@
 #pragma once
 // What a menu command of one memory item acts on, and the one way every kind of item of both
 // families runs it: the clicked item and the selected items of its kind beside it, in their
-// folder's order. Esc before an item stops the run; a cancel (code 20) ends it quietly; any
-// other framework error ends it too and goes to the services' exception report (the failure
-// itself was told to the user where it happened). What was done before the stop stays done.
+// folder's order (or the clicked item alone, for a command that acts on it only). Esc before
+// an item of such a walk stops it; a cancel (code 20) ends it quietly; any other framework
+// error ends it too and goes to the services' exception report (the failure itself was told
+// to the user where it happened). What was done before the stop stays done.
 #include <functional>
 #include <vector>
 
@@ -18,10 +19,16 @@ template <class Item>
 class CSelectedItems {
  public:
   // Whether the clicked item counts when it is not selected itself (an item outside a folder
-  // always counts).
-  enum Clicked { kClickedToo, kSelectedOnly };
+  // always counts), or is the only item whatever else is selected.
+  enum Clicked { kClickedToo, kSelectedOnly, kClickedOnly };
 
   explicit CSelectedItems(Item* clicked, Clicked which = kClickedToo) {
+    if (which == kClickedOnly) {
+      // No walk for Esc to stop.
+      mItems.push_back(clicked);
+      mStopOnEsc = false;
+      return;
+    }
     CNode* parent = clicked->GetParent();
     for (CNode* n = parent ? parent->GetChild() : clicked; n; n = n->GetSibling()) {
       if ((n == clicked && (which == kClickedToo || !parent)) || n->IsSelected())
@@ -36,7 +43,7 @@ class CSelectedItems {
   bool Run(const std::function<void(Item*)>& act) const {
     try {
       for (Item* item : mItems) {
-        if (EscapePressed()) return false;
+        if (mStopOnEsc && EscapePressed()) return false;
         act(item);
       }
       return true;
@@ -68,6 +75,7 @@ class CSelectedItems {
   static bool EscapePressed() { return CNode::mpHub && CNode::mpHub->DoCallback(eCBIsEscapePressed, nullptr) != 0; }
 
   std::vector<Item*> mItems;
+  bool mStopOnEsc = true;
 };
 
 }  // namespace VELMO_NS

@@ -546,7 +546,8 @@ void CMulti::SaveSelectedToPC() {
 uchar CMulti::OnMenuCommand(unsigned short index) {
   switch (index) {
     case 0:
-      CSelectedItems<CMulti>(this).Sync();
+      // A multi refreshes itself alone, whatever else is selected.
+      CSelectedItems<CMulti>(this, CSelectedItems<CMulti>::kClickedOnly).Sync();
       RefreshView();
       break;
     case 1: CSelectedItems<CMulti>(this, CSelectedItems<CMulti>::kSelectedOnly).Delete(); break;

@@ -314,7 +314,8 @@ unsigned short CMulti::GetMenuItemFlags(unsigned short index, uchar fromEditor) 
 uchar CMulti::OnMenuCommand(unsigned short index) {
   switch (index) {
     case 0:
-      CSelectedItems<CMulti>(this).Sync();
+      // A multi refreshes itself alone, whatever else is selected.
+      CSelectedItems<CMulti>(this, CSelectedItems<CMulti>::kClickedOnly).Sync();
       RefreshView();
       break;
     case 1: CSelectedItems<CMulti>(this).Delete(); break;

@@ -70,6 +70,11 @@ TEST_F(SelectedItems, TheClickedItemAndTheSelectedOfItsKindInFolderOrder) {
   EXPECT_EQ(k34::CSelectedItems<Item>(b).Items(), (std::vector<Item*>{a, b, c, d}));
   EXPECT_EQ(k34::CSelectedItems<Item>(b, k34::CSelectedItems<Item>::kSelectedOnly).Items(),
             (std::vector<Item*>{a, c, d}));
+  // A command of the clicked item alone, selected or not; there is no walk for Esc to stop.
+  EXPECT_EQ(k34::CSelectedItems<Item>(c, k34::CSelectedItems<Item>::kClickedOnly).Items(), (std::vector<Item*>{c}));
+  gEscapeAfter = 0;
+  EXPECT_TRUE(k34::CSelectedItems<Item>(b, k34::CSelectedItems<Item>::kClickedOnly).Sync());
+  EXPECT_EQ((std::vector<int>{a->synced, b->synced, c->synced, d->synced}), (std::vector<int>{0, 1, 0, 0}));
 }
 
 TEST_F(SelectedItems, EscCancelAndFailureEndTheRun) {

@@ -185,6 +185,21 @@ TEST_F(K34Multis, PartCountChangeRemakesThePartsElseTheyOnlyReread) {
   EXPECT_EQ(live->GetPart(1)->GetGroup(), CMultiPart::kNoGroup);
 }
 
+TEST_F(K34Multis, RefreshReadsThisMultiAloneWhateverElseIsSelected) {
+  dev->Expand(1);
+  CMulti* live = Multi("Live");
+  CMulti* studio = Multi("Studio");
+  live->SetSelected(1);
+  studio->SetSelected(1);
+  unit.mMultis[0].parts = 3;
+  unit.mMultis[1].parts = 1;
+  live->OnMenuCommand(0);
+  EXPECT_EQ(live->GetPartCount(), 3);
+  EXPECT_EQ(studio->GetPartCount(), 2);  // as last read
+  studio->OnMenuCommand(0);
+  EXPECT_EQ(studio->GetPartCount(), 1);
+}
+
 // Replies are read only as far as they go and only when they answer what was asked.
 TEST_F(K34Multis, PartRepliesAreCheckedBeforeUse) {
   dev->Expand(1);

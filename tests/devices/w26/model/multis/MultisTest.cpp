@@ -182,6 +182,20 @@ TEST_F(MultiItems, RefreshRenameAndDeleteFollowTheUnitAndForgetAVanishedCurrentM
   EXPECT_EQ(folder->GetMenuItemFlags(2, 0), 0);
 }
 
+TEST_F(MultiItems, RefreshReadsThisMultiAloneWhateverElseIsSelected) {
+  Open();
+  w26::CMulti* one = Multi("Multi One");
+  w26::CMulti* two = Multi("Multi Two");
+  one->SetSelected(1);
+  two->SetSelected(1);
+  const size_t from = unit.mFrames.size();
+  two->OnMenuCommand(0);
+  EXPECT_TRUE(ByHandle(0x0201, from).empty());
+  const std::vector<Bytes> reads = ByHandle(0x0202, from);
+  ASSERT_FALSE(reads.empty());
+  EXPECT_EQ(reads[0], Cat({{0x63, 0x03}, H(0x0202), {0x01, 0x0F}}));
+}
+
 TEST_F(MultiItems, MenuOffersPartCommandsByPartCountAndCurrentPart) {
   Open();
   w26::CMulti* one = Multi("Multi One");
