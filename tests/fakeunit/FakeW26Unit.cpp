@@ -1048,7 +1048,7 @@ void FakeW26Unit::OnDownloadData(const uint8_t* d, size_t n) {
   if (mDownAwaitAck) {
     if (n != 1) return;
     mAcks.push_back(d[0]);
-    if (d[0] != 0x00) {
+    if (d[0] != 0x00 && !mIgnoreRefusals) {
       Send({0x01});  // the computer gave up: end with a failure byte
       mMode = Mode::Idle;
       return;

@@ -213,6 +213,9 @@ class FakeW26Unit {
   // A transfer from the computer ends with this byte (0 normal) and this status.
   uint8_t mDownloadEnd = 0;
   uint8_t mDownloadStatus = 0;
+  // A transfer from the computer goes on after a refused piece as after an accepted one, and
+  // ends as usual (with the status and the new item's handle).
+  bool mIgnoreRefusals = false;
   // Data requests (offset, length) a transfer from the computer asks first, whatever the
   // file: a misbehaving unit.
   std::deque<std::pair<uint32_t, uint32_t>> mForcedRequests;

@@ -550,15 +550,24 @@ bool USBManager::DownloadItem(CUSBConnect* link, CVelmoMsg* msg) {
   CStopwatch watch;
   CTransferPipes pipes = PipesOf(link, false);
   pipes.progress = [this, &shown](uint64_t done, uint64_t) { mpBusy->SetProgress(shown.Percent(done)); };
-  const uint64_t sent = ServeRequests(link, pipes, file, size);
-  FinishDownload(sent, size, shown, watch.GetElapsed());
+  bool unreadable = false;
+  const uint64_t sent = ServeRequests(link, pipes, file, size, &unreadable);
+  if (!unreadable) FinishDownload(sent, size, shown, watch.GetElapsed());
   file.Close();
   mpBusy->Hide();
+  // The unit answers a file sent to memory whatever became of it: that answer is read before
+  // any failure is reported, so that the next request gets its own reply.
   if (msg->GetKind() == 13) ReadNewItem(link, msg);
+  // The unit took the item, but a piece it asked for could not be read from the file.
+  if (unreadable) {
+    TellTransferFailure(CTransferResult::Failed("The file could not be read."));
+    USB_FAIL(eNVErrFileTransferFailed);
+  }
   return true;
 }
 
-uint64_t USBManager::ServeRequests(CUSBConnect* link, const CTransferPipes& pipes, CFile& file, uint32_t size) {
+uint64_t USBManager::ServeRequests(CUSBConnect* link, const CTransferPipes& pipes, CFile& file, uint32_t size,
+                                   bool* unreadable) {
   CFileServer server(pipes, file, size, WriteChunkFor(link->WritePipe()));
   for (;;) {
     uint8_t request[8] = {};
@@ -569,12 +578,7 @@ uint64_t USBManager::ServeRequests(CUSBConnect* link, const CTransferPipes& pipe
       continue;
     }
     if (got >= 1 && request[0] == 0) {
-      // The unit took the item; a request that could not be served makes it a failure all
-      // the same.
-      if (server.Failed()) {
-        TellTransferFailure(CTransferResult::Failed("The file could not be read."));
-        USB_FAIL(eNVErrFileTransferFailed);
-      }
+      *unreadable = server.Failed();
       return server.Sent();
     }
     if (server.LastAck() == 0xFF && server.Cancelled() && !server.Failed()) USB_FAIL(eNVErrOpCancelled);

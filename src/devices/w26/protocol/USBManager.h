@@ -161,7 +161,9 @@ class USBManager {
   CSendProgress CheckedSendProgress(const std::string& path, uint32_t size) const;
   static std::vector<uint8_t> DownloadRequest(const CVelmoMsg& msg, CNode* target, uint32_t size,
                                               const std::string& name);
-  uint64_t ServeRequests(CUSBConnect* link, const CTransferPipes& pipes, CFile& file, uint32_t size);
+  // Serves the unit's requests until it ends the transfer; the bytes sent. `unreadable` is set
+  // when the unit took the item although a piece could not be read from the file.
+  uint64_t ServeRequests(CUSBConnect* link, const CTransferPipes& pipes, CFile& file, uint32_t size, bool* unreadable);
   void FinishDownload(uint64_t sent, uint32_t size, const CSendProgress& shown, uint32_t elapsedMs);
   void ReadNewItem(CUSBConnect* link, CVelmoMsg* msg);
 

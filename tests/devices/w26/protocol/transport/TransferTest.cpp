@@ -1,5 +1,6 @@
 // Whole items between the unit and the computer: requests byte for byte, blocks and
 // acknowledgements, give-up, Esc, a full disk, hostile offsets, and what is left on disk.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -306,6 +307,36 @@ TEST_F(TransferFixture, FailuresToTheUnitAreReportedNotSwallowed) {
   EXPECT_EQ(rec.aborts, 2);
   EXPECT_FALSE(LinkDead());
   EXPECT_EQ(usb->PendingReads(), 0u);
+}
+
+// A file cut short while the unit reads it: the unit still takes the item and answers with its
+// status and handle; that answer is read before the failure is told, so the link stays in step.
+TEST_F(TransferFixture, AFileCutShortMidwayFailsAfterTheUnitsAnswerIsRead) {
+  const Bytes data = Noise(40000, 4);
+  const std::string path = dir + "/Cut.nvp";
+  velmo::test::WriteFile(path, std::string(data.begin(), data.end()));
+  int requests = 0;
+  unit.mOnBlock = [&] {
+    if (++requests == 2) std::filesystem::resize_file(path, 20000);
+  };
+  unit.mIgnoreRefusals = true;
+  unit.mDownloadStatus = 0x05;
+  EXPECT_FALSE(Download(13, path));
+  EXPECT_EQ(lastStatus, 'E');
+  EXPECT_EQ(unit.mAcks, (std::vector<uint8_t>{0x00, 0xFF, 0xFF}));
+  ASSERT_EQ(unit.mReceived.size(), 1u);
+  EXPECT_EQ(Bytes(unit.mReceived[0].data.begin(), unit.mReceived[0].data.begin() + 20000),
+            Bytes(data.begin(), data.begin() + 20000));
+  EXPECT_EQ(std::count_if(rec.boxes.begin(), rec.boxes.end(),
+                          [](const std::string& b) { return b.find("could not be read") != std::string::npos; }),
+            1);
+  EXPECT_EQ(usb->PendingReads(), 0u);
+
+  auto next = Request(NameRequest());
+  link->SendMessage(next.get());
+  EXPECT_EQ(next->GetStatus(), 'R');
+  EXPECT_EQ(ReplyOf(*next), unit.Answer(NameRequest()));
+  EXPECT_FALSE(LinkDead());
 }
 
 // A sample file goes to the unit only when its header says the unit can play it; a failure
