@@ -161,17 +161,23 @@ TEST_F(Pads, ValuesTheUnitCannotMeanLeaveTheStoredOnes) {
   Answer(0x07, 0x51, {0x07, 0x51}, V::U14(40));
   Answer(0x07, 0x52, {0x07, 0x52, 0x02}, V::U14(150));
   Answer(0x07, 0x52, {0x07, 0x52, 0x03}, V::U14(7));
-  Answer(0x07, 0x53, {0x07, 0x53, 0x01}, V::U14(200));
+  // A pad note is the low eight bits of whatever number came, a reply without a value leaves
+  // the note as it was.
+  Answer(0x07, 0x53, {0x07, 0x53, 0x01}, V::U14(300));
   Answer(0x07, 0x53, {0x07, 0x53, 0x02}, V::Text("x"));  // no number: counts as 0
+  Answer(0x07, 0x53, {0x07, 0x53, 0x04}, {});
+  ASSERT_EQ(map->GetNote(4), 96);
+  unit.mPadNote[4] = 10;
   device->SyncPadMIDIChan();
   device->SyncPadSensitivity();
   EXPECT_EQ(map->LoadBank(0), 0);
   EXPECT_EQ(device->GetPadMIDIChan(), 10);
   EXPECT_EQ(device->GetPadSens(2), 10);
   EXPECT_EQ(device->GetPadSens(3), 7);
-  EXPECT_EQ(map->GetNote(1), 99);
+  EXPECT_EQ(map->GetNote(1), 44);
   EXPECT_EQ(map->GetNote(2), 0);
   EXPECT_EQ(map->GetNote(3), 97);
+  EXPECT_EQ(map->GetNote(4), 96);
   // A bank out of range reads nothing.
   const size_t from = Mark();
   EXPECT_EQ(map->LoadBank(6), 0);
@@ -221,14 +227,14 @@ TEST_F(Pads, ProgramMapIsReadByHandleAndGivesWayWhenItsProgramGoes) {
   size_t from = Mark();
   EXPECT_EQ(map.LoadBank(1), 1);
   std::vector<Bytes> sent = Bodies(from);
-  // Bank 1 is read with every bank before it: positions 0 to 31, in order, a bank a request.
-  ASSERT_EQ(sent.size(), 2u);
+  // Bank 1 is read with every bank before it: positions 0 to 31, in order.
+  ASSERT_EQ(sent.size(), 32u);
   const Bytes h = Handle(piano->GetHandle());
-  for (uint8_t bank = 0; bank < 2; ++bank) {
+  for (uint8_t position = 0; position < 32; ++position) {
     Bytes get{0x62, 0x03};
     get.insert(get.end(), h.begin(), h.end());
-    for (uint8_t pad = 0; pad < 16; ++pad) get.insert(get.end(), {0x02, 0x18, uint8_t(bank * 16 + pad)});
-    EXPECT_EQ(sent[bank], get) << int(bank);
+    get.insert(get.end(), {0x02, 0x18, position});
+    EXPECT_EQ(sent[position], get) << int(position);
   }
   EXPECT_EQ(map.GetNote(16), 84);
   EXPECT_EQ(map.GetNote(15), 85);
