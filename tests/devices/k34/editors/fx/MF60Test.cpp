@@ -162,9 +162,10 @@ TEST_F(FxTest, ValuesReadBackAreKeptWithinTheirRanges) {
 // the board like every other parameter, in list order.
 TEST_F(FxTest, ASyncReadsTheVariantSelectorsTypeFromTheBoard) {
   CMF60& m = Make();
-  EXPECT_EQ(std::string(*Param(0, 2, "Type")), "Chorus");  // value 0 until read
-  board.types[0][2] = 4;                                   // "Phase" now
-  board.types[1][3] = 12;                                  // "XOver"
+  // Built by the refresh, the selectors hold 0 until a sync reads them.
+  EXPECT_EQ(std::string(*Param(0, 2, "Type")), "Chorus");
+  board.types[0][2] = 4;   // "Phase" now
+  board.types[1][3] = 12;  // "XOver"
   const size_t from = Sent();
   m.SyncWithHardware();
   const std::vector<Bytes> sent = SentSince(from);
