@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "CItemNameValidator.h"
 #include "TestEnv.h"
 #include "ViewFixture.h"
 
@@ -439,6 +440,30 @@ TEST_F(TreeViewTest, RenamingInPlaceGoesThroughTheNode) {
   EXPECT_EQ(dev->renames, std::vector<std::string>{"Studio"});
   // The item follows the node's new name through callback 6.
   EXPECT_EQ(tree->ItemForNode(dev)->text(0), "Studio");
+}
+
+// An empty name is not taken, and not without a word: the field stays open and says why; Esc
+// still gives the old name back. F2 once more while typing keeps the open field.
+TEST_F(TreeViewTest, AnEmptyNameKeepsTheRenameOpenWithAHint) {
+  FakeNode* dev = Device("S1");
+  dev->SetCapability(CNode::kCapRename, true);
+  tree->AttachHub(hub.get());
+  tree->show();
+  auto* edit = qobject_cast<QLineEdit*>(tree->EditNodeLabel(dev));
+  ASSERT_NE(edit, nullptr);
+  for (const char* blank : {"", "  "}) {
+    edit->setText(blank);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(edit->isVisible()) << '"' << blank << '"';
+    EXPECT_EQ(CItemNameValidator::HintOf(edit), "Please enter a name.");
+  }
+  EXPECT_EQ(tree->EditNodeLabel(dev), edit);
+  EXPECT_EQ(edit->text(), "  ");
+  QTest::keyClick(edit, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_TRUE(dev->renames.empty());
+  EXPECT_EQ(tree->ItemForNode(dev)->text(0), "S1");
 }
 
 TEST_F(TreeViewTest, DeletingASubtreeForgetsEveryItemOfIt) {
