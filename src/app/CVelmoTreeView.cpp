@@ -431,7 +431,9 @@ void CVelmoTreeView::mousePressEvent(QMouseEvent* e) {
   const bool onButton = pos.x() < r.left() && pos.x() >= r.left() - indentation() &&
                         (item->childCount() > 0 || item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator);
   if (onButton) {
-    node->SetFolderOpen(node->IsFolderOpen() ? 0 : 1);
+    // The folder-open state follows the way the item goes, from what the tree shows: the next
+    // rebuild opens exactly what the user sees open.
+    node->SetFolderOpen(item->isExpanded() ? 0 : 1);
     node->SetActiveNode(1);
     setCurrentItem(item);
     if (node->IsFolder()) {
@@ -453,7 +455,10 @@ void CVelmoTreeView::mousePressEvent(QMouseEvent* e) {
     return;
   }
   if (HitsLabel(item, pos) && node->IsFolder()) {
-    node->SetFolderOpen(node->IsFolderOpen() ? 0 : 1);
+    // A click on the label opens the folder. It never closes one (the control does not close
+    // an item for a click on its label, only its button does): a folder shown open stays open
+    // through the next rebuild, such as the one after a drop.
+    node->SetFolderOpen(1);
     node->SetActiveNode(1);
     setCurrentItem(item);
     if (node->Expand(1)) {

@@ -187,6 +187,38 @@ TEST_F(TreeViewTest, ClickOnAFolderLabelOpensIt) {
   EXPECT_EQ(tree->SelectedNode(), folder);
 }
 
+// A disk folder of the newer unit opens with a click on its label. Clicked again while open
+// (selected once more, or to rename it), it stays open: the rebuild after a disk file was
+// dropped onto the memory shows it as the user left it. Its button still closes it.
+TEST_F(TreeViewTest, AFolderOpenedByItsLabelStaysOpenThroughTheRebuildAfterADrop) {
+  FakeNode* dev = Device("S1");
+  FakeNode* drive = Folder(dev, "Hard Disk");
+  drive->folder = true;
+  FakeNode* samples = Folder(drive, "Samples");
+  samples->folder = true;
+  samples->expandAnswer = 1;  // it lists its folders and the tree is rebuilt, as a disk folder does
+  Folder(samples, "Drums");
+  for (CNode* open : {static_cast<CNode*>(hub.get()), static_cast<CNode*>(dev), static_cast<CNode*>(drive)})
+    open->SetFolderOpen(1);
+  tree->AttachHub(hub.get());
+  tree->show();
+  auto clickAt = [this](CNode* node, QPoint (*where)(CVelmoTreeView&, QTreeWidgetItem*)) {
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, where(*tree, tree->ItemForNode(node)));
+    CNode::TreeChanged();
+    Idle();
+  };
+  clickAt(samples, LabelPos);
+  ASSERT_TRUE(tree->ItemForNode(samples)->isExpanded());
+  clickAt(samples, LabelPos);
+  EXPECT_TRUE(tree->ItemForNode(samples)->isExpanded());
+  EXPECT_TRUE(samples->IsFolderOpen());
+  EXPECT_EQ(tree->SelectedNode(), samples);
+
+  clickAt(samples, ButtonPos);
+  EXPECT_FALSE(tree->ItemForNode(samples)->isExpanded());
+  EXPECT_FALSE(samples->IsFolderOpen());
+}
+
 TEST_F(TreeViewTest, SelectionActivatesTheNodeListsItAndBackAndUpWork) {
   FakeNode* dev = Device("S1");
   FakeNode* mem = Folder(dev, "Memory");
