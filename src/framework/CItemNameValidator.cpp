@@ -98,11 +98,11 @@ QString CItemNameValidator::LeftOutHint(const QString& left, bool diskName) {
     if (!shown.contains(quoted) && shown.size() < kHintShownChars) shown.append(quoted);
   }
   const QString what = shown.isEmpty() ? QStringLiteral("Characters") : shown.join(QStringLiteral(", "));
-  if (separatorsOnly) return what + QStringLiteral(" left out: a name on the unit's disk holds no / or \\.");
-  return what + (diskName ? QStringLiteral(" left out: a name on the unit's disk holds only letters A-Z and a-z, "
-                                           "digits, spaces and punctuation other than / and \\.")
-                          : QStringLiteral(" left out: a name on the unit holds only letters A-Z and a-z, digits, "
-                                           "spaces and punctuation."));
+  if (separatorsOnly) return what + QStringLiteral(" left out: a disk name holds no / or \\.");
+  return what +
+         (diskName
+              ? QStringLiteral(" left out: a disk name takes only A-Z, a-z, 0-9, spaces and signs other than / and \\.")
+              : QStringLiteral(" left out: a name on the unit takes only A-Z, a-z, 0-9, spaces and signs."));
 }
 
 void CItemNameValidator::ShowHint(QLineEdit* edit, const QString& text) {

@@ -47,13 +47,12 @@ TEST_F(NameField, CharactersTheUnitCannotStoreAreLeftOutWithAHint) {
     const char* kept;
     const char* hint;  // the hint starts with this; empty: no hint shows
   } cases[] = {
-      {"an umlaut", false, 32, false, "K\u00fc", "K", "\"\u00fc\" left out: a name on the unit holds only letters"},
+      {"an umlaut", false, 32, false, "K\u00fc", "K", "\"\u00fc\" left out: a name on the unit takes only A-Z"},
       {"a euro sign", false, 32, false, "5\u20ac", "5", "\"\u20ac\" left out"},
       {"pasted, each named once", false, 32, true, "Stra\u00dfe \u20ac5 \u00df", "Strae 5 ",
        "\"\u00df\", \"\u20ac\" left out"},
       {"a pasted tab is not quoted", false, 32, true, "A\tB", "AB", "Characters left out"},
-      {"a disk name's separator", true, 58, false, "A/", "A",
-       "\"/\" left out: a name on the unit's disk holds no / or \\."},
+      {"a disk name's separator", true, 58, false, "A/", "A", "\"/\" left out: a disk name holds no / or \\."},
       {"a memory name keeps a slash", false, 32, false, "A/", "A/", ""},
       {"at its length the field stops without a word", false, 4, false, "Kick1", "Kick", ""},
   };
