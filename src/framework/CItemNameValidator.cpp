@@ -39,6 +39,12 @@ class HintWatcher : public QObject {
   QLabel* mLabel;
 };
 
+class EnterWatcher : public QObject {
+ public:
+  explicit EnterWatcher(QLineEdit* edit) : QObject(edit) { edit->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* e) override { return CItemNameValidator::HoldUnusableName(watched, e); }
+};
+
 QLabel* MakeHintLabel(QLineEdit* edit) {
   // A tool-tip window: it floats over the view the field sits in and never takes the
   // keyboard, so the user types on while it shows.
@@ -141,6 +147,10 @@ bool CItemNameValidator::HoldUnusableName(QObject* editor, QEvent* event) {
   if (IsUsable(edit->text().toStdString())) return false;
   ShowHint(edit, kEmptyName);
   return true;
+}
+
+void CItemNameValidator::SayWhyOnEnter(QLineEdit* edit) {
+  if (edit) new EnterWatcher(edit);
 }
 
 void CItemNameValidator::Apply(QLineEdit* edit, size_t maxChars, bool diskName) {

@@ -52,6 +52,9 @@ class CItemNameValidator : public QValidator {
   // that shows nothing keeps the field open and says "Please enter a name.". Answers whether
   // it took the event.
   static bool HoldUnusableName(QObject* editor, QEvent* event);
+  // The same for a field of a dialog whose OK waits for a name: Enter on a name that shows
+  // nothing says why nothing happens.
+  static void SayWhyOnEnter(QLineEdit* edit);
 
  private:
   bool mDiskName;
