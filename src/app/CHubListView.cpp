@@ -146,6 +146,11 @@ class CHubListViewDelegate : public QStyledItemDelegate {
     if (!edit->isModified()) CItemNameValidator::ShowName(edit, index.data(Qt::EditRole).toString());
   }
 
+  // Enter on a name that shows nothing keeps the field open and says why.
+  bool eventFilter(QObject* editor, QEvent* event) override {
+    return CItemNameValidator::HoldUnusableName(editor, event) || QStyledItemDelegate::eventFilter(editor, event);
+  }
+
   QWidget* LastEditor() const { return mLastEditor; }
 
  private:

@@ -61,6 +61,10 @@ class CNodeFinderNameDelegate : public QStyledItemDelegate {
       return CItemNameValidator::ShowName(edit, index.data(Qt::EditRole).toString());
     QStyledItemDelegate::setEditorData(editor, index);
   }
+  // Enter on a name that shows nothing keeps the field open and says why.
+  bool eventFilter(QObject* editor, QEvent* event) override {
+    return CItemNameValidator::HoldUnusableName(editor, event) || QStyledItemDelegate::eventFilter(editor, event);
+  }
 };
 
 }  // namespace

@@ -46,6 +46,7 @@ class CVelmoTreeViewDelegate : public QStyledItemDelegate {
     // The field takes what the unit keeps of a name.
     CItemNameValidator::ApplyFor(qobject_cast<QLineEdit*>(editor), node);
     mLastEditor = editor;
+    mLastIndex = index;
     return editor;
   }
   // A refresh of the item while its name is being typed (a unit's poll, a timer) must not put
@@ -58,12 +59,21 @@ class CVelmoTreeViewDelegate : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) mView->OnRenameCommitted(index, edit->text());
   }
+  // Enter on a name that shows nothing keeps the field open and says why; Esc still puts the
+  // old name back.
+  bool eventFilter(QObject* editor, QEvent* event) override {
+    return CItemNameValidator::HoldUnusableName(editor, event) || QStyledItemDelegate::eventFilter(editor, event);
+  }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
     s.setHeight(kItemHeight);
     return s;
   }
   QWidget* LastEditor() const { return mLastEditor; }
+  // The field open on `index`, if any.
+  QWidget* OpenEditor(const QModelIndex& index) const {
+    return mLastEditor && mLastEditor->isVisible() && mLastIndex == index ? mLastEditor.data() : nullptr;
+  }
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -74,6 +84,7 @@ class CVelmoTreeViewDelegate : public QStyledItemDelegate {
  private:
   CVelmoTreeView* mView;
   mutable QPointer<QWidget> mLastEditor;
+  mutable QPersistentModelIndex mLastIndex;
 };
 
 void PendingNodeDrop::Forget(CNode* node) {
@@ -327,6 +338,12 @@ QWidget* CVelmoTreeView::EditNodeLabel(CNode* node) {
   QTreeWidgetItem* item = ItemForNode(node);
   if (!item) return nullptr;
   scrollToItem(item);
+  // Asked again while its name is being typed (F2 once more): the open field keeps what was
+  // typed and takes the keyboard.
+  if (QWidget* open = mDelegate->OpenEditor(indexFromItem(item, 0))) {
+    open->setFocus();
+    return open;
+  }
   editItem(item, 0);
   return mDelegate->LastEditor();
 }
@@ -414,7 +431,9 @@ void CVelmoTreeView::mousePressEvent(QMouseEvent* e) {
   const bool onButton = pos.x() < r.left() && pos.x() >= r.left() - indentation() &&
                         (item->childCount() > 0 || item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator);
   if (onButton) {
-    node->SetFolderOpen(node->IsFolderOpen() ? 0 : 1);
+    // The folder-open state follows the way the item goes, from what the tree shows: the next
+    // rebuild opens exactly what the user sees open.
+    node->SetFolderOpen(item->isExpanded() ? 0 : 1);
     node->SetActiveNode(1);
     setCurrentItem(item);
     if (node->IsFolder()) {
@@ -436,7 +455,10 @@ void CVelmoTreeView::mousePressEvent(QMouseEvent* e) {
     return;
   }
   if (HitsLabel(item, pos) && node->IsFolder()) {
-    node->SetFolderOpen(node->IsFolderOpen() ? 0 : 1);
+    // A click on the label opens the folder. It never closes one (the control does not close
+    // an item for a click on its label, only its button does): a folder shown open stays open
+    // through the next rebuild, such as the one after a drop.
+    node->SetFolderOpen(1);
     node->SetActiveNode(1);
     setCurrentItem(item);
     if (node->Expand(1)) {

@@ -67,6 +67,26 @@ QRect CContainerFrame::Cascade(QSize client, const QMargins& frame, const QRect&
   return FitInto(QRect(at, client), frame, area);
 }
 
+QRect CContainerFrame::BesideMain(QSize client, const QMargins& frame, const QRect& area, const QRect& main, int n) {
+  const QRect m = main.intersected(area);
+  if (m.isEmpty()) return Cascade(client, frame, area, area.topLeft(), n);
+  const QSize outer = client.grownBy(frame);
+  auto fits = [&outer](const QRect& room) { return room.width() >= outer.width() && room.height() >= outer.height(); };
+  // The rooms reach to the screen's edges: right of the main window from the top of the screen
+  // to its bottom, below it from the left edge to the right one.
+  const QRect right(QPoint(m.right() + 1, area.top()), area.bottomRight());
+  if (fits(right)) {
+    const int top = std::clamp(m.top(), right.top(), right.bottom() + 1 - outer.height());
+    return Cascade(client, frame, right, QPoint(right.left(), top), n);
+  }
+  const QRect below(QPoint(area.left(), m.bottom() + 1), area.bottomRight());
+  if (fits(below)) {
+    const int left = std::clamp(m.left(), below.left(), below.right() + 1 - outer.width());
+    return Cascade(client, frame, below, QPoint(left, below.top()), n);
+  }
+  return Cascade(client, frame, area, m.topLeft(), n);
+}
+
 QRect CContainerFrame::MainScreenArea(QMargins* frame) {
   const QWidget* main = MainWindow();
   if (frame) *frame = FrameOf(main);
@@ -122,8 +142,7 @@ void CContainerFrame::PlaceWithoutPlacement(QSize size) {
   const QRect area = MainScreenArea(&frame);
   if (!mTitleBar && !windowFlags().testFlag(Qt::Tool)) frame = QMargins();
   const QWidget* main = MainWindow();
-  const QPoint origin = main ? main->frameGeometry().topLeft() : area.topLeft();
-  setGeometry(Cascade(size, frame, area, origin, gCascaded++));
+  setGeometry(BesideMain(size, frame, area, main ? main->frameGeometry() : QRect(), gCascaded++));
 }
 
 void CContainerFrame::SavePlacement() {

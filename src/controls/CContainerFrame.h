@@ -7,8 +7,9 @@
 // entry when several windows edit one node, such as a device's front panel and meters).
 //
 // Every window opens fully on a screen: a stored placement off every screen or larger than the
-// screen is brought back, and a window without one opens on the main window's screen,
-// cascaded from the last editor that opened so.
+// screen is brought back, and a window without one opens on the main window's screen beside
+// the main window (right of it, else below it, over it only when neither has room), cascaded
+// from the last editor that opened so.
 #include <QMargins>
 #include <QRect>
 #include <QWidget>
@@ -88,6 +89,11 @@ class CContainerFrame : public QWidget {
   // (the top left of the main window's frame), started again from the area's top left when
   // the next one would not fit.
   static QRect Cascade(QSize client, const QMargins& frame, const QRect& area, QPoint origin, int n);
+  // Where the n-th window that opens without a placement goes beside the main window, whose
+  // frame is `main` (an empty rectangle: there is none): in the room right of it when the
+  // window fits there whole, else in the room below it, else over it; cascaded within that
+  // room from its first place level with the main window.
+  static QRect BesideMain(QSize client, const QMargins& frame, const QRect& area, const QRect& main, int n);
   // The screen area and frame size that new windows are placed by: the main window's screen
   // and frame (the primary screen and a typical frame without a main window).
   static QRect MainScreenArea(QMargins* frame = nullptr);

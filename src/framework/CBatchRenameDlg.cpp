@@ -12,6 +12,7 @@ CBatchRenameDlg::CBatchRenameDlg(const std::string& name, QWidget* parent, size_
   auto* layout = new QVBoxLayout(this);
   mpEdit = new QLineEdit(this);
   CItemNameValidator::Apply(mpEdit, maxChars);
+  CItemNameValidator::SayWhyOnEnter(mpEdit);  // OK waits for a name
   CItemNameValidator::ShowName(mpEdit, QString::fromStdString(name));
   mpEdit->selectAll();
   layout->addWidget(mpEdit);

@@ -5,11 +5,18 @@
 // as they are typed or pasted, and the field stops taking characters at the unit's length, so what the field shows is
 // what the unit will store. A name without a visible character is never acceptable: a view does not commit it and a
 // dialog does not close with it.
+//
+// Nothing is refused without a word: a character left out, or Enter on a name that shows
+// nothing in a view's in-place field, brings a short hint under the field. The hint takes no
+// keyboard: the user types on while it shows. It goes after a few seconds, when the field
+// goes or gives up the keyboard, and (the one asking for a name) once a name is typed.
+#include <QString>
 #include <QValidator>
 #include <cstddef>
 #include <string>
 
 class CNode;
+class QEvent;
 class QLineEdit;
 
 class CItemNameValidator : public QValidator {
@@ -34,6 +41,24 @@ class CItemNameValidator : public QValidator {
     return u >= 0x20 && u < 0x7F && !(diskName && (u == '/' || u == '\\'));
   }
 
+  // What the hint says for the characters in `left` that a field left out.
+  static QString LeftOutHint(const QString& left, bool diskName);
+  // Shows `text` under (or, at the screen's bottom, over) a visible field; an empty text
+  // takes the hint away.
+  static void ShowHint(QLineEdit* edit, const QString& text);
+  // The hint showing at `edit` now; empty when none shows.
+  static QString HintOf(const QLineEdit* edit);
+  // For a view's in-place field, ahead of the view's own handling of its keys: Enter on a name
+  // that shows nothing keeps the field open and says "Please enter a name.". Answers whether
+  // it took the event.
+  static bool HoldUnusableName(QObject* editor, QEvent* event);
+  // The same for a field of a dialog whose OK waits for a name: Enter on a name that shows
+  // nothing says why nothing happens.
+  static void SayWhyOnEnter(QLineEdit* edit);
+
  private:
   bool mDiskName;
+  // The text the field held after the last check: a check that changes nothing (the field
+  // asking whether its text is acceptable) leaves the hint where it is.
+  mutable QString mLast;
 };

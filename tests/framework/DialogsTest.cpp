@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "CAlreadyInPoolDlg.h"
 #include "CBatchRenameDlg.h"
+#include "CItemNameValidator.h"
 #include "COverwriteDlg.h"
 
 namespace {
@@ -83,6 +85,11 @@ TEST(BatchRenameDialog, BaseHoldsToTheLimitAndOkWaitsForAName) {
   dlg.GetEdit()->selectAll();
   dlg.GetEdit()->insert("   ");
   EXPECT_FALSE(ok->isEnabled());
+  // Enter then says why nothing happens, where the name is typed.
+  dlg.show();
+  QTest::keyClick(dlg.GetEdit(), Qt::Key_Return);
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_EQ(CItemNameValidator::HintOf(dlg.GetEdit()), "Please enter a name.");
   dlg.GetEdit()->insert("x");
   EXPECT_TRUE(ok->isEnabled());
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "CItemNameValidator.h"
 #include "TestEnv.h"
 #include "ViewFixture.h"
 
@@ -184,6 +185,38 @@ TEST_F(TreeViewTest, ClickOnAFolderLabelOpensIt) {
   EXPECT_EQ(folder->expandCalls, std::vector<int>{1});
   EXPECT_TRUE(folder->IsFolderOpen());
   EXPECT_EQ(tree->SelectedNode(), folder);
+}
+
+// A disk folder of the newer unit opens with a click on its label. Clicked again while open
+// (selected once more, or to rename it), it stays open: the rebuild after a disk file was
+// dropped onto the memory shows it as the user left it. Its button still closes it.
+TEST_F(TreeViewTest, AFolderOpenedByItsLabelStaysOpenThroughTheRebuildAfterADrop) {
+  FakeNode* dev = Device("S1");
+  FakeNode* drive = Folder(dev, "Hard Disk");
+  drive->folder = true;
+  FakeNode* samples = Folder(drive, "Samples");
+  samples->folder = true;
+  samples->expandAnswer = 1;  // it lists its folders and the tree is rebuilt, as a disk folder does
+  Folder(samples, "Drums");
+  for (CNode* open : {static_cast<CNode*>(hub.get()), static_cast<CNode*>(dev), static_cast<CNode*>(drive)})
+    open->SetFolderOpen(1);
+  tree->AttachHub(hub.get());
+  tree->show();
+  auto clickAt = [this](CNode* node, QPoint (*where)(CVelmoTreeView&, QTreeWidgetItem*)) {
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, where(*tree, tree->ItemForNode(node)));
+    CNode::TreeChanged();
+    Idle();
+  };
+  clickAt(samples, LabelPos);
+  ASSERT_TRUE(tree->ItemForNode(samples)->isExpanded());
+  clickAt(samples, LabelPos);
+  EXPECT_TRUE(tree->ItemForNode(samples)->isExpanded());
+  EXPECT_TRUE(samples->IsFolderOpen());
+  EXPECT_EQ(tree->SelectedNode(), samples);
+
+  clickAt(samples, ButtonPos);
+  EXPECT_FALSE(tree->ItemForNode(samples)->isExpanded());
+  EXPECT_FALSE(samples->IsFolderOpen());
 }
 
 TEST_F(TreeViewTest, SelectionActivatesTheNodeListsItAndBackAndUpWork) {
@@ -439,6 +472,30 @@ TEST_F(TreeViewTest, RenamingInPlaceGoesThroughTheNode) {
   EXPECT_EQ(dev->renames, std::vector<std::string>{"Studio"});
   // The item follows the node's new name through callback 6.
   EXPECT_EQ(tree->ItemForNode(dev)->text(0), "Studio");
+}
+
+// An empty name is not taken, and not without a word: the field stays open and says why; Esc
+// still gives the old name back. F2 once more while typing keeps the open field.
+TEST_F(TreeViewTest, AnEmptyNameKeepsTheRenameOpenWithAHint) {
+  FakeNode* dev = Device("S1");
+  dev->SetCapability(CNode::kCapRename, true);
+  tree->AttachHub(hub.get());
+  tree->show();
+  auto* edit = qobject_cast<QLineEdit*>(tree->EditNodeLabel(dev));
+  ASSERT_NE(edit, nullptr);
+  for (const char* blank : {"", "  "}) {
+    edit->setText(blank);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(edit->isVisible()) << '"' << blank << '"';
+    EXPECT_EQ(CItemNameValidator::HintOf(edit), "Please enter a name.");
+  }
+  EXPECT_EQ(tree->EditNodeLabel(dev), edit);
+  EXPECT_EQ(edit->text(), "  ");
+  QTest::keyClick(edit, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_TRUE(dev->renames.empty());
+  EXPECT_EQ(tree->ItemForNode(dev)->text(0), "S1");
 }
 
 TEST_F(TreeViewTest, DeletingASubtreeForgetsEveryItemOfIt) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QScreen>
@@ -309,6 +310,54 @@ TEST(Placement, CascadeStepsFromTheMainWindowAndStartsAgainAtTheTop) {
   // A main window low on the screen: the window still opens whole.
   const QRect low = CContainerFrame::Cascade(QSize(766, 546), frame, QRect(0, 0, 1280, 1024), QPoint(0, 479), 0);
   EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(low.marginsAdded(frame)));
+}
+
+// A window without a kept placement opens beside the main window, not over its menus and
+// tree: right of it, else below it, and over it only when the screen has no room for it.
+TEST(Placement, FirstPlacementIsBesideTheMainWindow) {
+  const QRect screen(0, 0, 1280, 1024);
+  const QMargins frame(4, 24, 4, 4), none;
+  const QSize size(400, 300);  // 408 x 328 with its frame
+  struct Case {
+    const char* what;
+    QRect area, main;
+    QMargins frame;
+    QRect expected;
+  } cases[] = {
+      {"right of it, level with its top", screen, QRect(0, 0, 800, 600), frame, QRect(804, 24, 400, 300)},
+      {"right of it, moved up to stay whole", screen, QRect(100, 700, 600, 324), frame, QRect(704, 720, 400, 300)},
+      {"below it when the right has no room", screen, QRect(0, 0, 1000, 500), frame, QRect(4, 524, 400, 300)},
+      {"below it, kept whole at the right edge", screen, QRect(880, 0, 400, 600), frame, QRect(876, 624, 400, 300)},
+      {"over it when neither has room", screen, QRect(0, 0, 1000, 800), frame, QRect(4, 24, 400, 300)},
+      {"over a maximised main window", screen, screen, frame, QRect(4, 24, 400, 300)},
+      {"without a frame right against it", screen, QRect(0, 0, 800, 600), none, QRect(800, 0, 400, 300)},
+      {"on the main window's second screen", QRect(1280, 0, 1920, 1080), QRect(1280, 0, 900, 700), frame,
+       QRect(2184, 24, 400, 300)},
+      {"without a main window at the top left", screen, QRect(), frame, QRect(4, 24, 400, 300)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CContainerFrame::BesideMain(size, c.frame, c.area, c.main, 0), c.expected) << c.what;
+
+  // Later windows are cascaded from the first one and stay in its room, whole on the screen.
+  const QRect main(0, 0, 800, 600);
+  EXPECT_EQ(CContainerFrame::BesideMain(size, frame, screen, main, 1), QRect(832, 52, 400, 300));
+  for (int n = 0; n < 60; ++n) {
+    const QRect g = CContainerFrame::BesideMain(size, frame, screen, main, n).marginsAdded(frame);
+    EXPECT_TRUE(screen.contains(g)) << n;
+    EXPECT_FALSE(g.intersects(main)) << n;
+  }
+}
+
+TEST_F(Editors, AWindowWithoutPlacementOpensBesideTheMainWindow) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QMainWindow main;
+  main.setGeometry(area.left(), area.top(), area.width() / 3, area.height() / 2);
+  main.show();
+  TestEditor e(&param.param);
+  Open(e, CRect(0, 0, 200, 100));
+  const QRect g = e.frameGeometry();
+  EXPECT_FALSE(g.intersects(main.frameGeometry())) << g.x() << "," << g.y();
+  EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y();
 }
 
 TEST_F(Editors, AHugeSavedPlacementIsKeptToTheScreen) {

@@ -1,9 +1,25 @@
-# Editor windows open whole on the screen, each reopens where it was closed at its own size
-# (after the program was started again too), and the menus' ticks follow the windows, also
-# when a window is closed with the window manager's close.
+# Editor windows open whole on the screen, the first time beside the main window and not over
+# its menus and tree; each reopens where it was closed at its own size (after the program was
+# started again too), and the menus' ticks follow the windows, also when a window is closed
+# with the window manager's close.
 start_sim k34
+start_sim w26
 start_velmo
 unit="K34 Simulator"
+
+# The main window at the top left, with room right of it for the windows that open next.
+xdotool windowsize "$MAIN" 600 520 windowmove "$MAIN" 0 0
+sleep 0.8
+main_at=$(frame_geometry "$MAIN")
+beside_main() {  # beside_main WINDOW WHAT: the window (with its frame) does not cover the main window
+  local x y w h mx my mw mh
+  read -r x y w h < <(frame_geometry "$1")
+  read -r mx my mw mh <<<"$main_at"
+  if [ "$x" -lt $((mx + mw)) ] && [ $((x + w)) -gt "$mx" ] && [ "$y" -lt $((my + mh)) ] && [ $((y + h)) -gt "$my" ]; then
+    fail "$2 opened over the main window: its frame at $x,$y ${w}x$h, the main window's at $main_at"
+  fi
+}
+
 list_open_root
 list_select "$unit"
 menu_shot "$WORK/menu-none.png"
@@ -15,6 +31,17 @@ METERS=$(wait_window "^$unit +Meters\$" 10) || fail "the meters window did not o
 sleep 0.5
 check_on_screen "$PANEL" "the front panel"
 check_on_screen "$METERS" "the meters window"
+beside_main "$PANEL" "the front panel"
+beside_main "$METERS" "the meters window"
+
+# The newer unit's front panel has no frame: it too opens beside the main window.
+device_command "W26 Simulator" 4  # Show Front Panel ...
+W26PANEL=$(wait_window "^W26 Simulator\$" 10) || fail "the W26 front panel did not open"
+sleep 0.5
+check_on_screen "$W26PANEL" "the W26 front panel"
+beside_main "$W26PANEL" "the W26 front panel"
+screenshot beside-main
+close_window "$W26PANEL"
 list_select "$unit"
 menu_shot "$WORK/menu-both.png"
 same_picture "$WORK/menu-none.png" "$WORK/menu-both.png" && fail "the unit's menu ticks neither open window"
