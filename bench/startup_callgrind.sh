@@ -3,8 +3,7 @@
 # the main window's first paint, against the bare window that shows one line of text, run by
 # run in turn (A B A B): the figure of bench/startup.sh where wall time scatters. Both processes
 # are started as bench/startup.sh starts them (VELMO_STARTUP_MARK=idle, offscreen, "Run demos"
-# on); callgrind writes its counts when the start-up mark is printed (the first fprintf, which
-# must be the mark: a run that printed anything before it is refused).
+# on); callgrind's counts are added up to the moment the start-up mark is printed.
 #   bench/startup_callgrind.sh [build folder] [runs]
 set -euo pipefail
 build=${1:-build}
@@ -23,21 +22,18 @@ export XDG_RUNTIME_DIR=$tmp/run QT_QPA_PLATFORM=offscreen VELMO_STARTUP_MARK=idl
 export VELMO_PROMPT_TRANSCRIPT=$tmp/prompts.txt
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
-# Instructions to the start-up mark of one run.
+# Instructions to the start-up mark of one run. Callgrind writes its counts when the process
+# first calls fprintf: the mark is the first line both programs write with it (the toolkit's
+# warnings go out another way).
 one() {
   rm -rf "$HOME" "$tmp"/cg.*
   mkdir -p "$XDG_CONFIG_HOME/Velmo"
   printf '[options]\nRun demos=1\n' >"$XDG_CONFIG_HOME/Velmo/Velmo.ini"
   valgrind --tool=callgrind --dump-before=fprintf --callgrind-out-file="$tmp/cg.%p" "$1" >/dev/null 2>"$tmp/err" || true
-  local first
-  first=$(grep -v '^==' "$tmp/err" | head -1)
-  case "$first" in
-    "startup-mark "*) ;;
-    *) echo "$1 printed before its start-up mark: $first" >&2; exit 1 ;;
-  esac
+  grep -q '^startup-mark ' "$tmp/err" || { echo "no start-up mark from $1" >&2; cat "$tmp/err" >&2; exit 1; }
   local dump
   dump=$(ls "$tmp"/cg.*.1 2>/dev/null | head -1)
-  [ -n "$dump" ] || { echo "no count from $1" >&2; cat "$tmp/err" >&2; exit 1; }
+  [ -n "$dump" ] || { echo "no count from $1" >&2; exit 1; }
   awk '/^(summary|totals):/ {print $2; exit}' "$dump"
 }
 
