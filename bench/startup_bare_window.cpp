@@ -1,7 +1,10 @@
-// A bare Qt main window: the yardstick the program's start-up is timed against. Started and
+// A bare Qt main window showing one line of text: the yardstick the program's start-up is timed
+// against. The line matters: any window with a label pays for the system's font database, and
+// so does the program; the yardstick pays for it too. Started and
 // ended the same way as the program (VELMO_QUIT_AFTER_MS, VELMO_STARTUP_MARK; with
 // VELMO_STARTUP_MARK=idle it marks the first idle pass after its first paint and ends there).
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdio>
@@ -24,6 +27,7 @@ int main(int argc, char** argv) {
   QMainWindow window;
   window.setWindowTitle("Velmo");
   window.resize(800, 560);
+  window.setCentralWidget(new QLabel("No sampler attached", &window));
   window.show();
   const char* mark = std::getenv("VELMO_STARTUP_MARK");
   if (mark && std::strcmp(mark, "idle") == 0) {

@@ -8,6 +8,9 @@ add_executable(velmo_picgen ${VELMO_PICGEN_SOURCES})
 target_link_libraries(velmo_picgen PRIVATE Qt6::Gui)
 set_target_properties(velmo_picgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools AUTOMOC OFF AUTORCC OFF)
 velmo_warnings(velmo_picgen)
+# The About picture carries the version; only the file that draws it is built with it.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/picgen/ProgramPictures.cpp PROPERTIES
+  COMPILE_DEFINITIONS VELMO_VERSION="${PROJECT_VERSION}")
 
 set(VELMO_PIC_OUT ${CMAKE_BINARY_DIR}/pictures)
 # module name, then the theme file it becomes

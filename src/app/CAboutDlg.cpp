@@ -1,11 +1,9 @@
 #include "CAboutDlg.h"
 
-#include <QFont>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
-#include <cmath>
+
+#include "ResourceModule.h"
 
 int& CAboutDlg::FadeAlpha() {
   static int alpha = 70;
@@ -36,34 +34,19 @@ CAboutDlg::CAboutDlg(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWi
 CAboutDlg::~CAboutDlg() = default;
 
 void CAboutDlg::DrawPicture() {
+  // The built-in picture carries the three texts already, drawn when the program was built: the
+  // splash, shown at every start, costs no font here.
+  const velmo::ResourceModule* own = velmo::BuiltinModule("Velmo");
+  const QImage picture = own ? own->Image(kPictureId) : QImage();
   mPicture = QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  mPicture.fill(QColor(24, 26, 30));
   QPainter p(&mPicture);
-  p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient sky(0, 0, 0, kHeight);
-  sky.setColorAt(0.0, QColor(24, 40, 72));
-  sky.setColorAt(0.75, QColor(70, 110, 160));
-  sky.setColorAt(1.0, QColor(210, 215, 225));
-  p.fillRect(mPicture.rect(), sky);
-  // A sampled wave across the middle.
-  QPainterPath wave;
-  for (int x = 0; x <= kWidth; ++x) {
-    const double t = x / double(kWidth);
-    const double y = 78 + 30 * std::sin(t * 18.0) * std::exp(-2.2 * t) * std::cos(t * 3.0);
-    if (x == 0) wave.moveTo(x, y);
-    else wave.lineTo(x, y);
+  if (!picture.isNull()) {
+    p.drawImage(0, 0, picture);
+    return;
   }
-  p.setPen(QPen(QColor(150, 220, 255), 2));
-  p.drawPath(wave);
-  QFont title("DejaVu Sans", 30, QFont::Bold);
-  p.setFont(title);
-  p.setPen(QColor(245, 245, 250));
-  p.drawText(QRect(0, 14, kWidth, 50), Qt::AlignHCenter | Qt::AlignVCenter, "Velmo");
+  // Without its picture the box still says what it is, in the font the windows use already.
   p.fillRect(QRect(0, 138, kWidth, kHeight - 138), QColor(222, 226, 232));
-
-  // The dialog font's size: the date must fit the 78 pixels before the third text starts.
-  QFont font("Arial");
-  font.setPixelSize(12);
-  p.setFont(font);
   p.setPen(Qt::black);
   const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
   p.drawText(QRect(QPoint(8, 142), QPoint(259, 157)), flags, VersionText());

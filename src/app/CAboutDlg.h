@@ -13,6 +13,8 @@ class CAboutDlg : public QWidget {
   static constexpr int kWidth = 254;
   static constexpr int kHeight = 178;
   static constexpr int kTickMs = 80;
+  // The picture, with the three texts drawn in, in the program's built-in module.
+  static constexpr int kPictureId = 206;
 
   explicit CAboutDlg(QWidget* owner = nullptr);
   ~CAboutDlg() override;
@@ -29,7 +31,7 @@ class CAboutDlg : public QWidget {
 
   // The fade opacity (out of 255) of the run; 70 at start.
   static int& FadeAlpha();
-  // The three texts drawn on the picture.
+  // The three texts the picture shows.
   static QString VersionText();
   static QString DateText();
   static QString ExtraText();

@@ -383,6 +383,10 @@ int CHubListView::SmallCellTextWidth(const QFontMetrics& fm, const QAbstractItem
 void CHubListView::SetViewStyle(int style) {
   const int view = style & 3;
   mViewStyle = view;
+  // The column headings show only in the details view. While another view is shown they stay
+  // hidden, so that the details pane's layout passes measure no headings: they would load a
+  // bold font (the headings' measure) that nothing on screen needs.
+  mDetails->header()->setHidden(view != eStyleDetails);
   switch (view) {
     case eStyleDetails:
       mStack->setCurrentWidget(mDetails);

@@ -99,6 +99,63 @@ std::optional<CVelmoApp::RegSwitch> CVelmoApp::FindRegSwitch(const std::vector<s
   return std::nullopt;
 }
 
+std::optional<CVelmoApp::InfoSwitch> CVelmoApp::FindInfoSwitch(const std::vector<std::string>& args) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::string a = args[i];
+    if (a.rfind("--", 0) == 0) a.erase(0, 2);
+    else if (!a.empty() && (a[0] == '-' || a[0] == '/')) a.erase(0, 1);
+    else continue;
+    if (SameNoCase(a, "help") || SameNoCase(a, "h") || a == "?") return InfoSwitch::Help;
+    if (SameNoCase(a, "version")) return InfoSwitch::Version;
+  }
+  return std::nullopt;
+}
+
+std::string CVelmoApp::VersionLine() { return std::string("Velmo ") + VELMO_VERSION + "\n"; }
+
+std::string CVelmoApp::UsageText() {
+  using velmo::Paths;
+  const std::string config = Paths::ConfigDir();
+  return "Usage: velmo [switch]\n"
+         "Browses, edits, backs up and restores samplers of the W26 and K34 families over USB.\n"
+         "Without a switch the program starts; only one copy runs at a time.\n"
+         "\n"
+         "Switches (after \"-\", \"--\" or \"/\", in any letter case):\n"
+         "  --help, -h          print this text and exit\n"
+         "  --version           print the version and exit\n"
+         "  RegServer           install a desktop entry and icon for this user, then exit\n"
+         "  UnregServer         remove them again, then exit\n"
+         "The options of the window toolkit are taken as well (-platform NAME, -style NAME,\n"
+         "-display DISPLAY, ...).\n"
+         "\n"
+         "Environment:\n"
+         "  VELMO_SIMULATOR_STEM     attach only the simulators started with \"--stem\" and this\n"
+         "                           stem (letters, digits, '_' and '-', up to 64)\n"
+         "  VELMO_PLUGIN_DIR         folder of the device plug-ins (default: \"devices\" beside\n"
+         "                           the program)\n"
+         "  VELMO_BIN_DIR            the folder taken as the program's own (its plug-ins and\n"
+         "                           themes)\n"
+         "  VELMO_PROMPT_TRANSCRIPT  write every message box and dialog to this file instead of\n"
+         "                           showing it (answered OK, Cancel or No)\n"
+         "  VELMO_QUIT_AFTER_MS      close the window and end after this many milliseconds\n"
+         "  VELMO_STARTUP_MARK       write start-up time marks to standard error; \"idle\": at the\n"
+         "                           first idle pass after the first paint, then end\n"
+         "  XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME, HOME   where the files below go\n"
+         "  XDG_RUNTIME_DIR          folder of the single-instance lock (else /tmp)\n"
+         "\n"
+         "Files:\n"
+         "  settings                 " +
+         config + "/Velmo.ini\n" + "                           " + config + "/Data.ini\n" +
+         "  units to open over USB   section [usb] of Velmo.ini, values w26= and k34=\n"
+         "                           (vendor:product pairs, separated by commas)\n"
+         "  scratch, watched files   " +
+         Paths::UploadCacheDir() + "\n" + "                           " + Paths::K34TempDir() + "\n" +
+         "  effects presets          " + Paths::FxPresetsDir() + "\n" + "  themes                   " +
+         Paths::ProgramDir() + "/Themes\n" + "                           " + Paths::ProgramDir() + "/ProgramThemes\n" +
+         "                           and the same folders in " + Paths::DataDir() + "\n" +
+         "  debug log                debug.txt in the current folder, when \"Output Debug\" is on\n";
+}
+
 namespace {
 std::string DataHome() {
   const char* data = std::getenv("XDG_DATA_HOME");
@@ -203,6 +260,11 @@ void PrintStartupMark(const char* what) {
 
 int CVelmoApp::Main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
+  if (auto info = FindInfoSwitch(args)) {
+    const std::string text = *info == InfoSwitch::Help ? UsageText() : VersionLine();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
   if (auto sw = FindRegSwitch(args)) {
     const bool ok = *sw == RegSwitch::Register ? Register(ProgramPath()) : Unregister();
     return ok ? 0 : kExitRegistrationFailed;

@@ -1,5 +1,7 @@
 #pragma once
 // The application object and the program's start-up, in this order:
+//   0. "--help" and "--version" (also "-h", "-help", "/?" and "-version"): print the usage or the
+//      version to standard output and end, before anything else: no display, lock or profile;
 //   1. the switches "RegServer" / "UnregServer" (a whole argument after "-", "--" or "/", any
 //      letter case): install or remove the per-user desktop entry and end, touching neither
 //      the single-instance lock nor the settings;
@@ -21,6 +23,7 @@ class CVelmoApp : public QApplication {
  public:
   static constexpr int kSettingsVersion = 200;
   enum class RegSwitch { Register, Unregister };
+  enum class InfoSwitch { Help, Version };
   // Exit codes besides COSConnect's fatal one.
   enum : int { kExitAlreadyRunning = 2, kExitWindowFailed = 4, kExitRegistrationFailed = 5 };
 
@@ -32,6 +35,14 @@ class CVelmoApp : public QApplication {
 
   // The registration switch among the arguments (the first one is the program).
   static std::optional<RegSwitch> FindRegSwitch(const std::vector<std::string>& args);
+  // "--help" or "--version" among the arguments (whichever comes first), in the forms the
+  // registration switches take ("-", "--" or "/" before a whole word, any letter case).
+  static std::optional<InfoSwitch> FindInfoSwitch(const std::vector<std::string>& args);
+  // What "--help" prints: the switches, the environment variables the program reads and where
+  // it keeps its files, the folders as this environment makes them.
+  static std::string UsageText();
+  // What "--version" prints: "Velmo 2.53".
+  static std::string VersionLine();
   // The per-user desktop entry: ${XDG_DATA_HOME:-~/.local/share}/applications/velmo.desktop.
   static std::string DesktopEntryPath();
   // The program's icon, drawn at `size` pixels (the window icon and the desktop entry's).

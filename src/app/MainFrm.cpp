@@ -244,7 +244,16 @@ bool CMainFrame::Create() {
   if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(icon);
 
   qApp->installEventFilter(this);  // the About popup's filter
-  if (mOptions->GetOption(COptionsList::kShowSplash)) ShowAboutPopup();
+  // The splash comes once the window is on screen: its picture and its own window are no part
+  // of the way to the window's first paint.
+  if (mOptions->GetOption(COptionsList::kShowSplash)) {
+    mSplashPending = true;
+    velmo::FirstIdleAfterPaint::Run(this, [this] {
+      if (!mSplashPending) return;
+      mSplashPending = false;
+      ShowAboutPopup();
+    });
+  }
 
   if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->ConnectMainFrame(this);
   // The units come into the tree once the window is on screen: the first paint waits for no
@@ -1134,6 +1143,7 @@ void CMainFrame::ShowAboutPopup() {
 }
 
 void CMainFrame::CloseAboutPopup() {
+  mSplashPending = false;
   if (!mAbout) return;
   CAboutDlg* about = mAbout;
   mAbout = nullptr;

@@ -116,6 +116,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   void ApplyOption(int index, unsigned char value);
   void ClearUploadCache();
   void ShowAboutPopup();
+  // Closes the popup, or keeps the start-up splash from showing when it has not yet.
   void CloseAboutPopup();
   CAboutDlg* AboutPopup() const { return mAbout; }
   // Toggles the sample-file watcher setting (command 32783).
@@ -218,6 +219,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   QProgressBar* mProgress = nullptr;
   QElapsedTimer mProgressPainted;  // since the pane's last immediate paint
   CAboutDlg* mAbout = nullptr;
+  bool mSplashPending = false;  // the start-up splash waits for the window's first idle pass
   CIdleDispatcher* mIdle = nullptr;
   CSampleFileWatcher* mWatcher = nullptr;
   CNodeFinder* mFinder = nullptr;

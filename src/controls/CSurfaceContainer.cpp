@@ -1,5 +1,7 @@
 #include "CSurfaceContainer.h"
 
+#include "CDIB.h"
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -250,13 +252,21 @@ void CSurfaceContainer::ComposeInto(QImage& img, CRect visible, CRect clip) {
   CDC dc(&img);
   dc.SetViewportOrg(CPoint(-visible.left, -visible.top));
   dc.IntersectClipRect(clip);
-  dc.FillSolidRect(visible, mEmptyColour);
+  dc.FillSolidRect(visible, EmptyFill());
   if (mpBackground) mpBackground->Draw(&dc, visible.left, visible.top, 0, 0, visible.Width(), visible.Height());
   const CRect box = dc.GetClipBox();
   for (size_t i = 0; i < mSurfaces.size(); ++i) {
     CControlSurface* s = mSurfaces[i];
     if (s && s->IsVisible() && s->GetBounds().Intersects(box)) s->OnPaint(&dc, box);
   }
+}
+
+COLORREF CSurfaceContainer::EmptyFill() const {
+  if (!mEmptyLikeSurfaces || mSurfaces.empty() || !mSurfaces[0] || !mSurfaces[0]->GetBackground()) return mEmptyColour;
+  const QImage& picture = mSurfaces[0]->GetBackground()->GetBits();
+  if (picture.width() < 1 || picture.height() < 2) return mEmptyColour;
+  const QColor c(picture.pixel(picture.width() / 2, 1));
+  return RGB(c.red(), c.green(), c.blue());
 }
 
 QImage CSurfaceContainer::Compose() {

@@ -117,6 +117,12 @@ class CSurfaceContainer : public QAbstractScrollArea {
   // The colour of the view where neither the background picture nor a surface lies (black
   // unless an editor gives its own).
   void SetEmptyColour(COLORREF colour) { mEmptyColour = colour; }
+  // Whether the room no surface covers takes the colour of the first surface's picture (at its
+  // middle, one pixel below its top) instead of the empty colour: side by side strips then
+  // continue as one panel in a window wider than they are.
+  void SetEmptyLikeSurfaces(bool on) { mEmptyLikeSurfaces = on; }
+  // The colour the room no surface covers is filled with now.
+  COLORREF EmptyFill() const;
   COLORREF GetEmptyColour() const { return mEmptyColour; }
   int GetHScrollStep() const { return mHScrollStep; }
   CSize ResizeParent(bool clip);
@@ -185,6 +191,7 @@ class CSurfaceContainer : public QAbstractScrollArea {
   bool mPainting = false;
   int mRedrawCount = 0;
   COLORREF mEmptyColour = RGB(0, 0, 0);
+  bool mEmptyLikeSurfaces = false;
   CSize mTotal;
   int mHScrollStep = 1;
   QPoint mLastGlobal;

@@ -260,8 +260,7 @@ void CW26PadXFadeCtrl::OnPaint(CDC* dc) {
   GetDisplayCharBuf(note);
   dc->SetTextColor(!mOverZones && IsHover() ? RGB(255, 0, 0) : RGB(0, 0, 0));
   dc->DrawText(note, CRect(b.left + 2, b.top + 1, b.left + 52, b.top + 15), DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-  dc->DrawText(DrumName(mNote), CRect(b.left + 55, b.top + 1, b.right, b.top + 15),
-               DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  dc->DrawText(DrumName(mNote), DrumNameRect(), DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
   if (mGreyed) {
     if (mpGrey) mpGrey->Draw(dc, b.left + 1, b.top + 16, 0, 0, b.Width() - 2, b.Height() - 17);
     return;

@@ -56,6 +56,11 @@ class CW26PadXFadeCtrl : public CXFadeSmallCtrl {
   void GetDisplayCharBuf(char* buf);
   // The drum name shown beside a note: the General MIDI name for 25 to 87, else "GM=*".
   static const char* DrumName(int note);
+  // Where the drum name stands: right of the note on the top row, clear of the pad's edge.
+  CRect DrumNameRect() const {
+    return CRect(mBounds.left + 55, mBounds.top + 1, mBounds.right - kNameMargin, mBounds.top + 15);
+  }
+  static constexpr int kNameMargin = 3;
 
   bool IsOverZones() const { return mOverZones; }
   bool AreZonesGreyed() const { return mGreyed; }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include "CSaveToDlg.h"
 #include "MainFrm.h"
 #include "Profile.h"
+#include "ResourceModule.h"
 #include "TestEnv.h"
 
 using namespace apptest;
@@ -241,6 +244,53 @@ TEST(AboutBox, AKeyClosesThePopup) {
   ASSERT_NE(frame->AboutPopup(), nullptr);
   QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
   QApplication::sendEvent(frame.get(), &key);
+  EXPECT_EQ(frame->AboutPopup(), nullptr);
+}
+
+// The picture comes whole from the program's pictures, its three texts drawn in: showing it
+// matches no font. Dark text pixels stand in each text's place on the light band.
+TEST(AboutBox, ThePictureIsTheBuiltInOneWithItsTextsDrawnIn) {
+  const velmo::ResourceModule* own = velmo::BuiltinModule("Velmo");
+  ASSERT_NE(own, nullptr);
+  const QImage built = own->Image(CAboutDlg::kPictureId);
+  ASSERT_EQ(built.size(), QSize(CAboutDlg::kWidth, CAboutDlg::kHeight));
+  auto ink = [&built](const QRect& r) {
+    int dark = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) dark += qGray(built.pixel(x, y)) < 100;
+    return dark;
+  };
+  EXPECT_GT(ink(QRect(8, 142, 100, 16)), 40) << "the version";
+  EXPECT_GT(ink(QRect(8, 158, 70, 16)), 40) << "the date";
+  EXPECT_GT(ink(QRect(86, 158, 100, 16)), 30) << "the platform";
+  EXPECT_EQ(ink(QRect(160, 142, 90, 14)), 0) << "the band is light where no text stands";
+
+  CAboutDlg about;
+  about.StartFade();
+  about.Tick();
+  EXPECT_EQ(about.Picture().convertToFormat(QImage::Format_RGB32), built.convertToFormat(QImage::Format_RGB32));
+}
+
+// At start-up the splash shows once the main window has painted and the loop has nothing left
+// to do; a key (or anything else that closes the popup) before then keeps it from showing.
+TEST(AboutBox, TheStartUpSplashWaitsForTheWindowsFirstIdlePass) {
+  auto idle = [] {
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  {
+    auto frame = MakeFrame();
+    ASSERT_NE(frame->Options()->GetOption(COptionsList::kShowSplash), 0);
+    EXPECT_EQ(frame->AboutPopup(), nullptr) << "not on the way to the first paint";
+    frame->show();
+    idle();
+    EXPECT_NE(frame->AboutPopup(), nullptr);
+  }
+  auto frame = MakeFrame();
+  frame->CloseAboutPopup();
+  frame->show();
+  idle();
   EXPECT_EQ(frame->AboutPopup(), nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <filesystem>
 
+#include "CAboutDlg.h"
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +20,7 @@ struct RunResult {
   int exitCode = -1;
   bool finished = false;
   std::string transcript;
+  std::string out;  // standard output
 };
 
 class ProgramTest : public ::testing::Test {
@@ -54,6 +56,7 @@ class ProgramTest : public ::testing::Test {
     r.finished = p.waitForFinished(timeoutMs);
     if (!r.finished) p.kill(), p.waitForFinished();
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
     r.transcript = fs::exists(mHome + "/prompts.txt") ? velmo::test::ReadFile(mHome + "/prompts.txt") : "";
     return r;
   }
@@ -86,6 +89,39 @@ TEST_F(ProgramTest, RegistrationSwitchesTouchNeitherLockNorSettings) {
   RunResult unreg = Start({"-unregserver"}, Env(""), 10000);
   EXPECT_EQ(unreg.exitCode, 0);
   EXPECT_FALSE(fs::exists(mHome + "/data/applications/velmo.desktop"));
+}
+
+// "--help" and "--version" answer on a machine without a display (the toolkit asked for one
+// that cannot be reached would end the program with an error) and leave no lock, settings or
+// folders behind.
+TEST_F(ProgramTest, HelpAndVersionPrintAndEndWithoutDisplayLockOrSettings) {
+  QProcessEnvironment env = Env("");
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  const std::string about = CAboutDlg::VersionText().toStdString();  // "Velmo : v2.53"
+  const std::string version = "Velmo " + about.substr(about.find(" : v") + 4) + "\n";
+  const struct {
+    const char* arg;
+    bool help;
+  } cases[] = {{"--help", true}, {"-h", true},         {"/?", true},
+               {"-HELP", true},  {"--version", false}, {"/Version", false}};
+  for (const auto& c : cases) {
+    const RunResult r = Start({c.arg}, env, 10000);
+    ASSERT_TRUE(r.finished) << c.arg;
+    EXPECT_EQ(r.exitCode, 0) << c.arg;
+    if (c.help) {
+      for (const std::string& part :
+           {std::string("Usage: velmo"), std::string("--version"), std::string("RegServer"), std::string("UnregServer"),
+            std::string("VELMO_SIMULATOR_STEM"), std::string("VELMO_PLUGIN_DIR"), mHome + "/config/Velmo/Velmo.ini",
+            mHome + "/config/Velmo/Data.ini", mHome + "/cache/Velmo/UploadCache"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << c.arg << " names " << part << ":\n" << r.out;
+    } else {
+      EXPECT_EQ(r.out, version) << "the About box's version";
+    }
+  }
+  EXPECT_FALSE(fs::exists(LockPath()));
+  for (const char* d : {"/config", "/cache", "/data"}) EXPECT_TRUE(fs::is_empty(mHome + d)) << d;
 }
 
 TEST_F(ProgramTest, NormalStartShowsTheWindowAndEndsCleanly) {

@@ -40,6 +40,26 @@ TEST(StartupSwitches, WholeArgumentsAfterDashOrSlashInAnyCase) {
   }
 }
 
+TEST(StartupSwitches, HelpAndVersionAreWholeWordsAndTheFirstOneCounts) {
+  using IS = CVelmoApp::InfoSwitch;
+  const struct {
+    std::vector<std::string> args;
+    std::optional<IS> want;
+  } cases[] = {
+      {{"velmo", "--help"}, IS::Help},
+      {{"velmo", "/?"}, IS::Help},
+      {{"velmo", "-H"}, IS::Help},
+      {{"velmo", "--VERSION"}, IS::Version},
+      {{"velmo", "--version", "--help"}, IS::Version},
+      {{"velmo", "/RegServer", "-help"}, IS::Help},  // answered before the registration does anything
+      {{"velmo", "help"}, std::nullopt},
+      {{"velmo", "--helpme"}, std::nullopt},
+      {{"velmo", "--version2"}, std::nullopt},
+      {{"velmo", "-"}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CVelmoApp::FindInfoSwitch(c.args), c.want) << c.args.back();
+}
+
 TEST(StartupSwitches, DesktopEntryIsInstalledQuotedAndRemoved) {
   const std::string data = velmo::test::MakeTempDir("xdgdata");
   setenv("XDG_DATA_HOME", data.c_str(), 1);

@@ -115,11 +115,25 @@ start_velmo() {
   VELMO_PID=$!
   PIDS+=($VELMO_PID)
   MAIN=$(wait_main 20) || fail "the program's main window did not appear"
-  # The About popup shown at the start stays until the first key or click, which it takes for
-  # itself: a key now, so that the case's first click reaches the window it aims at.
+  # The About popup shown at the start (once the main window has painted) stays until the
+  # first key or click, which it takes for itself: a key once it is there, so that the case's
+  # first click reaches the window it aims at.
+  wait_about 3 || true
   xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1
   xdotool key Escape
   sleep 1.5  # the units are enumerated
+}
+
+wait_about() {  # wait_about [SECONDS]: until the About popup of the program started last shows
+  local i w width
+  for i in $(seq 1 $((${1:-3} * 10))); do
+    for w in $(xdotool search --onlyvisible --pid "$VELMO_PID" --name '^Velmo' 2>/dev/null); do
+      width=$(xwininfo -id "$w" 2>/dev/null | awk '/^ *Width:/{print $NF}')
+      [ -n "$width" ] && [ "$width" -lt 600 ] && return 0
+    done
+    sleep 0.1
+  done
+  return 1
 }
 
 wait_main() {  # wait_main [SECONDS]: the main window of the program started last (the About

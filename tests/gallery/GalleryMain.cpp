@@ -65,8 +65,7 @@ std::vector<ListField> ListFields(CControl* control) {
   }
   if (auto* pad = dynamic_cast<CW26PadXFadeCtrl*>(control)) {
     // The drum name of the pad's note, right of the note field on the pad's top row.
-    const CRect b = pad->GetBounds();
-    ListField f{control, CRect(b.left + 55, b.top + 1, b.right, b.top + 15), fonts->GetSmallArial(), {}};
+    ListField f{control, pad->DrumNameRect(), fonts->GetSmallArial(), {}};
     for (int note = 24; note <= 88; ++note) f.entries.emplace_back(CW26PadXFadeCtrl::DrumName(note));
     return {f};
   }

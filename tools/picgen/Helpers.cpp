@@ -66,6 +66,36 @@ void Label(QPainter& p, const QRectF& r, const QString& text, int pixelSize, con
   p.restore();
 }
 
+QRectF LabelExtent(const QRectF& r, const QString& text, int pixelSize, int flags, bool bold) {
+  QFont f("DejaVu Sans");
+  f.setPixelSize(pixelSize);
+  f.setBold(bold);
+  return QFontMetricsF(f).boundingRect(r, flags, text);
+}
+
+std::vector<std::string>& CaptionProblems() {
+  static std::vector<std::string> problems;
+  return problems;
+}
+
+void CheckCaptions(const std::string& picture, const std::vector<CaptionBox>& captions, qreal gap, qreal lineGap) {
+  auto name = [](const CaptionBox& c) { return "\"" + c.text.toStdString() + "\""; };
+  std::vector<QRectF> extents;
+  for (const CaptionBox& c : captions) {
+    const QRectF e = LabelExtent(c.box, c.text, c.pixelSize, c.flags, c.bold);
+    extents.push_back(e);
+    // Half a pixel of slack: the box's own edges are where the text may end.
+    if (!c.box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(e))
+      CaptionProblems().push_back(picture + ": " + name(c) + " is cut by its box");
+  }
+  for (size_t i = 0; i < captions.size(); ++i)
+    for (size_t j = i + 1; j < captions.size(); ++j)
+      if (extents[i]
+              .adjusted(-gap / 2, -lineGap / 2, gap / 2, lineGap / 2)
+              .intersects(extents[j].adjusted(-gap / 2, -lineGap / 2, gap / 2, lineGap / 2)))
+        CaptionProblems().push_back(picture + ": " + name(captions[i]) + " and " + name(captions[j]) + " touch");
+}
+
 namespace {
 struct GlyphRow {
   char c;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace picgen {
 
@@ -77,6 +78,24 @@ void Knob(QPainter& p, const QRectF& r, double position, const QColor& pointer);
 // Text in the generator's sans face at a pixel size.
 void Label(QPainter& p, const QRectF& r, const QString& text, int pixelSize, const QColor& c,
            int flags = Qt::AlignCenter, bool bold = false);
+// The text box a Label call lays its text out in (the line as the font sets it), for checking.
+QRectF LabelExtent(const QRectF& r, const QString& text, int pixelSize, int flags = Qt::AlignCenter, bool bold = false);
+
+// Captions of one picture checked against each other: each must lie whole inside its own box
+// (else it is cut), keep `gap` pixels from every caption beside it (less reads as one phrase:
+// a word space is about three) and `lineGap` from every caption above or below it (else they
+// touch). `velmo_picgen --check` draws every picture and reports what these find.
+struct CaptionBox {
+  QRectF box;
+  QString text;
+  int pixelSize;
+  int flags;
+  bool bold;
+};
+void CheckCaptions(const std::string& picture, const std::vector<CaptionBox>& captions, qreal gap = 6,
+                   qreal lineGap = 1);
+std::vector<std::string>& CaptionProblems();
+
 // A 5 by 7 pixel glyph of the generator's pixel font (letters, digits, "#+-."); null when none.
 const unsigned char* Glyph5x7(char c);
 // Draws a pixel-font glyph scaled by nearest neighbour into the cell (x, y, w, h).

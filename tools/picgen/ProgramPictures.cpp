@@ -117,14 +117,16 @@ QImage ListStates() {
   return img;
 }
 
+// The About box and start-up splash, with its three texts drawn in: the program shows the
+// picture as it is, so its start-up matches no font for it.
 QImage Splash() {
   QImage img = Opaque(254, 178, pal::panelDark);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, true);
-  QLinearGradient g(0, 0, 0, 178);
+  QLinearGradient g(0, 0, 0, 138);
   g.setColorAt(0, QColor(52, 58, 70));
   g.setColorAt(1, QColor(16, 18, 22));
-  p.fillRect(img.rect(), g);
+  p.fillRect(QRectF(0, 0, 254, 138), g);
   // A soft waveform across the picture.
   for (int layer = 0; layer < 3; ++layer) {
     QPainterPath w;
@@ -141,6 +143,13 @@ QImage Splash() {
   }
   Label(p, QRectF(0, 22, 254, 50), "Velmo", 40, pal::text, Qt::AlignCenter, true);
   Label(p, QRectF(0, 66, 254, 14), "SAMPLER EDITOR", 9, pal::accent, Qt::AlignCenter, false);
+  // The light band of the texts: the version, the date, and beside the date the platform, each
+  // in its box of the dialog (the third starts 78 pixels right of the date).
+  p.fillRect(QRectF(0, 138, 254, 40), QColor(222, 226, 232));
+  constexpr int kText = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+  Label(p, QRectF(QPointF(8, 142), QPointF(260, 158)), QString("Velmo : v") + VELMO_VERSION, 11, Qt::black, kText);
+  Label(p, QRectF(QPointF(8, 158), QPointF(260, 174)), "22-Aug-2002", 11, Qt::black, kText);
+  Label(p, QRectF(QPointF(86, 158), QPointF(338, 174)), "for Linux", 11, Qt::black, kText);
   p.setPen(QPen(pal::edge, 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(0.5, 0.5, 253, 177));

@@ -28,11 +28,13 @@ const Caption kHeaderCaptions[] = {
     {40, 26, 72, 38, "TUNE", 9, kCentre},
     {92, 24, 146, 36, "TRANSPOSE", 8, kCentre},
     {148, 24, 202, 36, "LEVEL", 9, kCentre},
-    {204, 24, 254, 36, "BEND UP", 8, kCentre},
-    {251, 24, 301, 36, "BEND DN", 8, kCentre},
-    {296, 24, 350, 36, "AFTERTCH", 8, kCentre},
-    {292, 4, 332, 16, "NORM", 7, kRight},
-    {292, 16, 332, 28, "HELD", 7, kRight},
+    // The bend and aftertouch pots stand 47 pixels apart: their captions take the smaller size
+    // to stay apart, and sit low enough to clear the NORM/HELD switch's captions above.
+    {204, 27, 254, 38, "BEND UP", 7, kCentre},
+    {251, 27, 301, 38, "BEND DN", 7, kCentre},
+    {296, 27, 350, 38, "AFTERTCH", 7, kCentre},
+    {292, 4, 332, 15, "NORM", 7, kRight},
+    {292, 15, 332, 26, "HELD", 7, kRight},
     {350, 24, 404, 36, "PORTA T", 8, kCentre},
     {400, 4, 438, 18, "PORTA", 7, kRight},
     {400, 28, 438, 40, "PORTA", 7, kRight},
@@ -65,10 +67,14 @@ const Caption kSelectorCaptions[] = {
     {0, 151, 60, 161, "LFO", 8, kCentre}, {0, 187, 60, 197, "MOD", 8, kCentre},
 };
 
-void DrawCaptions(QPainter& p, const Caption* begin, const Caption* end) {
-  for (const Caption* c = begin; c != end; ++c)
-    Label(p, QRectF(QPointF(c->l, c->t), QPointF(c->r, c->b)), QString::fromUtf8(c->text), c->size, pal::text, c->flags,
-          true);
+void DrawCaptions(QPainter& p, const Caption* begin, const Caption* end, const char* picture) {
+  std::vector<CaptionBox> boxes;
+  for (const Caption* c = begin; c != end; ++c) {
+    const QRectF box(QPointF(c->l, c->t), QPointF(c->r, c->b));
+    Label(p, box, QString::fromUtf8(c->text), c->size, pal::text, c->flags, true);
+    boxes.push_back({box, QString::fromUtf8(c->text), c->size, c->flags, true});
+  }
+  CheckCaptions(picture, boxes);
 }
 
 // A recessed field the value text is drawn on.
@@ -108,14 +114,14 @@ QImage Header() {
     p.drawRoundedRect(r, 3, 3);
   p.fillRect(QRectF(38, 96, 681, 44), pal::panelDark);  // behind the keyboard
   p.fillRect(QRectF(0, 162, 767, 17), pal::panelDark);  // behind the tabs
-  DrawCaptions(p, std::begin(kHeaderCaptions), std::end(kHeaderCaptions));
+  DrawCaptions(p, std::begin(kHeaderCaptions), std::end(kHeaderCaptions), "W26 program header");
   return img;
 }
 
 QImage PageSelector() {
   QImage img = Panel(60, 270);
   QPainter p(&img);
-  DrawCaptions(p, std::begin(kSelectorCaptions), std::end(kSelectorCaptions));
+  DrawCaptions(p, std::begin(kSelectorCaptions), std::end(kSelectorCaptions), "W26 page selector");
   Label(p, QRectF(0, 230, 60, 14), "PAGE", 8, pal::accent, kCentre, true);
   return img;
 }
@@ -130,7 +136,7 @@ QImage PadEditor() {
       {260, 8, 322, 23, "MIDI CH", 8, kRight},
       {356, 8, 394, 23, "BANK", 8, kRight},
   };
-  DrawCaptions(p, std::begin(top), std::end(top));
+  DrawCaptions(p, std::begin(top), std::end(top), "W26 pad editor");
   // Each bank's number stands left of its button: right of it, the sixth fell past the edge.
   for (int k = 0; k < 6; ++k)
     Label(p, QRectF(397 + 31 * k, 7, 14, 16), QString::number(k + 1), 9, pal::accent, kCentre, true);

@@ -73,12 +73,17 @@ QByteArray Png(const QImage& img) {
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: velmo_picgen OUTDIR\n");
+    std::fprintf(stderr, "usage: velmo_picgen OUTDIR | --check\n");
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
   picgen::Pictures pics;
   for (const auto& [name, fn] : picgen::Registry()) fn(pics);
+  if (out == "--check") {
+    // Draws everything, writes nothing: one line per caption that is cut or touches another.
+    for (const std::string& problem : picgen::CaptionProblems()) std::printf("%s\n", problem.c_str());
+    return picgen::CaptionProblems().empty() ? 0 : 1;
+  }
 
   // Modules that only have strings still need their folder.
   for (const auto& [module, table] : pics.strings) pics.files[module];

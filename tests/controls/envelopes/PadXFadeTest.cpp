@@ -181,6 +181,22 @@ TEST_F(PadXFadeTest, DrawsZoneBarsEdgesAndTheGreyedCover) {
   EXPECT_EQ(Pixel(10, row + 12), qRgb(250, 250, 250));  // one pixel left free
 }
 
+// No drum name, however long, reaches the pad's right edge: the last columns of the top row
+// stay the pad's background.
+TEST_F(PadXFadeTest, DrumNamesKeepClearOfThePadsEdge) {
+  module.images[13971] = QImage(143, 72, QImage::Format_RGB32);
+  module.images[13971].fill(qRgb(250, 250, 250));
+  Fresh();
+  pad = Add(new CW26PadXFadeCtrl(CRect(0, 0, 143, 72)));
+  const int right = 10 + 143, top = 20;  // the pad's edge in the view
+  for (int note = 25; note <= 87; ++note) {
+    pad->SetNoteValue(static_cast<unsigned char>(note));
+    for (int x = right - CW26PadXFadeCtrl::kNameMargin; x < right; ++x)
+      for (int y = top + 1; y < top + 15; ++y)
+        ASSERT_EQ(Pixel(x, y), qRgb(250, 250, 250)) << CW26PadXFadeCtrl::DrumName(note) << " at " << x - 10;
+  }
+}
+
 TEST(PadXFadeShort, ZoneUnderAPointOfAVeryShortControl) {
   CW26PadXFadeCtrl pad(CRect(0, 0, 143, 16));
   EXPECT_EQ(pad.PointToZone(CPoint(20, 15)), 0);

@@ -59,7 +59,12 @@ CMultiEditorFrameBase::MenuRunner& CMultiEditorFrameBase::MenuHook() {
   return hook;
 }
 
-CMultiEditorFrameBase::CMultiEditorFrameBase() { mView.SetEmptyColour(RGB(25, 27, 31)); }
+CMultiEditorFrameBase::CMultiEditorFrameBase() {
+  mView.SetEmptyColour(RGB(25, 27, 31));
+  // A window wider than its strips (widened for its title) shows the strips' panel right of
+  // the last one, not a dark band.
+  mView.SetEmptyLikeSurfaces(true);
+}
 
 CMultiEditorFrameBase::~CMultiEditorFrameBase() {
   // Activation notices that arrive while the window goes do nothing; the strips go while the
@@ -90,6 +95,7 @@ bool CMultiEditorFrameBase::MakeStrips(int scrollHeight, std::initializer_list<i
   mView.SetScrollSizes(CSize(CMultiStripBase::kStripWidth * count, scrollHeight));
   for (unsigned short i = 0; i < count; ++i) mView.AddSurface(NewStrip(i));
   mPartCount = count;
+
   if (velmo::ResourceModule* own = PluginResourceModule()) {
     QIcon icon;
     for (int id : icons) {

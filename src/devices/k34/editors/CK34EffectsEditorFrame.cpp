@@ -219,11 +219,11 @@ void CK34EffectsEditorSurface::DrawLabels(CDC* dc) {
   mpContainer->DrawLabel(dc, CRect(x + 50, y + 25, x + 200, y + 37), NameLine(), mono, RGB(0, 0, 102), dark, 0, 0,
                          false, false);
   if (!Model()) return;
-  bool hasNext = false, hasPrev = false;
-  const size_t count = PageEntries(&hasNext, &hasPrev).size();
-  for (size_t i = 0; i < count; ++i) {
-    const auto [name, value] = PotLabels(static_cast<int>(i));
-    const int left = x + 200 + 59 * static_cast<int>(i);
+  // Every pot gets its boxes filled: past the end of a short page they say "-", as the unit's
+  // own filler entries do, so that no pot stands under an empty name box.
+  for (int i = 0; i < kPots; ++i) {
+    const auto [name, value] = PotLabels(i);
+    const int left = x + 200 + 59 * i;
     mpContainer->DrawLabel(dc, CRect(left, y + 12, left + 58, y + 25), name, mono, RGB(0, 0, 102), RGB(32, 32, 32), 1,
                            0, false, false);
     mpContainer->DrawLabel(dc, CRect(left, y + 25, left + 58, y + 38), value, mono, RGB(0, 0, 102), RGB(32, 32, 32), 1,

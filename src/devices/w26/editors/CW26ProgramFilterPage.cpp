@@ -6,6 +6,7 @@
 #include "CAniPushButton.h"
 #include "CCombo.h"
 #include "CContinousEncoder.h"
+#include "CDIB.h"
 #include "CEditCtrl.h"
 #include "CImageStrip.h"
 #include "CKeygroupFilterList.h"
@@ -138,6 +139,7 @@ void CW26ProgramFilterPage::UpdateFromNode() {
     if (CControl* toggle = GetControl(kTriple)) toggle->SetValue(triple ? 1 : 0);
     BindSlot(0, KeygroupList(9));
     BindSlot(2, KeygroupList(11));
+    mSidesOff = !triple;
     for (int s : {0, 2})
       for (CControl* c : {static_cast<CControl*>(mSlots[s].type), static_cast<CControl*>(mSlots[s].picture),
                           static_cast<CControl*>(mSlots[s].resonance), static_cast<CControl*>(mSlots[s].cutoff)})
@@ -169,6 +171,16 @@ void CW26ProgramFilterPage::UpdateFromNode() {
     RereadAll();
   }
   SetRedraw(true);
+}
+
+void CW26ProgramFilterPage::DrawLabels(CDC* dc) {
+  CDIB* background = GetBackground();
+  if (!dc || !background || !mSidesOff) return;
+  // The page's background changes only from top to bottom inside the group: one plain column,
+  // repeated, is the group with nothing on it.
+  for (const CRect& area : kSideSlotAreas)
+    for (int x = area.left; x < area.right; ++x)
+      background->Draw(dc, mBounds.left + x, mBounds.top + area.top, kPlainColumn, area.top, 1, area.Height());
 }
 
 void CW26ProgramFilterPage::SetTuneMode(bool semitones) {

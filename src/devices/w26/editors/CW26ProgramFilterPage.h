@@ -55,6 +55,14 @@ class CW26ProgramFilterPage : public CW26ProgramPage {
   bool CreateControls() override;
   void UpdateFromNode() override;
   void OnControlChange(UINT id, int value) override;
+  // Outside triple mode the side slots are off and their controls draw nothing: their captions
+  // and picture frames go from the background too, so that no caption stands over empty space.
+  void DrawLabels(CDC* dc) override;
+
+  // The areas of the side slots (surface coordinates) that single-filter mode leaves blank, and
+  // the column of plain group background between the first two slots they are filled from.
+  static constexpr CRect kSideSlotAreas[2] = {CRect(6, 22, 62, 228), CRect(139, 22, 197, 228)};
+  static constexpr int kPlainColumn = 65;
 
   // The filter list (8) of the current keygroup; null without one.
   CKeygroupFilterList* FilterList() const;
@@ -78,6 +86,7 @@ class CW26ProgramFilterPage : public CW26ProgramPage {
   CContinousEncoder* fineTune = nullptr;
   CStripTransposeControl* semitoneTune = nullptr;
   unsigned mMiddleList = 8;
+  bool mSidesOff = false;  // single-filter mode on the current keygroup
   int mMiddleFrames = kLongTypes;
 };
 

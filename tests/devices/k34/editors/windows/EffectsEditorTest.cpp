@@ -1,6 +1,7 @@
 // The effects editor: inert without a current multi, pages and pots over the board model,
 // greyed reverb entries, the changed mark of a channel's preset, and preset files saved and
 // loaded through the strips (damaged or foreign files refused, file errors reported).
+#include <QImage>
 #include <filesystem>
 
 #include "CButtonBase.h"
@@ -9,6 +10,7 @@
 #include "CFile.h"
 #include "CK34EffectsEditorFrame.h"
 #include "CPotControl.h"
+#include "CSurfaceContainer.h"
 #include "CMemMltFolder.h"
 #include "CMulti.h"
 #include "FxFixture.h"
@@ -105,6 +107,32 @@ TEST_F(EffectsEditor, PotsShowThePageAndOnlyValuesMarkThePresetChanged) {
   from = Sent();
   S(2)->OnControlChange(Strip::kMute, 1);
   EXPECT_EQ(board.mute[2], 1);
+}
+
+// Every pot's name and value boxes say something, also under a module whose page has fewer
+// entries than the strip has pots: no pot stands under an empty name box.
+TEST_F(EffectsEditor, EveryPotsBoxesAreNamedOnShortPagesToo) {
+  frame->UpdateNames(live);
+  frame->show();
+  const QImage view = frame->GetView()->Compose();
+  view.save("/tmp/fx-test.png");
+  // Text pixels in a box: those that differ from the box's plain corner.
+  auto ink = [&view](int left, int top) {
+    int n = 0;
+    for (int y = top + 1; y < top + 12; ++y)
+      for (int x = left + 1; x < left + 57; ++x) n += view.pixel(x, y) != view.pixel(left + 1, top + 1);
+    return n;
+  };
+  int short_pages = 0;
+  for (int c = 0; c < 4; ++c) {
+    short_pages += !C(c, Strip::kFirstPot + Strip::kPots - 1)->IsEnabled();
+    for (int i = 0; i < Strip::kPots; ++i) {
+      const int left = 200 + 59 * i, top = Strip::kHeight * c;
+      EXPECT_GT(ink(left, top + 12), 0) << "name box of pot " << i << " on channel " << c + 1;
+      EXPECT_GT(ink(left, top + 25), 0) << "value box of pot " << i << " on channel " << c + 1;
+    }
+  }
+  EXPECT_GT(short_pages, 0) << "a channel with a short page";
 }
 
 TEST_F(EffectsEditor, GatedReverbTypesGreyTheEarlyReflectionPots) {

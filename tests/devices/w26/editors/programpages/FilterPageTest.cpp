@@ -2,6 +2,7 @@
 // mode swaps the middle slot and enables the side slots, type pictures follow the values
 // within their frames, and the trigger velocity and tune controls are enabled as the
 // switches say.
+#include <QImage>
 #include <optional>
 
 #include "CCombo.h"
@@ -97,6 +98,36 @@ TEST_F(FilterPage, TripleModeSwapsTheMiddleSlotAndEnablesTheSides) {
   EXPECT_EQ(picture->GetBitmapID(), 13878u);
   EXPECT_EQ(picture->GetFrame(), 7);
   EXPECT_FALSE(page->GetControl(Filter::kSlot1Type)->IsEnabled());
+}
+
+// Outside triple mode the side slots' controls draw nothing; their captions ("CUTOFF", "RESO")
+// and frames must not stand over the empty space: the slots show plain group background.
+TEST_F(FilterPage, SingleModeLeavesNoSideSlotCaptionsOverEmptySpace) {
+  Filter* page = Open();
+  ASSERT_NE(page, nullptr);
+  const CRect b = page->GetBounds();
+  auto render = [&] {
+    QImage img(b.right, b.bottom, QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    {
+      CDC dc(&img);
+      page->OnPaint(&dc, b);
+    }
+    return img.copy(b.left, b.top, b.Width(), b.Height());
+  };
+  // Whether every row of the area is the page's plain column there.
+  auto plain = [](const QImage& img, const CRect& area) {
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x)
+        if (img.pixel(x, y) != img.pixel(Filter::kPlainColumn, y)) return false;
+    return true;
+  };
+  ASSERT_FALSE(page->GetControl(Filter::kSlot1Cutoff)->IsEnabled());
+  const QImage single = render();
+  for (const CRect& area : Filter::kSideSlotAreas) EXPECT_TRUE(plain(single, area)) << area.left;
+  page->OnControlChange(Filter::kTriple, 1);
+  const QImage triple = render();
+  for (const CRect& area : Filter::kSideSlotAreas) EXPECT_FALSE(plain(triple, area)) << "shown in triple mode";
 }
 
 TEST_F(FilterPage, TypePicturesStayWithinTheirFrames) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMimeData>
 #include <QUrl>
 
@@ -11,6 +12,9 @@
 #include <filesystem>
 
 #include "CCombo.h"
+#include "CDIB.h"
+#include "CControlSurface.h"
+#include "CSurfaceContainer.h"
 #include "CComCtrls.h"
 #include "CFolderListCombo.h"
 #include "CLEDCtrl.h"
@@ -403,8 +407,8 @@ TEST_F(MultiEditor, ANarrowMultiStillShowsItsWholeTitle) {
   ASSERT_NE(one, nullptr);
   // Two strips and a scroll bar make 114 pixels: the window opens as narrow as that.
   frame.reset(new w26::CW26MultiEditorFrame);
-  frame->CreateWnd(CRect(0, 30, 114, 593), CRect(0, 30, 114, 593), "Multi One [" + device->GetName() + "]", nullptr,
-                   one, 0, true, false);
+  frame->CreateWnd(CRect(0, 30, 114, 593), CRect(0, 30, 114, 593), "Multi One [" + device->GetName() + "]",
+                   device->GetThemeResource(), one, 0, true, false);
   QFont bold = QApplication::font();
   bold.setBold(true);
   auto textWidth = [&] { return QFontMetrics(bold).horizontalAdvance(frame->windowTitle()); };
@@ -414,6 +418,15 @@ TEST_F(MultiEditor, ANarrowMultiStillShowsItsWholeTitle) {
     EXPECT_GE(frame->width(), frame->minimumWidth()) << active;
     EXPECT_GE(frame->maximumWidth(), frame->minimumWidth()) << active;
   }
+  // The room right of the last strip shows the strips' panel, not a dark band.
+  frame->show();
+  const QImage view = frame->GetView()->Compose();
+  ASSERT_GT(view.width(), 2 * w26::CW26MultiEditorFrame::kStripWidth + 8);
+  const QImage strip = frame->GetView()->GetSurfaceArray()[0]->GetBackground()->GetBits();
+  ASSERT_GE(strip.height(), 2);
+  EXPECT_EQ(QColor(view.pixel(2 * w26::CW26MultiEditorFrame::kStripWidth + 4, 300)),
+            QColor(strip.pixel(strip.width() / 2, 1)));
+  EXPECT_NE(QColor(view.pixel(view.width() - 20, 300)), QColor(25, 27, 31)) << "no dark band";
   // A rebuild for another part count keeps the room for the title.
   SetUnitParts(0x0201, {"Piano"});
   one->SetPartCount(1);
