@@ -1204,7 +1204,7 @@ TEST_F(K34DiskTransfers, AUnitThatVanishesDuringAFolderSaveLeavesNoPartialFileBe
   EXPECT_EQ(ReadAll(out / "Songs" / "ONE.WAV"), "AAAAA");
   EXPECT_FALSE(std::filesystem::exists(out / "Songs" / "TWO.MID"));
   EXPECT_FALSE(HasPartFiles(out));
-  ASSERT_FALSE(host.boxes.empty());
+  ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_NE(host.boxes.back().text.find("it may have been unplugged"), std::string::npos);
   EXPECT_TRUE(dev->IsPleaseDeleteMe());
   // The file that failed with the unit is reported as the lost unit's, which the application
