@@ -8,13 +8,15 @@
 
 #include "CSaveToDlg.h"
 #include "Profile.h"
+#include "platform/FileDialogs.h"
 
 CFindSampleEditorDlg::CFindSampleEditorDlg(const QString& startFolder, QWidget* parent) : QFileDialog(parent) {
   setOption(QFileDialog::DontUseNativeDialog, true);
   setFileMode(QFileDialog::ExistingFile);
   setAcceptMode(QFileDialog::AcceptOpen);
   setNameFilters({"Executables (*)", "All Files (*)"});
-  if (!startFolder.isEmpty()) setDirectory(startFolder);
+  // Not the process's current folder: the root when started from a launcher.
+  setDirectory(QString::fromStdString(velmo::StartFolder(startFolder.toStdString())));
   CSaveToDlg::Title() = "Select a sample editor : ";
   setWindowTitle(CSaveToDlg::Title());
 

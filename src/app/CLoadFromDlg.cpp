@@ -5,6 +5,7 @@
 
 #include "CNode.h"
 #include "CSaveToDlg.h"
+#include "platform/FileDialogs.h"
 
 uchar CLoadFromDlg::sLoadDependants = 1;
 
@@ -29,7 +30,8 @@ CLoadFromDlg::CLoadFromDlg(CNode* node, const QString& filter, const QString& st
   setFileMode(QFileDialog::ExistingFiles);
   setAcceptMode(QFileDialog::AcceptOpen);
   setNameFilters(NameFilters(filter));
-  if (!startFolder.isEmpty()) setDirectory(startFolder);
+  // Not the process's current folder: the root when started from a launcher.
+  setDirectory(QString::fromStdString(velmo::StartFolder(startFolder.toStdString())));
 
   CSaveToDlg::Title() = QString::fromStdString("Loading to : " + (node ? node->GetNodePath() : std::string()));
   setWindowTitle(CSaveToDlg::Title());

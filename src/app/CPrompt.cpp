@@ -73,7 +73,8 @@ int CPrompt::Show(const Request& request) {
   if (HookSlot()) return HookSlot()(request);
 
   if (Transcript()) {
-    AppendTranscript(request.caption + "|" + request.text);
+    AppendTranscript(request.caption + "|" + request.text +
+                     (request.details.empty() ? std::string() : "|" + request.details));
     return DefaultAnswer(request.buttons);
   }
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return DefaultAnswer(request.buttons);
@@ -81,6 +82,7 @@ int CPrompt::Show(const Request& request) {
   QMessageBox box(ToQt(request.icon), QString::fromStdString(request.caption), QString::fromStdString(request.text),
                   QMessageBox::NoButton, request.owner);
   if (request.topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (!request.details.empty()) box.setDetailedText(QString::fromStdString(request.details));
   switch (request.buttons) {
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OkCancel:

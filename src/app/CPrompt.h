@@ -22,6 +22,8 @@ class CPrompt {
     Icon icon = Icon::None;
     QWidget* owner = nullptr;  // null: a box of its own, owned by no window
     bool topmost = false;
+    // Shown on request in a scrolling area below the text (a long list); empty: none.
+    std::string details;
   };
 
   // Shows the box (modal) and answers the button pressed.

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 
 #include "CNode.h"
+#include "platform/FileDialogs.h"
 
 uchar CSaveToDlg::sSavePrograms = 1;
 uchar CSaveToDlg::sSaveSamples = 1;
@@ -23,7 +24,8 @@ CSaveToDlg::CSaveToDlg(SaveToData* data, const QString& startFolder, QWidget* pa
   setFileMode(QFileDialog::Directory);
   setAcceptMode(QFileDialog::AcceptOpen);
   setLabelText(QFileDialog::Accept, "Save to");
-  if (!startFolder.isEmpty()) setDirectory(startFolder);
+  // Not the process's current folder: the root when started from a launcher.
+  setDirectory(QString::fromStdString(velmo::StartFolder(startFolder.toStdString())));
 
   std::string path = (data && data->mpNode) ? data->mpNode->GetNodePath() : std::string();
   Title() = QString::fromStdString("Saving : " + path);

@@ -71,6 +71,10 @@ constexpr const char* kSection = "velmo";
 std::string WebSiteAddress() { return velmo::Profile::App().GetString("velmo", "web site", ""); }
 constexpr uint32_t kMsgCreateFolder = 16;
 constexpr uint32_t kMsgSendFile = 13;
+// Failed files named in the summary's text; with more, every one is in its details, which
+// scroll. Past the last kept, failures are counted only.
+constexpr size_t kFailuresInText = 5;
+constexpr size_t kMaxFailuresKept = 10000;
 
 // A 16-pixel toolbar picture for a command.
 QIcon Glyph(int id) {
@@ -156,6 +160,28 @@ std::string Printf(const char* format, int a, const char* b) {
   char buf[256];
   std::snprintf(buf, sizeof(buf), format, a, b);
   return buf;
+}
+
+std::string FailureEntry(const CMainFrame::FailedTransfer& f) {
+  return f.reason.empty() ? f.path : f.path + "\n" + f.reason;
+}
+
+// The one box that sums up the failed transfers since the last idle pass: how many failed,
+// then each failed file with the reason it failed.
+CPrompt::Request FailureSummary(int count, const std::vector<CMainFrame::FailedTransfer>& failures) {
+  CPrompt::Request r;
+  r.caption = kBoxCaption;
+  r.topmost = true;
+  r.text = Printf("%d file %s failed \n", count, count == 1 ? "transfer" : "transfers");
+  const size_t inText = std::min(failures.size(), kFailuresInText);
+  for (size_t i = 0; i < inText; ++i) r.text += (i ? "\n\n" : "") + FailureEntry(failures[i]);
+  if (failures.size() > inText) {
+    r.text += "\n\n... and " + std::to_string(failures.size() - inText) + " more (all of them under \"Show Details\").";
+    for (size_t i = 0; i < failures.size(); ++i) r.details += (i ? "\n\n" : "") + FailureEntry(failures[i]);
+    if (count > int(failures.size()))
+      r.details += "\n\n... and " + std::to_string(count - int(failures.size())) + " more.";
+  }
+  return r;
 }
 
 }  // namespace
@@ -495,14 +521,18 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
       if (os && os->UserCancelled()) {
         ++mCancelledCount;  // the file the user stopped is no failure
       } else {
-        // Only the reason the summary shows is taken: a reason nobody is shown stays with
-        // whoever noted it, to be told another way.
-        if (mFirstFailure.empty() && data && data->mpPath) {
-          mFirstFailure = *data->mpPath;
-          const std::string reason = os ? os->TakeTransferError() : std::string();
-          if (!reason.empty()) mFirstFailure += "\n" + reason;
+        // The reason noted is this failure's own: taken in every case, so that it never goes
+        // with the next file. A reason nobody is shown stays with whoever noted it only when
+        // the user cancelled (above).
+        const std::string reason = os ? os->TakeTransferError() : std::string();
+        if (os && data && os->IsOfLostUnit(data->mpDevice)) {
+          // The unit's link ended with a box of its own: that box is the one message.
+          DebugLog::Out("failed transfer of a lost unit: %s\n", data->mpPath ? data->mpPath->c_str() : "");
+        } else {
+          ++mFailedCount;
+          if (data && data->mpPath && mFailures.size() < kMaxFailuresKept)
+            mFailures.push_back(FailedTransfer{*data->mpPath, reason});
         }
-        ++mFailedCount;
       }
       if (mIdle) mIdle->Kick();
       return 0;
@@ -600,17 +630,12 @@ void CMainFrame::DoIdle(int count) {
     while (!mFileDrops.empty()) TransferDroppedFiles();
   });
   if (mFailedCount != 0) {
-    const int n = mFailedCount;
-    std::string text = Printf("%d file %s failed \n", n, n == 1 ? "transfer" : "transfers") + mFirstFailure;
-    if (mCancelledCount != 0) text += "\nThe rest was cancelled.";
+    CPrompt::Request r = FailureSummary(mFailedCount, mFailures);
+    if (mCancelledCount != 0) r.text += "\nThe rest was cancelled.";
     mFailedCount = 0;
     mCancelledCount = 0;
-    mFirstFailure.clear();
+    mFailures.clear();
     // Over every window: the files may have come from another program's window.
-    CPrompt::Request r;
-    r.caption = kBoxCaption;
-    r.text = text;
-    r.topmost = true;
     CPrompt::Show(r);
   } else if (mCancelledCount != 0) {
     mCancelledCount = 0;
@@ -1010,7 +1035,7 @@ void CMainFrame::TransferDroppedFiles() {
         try {
           node->LoadFile(&a, mActiveFileDrop.dropEffect == 2 ? 1 : 0, 1);
         } catch (CVelmoException& e) {
-          NoteDropFailure(name, e);  // the batch goes on; one summary at its end
+          NoteDropFailure(name, node, e);  // the batch goes on; one summary at its end
         }
       } else {
         DebugLog::Out("Won't accept drop %s\n", name.c_str());
@@ -1021,13 +1046,14 @@ void CMainFrame::TransferDroppedFiles() {
   if (CNode* target = mActiveFileDrop.target; target && target->NeedsRefresh()) target->Update(nullptr, 0);
 }
 
-void CMainFrame::NoteDropFailure(const std::string& path, const CVelmoException& e) {
+void CMainFrame::NoteDropFailure(const std::string& path, CNode* target, const CVelmoException& e) {
   // The failure summary names the file and why: the reason noted where the transfer failed,
   // else the framework's text for the error.
   if (CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError(std::string(e.GetErrorText()) + ".");
   std::string copy = path;
   VelmoDownloadData failed;
   failed.mpPath = &copy;
+  failed.mpDevice = target;  // a unit lost on the way has told the user already
   HandleCallback(eCBTransferFailed, &failed);
 }
 
@@ -1071,7 +1097,7 @@ int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDown
       try {
         target->LoadFile(&record, 0, 1);
       } catch (CVelmoException& e) {
-        NoteDropFailure(recordPath, e);
+        NoteDropFailure(recordPath, target, e);
       }
       if (record.mFileIndex < 0xFFFF) ++record.mFileIndex;
     } else {

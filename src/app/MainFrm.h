@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "COSHost.h"
 #include "CHubListView.h"
@@ -105,7 +106,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   void QueueNodeDrop(const PendingNodeDrop& drop);
   void TransferDroppedFiles();
   // A file of a drop whose load threw: counted in the failure summary with its reason.
-  void NoteDropFailure(const std::string& path, const CVelmoException& e);
+  void NoteDropFailure(const std::string& path, CNode* target, const CVelmoException& e);
   // A dropped folder into a node: 0 not a folder, 1 handled, -1 refused by the node.
   int TransferFolder(const std::string& folder, CNode* node, VelmoDownloadData& record, std::string& recordPath);
   void HandleNodeDrops();
@@ -167,8 +168,13 @@ class CMainFrame : public QMainWindow, public COSHost {
   CNodeFinder* EnsureFinder();
   bool IsTimerActive(uint16_t id) const;
   int TimerInterval(uint16_t id) const;
+  // A failed transfer the next summary names: the file and why it failed (empty: not known).
+  struct FailedTransfer {
+    std::string path;
+    std::string reason;
+  };
   int FailedTransferCount() const { return mFailedCount; }
-  const std::string& FirstFailureText() const { return mFirstFailure; }
+  const std::vector<FailedTransfer>& FailedTransfers() const { return mFailures; }
   bool TreeChangedFlag() const { return mTreeChanged; }
   int ViewStyle() const { return mViewStyle; }
   bool FileWatch() const { return mFileWatch; }
@@ -229,9 +235,9 @@ class CMainFrame : public QMainWindow, public COSHost {
   unsigned char mClosing = 0;
   bool mEventSet = false;
   int mViewStyle = 0;
-  int mFailedCount = 0;
+  int mFailedCount = 0;  // every failure since the last summary, also those without a path
   int mCancelledCount = 0;
-  std::string mFirstFailure;
+  std::vector<FailedTransfer> mFailures;
   int mDropAbort = 0;
   bool mFileWatch = true;
   bool mTreeChanged = false;

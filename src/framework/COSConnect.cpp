@@ -1,5 +1,6 @@
 #include "COSConnect.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -303,7 +304,21 @@ std::string COSConnect::TakeTransferError() {
   return reason;
 }
 
+void COSConnect::NoteUnitLost(const CNode* device) {
+  if (device && std::find(mLostUnits.begin(), mLostUnits.end(), device) == mLostUnits.end())
+    mLostUnits.push_back(device);
+}
+
+bool COSConnect::IsOfLostUnit(CNode* node) const {
+  if (!node || mLostUnits.empty()) return false;
+  auto lost = [this](const CNode* n) { return std::find(mLostUnits.begin(), mLostUnits.end(), n) != mLostUnits.end(); };
+  // The node is alive (the caller holds it); the device it names is asked only when the node
+  // itself is no lost device.
+  return lost(node) || lost(node->GetDeviceNode());
+}
+
 void COSConnect::ClearTransferState() {
   mUserCancelled = 0;
   mTransferError.clear();
+  mLostUnits.clear();
 }

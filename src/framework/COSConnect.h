@@ -7,6 +7,7 @@
 // user interface behind it is the COSHost installed with SetHost.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "VelmoTypes.h"
 
@@ -60,7 +61,13 @@ class COSConnect {
   // How many noted reasons have been taken to be shown so far: whoever noted one can tell
   // whether the user has been told it already.
   uint32_t TransferErrorsTaken() const { return mTransferErrorsTaken; }
-  // Forgets the cancel and the reason (the shell, once an operation is over).
+  // A unit whose link ended with a USB error: its own box told the user, so the transfers
+  // that fail with it are that one fault and are not reported again.
+  void NoteUnitLost(const CNode* device);
+  // Whether `node` (a device, or a node of one) belongs to a unit lost since the shell last
+  // cleared the transfer state.
+  bool IsOfLostUnit(CNode* node) const;
+  // Forgets the cancel, the reason and the lost units (the shell, once an operation is over).
   void ClearTransferState();
 
   // ---- File-name utilities ("/" and "\" both separate folders) ----
@@ -107,4 +114,5 @@ class COSConnect {
   uchar mUserCancelled = 0;
   std::string mTransferError;
   uint32_t mTransferErrorsTaken = 0;
+  std::vector<const CNode*> mLostUnits;  // only compared, never called: they may be gone
 };

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegion>
 #include <QWidget>
 
@@ -56,8 +58,14 @@ void PutAwayDialog(QDialog& dialog) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+std::string StartFolder(const std::string& stored) {
+  const QFileInfo info(QString::fromStdString(stored));
+  if (!stored.empty() && info.isAbsolute() && info.isDir()) return stored;
+  return QDir::homePath().toStdString();
+}
+
 std::string ChooseFile(bool save, const std::string& folder, const std::string& filter, QWidget* parent) {
-  QFileDialog dialog(parent, QString(), QString::fromStdString(folder), QString::fromStdString(filter));
+  QFileDialog dialog(parent, QString(), QString::fromStdString(StartFolder(folder)), QString::fromStdString(filter));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (RunModalDialog(dialog) != QDialog::Accepted) return {};

@@ -20,6 +20,11 @@ int RunModalDialog(QDialog& dialog);
 // the exposes) run once, without user input.
 void PutAwayDialog(QDialog& dialog);
 
+// The folder a file dialog opens at: `stored` (the folder last used) when it names an
+// existing folder from the root, else the user's home folder. Never the process's current
+// folder, which is the root or anything else when the program was started by a launcher.
+std::string StartFolder(const std::string& stored);
+
 // A file to open (save false) or to save under, asked with the program's own file dialog,
 // starting in `folder` and showing `filter` (Qt's "Name (*.ext)" form); empty when cancelled.
 std::string ChooseFile(bool save, const std::string& folder, const std::string& filter, QWidget* parent = nullptr);

@@ -472,35 +472,35 @@ QByteArray RebuildThemePack(const QByteArray& bytes, const std::string& top, std
   return checker.Rebuild(top);
 }
 
-std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const ResourceModule* fallback) {
+std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const ResourceModule* fallback,
+                                                std::string* refused) {
   const QFileInfo info(Q(path));
   if (!info.exists()) return nullptr;
   const std::string name = info.completeBaseName().toStdString();
   if (info.isDir()) return std::make_shared<FileResourceModule>(name, info.absoluteFilePath().toStdString(), fallback);
-  if (!info.isFile()) return nullptr;
-  if (info.size() > kMaxThemeFileSize) {
-    WarnDamaged(info, "it is larger than any theme");
+  auto refuse = [&](const std::string& why) -> std::shared_ptr<ResourceModule> {
+    WarnDamaged(info, why);
+    if (refused) *refused = why;
     return nullptr;
-  }
+  };
+  if (!info.isFile()) return nullptr;
+  if (info.size() > kMaxThemeFileSize) return refuse("it is larger than any theme");
   QByteArray bytes;
   {
     QFile f(info.absoluteFilePath());
-    if (!f.open(QIODevice::ReadOnly)) return nullptr;
+    if (!f.open(QIODevice::ReadOnly)) {
+      if (refused) *refused = "it cannot be read (" + f.errorString().toStdString() + ")";
+      return nullptr;
+    }
     bytes = f.read(info.size());  // what it holds when it was looked at, never more
   }
   static std::atomic<uint64_t> counter{0};
   const std::string top = "velmo-theme-" + std::to_string(++counter);
   std::string why;
   QByteArray blob = RebuildThemePack(bytes, top, &why);
-  if (blob.isEmpty()) {
-    WarnDamaged(info, why);
-    return nullptr;
-  }
+  if (blob.isEmpty()) return refuse(why);
   auto module = std::make_shared<RccThemeModule>(name, top, std::move(blob), fallback);
-  if (!module->Register()) {
-    WarnDamaged(info, "the resource system refused it");
-    return nullptr;
-  }
+  if (!module->Register()) return refuse("the resource system refused it");
   return module;
 }
 

@@ -93,8 +93,10 @@ ResourceModule* BuiltinModule(const std::string& name);
 // first, and only a clean copy of it is registered, under a top folder of its own, so that no
 // pack is ever read for a built-in picture or another pack's. Null when the file cannot be
 // opened, is not a resource file or is damaged; a damaged file is reported once with a
-// warning that names it.
-std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const ResourceModule* fallback);
+// warning that names it. When the file is there but refused, `refused` (when given) gets why,
+// in words for the user.
+std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const ResourceModule* fallback,
+                                                std::string* refused = nullptr);
 
 // Checks the bytes of a Qt binary resource file: every offset, length and count against the
 // bytes, every name and data entry, no node reached twice. On success returns the same tree

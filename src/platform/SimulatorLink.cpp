@@ -361,19 +361,41 @@ UsbResult SimulatorUnit::Write(const uint8_t* data, size_t n, unsigned timeoutMs
 SimulatorPool::SimulatorPool(std::string family, std::string stem)
     : mFamily(std::move(family)), mStem(std::move(stem)) {}
 
+std::optional<SimulatorPool::Stamp> SimulatorPool::StampOf(const SimulatorNames& names) {
+  struct stat presence {
+  }, in{};
+  const int p = shm_open(names.presence.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  const int i = shm_open(names.inMap.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  const bool ok = p >= 0 && i >= 0 && fstat(p, &presence) == 0 && fstat(i, &in) == 0;
+  if (p >= 0) ::close(p);
+  if (i >= 0) ::close(i);
+  if (!ok) return std::nullopt;
+  Stamp s;
+  s.presence = static_cast<uint64_t>(presence.st_ino);
+  s.inMap = static_cast<uint64_t>(in.st_ino);
+  s.changedNs =
+      static_cast<uint64_t>(presence.st_ctim.tv_sec) * 1000000000ull + static_cast<uint64_t>(presence.st_ctim.tv_nsec);
+  return s;
+}
+
 std::vector<std::shared_ptr<UsbUnit>> SimulatorPool::OpenNew() {
   const std::string& stem = mStem.empty() ? ProcessSimulatorStem() : mStem;
   std::vector<std::shared_ptr<UsbUnit>> opened;
   for (unsigned instance : RunningSimulators(mFamily, stem)) {
-    // A unit still in use keeps its simulator, unless that simulator has ended: a new one
-    // under the same number is another unit.
-    auto handed = mHanded.find(instance);
-    if (handed != mHanded.end())
-      if (std::shared_ptr<SimulatorUnit> unit = handed->second.lock(); unit && unit->Link().Alive()) continue;
-    auto link = std::make_unique<SimulatorLink>(SimulatorNames::For(mFamily, instance, stem));
+    const SimulatorNames names = SimulatorNames::For(mFamily, instance, stem);
+    if (auto handed = mHanded.find(instance); handed != mHanded.end()) {
+      // A unit still in use keeps its simulator, unless that simulator has ended: a new one
+      // under the same number is another unit.
+      std::shared_ptr<SimulatorUnit> unit = handed->second.unit.lock();
+      if (unit && unit->Link().Alive()) continue;
+      // A unit let go while its simulator runs on ended with a failure the user was told
+      // about: attaching it again at every look would tell it again and again.
+      if (!unit && handed->second.stamp && handed->second.stamp == StampOf(names)) continue;
+    }
+    auto link = std::make_unique<SimulatorLink>(names);
     if (!link->Open()) continue;
     auto unit = std::make_shared<SimulatorUnit>(std::move(link));
-    mHanded[instance] = unit;
+    mHanded[instance] = Handed{unit, StampOf(names)};
     opened.push_back(unit);
   }
   return opened;

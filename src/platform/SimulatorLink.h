@@ -145,8 +145,9 @@ class SimulatorUnit : public UsbUnit {
 };
 
 // The simulators of one family that a plug-in attached: every running simulator is handed
-// out once, and again only after its unit was let go (a new simulator may then run under the
-// same instance number).
+// out once. A simulator whose unit was let go while it runs on (its link failed, the user was
+// told once) is not handed out again until Forget; a new simulator under the same instance
+// number is another unit and is handed out.
 class SimulatorPool {
  public:
   explicit SimulatorPool(std::string family, std::string stem = std::string());
@@ -157,10 +158,22 @@ class SimulatorPool {
   void Forget();
   const std::string& Family() const { return mFamily; }
 
+  // Which simulator runs under a set of names: objects a simulator made, and when (a new
+  // simulator makes its objects anew); empty when none are there.
+  struct Stamp {
+    uint64_t presence = 0, inMap = 0, changedNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  static std::optional<Stamp> StampOf(const SimulatorNames& names);
+
  private:
+  struct Handed {
+    std::weak_ptr<SimulatorUnit> unit;
+    std::optional<Stamp> stamp;
+  };
   std::string mFamily;
   std::string mStem;  // empty: the process's stem
-  std::map<unsigned, std::weak_ptr<SimulatorUnit>> mHanded;
+  std::map<unsigned, Handed> mHanded;
 };
 
 // The simulator's side: creates the objects (and removes them again), holds the presence

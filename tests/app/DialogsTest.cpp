@@ -2,8 +2,13 @@
 // editor picker, the About box's fade and the image combo's layout.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QTimer>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -189,6 +194,53 @@ TEST(LoadFromDialog, ChosenFilesLoadIntoTheDevice) {
   EXPECT_EQ(velmo::Profile::App().GetString("velmo", "load path", ""), dir);
   EXPECT_EQ(CLoadFromDlg::NameFilters("Samples|*.wav;*.aif|All Files (*.*)|*.*"),
             QStringList({"Samples (*.wav *.aif)", "All Files (*.*) (*)"}));
+}
+
+// Started from a launcher, the process's current folder is the root: with no folder stored
+// yet (or one that is gone, or not named from the root) the dialogs open at the user's home,
+// and after a use at the folder used.
+TEST(FileDialogs, SaveAndLoadOpenAtHomeFirstAndThenAtTheLastFolderUsed) {
+  auto frame = MakeFrame("Memory/");
+  IFakeDevice* fake = Fake();
+  const std::string home = QDir::homePath().toStdString();
+  const std::string used = velmo::test::MakeTempDir("used");
+  velmo::test::WriteFile(used + "/a.wav", "a");
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path("/");
+  struct Case {
+    const char* label;
+    const char* key;
+    std::optional<std::string> stored;
+    std::string opens;
+  };
+  const std::vector<Case> cases{
+      {"save, nothing stored", "save path", std::nullopt, home},
+      {"save, folder gone", "save path", used + "/gone", home},
+      {"save, relative", "save path", "tmp", home},
+      {"save, last used", "save path", used, used},
+      {"load, nothing stored", "load path", std::nullopt, home},
+      {"load, folder gone", "load path", used + "/gone", home},
+      {"load, last used", "load path", used, used},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    velmo::Profile::App().Remove("velmo", c.key);
+    if (c.stored) velmo::Profile::App().WriteString("velmo", c.key, *c.stored);
+    std::string opened;
+    CPrompt::SetDialogHook([&](QDialog& d) {
+      opened = static_cast<QFileDialog&>(d).directory().absolutePath().toStdString();
+      return int(QDialog::Rejected);
+    });
+    if (std::string(c.key) == "save path") {
+      SaveToData data{fake->Find(0, "Memory"), nullptr, 1, 1, 1};
+      frame->Hub()->DoCallback(eCBGetSaveDestination, &data);
+    } else {
+      frame->Hub()->DoCallback(eCBLoadFilesToDevice, fake->Find(0, "Memory"));
+    }
+    CPrompt::SetDialogHook({});
+    EXPECT_EQ(opened, c.opens);
+  }
+  std::filesystem::current_path(cwd);
 }
 
 TEST(SampleEditorDialog, SystemAssociationAnswersOkWithAnEmptyName) {

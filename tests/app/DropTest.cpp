@@ -140,8 +140,10 @@ TEST(FileDrop, AFailedLoadGivesOneBoxAndTheBatchGoesOn) {
   frame->DoIdle();
   EXPECT_EQ(Count(fake->Log(), "LoadFile"), 5) << "a failure inside a folder does not end the folder either";
   ASSERT_EQ(prompts.boxes.size(), 1u);
-  // One summary names the first file that failed and why.
-  EXPECT_EQ(prompts.boxes[0].text, "3 file transfers failed \n" + base + "/bad1.wav\nA File transfer failed.");
+  // One summary names every file that failed, each with why.
+  EXPECT_EQ(prompts.boxes[0].text, "3 file transfers failed \n" + base + "/bad1.wav\nA File transfer failed.\n\n" +
+                                       base + "/dir/a_bad.wav\nA File transfer failed.\n\n" + base +
+                                       "/bad2.wav\nA File transfer failed.");
   EXPECT_TRUE(prompts.boxes[0].topmost);
 }
 

@@ -224,19 +224,28 @@ TEST(MainFrame, AskingForEscapeLooksAtArrivedInputButActsOnNone) {
   EXPECT_FALSE(clicked);
 }
 
-TEST(MainFrame, FailedTransfersGiveOneSummaryOnTheNextIdlePass) {
+TEST(MainFrame, FailedTransfersGiveOneSummaryNamingEachFileWithItsReason) {
   auto frame = MakeFrame();
   IFakeDevice* fake = Fake();
   PromptRecorder prompts;
+  COSConnect* os = CHub::mpOSConnect;
+  ASSERT_NE(os, nullptr);
+  os->NoteTransferError("lost with no path");
   fake->ReportTransferFailed(nullptr);  // a record without a path is counted, not read
+  os->NoteTransferError("The file is empty.");
   fake->ReportTransferFailed("/x/first.wav");
-  fake->ReportTransferFailed("/x/second.wav");
-  EXPECT_EQ(frame->FailedTransferCount(), 3);
+  fake->ReportTransferFailed("/x/second.wav");  // no reason of its own: none borrowed
+  os->NoteTransferError("Reading from the sampler failed.");
+  fake->ReportTransferFailed("/x/third.wav");
+  EXPECT_EQ(frame->FailedTransferCount(), 4);
   EXPECT_TRUE(prompts.boxes.empty());
   frame->DoIdle();
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].caption, "Velmo");
-  EXPECT_EQ(prompts.boxes[0].text, "3 file transfers failed \n/x/first.wav");
+  EXPECT_EQ(prompts.boxes[0].text,
+            "4 file transfers failed \n/x/first.wav\nThe file is empty.\n\n/x/second.wav\n\n/x/third.wav\n"
+            "Reading from the sampler failed.");
+  EXPECT_TRUE(prompts.boxes[0].details.empty()) << "a short list needs no details";
   EXPECT_EQ(frame->FailedTransferCount(), 0);
   fake->ReportTransferFailed("/y/only.wav");
   frame->DoIdle();
@@ -244,6 +253,70 @@ TEST(MainFrame, FailedTransfersGiveOneSummaryOnTheNextIdlePass) {
   EXPECT_EQ(prompts.boxes[1].text, "1 file transfer failed \n/y/only.wav");
   frame->DoIdle();
   EXPECT_EQ(prompts.boxes.size(), 2u);
+}
+
+// Nine damaged files loaded at once: the box stays on screen with the first few, and its
+// scrolling details name every file with its reason, in the order they failed.
+TEST(MainFrame, ManyFailedTransfersAreAllListedInTheSummarysDetails) {
+  auto frame = MakeFrame();
+  IFakeDevice* fake = Fake();
+  PromptRecorder prompts;
+  COSConnect* os = CHub::mpOSConnect;
+  std::vector<std::string> entries;
+  for (int i = 1; i <= 9; ++i) {
+    const std::string path = "/w/bad" + std::to_string(i) + ".wav";
+    const std::string reason = "Damaged in its chunk " + std::to_string(i) + ".";
+    os->NoteTransferError(reason);
+    fake->ReportTransferFailed(path.c_str());
+    entries.push_back(path + "\n" + reason);
+  }
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  const CPrompt::Request& box = prompts.boxes[0];
+  std::string shown = "9 file transfers failed \n";
+  for (size_t i = 0; i < 5; ++i) shown += (i ? "\n\n" : "") + entries[i];
+  EXPECT_EQ(box.text, shown + "\n\n... and 4 more (all of them under \"Show Details\").");
+  std::string all;
+  for (size_t i = 0; i < entries.size(); ++i) all += (i ? "\n\n" : "") + entries[i];
+  EXPECT_EQ(box.details, all);
+}
+
+// A unit whose link ended has shown its own "USB error" box: the transfers that failed with
+// it add no second box, while another unit's failures are still summed up.
+TEST(MainFrame, FailuresOfALostUnitAreToldByItsOwnBoxOnly) {
+  auto frame = MakeFrame("Memory/\nMemory/Samples/", 2);
+  IFakeDevice* fake = Fake();
+  PromptRecorder prompts;
+  COSConnect* os = CHub::mpOSConnect;
+  CNode* lost = fake->Device(0);
+  CNode* other = fake->Device(1);
+  ASSERT_NE(lost, nullptr);
+  ASSERT_NE(other, nullptr);
+  auto report = [&](CNode* node, std::string path, const std::string& reason) {
+    os->NoteTransferError(reason);
+    VelmoDownloadData data;
+    data.mpPath = &path;
+    data.mpDevice = node;
+    frame->Hub()->DoCallback(eCBTransferFailed, &data);
+  };
+  os->NoteUnitLost(lost);
+  report(lost, "/s/save.nvp", "Reading from the sampler failed.");
+  report(fake->Find(0, "Memory/Samples"), "/s/drop.wav", "Writing to the sampler failed.");
+  frame->DoIdle();
+  EXPECT_TRUE(prompts.boxes.empty()) << prompts.boxes[0].text;
+
+  os->NoteUnitLost(lost);
+  report(lost, "/s/save.nvp", "Reading from the sampler failed.");
+  report(other, "/s/full.wav", "No space left on device");
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, "1 file transfer failed \n/s/full.wav\nNo space left on device");
+
+  // The next operation starts with no unit lost.
+  report(lost, "/s/later.nvp", "The sampler refused to load it.");
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 2u);
+  EXPECT_EQ(prompts.boxes[1].text, "1 file transfer failed \n/s/later.nvp\nThe sampler refused to load it.");
 }
 
 // A failure says why; what fails because the user pressed Esc is no failure, and the run ends

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
+#include "framework/BoxCaption.h"
+#include "framework/COSConnect.h"
+#include "framework/COSHost.h"
 #include "platform/Paths.h"
 #include "platform/ResourceModule.h"
 
@@ -60,14 +64,27 @@ bool IsInThemeFolder(const std::string& path, const std::string& sub) {
 }
 
 std::shared_ptr<velmo::ResourceModule> OpenThemePack(const std::string& sub, const std::string& file,
-                                                     velmo::ResourceModule* fallback) {
+                                                     velmo::ResourceModule* fallback, RefusedThemePack* refused) {
   for (const std::string& dir : ThemeFolders(sub)) {
     const std::string path = dir + "/" + file;
     std::error_code ec;
     if (!fs::exists(path, ec)) continue;
-    if (auto module = velmo::OpenThemeModule(path, fallback)) return module;
+    std::string why;
+    if (auto module = velmo::OpenThemeModule(path, fallback, &why)) return module;
+    if (refused && refused->path.empty() && !why.empty()) *refused = RefusedThemePack{path, why};
   }
   return nullptr;
+}
+
+void TellRefusedThemePack(const RefusedThemePack& refused) {
+  if (refused.path.empty()) return;
+  static std::set<std::string> told;
+  if (!told.insert(refused.path).second) return;
+  COSHost* host = COSConnect::GetHost();
+  if (!host) return;
+  host->MessageBox(COSHost::BoxOwner::None, kBoxCaption,
+                   "The theme pack \"" + refused.path + "\" was refused: " + refused.why + ". Another theme is used.",
+                   COSHost::BoxIcon::Warning);
 }
 
 std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* module) {

@@ -20,10 +20,20 @@ std::vector<std::string> ThemePacks(const std::string& sub, const std::string& e
 // stored in the profile is opened only then (the profile is a text file anyone may edit, and
 // a theme pack is parsed).
 bool IsInThemeFolder(const std::string& path, const std::string& sub);
+// A theme pack that is there but was refused: which file, and why.
+struct RefusedThemePack {
+  std::string path;
+  std::string why;
+};
 // The first pack of that file name in the theme folders of `sub` that opens (over `fallback`
-// for what it lacks); null when none does.
+// for what it lacks); null when none does. `refused` (when given) names the first pack of
+// that name that was there but refused.
 std::shared_ptr<velmo::ResourceModule> OpenThemePack(const std::string& sub, const std::string& file,
-                                                     velmo::ResourceModule* fallback);
+                                                     velmo::ResourceModule* fallback,
+                                                     RefusedThemePack* refused = nullptr);
+// Tells the user, once per pack while the program runs, that the pack the profile names was
+// refused and why (another theme stands in, which alone would say nothing).
+void TellRefusedThemePack(const RefusedThemePack& refused);
 // A module that lives as long as the process (the built-in default themes).
 std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* module);
 

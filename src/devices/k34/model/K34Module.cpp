@@ -80,14 +80,40 @@ void BuildProgramThemeMenu() {
 
 const std::vector<ProgramThemeItem>& ProgramThemeMenu() { return State().programThemes; }
 
-std::shared_ptr<velmo::ResourceModule> LoadProgramTheme(const std::string& name) {
+namespace {
+
+std::shared_ptr<velmo::ResourceModule> OpenProgramTheme(const std::string& name, RefusedThemePack* refused) {
   // The name comes from the profile or the menu: it may only name a file in a theme folder.
   const std::string file = velmo::SafePathComponent(name) + ".ntm";
   velmo::ResourceModule* fallback = velmo::BuiltinModule("K34Program");
-  if (auto module = OpenThemePack("ProgramThemes", file, fallback)) return module;
+  if (auto module = OpenThemePack("ProgramThemes", file, fallback, refused)) return module;
   // The default program theme is built in when no pack of its name is installed.
   if (name == "norv") return UnownedModule(fallback);
   return nullptr;
+}
+
+std::shared_ptr<velmo::ResourceModule> OpenPanelTheme(const std::string& path, CK34Device* device,
+                                                      RefusedThemePack* refused) {
+  if (!device) return nullptr;
+  std::error_code ec;
+  if (path.empty() || !fs::exists(path, ec)) return nullptr;
+  std::string why;
+  auto module = velmo::OpenThemeModule(path, velmo::BuiltinModule("K34Panel"), &why);
+  if (!module) {
+    // The device keeps its theme and the profile stays as it was.
+    if (refused && !why.empty()) *refused = RefusedThemePack{path, why};
+    return nullptr;
+  }
+  velmo::Profile::App().WriteString(DeviceSection(device), "theme", path);
+  device->SetThemeName(path);
+  device->InstallPanelTheme(module);  // the previous module goes once this one is in
+  return module;
+}
+
+}  // namespace
+
+std::shared_ptr<velmo::ResourceModule> LoadProgramTheme(const std::string& name) {
+  return OpenProgramTheme(name, nullptr);
 }
 
 std::shared_ptr<velmo::ResourceModule> OnProgramThemeCommand(unsigned id, CK34Device* device) {
@@ -105,8 +131,10 @@ void RestoreProgramTheme(CK34Device* device) {
   RestorePanelTheme(device);
   const std::string value = velmo::Profile::App().GetString(DeviceSection(device), "program theme", "invalid");
   const std::string name = value == "invalid" ? "norv" : value;
-  auto module = LoadProgramTheme(name);
-  if (!module) module = LoadProgramTheme("norv");
+  RefusedThemePack refused;
+  auto module = OpenProgramTheme(name, &refused);
+  if (!module) module = OpenProgramTheme("norv", &refused);
+  TellRefusedThemePack(refused);
   if (!module) {
     if (COSHost* host = COSConnect::GetHost())
       host->MessageBox(COSHost::BoxOwner::None, "Velmo",
@@ -121,15 +149,7 @@ void RestoreProgramTheme(CK34Device* device) {
 std::vector<std::string> PanelThemePaths() { return ThemePacks("Themes/K34", ".rcc"); }
 
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CK34Device* device) {
-  if (!device) return nullptr;
-  std::error_code ec;
-  if (path.empty() || !fs::exists(path, ec)) return nullptr;
-  auto module = velmo::OpenThemeModule(path, velmo::BuiltinModule("K34Panel"));
-  if (!module) return nullptr;  // the device keeps its theme and the profile stays as it was
-  velmo::Profile::App().WriteString(DeviceSection(device), "theme", path);
-  device->SetThemeName(path);
-  device->InstallPanelTheme(module);  // the previous module goes once this one is in
-  return module;
+  return OpenPanelTheme(path, device, nullptr);
 }
 
 std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CK34Device* device) {
@@ -142,7 +162,9 @@ std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CK34Device* d
 void RestorePanelTheme(CK34Device* device) {
   if (!device) return;
   const std::string value = velmo::Profile::App().GetString(DeviceSection(device), "theme", "invalid");
-  auto module = value == "invalid" ? SelectPanelTheme(0, device) : LoadPanelThemeByName(value, device);
+  RefusedThemePack refused;
+  auto module = value == "invalid" ? SelectPanelTheme(0, device) : OpenPanelTheme(value, device, &refused);
+  TellRefusedThemePack(refused);
   if (!module) module = SelectPanelTheme(0, device);
   // Without any pack the built-in default panel theme is used.
   if (!module) module = UnownedModule(velmo::BuiltinModule("K34Panel"));

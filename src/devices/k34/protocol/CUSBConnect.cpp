@@ -108,6 +108,8 @@ void CUSBConnect::OnUSBError(CVelmoException& e) {
   if (device) {
     name = device->GetName();
     device->PleaseDeleteMe();
+    // This box is the one message of the fault: a transfer that fails with it says no more.
+    if (COSConnect* os = OS()) os->NoteUnitLost(device);
   }
   char text[256];
   std::snprintf(text, sizeof text, "USB error %d on %s - it may have been unplugged ?", static_cast<int>(e.GetCode()),

@@ -578,7 +578,7 @@ bool IsPlainFolder(const std::string& path) {
 
 void CExtFolder::SaveNodeAndChildrenTo(SaveToData* data, uchar flag) {
   if (!data || !data->mpPath || !CanBrowse() || !mpDevice) return;
-  CopyReport report;
+  CopyReport report(mpDevice);
   if (!OnFolderSelected()) return;
   std::string path;
   if (!MakeLocalPath(*data->mpPath, mName, &path)) return;

@@ -80,6 +80,7 @@ namespace {
 
 struct CopyTally {
   int depth = 0;
+  CNode* device = nullptr;
   unsigned copied = 0;
   unsigned failed = 0;
   std::vector<std::string> refused;
@@ -92,9 +93,9 @@ CopyTally& Tally() {
 
 }  // namespace
 
-CExtNode::CopyReport::CopyReport() {
+CExtNode::CopyReport::CopyReport(CNode* device) {
   CopyTally& t = Tally();
-  if (t.depth++ == 0) t = CopyTally{1};
+  if (t.depth++ == 0) t = CopyTally{1, device};
 }
 
 CExtNode::CopyReport::~CopyReport() {
@@ -107,8 +108,9 @@ CExtNode::CopyReport::~CopyReport() {
   const std::string text = CopySummary();
   if (text.empty()) return;
   StatusText(text);
-  // Whatever did not reach the computer is said plainly, not only in the status line.
-  if (os && (t.stopped || t.failed || !t.refused.empty())) os->WarnUser(text);
+  // Whatever did not reach the computer is said plainly, not only in the status line; a
+  // lost unit has said it already.
+  if (os && (t.stopped || t.failed || !t.refused.empty()) && !os->IsOfLostUnit(t.device)) os->WarnUser(text);
 }
 
 void CExtNode::RecordCopy(bool copied, const std::string&) {
@@ -268,7 +270,7 @@ uchar CExtNode::OnMenuCommand(unsigned short index) {
       SaveToData& data = asked.Data();
       const std::string destination = *data.mpPath;
       {
-        CopyReport report;
+        CopyReport report(mpDevice);
         for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling()) {
           if (!node->IsSelected()) continue;
           data.mpNode = node;

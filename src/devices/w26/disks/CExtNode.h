@@ -68,10 +68,12 @@ class CExtNode : public CNode {
   static bool MakeLocalPath(const std::string& dir, const std::string& unitName, std::string* path);
 
   // What one copy to the computer did: files copied, files that failed, names refused. The
-  // outermost of nested copies (a menu command, a folder, a drag) says so when it ends.
+  // outermost of nested copies (a menu command, a folder, a drag) says so when it ends; a
+  // copy stopped by the loss of its unit (`device`) says so in the status line only, under
+  // the lost unit's own box.
   class CopyReport {
    public:
-    CopyReport();
+    explicit CopyReport(CNode* device);
     ~CopyReport();
     CopyReport(const CopyReport&) = delete;
     CopyReport& operator=(const CopyReport&) = delete;

@@ -39,6 +39,34 @@ MenuState& Menu() {
 
 std::string DeviceSection(CW26Device* device) { return device ? device->GetName() : std::string(); }
 
+std::shared_ptr<velmo::ResourceModule> OpenProgramTheme(const std::string& title, RefusedThemePack* refused) {
+  // The title comes from the profile or a file name: it may only name a pack in a theme folder.
+  const std::string file = velmo::SafePathComponent(title) + kProgramExtension;
+  velmo::ResourceModule* fallback = velmo::BuiltinModule("W26Program");
+  if (auto module = OpenThemePack(kProgramFolder, file, fallback, refused)) return module;
+  // The default program theme is built in when no pack of its name is installed.
+  if (title == kDefaultProgramTheme) return UnownedModule(fallback);
+  return nullptr;
+}
+
+std::shared_ptr<velmo::ResourceModule> OpenPanelTheme(const std::string& path, CW26Device* device,
+                                                      RefusedThemePack* refused) {
+  if (!device || !IsInThemeFolder(path, kPanelFolder)) return nullptr;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return nullptr;
+  std::string why;
+  auto module = velmo::OpenThemeModule(path, velmo::BuiltinModule("W26Panel"), &why);
+  if (!module) {
+    // The device keeps its theme and the profile stays as it was.
+    if (refused && !why.empty()) *refused = RefusedThemePack{path, why};
+    return nullptr;
+  }
+  velmo::Profile::App().WriteString(DeviceSection(device), "theme", path);
+  device->SetThemeName(path);
+  device->InstallPanelTheme(module);  // the previous pack goes once this one is in
+  return module;
+}
+
 }  // namespace
 
 void BuildProgramThemeMenu() {
@@ -61,13 +89,7 @@ void BuildProgramThemeMenuOnce() {
 const std::vector<ProgramThemeItem>& ProgramThemeMenu() { return Menu().items; }
 
 std::shared_ptr<velmo::ResourceModule> LoadProgramTheme(const std::string& title) {
-  // The title comes from the profile or a file name: it may only name a pack in a theme folder.
-  const std::string file = velmo::SafePathComponent(title) + kProgramExtension;
-  velmo::ResourceModule* fallback = velmo::BuiltinModule("W26Program");
-  if (auto module = OpenThemePack(kProgramFolder, file, fallback)) return module;
-  // The default program theme is built in when no pack of its name is installed.
-  if (title == kDefaultProgramTheme) return UnownedModule(fallback);
-  return nullptr;
+  return OpenProgramTheme(title, nullptr);
 }
 
 std::shared_ptr<velmo::ResourceModule> OnProgramThemeCommand(unsigned id, CW26Device* device) {
@@ -84,8 +106,10 @@ void RestoreProgramTheme(CW26Device* device) {
   if (!device) return;
   RestorePanelTheme(device);
   const std::string value = velmo::Profile::App().GetString(DeviceSection(device), "program theme", "invalid");
-  auto module = LoadProgramTheme(value == "invalid" ? kDefaultProgramTheme : value);
-  if (!module) module = LoadProgramTheme(kDefaultProgramTheme);
+  RefusedThemePack refused;
+  auto module = OpenProgramTheme(value == "invalid" ? kDefaultProgramTheme : value, &refused);
+  if (!module) module = OpenProgramTheme(kDefaultProgramTheme, &refused);
+  TellRefusedThemePack(refused);
   if (!module) {
     if (COSHost* host = COSConnect::GetHost())
       host->MessageBox(COSHost::BoxOwner::None, "Velmo",
@@ -100,15 +124,7 @@ void RestoreProgramTheme(CW26Device* device) {
 std::vector<std::string> PanelThemePaths() { return ThemePacks(kPanelFolder, kPanelExtension); }
 
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CW26Device* device) {
-  if (!device || !IsInThemeFolder(path, kPanelFolder)) return nullptr;
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return nullptr;
-  auto module = velmo::OpenThemeModule(path, velmo::BuiltinModule("W26Panel"));
-  if (!module) return nullptr;  // the device keeps its theme and the profile stays as it was
-  velmo::Profile::App().WriteString(DeviceSection(device), "theme", path);
-  device->SetThemeName(path);
-  device->InstallPanelTheme(module);  // the previous pack goes once this one is in
-  return module;
+  return OpenPanelTheme(path, device, nullptr);
 }
 
 std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CW26Device* device) {
@@ -121,7 +137,9 @@ std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CW26Device* d
 void RestorePanelTheme(CW26Device* device) {
   if (!device) return;
   const std::string value = velmo::Profile::App().GetString(DeviceSection(device), "theme", "invalid");
-  auto module = value == "invalid" ? SelectPanelTheme(0, device) : LoadPanelThemeByName(value, device);
+  RefusedThemePack refused;
+  auto module = value == "invalid" ? SelectPanelTheme(0, device) : OpenPanelTheme(value, device, &refused);
+  TellRefusedThemePack(refused);
   if (!module) module = SelectPanelTheme(0, device);
   // Without any pack the built-in default panel theme is used.
   if (!module) module = UnownedModule(velmo::BuiltinModule("W26Panel"));

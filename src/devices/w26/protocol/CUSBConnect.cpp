@@ -11,6 +11,7 @@
 #include "devices/common/protocol/CBusyReplyShow.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CHub.h"
+#include "framework/COSConnect.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"
@@ -375,6 +376,8 @@ void CUSBConnect::OnUSBError(CVelmoException* e) {
   if (device) {
     name = device->GetName();
     device->PleaseDeleteMe();
+    // This box is the one message of the fault: a transfer that fails with it says no more.
+    if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->NoteUnitLost(device);
   }
   char text[256];
   std::snprintf(text, sizeof text, "USB error %d on %s - it may have been unplugged ?", static_cast<int>(e->GetCode()),

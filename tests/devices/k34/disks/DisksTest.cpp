@@ -70,6 +70,8 @@ bool gEscape = false;
 std::string gSaveFolder;
 std::vector<std::string> gEnsured;
 bool gFailEnsure = false;
+// For each failed transfer reported: whether its unit had been lost by then.
+std::vector<bool> gFailedOfLostUnit;
 
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
   if (velmo::test::LoadK34Plugin(code, arg)) return 0;
@@ -82,6 +84,8 @@ uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
     gEnsured.push_back(*static_cast<std::string*>(arg));
     return gFailEnsure ? 0 : 1;
   }
+  if (code == eCBTransferFailed)
+    gFailedOfLostUnit.push_back(CHub::mpOSConnect->IsOfLostUnit(static_cast<VelmoDownloadData*>(arg)->mpDevice));
   if (code != eCBTreeChanged && code != eCBRefreshView && code != eCBNodeDeleted) gCallbacks.emplace_back(code, arg);
   return 0;
 }
@@ -108,6 +112,7 @@ class K34Disks : public velmo::test::K34UnitFixture {
  protected:
   void SetUp() override {
     gCallbacks.clear();
+    gFailedOfLostUnit.clear();
     gEscape = false;
     gSaveFolder.clear();
     gEnsured.clear();
@@ -1199,7 +1204,10 @@ TEST_F(K34DiskTransfers, AUnitThatVanishesDuringAFolderSaveLeavesNoPartialFileBe
   EXPECT_EQ(ReadAll(out / "Songs" / "ONE.WAV"), "AAAAA");
   EXPECT_FALSE(std::filesystem::exists(out / "Songs" / "TWO.MID"));
   EXPECT_FALSE(HasPartFiles(out));
-  ASSERT_FALSE(host.boxes.empty());
+  ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_NE(host.boxes.back().text.find("it may have been unplugged"), std::string::npos);
   EXPECT_TRUE(dev->IsPleaseDeleteMe());
+  // The file that failed with the unit is reported as the lost unit's, which the application
+  // leaves to the box above.
+  EXPECT_EQ(gFailedOfLostUnit, std::vector<bool>{true});
 }

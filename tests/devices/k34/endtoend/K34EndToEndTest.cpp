@@ -32,6 +32,7 @@
 #include "CPopupMenu.h"
 #include "CPotControl.h"
 #include "CPrompt.h"
+#include "CSaveToDlg.h"
 #include "CScreenGrabCtrl.h"
 #include "CSlider.h"
 #include "MainFrm.h"
@@ -523,6 +524,55 @@ TEST_F(K34EndToEnd, MemoryItemsGoToTheComputerAndComeBackByteForByte) {
   }
   // The program read back whole: its four keygroups.
   EXPECT_EQ(Item(eNodeProgramsFolder, "Grand Piano")->GetDataString(0), "4");
+}
+
+// A unit unplugged in the middle of a "Save to PC ...": one box says so, naming the unit;
+// the file that failed with it adds no second box.
+TEST_F(K34EndToEnd, AUnitUnpluggedDuringASaveGivesOneBox) {
+  SimulatorProcess leaving;
+  const std::string stem = "VelmoK34E2E" + std::to_string(getpid());
+  ASSERT_TRUE(leaving.Start({"--stem", stem, "--name", "Leaving Unit", "--slow", "60", "--exit-with-parent"}));
+  frame->Hub()->PollDevices();
+  CNode* unit = nullptr;
+  QElapsedTimer t;
+  t.start();
+  while (!unit && t.elapsed() < 10000) {
+    Pump(20);
+    for (CNode* n = frame->Hub()->GetChild(); n; n = n->GetSibling())
+      if (n->GetName() == "Leaving Unit") unit = n;
+  }
+  ASSERT_NE(unit, nullptr);
+  unit->Expand(1);
+  Pump(50);
+  std::swap(device, unit);
+  CNode* sample = Item(eNodeSamplesFolder, "Piano C3");
+  std::swap(device, unit);
+  ASSERT_NE(sample, nullptr);
+  unsigned short save = 0;
+  while (save < 32 && sample->GetMenuItemText(save) != "Save to PC ...") ++save;
+  ASSERT_LT(save, 32);
+
+  CPrompt::SetDialogHook([this](QDialog& d) {
+    auto* dialog = dynamic_cast<CSaveToDlg*>(&d);
+    if (!dialog) return int(QDialog::Rejected);
+    dialog->setDirectory(QString::fromStdString(dir));
+    dialog->selectFile(QString::fromStdString(dir));
+    dialog->accept();
+    return int(QDialog::Accepted);
+  });
+  // Unplugged while the sample comes: at this pace its 14 blocks take most of a second.
+  std::thread unplug([&leaving] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    leaving.Stop();
+  });
+  sample->OnMenuCommand(save);
+  unplug.join();
+  CPrompt::SetDialogHook({});
+  Pump(200);  // the summary of failed transfers would show on the next idle pass
+  ASSERT_EQ(boxes.size(), 1u) << boxes.back();
+  EXPECT_NE(boxes[0].find(" on Leaving Unit - it may have been unplugged ?"), std::string::npos) << boxes[0];
+  EXPECT_EQ(boxes[0].rfind(": USB error 1", 0), 0u) << boxes[0];
+  boxes.clear();
 }
 
 TEST_F(K34EndToEnd, DiskFilesMoveBetweenDiskMemoryAndComputer) {

@@ -58,6 +58,9 @@ class Transfers : public Disks {
           if (!destination.empty()) static_cast<SaveToData*>(arg)->mpPath = new std::string(destination);
           static_cast<SaveToData*>(arg)->mWarnOverwrite = warnOverwrite;
           return 0u;
+        case eCBTransferFailed:
+          failedDevices.push_back(static_cast<VelmoDownloadData*>(arg)->mpDevice);
+          return std::nullopt;
         default: return std::nullopt;
       }
     };
@@ -92,7 +95,8 @@ class Transfers : public Disks {
   std::string destination;
   bool refuseFolders = false;
   uchar warnOverwrite = 0;
-  std::function<bool()> escapeWhen;  // Esc counts as pressed while this answers true
+  std::function<bool()> escapeWhen;   // Esc counts as pressed while this answers true
+  std::vector<CNode*> failedDevices;  // the device of each failed transfer reported
   // Whether the status line or a message box said something containing `text`.
   bool Said(const std::string& text) const {
     for (const std::string& t : ui.host.statusTexts)
@@ -563,8 +567,13 @@ TEST_F(CopyToPC, AUnitThatVanishesStopsTheCopy) {
   });
   SaveDrums();
   for (const auto& [rel, bytes] : Tree(destination)) EXPECT_EQ(bytes, "<dir>") << rel;
-  EXPECT_TRUE(Said("it may have been unplugged"));
+  // One box for the one fault; the copy's own summary goes to the status line only.
+  ASSERT_EQ(ui.host.boxes.size(), 1u);
+  EXPECT_EQ(ui.host.boxes[0].text, "USB error 16 on " + device->GetName() + " - it may have been unplugged ?");
   EXPECT_TRUE(Said("Copy stopped: 0 file(s) copied"));
+  // The file that failed with it is the lost unit's.
+  ASSERT_FALSE(failedDevices.empty());
+  for (CNode* d : failedDevices) EXPECT_TRUE(Os()->IsOfLostUnit(d));
 }
 
 TEST_F(CopyToPC, FullDiskOnTheComputerStopsTheCopyAndSaysSo) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "CK34Device.h"
+#include "FakeHost.h"
 #include "K34Module.h"
 #include "Paths.h"
 #include "Profile.h"
@@ -70,7 +71,7 @@ TEST_F(K34ThemeTest, RestoreFallsBackToTheDefaultProgramTheme) {
 TEST_F(K34ThemeTest, PanelThemeSelectionAndFallback) {
   const std::string first = MakePack(panelThemes, "blue.rcc");
   const std::string second = MakePack(panelThemes, "red.rcc");
-  { std::ofstream(panelThemes + "/zz-broken.rcc") << "not a resource file"; }
+  { std::ofstream(panelThemes + "/zz-broken.rcc") << "this file is no resource file at all"; }
 
   // A saved theme that no longer exists: the first pack is installed and remembered.
   velmo::Profile::App().WriteString(dev.GetName(), "theme", panelThemes + "/deleted.rcc");
@@ -91,6 +92,33 @@ TEST_F(K34ThemeTest, PanelThemeSelectionAndFallback) {
 TEST_F(K34ThemeTest, NoPanelPackUsesTheBuiltInTheme) {
   RestorePanelTheme(&dev);
   EXPECT_EQ(dev.GetThemeResource(), velmo::BuiltinModule("K34Panel"));
+}
+
+// A damaged pack the profile names gives way to another theme, and the user is told once
+// which pack was refused and why, however often the unit starts.
+TEST(K34Themes, ADamagedPackNamedInTheProfileIsToldOnceWithItsReason) {
+  ScopedFakeHost ui;
+  CK34Device dev{static_cast<unsigned char>(1)};
+  velmo::Profile::App().RemoveSection(dev.GetName());
+  const std::string panel = velmo::Paths::DataDir() + "/Themes/K34/Broken Panel.rcc";
+  const std::string program = velmo::Paths::DataDir() + "/ProgramThemes/Broken Program.ntm";
+  for (const std::string& path : {panel, program}) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << "this file is no resource file at all";
+  }
+  velmo::Profile::App().WriteString(dev.GetName(), "theme", panel);
+  velmo::Profile::App().WriteString(dev.GetName(), "program theme", "Broken Program");
+  for (int start = 0; start < 2; ++start) RestoreProgramTheme(&dev);
+  EXPECT_NE(dev.GetThemeResource(), nullptr);
+  EXPECT_EQ(dev.GetProgramThemeResource(), velmo::BuiltinModule("K34Program"));
+  std::vector<std::string> boxes;
+  for (const auto& b : ui.host.boxes) boxes.push_back(b.text);
+  const std::string why = " was refused: it is not a resource file. Another theme is used.";
+  EXPECT_EQ(boxes, (std::vector<std::string>{"The theme pack \"" + panel + "\"" + why,
+                                             "The theme pack \"" + program + "\"" + why}));
+  fs::remove(panel);
+  fs::remove(program);
+  velmo::Profile::App().RemoveSection(dev.GetName());
 }
 
 TEST(K34ScratchFolder, EmptiedButKept) {

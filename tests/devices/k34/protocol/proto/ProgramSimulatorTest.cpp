@@ -89,4 +89,59 @@ TEST(K34Program, UnitOnTheSimulatorLinkShowsInTheBrowserTree) {
   velmo::SetUsbTransport(nullptr);
 }
 
+// A simulator that announces empty messages on the link all the time, as no unit does: its
+// link ends with one box. It runs on, and the program's look for new simulators does not
+// attach it again (which would show the same box every few seconds); a Refresh asked for by
+// the user does.
+TEST(K34Program, ASimulatorWhoseLinkFailedIsToldOnceAndNotAttachedAgainByItself) {
+  velmo::SetProcessSimulatorStem("VelmoK34Bad" + std::to_string(getpid()));
+  UseOnlyPlugin(K34_PLUGIN, "K34Device.so");
+  velmo::FakeUsbTransport noUnits;
+  velmo::SetUsbTransport(&noUnits);
+  std::vector<std::string> boxes;
+  CPrompt::SetHook([&boxes](const CPrompt::Request& r) {
+    boxes.push_back(r.text);
+    return CPrompt::DefaultAnswer(r.buttons);
+  });
+  velmo::SimulatorHost host;
+  ASSERT_TRUE(host.Create(velmo::kSimFamilyK34));
+  std::atomic<bool> stop{false};
+  std::thread simulator([&] {
+    while (!stop) {
+      host.Take(0);
+      host.Send(nullptr, 0, 5);
+    }
+  });
+  {
+    CHub::newDevID = 0;
+    COSConnect::ResetFatalExitCode();
+    auto frame = std::make_unique<CMainFrame>();
+    frame->SetQuitOnClose(false);
+    ASSERT_TRUE(frame->Create());
+    frame->StartDevices();
+    CHub* hub = frame->Hub();
+    auto devices = [hub] {
+      int n = 0;
+      for (CNode* d = hub->GetChild(); d; d = d->GetSibling()) ++n;
+      return n;
+    };
+    for (int i = 0; i < 3 && devices() > 0; ++i) frame->DoIdle();  // the failed device goes
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "USB error 16 on KLD prototype - it may have been unplugged ?");
+    EXPECT_EQ(devices(), 0);
+    for (int look = 0; look < 3; ++look) {
+      EXPECT_EQ(hub->PollDevices(), 0);
+      frame->DoIdle();
+    }
+    EXPECT_EQ(boxes.size(), 1u);
+    // The user's Refresh tries the simulator again.
+    hub->OnMenuCommand(0);
+    EXPECT_EQ(boxes.size(), 2u);
+  }
+  stop = true;
+  simulator.join();
+  CPrompt::SetHook({});
+  velmo::SetUsbTransport(nullptr);
+}
+
 }  // namespace

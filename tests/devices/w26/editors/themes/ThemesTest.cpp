@@ -171,6 +171,45 @@ TEST_F(Themes, PanelThemeIsRestoredOnlyFromThePanelThemeFolders) {
   EXPECT_EQ(device->GetThemeResource(), velmo::BuiltinModule("W26Panel"));
 }
 
+// A damaged pack the profile names gives way to another theme, and the user is told once
+// which pack was refused and why, however often the unit starts; a missing pack says nothing.
+TEST_F(Themes, ADamagedPackNamedInTheProfileIsToldOnceWithItsReason) {
+  ASSERT_NE(Start(), nullptr);
+  Pack(PanelDir(), "A.rcc");
+  const std::string badPanel = PanelDir() + "/Bad.rcc";
+  const std::string badProgram = ProgramThemeDir() + "/bad.wpt";
+  fs::create_directories(ProgramThemeDir());
+  velmo::test::WriteFile(badPanel, "this file is no resource file at all");
+  velmo::test::WriteFile(badProgram, std::string("qres\0\0\0\3", 8));
+  struct Case {
+    const char* key;
+    std::string saved;
+    std::string told;  // empty: no box
+  };
+  const std::vector<Case> cases{
+      {"theme", badPanel,
+       "The theme pack \"" + badPanel + "\" was refused: it is not a resource file. Another theme is used."},
+      {"program theme", "bad",
+       "The theme pack \"" + badProgram +
+           "\" was refused: it is shorter than a resource-file header. Another theme is used."},
+      {"theme", PanelDir() + "/Gone.rcc", ""},
+      {"program theme", "gone", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    ui.host.boxes.clear();
+    velmo::Profile::App().RemoveSection(device->GetName());
+    velmo::Profile::App().WriteString(device->GetName(), c.key, c.saved);
+    for (int start = 0; start < 2; ++start) w26::RestoreProgramTheme(device);
+    EXPECT_EQ(device->GetThemeResource()->Name(), "A");
+    ASSERT_NE(device->GetProgramThemeResource(), nullptr);
+    EXPECT_EQ(device->GetProgramThemeResource(), velmo::BuiltinModule("W26Program"));
+    std::vector<std::string> boxes;
+    for (const auto& b : ui.host.boxes) boxes.push_back(b.caption + "|" + b.text);
+    EXPECT_EQ(boxes, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Velmo|" + c.told});
+  }
+}
+
 TEST_F(Themes, ChoicesAreKeptInTheProfileAndBroadcastToTheDevicesNodes) {
   const std::string a = Pack(PanelDir(), "A.rcc");
   const std::string b = Pack(PanelDir(), "B.rcc");

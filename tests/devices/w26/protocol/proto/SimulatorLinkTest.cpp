@@ -248,7 +248,8 @@ TEST(SimulatorLink, AMappingThatShrinksEndsTheLink) {
 }
 
 // A plug-in's pool hands each running simulator of its family out once; a simulator started
-// later is handed out at the next look, and one whose unit was let go again.
+// later is handed out at the next look. One whose unit was let go while it runs on (its link
+// failed) waits for a Forget; a new simulator under its number is handed out.
 TEST(SimulatorLink, APoolHandsOutEachRunningSimulatorOnce) {
   const std::string stem = TestStem();
   velmo::SimulatorPool pool("W26", stem);
@@ -266,8 +267,7 @@ TEST(SimulatorLink, APoolHandsOutEachRunningSimulatorOnce) {
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0]->Id(), "simulator W26.1");
   first.clear();
-  const auto again = pool.OpenNew();
-  EXPECT_EQ(again.size(), 1u);
+  EXPECT_TRUE(pool.OpenNew().empty()) << "let go while its simulator runs on";
   // A unit whose simulator ended frees its number for a new simulator.
   b.Destroy();
   SimulatorHost c(stem);
@@ -276,6 +276,17 @@ TEST(SimulatorLink, APoolHandsOutEachRunningSimulatorOnce) {
   auto third = pool.OpenNew();
   ASSERT_EQ(third.size(), 1u);
   EXPECT_EQ(third[0]->Id(), "simulator W26.1");
+  // The simulator whose unit was let go ends; another takes its number.
+  a.Destroy();
+  SimulatorHost d(stem);
+  ASSERT_TRUE(d.Create(velmo::kSimFamilyW26));
+  EXPECT_EQ(d.Names().instance, 0u);
+  auto fourth = pool.OpenNew();
+  ASSERT_EQ(fourth.size(), 1u);
+  EXPECT_EQ(fourth[0]->Id(), "simulator W26.0");
+  fourth.clear();
+  third.clear();
+  EXPECT_TRUE(pool.OpenNew().empty());
   pool.Forget();
   EXPECT_EQ(pool.OpenNew().size(), 2u);
 }
