@@ -122,7 +122,10 @@ int CBusyDlg::WidestWidth() const {
   return std::max(mBaseWidth, screenWidth - 4 * kMargin);
 }
 
-CBusyDlg::~CBusyDlg() { mCloseTimer.stop(); }
+CBusyDlg::~CBusyDlg() {
+  mCloseTimer.stop();
+  mPaintTimer.stop();
+}
 
 void CBusyDlg::Reset() {
   mStatusText.clear();
@@ -191,6 +194,11 @@ void CBusyDlg::timerEvent(QTimerEvent* event) {
     OnTimer(kCloseTimerID);
     return;
   }
+  if (event->timerId() == mPaintTimer.timerId()) {
+    mPaintTimer.stop();
+    PaintNow();
+    return;
+  }
   QDialog::timerEvent(event);
 }
 
@@ -253,10 +261,32 @@ void CBusyDlg::PaintNow() {
   if (mLastPaint && now - mLastPaint < kMinPaintIntervalMs) return;
   mLastPaint = now ? now : 1;
   mDirty = false;
+  mPainting = true;
   // Only what is posted to the popup itself (its own layout and update requests) is handled;
   // the rest of the queue waits for the event loop.
   QCoreApplication::sendPostedEvents(this, 0);
   repaint();
+  mPainting = false;
+}
+
+bool CBusyDlg::event(QEvent* e) {
+  // The event loop's own paint of a change (a label's new text) comes when the loop runs,
+  // however soon after the last paint: one that comes too soon is left to the next PaintNow,
+  // which draws the whole popup.
+  if (e->type() == QEvent::UpdateRequest && !mPainting && isVisible() && mLastPaint) {
+    const uint32_t since = CStopwatch::Now() - mLastPaint;
+    if (since < kMinPaintIntervalMs) {
+      mDirty = true;
+      // Drawn by the next PaintNow, or once the interval is over when none comes.
+      if (!mPaintTimer.isActive()) mPaintTimer.start(static_cast<int>(kMinPaintIntervalMs - since), this);
+      return true;
+    }
+  }
+  if (e->type() == QEvent::Paint && !mPainting) {
+    const uint32_t now = CStopwatch::Now();
+    mLastPaint = now ? now : 1;
+  }
+  return QDialog::event(e);
 }
 
 }  // namespace VELMO_NS

@@ -63,12 +63,15 @@ class CBusyDlg : public QDialog {
   QLabel* StatusLabel() const { return mStatusLabel; }
   // Repaints the popup at once if it is showing and something it shows changed since its last
   // paint (the only painting done while a transfer blocks the user-interface thread), at most
-  // once per kMinPaintIntervalMs: what changes in between is drawn by the next paint.
+  // once per kMinPaintIntervalMs: what changes in between is drawn by the next paint. A paint
+  // the event loop would make sooner (Esc is polled between the files of a batch) waits for
+  // the next one too, so the popup paints at most 20 times a second however it is asked.
   void PaintNow();
-  static constexpr uint32_t kMinPaintIntervalMs = 33;
+  static constexpr uint32_t kMinPaintIntervalMs = 50;
 
  protected:
   void timerEvent(QTimerEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void FitTexts();
@@ -93,6 +96,8 @@ class CBusyDlg : public QDialog {
   CBusyIndicator* mpOwner = nullptr;
   QBasicTimer mCloseTimer;
   uint32_t mLastPaint = 0;
+  bool mPainting = false;   // inside PaintNow's repaint
+  QBasicTimer mPaintTimer;  // draws a change held back once the interval has passed
 };
 
 }  // namespace VELMO_NS

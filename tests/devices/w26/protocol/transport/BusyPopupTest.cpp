@@ -335,16 +335,70 @@ unsigned PopupPaint::PaintsDuringTransfer(uint32_t step, bool* sawOther) {
 TEST_F(PopupPaint, PopupPaintsWhileTheThreadIsBlockedAndNothingElseRuns) {
   // A slow link: every percent step is painted while the thread is blocked in the transfer.
   bool sawOther = true;
-  EXPECT_GE(PaintsDuringTransfer(40, &sawOther), 30u);
+  EXPECT_GE(PaintsDuringTransfer(60, &sawOther), 30u);
   EXPECT_FALSE(sawOther);
 }
 
-TEST_F(PopupPaint, PopupPaintsAtMostThirtyTimesASecond) {
+TEST_F(PopupPaint, PopupPaintsAtMostTwentyTimesASecond) {
   // A fast link: 40 blocks within 40 ms. The bar changes on every block but is drawn at most
-  // once per 33 ms, so painting never holds the transfer back.
+  // once per 50 ms, so painting never holds the transfer back.
   bool sawOther = true;
-  EXPECT_LE(PaintsDuringTransfer(1, &sawOther), 2u);
+  EXPECT_LE(PaintsDuringTransfer(1, &sawOther), 1u);
   EXPECT_FALSE(sawOther);
+}
+
+// Counts the paints of the popup's window, however they come.
+class PopupPaints : public QObject {
+ public:
+  PopupPaints() { qApp->installEventFilter(this); }
+  ~PopupPaints() override { qApp->removeEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && o->isWidgetType() && dynamic_cast<CBusyDlg*>(o)) ++paints;
+    return false;
+  }
+};
+
+// A batch of small items saved one after another, Esc polled between the blocks as the program
+// does (which lets the event loop paint too): the popup paints at most 20 times a second of
+// the batch, whatever changes on it.
+TEST_F(PopupPaint, ABatchOfSmallItemsPaintsThePopupAtMostTwentyTimesASecond) {
+  constexpr int kItems = 200;
+  for (int i = 0; i < kItems; ++i)
+    unit.AddItem(0x14, "Item " + std::to_string(i), static_cast<uint32_t>(0x300 + i)).data = Bytes(4 * 1024, 0x5A);
+  unit.mBlockSize = 1024;
+  gPaintClock = 1000;
+  w26::CStopwatch::SetClock(&PaintClock);
+  w26::USBServices services = RecordingServices(rec);
+  services.escapePressed = [] {
+    QCoreApplication::processEvents();
+    return false;
+  };
+  w26::USBManager::Instance().SetServices(services);
+  usb->SetWriteHandler([this](velmo::FakeUsbUnit&, const uint8_t* d, size_t n) {
+    gPaintClock += 2;  // a fast link: 2 ms a block
+    unit.OnWrite(d, n);
+  });
+  const std::string dir = velmo::test::MakeTempDir("batchpaint");
+  PopupPaints probe;
+  const uint32_t start = gPaintClock;
+  for (int i = 0; i < kItems; ++i) {
+    CFile file;
+    ASSERT_TRUE(file.Open(dir + "/item" + std::to_string(i), CFile::modeCreate | CFile::modeReadWrite));
+    CVelmoMsg msg;
+    msg.SetKind(6);
+    msg.SetItemHandle(static_cast<uint32_t>(0x300 + i));
+    msg.SetDataLen(4 * 1024);
+    msg.SetReply(reinterpret_cast<unsigned char*>(&file));
+    ASSERT_TRUE(link->ReceiveItem(&msg));
+  }
+  const uint32_t elapsed = gPaintClock - start;
+  w26::CStopwatch::SetClock(nullptr);
+  ASSERT_GT(elapsed, 1000u);  // a second and more of the batch
+  EXPECT_GT(probe.paints, 0);
+  EXPECT_LE(probe.paints, static_cast<int>(elapsed / 50 + 1)) << "in " << elapsed << " ms";
 }
 
 }  // namespace
