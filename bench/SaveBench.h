@@ -77,8 +77,9 @@ class Runs {
     c.plain.push_back(plain);
     c.save.push_back(save);
     c.paints.push_back(paints);
-    // At most 20 paints a second: one when the popup comes up, then one per 50 ms at most.
-    if (paints > static_cast<int>(save * 20) + 1) ++c.overLimit;
+    // At most 20 paints a second: one per 50 ms, besides the window system's own paint of a
+    // popup that comes on screen.
+    if (paints > static_cast<int>(save * 20) + 2) ++c.overLimit;
     if (mLoadBefore.empty()) mLoadBefore = Load();
   }
   void Fail(const std::string& name, const std::string& why) {

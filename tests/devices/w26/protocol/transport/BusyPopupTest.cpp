@@ -123,10 +123,12 @@ TEST(BusyPopup, TheStatusLineShowsWholeWithinTheScreen) {
   // A shorter line later in the same transfer keeps the width (the popup does not jump).
   const int wide = dlg->width();
   busy.SetStatusText("Transfer file to K34 Simulator : Kick.wav\n ");
+  EXPECT_EQ(dlg->StatusLabel()->text(), "Transfer file to K34 Simulator : Kick.wav");
   EXPECT_EQ(dlg->width(), wide);
 
   const QString huge = "Transfer file to K34 Simulator : " + QString(400, 'x') + ".wav";
   busy.SetStatusText((huge + "\n ").toUtf8().constData());
+  EXPECT_EQ(dlg->StatusLabel()->toolTip(), huge);
   const QRect screen = dlg->screen()->availableGeometry();
   EXPECT_LE(dlg->width(), screen.width());
   EXPECT_GE(dlg->geometry().left(), screen.left());
@@ -360,6 +362,31 @@ class PopupPaints : public QObject {
     return false;
   }
 };
+
+// A paint draws the popup once, and the status line of a file is laid out (measured and
+// shortened) only when the popup paints: the files of a batch that go by in between cost none.
+TEST_F(PopupPaint, APaintDrawsOnceAndLaysOutOnlyTheLastStatusLine) {
+  gPaintClock = 1000;
+  w26::CStopwatch::SetClock(&PaintClock);
+  CBusyIndicator own;
+  own.Show();
+  CBusyDlg* dlg = own.GetDlg();
+  ASSERT_NE(dlg, nullptr);
+  QLabel* label = dlg->StatusLabel();
+  PopupPaints probe;
+  gPaintClock += 100;
+  own.SetStatusText("Sampler -> PC : first.wav\n ");
+  EXPECT_EQ(probe.paints, 1);  // one paint, not one for the posted update and one more
+  EXPECT_EQ(label->text(), "Sampler -> PC : first.wav");
+  for (int i = 0; i < 50; ++i) own.SetStatusText(("Sampler -> PC : file " + std::to_string(i) + ".wav\n ").c_str());
+  EXPECT_EQ(probe.paints, 1);
+  EXPECT_EQ(label->text(), "Sampler -> PC : first.wav");  // nothing laid out in between
+  gPaintClock += 50;
+  own.SetProgress(10);
+  EXPECT_EQ(probe.paints, 2);
+  EXPECT_EQ(label->text(), "Sampler -> PC : file 49.wav");
+  w26::CStopwatch::SetClock(nullptr);
+}
 
 // A batch of small items saved one after another, Esc polled between the blocks as the program
 // does (which lets the event loop paint too): the popup paints at most 20 times a second of
