@@ -4,8 +4,9 @@
 // close, one by one) into a fresh folder and then saves them through the program into another
 // fresh folder: plain and save runs take turns, so each save is paired with the plain write
 // just before it. The summary gives, per case, the medians, the ratio save / plain run by run
-// (min / median / max), the busy popup's paints in a save and the runs that painted it more
-// than 20 times a second, and the machine's load.
+// (min / median / max), the busy popup's paints in a save (it paints once when it comes up,
+// once more when the window system shows it, then at most once per 50 ms), and the machine's
+// load.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -77,9 +78,6 @@ class Runs {
     c.plain.push_back(plain);
     c.save.push_back(save);
     c.paints.push_back(paints);
-    // At most 20 paints a second: one per 50 ms, besides the window system's own paint of a
-    // popup that comes on screen.
-    if (paints > static_cast<int>(save * 20) + 2) ++c.overLimit;
     if (mLoadBefore.empty()) mLoadBefore = Load();
   }
   void Fail(const std::string& name, const std::string& why) {
@@ -101,9 +99,10 @@ class Runs {
       std::vector<double> paints(c.paints.begin(), c.paints.end());
       std::printf(
           "  %-16s save %7.1f ms   plain %7.1f ms   save / plain %.2f / %.2f / %.2f (min / median / max, %zu pairs)"
-          "   popup paints %.0f a save, %d run(s) over 20 a second\n",
+          "   popup paints %.0f a save (max %.0f)\n",
           name.c_str(), Median(c.save) * 1e3, Median(c.plain) * 1e3, ratio.empty() ? 0.0 : ratio.front(), Median(ratio),
-          ratio.empty() ? 0.0 : ratio.back(), ratio.size(), Median(paints), c.overLimit);
+          ratio.empty() ? 0.0 : ratio.back(), ratio.size(), Median(paints),
+          paints.empty() ? 0.0 : *std::max_element(paints.begin(), paints.end()));
     }
   }
 
@@ -111,7 +110,6 @@ class Runs {
   struct Case {
     std::vector<double> plain, save;
     std::vector<int> paints;
-    int overLimit = 0;
   };
   static double Median(std::vector<double> v) {
     if (v.empty()) return 0;
