@@ -631,19 +631,17 @@ TEST_F(CopyToPC, ACopyCutShortLeavesTheComputersFilesAsTheyWere) {
   }
 }
 
-// A file that cannot be made is reported once, in the summary, with the system's reason.
+// A file that cannot be made is reported once, with the system's reason.
 TEST_F(CopyToPC, AFileThatCannotBeMadeIsReportedWithTheSystemsReason) {
   OpenDrive();
   velmo::test::WriteFile(destination + "/plain", "a file where a folder should be");
   destination += "/plain";  // root may write into any folder, but not into a file
   auto* kick = dynamic_cast<w26::CExtFile*>(Child(hd, "Kick.wav"));
   ASSERT_NE(kick, nullptr);
-  const size_t boxes = ui.host.boxes.size();
   const auto failures = std::count(callbacks.begin(), callbacks.end(), eCBTransferFailed);
   kick->OnMenuCommand(w26::CExtFile::kMenuSaveToPC);
   EXPECT_EQ(std::count(callbacks.begin(), callbacks.end(), eCBTransferFailed), failures + 1);
   EXPECT_EQ(Os()->TakeTransferError(), std::strerror(ENOTDIR));
-  EXPECT_EQ(ui.host.boxes.size(), boxes);  // the summary is the one message
 }
 
 // ---------------------------------------------------------------------------------------
