@@ -6,10 +6,16 @@
 // the program; plain and popup runs take turns; the popup's paints per transfer are printed
 // too. Offscreen unless QT_QPA_PLATFORM says otherwise (under Xvfb: QT_QPA_PLATFORM=xcb).
 //
+// Then "Save to PC ..." of 1,000 files of 16 KiB against a plain write of the same bytes (see
+// SaveBench.h), from the fake K34 unit on a hub: a disk folder's files, and the samples of the
+// unit's memory.
+//
 //   build/bench/k34transfer_bench
+//   build/bench/k34transfer_bench --benchmark_filter=Save
 #include <benchmark/benchmark.h>
 
 #include "PopupProbe.h"
+#include "SaveBench.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -20,10 +26,18 @@
 #include <memory>
 #include <string>
 
+#include "CExtDrive.h"
+#include "CExtFolder.h"
 #include "CFile.h"
+#include "CHub.h"
 #include "CK34Device.h"
+#include "CMemRootNode.h"
+#include "CMemSmpFolder.h"
+#include "COSConnect.h"
 #include "CUSBConnect.h"
 #include "CVelmoMsg.h"
+#include "FakeHost.h"
+#include "FakeK34Unit.h"
 #include "USBManager.h"
 #include "UsbTransport.h"
 
@@ -249,6 +263,147 @@ void BM_DownloadPlain(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
 
+// ---- "Save to PC" of many small files ----
+
+savebench::Runs gSaves;
+
+// The fake unit on a hub, holding a disk folder "Kit" and the samples to save; the hub hands
+// out the save's destination.
+struct SaveRig {
+  static inline std::string sDestination;
+  static inline int sFailures = 0;
+  FakeHost host{FakeHost::kNoWatcher};
+  QWidget window;
+  velmo::FakeUsbUnit usb{"k34-save"};
+  velmo::test::FakeK34Unit unit;
+  std::unique_ptr<CHub> hub;
+  k34::CK34Device* dev = nullptr;
+  k34::CExtFolder* kit = nullptr;
+  CNode* samples = nullptr;
+
+  static uint32_t Callback(e_VelmoAppCallBackMsg code, void* arg, void*) {
+    switch (code) {
+      case eCBGetSaveDestination: static_cast<SaveToData*>(arg)->mpPath = new std::string(sDestination); return 0;
+      case eCBEnsureFolder: {
+        std::error_code ec;
+        const auto* path = static_cast<std::string*>(arg);
+        return std::filesystem::is_directory(*path, ec) || std::filesystem::create_directory(*path, ec) ? 1 : 0;
+      }
+      case eCBTransferFailed: ++sFailures; return 0;
+      case eCBIsEscapePressed: {
+        // As the program polls Esc: the event loop runs at most every 30 ms.
+        static auto last = std::chrono::steady_clock::time_point();
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last >= std::chrono::milliseconds(30)) {
+          QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+          last = now;
+        }
+        return 0;
+      }
+      default: return 0;
+    }
+  }
+  SaveRig() {
+    COSConnect::SetHost(&host);
+    CHub::newDevID = 0;
+    hub = std::make_unique<CHub>(&Callback, nullptr);
+    CHub::mpOSConnect->ConnectMainFrame(&window);
+    velmo::test::FakeK34Unit::Drive drive;
+    drive.handle = 300;
+    drive.type = 5;
+    drive.number = 1;
+    drive.name = "HD";
+    drive.tree = true;
+    velmo::test::FakeK34Unit::DiskFolder folder{"Kit"};
+    for (size_t i = 0; i < savebench::kFiles; ++i) {
+      const auto bytes = savebench::FileBytes(i);
+      folder.files.push_back({savebench::FileName(i), static_cast<uint32_t>(bytes.size()), Bytes(bytes)});
+      unit.mSamples.push_back("Sample " + std::to_string(i));
+      unit.mItems[{0x21, static_cast<uint16_t>(i)}] = Bytes(bytes);
+    }
+    drive.top.folders.push_back(folder);
+    unit.mDrives.push_back(drive);
+    unit.Attach(usb);
+    dev = new k34::CK34Device(1);
+    hub->AddChild(dev);
+    dev->GetUSBConnect()->SetUnit(&usb);
+    dev->Expand(1);
+    k34::OlderDriveEntry e;
+    e.handle = 300;
+    e.type = 5;
+    e.format = 1;
+    e.number = 1;
+    e.writable = 1;
+    e.name = "HD";
+    auto* hd = new k34::CExtDrive(dev, e);
+    dev->AddChild(hd);
+    hd->Expand(1);
+    for (CNode* n = hd->GetChild(); n; n = n->GetSibling())
+      if (n->GetName() == "Kit") kit = dynamic_cast<k34::CExtFolder*>(n);
+    if (kit) kit->Expand(1);
+    if (auto* root = dynamic_cast<k34::CMemRootNode*>(dev->GetChild())) {
+      root->Expand(1);
+      samples = CNode::FindFirstNode(eNodeSamplesFolder, root->GetChild());
+      if (samples) samples->Expand(1);
+    }
+  }
+  ~SaveRig() {
+    hub.reset();
+    COSConnect::SetHost(nullptr);
+  }
+  bool Run(const std::string& dest, const std::function<void()>& save) {
+    unit.ClearRecord();
+    host.statusTexts.clear();
+    host.boxes.clear();
+    sDestination = dest;
+    sFailures = 0;
+    CHub::mpOSConnect->SetOverwriteFlag();
+    CHub::mpOSConnect->ClearTransferState();
+    save();
+    return sFailures == 0;
+  }
+};
+
+std::unique_ptr<SaveRig> gSaveRig;
+
+SaveRig* Rig(benchmark::State& state) {
+  if (!gSaveRig) gSaveRig = std::make_unique<SaveRig>();
+  if (!gSaveRig->kit || !gSaveRig->samples) {
+    state.SkipWithError("the fake unit did not come up");
+    gSaves.Fail("k34", "the fake unit did not come up");
+    return nullptr;
+  }
+  return gSaveRig.get();
+}
+
+void BM_SaveDiskFiles(benchmark::State& state) {
+  SaveRig* rig = Rig(state);
+  if (!rig) return;
+  savebench::Round(state, gSaves, *gProbe, "k34 disk files", gEnv->dir.path().toStdString(),
+                   [rig](const std::string& dest) {
+                     return rig->Run(dest, [rig] {
+                       rig->kit->SetSelected(1);
+                       rig->kit->OnMenuCommand(k34::CExtNode::kMenuSaveToPC);
+                       rig->kit->SetSelected(0);
+                     });
+                   });
+}
+
+void BM_SaveMemoryItems(benchmark::State& state) {
+  SaveRig* rig = Rig(state);
+  if (!rig) return;
+  savebench::Round(state, gSaves, *gProbe, "k34 memory items", gEnv->dir.path().toStdString(),
+                   [rig](const std::string& dest) {
+                     return rig->Run(dest, [rig, dest] {
+                       // As the folder's "Save to PC ..." does with the destination chosen.
+                       std::string path = dest;
+                       SaveToData data;
+                       data.mpPath = &path;
+                       rig->samples->SaveNodeAndChildrenTo(&data, 0);
+                     });
+                   });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,16 +414,20 @@ int main(int argc, char** argv) {
                           {"BM_UploadPopup", &BM_UploadPopup},
                           {"BM_DownloadPlain", &BM_DownloadPlain},
                           {"BM_DownloadPopup", &BM_DownloadPopup}});
+  RegisterInterleaved(9, {{"BM_SaveDiskFiles", &BM_SaveDiskFiles}, {"BM_SaveMemoryItems", &BM_SaveMemoryItems}});
   {
     PopupProbe probe;
     Env env;
     gEnv = &env;
     gProbe = &probe;
     benchmark::RunSpecifiedBenchmarks();
+    gSaveRig.reset();
     gEnv = nullptr;
     gProbe = nullptr;
   }
   gRuns.Print(kTotal);
+  gSaves.Print();
   benchmark::Shutdown();
+  if (gSaves.Failed()) return 1;
   return 0;
 }

@@ -6,11 +6,17 @@
 // Offscreen unless QT_QPA_PLATFORM says otherwise: under an X server (Xvfb), the popup's window
 // is a real one.
 //
+// Then "Save to PC ..." of 1,000 files of 16 KiB against a plain write of the same bytes (see
+// SaveBench.h), from a fake unit attached to a hub as the program runs it: a disk folder's
+// files, and the MIDI files of the unit's memory.
+//
 //   build/bench/transfer_bench
+//   build/bench/transfer_bench --benchmark_filter=Save
 //   QT_QPA_PLATFORM=xcb DISPLAY=:99 build/bench/transfer_bench
 #include <benchmark/benchmark.h>
 
 #include "PopupProbe.h"
+#include "SaveBench.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -22,12 +28,25 @@
 #include <memory>
 #include <string>
 
+#include "CExtDrive.h"
+#include "CExtFolder.h"
+#include "CMemMidiFolder.h"
 #include "CUSBConnect.h"
+#include "CW26Device.h"
+#include "FakeHost.h"
+#include "FakeW26Unit.h"
 #include "USBManager.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
 #include "framework/CVelmoMsg.h"
+#include "platform/Profile.h"
 #include "platform/UsbTransport.h"
+
+extern "C" int Init();
+extern "C" CBaseDevice* NewDevice();
+extern "C" void EnumerateDevices(CNode* parent);
 
 namespace {
 
@@ -265,6 +284,160 @@ void BM_DownloadPlain(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
 
+// ---- "Save to PC" of many small files ----
+
+savebench::Runs gSaves;
+
+// A fake unit attached to a hub as the program starts it, holding a disk folder "Kit" and a
+// MIDI folder of the files to save; the hub hands out the save's destination.
+struct SaveRig {
+  static inline std::string sDestination;
+  static inline int sFailures = 0;
+  ScopedFakeHost ui;
+  QWidget mainWindow;
+  velmo::FakeUsbTransport transport;
+  fakew26::FakeW26Unit unit;
+  std::unique_ptr<CHub> hub;
+  w26::CW26Device* device = nullptr;
+  w26::CExtFolder* kit = nullptr;
+  CNode* midi = nullptr;
+
+  static uint32_t Callback(e_VelmoAppCallBackMsg code, void* arg, void*) {
+    switch (code) {
+      case eCBLoadPlugins:
+        static_cast<SPluginEntry*>(arg)[eDevW26] = SPluginEntry{&Init, &NewDevice, &EnumerateDevices};
+        return 0;
+      case eCBGetSaveDestination: static_cast<SaveToData*>(arg)->mpPath = new std::string(sDestination); return 0;
+      case eCBEnsureFolder: {
+        std::error_code ec;
+        const auto* path = static_cast<std::string*>(arg);
+        return std::filesystem::is_directory(*path, ec) || std::filesystem::create_directory(*path, ec) ? 1 : 0;
+      }
+      case eCBTransferFailed: ++sFailures; return 0;
+      case eCBIsEscapePressed: {
+        // As the program polls Esc: the event loop runs at most every 30 ms.
+        static auto last = std::chrono::steady_clock::time_point();
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last >= std::chrono::milliseconds(30)) {
+          QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+          last = now;
+        }
+        return 0;
+      }
+      default: return 0;
+    }
+  }
+  SaveRig() {
+    velmo::Profile::App().Clear();
+    velmo::SetUsbTransport(&transport);
+    w26::USBServices s;
+    s.openSimulators = [] { return std::vector<std::shared_ptr<velmo::UsbUnit>>(); };
+    s.closeSimulators = [] {};
+    s.unitIds = [] { return std::vector<velmo::UsbId>{{0x1234, 0x5678}}; };
+    w26::USBManager::Instance().SetServices(s);
+    unit.Populate();
+    fakew26::DiskFolder folder{"Kit", {}, {}};
+    auto& items = unit.mFolders[0x28];
+    items.clear();
+    for (size_t i = 0; i < savebench::kFiles; ++i) {
+      const std::string name = savebench::FileName(i);
+      folder.files.emplace_back(name, static_cast<uint32_t>(savebench::kFileBytes));
+      const auto bytes = savebench::FileBytes(i);
+      unit.mDiskFiles["Kit/" + name] = fakew26::Bytes(bytes.begin(), bytes.end());
+      unit.AddItem(0x28, "Song " + std::to_string(i), static_cast<uint32_t>(0x10000 + i)).data =
+          fakew26::Bytes(bytes.begin(), bytes.end());
+    }
+    unit.mDrives.front().root.folders.push_back(folder);
+    CHub::newDevID = 0;
+    hub = std::make_unique<CHub>(&Callback, this);
+    CHub::mpOSConnect->ConnectMainFrame(&mainWindow);
+    auto usb = std::make_unique<velmo::FakeUsbUnit>("u1");
+    unit.Attach(*usb);
+    transport.AddUnit(std::move(usb));
+    hub->EnumerateDevices();
+    device = dynamic_cast<w26::CW26Device*>(hub->GetChild());
+    if (!device) return;
+    device->Expand(1);
+    for (CNode* n = device->GetChild(); n; n = n->GetSibling())
+      if (auto* drive = dynamic_cast<w26::CExtDrive*>(n)) {
+        drive->Expand(1);
+        for (CNode* f = drive->GetChild(); f; f = f->GetSibling())
+          if (f->GetName() == "Kit") kit = dynamic_cast<w26::CExtFolder*>(f);
+      }
+    if (CNode* memory = device->GetChild()) {
+      memory->Expand(1);
+      for (CNode* f = memory->GetChild(); f; f = f->GetSibling())
+        if (dynamic_cast<w26::CMemMidiFolder*>(f)) midi = f;
+      if (midi) midi->Expand(1);
+    }
+  }
+  ~SaveRig() {
+    hub.reset();
+    w26::USBManager::Instance().SetServices({});
+    velmo::SetUsbTransport(nullptr);
+  }
+  // What the fake unit and the host keep of every exchange would grow without end.
+  void Forget() {
+    unit.mFrames.clear();
+    unit.mAcks.clear();
+    ui.host.statusTexts.clear();
+    ui.host.progress.clear();
+    ui.host.boxes.clear();
+  }
+  // Runs one save; false when a file was reported failed.
+  bool Run(const std::string& dest, const std::function<void()>& save) {
+    Forget();
+    sDestination = dest;
+    sFailures = 0;
+    if (CHub::mpOSConnect) {
+      CHub::mpOSConnect->SetOverwriteFlag();
+      CHub::mpOSConnect->ClearTransferState();
+    }
+    save();
+    return sFailures == 0;
+  }
+};
+
+std::unique_ptr<SaveRig> gSaveRig;
+
+SaveRig* Rig(benchmark::State& state) {
+  if (!gSaveRig) gSaveRig = std::make_unique<SaveRig>();
+  if (!gSaveRig->kit || !gSaveRig->midi) {
+    state.SkipWithError("the fake unit did not come up");
+    gSaves.Fail("w26", "the fake unit did not come up");
+    return nullptr;
+  }
+  return gSaveRig.get();
+}
+
+void BM_SaveDiskFiles(benchmark::State& state) {
+  SaveRig* rig = Rig(state);
+  if (!rig) return;
+  savebench::Round(state, gSaves, *gProbe, "w26 disk files", gEnv->dir.path().toStdString(),
+                   [rig](const std::string& dest) {
+                     return rig->Run(dest, [rig] {
+                       rig->kit->SetSelected(1);
+                       rig->kit->OnMenuCommand(2);  // "Save to PC ..."
+                       rig->kit->SetSelected(0);
+                     });
+                   });
+}
+
+void BM_SaveMemoryItems(benchmark::State& state) {
+  SaveRig* rig = Rig(state);
+  if (!rig) return;
+  savebench::Round(state, gSaves, *gProbe, "w26 memory items", gEnv->dir.path().toStdString(),
+                   [rig](const std::string& dest) {
+                     return rig->Run(dest, [rig, dest] {
+                       // As the folder's "Save to PC ..." does with the destination chosen.
+                       std::string path = dest;
+                       SaveToData data;
+                       data.mpPath = &path;
+                       rig->midi->SaveNodeAndChildrenTo(&data, 0);
+                     });
+                   });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,16 +448,20 @@ int main(int argc, char** argv) {
                           {"BM_UploadPopup", &BM_UploadPopup},
                           {"BM_DownloadPlain", &BM_DownloadPlain},
                           {"BM_DownloadPopup", &BM_DownloadPopup}});
+  RegisterInterleaved(9, {{"BM_SaveDiskFiles", &BM_SaveDiskFiles}, {"BM_SaveMemoryItems", &BM_SaveMemoryItems}});
   {
     PopupProbe probe;
     Env env;
     gEnv = &env;
     gProbe = &probe;
     benchmark::RunSpecifiedBenchmarks();
+    gSaveRig.reset();
     gEnv = nullptr;
     gProbe = nullptr;
   }
   gRuns.Print(kTotal);
+  gSaves.Print();
   benchmark::Shutdown();
+  if (gSaves.Failed()) return 1;
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "CHub.h"
 #include "CKeyState.h"
 #include "CNode.h"
+#include "CSaveFile.h"
 #include "COSHost.h"
 #include "CVelmoException.h"
 #include "CVelmoTreeViewMimeData.h"
@@ -49,29 +50,13 @@ void CNodeDataSource::RemoveCached(const std::string& path) {
 
 bool CNodeDataSource::WriteFile(CNode* node, const std::string& path) {
   RemoveCached(path);
-  bool whole = false;
-  {
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite)) {
-      DebugLog::Out("Can't create %s\n", path.c_str());
-      return false;
-    }
-    try {
-      whole = node->Upload(&file) != 0;
-      file.Close();
-    } catch (CFileException& e) {
-      DebugLog::Out("Writing %s failed: %s\n", path.c_str(), e.what());
-      whole = false;
-    } catch (CVelmoException&) {
-      whole = false;
-    }
+  // The file takes its name only once whole: a partial file would be handed over as if it were
+  // the item.
+  try {
+    return SaveThrough(path, [node](CFile& file) { return node->Upload(&file) != 0; });
+  } catch (CVelmoException&) {
+    return false;
   }
-  if (!whole) {
-    // A partial file would be handed over as if it were the sample.
-    std::error_code ec;
-    fs::remove(path, ec);
-  }
-  return whole;
 }
 
 bool CNodeDataSource::WriteChildren(CNode* first, const std::string& folder) {

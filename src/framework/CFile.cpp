@@ -32,6 +32,7 @@ bool CFile::Open(const std::string& path, unsigned flags, std::string* error) {
   if (flags & modeCreate) {
     oflags |= O_CREAT;
     if (!(flags & modeNoTruncate)) oflags |= O_TRUNC;
+    if (flags & modeExclusive) oflags |= O_EXCL;
   }
   int fd;
   do {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class CFileException : public std::runtime_error {
  public:
@@ -28,6 +29,7 @@ class CFile {
     modeReadWrite = 0x0002,
     modeCreate = 0x1000,  // create, truncating an existing file unless modeNoTruncate
     modeNoTruncate = 0x2000,
+    modeExclusive = 0x4000,  // with modeCreate: fails (EEXIST) when the path exists already
   };
   enum SeekPosition { begin = 0, current = 1, end = 2 };
 
@@ -61,6 +63,9 @@ class CFile {
 
  protected:
   [[noreturn]] void ThrowError(int error, const char* operation) const;
+  // The path that error messages and GetFilePath name, when it is not the one opened.
+  void SetFilePath(std::string path) { mPath = std::move(path); }
+  int Handle() const { return mFd; }
 
  private:
   int mFd = -1;

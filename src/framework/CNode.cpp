@@ -9,6 +9,7 @@
 #include "CFile.h"
 #include "CHub.h"
 #include "CInternalMsg.h"
+#include "CSaveFile.h"
 #include "COSConnect.h"
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
@@ -349,8 +350,6 @@ void ReportSaveFailure(CNode* node, const std::string& path) {
   if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
 }
 
-void RemovePartialFile(const std::string& path) { std::remove(path.c_str()); }
-
 }  // namespace
 
 void CNode::SaveNodeTo(SaveToData* data) {
@@ -368,28 +367,14 @@ void CNode::SaveNodeTo(SaveToData* data) {
 
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return;
 
-  CFile file;
-  if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite)) {
-    ReportSaveFailure(this, path);
-    return;
-  }
-  uchar ok = 0;
+  bool ok = false;
   try {
-    ok = Upload(&file);
-    if (ok) file.Close();  // a failed close (disk full) is a failed save too
+    ok = SaveThrough(path, [this](CFile& file) { return Upload(&file) != 0; });
   } catch (CVelmoException& e) {
-    file.CloseQuietly();
-    RemovePartialFile(path);
     if (e.GetCode() != eNVErrOpCancelled) ReportSaveFailure(this, path);
     throw;
-  } catch (CFileException&) {
-    ok = 0;
   }
-  if (!ok) {
-    file.CloseQuietly();
-    RemovePartialFile(path);
-    ReportSaveFailure(this, path);
-  }
+  if (!ok) ReportSaveFailure(this, path);
 }
 
 uchar CNode::LoadDependantFiles(std::string) { return 0; }

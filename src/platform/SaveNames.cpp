@@ -70,17 +70,4 @@ std::string DistinctSavePath(const std::string& path, const void* item) {
   return folder + it->second;
 }
 
-namespace {
-constexpr std::string_view kPartialSuffix = ".part";
-}
-
-std::string PartialPath(const std::string& path) { return path + std::string(kPartialSuffix); }
-
-std::string FinalPath(const std::string& partialOrFinal) {
-  const std::string_view p = partialOrFinal;
-  if (p.size() > kPartialSuffix.size() && p.ends_with(kPartialSuffix))
-    return std::string(p.substr(0, p.size() - kPartialSuffix.size()));
-  return partialOrFinal;
-}
-
 }  // namespace velmo

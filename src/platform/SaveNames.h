@@ -28,10 +28,4 @@ class SaveSession {
 // item asking again gets the path it got before. Outside a session `path` is returned as is.
 std::string DistinctSavePath(const std::string& path, const void* item);
 
-// A file made from a unit's bytes is filled under a partial name beside its destination and
-// takes the destination's place only once whole, so a failed transfer leaves neither a partial
-// file nor a lost earlier copy. PartialPath names it; FinalPath gives the destination back.
-std::string PartialPath(const std::string& path);
-std::string FinalPath(const std::string& partialOrFinal);
-
 }  // namespace velmo

@@ -1,7 +1,17 @@
 // The binary file that nodes write into and chunk files build on.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QString>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <map>
 
 #include "CFile.h"
+#include "CSaveFile.h"
 #include "TestEnv.h"
 
 TEST(File, OpenModesCreateTruncateOrKeep) {
@@ -62,4 +72,120 @@ TEST(File, QuietCloseNeverThrows) {
   EXPECT_FALSE(f.IsOpen());
   EXPECT_NO_THROW(f.CloseQuietly());
   EXPECT_EQ(f.closes, 1);
+}
+
+namespace {
+
+// Every entry of a folder, with its bytes.
+std::map<std::string, std::string> Entries(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    out[e.path().filename().string()] = velmo::test::ReadFile(e.path().string());
+  return out;
+}
+
+}  // namespace
+
+// A saved file replaces its destination only when committed; until then, and when it never
+// is, the destination and every other file beside it stay as they were.
+TEST(SaveFile, TakesTheDestinationsPlaceOnlyWhenCommitted) {
+  const std::string dir = velmo::test::MakeTempDir("savefile");
+  const std::string dest = dir + "/Kick.wav";
+  velmo::test::WriteFile(dest, "old");
+  velmo::test::WriteFile(dest + ".part", "the user's own");
+  ::chmod(dest.c_str(), 0640);
+  const std::map<std::string, std::string> before = Entries(dir);
+  {
+    CSaveFile file;
+    ASSERT_TRUE(file.Create(dest));
+    EXPECT_EQ(file.GetFilePath(), dest);  // what the user is shown
+    file.Write("new bytes", 9);
+    const std::string temp = file.TempPath();
+    EXPECT_EQ(std::filesystem::path(temp).parent_path(), std::filesystem::path(dir));
+    EXPECT_EQ(std::filesystem::path(temp).filename().string().front(), '.');
+    EXPECT_EQ(velmo::test::ReadFile(dest), "old");
+    ASSERT_TRUE(file.Commit());
+    EXPECT_FALSE(std::filesystem::exists(temp));
+  }
+  EXPECT_EQ(velmo::test::ReadFile(dest), "new bytes");
+  EXPECT_EQ(velmo::test::ReadFile(dest + ".part"), "the user's own");
+  EXPECT_EQ(Entries(dir).size(), 2u);
+  struct stat st {};
+  ASSERT_EQ(::stat(dest.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the file it replaced kept its permissions
+
+  // Given up (a failed transfer, Esc, a unit gone): nothing changes.
+  velmo::test::WriteFile(dest, "old");
+  {
+    CSaveFile file;
+    ASSERT_TRUE(file.Create(dest));
+    file.Write("half", 4);
+  }
+  {
+    CSaveFile file;
+    ASSERT_TRUE(file.Create(dest));
+    file.Discard();
+    EXPECT_FALSE(file.Commit());
+  }
+  EXPECT_EQ(Entries(dir), before);
+}
+
+TEST(SaveFile, FailuresKeepTheSystemsReason) {
+  const std::string dir = velmo::test::MakeTempDir("savefile");
+  velmo::test::WriteFile(dir + "/plain", "a file, not a folder");
+  std::filesystem::create_directory(dir + "/Folder.wav");
+  struct Case {
+    const char* what;
+    std::string dest;
+    int error;
+  } cases[] = {
+      {"parent is a file", dir + "/plain/Kick.wav", ENOTDIR},
+      {"no such folder", dir + "/none/Kick.wav", ENOENT},
+      {"a folder holds the name", dir + "/Folder.wav", EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSaveFile file;
+    EXPECT_FALSE(file.Create(c.dest));
+    EXPECT_EQ(file.Error(), std::strerror(c.error));
+  }
+
+  // A folder that takes the name while the file is written: the rename fails, the file goes.
+  const std::string late = dir + "/Late.wav";
+  CSaveFile file;
+  ASSERT_TRUE(file.Create(late));
+  std::filesystem::create_directory(late);
+  std::filesystem::create_directory(late + "/inside");
+  EXPECT_FALSE(file.Commit());
+  EXPECT_FALSE(file.Error().empty());
+  EXPECT_FALSE(std::filesystem::exists(file.TempPath()));
+
+  // A write the system refuses: a file larger than the process may write.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 4;
+  setrlimit(RLIMIT_FSIZE, &small);
+  CSaveFile big;
+  ASSERT_TRUE(big.Create(dir + "/Big.wav"));
+  EXPECT_THROW(big.Write("0123456789", 10), CFileException);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(big.Error(), std::strerror(EFBIG));
+}
+
+// The hidden name of a file on its way: beside the destination, never longer than a file name
+// may be, never cut inside a character, and fresh at every call.
+TEST(SaveFile, TemporaryNamesFitAndDiffer) {
+  std::string accented;
+  while (accented.size() < 300) accented += "\xC3\xA9";  // "é", two bytes each
+  for (const std::string& name : {std::string("Kick.wav"), std::string(255, 'a'), accented}) {
+    const std::string temp = CSaveFile::TempNameFor(name);
+    EXPECT_LE(temp.size(), 255u);
+    EXPECT_EQ(temp.front(), '.');
+    EXPECT_EQ(temp.substr(1, 4), name.substr(0, 4));
+    EXPECT_EQ(QString::fromUtf8(temp.data(), static_cast<qsizetype>(temp.size())).toUtf8().toStdString(), temp)
+        << "cut inside a character";
+  }
+  EXPECT_NE(CSaveFile::TempNameFor("Kick.wav"), CSaveFile::TempNameFor("Kick.wav"));
 }

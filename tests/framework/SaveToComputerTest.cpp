@@ -1,7 +1,15 @@
 // Saving nodes as files into a folder of the computer.
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "CFile.h"
+#include "CVelmoException.h"
 #include "FakeHost.h"
 #include "TestEnv.h"
 #include "TestNodes.h"
@@ -14,12 +22,14 @@ struct Item : RecNode {
   std::string bytes;
   uint32_t type = FileTypeCode(".nvp");
   bool fail = false;
+  std::function<void()> afterWrite;  // what goes wrong once the bytes are written
   int uploads = 0;
   Item(std::string name, std::string b) : RecNode(std::move(name)), bytes(std::move(b)) {}
   uint32_t GetFileType() override { return type; }
   uchar Upload(CFile* f) override {
     ++uploads;
     f->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (afterWrite) afterWrite();
     return fail ? 0 : 1;
   }
 };
@@ -170,4 +180,77 @@ TEST_F(SaveTest, NullDestinationIsIgnored) {
   item.SaveNodeAndChildrenTo(&none, 0);
   item.SaveNodeTo(nullptr);
   EXPECT_EQ(item.uploads, 0);
+}
+
+namespace {
+
+std::map<std::string, std::string> Entries(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    out[e.path().filename().string()] = velmo::test::ReadFile(e.path().string());
+  return out;
+}
+
+}  // namespace
+
+// However a save ends early, the file it was to replace and a file of the user's that
+// happens to bear the name "<name>.part" stay as they were, and nothing else is left.
+TEST_F(SaveTest, ASaveThatEndsEarlyLeavesTheUsersFilesAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::function<void(Item&)> arrange;
+    bool throws;
+    bool reported;
+    const char* reason;  // noted for the failure report
+  } cases[] = {
+      {"the unit sends too little", [](Item& i) { i.fail = true; }, false, true, ""},
+      {"the disk is full",
+       [](Item& i) { i.afterWrite = [] { throw CFileException("", ENOSPC, "No space left on device"); }; }, false, true,
+       "No space left on device"},
+      {"the unit goes away",
+       [](Item& i) { i.afterWrite = [] { throw CVelmoException("test", 1, eNVErrUSBReadFailed, eNVLevelError); }; },
+       true, true, ""},
+      {"Esc",
+       [](Item& i) { i.afterWrite = [] { throw CVelmoException("test", 1, eNVErrOpCancelled, eNVLevelError); }; }, true,
+       false, ""},
+  };
+  velmo::test::WriteFile(dest + "/Piano.nvp", "the earlier save");
+  velmo::test::WriteFile(dest + "/Piano.nvp.part", "the user's own");
+  const auto before = Entries(dest);
+  ui.host.overwriteAnswers.assign(std::size(cases), COSHost::kOverwriteYes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    failed.clear();
+    Item item("Piano", "new bytes");
+    c.arrange(item);
+    if (c.throws) EXPECT_THROW(item.SaveNodeTo(&data), CVelmoException);
+    else item.SaveNodeTo(&data);
+    EXPECT_EQ(Entries(dest), before);
+    EXPECT_EQ(failed.size(), c.reported ? 1u : 0u);
+    EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), c.reason);
+  }
+}
+
+// A file that cannot be made or written is reported with the system's reason.
+TEST_F(SaveTest, AFailedWriteNamesTheSystemsReason) {
+  velmo::test::WriteFile(dest + "/plain", "a file where a folder should be");
+  path = dest + "/plain";  // no file can be made inside it (and root may write anywhere else)
+  Item item("Piano", "x");
+  item.SaveNodeTo(&data);
+  EXPECT_EQ(failed, std::vector<std::string>{dest + "/plain/Piano.nvp"});
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), std::strerror(ENOTDIR));
+
+  // A write the system refuses.
+  path = dest;
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 2;
+  setrlimit(RLIMIT_FSIZE, &small);
+  Item big("Big", "more than two bytes");
+  big.SaveNodeTo(&data);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), std::strerror(EFBIG));
+  EXPECT_EQ(Entries(dest).size(), 1u);  // "plain" alone
 }

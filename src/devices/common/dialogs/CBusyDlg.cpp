@@ -122,10 +122,14 @@ int CBusyDlg::WidestWidth() const {
   return std::max(mBaseWidth, screenWidth - 4 * kMargin);
 }
 
-CBusyDlg::~CBusyDlg() { mCloseTimer.stop(); }
+CBusyDlg::~CBusyDlg() {
+  mCloseTimer.stop();
+  mPaintTimer.stop();
+}
 
 void CBusyDlg::Reset() {
   mStatusText.clear();
+  mStatusPending = false;
   mStatusLabel->clear();
   mStatusLabel->setToolTip(QString());
   FitWidth(mBaseWidth);
@@ -191,6 +195,11 @@ void CBusyDlg::timerEvent(QTimerEvent* event) {
     OnTimer(kCloseTimerID);
     return;
   }
+  if (event->timerId() == mPaintTimer.timerId()) {
+    mPaintTimer.stop();
+    PaintNow();
+    return;
+  }
   QDialog::timerEvent(event);
 }
 
@@ -201,22 +210,34 @@ void CBusyDlg::OnTimer(int id) {
 }
 
 void CBusyDlg::SetStatusText(const std::string& text) {
+  if (text == mStatusText) return;
   mStatusText = text;
+  // Measuring and shortening the line costs more than saving a small file: it is done once
+  // per paint, for the text set last.
+  mStatusPending = true;
+  Changed();
+}
+
+void CBusyDlg::ApplyStatusText() {
+  if (!mStatusPending) return;
+  mStatusPending = false;
   // The texts end in a line break (they double as log lines); the label shows one line.
-  std::string line = text;
+  std::string line = mStatusText;
   while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
   // The popup widens until the whole line shows (the unit's name and the item's), as far as the
   // screen allows; it keeps that width for the rest of the transfer, so that it does not jump
   // from file to file. Only a line wider than the screen is shortened, in its middle, so both
   // ends stay readable.
   const QString full = QString::fromStdString(line);
-  const int needed = mStatusLabel->fontMetrics().horizontalAdvance(full) + 2 * kMargin + 2;
+  const int advance = mStatusLabel->fontMetrics().horizontalAdvance(full);
+  const int needed = advance + 2 * kMargin + 2;
   if (needed > width()) FitWidth(std::min(needed, WidestWidth()));
-  const QString shown = mStatusLabel->fontMetrics().elidedText(full, Qt::ElideMiddle, mStatusLabel->width());
+  const QString shown = advance <= mStatusLabel->width()
+                            ? full
+                            : mStatusLabel->fontMetrics().elidedText(full, Qt::ElideMiddle, mStatusLabel->width());
   if (shown == mStatusLabel->text() && full == mStatusLabel->toolTip()) return;
   mStatusLabel->setText(shown);
   mStatusLabel->setToolTip(full);
-  Changed();
 }
 
 #if !VELMO_FAMILY_k34
@@ -250,13 +271,46 @@ void CBusyDlg::Changed() {
 void CBusyDlg::PaintNow() {
   if (!isVisible() || !mDirty) return;
   const uint32_t now = CStopwatch::Now();
-  if (mLastPaint && now - mLastPaint < kMinPaintIntervalMs) return;
+  if (mLastPaint && now - mLastPaint < kMinPaintIntervalMs) {
+    // Drawn by the next call, or once the interval is over when none comes.
+    if (!mPaintTimer.isActive())
+      mPaintTimer.start(std::max(1, static_cast<int>(kMinPaintIntervalMs - (now - mLastPaint))), this);
+    return;
+  }
   mLastPaint = now ? now : 1;
   mDirty = false;
-  // Only what is posted to the popup itself (its own layout and update requests) is handled;
-  // the rest of the queue waits for the event loop.
+  mPainting = true;
+  ApplyStatusText();
+  // Only what is posted to the popup itself (its own layout requests) is handled; the rest of
+  // the queue waits for the event loop. A posted update request is left out: the repaint that
+  // follows draws the whole popup, and would otherwise be the second paint of the same state.
   QCoreApplication::sendPostedEvents(this, 0);
+  mRepainting = true;
   repaint();
+  mRepainting = false;
+  mPainting = false;
+}
+
+bool CBusyDlg::event(QEvent* e) {
+  if (e->type() == QEvent::UpdateRequest && mPainting && !mRepainting) return true;
+  // The event loop's own paint of a change (a label's new text) comes when the loop runs,
+  // however soon after the last paint: one that comes too soon is left to the next PaintNow,
+  // which draws the whole popup.
+  if (e->type() == QEvent::UpdateRequest && !mPainting && isVisible() && mLastPaint) {
+    const uint32_t since = CStopwatch::Now() - mLastPaint;
+    if (since < kMinPaintIntervalMs) {
+      mDirty = true;
+      // Drawn by the next PaintNow, or once the interval is over when none comes.
+      if (!mPaintTimer.isActive()) mPaintTimer.start(std::max(1, static_cast<int>(kMinPaintIntervalMs - since)), this);
+      return true;
+    }
+  }
+  if (e->type() == QEvent::UpdateRequest) ApplyStatusText();
+  if (e->type() == QEvent::Paint && !mPainting) {
+    const uint32_t now = CStopwatch::Now();
+    mLastPaint = now ? now : 1;
+  }
+  return QDialog::event(e);
 }
 
 }  // namespace VELMO_NS

@@ -43,6 +43,8 @@ class CBusyDlg : public QDialog {
   void OnTimer(int id);
   bool IsCloseTimerRunning() const { return mCloseTimer.isActive(); }
 
+  // The status line is laid out (its width measured, the popup widened, a long line shortened)
+  // when the popup paints next, not for every file of a batch.
   void SetStatusText(const std::string& text);
   const std::string& GetStatusText() const { return mStatusText; }
 #if !VELMO_FAMILY_k34
@@ -60,18 +62,27 @@ class CBusyDlg : public QDialog {
 #endif
   CProgressBarWnd* FileBar() const { return mFileBar; }
   QLabel* EscLabel() const { return mEscLabel; }
-  QLabel* StatusLabel() const { return mStatusLabel; }
+  // The status line's label, laid out for the last status text.
+  QLabel* StatusLabel() {
+    ApplyStatusText();
+    return mStatusLabel;
+  }
   // Repaints the popup at once if it is showing and something it shows changed since its last
   // paint (the only painting done while a transfer blocks the user-interface thread), at most
-  // once per kMinPaintIntervalMs: what changes in between is drawn by the next paint.
+  // once per kMinPaintIntervalMs: what changes in between is drawn by the next paint. A paint
+  // the event loop would make sooner (Esc is polled between the files of a batch) waits for
+  // the next one too, so the popup paints at most 20 times a second however it is asked.
   void PaintNow();
-  static constexpr uint32_t kMinPaintIntervalMs = 33;
+  static constexpr uint32_t kMinPaintIntervalMs = 50;
 
  protected:
   void timerEvent(QTimerEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void FitTexts();
+  // Lays the status text set last out in the label, when it has not been yet.
+  void ApplyStatusText();
   void FitWidth(int w);
   int WidestWidth() const;
   void MarkShown();
@@ -90,9 +101,13 @@ class CBusyDlg : public QDialog {
   void Changed();
   bool mDirty = true;
   std::string mStatusText;
+  bool mStatusPending = false;  // mStatusText is not in the label yet
   CBusyIndicator* mpOwner = nullptr;
   QBasicTimer mCloseTimer;
   uint32_t mLastPaint = 0;
+  bool mPainting = false;    // inside PaintNow
+  bool mRepainting = false;  // inside PaintNow's repaint
+  QBasicTimer mPaintTimer;   // draws a change held back once the interval has passed
 };
 
 }  // namespace VELMO_NS

@@ -9,9 +9,9 @@
 #include "CKeygroupData.h"
 #include "CProgram.h"
 #include "framework/CFile.h"
+#include "framework/CSaveFile.h"
 #include "framework/CaughtException.h"
 #include "platform/Paths.h"
-#include "platform/SaveNames.h"
 
 #if VELMO_FAMILY_k34
 #include "K34Module.h"
@@ -32,13 +32,6 @@ unsigned KeygroupNumber(const CKeygroupData* k) { return k->GetIndex() + 1u; }
 #else
 const std::string& Scratch() { return TempFolder(); }
 unsigned KeygroupNumber(const CKeygroupData* k) { return k->GetWireIndex() + 1u; }
-#endif
-
-#if VELMO_FAMILY_k34
-void RemoveFile(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-}
 #endif
 
 }  // namespace
@@ -66,21 +59,12 @@ QList<QUrl> CKeygroupDataSource::RenderFileList() const {
 #if VELMO_FAMILY_k34
   // Written beside the destination first, so a failure leaves no partial file and an
   // earlier one stays.
-  const std::string part = velmo::PartialPath(path);
-  {
-    CFile file;
-    if (file.Open(part, CFile::modeCreate | CFile::modeReadWrite)) {
-      try {
-        ok = mpKeygroup->WriteToFile(&file);
-        file.Close();
-      } catch (...) {
-        LogCaughtException("keygroup file not written");
-        ok = false;
-      }
-    }
+  try {
+    ok = SaveThrough(path, [this](CFile& file) { return mpKeygroup->WriteToFile(&file); });
+  } catch (...) {
+    LogCaughtException("keygroup file not written");
+    ok = false;
   }
-  if (ok) ok = std::rename(part.c_str(), path.c_str()) == 0;
-  if (!ok) RemoveFile(part);
 #else
   // The program data makes the dump take the file's place only once it arrived whole.
   CProgramData* data = mpKeygroup->GetProgram()->GetProgramData();

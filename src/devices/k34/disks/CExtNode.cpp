@@ -18,6 +18,7 @@
 #include "Paths.h"
 #include "COSConnect.h"
 #include "K34Module.h"
+#include "CSaveFile.h"
 #include "SaveNames.h"
 
 namespace VELMO_NS {
@@ -85,32 +86,15 @@ bool CExtNode::CopyDiskFileTo(uint16_t index, uint32_t knownSize, const std::str
     if (auto told = CNorvQ7750SysEx::ReadFileSize(ReplyOf(ask))) size = *told;
     else ReportError(ask);
   }
-  const std::string partial = velmo::PartialPath(path);
-  CFile file;
-  if (!file.Open(partial, CFile::modeCreate | CFile::modeReadWrite)) {
-    ReportSaveFailure(this, path);
-    return false;
-  }
-  auto discard = [&] {
-    file.CloseQuietly();
-    std::remove(partial.c_str());
-  };
+  // The file takes the place of one of its name only once it arrived whole.
   bool ok = false;
   try {
-    ok = ReceiveDiskFile(index, size, &file);
-    if (ok) file.Close();
-  } catch (const CFileException&) {
-    ok = false;
+    ok = SaveThrough(path, [&](CFile& file) { return ReceiveDiskFile(index, size, &file); });
   } catch (const CVelmoException& e) {
-    discard();
     if (e.GetCode() != eNVErrOpCancelled) ReportSaveFailure(this, path);
     throw;
   }
-  if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    discard();
-    ReportSaveFailure(this, path);
-  }
+  if (!ok) ReportSaveFailure(this, path);
   return ok;
 }
 

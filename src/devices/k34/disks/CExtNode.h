@@ -74,8 +74,8 @@ class CExtNode : public CNode {
   // An 'E' reply goes to the device, which shows the unit's error text.
   void ReportError(CVelmoMsg& msg);
   void Status(const std::string& text);
-  // Copies file `index` of the unit's current folder into `path` on the computer (through
-  // "<path>.part", so a failed copy leaves no partial file and an older file as it was);
+  // Copies file `index` of the unit's current folder into `path` on the computer (through a
+  // new file beside it, so a failed copy leaves no partial file and an older file as it was);
   // `knownSize` is used when the unit does not tell the size. A failure is reported to the
   // application's summary of failed saves; a framework exception passes on.
   bool CopyDiskFileTo(uint16_t index, uint32_t knownSize, const std::string& path);

@@ -12,6 +12,7 @@
 
 #include "CFile.h"
 #include "CHub.h"
+#include "CSaveFile.h"
 #include "CSaveDestination.h"
 #include "DebugLog.h"
 #include "COSConnect.h"
@@ -244,34 +245,20 @@ void ReportSaveFailure(CNode* node, const std::string& path) {
   if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
 }
 
-namespace {}  // namespace
-
-uchar UploadThroughPartFile(CNode* item, const std::string& path) {
-  const std::string partial = velmo::PartialPath(path);
-  CFile file;
-  if (!item || !file.Open(partial, CFile::modeCreate | CFile::modeReadWrite)) {
+uchar SaveItemFile(CNode* item, const std::string& path) {
+  if (!item) {
     ReportSaveFailure(item, path);
     return 0;
   }
-  uchar ok = 0;
+  bool ok = false;
   try {
-    ok = item->Upload(&file);
-    if (ok) file.Close();  // a failed close (disk full) fails the save too
-  } catch (const CFileException&) {
-    ok = 0;
+    ok = SaveThrough(path, [item](CFile& file) { return item->Upload(&file) != 0; });
   } catch (const CVelmoException& e) {
-    file.CloseQuietly();
-    std::remove(partial.c_str());
     if (e.GetCode() != eNVErrOpCancelled) ReportSaveFailure(item, path);
     throw;
   }
-  if (ok && std::rename(partial.c_str(), path.c_str()) != 0) ok = 0;
-  if (!ok) {
-    file.CloseQuietly();
-    std::remove(partial.c_str());
-    ReportSaveFailure(item, path);
-  }
-  return ok;
+  if (!ok) ReportSaveFailure(item, path);
+  return ok ? 1 : 0;
 }
 
 }  // namespace VELMO_NS

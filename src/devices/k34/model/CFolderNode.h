@@ -51,11 +51,11 @@ void K34StatusText(const std::string& text);
 // Tells the application that one file of a save failed (it shows one summary per batch).
 void ReportSaveFailure(CNode* node, const std::string& path);
 
-// Moves `item` from the unit into `path` (its Upload) through "<path>.part", which takes the
-// final name only once the item arrived whole: a failed save leaves neither a partial file nor
-// a lost older file, and is reported. A framework exception passes on once the partial file
-// is gone, reported unless it is a cancel.
-uchar UploadThroughPartFile(CNode* item, const std::string& path);
+// Moves `item` from the unit into `path` (its Upload) through a new file beside it, which takes
+// the final name only once the item arrived whole: a failed save leaves neither a partial file
+// nor a lost older file, and is reported with the system's reason when there is one. A
+// framework exception passes on once the new file is gone, reported unless it is a cancel.
+uchar SaveItemFile(CNode* item, const std::string& path);
 
 // The reply a message carries, seen only within the bytes that belong to it (an invalid
 // reply when there is none).

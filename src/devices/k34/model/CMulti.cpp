@@ -21,6 +21,7 @@
 #include "CSaveDestination.h"
 #include "CVelmoException.h"
 #include "DebugLog.h"
+#include "CSaveFile.h"
 #include "SaveNames.h"
 #include "devices/common/model/CSelectedItems.h"
 
@@ -362,37 +363,16 @@ uchar CMulti::SaveTo(SaveToData* data) {
   // Two items whose names make the same file name in one save keep both files.
   const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeMulti), this);
   if (!OSC() || OSC()->DoOverwriteFile(path, data->mWarnOverwrite)) {
-    // The multi goes into a scratch file beside the target that takes the target's place only
-    // once it arrived whole: a failed or cancelled save leaves no partial file and keeps an
-    // older file of that name.
-    const std::string scratch = velmo::PartialPath(path);
-    CFile file;
+    // The multi goes into a new file beside the target that takes the target's place only once
+    // it arrived whole: a failed or cancelled save leaves no partial file and keeps an older
+    // file of that name.
     uchar ok = 0;
     bool cancelled = false;
-    if (file.Open(scratch, CFile::modeCreate | CFile::modeReadWrite)) {
-      try {
-        ok = Upload(&file);
-        if (ok) file.Close();  // a failed close (disk full) is a failed save too
-      } catch (CFileException&) {
-        ok = 0;
-      } catch (CVelmoException& e) {
-        cancelled = e.GetCode() == eNVErrOpCancelled;
-        ok = 0;
-      }
-      try {
-        if (file.IsOpen()) file.Close();
-      } catch (CFileException&) {
-        ok = 0;
-      }
-      if (ok) {
-        std::error_code ec;
-        std::filesystem::rename(scratch, path, ec);
-        if (ec) ok = 0;
-      }
-      if (!ok) {
-        std::error_code ec;
-        std::filesystem::remove(scratch, ec);
-      }
+    try {
+      ok = SaveThrough(path, [this](CFile& file) { return Upload(&file) != 0; }) ? 1 : 0;
+    } catch (CVelmoException& e) {
+      cancelled = e.GetCode() == eNVErrOpCancelled;
+      ok = 0;
     }
     if (cancelled) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
     if (!ok) {

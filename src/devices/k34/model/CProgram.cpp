@@ -308,7 +308,7 @@ uchar CProgram::SaveToPC(SaveToData* data) {
   const std::string path =
       velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram), this);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return data->mSaveSamples ? SaveZoneSamples(data) : 1;
-  if (!UploadThroughPartFile(this, path)) return 0;
+  if (!SaveItemFile(this, path)) return 0;
   return data->mSaveSamples ? SaveZoneSamples(data) : 1;
 }
 

@@ -414,7 +414,7 @@ uchar CSample::SaveTo(SaveToData* data) {
       velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample), this);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
 
-  return UploadThroughPartFile(this, path);
+  return SaveItemFile(this, path);
 }
 
 // ---- Menu ----

@@ -24,7 +24,6 @@
 #include "devices/common/protocol/CStopwatch.h"
 #include "devices/common/protocol/IndicatorGuard.h"
 #include "devices/common/editors/PictureBlock.h"
-#include "SaveNames.h"
 
 namespace VELMO_NS {
 
@@ -311,8 +310,8 @@ CTransferResult USBManager::UploadItem(velmo::UsbUnit* write, velmo::UsbUnit* re
 
   ShowIndicator();
   CIndicatorGuard hide(mpBusy.get());
-  // The popup names the file the user will find, not the partial one being filled.
-  SetIndicatorText("Transfer file to PC : " + velmo::FinalPath(file->GetFilePath()) + "\n ");
+  // A file being saved names its destination: the popup shows the file the user will find.
+  SetIndicatorText("Transfer file to PC : " + file->GetFilePath() + "\n ");
 
   const CTransferPipes pipes = PipesOf(write, read);
   CItemReceiver receiver(pipes, file, kMaxChunk, expectedSize);

@@ -12,15 +12,13 @@
 #include "CMemRootNode.h"
 #include "CMulti.h"
 #include "CProgram.h"
-#include "CStagingFolder.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "W26Module.h"
 #include "framework/CFile.h"
+#include "framework/CSaveFile.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
-#include "framework/BoxCaption.h"
-#include "framework/COSHost.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"
@@ -277,32 +275,19 @@ CExtFile::FetchResult CExtFile::FetchToPC(CExtNode* asker, const std::string& na
   COSConnect* os = Services();
   CW26Device* device = asker ? asker->GetDevice() : nullptr;
   if (!device) return kFetchFailed;
-  CStagingFolder staging(path);
-  const std::string temp = staging.Path(path);
-  CFile file;
-  std::string error;
-  if (temp.empty() || !file.Open(temp, CFile::modeCreate | CFile::modeReadWrite, &error)) {
-    if (COSHost* host = COSConnect::GetHost())
-      host->MessageBox(COSHost::BoxOwner::None, kBoxCaption, error.empty() ? "Cannot create " + path : error,
-                       COSHost::BoxIcon::Warning);
-    ReportFetchFailure(asker, path);
-    return kFetchFailed;
-  }
-  std::string wire = name;
-  CW26Msg msg(device, asker, 120);
-  msg.SetKind(15);
-  msg.SetDeviceID(device->GetDeviceID());
-  msg.SetDataLen(size);
-  msg.SetReply(reinterpret_cast<unsigned char*>(&file));
-  msg.SetData2(wire.data());
-  device->SendIOMessage(&msg, 0);
-  bool whole = msg.GetStatus() == 'D';
-  try {
-    file.Close();  // a failed close (disk full) fails the copy too
-  } catch (const CFileException&) {
-    whole = false;
-  }
-  if (whole && std::rename(temp.c_str(), path.c_str()) != 0) whole = false;
+  // The file takes the place of one of its name only once it arrived whole; a file that
+  // cannot be made or written is reported with the system's reason, in the one summary.
+  const bool whole = SaveThrough(path, [&](CFile& file) {
+    std::string wire = name;
+    CW26Msg msg(device, asker, 120);
+    msg.SetKind(15);
+    msg.SetDeviceID(device->GetDeviceID());
+    msg.SetDataLen(size);
+    msg.SetReply(reinterpret_cast<unsigned char*>(&file));
+    msg.SetData2(wire.data());
+    device->SendIOMessage(&msg, 0);
+    return msg.GetStatus() == 'D';
+  });
   if (whole) return kFetched;
   // The link sets the abort flag when the user pressed Esc, the disk filled up or the unit
   // went away: nothing more of this command is copied.

@@ -68,9 +68,10 @@ class CExtFile : public CExtNode {
   // kFetchStopped: the user stopped it with Esc, which is no failure and is not reported.
   enum FetchResult { kFetched, kFetchFailed, kFetchCancelled, kFetchStopped };
   // Asks the unit for the file `name` (of `size` bytes) of its current folder and writes it to
-  // `path`. The file arrives in a private folder beside `path` and takes its place only once
-  // it is whole, so a cut-short copy never leaves a file that looks complete; a failure is
-  // reported to the application (one summary per batch). `asker` is the node the transfer
+  // `path`. The file arrives under a new hidden name beside `path` and takes its place only
+  // once it is whole, so a cut-short copy never leaves a file that looks complete nor loses an
+  // earlier one; a failure is reported to the application (one summary per batch, with the
+  // system's reason when the computer's side failed). `asker` is the node the transfer
   // is made for.
   static FetchResult FetchToPC(CExtNode* asker, const std::string& name, uint32_t size, const std::string& path);
 

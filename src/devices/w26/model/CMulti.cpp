@@ -21,6 +21,7 @@
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
 #include "framework/CFile.h"
+#include "framework/CSaveFile.h"
 #include "framework/CHub.h"
 #include "framework/CInternalMsg.h"
 #include "framework/COSConnect.h"
@@ -38,12 +39,6 @@ COSConnect* OS() { return CHub::mpOSConnect; }
 
 void StatusText(const std::string& text) {
   if (CNode::mpHub && OS()) OS()->OnStatusText(text);
-}
-
-// A file that was not written whole must not look like a saved item.
-void RemovePartialFile(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(std::filesystem::path(path), ec);
 }
 
 }  // namespace
@@ -447,24 +442,15 @@ uchar CMulti::SaveToFolder(SaveToData* data) {
     Callback(eCBTransferFailed, &report);
   };
   if (!OS() || OS()->DoOverwriteFile(path, data->mWarnOverwrite)) {
-    CFile file;
-    uchar ok = 0;
-    if (file.Open(path, CFile::modeCreate | CFile::modeReadWrite)) {
-      try {
-        ok = Upload(&file);
-        if (ok) file.Close();  // a failed close (disk full) is a failed save too
-      } catch (CFileException&) {
-        ok = 0;
-      } catch (CVelmoException& e) {
-        file.CloseQuietly();
-        RemovePartialFile(path);
-        if (e.GetCode() != eNVErrOpCancelled) reportFailure();
-        throw;
-      }
+    // A failed or cancelled transfer leaves an earlier file of that name as it was.
+    bool ok = false;
+    try {
+      ok = SaveThrough(path, [this](CFile& file) { return Upload(&file) != 0; });
+    } catch (CVelmoException& e) {
+      if (e.GetCode() != eNVErrOpCancelled) reportFailure();
+      throw;
     }
     if (!ok) {
-      file.CloseQuietly();
-      RemovePartialFile(path);
       reportFailure();
       return 0;
     }

@@ -16,11 +16,11 @@
 #include "CProgramEditorCreator.h"
 #include "CSample.h"
 #include "CSaveDestination.h"
-#include "CStagingFolder.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
 #include "framework/CFile.h"
+#include "framework/CSaveFile.h"
 #include "framework/CHub.h"
 #include "framework/CInternalMsg.h"
 #include "framework/CIntParameter.h"
@@ -520,27 +520,8 @@ uchar CProgram::SaveProgramFile(SaveToData* data) {
   const std::string path =
       velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram), this);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
-  // The program arrives in a private folder beside its destination and takes its place
-  // only once it is whole: a failed transfer leaves neither a partial file nor a lost
-  // earlier copy.
-  CStagingFolder staging(path);
-  const std::string temp = staging.Path(path);
-  bool ok = false;
-  {
-    CFile file;
-    std::string error;
-    if (!temp.empty() && file.Open(temp, CFile::modeCreate | CFile::modeReadWrite, &error)) {
-      try {
-        ok = Upload(&file) != 0;
-        file.Close();
-      } catch (CFileException&) {
-        ok = false;
-      }
-    } else {
-      DebugLog::Out("program file %s: %s\n", path.c_str(), error.c_str());
-    }
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  // A failed transfer leaves an earlier file of that name as it was.
+  const bool ok = SaveThrough(path, [this](CFile& file) { return Upload(&file) != 0; });
   if (!ok) {
     std::string failed = path;
     VelmoDownloadData report;

@@ -10,10 +10,10 @@
 #include "CProgramEditorCreator.h"
 #include "CProgramLevelList.h"
 #include "CProgramVoiceList.h"
-#include "CStagingFolder.h"
 #include "CW26Device.h"
 #include "CaughtException.h"
 #include "framework/CFile.h"
+#include "framework/CSaveFile.h"
 #include "framework/CHub.h"
 #include "framework/CIntParameter.h"
 #include "framework/CInternalMsg.h"
@@ -177,16 +177,7 @@ bool CProgramData::ReceiveKeygroupToFile(std::string path, unsigned short number
   if (!device || !device->GetMaster() || wire < 0 || wire >= mNumKeygroups || path.empty()) return false;
   // The dump takes the file's place only once it arrived whole: a failed one leaves neither
   // a partial keygroup nor a lost earlier file.
-  CStagingFolder staging(path);
-  const std::string temp = staging.Path(path);
-  bool ok = false;
-  {
-    CFile file;
-    std::string error;
-    if (temp.empty() || !file.Open(temp, CFile::modeCreate | CFile::modeReadWrite, &error)) {
-      DebugLog::Out("keygroup file %s: %s\n", path.c_str(), error.c_str());
-      return false;
-    }
+  return SaveThrough(path, [&](CFile& file) {
     CVelmoMsg msg(mpProgram, 80, 0);
     msg.SetKind(11);
     msg.SetDeviceID(mpProgram->GetDeviceID());
@@ -194,15 +185,8 @@ bool CProgramData::ReceiveKeygroupToFile(std::string path, unsigned short number
     msg.SetExtra(wire);
     msg.SetReply(reinterpret_cast<unsigned char*>(&file));
     device->GetMaster()->SendIOMessage(&msg, 0);
-    ok = msg.GetStatus() == 'D';
-    try {
-      file.Close();
-    } catch (...) {
-      LogCaughtException("keygroup file not closed");
-      ok = false;
-    }
-  }
-  return ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    return msg.GetStatus() == 'D';
+  });
 }
 
 bool CProgramData::SendKeygroupFile(std::string path, unsigned short number) {

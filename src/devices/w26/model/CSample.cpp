@@ -1,7 +1,6 @@
 #include "CSample.h"
 
 #include "CSaveDestination.h"
-#include "CStagingFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
 #include "framework/CFile.h"
+#include "framework/CSaveFile.h"
 #include "framework/CHub.h"
 #include "framework/CInternalMsg.h"
 #include "framework/COSConnect.h"
@@ -185,32 +185,10 @@ uchar CSample::SaveToFolder(SaveToData* data) {
       velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample), this);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
 
-  // The file arrives in a private folder beside its destination, under its own name, and
-  // takes its place only once it is whole: a failed transfer leaves neither a partial file
-  // nor a lost earlier copy.
-  CStagingFolder staging(path);
-  const std::string temp = staging.Path(path);
-  CFile file;
-  if (temp.empty() || !file.Open(temp, CFile::modeCreate | CFile::modeReadWrite)) {
-    ReportSaveFailure(this, path);
-    return 0;
-  }
-  uchar ok = 0;
-  try {
-    ok = Upload(&file);
-    if (ok) file.Close();  // a failed close (disk full) fails the save too
-  } catch (const CFileException&) {
-    ok = 0;
-  } catch (const CVelmoException&) {
-    file.CloseQuietly();
-    throw;
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = 0;
-  if (!ok) {
-    file.CloseQuietly();
-    ReportSaveFailure(this, path);
-  }
-  return ok;
+  // A failed or cancelled transfer leaves an earlier file of that name as it was.
+  const bool ok = SaveThrough(path, [this](CFile& file) { return Upload(&file) != 0; });
+  if (!ok) ReportSaveFailure(this, path);
+  return ok ? 1 : 0;
 }
 
 uint32_t CSample::GetFileType() { return FileTypeCode(".wav"); }

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -928,9 +930,10 @@ std::string ReadAll(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool HasPartFiles(const std::filesystem::path& root) {
+// A file on its way to its name is a hidden one beside it.
+bool HasLeftoverFiles(const std::filesystem::path& root) {
   for (const auto& e : std::filesystem::recursive_directory_iterator(root))
-    if (e.path().extension() == ".part") return true;
+    if (e.path().filename().string().starts_with(".")) return true;
   return false;
 }
 
@@ -986,7 +989,7 @@ TEST_F(K34DiskTransfers, SavingAFolderToTheComputerWritesItsTreeWithSafeDistinct
   EXPECT_TRUE(std::filesystem::is_directory(dir / "a_b"));
   // ".." is never followed: nothing lands beside the chosen folder.
   EXPECT_FALSE(std::filesystem::exists(out / "ONE.WAV"));
-  EXPECT_FALSE(HasPartFiles(out));
+  EXPECT_FALSE(HasLeftoverFiles(out));
   // Each sub-folder is left again: the unit ends at the saved folder, and the device knows.
   EXPECT_EQ(tree.at, "/Songs");
   EXPECT_EQ(dev->GetCurrentDiskFolder(), songs);
@@ -1008,7 +1011,7 @@ TEST_F(K34DiskTransfers, EscDuringAFolderSaveStopsAfterTheCurrentFileAndReopensT
   EXPECT_EQ(ReadAll(out / "Songs" / "ONE.WAV"), "AAAAA");
   EXPECT_FALSE(std::filesystem::exists(out / "Songs" / "TWO.MID"));
   EXPECT_FALSE(std::filesystem::exists(out / "Songs" / "Live"));
-  EXPECT_FALSE(HasPartFiles(out));
+  EXPECT_FALSE(HasLeftoverFiles(out));
   EXPECT_EQ(Frames().back(), Req({0x10, 0x13}, {"Songs"}));
   EXPECT_EQ(dev->GetCurrentDiskFolder(), songs);
 }
@@ -1025,7 +1028,7 @@ TEST_F(K34DiskTransfers, SavingAFileThatCannotBeWrittenIsReportedAndLeavesNothin
   bool reported = false;
   for (auto& [code, arg] : gCallbacks) reported |= code == eCBTransferFailed;
   EXPECT_TRUE(reported);
-  EXPECT_FALSE(HasPartFiles(out));
+  EXPECT_FALSE(HasLeftoverFiles(out));
 
   std::string folder = out.string();
   data.mpPath = &folder;
@@ -1192,6 +1195,40 @@ TEST_F(K34DiskTransfers, WhatADiskFolderTakesAndAComputerFolderCopiedOntoIt) {
   EXPECT_EQ(tree.at, "/Songs/New Kit");
 }
 
+// The file a failed save was to replace, and a file of the user's named "<name>.part", stay
+// as they were.
+TEST_F(K34DiskTransfers, AFailedSaveLeavesTheComputersFilesAsTheyWere) {
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  std::filesystem::create_directories(out / "Songs");
+  velmo::test::WriteFile((out / "Songs" / "TWO.MID").string(), "the earlier save");
+  velmo::test::WriteFile((out / "Songs" / "TWO.MID.part").string(), "the user's own");
+  int sizes = 0;
+  tree.onRequest = [&](uint8_t op) {
+    if (op == 0x23 && ++sizes == 2) usb.mGone = true;  // unplugged as TWO.MID comes
+  };
+  songs->SetSelected(1);
+  songs->OnMenuCommand(CExtNode::kMenuSaveToPC);
+  EXPECT_EQ(ReadAll(out / "Songs" / "ONE.WAV"), "AAAAA");
+  EXPECT_EQ(ReadAll(out / "Songs" / "TWO.MID"), "the earlier save");
+  EXPECT_EQ(ReadAll(out / "Songs" / "TWO.MID.part"), "the user's own");
+  EXPECT_FALSE(HasLeftoverFiles(out));
+}
+
+// A file that cannot be made is reported with the system's reason.
+TEST_F(K34DiskTransfers, AFileThatCannotBeMadeIsReportedWithTheSystemsReason) {
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  auto* one = Child<CExtFile>(songs, "ONE.WAV");
+  ASSERT_NE(one, nullptr);
+  velmo::test::WriteFile((out / "plain").string(), "a file where a folder should be");
+  std::string inFile = (out / "plain").string();  // root may write anywhere, but not into a file
+  SaveToData data;
+  data.mpPath = &inFile;
+  EXPECT_FALSE(one->SaveToPC(&data));
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), std::strerror(ENOTDIR));
+}
+
 TEST_F(K34DiskTransfers, AUnitThatVanishesDuringAFolderSaveLeavesNoPartialFileBehind) {
   CExtFolder* songs = OpenSongs();
   ASSERT_NE(songs, nullptr);
@@ -1203,7 +1240,7 @@ TEST_F(K34DiskTransfers, AUnitThatVanishesDuringAFolderSaveLeavesNoPartialFileBe
   songs->OnMenuCommand(CExtNode::kMenuSaveToPC);
   EXPECT_EQ(ReadAll(out / "Songs" / "ONE.WAV"), "AAAAA");
   EXPECT_FALSE(std::filesystem::exists(out / "Songs" / "TWO.MID"));
-  EXPECT_FALSE(HasPartFiles(out));
+  EXPECT_FALSE(HasLeftoverFiles(out));
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_NE(host.boxes.back().text.find("it may have been unplugged"), std::string::npos);
   EXPECT_TRUE(dev->IsPleaseDeleteMe());

@@ -596,6 +596,63 @@ TEST_F(CopyToPC, FullDiskOnTheComputerStopsTheCopyAndSaysSo) {
   EXPECT_NE(ui.host.boxes.back().text.find("Copy stopped: 0 file(s) copied"), std::string::npos);
 }
 
+// A copy cut short by the unit, by Esc or by a unit that goes away leaves the files it was to
+// replace, and a file of the user's named "<name>.part", as they were, and nothing of its own.
+TEST_F(CopyToPC, ACopyCutShortLeavesTheComputersFilesAsTheyWere) {
+  unit.mBlockSize = 4;  // the files come in several blocks
+  warnOverwrite = 1;
+  OpenDrive();
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"the unit gives up", [this] { unit.mGiveUpAtBlock = 1; }},
+      {"Esc", [this] { escapeWhen = [this] { return !unit.mAcks.empty(); }; }},
+      {"the unit goes away",
+       [this] {
+         usb->SetWriteHandler([this](velmo::FakeUsbUnit& u, const uint8_t* d, size_t n) {
+           unit.OnWrite(d, n);
+           if (n > 0 && d[0] == 0x41) u.mGone = true;
+         });
+       }},
+  };
+  fs::create_directory(destination + "/Drums");
+  velmo::test::WriteFile(destination + "/Drums/Snare.wav", "the earlier copy");
+  velmo::test::WriteFile(destination + "/Drums/Snare.wav.part", "the user's own");
+  // The files below the destination (a folder the walk makes is no harm).
+  auto files = [this] {
+    auto tree = Tree(destination);
+    std::erase_if(tree, [](const auto& entry) { return entry.second == "<dir>"; });
+    return tree;
+  };
+  const auto before = files();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.host.overwriteAnswers = {COSHost::kOverwriteYes};
+    unit.mAcks.clear();
+    c.arrange();
+    SaveDrums();
+    EXPECT_EQ(files(), before);
+    unit.mGiveUpAtBlock.reset();
+    escapeWhen = nullptr;
+    Os()->SetOverwriteFlag();
+    Os()->ClearTransferState();
+  }
+}
+
+// A file that cannot be made is reported once, with the system's reason.
+TEST_F(CopyToPC, AFileThatCannotBeMadeIsReportedWithTheSystemsReason) {
+  OpenDrive();
+  velmo::test::WriteFile(destination + "/plain", "a file where a folder should be");
+  destination += "/plain";  // root may write into any folder, but not into a file
+  auto* kick = dynamic_cast<w26::CExtFile*>(Child(hd, "Kick.wav"));
+  ASSERT_NE(kick, nullptr);
+  const auto failures = std::count(callbacks.begin(), callbacks.end(), eCBTransferFailed);
+  kick->OnMenuCommand(w26::CExtFile::kMenuSaveToPC);
+  EXPECT_EQ(std::count(callbacks.begin(), callbacks.end(), eCBTransferFailed), failures + 1);
+  EXPECT_EQ(Os()->TakeTransferError(), std::strerror(ENOTDIR));
+}
+
 // ---------------------------------------------------------------------------------------
 // Disk files
 

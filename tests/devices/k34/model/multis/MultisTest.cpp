@@ -594,15 +594,15 @@ TEST_F(K34Multis, SavingWithProgramsStopsAtTheFirstProgramThatFails) {
   unit.mItems[{0x23, 0}] = {'P'};
   unit.mItems[{0x23, 1}] = {'B'};
   // "Live" plays "Piano" on its first part and "Bass" on its last; "Piano" cannot be written.
-  fs::create_directory(dir + "/Piano.nvp.part");
+  fs::create_directory(dir + "/Piano.nvp");  // a folder holds the program's name
   EXPECT_FALSE(Multi("Live")->SaveTo(&data));
   EXPECT_TRUE(fs::exists(dir + "/Live.nvm"));
-  EXPECT_FALSE(fs::exists(dir + "/Piano.nvp"));
+  EXPECT_TRUE(fs::is_directory(dir + "/Piano.nvp"));
   EXPECT_FALSE(fs::exists(dir + "/Bass.nvp"));  // nothing after the failure
   // No program keeps a saved mark: a later save writes them all.
   CNode* programs = Multi("Live")->GetRelativeFolder();
   for (CNode* n = programs->GetChild(); n; n = n->GetSibling()) EXPECT_FALSE(n->IsSaved()) << n->GetName();
-  fs::remove(dir + "/Piano.nvp.part");
+  fs::remove(dir + "/Piano.nvp");
   EXPECT_TRUE(Multi("Live")->SaveTo(&data));
   EXPECT_TRUE(fs::exists(dir + "/Piano.nvp"));
   EXPECT_TRUE(fs::exists(dir + "/Bass.nvp"));

@@ -637,12 +637,20 @@ TEST_F(K34ProgramData, DraggedKeygroupBecomesAKeygroupFileOnlyWhenAskedFor) {
   EXPECT_EQ(Bytes(file.begin() + 27, file.end()),
             Bytes(data->GetKeygroup(2)->Bytes().begin(), data->GetKeygroup(2)->Bytes().end()));
 
-  // A file that cannot be written gives no files and leaves none.
+  // A file that cannot take its place (a folder holds the name) gives no files and leaves
+  // nothing of its own beside it.
   std::filesystem::remove(path);
-  std::filesystem::create_directory(path + ".part");
+  std::filesystem::create_directory(path);
+  const auto entries = [] {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(ScratchFolder())) ++n;
+    return n;
+  };
+  const size_t before = entries();
   EXPECT_TRUE(source.urls().isEmpty());
-  EXPECT_FALSE(std::filesystem::exists(path));
-  std::filesystem::remove(path + ".part");
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(entries(), before);
+  std::filesystem::remove(path);
 }
 
 }  // namespace

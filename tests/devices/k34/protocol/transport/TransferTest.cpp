@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "CFile.h"
+#include "CSaveFile.h"
 #include "CVelmoException.h"
 #include "K34TransportFixture.h"
 #include "TestEnv.h"
@@ -285,9 +286,9 @@ TEST_F(TransferTest, BusyPopupShowsWhatMovesAndCloses) {
   EXPECT_EQ(host.statusTexts.back().rfind("File upload transfer rate = ", 0), 0u);
 
   // A file that is being filled before it takes its place is shown under its final name.
-  CFile partial;
-  ASSERT_TRUE(partial.Open(dir + "/Snare.wav.part", CFile::modeCreate | CFile::modeReadWrite));
-  EXPECT_EQ(Receive(partial, 9, 0), 'D');
+  CSaveFile saved;
+  ASSERT_TRUE(saved.Create(dir + "/Snare.wav"));
+  EXPECT_EQ(Receive(saved, 9, 0), 'D');
   EXPECT_EQ(busy->GetDlg()->GetStatusText(), "Transfer file to PC : " + dir + "/Snare.wav\n ");
 }
 

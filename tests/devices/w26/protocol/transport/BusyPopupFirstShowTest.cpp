@@ -33,7 +33,7 @@ TEST_F(FreshPopup, PaintsWhileTheFirstTransferBlocksTheThread) {
   unsigned paints = 0;
   bool shown = false;
   usb->SetWriteHandler([&](velmo::FakeUsbUnit&, const uint8_t* d, size_t n) {
-    gClock += 40;  // a slow link: every block is worth a paint
+    gClock += 60;  // a slow link: every block is worth a paint
     CBusyIndicator* busy = w26::USBManager::Instance().GetBusyIndicator();
     if (busy && busy->GetDlg()) {
       shown = shown || busy->GetDlg()->isVisible();

@@ -123,10 +123,12 @@ TEST(BusyPopup, TheStatusLineShowsWholeWithinTheScreen) {
   // A shorter line later in the same transfer keeps the width (the popup does not jump).
   const int wide = dlg->width();
   busy.SetStatusText("Transfer file to K34 Simulator : Kick.wav\n ");
+  EXPECT_EQ(dlg->StatusLabel()->text(), "Transfer file to K34 Simulator : Kick.wav");
   EXPECT_EQ(dlg->width(), wide);
 
   const QString huge = "Transfer file to K34 Simulator : " + QString(400, 'x') + ".wav";
   busy.SetStatusText((huge + "\n ").toUtf8().constData());
+  EXPECT_EQ(dlg->StatusLabel()->toolTip(), huge);
   const QRect screen = dlg->screen()->availableGeometry();
   EXPECT_LE(dlg->width(), screen.width());
   EXPECT_GE(dlg->geometry().left(), screen.left());
@@ -335,16 +337,95 @@ unsigned PopupPaint::PaintsDuringTransfer(uint32_t step, bool* sawOther) {
 TEST_F(PopupPaint, PopupPaintsWhileTheThreadIsBlockedAndNothingElseRuns) {
   // A slow link: every percent step is painted while the thread is blocked in the transfer.
   bool sawOther = true;
-  EXPECT_GE(PaintsDuringTransfer(40, &sawOther), 30u);
+  EXPECT_GE(PaintsDuringTransfer(60, &sawOther), 30u);
   EXPECT_FALSE(sawOther);
 }
 
-TEST_F(PopupPaint, PopupPaintsAtMostThirtyTimesASecond) {
+TEST_F(PopupPaint, PopupPaintsAtMostTwentyTimesASecond) {
   // A fast link: 40 blocks within 40 ms. The bar changes on every block but is drawn at most
-  // once per 33 ms, so painting never holds the transfer back.
+  // once per 50 ms, so painting never holds the transfer back.
   bool sawOther = true;
-  EXPECT_LE(PaintsDuringTransfer(1, &sawOther), 2u);
+  EXPECT_LE(PaintsDuringTransfer(1, &sawOther), 1u);
   EXPECT_FALSE(sawOther);
+}
+
+// Counts the paints of the popup's window, however they come.
+class PopupPaints : public QObject {
+ public:
+  PopupPaints() { qApp->installEventFilter(this); }
+  ~PopupPaints() override { qApp->removeEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && o->isWidgetType() && dynamic_cast<CBusyDlg*>(o)) ++paints;
+    return false;
+  }
+};
+
+// A paint draws the popup once, and the status line of a file is laid out (measured and
+// shortened) only when the popup paints: the files of a batch that go by in between cost none.
+TEST_F(PopupPaint, APaintDrawsOnceAndLaysOutOnlyTheLastStatusLine) {
+  gPaintClock = 1000;
+  w26::CStopwatch::SetClock(&PaintClock);
+  CBusyIndicator own;
+  own.Show();
+  CBusyDlg* dlg = own.GetDlg();
+  ASSERT_NE(dlg, nullptr);
+  QLabel* label = dlg->StatusLabel();
+  PopupPaints probe;
+  gPaintClock += 100;
+  own.SetStatusText("Sampler -> PC : first.wav\n ");
+  EXPECT_EQ(probe.paints, 1);  // one paint, not one for the posted update and one more
+  EXPECT_EQ(label->text(), "Sampler -> PC : first.wav");
+  for (int i = 0; i < 50; ++i) own.SetStatusText(("Sampler -> PC : file " + std::to_string(i) + ".wav\n ").c_str());
+  EXPECT_EQ(probe.paints, 1);
+  EXPECT_EQ(label->text(), "Sampler -> PC : first.wav");  // nothing laid out in between
+  gPaintClock += 50;
+  own.SetProgress(10);
+  EXPECT_EQ(probe.paints, 2);
+  EXPECT_EQ(label->text(), "Sampler -> PC : file 49.wav");
+  w26::CStopwatch::SetClock(nullptr);
+}
+
+// A batch of small items saved one after another, Esc polled between the blocks as the program
+// does (which lets the event loop paint too): the popup paints at most 20 times a second of
+// the batch, whatever changes on it.
+TEST_F(PopupPaint, ABatchOfSmallItemsPaintsThePopupAtMostTwentyTimesASecond) {
+  constexpr int kItems = 200;
+  for (int i = 0; i < kItems; ++i)
+    unit.AddItem(0x14, "Item " + std::to_string(i), static_cast<uint32_t>(0x300 + i)).data = Bytes(4 * 1024, 0x5A);
+  unit.mBlockSize = 1024;
+  gPaintClock = 1000;
+  w26::CStopwatch::SetClock(&PaintClock);
+  w26::USBServices services = RecordingServices(rec);
+  services.escapePressed = [] {
+    QCoreApplication::processEvents();
+    return false;
+  };
+  w26::USBManager::Instance().SetServices(services);
+  usb->SetWriteHandler([this](velmo::FakeUsbUnit&, const uint8_t* d, size_t n) {
+    gPaintClock += 2;  // a fast link: 2 ms a block
+    unit.OnWrite(d, n);
+  });
+  const std::string dir = velmo::test::MakeTempDir("batchpaint");
+  PopupPaints probe;
+  const uint32_t start = gPaintClock;
+  for (int i = 0; i < kItems; ++i) {
+    CFile file;
+    ASSERT_TRUE(file.Open(dir + "/item" + std::to_string(i), CFile::modeCreate | CFile::modeReadWrite));
+    CVelmoMsg msg;
+    msg.SetKind(6);
+    msg.SetItemHandle(static_cast<uint32_t>(0x300 + i));
+    msg.SetDataLen(4 * 1024);
+    msg.SetReply(reinterpret_cast<unsigned char*>(&file));
+    ASSERT_TRUE(link->ReceiveItem(&msg));
+  }
+  const uint32_t elapsed = gPaintClock - start;
+  w26::CStopwatch::SetClock(nullptr);
+  ASSERT_GT(elapsed, 1000u);  // a second and more of the batch
+  EXPECT_GT(probe.paints, 0);
+  EXPECT_LE(probe.paints, static_cast<int>(elapsed / 50 + 1)) << "in " << elapsed << " ms";
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+#include "CSaveFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "CHub.h"
+#include "COSConnect.h"
+#include "DebugLog.h"
+
+namespace {
+
+constexpr size_t kMaxFileName = 255;  // bytes of one path component
+constexpr size_t kRandomChars = 6;
+constexpr int kMaxAttempts = 64;
+
+std::string SystemText(int error) { return error ? std::strerror(error) : std::string(); }
+
+}  // namespace
+
+std::string CSaveFile::TempNameFor(const std::string& destinationName) {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
+  // "." + name + "." + random part; a long name is cut, never inside a UTF-8 character.
+  std::string stem = destinationName;
+  const size_t room = kMaxFileName - 2 - kRandomChars;
+  if (stem.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    stem.resize(cut);
+  }
+  std::string name = "." + stem + ".";
+  std::uniform_int_distribution<size_t> pick(0, sizeof kChars - 2);
+  for (size_t i = 0; i < kRandomChars; ++i) name += kChars[pick(random)];
+  return name;
+}
+
+CSaveFile::~CSaveFile() { Discard(); }
+
+bool CSaveFile::Create(const std::string& destination) {
+  Discard();
+  mError.clear();
+  const size_t slash = destination.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : destination.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
+  if (name.empty()) {
+    mError = SystemText(EISDIR);
+    return false;
+  }
+  struct stat existing {};
+  mReplaces = ::stat(destination.c_str(), &existing) == 0;
+  if (mReplaces && S_ISDIR(existing.st_mode)) {
+    mError = SystemText(EISDIR);
+    return false;
+  }
+  // O_EXCL: a name some file already has is never opened, let alone emptied; another is tried.
+  for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    const std::string temp = folder + TempNameFor(name);
+    std::string error;
+    if (Open(temp, modeCreate | modeReadWrite | modeExclusive, &error)) {
+      mTemp = temp;
+      SetFilePath(destination);
+      // A file that replaces another keeps the other's permissions.
+      if (mReplaces && S_ISREG(existing.st_mode)) ::fchmod(Handle(), existing.st_mode & 07777);
+      return true;
+    }
+    if (errno != EEXIST) {
+      mError = error;
+      return false;
+    }
+  }
+  mError = SystemText(EEXIST);
+  return false;
+}
+
+void CSaveFile::Write(const void* buffer, uint32_t count) {
+  try {
+    CFile::Write(buffer, count);
+  } catch (const CFileException& e) {
+    mError = e.GetError() ? SystemText(e.GetError()) : e.GetErrorMessage();
+    throw;
+  }
+}
+
+bool CSaveFile::Commit() {
+  if (mTemp.empty()) {
+    if (mError.empty()) mError = SystemText(EBADF);
+    return false;
+  }
+  try {
+    // Only a file that replaces another is forced to the disk before the rename: a crash of
+    // the machine could otherwise leave neither the old file nor the new one. A new file
+    // loses nothing the user had.
+    if (mReplaces) Flush();
+    Close();  // a failed close (disk full on a network disk) fails the save
+  } catch (const CFileException& e) {
+    mError = SystemText(e.GetError());
+    Discard();
+    return false;
+  }
+  if (std::rename(mTemp.c_str(), GetFilePath().c_str()) != 0) {
+    mError = SystemText(errno);
+    Discard();
+    return false;
+  }
+  mTemp.clear();
+  return true;
+}
+
+void CSaveFile::Discard() noexcept {
+  CloseQuietly();
+  if (mTemp.empty()) return;
+  if (::unlink(mTemp.c_str()) != 0 && errno != ENOENT)
+    DebugLog::Out("could not remove %s: %s\n", mTemp.c_str(), std::strerror(errno));
+  mTemp.clear();
+}
+
+bool SaveThrough(const std::string& destination, const std::function<bool(CFile&)>& fill, std::string* reason) {
+  CSaveFile file;
+  std::string error;
+  bool ok = file.Create(destination);
+  if (ok) {
+    try {
+      ok = fill(file) && file.Commit();
+    } catch (const CFileException& e) {
+      // A write of the file's own keeps its reason; another file's failure brings its own.
+      error = e.GetError() ? SystemText(e.GetError()) : e.GetErrorMessage();
+      ok = false;
+    }
+  }
+  if (ok) return true;
+  file.Discard();
+  if (!file.Error().empty()) error = file.Error();
+  if (!error.empty()) {
+    DebugLog::Out("saving %s failed: %s\n", destination.c_str(), error.c_str());
+    if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError(error);
+  }
+  if (reason) *reason = error;
+  return false;
+}
