@@ -109,6 +109,19 @@ TEST_F(ProgramEditor, OpensOnTheZonePageAndSwitchesPagesFromTheSelector) {
   }
 }
 
+TEST_F(ProgramEditor, ClosingBuildsNoPageThatWasNeverShown) {
+  ASSERT_NE(OpenEditor("Bass"), nullptr);
+  editor->show();
+  editor->ShowPage(3);
+  editor->close();
+  EXPECT_FALSE(editor->isVisible());
+  // The zone page (shown on opening) and the envelope page were made; closing made no other.
+  EXPECT_EQ(editor->GetView()->GetSurfaceArray().size(), 4u);
+  for (int page : {2, 4, 5}) EXPECT_EQ(editor->BuiltPage(page), nullptr) << page;
+  EXPECT_NE(editor->BuiltPage(1), nullptr);
+  EXPECT_NE(editor->BuiltPage(3), nullptr);
+}
+
 TEST_F(ProgramEditor, CtrlClickOnEveryZonePotOpensItsValueBox) {
   ASSERT_NE(OpenEditor("Piano"), nullptr);
   using Zone = w26::CW26ProgramZonePage;
