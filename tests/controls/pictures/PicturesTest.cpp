@@ -9,6 +9,7 @@
 
 #include "CBitmapManager.h"
 #include "CDIB.h"
+#include "CPictureWarmer.h"
 #include "CSmallText.h"
 #include "ControlsSupport.h"
 #include "TestEnv.h"
@@ -113,6 +114,42 @@ TEST(ThemePacks, FoldersWorkAndForeignFilesAreRefused) {
   velmo::test::WriteFile(dir + "/tiny.rcc", "qres");
   EXPECT_FALSE(velmo::OpenThemeModule(dir + "/tiny.rcc", nullptr));
   EXPECT_FALSE(velmo::OpenThemeModule(dir + "/missing.rcc", nullptr));
+}
+
+TEST(PictureWarmer, PicturesDecodedAheadAreNotDecodedAgainAndALetGoThemeIsSkipped) {
+  // A folder theme over a fallback folder: its pictures are its own and what it lacks.
+  const std::string base = velmo::test::MakeTempDir("warm-base");
+  const std::string theme = velmo::test::MakeTempDir("warm-theme");
+  for (const std::string& d : {base, theme}) QDir().mkpath(QString::fromStdString(d + "/bitmap"));
+  Solid(3, 3, Qt::red).save(QString::fromStdString(base + "/bitmap/1.png"));
+  Solid(4, 4, Qt::green).save(QString::fromStdString(base + "/bitmap/2.png"));
+  Solid(5, 5, Qt::blue).save(QString::fromStdString(theme + "/bitmap/2.png"));
+  Solid(7, 2, Qt::yellow).save(QString::fromStdString(theme + "/bitmap/30.png"));
+  velmo::test::WriteFile(theme + "/bitmap/notes.txt", "not a picture");
+  velmo::FileResourceModule fallback("base", base);
+  auto module = velmo::OpenThemeModule(theme, &fallback);
+  ASSERT_TRUE(module);
+  EXPECT_EQ(static_cast<velmo::FileResourceModule*>(module.get())->ImageIds(), (std::vector<int>{1, 2, 30}));
+
+  const uint64_t warmedBefore = CPictureWarmer::Decoded();
+  auto gone = velmo::OpenThemeModule(theme, &fallback);
+  CPictureWarmer::Warm(module);
+  CPictureWarmer::Warm(module);  // once per module
+  CPictureWarmer::Warm(gone);
+  gone.reset();  // let go before its turn: nothing of it is decoded
+  CPictureWarmer::Start();
+  ASSERT_TRUE(CPictureWarmer::WaitIdle(20000));
+  EXPECT_EQ(CPictureWarmer::Decoded() - warmedBefore, 3u);
+
+  const uint64_t decoded = velmo::FileResourceModule::PicturesDecoded();
+  const QSize sizes[] = {QSize(3, 3), QSize(5, 5), QSize(7, 2)};
+  const int ids[] = {1, 2, 30};
+  for (size_t i = 0; i < 3; ++i) {
+    CDIB dib(static_cast<UINT>(ids[i]), module.get(), 0);
+    EXPECT_EQ(QSize(dib.GetWidth(), dib.GetHeight()), sizes[i]) << ids[i];
+  }
+  EXPECT_EQ(velmo::FileResourceModule::PicturesDecoded(), decoded);
+  CPictureWarmer::Stop();
 }
 
 TEST(BitmapManager, SharesPerIdAndModuleAndFreesWithTheLastUse) {

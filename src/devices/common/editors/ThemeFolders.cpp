@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "CPictureWarmer.h"
 #include "platform/Paths.h"
 #include "platform/ResourceModule.h"
 
@@ -72,6 +73,13 @@ std::shared_ptr<velmo::ResourceModule> OpenThemePack(const std::string& sub, con
 
 std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* module) {
   return std::shared_ptr<velmo::ResourceModule>(module, [](velmo::ResourceModule*) {});
+}
+
+velmo::ResourceModule* PluginResourceModule();
+
+void WarmPictures(const std::shared_ptr<velmo::ResourceModule>& theme) {
+  CPictureWarmer::WarmBuiltin(PluginResourceModule());
+  CPictureWarmer::Warm(theme);
 }
 
 }  // namespace VELMO_NS
