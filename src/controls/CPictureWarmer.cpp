@@ -26,8 +26,8 @@ class Warmer {
 
   void Queue(std::weak_ptr<velmo::ResourceModule> owned, velmo::ResourceModule* lasting, uint64_t serial) {
     std::lock_guard lock(mLock);
-    if (mStopping || !mQueued.insert(serial).second) return;
-    mQueue.push_back({std::move(owned), lasting});
+    if (mStopping || mDone.count(serial)) return;
+    mQueue.push_back({std::move(owned), lasting, serial});
     mWake.notify_all();
   }
 
@@ -62,6 +62,7 @@ class Warmer {
   struct Entry {
     std::weak_ptr<velmo::ResourceModule> owned;
     velmo::ResourceModule* lasting = nullptr;  // a module that is never freed
+    uint64_t serial = 0;
   };
 
   // Built before the worker can use it, the cache outlives the worker at the end of the process.
@@ -87,21 +88,32 @@ class Warmer {
         if (mStopping) return;
         entry = std::move(mQueue.front());
         mQueue.pop_front();
+        // A module is queued again by every unit that installs it (each time wrapped anew for
+        // the one that holds it): it is decoded once.
+        if (mDone.count(entry.serial)) continue;
         mBusy = true;
       }
       std::vector<int> ids;
       if (auto module = Hold(entry))
         if (auto* files = dynamic_cast<const velmo::FileResourceModule*>(module.get())) ids = files->ImageIds();
+      bool complete = !ids.empty();
       for (int id : ids) {
         {
           std::lock_guard lock(mLock);
           if (mStopping) return;
         }
         auto module = Hold(entry);
-        if (!module) break;  // the theme was let go: its pictures are wanted no more
+        if (!module) {
+          complete = false;  // let go: wanted no more, unless it is queued again
+          break;
+        }
         const bool decoded = CDIB::Predecode(module.get(), static_cast<UINT>(id));
         std::lock_guard lock(mLock);
         mDecoded += decoded ? 1 : 0;
+      }
+      if (complete) {
+        std::lock_guard lock(mLock);
+        mDone.insert(entry.serial);
       }
     }
   }
@@ -109,7 +121,7 @@ class Warmer {
   std::mutex mLock;
   std::condition_variable mWake;
   std::deque<Entry> mQueue;
-  std::set<uint64_t> mQueued;  // module serials ever queued
+  std::set<uint64_t> mDone;  // serials of the modules decoded whole
   std::thread mThread;
   bool mStarted = false;
   bool mStopping = false;

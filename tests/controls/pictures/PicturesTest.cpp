@@ -133,8 +133,13 @@ TEST(PictureWarmer, PicturesDecodedAheadAreNotDecodedAgainAndALetGoThemeIsSkippe
 
   const uint64_t warmedBefore = CPictureWarmer::Decoded();
   auto gone = velmo::OpenThemeModule(theme, &fallback);
+  // A unit installs a module wrapped for itself; a second unit's wrapping keeps it wanted when
+  // the first lets go.
+  auto first = std::shared_ptr<velmo::ResourceModule>(module.get(), [](velmo::ResourceModule*) {});
+  CPictureWarmer::Warm(first);
   CPictureWarmer::Warm(module);
-  CPictureWarmer::Warm(module);  // once per module
+  CPictureWarmer::Warm(module);  // decoded once however often it is queued
+  first.reset();
   CPictureWarmer::Warm(gone);
   gone.reset();  // let go before its turn: nothing of it is decoded
   CPictureWarmer::Start();
