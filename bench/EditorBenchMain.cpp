@@ -2,9 +2,10 @@
 //
 //   editor_bench_<family> open  [runs] [--ahead] [--vs OTHER]  each window's first open, each
 //       in a process of its own (no window finds pictures another one decoded): milliseconds
-//       from the command to the end of the window's first paint, and the requests the window
-//       sent to the unit on opening. With --ahead, the pictures are decoded ahead first, as the
-//       program does in the background once it has started;
+//       from the command to the end of the window's first paint, the requests the window sent
+//       to the unit on opening, and the milliseconds its closing takes. With --ahead, the
+//       pictures are decoded ahead first, as the program does in the background once it has
+//       started;
 //   editor_bench_<family> requests NAME  the requests window NAME sends on opening, in hex;
 //   editor_bench_<family> panel [seconds] [runs] [--vs OTHER]  each window that stays open
 //       while nothing happens (the front panel on its busiest display page, the meters), and
@@ -125,9 +126,13 @@ int OnceOpen(const std::string& name, bool ahead) {
   if (!WaitForFirstPaint(frame)) return 1;
   const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
   const size_t requests = editorbench::RequestsSoFar() - before;
-  std::printf("%s %.3f %zu\n", e->name.c_str(), ms, requests);
+  // What closing does itself (the events it leaves behind are the loop's).
+  QElapsedTimer c;
+  c.start();
   frame->close();
+  const double closeMs = static_cast<double>(c.nsecsElapsed()) / 1e6;
   QApplication::processEvents();
+  std::printf("%s %.3f %zu %.3f\n", e->name.c_str(), ms, requests, closeMs);
   CPictureWarmer::Stop();
   return 0;
 }
@@ -187,28 +192,37 @@ std::string Spread(std::vector<double> v, const char* format) {
   return buf;
 }
 
-// Runs `program` with `args`; each output line is "name value1 value2".
-bool RunChild(const QString& program, const QStringList& args, std::map<std::string, std::pair<double, double>>& out) {
+using Values = std::map<std::string, std::vector<double>>;
+
+// Runs `program` with `args`; each output line is a name and its values.
+bool RunChild(const QString& program, const QStringList& args, Values& out) {
   QProcess p;
   p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   p.start(program, args);
   if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return false;
   for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
     const QList<QByteArray> f = line.simplified().split(' ');
-    if (f.size() == 3) out[f[0].toStdString()] = {f[1].toDouble(), f[2].toDouble()};
+    if (f.size() < 3) continue;
+    std::vector<double>& v = out[f[0].toStdString()];
+    for (qsizetype i = 1; i < f.size(); ++i) v.push_back(f[i].toDouble());
   }
   return true;
 }
 
+struct Column {
+  const char* label;
+  const char* format;
+};
+
 // Runs every job (the arguments of one child process) `runs` times, this build and the other
 // in turn, after one round that warms the caches and is not counted.
-int Parent(const QString& mode, const std::vector<QStringList>& jobs, int runs, const QString& other) {
+int Parent(const std::vector<Column>& columns, const std::vector<QStringList>& jobs, int runs, const QString& other) {
   const QString self = QCoreApplication::applicationFilePath();
-  std::map<std::string, Figures> first, second;  // the two values of every line
+  std::map<std::string, std::vector<Figures>> figures;  // every value of every line
   std::vector<std::string> order;
   for (int r = 0; r < runs + 1; ++r) {
     for (const QStringList& childArgs : jobs) {
-      std::map<std::string, std::pair<double, double>> a, b;
+      Values a, b;
       if (!RunChild(self, childArgs, a)) {
         std::fprintf(stderr, "a run of %s %s failed\n", qPrintable(self), qPrintable(childArgs.join(' ')));
         return 1;
@@ -223,34 +237,29 @@ int Parent(const QString& mode, const std::vector<QStringList>& jobs, int runs, 
         continue;
       }
       for (const auto& [name, v] : a) {
-        first[name].a.push_back(v.first);
-        second[name].a.push_back(v.second);
-        if (auto it = b.find(name); it != b.end()) {
-          first[name].b.push_back(it->second.first);
-          second[name].b.push_back(it->second.second);
-          if (it->second.first > 0) first[name].ratio.push_back(v.first / it->second.first);
-          if (it->second.second > 0) second[name].ratio.push_back(v.second / it->second.second);
+        std::vector<Figures>& f = figures[name];
+        f.resize(columns.size());
+        const auto it = b.find(name);
+        for (size_t i = 0; i < columns.size() && i < v.size(); ++i) {
+          f[i].a.push_back(v[i]);
+          if (it == b.end() || i >= it->second.size()) continue;
+          f[i].b.push_back(it->second[i]);
+          if (it->second[i] > 0) f[i].ratio.push_back(v[i] / it->second[i]);
         }
       }
     }
   }
-  const bool open = mode == "open";
   std::printf("%d runs, min / median / max%s\n", runs, other.isEmpty() ? "" : "; B is the other build, ratio A/B");
   for (const std::string& name : order) {
-    const Figures& f = first[name];
-    const Figures& s = second[name];
-    if (open) {
-      std::printf("%-28s first open ms %s   requests %s\n", name.c_str(), Spread(f.a, "%.1f").c_str(),
-                  Spread(s.a, "%.0f").c_str());
+    const std::vector<Figures>& f = figures[name];
+    for (size_t i = 0; i < columns.size() && i < f.size(); ++i) {
+      if (f[i].a.empty()) continue;
+      std::printf("%-26s %-16s %-26s", i == 0 ? name.c_str() : "", columns[i].label,
+                  Spread(f[i].a, columns[i].format).c_str());
       if (!other.isEmpty())
-        std::printf("%-28s B            %s   requests %s   ratio %s\n", "", Spread(f.b, "%.1f").c_str(),
-                    Spread(s.b, "%.0f").c_str(), Spread(f.ratio, "%.2f").c_str());
-    } else {
-      std::printf("%-28s cpu %% of a core %s   reads/s %s\n", name.c_str(), Spread(f.a, "%.2f").c_str(),
-                  Spread(s.a, "%.1f").c_str());
-      if (!other.isEmpty())
-        std::printf("%-28s B               %s   reads/s %s   ratio %s\n", "", Spread(f.b, "%.2f").c_str(),
-                    Spread(s.b, "%.1f").c_str(), Spread(f.ratio, "%.2f").c_str());
+        std::printf("  B %-26s  ratio %s", Spread(f[i].b, columns[i].format).c_str(),
+                    Spread(f[i].ratio, "%.2f").c_str());
+      std::printf("\n");
     }
   }
   return 0;
@@ -300,7 +309,7 @@ int main(int argc, char** argv) {
       if (ahead) job << QStringLiteral("--ahead");
       jobs.push_back(job);
     }
-    return Parent(mode, jobs, runs, other);
+    return Parent({{"first open ms", "%.1f"}, {"requests", "%.0f"}, {"close ms", "%.1f"}}, jobs, runs, other);
   }
   if (mode == "panel") {
     const QString seconds = plain.size() > 1 ? QString::fromStdString(plain[1]) : QStringLiteral("3");
@@ -308,7 +317,7 @@ int main(int argc, char** argv) {
     for (const std::string& name : editorbench::IdleWindowNames())
       jobs.push_back({QStringLiteral("--once-panel"), seconds, QString::fromStdString(name)});
     jobs.push_back({QStringLiteral("--once-panel"), seconds, QStringLiteral("-")});
-    return Parent(mode, jobs, runs, other);
+    return Parent({{"cpu % of a core", "%.2f"}, {"display reads/s", "%.1f"}}, jobs, runs, other);
   }
   std::fprintf(stderr,
                "usage: %s open [runs] [--ahead] | panel [seconds] [runs] (and --vs OTHER-BENCH) | requests NAME\n",
