@@ -74,6 +74,17 @@ class Warmer {
     return e.owned.lock();
   }
 
+  // The pictures the windows ask a module for: a theme pack's are those of the built-in theme
+  // it stands over (a pack may bring pictures no window shows, of any number and size: those
+  // are not decoded ahead); a module without a fallback's are its own.
+  static std::vector<int> WantedIds(const velmo::ResourceModule* module) {
+    const auto* files = dynamic_cast<const velmo::FileResourceModule*>(module);
+    if (!files) return {};
+    if (const auto* fallback = dynamic_cast<const velmo::FileResourceModule*>(files->Fallback()))
+      return fallback->ImageIds();
+    return files->ImageIds();
+  }
+
   void Run() {
     // Only processor time nobody else wants: the program stays as responsive as without it.
     sched_param idle{};
@@ -94,8 +105,7 @@ class Warmer {
         mBusy = true;
       }
       std::vector<int> ids;
-      if (auto module = Hold(entry))
-        if (auto* files = dynamic_cast<const velmo::FileResourceModule*>(module.get())) ids = files->ImageIds();
+      if (auto module = Hold(entry)) ids = WantedIds(module.get());
       bool complete = !ids.empty();
       for (int id : ids) {
         {

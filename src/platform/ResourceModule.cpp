@@ -119,8 +119,6 @@ std::vector<int> FileResourceModule::ImageIds() const {
     const int id = name.chopped(4).toInt(&ok);
     if (ok && id >= 0) ids.insert(id);
   }
-  if (const auto* fallback = dynamic_cast<const FileResourceModule*>(mFallback))
-    for (int id : fallback->ImageIds()) ids.insert(id);
   return {ids.begin(), ids.end()};
 }
 

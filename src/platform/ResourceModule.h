@@ -74,7 +74,7 @@ class FileResourceModule : public ResourceModule {
   QImage IconImage(int id, int size) const override;
   const std::string& Root() const { return mRoot; }
   const ResourceModule* Fallback() const { return mFallback; }
-  // The ids of every picture the module has, its fallback's included, in ascending order.
+  // The ids of the pictures in the module's own files (not its fallback's), ascending.
   std::vector<int> ImageIds() const;
   // How many pictures the file modules of this process have decoded so far (one asked for
   // twice counts twice): what shows that a cache, or decoding ahead of time, did its work.

@@ -117,7 +117,8 @@ TEST(ThemePacks, FoldersWorkAndForeignFilesAreRefused) {
 }
 
 TEST(PictureWarmer, PicturesDecodedAheadAreNotDecodedAgainAndALetGoThemeIsSkipped) {
-  // A folder theme over a fallback folder: its pictures are its own and what it lacks.
+  // A folder theme over a fallback folder: the pictures the windows ask for are the fallback's
+  // ids, drawn from the theme where it has them; one only the theme has is not decoded ahead.
   const std::string base = velmo::test::MakeTempDir("warm-base");
   const std::string theme = velmo::test::MakeTempDir("warm-theme");
   for (const std::string& d : {base, theme}) QDir().mkpath(QString::fromStdString(d + "/bitmap"));
@@ -129,7 +130,7 @@ TEST(PictureWarmer, PicturesDecodedAheadAreNotDecodedAgainAndALetGoThemeIsSkippe
   velmo::FileResourceModule fallback("base", base);
   auto module = velmo::OpenThemeModule(theme, &fallback);
   ASSERT_TRUE(module);
-  EXPECT_EQ(static_cast<velmo::FileResourceModule*>(module.get())->ImageIds(), (std::vector<int>{1, 2, 30}));
+  EXPECT_EQ(static_cast<velmo::FileResourceModule*>(module.get())->ImageIds(), (std::vector<int>{2, 30}));
 
   const uint64_t warmedBefore = CPictureWarmer::Decoded();
   auto gone = velmo::OpenThemeModule(theme, &fallback);
@@ -144,16 +145,19 @@ TEST(PictureWarmer, PicturesDecodedAheadAreNotDecodedAgainAndALetGoThemeIsSkippe
   gone.reset();  // let go before its turn: nothing of it is decoded
   CPictureWarmer::Start();
   ASSERT_TRUE(CPictureWarmer::WaitIdle(20000));
-  EXPECT_EQ(CPictureWarmer::Decoded() - warmedBefore, 3u);
+  EXPECT_EQ(CPictureWarmer::Decoded() - warmedBefore, 2u);
 
   const uint64_t decoded = velmo::FileResourceModule::PicturesDecoded();
-  const QSize sizes[] = {QSize(3, 3), QSize(5, 5), QSize(7, 2)};
-  const int ids[] = {1, 2, 30};
-  for (size_t i = 0; i < 3; ++i) {
-    CDIB dib(static_cast<UINT>(ids[i]), module.get(), 0);
-    EXPECT_EQ(QSize(dib.GetWidth(), dib.GetHeight()), sizes[i]) << ids[i];
+  struct Case {
+    UINT id;
+    QSize size;
+    uint64_t decodes;
+  } cases[] = {{1, QSize(3, 3), 0}, {2, QSize(5, 5), 0}, {30, QSize(7, 2), 1}};
+  for (const Case& c : cases) {
+    CDIB dib(c.id, module.get(), 0);
+    EXPECT_EQ(QSize(dib.GetWidth(), dib.GetHeight()), c.size) << c.id;
+    EXPECT_EQ(velmo::FileResourceModule::PicturesDecoded() - decoded, c.decodes) << c.id;
   }
-  EXPECT_EQ(velmo::FileResourceModule::PicturesDecoded(), decoded);
   CPictureWarmer::Stop();
 }
 
