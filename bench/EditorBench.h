@@ -17,8 +17,9 @@ std::vector<std::string> RequestsFrom(size_t from);
 void Prepare();
 // Display reads the fake unit has answered so far.
 size_t DisplayReadsSoFar();
-// The gallery name of the family's front panel (opened on its busiest display page).
-const char* FrontPanelName();
+// The gallery names of the family's windows that are left open while nothing happens: its
+// front panel (opened on its busiest display page) and, on the older family, the meters.
+std::vector<std::string> IdleWindowNames();
 // One tick of the device's fast timer (every 200 ms in the program: polls, and the older
 // family's front panel is asked for a picture on it too).
 void DeviceTick();

@@ -1,12 +1,20 @@
 // The editor bench of one family, on the gallery's fake unit (every window the gallery shows):
 //
-//   editor_bench_<family> open  [runs] [--vs OTHER]  each window's first open in a fresh
-//       process: milliseconds from the command to the end of its first paint, and the
-//       requests the window sent to the unit on opening;
+//   editor_bench_<family> open  [runs] [--ahead] [--vs OTHER]  each window's first open, each
+//       in a process of its own (no window finds pictures another one decoded): milliseconds
+//       from the command to the end of the window's first paint, the requests the window sent
+//       to the unit on opening, and the milliseconds its closing takes. With --ahead, the
+//       pictures are decoded ahead first, as the program does in the background once it has
+//       started;
 //   editor_bench_<family> requests NAME  the requests window NAME sends on opening, in hex;
-//   editor_bench_<family> panel [seconds] [runs] [--vs OTHER]  the front panel left alone on
-//       its busiest display page, the device's timer ticking as in the program: percent of a
-//       core the process spends (the fake unit's side included), and display reads a second.
+//   editor_bench_<family> panel [seconds] [runs] [--vs OTHER]  each window that stays open
+//       while nothing happens (the front panel on its busiest display page, the meters), and
+//       the unit with no window open, left alone with the device's timer ticking as in the
+//       program: percent of a core the process spends (the fake unit's side included), and
+//       display reads a second.
+//
+// Under an X server (QT_QPA_PLATFORM=xcb), a first open ends when the window's first paint
+// has been handled, which comes from the server after the window is shown.
 //
 // Every figure is the minimum / median / maximum over the runs, each run a process of its own.
 // With --vs, the other build's bench program (the same source built from another commit) runs
@@ -28,6 +36,7 @@
 
 #include "CComCtrls.h"
 #include "CContainerFrame.h"
+#include "CPictureWarmer.h"
 #include "EditorBench.h"
 #include "Gallery.h"
 
@@ -67,25 +76,64 @@ void WarmUp() {
   label.grab();
 }
 
-// One process: every window opened once, in the gallery's order.
-int OnceOpen() {
+// Handles events until `frame` (or a widget in it) has been painted; false when no paint came
+// within ten seconds.
+bool WaitForFirstPaint(CContainerFrame* frame) {
+  struct Watch : QObject {
+    QWidget* window = nullptr;
+    bool painted = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == window)
+        painted = true;
+      return false;
+    }
+  } watch;
+  watch.window = frame->window();
+  qApp->installEventFilter(&watch);
+  QElapsedTimer t;
+  t.start();
+  // The paint is handled inside the call that saw it: once it is seen, it is done.
+  while (!watch.painted && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  qApp->removeEventFilter(&watch);
+  return watch.painted;
+}
+
+const gallery::Entry* FindEntry(const std::string& name) {
+  for (const auto& e : gallery::Entries())
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+// One process: window `name` opened once. With `ahead`, the pictures are decoded before.
+int OnceOpen(const std::string& name, bool ahead) {
+  const gallery::Entry* e = FindEntry(name);
+  if (!e) return 1;
   WarmUp();
   editorbench::Prepare();
-  for (const auto& e : gallery::Entries()) {
-    const size_t before = editorbench::RequestsSoFar();
-    QElapsedTimer t;
-    t.start();
-    CContainerFrame* frame = e.open();
-    if (frame) {
-      frame->show();
-      QApplication::processEvents();
-    }
-    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-    const size_t requests = editorbench::RequestsSoFar() - before;
-    std::printf("%s %.3f %zu\n", e.name.c_str(), frame ? ms : -1.0, requests);
-    if (frame) frame->close();
-    QApplication::processEvents();
+  if (ahead) {
+    // What the program does after its first idle pass: the unit queued its themes as it
+    // started, the library's pictures are queued with them.
+    CPictureWarmer::WarmBuiltin(CComCtrls::LibraryModule());
+    CPictureWarmer::Start();
+    if (!CPictureWarmer::WaitIdle(60000)) return 1;
   }
+  const size_t before = editorbench::RequestsSoFar();
+  QElapsedTimer t;
+  t.start();
+  CContainerFrame* frame = e->open();
+  if (!frame) return 1;
+  frame->show();
+  if (!WaitForFirstPaint(frame)) return 1;
+  const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  const size_t requests = editorbench::RequestsSoFar() - before;
+  // What closing does itself (the events it leaves behind are the loop's).
+  QElapsedTimer c;
+  c.start();
+  frame->close();
+  const double closeMs = static_cast<double>(c.nsecsElapsed()) / 1e6;
+  QApplication::processEvents();
+  std::printf("%s %.3f %zu %.3f\n", e->name.c_str(), ms, requests, closeMs);
+  CPictureWarmer::Stop();
   return 0;
 }
 
@@ -106,30 +154,29 @@ int ListRequests(const std::string& name) {
   return 1;
 }
 
-// One process: the front panel left alone for `seconds`.
-int OncePanel(double seconds) {
+// One process: window `name` (none for "-") left alone for `seconds`.
+int OncePanel(double seconds, const std::string& name) {
   WarmUp();
-  for (const auto& e : gallery::Entries()) {
-    if (e.name != editorbench::FrontPanelName()) continue;
-    CContainerFrame* frame = e.open();
-    if (!frame) return 1;
+  CContainerFrame* frame = nullptr;
+  if (name != "-") {
+    const gallery::Entry* e = FindEntry(name);
+    if (!e || !(frame = e->open())) return 1;
     frame->show();
     frame->activateWindow();
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [] { editorbench::DeviceTick(); });
-    tick.start(200);
-    gallery::Settle(500);
-    const size_t before = editorbench::DisplayReadsSoFar();
-    const double cpu = CpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    gallery::Settle(static_cast<int>(seconds * 1000));
-    const double w = static_cast<double>(wall.nsecsElapsed()) / 1e9;
-    std::printf("%s %.3f %.2f\n", e.name.c_str(), 100.0 * (CpuSeconds() - cpu) / w,
-                static_cast<double>(editorbench::DisplayReadsSoFar() - before) / w);
-    return 0;
   }
-  return 1;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [] { editorbench::DeviceTick(); });
+  tick.start(200);
+  gallery::Settle(500);
+  const size_t before = editorbench::DisplayReadsSoFar();
+  const double cpu = CpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  gallery::Settle(static_cast<int>(seconds * 1000));
+  const double w = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+  std::printf("%s %.3f %.2f\n", frame ? name.c_str() : "no-window", 100.0 * (CpuSeconds() - cpu) / w,
+              static_cast<double>(editorbench::DisplayReadsSoFar() - before) / w);
+  return 0;
 }
 
 struct Figures {
@@ -145,65 +192,74 @@ std::string Spread(std::vector<double> v, const char* format) {
   return buf;
 }
 
-// Runs `program` with `args`; each output line is "name value1 value2".
-bool RunChild(const QString& program, const QStringList& args, std::map<std::string, std::pair<double, double>>& out) {
+using Values = std::map<std::string, std::vector<double>>;
+
+// Runs `program` with `args`; each output line is a name and its values.
+bool RunChild(const QString& program, const QStringList& args, Values& out) {
   QProcess p;
   p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   p.start(program, args);
   if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return false;
   for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
     const QList<QByteArray> f = line.simplified().split(' ');
-    if (f.size() == 3) out[f[0].toStdString()] = {f[1].toDouble(), f[2].toDouble()};
+    if (f.size() < 3) continue;
+    std::vector<double>& v = out[f[0].toStdString()];
+    for (qsizetype i = 1; i < f.size(); ++i) v.push_back(f[i].toDouble());
   }
   return true;
 }
 
-int Parent(const QString& mode, const QStringList& childArgs, int runs, const QString& other) {
+struct Column {
+  const char* label;
+  const char* format;
+};
+
+// Runs every job (the arguments of one child process) `runs` times, this build and the other
+// in turn, after one round that warms the caches and is not counted.
+int Parent(const std::vector<Column>& columns, const std::vector<QStringList>& jobs, int runs, const QString& other) {
   const QString self = QCoreApplication::applicationFilePath();
-  std::map<std::string, Figures> first, second;  // the two values of every line
+  std::map<std::string, std::vector<Figures>> figures;  // every value of every line
   std::vector<std::string> order;
-  for (int r = 0; r < runs + 1; ++r) {  // the first round warms the caches and is not counted
-    std::map<std::string, std::pair<double, double>> a, b;
-    if (!RunChild(self, childArgs, a)) {
-      std::fprintf(stderr, "a run of %s failed\n", qPrintable(self));
-      return 1;
-    }
-    if (!other.isEmpty() && !RunChild(other, childArgs, b)) {
-      std::fprintf(stderr, "a run of %s failed\n", qPrintable(other));
-      return 1;
-    }
-    if (r == 0) {
-      for (const auto& [name, v] : a) order.push_back(name);
-      continue;
-    }
-    for (const auto& [name, v] : a) {
-      first[name].a.push_back(v.first);
-      second[name].a.push_back(v.second);
-      if (auto it = b.find(name); it != b.end()) {
-        first[name].b.push_back(it->second.first);
-        second[name].b.push_back(it->second.second);
-        if (it->second.first > 0) first[name].ratio.push_back(v.first / it->second.first);
-        if (it->second.second > 0) second[name].ratio.push_back(v.second / it->second.second);
+  for (int r = 0; r < runs + 1; ++r) {
+    for (const QStringList& childArgs : jobs) {
+      Values a, b;
+      if (!RunChild(self, childArgs, a)) {
+        std::fprintf(stderr, "a run of %s %s failed\n", qPrintable(self), qPrintable(childArgs.join(' ')));
+        return 1;
+      }
+      if (!other.isEmpty() && !RunChild(other, childArgs, b)) {
+        std::fprintf(stderr, "a run of %s %s failed\n", qPrintable(other), qPrintable(childArgs.join(' ')));
+        return 1;
+      }
+      if (r == 0) {
+        for (const auto& [name, v] : a)
+          if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+        continue;
+      }
+      for (const auto& [name, v] : a) {
+        std::vector<Figures>& f = figures[name];
+        f.resize(columns.size());
+        const auto it = b.find(name);
+        for (size_t i = 0; i < columns.size() && i < v.size(); ++i) {
+          f[i].a.push_back(v[i]);
+          if (it == b.end() || i >= it->second.size()) continue;
+          f[i].b.push_back(it->second[i]);
+          if (it->second[i] > 0) f[i].ratio.push_back(v[i] / it->second[i]);
+        }
       }
     }
   }
-  const bool open = mode == "open";
   std::printf("%d runs, min / median / max%s\n", runs, other.isEmpty() ? "" : "; B is the other build, ratio A/B");
   for (const std::string& name : order) {
-    const Figures& f = first[name];
-    const Figures& s = second[name];
-    if (open) {
-      std::printf("%-28s first open ms %s   requests %s\n", name.c_str(), Spread(f.a, "%.1f").c_str(),
-                  Spread(s.a, "%.0f").c_str());
+    const std::vector<Figures>& f = figures[name];
+    for (size_t i = 0; i < columns.size() && i < f.size(); ++i) {
+      if (f[i].a.empty()) continue;
+      std::printf("%-26s %-16s %-26s", i == 0 ? name.c_str() : "", columns[i].label,
+                  Spread(f[i].a, columns[i].format).c_str());
       if (!other.isEmpty())
-        std::printf("%-28s B            %s   requests %s   ratio %s\n", "", Spread(f.b, "%.1f").c_str(),
-                    Spread(s.b, "%.0f").c_str(), Spread(f.ratio, "%.2f").c_str());
-    } else {
-      std::printf("%-28s cpu %% of a core %s   reads/s %s\n", name.c_str(), Spread(f.a, "%.2f").c_str(),
-                  Spread(s.a, "%.1f").c_str());
-      if (!other.isEmpty())
-        std::printf("%-28s B               %s   reads/s %s   ratio %s\n", "", Spread(f.b, "%.2f").c_str(),
-                    Spread(s.b, "%.1f").c_str(), Spread(f.ratio, "%.2f").c_str());
+        std::printf("  B %-26s  ratio %s", Spread(f[i].b, columns[i].format).c_str(),
+                    Spread(f[i].ratio, "%.2f").c_str());
+      std::printf("\n");
     }
   }
   return 0;
@@ -226,31 +282,45 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     CComCtrls::Init();
     gallery::SetUpFamily();
-    const int rc = args[0] == "--once-open" ? OnceOpen()
-                   : args[0] == "requests"  ? ListRequests(args.size() > 1 ? args[1] : std::string())
-                                            : OncePanel(args.size() > 1 ? std::stod(args[1]) : 3.0);
+    const std::string arg1 = args.size() > 1 ? args[1] : std::string();
+    int rc = 1;
+    if (args[0] == "--once-open") rc = OnceOpen(arg1, args.size() > 2 && args[2] == "--ahead");
+    else if (args[0] == "requests") rc = ListRequests(arg1);
+    else rc = OncePanel(arg1.empty() ? 3.0 : std::stod(arg1), args.size() > 2 ? args[2] : std::string("-"));
     gallery::TearDownFamily();
     CComCtrls::Shutdown();
     return rc;
   }
   QCoreApplication app(argc, argv);
   QString other;
+  bool ahead = false;
   std::vector<std::string> plain;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--vs" && i + 1 < args.size()) other = QString::fromStdString(args[++i]);
+    else if (args[i] == "--ahead") ahead = true;
     else plain.push_back(args[i]);
   }
   const QString mode = plain.empty() ? QStringLiteral("open") : QString::fromStdString(plain[0]);
+  std::vector<QStringList> jobs;
   if (mode == "open") {
     const int runs = plain.size() > 1 ? std::stoi(plain[1]) : 7;
-    return Parent(mode, {QStringLiteral("--once-open")}, runs, other);
+    for (const auto& e : gallery::Entries()) {
+      QStringList job{QStringLiteral("--once-open"), QString::fromStdString(e.name)};
+      if (ahead) job << QStringLiteral("--ahead");
+      jobs.push_back(job);
+    }
+    return Parent({{"first open ms", "%.1f"}, {"requests", "%.0f"}, {"close ms", "%.1f"}}, jobs, runs, other);
   }
   if (mode == "panel") {
     const QString seconds = plain.size() > 1 ? QString::fromStdString(plain[1]) : QStringLiteral("3");
     const int runs = plain.size() > 2 ? std::stoi(plain[2]) : 5;
-    return Parent(mode, {QStringLiteral("--once-panel"), seconds}, runs, other);
+    for (const std::string& name : editorbench::IdleWindowNames())
+      jobs.push_back({QStringLiteral("--once-panel"), seconds, QString::fromStdString(name)});
+    jobs.push_back({QStringLiteral("--once-panel"), seconds, QStringLiteral("-")});
+    return Parent({{"cpu % of a core", "%.2f"}, {"display reads/s", "%.1f"}}, jobs, runs, other);
   }
-  std::fprintf(stderr, "usage: %s open [runs] | panel [seconds] [runs] (and --vs OTHER-BENCH) | requests NAME\n",
+  std::fprintf(stderr,
+               "usage: %s open [runs] [--ahead] | panel [seconds] [runs] (and --vs OTHER-BENCH) | requests NAME\n",
                argv[0]);
   return 2;
 }

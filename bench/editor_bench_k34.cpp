@@ -39,7 +39,7 @@ void Prepare() {
     for (CNode* f = n->GetChild(); f; f = f->GetSibling()) f->Expand(1);
   }
 }
-const char* FrontPanelName() { return "CK34FrontPanelFrame"; }
+std::vector<std::string> IdleWindowNames() { return {"CK34FrontPanelFrame", "CK34MetersFrame"}; }
 void DeviceTick() {
   if (k34gallery::Device()) k34gallery::Device()->OnTimer(2);
 }

@@ -50,7 +50,7 @@ void Prepare() {
     for (CNode* f = n->GetChild(); f; f = f->GetSibling()) f->Expand(1);
   }
 }
-const char* FrontPanelName() { return "CW26FrontPanelFrame"; }
+std::vector<std::string> IdleWindowNames() { return {"CW26FrontPanelFrame"}; }
 void DeviceTick() {
   if (w26gallery::Device()) w26gallery::Device()->OnTimer(2);
 }

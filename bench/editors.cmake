@@ -1,5 +1,6 @@
 # Every editor window the gallery shows, opened in fresh processes on the fake units: first
-# open times, requests sent on opening, and the front panel's cost while its display is still.
+# open times, requests sent on opening, and the cost of the front panel and the meters left open
+# while nothing happens, and of a unit with no window open.
 if(VELMO_TESTS AND TARGET fake_w26 AND TARGET fake_k34)
   foreach(family w26 k34)
     file(GLOB gallery_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gallery/${family}/*.cpp)

@@ -39,6 +39,7 @@
 #include "CMainStatusBar.h"
 #include "CNodeDataSource.h"
 #include "CNodeFinder.h"
+#include "CPictureWarmer.h"
 #include "COSConnect.h"
 #include "COptionsDlg.h"
 #include "CVelmoApp.h"
@@ -212,6 +213,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
 CMainFrame::~CMainFrame() {
   mClosing = 1;
+  CPictureWarmer::Stop();
   if (mCreated) {
     NodeMimeData::SetFileRenderer(nullptr);
     if (mHub) mHub->SetDragNodesResolver(nullptr);
@@ -315,6 +317,10 @@ void CMainFrame::StartDevices() {
   RunGuarded("enumerate", [this] {
     if (mHub) mHub->Expand(1);
   });
+  // The editors' pictures are decoded from now on in the background (the units queue their
+  // themes as they install them), so that no window decodes them when it first opens.
+  CPictureWarmer::WarmBuiltin(CComCtrls::LibraryModule());
+  CPictureWarmer::Start();
 }
 
 void CMainFrame::CreateActions() {

@@ -48,6 +48,10 @@ class PictureCache {
     std::lock_guard lock(mLock);
     return mPictures.emplace(std::make_pair(serial, id), std::move(p)).first->second;
   }
+  bool Has(const velmo::ResourceModule* module, int id) {
+    std::lock_guard lock(mLock);
+    return mPictures.count({module->Serial(), id}) != 0;
+  }
 
  private:
   static constexpr size_t kModules = 16;
@@ -80,6 +84,13 @@ CDIB::CDIB(UINT id, HINSTANCE module, int colourKey) : mColourKey(colourKey) {
   mImage = std::move(picture.image);
   mWidth = mImage.width();
   mHeight = mImage.height();
+}
+
+bool CDIB::Predecode(HINSTANCE module, UINT id) {
+  PictureCache& cache = PictureCache::Instance();
+  if (!dynamic_cast<const velmo::FileResourceModule*>(module) || cache.Has(module, static_cast<int>(id))) return false;
+  cache.Get(module, static_cast<int>(id));
+  return true;
 }
 
 CDIB::CDIB(const QImage& image, int colourKey) : mColourKey(colourKey) { Take(image); }

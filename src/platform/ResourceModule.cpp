@@ -1,6 +1,7 @@
 #include "ResourceModule.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -19,6 +20,7 @@ namespace velmo {
 namespace {
 ResourceModule* gCurrent = nullptr;
 std::atomic<uint64_t> gSerial{1};
+std::atomic<uint64_t> gDecoded{0};
 
 // Theme files larger than this are refused: no theme comes near it, and it keeps a damaged or
 // foreign file from being read whole.
@@ -102,8 +104,22 @@ FileResourceModule::FileResourceModule(std::string name, std::string root, const
 
 QImage FileResourceModule::Image(int id) const {
   QImage img = LoadPng(Q(mRoot) + "/bitmap/" + QString::number(id) + ".png");
+  if (!img.isNull()) ++gDecoded;
   if (img.isNull() && mFallback) return mFallback->Image(id);
   return img;
+}
+
+uint64_t FileResourceModule::PicturesDecoded() { return gDecoded.load(); }
+
+std::vector<int> FileResourceModule::ImageIds() const {
+  std::set<int> ids;
+  const QDir dir(Q(mRoot) + "/bitmap");
+  for (const QString& name : dir.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+    bool ok = false;
+    const int id = name.chopped(4).toInt(&ok);
+    if (ok && id >= 0) ids.insert(id);
+  }
+  return {ids.begin(), ids.end()};
 }
 
 const std::map<int, std::string>& FileResourceModule::Strings() const {

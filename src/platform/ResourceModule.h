@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmo {
 
@@ -73,6 +74,11 @@ class FileResourceModule : public ResourceModule {
   QImage IconImage(int id, int size) const override;
   const std::string& Root() const { return mRoot; }
   const ResourceModule* Fallback() const { return mFallback; }
+  // The ids of the pictures in the module's own files (not its fallback's), ascending.
+  std::vector<int> ImageIds() const;
+  // How many pictures the file modules of this process have decoded so far (one asked for
+  // twice counts twice): what shows that a cache, or decoding ahead of time, did its work.
+  static uint64_t PicturesDecoded();
 
  private:
   const std::map<int, std::string>& Strings() const;

@@ -9,6 +9,7 @@
 
 #include "CBitmapManager.h"
 #include "CDIB.h"
+#include "CPictureWarmer.h"
 #include "CSmallText.h"
 #include "ControlsSupport.h"
 #include "TestEnv.h"
@@ -113,6 +114,51 @@ TEST(ThemePacks, FoldersWorkAndForeignFilesAreRefused) {
   velmo::test::WriteFile(dir + "/tiny.rcc", "qres");
   EXPECT_FALSE(velmo::OpenThemeModule(dir + "/tiny.rcc", nullptr));
   EXPECT_FALSE(velmo::OpenThemeModule(dir + "/missing.rcc", nullptr));
+}
+
+TEST(PictureWarmer, PicturesDecodedAheadAreNotDecodedAgainAndALetGoThemeIsSkipped) {
+  // A folder theme over a fallback folder: the pictures the windows ask for are the fallback's
+  // ids, drawn from the theme where it has them; one only the theme has is not decoded ahead.
+  const std::string base = velmo::test::MakeTempDir("warm-base");
+  const std::string theme = velmo::test::MakeTempDir("warm-theme");
+  for (const std::string& d : {base, theme}) QDir().mkpath(QString::fromStdString(d + "/bitmap"));
+  Solid(3, 3, Qt::red).save(QString::fromStdString(base + "/bitmap/1.png"));
+  Solid(4, 4, Qt::green).save(QString::fromStdString(base + "/bitmap/2.png"));
+  Solid(5, 5, Qt::blue).save(QString::fromStdString(theme + "/bitmap/2.png"));
+  Solid(7, 2, Qt::yellow).save(QString::fromStdString(theme + "/bitmap/30.png"));
+  velmo::test::WriteFile(theme + "/bitmap/notes.txt", "not a picture");
+  velmo::FileResourceModule fallback("base", base);
+  auto module = velmo::OpenThemeModule(theme, &fallback);
+  ASSERT_TRUE(module);
+  EXPECT_EQ(static_cast<velmo::FileResourceModule*>(module.get())->ImageIds(), (std::vector<int>{2, 30}));
+
+  const uint64_t warmedBefore = CPictureWarmer::Decoded();
+  auto gone = velmo::OpenThemeModule(theme, &fallback);
+  // A unit installs a module wrapped for itself; a second unit's wrapping keeps it wanted when
+  // the first lets go.
+  auto first = std::shared_ptr<velmo::ResourceModule>(module.get(), [](velmo::ResourceModule*) {});
+  CPictureWarmer::Warm(first);
+  CPictureWarmer::Warm(module);
+  CPictureWarmer::Warm(module);  // decoded once however often it is queued
+  first.reset();
+  CPictureWarmer::Warm(gone);
+  gone.reset();  // let go before its turn: nothing of it is decoded
+  CPictureWarmer::Start();
+  ASSERT_TRUE(CPictureWarmer::WaitIdle(20000));
+  EXPECT_EQ(CPictureWarmer::Decoded() - warmedBefore, 2u);
+
+  const uint64_t decoded = velmo::FileResourceModule::PicturesDecoded();
+  struct Case {
+    UINT id;
+    QSize size;
+    uint64_t decodes;
+  } cases[] = {{1, QSize(3, 3), 0}, {2, QSize(5, 5), 0}, {30, QSize(7, 2), 1}};
+  for (const Case& c : cases) {
+    CDIB dib(c.id, module.get(), 0);
+    EXPECT_EQ(QSize(dib.GetWidth(), dib.GetHeight()), c.size) << c.id;
+    EXPECT_EQ(velmo::FileResourceModule::PicturesDecoded() - decoded, c.decodes) << c.id;
+  }
+  CPictureWarmer::Stop();
 }
 
 TEST(BitmapManager, SharesPerIdAndModuleAndFreesWithTheLastUse) {

@@ -1,5 +1,8 @@
 #include "CFrontPanelFrameBase.h"
 
+#include "CBitmapManager.h"
+#include "CComCtrls.h"
+
 #include <QKeyEvent>
 
 #include "CDIB.h"
@@ -47,8 +50,15 @@ void CFrontPanelFrameBase::PrepareView() {
 void CFrontPanelFrameBase::OnResourceHandleChange() {
   CContainerFrame::OnResourceHandleChange();
   QRegion region;
-  if (velmo::ResourceModule* module = mView.GetResourceHandle())
-    region = CDIB::BitmapToRegion(module->Image(CFrontPanelCreator::kSkinBitmap), kKeyColour, kKeyTolerance);
+  if (velmo::ResourceModule* module = mView.GetResourceHandle()) {
+    // The skin the view draws is decoded already: its shape comes from the same picture. A skin
+    // with an alpha channel is read as its file has it (the cached one is premultiplied).
+    CBitmapManager* bm = CComCtrls::GetBitmapManager();
+    CDIB* skin = bm ? bm->CreateBitmap(CFrontPanelCreator::kSkinBitmap, module, false) : nullptr;
+    const QImage picture = skin && !skin->Is32Bit() ? skin->GetBits() : module->Image(CFrontPanelCreator::kSkinBitmap);
+    if (skin) bm->DeleteBitmap(skin);
+    region = CDIB::BitmapToRegion(picture, kKeyColour, kKeyTolerance);
+  }
   // A skin without the key colour (or none at all) leaves the window rectangular.
   if (region.isEmpty()) clearMask();
   else setMask(region);

@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "CPictureWarmer.h"
 #include "framework/BoxCaption.h"
 #include "framework/COSConnect.h"
 #include "framework/COSHost.h"
@@ -89,6 +90,13 @@ void TellRefusedThemePack(const RefusedThemePack& refused) {
 
 std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* module) {
   return std::shared_ptr<velmo::ResourceModule>(module, [](velmo::ResourceModule*) {});
+}
+
+velmo::ResourceModule* PluginResourceModule();
+
+void WarmPictures(const std::shared_ptr<velmo::ResourceModule>& theme) {
+  CPictureWarmer::WarmBuiltin(PluginResourceModule());
+  CPictureWarmer::Warm(theme);
 }
 
 }  // namespace VELMO_NS

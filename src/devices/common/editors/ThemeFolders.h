@@ -36,5 +36,8 @@ std::shared_ptr<velmo::ResourceModule> OpenThemePack(const std::string& sub, con
 void TellRefusedThemePack(const RefusedThemePack& refused);
 // A module that lives as long as the process (the built-in default themes).
 std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* module);
+// Queues the pictures of a theme a unit installs, and the plug-in's own, to be decoded in the
+// background ahead of the first window that shows them.
+void WarmPictures(const std::shared_ptr<velmo::ResourceModule>& theme);
 
 }  // namespace VELMO_NS

@@ -1,9 +1,12 @@
 #include "CK34MetersFrame.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
+#include "CBitmapManager.h"
+#include "CComCtrls.h"
 #include "CK34Device.h"
 #include "CMetersCreator.h"
 #include "CUSBConnect.h"
@@ -67,12 +70,34 @@ CK34MetersFrame::CK34MetersFrame(CMetersCreator* creator) : mpCreator(creator) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-CK34MetersFrame::~CK34MetersFrame() { KillTimer(kTimerId); }
+CK34MetersFrame::~CK34MetersFrame() {
+  KillTimer(kTimerId);
+  ReleasePictures();
+}
+
+void CK34MetersFrame::TakePictures() {
+  CBitmapManager* bm = CComCtrls::GetBitmapManager();
+  velmo::ResourceModule* pictures = Pictures();
+  if (!bm || !pictures) return;
+  if (!mpBackground) mpBackground = bm->CreateBitmap(kBackgroundBitmap, pictures, false);
+  if (!mpBar) mpBar = bm->CreateBitmap(kBarBitmap, pictures, false);
+  if (!mpLed) mpLed = bm->CreateBitmap(kLedBitmap, pictures, false);
+}
+
+void CK34MetersFrame::ReleasePictures() {
+  CBitmapManager* bm = CComCtrls::GetBitmapManager();
+  for (CDIB** dib : {&mpBackground, &mpBar, &mpLed}) {
+    if (*dib && bm) bm->DeleteBitmap(*dib);
+    *dib = nullptr;
+  }
+}
 
 bool CK34MetersFrame::Open(CK34Device* device) {
   mState.levels.fill(100.0f);
   mScale = 100.0f / 96.0f;
   mpDevice = device;
+  TakePictures();
+  mDrawn.fill(Drawn{});
   const std::string title = (device ? device->GetName() : std::string()) + "   Meters";
   // The front panel edits the device node too: the meters keep their own placement.
   if (device) SetPlacementEntry(device->GetName() + " Meters WP");
@@ -102,15 +127,32 @@ void CK34MetersFrame::Update(uint8_t* bytes) {
   const auto elapsed = static_cast<float>(mTickWatch.GetElapsed());
   mTickWatch.Start();
   mState.Apply(bytes, elapsed);
-  update();
+  for (size_t i = 0; i < kShown.size(); ++i) {
+    const Drawn now = DrawnOf(i);
+    if (now == mDrawn[i]) continue;
+    mDrawn[i] = now;
+    const CRect r = MeterRect(i);
+    update(r.left, r.top, r.Width(), r.Height());
+  }
+}
+
+CK34MetersFrame::Drawn CK34MetersFrame::DrawnOf(size_t i) const {
+  const size_t m = kShown[i];
+  Drawn d;
+  d.bar = static_cast<int>(mState.levels[m] * mScale);
+  const float peak = mState.meters[m].peak;
+  d.peakY = peak < CK34MeterState::kMaxLevel ? 23 + static_cast<int>(peak * mScale) : Drawn::kNoLine;
+  d.led = mState.meters[m].peakFlag;
+  return d;
 }
 
 void CK34MetersFrame::Draw(CDC* dc) {
   if (!dc) return;
-  velmo::ResourceModule* pictures = Pictures();
-  const QImage background = pictures ? pictures->Image(kBackgroundBitmap) : QImage();
-  const QImage bar = pictures ? pictures->Image(kBarBitmap) : QImage();
-  const QImage led = pictures ? pictures->Image(kLedBitmap) : QImage();
+  TakePictures();  // a window drawn before it was opened (the pictures stay for its life)
+  static const QImage kNone;
+  const QImage& background = mpBackground ? mpBackground->GetBits() : kNone;
+  const QImage& bar = mpBar ? mpBar->GetBits() : kNone;
+  const QImage& led = mpLed ? mpLed->GetBits() : kNone;
   const CRect client(0, 0, width(), height());
   dc->FillSolidRect(client, kBackground);
   if (!background.isNull()) dc->CopyImage(0, 0, background, CRect(0, 0, background.width(), background.height()));
@@ -118,15 +160,12 @@ void CK34MetersFrame::Draw(CDC* dc) {
   for (size_t i = 0; i < kShown.size(); ++i) {
     const size_t m = kShown[i];
     const int left = MeterLeft(i);
-    const int h = static_cast<int>(mState.levels[m] * mScale);
+    const Drawn d = DrawnOf(i);
+    const int h = d.bar;
     // The bar: its picture's rows from h + 1 down, so the lit part grows as the level falls.
     const int rows = std::min(100, bar.height()) - (h + 1);
     if (rows > 0) dc->CopyImage(left, 23 + h, bar, CRect(0, h + 1, std::min(10, bar.width()), h + 1 + rows));
-    const float peak = mState.meters[m].peak;
-    if (peak < CK34MeterState::kMaxLevel) {
-      const int y = 23 + static_cast<int>(peak * mScale);
-      dc->Line(CPoint(left, y), CPoint(left + 10, y), kBackground);
-    }
+    if (d.peakY != Drawn::kNoLine) dc->Line(CPoint(left, d.peakY), CPoint(left + 10, d.peakY), kBackground);
     if (!led.isNull()) {
       const int sx = mState.meters[m].peakFlag ? 0 : 10;
       dc->CopyImage(left, 16, led, CRect(sx, 0, sx + 10, std::min(5, led.height())));
@@ -134,14 +173,17 @@ void CK34MetersFrame::Draw(CDC* dc) {
   }
 }
 
-void CK34MetersFrame::paintEvent(QPaintEvent*) {
-  QImage buffer(size(), QImage::Format_ARGB32_Premultiplied);
+void CK34MetersFrame::paintEvent(QPaintEvent* e) {
+  // The whole window is drawn into one kept canvas (a few copies of pictures already decoded);
+  // only the part asked for goes to the screen.
+  if (mCanvas.size() != size()) mCanvas = QImage(size(), QImage::Format_ARGB32_Premultiplied);
   {
-    velmo::DrawContext dc(&buffer);
+    velmo::DrawContext dc(&mCanvas);
     Draw(&dc);
   }
   QPainter p(this);
-  p.drawImage(0, 0, buffer);
+  const QRect r = e ? e->rect() : rect();
+  p.drawImage(r.topLeft(), mCanvas, r);
 }
 
 void CK34MetersFrame::mouseDoubleClickEvent(QMouseEvent* e) {

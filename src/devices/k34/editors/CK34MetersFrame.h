@@ -4,6 +4,9 @@
 // itself; it has no surfaces.
 #include <array>
 #include <cstdint>
+#include <limits>
+
+#include <QImage>
 
 #include "CContainerFrame.h"
 #include "devices/common/protocol/CStopwatch.h"
@@ -59,12 +62,15 @@ class CK34MetersFrame : public CContainerFrame {
   void OnWindowClose() override;
   void DoTimer() override;
 
-  // Applies a reading (nothing while the window does not exist) and repaints.
+  // Applies a reading (nothing while the window does not exist) and repaints the meters whose
+  // bar, peak line or peak LED moved; a reading that changes nothing drawn repaints nothing.
   void Update(uint8_t* bytes);
   // Paints the window into `dc` (client coordinates).
   void Draw(CDC* dc);
   // The left edge of the i-th meter drawn.
   static int MeterLeft(size_t i) { return 14 + 20 * static_cast<int>(i) + (i >= 16 ? 10 : 0); }
+  // The part of the window the i-th meter drawn covers: its LED, bar and peak line.
+  static CRect MeterRect(size_t i) { return CRect(MeterLeft(i), 16, MeterLeft(i) + 11, 124); }
 
   const CK34MeterState& GetState() const { return mState; }
   CK34MeterState& GetState() { return mState; }
@@ -79,6 +85,25 @@ class CK34MetersFrame : public CContainerFrame {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
+  // What one meter drawn shows, in pixels: what decides whether it needs painting again.
+  struct Drawn {
+    static constexpr int kNoLine = std::numeric_limits<int>::min();
+    int bar = -1;
+    int peakY = kNoLine;
+    bool led = false;
+    bool operator==(const Drawn&) const = default;
+  };
+  Drawn DrawnOf(size_t i) const;
+  // The window's three pictures, taken from the shared bitmap cache once (decoded at most once
+  // per process) and given back when the window goes.
+  void TakePictures();
+  void ReleasePictures();
+
+  CDIB* mpBackground = nullptr;
+  CDIB* mpBar = nullptr;
+  CDIB* mpLed = nullptr;
+  std::array<Drawn, kShown.size()> mDrawn{};
+  QImage mCanvas;
   CMetersCreator* mpCreator = nullptr;
   CK34Device* mpDevice = nullptr;
   CK34MeterState mState;

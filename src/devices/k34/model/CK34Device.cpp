@@ -1,5 +1,6 @@
 #include "CK34Device.h"
 
+#include "devices/common/editors/ThemeFolders.h"
 #include "CContainerFrame.h"
 
 #include <algorithm>
@@ -175,6 +176,7 @@ void CK34Device::SetProgramThemeResource(std::shared_ptr<velmo::ResourceModule> 
   // Install first, then let the old module go: open editors switch before it disappears.
   std::shared_ptr<velmo::ResourceModule> previous = std::move(mpProgramTheme);
   mpProgramTheme = std::move(module);
+  WarmPictures(mpProgramTheme);
   CInternalMsg msg(eIntMsgProgramThemeChanged, nullptr);
   BroadcastMessageToChildren(&msg);
 }
@@ -183,6 +185,7 @@ void CK34Device::InstallPanelTheme(std::shared_ptr<velmo::ResourceModule> module
   std::shared_ptr<velmo::ResourceModule> previous = mpPanelTheme;
   mpPanelTheme = std::move(module);
   SetThemeResource(mpPanelTheme.get());
+  WarmPictures(mpPanelTheme);
 }
 
 void CK34Device::SetDeviceID(uchar id) {

@@ -131,8 +131,9 @@ void CW26ProgramEditorFrame::ShowPage(int page) {
 }
 
 void CW26ProgramEditorFrame::OnWindowClose() {
+  // Only a page that was made can be showing: asking for the others would build them.
   for (int number = 1; number <= CW26ProgramPage::kPageCount; ++number)
-    if (CW26ProgramPage* p = GetPage(number); p && p->IsVisible()) p->OnHide();
+    if (CW26ProgramPage* p = BuiltPage(number); p && p->IsVisible()) p->OnHide();
 }
 
 void CW26ProgramEditorFrame::UpdateFromNode() {

@@ -1,5 +1,6 @@
 #include "CW26Device.h"
 
+#include "devices/common/editors/ThemeFolders.h"
 #include "CContainerFrame.h"
 
 #include "CBusyCursor.h"
@@ -932,11 +933,13 @@ void CW26Device::InstallPanelTheme(std::shared_ptr<velmo::ResourceModule> module
   std::shared_ptr<velmo::ResourceModule> previous = std::move(mpPanelTheme);
   mpPanelTheme = std::move(module);
   SetThemeResource(mpPanelTheme.get());
+  WarmPictures(mpPanelTheme);
 }
 
 void CW26Device::SetProgramThemeResource(std::shared_ptr<velmo::ResourceModule> module) {
   std::shared_ptr<velmo::ResourceModule> previous = std::move(mpProgramTheme);
   mpProgramTheme = std::move(module);
+  WarmPictures(mpProgramTheme);
   // The program theme is this unit's own: its nodes hear of it, the other units do not.
   CInternalMsg msg(eIntMsgProgramThemeChanged, nullptr);
   BroadcastMessageToChildren(&msg);

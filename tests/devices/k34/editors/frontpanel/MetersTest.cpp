@@ -1,6 +1,9 @@
 // The meters: readings applied with an injected clock (rise at once, fall with the time since
 // the last reading, peak hold and peak LED), and the window on the fake unit: the 'P' reading
 // every tick, the menu's check mark, and a buffer of its own per window.
+#include <QApplication>
+#include <QPaintEvent>
+
 #include "CK34MetersFrame.h"
 #include "CMetersCreator.h"
 #include "PanelFixture.h"
@@ -124,6 +127,62 @@ TEST_F(K34MetersWindow, ReadsTheUnitEveryTickAndShowsItsLevels) {
   frame->Draw(&dc);
   const QRgb background = img.pixel(5, 130);
   EXPECT_NE(img.pixel(k34::CK34MetersFrame::MeterLeft(0) + 5, 120), background);
+}
+
+// The paints a window receives and the area they were asked for.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QWidget* w) : mWidget(w) { w->installEventFilter(this); }
+  ~PaintWatch() override { mWidget->removeEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == mWidget && e->type() == QEvent::Paint) {
+      ++paints;
+      area += static_cast<QPaintEvent*>(e)->region();
+    }
+    return false;
+  }
+  void Reset() { paints = 0, area = QRegion(); }
+  int paints = 0;
+  QRegion area;
+
+ private:
+  QWidget* mWidget;
+};
+
+TEST_F(K34MetersWindow, PaintsDecodeNoPictureAndOnlyMetersThatMovedArePainted) {
+  gNow = 5000;
+  CStopwatch::SetClock(&Clock);  // time stands still: no peak or LED changes by itself
+  struct Restore {
+    ~Restore() { CStopwatch::SetClock(nullptr); }
+  } restore;
+  unit.mMeters = Bytes(32, 40);
+  k34::CK34MetersFrame* frame = Open();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(frame->isVisible());
+  frame->DoTimer();
+  QApplication::processEvents();
+  PaintWatch watch(frame);
+
+  const uint64_t decoded = velmo::FileResourceModule::PicturesDecoded();
+  frame->repaint();
+  frame->repaint();
+  EXPECT_EQ(watch.paints, 2);
+  EXPECT_EQ(velmo::FileResourceModule::PicturesDecoded(), decoded);
+
+  // The same reading again changes nothing drawn.
+  watch.Reset();
+  for (int i = 0; i < 3; ++i) {
+    frame->DoTimer();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(watch.paints, 0);
+
+  // One meter moves: only its column is painted (meter 20 is the fifth drawn).
+  unit.mMeters[20] = 10;
+  frame->DoTimer();
+  QApplication::processEvents();
+  EXPECT_GE(watch.paints, 1);
+  EXPECT_EQ(watch.area.boundingRect(), k34::CK34MetersFrame::MeterRect(4).ToQRect());
 }
 
 TEST_F(K34MetersWindow, EachWindowKeepsItsOwnReading) {

@@ -34,6 +34,13 @@ class EditorFixture : public ProgramFixture {
     CComCtrls::Init();
     CContainerFrame::mSavePosition = false;
     if (!Load(name)) return nullptr;
+    return OpenLoadedEditor();
+  }
+  // The program editor window of the program loaded last.
+  w26::CW26ProgramEditorFrame* OpenLoadedEditor() {
+    CComCtrls::Init();
+    CContainerFrame::mSavePosition = false;
+    if (!program) return nullptr;
     editor = std::make_unique<w26::CW26ProgramEditorFrame>();
     HINSTANCE module =
         device->GetProgramThemeResource() ? device->GetProgramThemeResource() : CComCtrls::LibraryModule();

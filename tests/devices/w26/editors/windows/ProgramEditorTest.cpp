@@ -17,6 +17,7 @@
 #include "CW26ProgramZonePage.h"
 #include "CW26TabControl.h"
 #include "CFolderListCombo.h"
+#include "CPictureWarmer.h"
 #include "EditorFixture.h"
 #include "TestEnv.h"
 #include "WavFiles.h"
@@ -107,6 +108,39 @@ TEST_F(ProgramEditor, OpensOnTheZonePageAndSwitchesPagesFromTheSelector) {
     EXPECT_EQ(lit(), std::vector<int>{click});
     EXPECT_EQ(editor->GetShownPage(), click);
   }
+}
+
+TEST_F(ProgramEditor, ClosingBuildsNoPageThatWasNeverShown) {
+  ASSERT_NE(OpenEditor("Bass"), nullptr);
+  editor->show();
+  editor->ShowPage(3);
+  editor->close();
+  EXPECT_FALSE(editor->isVisible());
+  // The zone page (shown on opening) and the envelope page were made; closing made no other.
+  EXPECT_EQ(editor->GetView()->GetSurfaceArray().size(), 4u);
+  for (int page : {2, 4, 5}) EXPECT_EQ(editor->BuiltPage(page), nullptr) << page;
+  EXPECT_NE(editor->BuiltPage(1), nullptr);
+  EXPECT_NE(editor->BuiltPage(3), nullptr);
+}
+
+TEST_F(ProgramEditor, PicturesDecodedAheadAreNotDecodedOnOpening) {
+  // The unit queued its themes as it started; the program lets the worker begin after its
+  // first idle pass.
+  ASSERT_NE(Load("Bass"), nullptr);
+  CComCtrls::Init();  // the program's start, before any window
+  CPictureWarmer::WarmBuiltin(CComCtrls::LibraryModule());
+  CPictureWarmer::Start();
+  ASSERT_TRUE(CPictureWarmer::WaitIdle(60000));
+  EXPECT_GT(CPictureWarmer::Decoded(), 0u);
+  const uint64_t decoded = velmo::FileResourceModule::PicturesDecoded();
+  ASSERT_NE(OpenLoadedEditor(), nullptr);
+  editor->show();
+  for (int page : {1, 2, 3, 4, 5}) {
+    editor->ShowPage(page);
+    editor->grab();
+  }
+  EXPECT_EQ(velmo::FileResourceModule::PicturesDecoded(), decoded);
+  CPictureWarmer::Stop();
 }
 
 TEST_F(ProgramEditor, CtrlClickOnEveryZonePotOpensItsValueBox) {
