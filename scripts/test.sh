@@ -2,9 +2,11 @@
 # Builds Velmo and runs every test in one clang build under AddressSanitizer and UBSan
 # (build-san/, one compile of the sources for the program, the plug-ins, the test suites and
 # the fuzz targets): the GoogleTest suites through CTest, headless, then each fuzz target for a
-# bounded time (VELMO_FUZZ_SECONDS, default 10). A memory fault, a leak or undefined behaviour
-# fails the test it happens in. A source that does not match .clang-format fails the run too
-# (scripts/format.sh rewrites it). scripts/run.sh keeps the plain build (build/) for users.
+# bounded time (VELMO_FUZZ_SECONDS, default 10), then a coverage replay of their corpora that
+# fails naming any reader of outside bytes no target reached (scripts/fuzz_reach.sh). A memory
+# fault, a leak or undefined behaviour fails the test it happens in. A source that does not
+# match .clang-format fails the run too (scripts/format.sh rewrites it). scripts/run.sh keeps
+# the plain build (build/) for users.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -73,6 +75,9 @@ if [ "$sanitized" -eq 1 ]; then
       status=1
     fi
   done
+  # Last, the reach: every target's corpus replayed once with coverage; a reader of outside
+  # bytes that no target reached fails the run by name (tests/fuzz/readers.txt).
+  VELMO_JOBS="$jobs" bash "$root/scripts/fuzz_reach.sh" "$build" || status=1
 fi
 [ $format_status -eq 0 ] || { echo "format: some sources do not match .clang-format"; status=1; }
 exit $status

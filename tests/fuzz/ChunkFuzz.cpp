@@ -92,6 +92,11 @@ void Visit(CFile* file, CChunkContainerChunk* container, int depth) {
 
     CChunkContainerChunk sub(id, length, file);
     const uint64_t start = file->GetPosition();
+    // A container's sub-chunks are found in the file when asked for: reading its data reads
+    // nothing and leaves the file where it was.
+    CChunk* volatile chunk = &sub;  // read through the base, as a file type's reader holds it
+    chunk->ReadChunkData(file);
+    Check(file->GetPosition() == start);
     if (depth < 3) Visit(file, &sub, depth + 1);
 
     file->Seek(int64_t(start), CFile::begin);

@@ -4,17 +4,21 @@
 // picked out, typed by their extension or as folders, and offered to a small tree; the editors
 // keep their program files and keygroup files. Nothing may be read past the data, a drop from
 // outside is never taken for a drag of nodes, and every file named must come from the list.
+// A drag of this program's nodes that the other side dropped is rendered as files: only nodes
+// still in the tree are written (the drag's nodes here are not).
 #include <QCoreApplication>
 #include <QMimeData>
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "devices/common/editors/CKeygroupDataSource.h"
 #include "devices/common/editors/CMultiEditorFrameBase.h"
 #include "CNode.h"
+#include "CNodeDataSource.h"
 #include "CVelmoTreeView.h"
 #include "CVelmoTreeViewMimeData.h"
 #include "K34DropFiles.h"
@@ -64,5 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (MultiFrame::ProgramFiles(&mime).size() > dropped.size()) __builtin_trap();
   (void)k34::DraggedNode(&mime);
+
+  NodeMimeData drag({&root, child}, true, nullptr);
+  drag.MarkDropped();
+  if (!CNodeDataSource::DroppedHook()(drag)) __builtin_trap();  // what the renderer asks first
+  static CNodeDataSource source("/tmp/velmo-fuzz-drops-" + std::to_string(getpid()), nullptr);
+  if (!source.Render(drag).isEmpty()) __builtin_trap();
   return 0;
 }

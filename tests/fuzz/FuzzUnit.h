@@ -2,7 +2,8 @@
 // are answered from the fuzz input instead of a link, delivered as the link delivers them (the
 // reply in the message's own buffer; on the older family routed when the request asks for it).
 // Input: replies, each [length][bytes]; every request takes the next one, a reply too long for
-// its message is dropped, and once they run out the unit answers nothing.
+// its message is dropped, and once they run out the unit answers nothing. The link's polls (4-byte
+// change words, each with a 128-byte notification when it says so) may be answered too.
 #pragma once
 
 #include <stdlib.h>
@@ -10,14 +11,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "CNode.h"
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
+#include "UsbTransport.h"
 
 #if defined(VELMO_FAMILY_k34)
 #include "CK34Device.h"
+#include "CUSBConnect.h"
 #elif defined(VELMO_FAMILY_w26)
+#include "CUSBConnect.h"
 #include "CW26Device.h"
 #endif
 
@@ -63,6 +70,42 @@ inline void UseOwnHome() {
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
 }
 
+// The first `max` nodes of the tree below `root` (itself included), parents before children.
+inline std::vector<CNode*> TreeNodes(CNode* root, size_t max) {
+  std::vector<CNode*> out;
+  if (root) out.push_back(root);
+  for (size_t i = 0; i < out.size() && out.size() < max; ++i)
+    for (CNode* c = out[i]->GetChild(); c && out.size() < max; c = c->GetSibling()) out.push_back(c);
+  return out;
+}
+
+// Drops inside a unit's tree as the browser hands them over: every node is asked whether it
+// takes a dropped file of a type code from `bytes`, and is dropped (copied) onto a node that
+// takes it, the one `bytes` counts to among those that do. The tree is walked again before
+// every drop: a drop may rebuild a folder's children.
+inline void DropAround(CNode* root, const uint8_t* bytes, size_t size) {
+  constexpr size_t kNodes = 48;
+  auto at = [&](size_t k) -> uint32_t { return size ? bytes[k % size] : 0; };
+  for (size_t i = 0; i < kNodes; ++i) {
+    const std::vector<CNode*> nodes = TreeNodes(root, kNodes);
+    if (i >= nodes.size()) break;
+    CNode* node = nodes[i];
+    try {
+      (void)node->CanAcceptDropType(at(5 * i) | at(5 * i + 1) << 8 | at(5 * i + 2) << 16 | at(5 * i + 3) << 24);
+      std::vector<CNode*> takers;
+      for (CNode* t : nodes)
+        if (t != node && t->CanAcceptNodeDrop(node, eDropOnBrowser)) takers.push_back(t);
+      if (takers.empty()) continue;
+      DropData drop;
+      drop.mpTarget = takers[at(5 * i + 4) % takers.size()];
+      drop.mFlag = 1;
+      node->OnDropped(&drop);
+    } catch (CVelmoException&) {
+      // A request the unit refuses ends that drop; that is its answer.
+    }
+  }
+}
+
 #if defined(VELMO_FAMILY_k34)
 
 class FuzzUnit : public k34::CK34Device {
@@ -93,10 +136,20 @@ class FuzzUnit : public k34::CK34Device {
   ReplyFeed& Feed() { return mFeed; }
   // Answers the next requests from `data`, for a unit that outlives one input.
   void Answer(const uint8_t* data, size_t size) { mFeed = ReplyFeed(data, size); }
+  // The link's polls read `bytes` (requests still take the replies).
+  void AnswerPolls(const uint8_t* bytes, size_t size) {
+    mPolls = std::make_unique<velmo::FakeUsbUnit>("fuzz");
+    mPolls->PushRead(std::vector<uint8_t>(bytes, bytes + size));
+    GetUSBConnect()->SetUnit(mPolls.get());
+  }
+  ~FuzzUnit() override {
+    if (mPolls) GetUSBConnect()->SetUnit(nullptr);
+  }
 
  private:
   ReplyFeed mFeed;
   bool mRoute;
+  std::unique_ptr<velmo::FakeUsbUnit> mPolls;
 };
 
 #elif defined(VELMO_FAMILY_w26)
@@ -127,6 +180,14 @@ class FuzzUnit : public w26::CW26Device {
   void Answer(const uint8_t* data, size_t size) {
     mFeed = ReplyFeed(data, size);
     mRequests = 0;
+  }
+  // The unit gets a link of its own whose polls read `bytes` (requests still take the replies).
+  void AnswerPolls(const uint8_t* bytes, size_t size) {
+    auto usb = std::make_shared<velmo::FakeUsbUnit>("fuzz");
+    usb->PushRead(std::vector<uint8_t>(bytes, bytes + size));
+    mpUSBConnect = std::make_unique<w26::CUSBConnect>(this);
+    mpUSBConnect->Open();
+    mpUSBConnect->SetPipes(usb, usb);
   }
 
  private:

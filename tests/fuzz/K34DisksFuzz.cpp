@@ -3,7 +3,8 @@
 // new folders. Input: one scenario byte, then replies, each [length][bytes]; every request
 // takes the next one, and once they run out the unit answers nothing. The tree must stay
 // consistent (every child knows its parent, no file numbered past its listing) and nothing
-// may be read or freed wrongly, whatever the replies hold.
+// may be read or freed wrongly, whatever the replies hold. Then the unit's drives are listed
+// again: a drive listed again is kept (found by its handle), the others go.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -67,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (CExtFolder* sub = FirstFolder(drive)) {
       sub->Expand(1);
       if (scenario & 1) sub->Rename("Renamed");
+      sub->UpdateChildren(0);  // the listing read again over what the first one made
     }
     if (scenario & 2) drive->Update(nullptr, 0);
     if (scenario & 4)
@@ -90,5 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (CVelmoException&) {
   }
   Check(drive, 0);
+  unit->SetExpandFlag();
+  try {
+    unit->DoScanDisks();
+  } catch (CVelmoException&) {
+  }
+  for (CNode* n = unit->GetChild(); n; n = n->GetSibling()) {
+    if (n->GetParent() != unit) __builtin_trap();
+    Check(n, 0);
+  }
   return 0;
 }

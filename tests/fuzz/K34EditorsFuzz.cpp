@@ -2,7 +2,8 @@
 // desktop send them: replies routed to the program, the multi, its parts and the device (each
 // reaching the item's own handler and the open windows' reply handlers), the notification
 // block of the current multi (the multi editor's LEDs), re-reads whose requests the input
-// answers, and drags of arbitrary "text/uri-list" data over the program and multi editors.
+// answers, and drags (and the drops they end in) of arbitrary "text/uri-list" data over the
+// program and multi editors.
 // The windows are opened once per process; every input then works on them. Input: records
 // [op][a][b][length][bytes]; a re-read's bytes are replies, each [length][bytes].
 // Nothing may be read past what came.
@@ -21,7 +22,9 @@
 #include "CFrontPanelCreator.h"
 #include "CHub.h"
 #include "CK34Device.h"
+#include "devices/common/dialogs/CAppendReplaceDlg.h"
 #include "CK34MultiEditorFrame.h"
+#include "CK34ProgramKeyboardPage.h"
 #include "CK34ProgramEditorFrame.h"
 #include "CMemMltFolder.h"
 #include "CMulti.h"
@@ -55,6 +58,15 @@ World& Open() {
     CContainerFrame::mSavePosition = false;
     n.hub = new CHub(&Callback, nullptr);
     CHub::mpOSConnect->SetWarnUser(0);
+    // A keygroup file dropped on a keygroup tab is not asked about: it replaces the keygroup,
+    // or, dropped while the previous drop replaced, is appended twice.
+    CK34ProgramKeyboardPage::SetAppendReplaceAsker([](CAppendReplaceDlg& dlg) {
+      static bool append = false;
+      append = !append;
+      if (!append) return CAppendReplaceDlg::kReplaceId;
+      dlg.mCount = 2;
+      return CAppendReplaceDlg::kAppendId;
+    });
     n.unit = new fuzz::FuzzUnit(nullptr, 0);
     n.hub->AddChild(n.unit);
     n.program = new CProgram(n.unit);
@@ -135,10 +147,13 @@ void Drag(World& w, uint8_t a, uint8_t b, const uint8_t* bytes, size_t n) {
   QMimeData mime;
   mime.setData(QStringLiteral("text/uri-list"), QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(n)));
   const CPoint at(a * 3, b * 2);
+  const DROPEFFECT effect = (a & 1) ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
   if (CProgramEditorCreator* c = w.program->GetEditorCreator())
-    if (CK34ProgramEditorFrame* f = c->GetFrame()) (void)f->OnDragOver(&mime, 0, at);
+    if (CK34ProgramEditorFrame* f = c->GetFrame())
+      if (f->OnDragOver(&mime, 0, at) != DROPEFFECT_NONE) f->OnDrop(&mime, effect, at);
   if (CMultiEditorCreator* c = w.multi->GetEditorCreator())
-    if (CK34MultiEditorFrame* f = c->GetFrame()) (void)f->OnDragOver(&mime, 0, at);
+    if (CK34MultiEditorFrame* f = c->GetFrame())
+      if (f->OnDragOver(&mime, 0, at) != DROPEFFECT_NONE) f->OnDrop(&mime, effect, at);
 }
 
 }  // namespace

@@ -95,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!model || !in.Open(path, CFile::modeRead)) break;
         if (scenario & 0x01) {
           model->AddKeygroupsFromFile(&in, (scenario >> 2) & 0x0F);
-        } else if (CKeygroupData* kg = model->GetKeygroup(1)) {
-          kg->ReadFromFile(&in);
-          if (kg->GetLowKey() > 127 || kg->GetHighKey() > 127) __builtin_trap();
+        } else if (model->LoadKeygroupFromFile(&in, 1)) {
+          const CKeygroupData* kg = model->GetKeygroup(1);
+          if (!kg || kg->GetLowKey() > 127 || kg->GetHighKey() > 127) __builtin_trap();
         }
         CheckKeygroups(program);
         break;

@@ -1,6 +1,7 @@
 // Fuzzes the older family's link with whatever a unit might send. Input: one scenario byte,
 // then transfers, each [length][bytes] (a length byte of 255 is followed by a 16-bit length).
-// When the transfers run out, the unit is silent: the read times out and the link dies.
+// When the transfers run out, the unit is silent: the read times out and the link dies. A file
+// sent to the unit may also be an instrument or earlier-editor program file of the input's bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -103,6 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       default: {
         std::string path = SourceFile();
+        if (scenario & 0x10) {
+          // An instrument or earlier-editor program file (the input's bytes): the link hands it
+          // to the reader for its type instead of sending it.
+          path = "/tmp/velmo-fuzz-k34link-" + std::to_string(::getpid()) + ((scenario & 0x08) ? ".qxp" : ".ins");
+          CFile f;
+          if (f.Open(path, CFile::modeCreate | CFile::modeWrite)) f.Write(data + 1, static_cast<uint32_t>(size - 1));
+        }
         CNode folder;
         folder.SetNodeType(eNodeExtFolder);
         VelmoDownloadData record{&path, 0, (scenario & 1) ? &folder : nullptr, 0, 0};

@@ -1,19 +1,28 @@
 // The older family's memory tree fed with whatever a unit might answer: item counts, names,
-// current items and delete results. Input: one scenario byte, then replies, each
-// [length][bytes]; every request takes the next one, and once they run out the unit answers
-// nothing. The tree must stay consistent (no item numbered past its list) and nothing may
-// be read or freed wrongly whatever the replies hold.
+// current items and delete results, and the unit's change reports that have folders (and the
+// disks) read again, and drops between the memory and a disk of the unit. Input: one scenario
+// byte, then (with bit 0x20) four 4-byte poll answers, then (with bit 0x40) 20 bytes that the
+// drops take their type codes and targets from, then replies, each [length][bytes]; every
+// request takes the next one, and once they run out the unit answers nothing. The tree must stay consistent (no item
+// numbered past its list) and nothing may be read or freed wrongly whatever the replies hold.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "CExtDrive.h"
+#include "CExtFile.h"
+#include "CExtFolder.h"
 #include "CFolderNode.h"
 #include "CK34Device.h"
 #include "CMemMidiFolder.h"
 #include "CMemMltFolder.h"
 #include "CMemPrgFolder.h"
 #include "CMemRootNode.h"
+#include "CMidiFile.h"
+#include "CMulti.h"
+#include "CProgram.h"
 #include "CVelmoException.h"
 #include "CVelmoMsg.h"
 #include "fuzz/FuzzUnit.h"
@@ -37,7 +46,10 @@ void CheckFolder(CNode* folder) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t scenario = data[0];
-  fuzz::FuzzUnit unit(data + 1, size - 1);
+  size_t polls = 0, drops = 0;
+  if (scenario & 0x20) polls = std::min<size_t>(16, size - 1);
+  if (scenario & 0x40) drops = std::min<size_t>(20, size - 1 - polls);
+  fuzz::FuzzUnit unit(data + 1 + polls + drops, size - 1 - polls - drops);
   try {
     unit.Expand(1);
   } catch (CVelmoException&) {
@@ -59,5 +71,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (auto* multis = dynamic_cast<CMemMltFolder*>(CNode::FindFirstNode(eNodeMultisFolder, root->GetChild())))
     multis->OnNotification();
+  if (scenario & 0x40) {
+    // Items of each kind and a writable drive with a folder and a file, beside the memory the
+    // replies made.
+    auto* program = new CProgram(&unit);
+    program->SetName("Piano");
+    program->SetIndex(1);
+    auto* multi = new CMulti(&unit);
+    multi->SetName("Band");
+    multi->SetIndex(1);
+    auto* song = new CMidiFile(&unit);
+    song->SetName("Song");
+    for (CNode* item : {static_cast<CNode*>(program), static_cast<CNode*>(multi), static_cast<CNode*>(song)})
+      unit.AddChild(item);
+    OlderDriveEntry entry;
+    entry.handle = 300;
+    entry.type = 5;
+    entry.format = 1;
+    entry.writable = 1;
+    entry.name = "HD";
+    auto* drive = new CExtDrive(&unit, entry);
+    unit.AddChild(drive);
+    auto* folder = new CExtFolder(&unit, 0, drive);
+    folder->SetName("Songs");
+    drive->AddChild(folder);
+    auto* file = new CExtFile(&unit, 1, drive);
+    file->SetName("KICK.WAV");
+    drive->AddChild(file);
+    fuzz::DropAround(&unit, data + 1 + polls, drops);
+    for (CNode* n = root->GetChild(); n; n = n->GetSibling()) CheckFolder(n);
+  }
+  if (polls) {
+    // The link's polls answered from the input: what changed is read again once the unit goes
+    // quiet (folders at the next idle pass, the drives at once).
+    unit.AnswerPolls(data + 1, polls);
+    for (int i = 0; i < 4; ++i) unit.CheckRefresh();
+    unit.OnIdle();
+    for (CNode* folder = root->GetChild(); folder; folder = folder->GetSibling()) CheckFolder(folder);
+  }
   return 0;
 }

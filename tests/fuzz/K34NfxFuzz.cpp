@@ -117,5 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint32_t s = 0; s < n + 1 && s < 8; ++s)
     for (uint32_t c = 0; c < 5; ++c) file.ApplyChannel(model.get(), s, c);
   CheckRanges(*model);
+  // A channel of the board stored into what was read, as a preset is saved over: the count
+  // follows the channels the tree holds.
+  file.StoreChannel(model.get(), n % 4);
+  (void)file.GetNumChannels();
   return 0;
 }

@@ -1,10 +1,12 @@
 // The simulator link with arbitrary bytes from the other process. A mapping's message never
-// reaches past the mapping, whatever length it claims; and messages sent by a simulator come
-// out of the computer's reads whole and in order, however small the reads are.
+// reaches past the mapping, whatever length it claims; messages sent by a simulator come out
+// of the computer's reads (the link's own and its unit's, as a plug-in reads) whole and in
+// order, however small the reads are; and what the computer writes the simulator takes whole.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static velmo::SimulatorLink link(host.Names());
   static bool ready = created && link.Open();
   if (!ready) __builtin_trap();
+  static velmo::SimulatorUnit unit(link);
 
   // The input is a series of [length byte][read size byte][bytes] messages.
   size_t at = 0;
@@ -32,13 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!host.Send(bytes, n, 100)) __builtin_trap();
     std::vector<uint8_t> got;
     while (got.size() < n) {
-      const velmo::UsbResult r = link.Read(buffer.data(), readSize, 100);
+      const velmo::UsbResult r =
+          (readSize & 1) ? unit.Read(buffer.data(), readSize, 100) : link.Read(buffer.data(), readSize, 100);
       if (r.status != velmo::UsbStatus::Ok || r.bytes > readSize) __builtin_trap();
       if (r.bytes == 0) break;
       got.insert(got.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(r.bytes));
     }
     if (got != std::vector<uint8_t>(bytes, bytes + n)) __builtin_trap();
     if (n == 0) link.Read(buffer.data(), readSize, 100);  // takes the empty message
+    if (n && link.Write(bytes, n, 100) == n) {
+      const std::optional<std::vector<uint8_t>> taken = host.Take(100);
+      if (!taken || *taken != std::vector<uint8_t>(bytes, bytes + n)) __builtin_trap();
+    }
   }
   return 0;
 }

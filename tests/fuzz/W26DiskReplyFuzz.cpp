@@ -95,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (CNode* c = drive->GetChild(); c; c = c->GetSibling())
         if (auto* folder = dynamic_cast<w26::CExtFolder*>(c)) {
           folder->Expand(1);
+          folder->UpdateChildren(0);  // the listing read again over what the first one made
           break;
         }
       drive->Update(drive, 1);
@@ -105,6 +106,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Copy(drive);
       (void)drive->GetName();
       (void)drive->GetMenuItemFlags(1, 0);
+    }
+    // The drives the replies made, taken out of the tree as one list; one picked by its handle
+    // (the drive the input's last byte counts to), then all of them put back.
+    if (w26::CExtDrive* list = device.ExtractDiskList()) {
+      CNode* pick = list;
+      for (unsigned k = size ? data[size - 1] : 0; k && pick->GetSibling(); --k) pick = pick->GetSibling();
+      const unsigned short handle = static_cast<w26::CExtDrive*>(pick)->GetDriveHandle();
+      w26::CExtDrive* picked = w26::CW26Device::ExtractDiskByHandle(handle, &list);
+      if (picked && picked->GetDriveHandle() != handle) __builtin_trap();
+      if (picked) device.AddChild(picked);
+      for (CNode* n = list; n;) {
+        CNode* next = n->GetSibling();
+        n->SetSibling(nullptr);
+        device.AddChild(n);
+        n = next;
+      }
     }
     w26::CExtDrive::ScanDisks(&device);
   } catch (CVelmoException&) {

@@ -1,6 +1,7 @@
 // The newer family's editor windows, open on a fuzz unit (offscreen), fed what a unit and the
 // desktop send them: replies to the program, the multi, its parts, the sample and the device
-// (each reaching the open windows' reply handlers), the part activity a notification leaves
+// (each reaching the open windows' reply handlers; the device's also as the front panel's
+// lights and pots that a screen answer carries), the part activity a notification leaves
 // (the multi editor's LEDs), re-reads whose requests the input answers, and drops of arbitrary
 // "text/uri-list" data on the program, pad and multi editors and on the hub's pane.
 // The windows are opened once per process; every input then works on them. Input: records
@@ -42,6 +43,8 @@
 #include "CW26ProgramHeaderSurface.h"
 #include "CW26SampleEditorFrame.h"
 #include "CW26FrontPanelFrame.h"
+#include "CW26FrontPanelSurface.h"
+#include "CW26ScreenGrabCtrl.h"
 #include "W26Themes.h"
 #include "fuzz/FuzzUnit.h"
 
@@ -146,6 +149,20 @@ void Reply(CNode* target, const uint8_t* bytes, size_t n) {
   if (msg.GetReplyStatus() != 'D') msg.NotifyTarget();
 }
 
+// The lights and pots a screen answer carries, as the front panel reads them from its display.
+void PanelState(World& w, const uint8_t* bytes, size_t n) {
+  CFrontPanelCreator* c = w.unit->GetFrontPanel();
+  CW26FrontPanelFrame* f = c ? c->GetFrame() : nullptr;
+  CW26FrontPanelSurface* s = f ? f->GetSurface() : nullptr;
+  CW26ScreenGrabCtrl* display = s ? s->GetDisplay() : nullptr;
+  if (!display) return;
+  CVelmoMsg& msg = display->GetMessage();
+  n = std::min<size_t>(n, msg.GetBufferSize());
+  if (n) std::memcpy(msg.GetData(), bytes, n);
+  msg.SetDataLen(static_cast<uint32_t>(n));
+  s->OnControlChange(CW26FrontPanelSurface::kDisplay, 1);
+}
+
 void Reread(World& w, uint8_t a) {
   switch (a % 5) {
     case 0:
@@ -225,7 +242,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.unit->Answer(nullptr, 0);
     try {
       switch (op % 4) {
-        case 0: Reply(Target(w, a, b), bytes, n); break;
+        case 0:
+          Reply(Target(w, a, b), bytes, n);
+          if (a % 5 == 4) PanelState(w, bytes, n);
+          break;
         case 1: {
           // What the unit's notification leaves for the current multi's parts.
           uint8_t activity[CMemMltFolder::kActivityBytes] = {};

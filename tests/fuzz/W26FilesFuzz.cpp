@@ -3,16 +3,22 @@
 // made. Input: one scenario byte, the file's length (two bytes, high first), the file's bytes,
 // then the unit's replies, each [length][bytes]; every request takes the next one, and once
 // they run out the unit answers nothing. A file that cannot be read is refused with a reason
-// and changes nothing on the unit; nothing may be read past the file or a reply.
+// and changes nothing on the unit; nothing may be read past the file or a reply. With bit 0x04
+// the file is a keygroup file the user dropped on a program instead: it replaces a keygroup or
+// is appended, and a keygroup is received from the unit into a file.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 
+#include "CFile.h"
 #include "CHub.h"
+#include "CProgram.h"
+#include "CProgramData.h"
 #include "COSConnect.h"
 #include "CW26Device.h"
 #include "devices/common/imports/CSampleCellFile.h"
@@ -55,14 +61,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHub::mpOSConnect->SetWarnUser(0);
   auto* unit = new fuzz::FuzzUnit(data + 3 + fileSize, size - 3 - fileSize, true);
   hub.AddChild(unit);
+  if (scenario & 4) {
+    const std::string path = WriteFile("Bass.wkg", data + 3, fileSize);
+    auto* program = new CProgram(unit, "Piano", 0x2001);
+    unit->AddChild(program);
+    try {
+      program->PostInit();
+      program->LoadProgramData();
+      if (CProgramData* model = program->GetProgramData()) {
+        CFile in;
+        if (in.Open(path, CFile::modeRead)) model->LoadKeygroupFile(&in, 1);
+        if (in.Open(path, CFile::modeRead)) model->AddKeygroupsFromFile(&in, scenario >> 4);
+        if (model->GetNumKeygroups() > CProgram::kMaxKeygroups) __builtin_trap();
+        model->ReceiveKeygroupToFile(path + ".out", 1);
+      }
+    } catch (CVelmoException&) {
+    }
+    return 0;
+  }
   std::string path = WriteFile(scenario & 1 ? "Brass.qxp" : "Strings.ins", data + 3, fileSize);
   // Straight through the reader too, so that its answer can be checked.
+  // Straight from the bytes as well (this plug-in's copy of the readers): the same answer.
+  const std::span<const uint8_t> bytes(data + 3, fileSize);
   if (scenario & 1) {
-    CVOTAProgramFile vota(path);
-    if (!vota.Read() && vota.GetProblem().empty()) __builtin_trap();
+    CVOTAProgramFile vota(path), direct(path);
+    const bool ok = vota.Read();
+    if (!ok && vota.GetProblem().empty()) __builtin_trap();
+    if (direct.ReadBytes(bytes) != ok) __builtin_trap();
   } else {
-    CSampleCellFile ins(path);
-    if (!ins.Read() && ins.GetProblem().empty()) __builtin_trap();
+    CSampleCellFile ins(path), direct(path);
+    const bool ok = ins.Read();
+    if (!ok && ins.GetProblem().empty()) __builtin_trap();
+    if (direct.ReadBytes(bytes) != ok) __builtin_trap();
   }
   try {
     if (scenario & 2) unit->Expand(1);  // the memory's folders, the programs folder among them

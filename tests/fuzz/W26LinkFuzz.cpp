@@ -2,7 +2,8 @@
 // then transfers, each [length][bytes] (a length byte of 255 is followed by a 16-bit length).
 // When the transfers run out, the unit is silent: the read times out and the link dies.
 // Besides requests, polls, the screen and items from the unit, the scenario picks a file sent
-// to the unit (the unit asks for its pieces by offset and length) or a notification read.
+// to the unit (the unit asks for its pieces by offset and length), a notification read, or
+// the block reads both families' managers share (this plug-in's own copy of them).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "CUSBConnect.h"
 #include "USBManager.h"
+#include "devices/common/protocol/UsbBlockIO.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CFile.h"
 #include "framework/CNode.h"
@@ -93,6 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   device.link.SetPipes(usb, usb);
   device.link.SetDoingStillAlive(scenario & 0x40);
 
+  if ((scenario & 0x30) == 0x30) {
+    // Blocks of 4096 and a rest, keep-alive markers dropped; a short block ends the read.
+    w26::CUsbBlockIO io;
+    std::vector<uint8_t> buffer((scenario & 0x08) ? 4096 * 2 + 100 : 100);
+    uint32_t got = 0;
+    try {
+      io.Read(usb.get(), buffer.data(), static_cast<uint32_t>(buffer.size()), &got);
+    } catch (const CVelmoException&) {
+      // A read that times out or fails is reported this way.
+    }
+    if (got > buffer.size()) __builtin_trap();
+    return 0;
+  }
   if (scenario & 0x20) {
     uint8_t note[128];
     device.link.ReadNotification(note);

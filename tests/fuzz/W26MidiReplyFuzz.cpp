@@ -1,12 +1,17 @@
 // Untrusted reply bytes at the MIDI files folder (older-protocol layout: section, operation,
-// index) and at the device's error report (the 14-bit code after the header). Either takes
-// the reply or refuses it with the framework exception; nothing is read past the reply.
+// index), at the samples folder and the other memory folders, at the device's reply handlers
+// and its error report (the 14-bit code after the header), and in this plug-in's own copy of
+// the older protocol's reply reader. Either takes the reply or refuses it with the framework
+// exception; nothing is read past the reply.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "CMemMidiFolder.h"
+#include "CMemPrgFolder.h"
+#include "CMemSmpFolder.h"
+#include "devices/common/protocol/OlderProtocolSysEx.h"
 #include "CW26Device.h"
 #include "CW26Msg.h"
 #include "framework/CVelmoException.h"
@@ -27,6 +32,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       folder.OnMessage(&msg);
     } catch (const CVelmoException&) {
     }
+  }
+  // The same reply routed to the other folders and to the device, as a reply ('R') and with
+  // the status the reply names.
+  {
+    w26::CMemSmpFolder samples(nullptr);
+    w26::CMemPrgFolder programs(nullptr);
+    for (CNode* target : {static_cast<CNode*>(&samples), static_cast<CNode*>(&programs), static_cast<CNode*>(&device)})
+      for (const uint8_t status : {uint8_t('R'), size > 6 ? bytes[6] : uint8_t('D')}) {
+        w26::CW26Msg msg(&device, target, static_cast<uint32_t>(size) + 1);
+        if (size) std::memcpy(msg.GetData(), data, size);
+        msg.SetReply(msg.GetData());
+        msg.SetDataLen(static_cast<uint32_t>(size));
+        msg.SetStatus(status);
+        try {
+          target->OnMessage(&msg);
+        } catch (const CVelmoException&) {
+        }
+      }
+  }
+  for (const w26::OlderDialect* d : {&w26::kK34Dialect, &w26::kW26Dialect}) {
+    const w26::COlderReply r(bytes.empty() ? nullptr : bytes.data(), bytes.size(), *d);
+    (void)r.SignMagnitude(2);
+    (void)r.ErrorCode();
+    size_t next = 0;
+    (void)r.Name(0, &next);
+    (void)r.Name(next);
   }
   {
     w26::CW26Msg msg(&device, &device, static_cast<uint32_t>(size) + 1);

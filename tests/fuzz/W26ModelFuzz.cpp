@@ -2,8 +2,12 @@
 // program's keygroups and its zones' sample names (when its samples follow it from a folder),
 // a multi's part count and its parts' program names (when its programs follow it), the current
 // multi and program the unit reports, and the part activity a notification leaves for the
-// current multi. Input: one scenario byte, then replies, each [length][bytes]; every request
-// takes the next one, and once they run out the unit answers nothing. Nothing may be read past
+// current multi, the part states and modulation routing read again, and the unit's change
+// reports that have memory folders read again, and drops between the memory and a disk of the
+// unit. Input: one scenario byte, then (for the current items, with bit 0x04) four 4-byte poll
+// answers, (with bit 0x08) 20 bytes that the drops take their type codes and targets from, then
+// replies, each [length][bytes]; every request takes the next one, and once they run out the
+// unit answers nothing. Nothing may be read past
 // a reply and no keygroup count may pass what a program holds.
 #include <algorithm>
 #include <cstddef>
@@ -11,10 +15,16 @@
 #include <cstring>
 #include <string>
 
+#include "CExtDrive.h"
+#include "CExtFile.h"
+#include "CExtFolder.h"
 #include "CFolderNode.h"
 #include "CHub.h"
 #include "CMemMltFolder.h"
+#include "CModMatrixData.h"
+#include "CMidiFile.h"
 #include "CMulti.h"
+#include "CSample.h"
 #include "COSConnect.h"
 #include "CProgram.h"
 #include "CW26Device.h"
@@ -38,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t scenario = data[0];
   CHub hub(&Callback, nullptr);
   CHub::mpOSConnect->SetWarnUser(0);
-  auto* unit = new fuzz::FuzzUnit(data + 1, size - 1, true);
+  const bool currents = (scenario & 0x03) >= 2;
+  const size_t polls = (currents && (scenario & 0x04)) ? std::min<size_t>(16, size - 1) : 0;
+  const size_t drops = (currents && (scenario & 0x08)) ? std::min<size_t>(20, size - 1 - polls) : 0;
+  auto* unit = new fuzz::FuzzUnit(data + 1 + polls + drops, size - 1 - polls - drops, true);
   hub.AddChild(unit);
   const std::string missing = "/nonexistent/velmo-fuzz";
   try {
@@ -52,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto* program = new CProgram(unit, "Piano", 0x2000 + (scenario >> 4));
         unit->AddChild(program);
         program->PostInit();  // its own parameters, read as the programs folder reads a new one
+        if (CModMatrixData* matrix = program->GetModMatrix()) matrix->ReadRouting();
         program->SyncKeygroups(scenario & 0x04);
         if (program->GetNumKeygroups() > CProgram::kMaxKeygroups) __builtin_trap();
         program->LoadDependantFiles(missing);
@@ -64,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto* multi = new CMulti(unit, "Band", 0x1000 + (scenario >> 4));
         unit->AddChild(multi);
         multi->LoadDependantFiles(missing);  // the parts' program names
+        multi->ReadPartStates();
         break;
       }
       default: {
@@ -81,6 +96,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::memcpy(activity, feed.Rest(), n);
             multis->ShowPartActivity();
           }
+        if (drops) {
+          // Items of each kind and a writable drive with a folder and a file, beside the memory
+          // the replies made.
+          unit->AddChild(new CProgram(unit, "Piano", 0x2001));
+          unit->AddChild(new CMulti(unit, "Band", 0x1001));
+          unit->AddChild(new CSample(unit, "Kick", 0x3001));
+          unit->AddChild(new CMidiFile(unit, "Song", 0x4001));
+          auto* drive = new CExtDrive(unit, 300, 5, "HD", 1, 0, 1);
+          unit->AddChild(drive);
+          drive->AddChild(new CExtFolder(unit, 301, drive));
+          drive->AddChild(new CExtFile(unit, 302, drive));
+          fuzz::DropAround(unit, data + 1 + polls, drops);
+        }
+        if (polls) {
+          // What changed is read again once the unit goes quiet, at the next idle pass.
+          unit->AnswerPolls(data + 1, polls);
+          for (int i = 0; i < 4; ++i) unit->CheckRefresh();
+          unit->OnIdle();
+        }
         break;
       }
     }

@@ -8,6 +8,7 @@ velmo_add_fuzzer(w26link
     ${CMAKE_SOURCE_DIR}/src/devices/common/dialogs/CBusyDlg.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/dialogs/CProgressBarWnd.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CStopwatch.cpp
+    ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/UsbBlockIO.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CItemReceiver.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CFileServer.cpp
     ${CMAKE_SOURCE_DIR}/src/devices/common/protocol/CSendProgress.cpp

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Paths.h"
+#include "TestEnv.h"
 
 TEST(Paths, SafePathComponent) {
   struct Case {
@@ -83,4 +84,19 @@ TEST(UsbTransport, IdsFromHandWrittenProfile) {
   const auto k34 = velmo::UsbIdsFromProfile("k34");
   ASSERT_EQ(k34.size(), 2u);
   EXPECT_EQ(k34[1], (velmo::UsbId{0x09e8, 0x0071}));
+}
+
+// CTest gives every suite the built program's folder, as an installed program finds its own; a
+// case that needs a folder with nothing beside the program makes one for itself.
+TEST(Paths, SuitesRunWithTheBuiltProgramsFolderAndCasesCanHaveTheirOwn) {
+  const char* given = std::getenv("VELMO_BIN_DIR");
+  ASSERT_NE(given, nullptr) << "run the suite through ctest, which sets the program's folder";
+  EXPECT_EQ(std::string(given), VELMO_BUILT_BIN_DIR);
+  EXPECT_EQ(velmo::Paths::ProgramDir(), VELMO_BUILT_BIN_DIR);
+  {
+    velmo::test::OwnProgramDir own;
+    EXPECT_EQ(velmo::Paths::ProgramDir(), own.Path());
+    EXPECT_TRUE(std::filesystem::is_empty(own.Path()));
+  }
+  EXPECT_EQ(velmo::Paths::ProgramDir(), VELMO_BUILT_BIN_DIR);
 }

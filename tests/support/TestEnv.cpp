@@ -28,6 +28,16 @@ std::string MakeTempDir(const std::string& prefix) {
   return p.string();
 }
 
+OwnProgramDir::OwnProgramDir() : mPath(MakeTempDir("bin")) {
+  if (const char* bin = std::getenv("VELMO_BIN_DIR")) mSaved = bin;
+  setenv("VELMO_BIN_DIR", mPath.c_str(), 1);
+}
+
+OwnProgramDir::~OwnProgramDir() {
+  if (mSaved) setenv("VELMO_BIN_DIR", mSaved->c_str(), 1);
+  else unsetenv("VELMO_BIN_DIR");
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   if (!f) throw std::runtime_error("cannot write " + path);

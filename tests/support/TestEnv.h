@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,22 @@ const std::string& TempHome();
 
 // A fresh empty folder below the temporary home.
 std::string MakeTempDir(const std::string& prefix = "t");
+
+// While it lives, the program's folder (VELMO_BIN_DIR) is a fresh empty folder of its own, so
+// that nothing beside the built program (theme packs, plug-ins) reaches the test; the folder
+// the suite was given comes back afterwards.
+class OwnProgramDir {
+ public:
+  OwnProgramDir();
+  ~OwnProgramDir();
+  OwnProgramDir(const OwnProgramDir&) = delete;
+  OwnProgramDir& operator=(const OwnProgramDir&) = delete;
+  const std::string& Path() const { return mPath; }
+
+ private:
+  std::string mPath;
+  std::optional<std::string> mSaved;
+};
 
 // Writes or reads a whole file; throws std::runtime_error on failure.
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -18,6 +18,7 @@
 #include "CScreenGrabCtrl.h"
 #include "CSnakeGame.h"
 #include "PanelFixture.h"
+#include "TestEnv.h"
 
 namespace k34panel {
 namespace {
@@ -89,6 +90,8 @@ class K34FrontPanel : public PanelFixture {
     }
     return SentSince(from);
   }
+  // No panel theme pack lies beside the program.
+  velmo::test::OwnProgramDir programDir;
   CK34FrontPanelFrame* frame = nullptr;
   CK34FrontPanelSurface* surface = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "Paths.h"
 #include "Profile.h"
 #include "ResourceModule.h"
+#include "TestEnv.h"
 
 using namespace k34;
 namespace fs = std::filesystem;
@@ -19,6 +20,8 @@ namespace {
 
 class K34ThemeTest : public ::testing::Test {
  protected:
+  // Only the packs a case makes exist: none lie beside the program.
+  velmo::test::OwnProgramDir programDir;
   void SetUp() override {
     programThemes = velmo::Paths::DataDir() + "/ProgramThemes";
     panelThemes = velmo::Paths::DataDir() + "/Themes/K34";

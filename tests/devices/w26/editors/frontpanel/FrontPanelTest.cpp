@@ -16,6 +16,7 @@
 #include "CW26Msg.h"
 #include "CW26SysEx.h"
 #include "DeviceFixture.h"
+#include "TestEnv.h"
 #include "devices/common/editors/PanelKeys.h"
 
 namespace w26test {
@@ -125,6 +126,8 @@ class W26FrontPanel : public DeviceFixture {
   }
   bool Lit(UINT id) const { return static_cast<CButtonBase*>(surface->ControlAt(static_cast<int>(id)))->GetState(); }
   Qt::KeyboardModifiers mods = Qt::NoModifier;
+  // No panel theme pack lies beside the program.
+  velmo::test::OwnProgramDir programDir;
   CW26FrontPanelFrame* frame = nullptr;
   CW26FrontPanelSurface* surface = nullptr;
 };
