@@ -127,8 +127,10 @@ struct Env {
     PutWavHeader(item);
     w26::USBServices s;
     s.escapePressed = [] { return false; };
-    // The reason a transfer failed, for the failure report.
-    s.messageBox = [this](const std::string&, const std::string& t) { reason = t; };
+    // Why a transfer failed, for the failure report: the first reason told is the closest.
+    s.messageBox = [this](const std::string&, const std::string& t) {
+      if (reason.empty()) reason = t;
+    };
     s.statusText = [](const std::string&) {};
     s.busyCursor = [](bool) {};
     s.setAbortFlag = [] {};
