@@ -280,7 +280,9 @@ void FakeK34Unit::SendNextDownloadRequest(velmo::FakeUsbUnit& usb) {
     static const FakeWavLimits kPlays{{16}};
     const std::optional<std::string> refusal = FakeWavRefusal(file.data.data(), file.data.size(), kPlays);
     if (refusal && !refusal->empty()) {
-      mRefusals.push_back(file.name + ": " + *refusal);
+      const std::string why = file.name + ": " + *refusal;
+      if (mRecord) mRefusals.push_back(why);
+      if (mOnRefusal) mOnRefusal(why);
       usb.PushRead(Bytes{0});
       mMode = Mode::Idle;
       return;

@@ -218,8 +218,10 @@ class FakeK34Unit {
   std::vector<uint8_t> mAcks;  // every acknowledgement byte the computer sent
   // A sample sent to memory: the unit asks for its first bytes alone, reads the header and,
   // when it does not play the format (16-bit PCM, mono or stereo, 4,000 to 96,000 Hz), says it
-  // has finished before it took the rest: the transfer fails. Each refusal: "name: reason".
+  // has finished before it took the rest: the transfer fails. Each refusal: "name: reason"
+  // (kept while mRecord is on, and handed to mOnRefusal, the simulator's console).
   std::vector<std::string> mRefusals;
+  std::function<void(const std::string&)> mOnRefusal;
   Bytes mDisplay = Bytes(9600, 0);  // display image for the display read
   uint8_t mDisplayLeds = 0;         // the LED byte sent after the display image
 

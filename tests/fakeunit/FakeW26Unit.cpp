@@ -1081,6 +1081,7 @@ void FakeW26Unit::FinishDownload() {
         velmo::test::FakeWavRefusal(mDown.data.data(), mDown.data.size(), kPlays);
     if (refusal && !refusal->empty()) {
       mRefusals.push_back(mDown.name + ": " + *refusal);
+      if (mOnRefusal) mOnRefusal(mRefusals.back());
       Send({0x01});
       mReceived.push_back(std::move(mDown));
       mDown = ReceivedFile{};

@@ -215,8 +215,10 @@ class FakeW26Unit {
   uint8_t mDownloadStatus = 0;
   // A sample sent to memory whose format the unit does not play (16-bit or 24-bit PCM, mono
   // or stereo, 4,000 to 96,000 Hz) is refused: the transfer ends with a failure byte and no
-  // item is made. Each refusal: "name: reason".
+  // item is made. Each refusal: "name: reason" (also handed to mOnRefusal, the simulator's
+  // console).
   std::vector<std::string> mRefusals;
+  std::function<void(const std::string&)> mOnRefusal;
   // Data requests (offset, length) a transfer from the computer asks first, whatever the
   // file: a misbehaving unit.
   std::deque<std::pair<uint32_t, uint32_t>> mForcedRequests;
