@@ -278,7 +278,9 @@ void FakeK34Unit::SendNextDownloadRequest(velmo::FakeUsbUnit& usb) {
     // The header came: a format the unit does not play ends the transfer before the rest.
     mJudgeSample = false;
     static const FakeWavLimits kPlays{{16}};
-    const std::optional<std::string> refusal = FakeWavRefusal(file.data.data(), file.data.size(), kPlays);
+    // Too short to hold a WAV header at all: nothing more of it could make it one.
+    const bool nothingMore = file.data.size() >= file.announced || file.announced < 12;
+    const std::optional<std::string> refusal = FakeWavRefusal(file.data.data(), file.data.size(), kPlays, nothingMore);
     if (refusal && !refusal->empty()) {
       const std::string why = file.name + ": " + *refusal;
       if (mRecord) mRefusals.push_back(why);
@@ -294,7 +296,7 @@ void FakeK34Unit::SendNextDownloadRequest(velmo::FakeUsbUnit& usb) {
     offset = mDownloadNext;
     // A sample's first piece is its header (and never the whole file, so that the unit can
     // still refuse it).
-    const uint32_t piece = mJudgeSample ? std::clamp<uint32_t>(file.announced / 2, 1, 4096) : 16384;
+    const uint32_t piece = mJudgeSample ? std::clamp<uint32_t>(file.announced - 1, 1, 4096) : 16384;
     length = std::min<uint32_t>(piece, file.announced - mDownloadNext);
     mDownloadNext += length;
   }

@@ -1078,7 +1078,7 @@ void FakeW26Unit::FinishDownload() {
   if (mDownloadEnd == 0 && mDown.command == 0x20 && IsSampleName(mDown.name)) {
     static const velmo::test::FakeWavLimits kPlays{{16, 24}};
     const std::optional<std::string> refusal =
-        velmo::test::FakeWavRefusal(mDown.data.data(), mDown.data.size(), kPlays);
+        velmo::test::FakeWavRefusal(mDown.data.data(), mDown.data.size(), kPlays, true);
     if (refusal && !refusal->empty()) {
       mRefusals.push_back(mDown.name + ": " + *refusal);
       if (mOnRefusal) mOnRefusal(mRefusals.back());

@@ -15,8 +15,9 @@ uint32_t LE(const uint8_t* p, int n) {
 
 }  // namespace
 
-std::optional<std::string> FakeWavRefusal(const uint8_t* data, size_t size, const FakeWavLimits& limits) {
-  if (size < 12) return std::nullopt;
+std::optional<std::string> FakeWavRefusal(const uint8_t* data, size_t size, const FakeWavLimits& limits, bool whole) {
+  const std::optional<std::string> undecided = whole ? std::optional<std::string>("not a WAV file") : std::nullopt;
+  if (size < 12) return undecided;
   if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return "not a WAV file";
   for (size_t at = 12; at + 8 <= size;) {
     const uint32_t length = LE(data + at + 4, 4);
@@ -24,7 +25,7 @@ std::optional<std::string> FakeWavRefusal(const uint8_t* data, size_t size, cons
       at += 8 + size_t(length) + (length & 1);
       continue;
     }
-    if (length < 16 || at + 8 + 16 > size) return std::nullopt;
+    if (length < 16 || at + 8 + 16 > size) return undecided;
     const uint8_t* f = data + at + 8;
     uint32_t tag = LE(f, 2);
     // The extensible header names the encoding in its sub-format's first two bytes.
@@ -39,7 +40,7 @@ std::optional<std::string> FakeWavRefusal(const uint8_t* data, size_t size, cons
     if (rate < limits.minRate || rate > limits.maxRate) return "a sample rate of " + std::to_string(rate) + " Hz";
     return std::string();
   }
-  return std::nullopt;
+  return undecided;
 }
 
 }  // namespace velmo::test

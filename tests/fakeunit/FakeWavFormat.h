@@ -18,7 +18,10 @@ struct FakeWavLimits {
 };
 
 // The unit's reason for refusing the sample whose first `size` bytes are `data`: empty when it
-// plays the format, nullopt when those bytes hold no whole format chunk (nothing to judge yet).
-std::optional<std::string> FakeWavRefusal(const uint8_t* data, size_t size, const FakeWavLimits& limits);
+// plays the format; nullopt when those bytes hold no whole format chunk and more may follow
+// (nothing to judge yet). When `whole`, the bytes are all of the file: no format chunk in them
+// is a refusal too.
+std::optional<std::string> FakeWavRefusal(const uint8_t* data, size_t size, const FakeWavLimits& limits,
+                                          bool whole = false);
 
 }  // namespace velmo::test
