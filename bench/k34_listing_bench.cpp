@@ -20,6 +20,7 @@
 #include "COSConnect.h"
 #include "CUSBConnect.h"
 #include "FakeK34Unit.h"
+#include "BenchFailures.h"
 #include "GrowthReporter.h"
 #include "UsbTransport.h"
 #include "FakeHost.h"
@@ -63,6 +64,15 @@ void DropChildren(CNode* node) {
   while (CNode* c = node->GetChild()) c->CNode::Delete(0);
 }
 
+// A listing that does not show every item failed: its time measured nothing.
+void CheckListed(benchmark::State& state, const char* what, CNode* node, size_t want) {
+  size_t n = 0;
+  for (CNode* c = node->GetChild(); c; c = c->GetSibling()) ++n;
+  if (n != want)
+    gBenchFailures.Fail(state,
+                        std::string(what) + ": " + std::to_string(n) + " of " + std::to_string(want) + " listed");
+}
+
 void BM_K34DiskListing(benchmark::State& state) {
   const long n = state.range(0);
   Rig rig;
@@ -83,6 +93,7 @@ void BM_K34DiskListing(benchmark::State& state) {
     state.ResumeTiming();
     drive->Expand(1);
   }
+  CheckListed(state, "disk listing", drive, rig.unit.mFiles.size());
 }
 
 // The memory's Samples folder of a unit holding n samples, not yet listed; null when the
@@ -99,7 +110,7 @@ k34::CMemSmpFolder* SamplesFolder(Rig& rig, long n) {
 void BM_K34MemoryListing(benchmark::State& state) {
   Rig rig;
   k34::CMemSmpFolder* samples = SamplesFolder(rig, state.range(0));
-  if (!samples) return state.SkipWithError("no samples folder");
+  if (!samples) return gBenchFailures.Fail(state, "memory listing: no samples folder");
   for (auto _ : state) {
     state.PauseTiming();
     DropChildren(samples);
@@ -107,13 +118,14 @@ void BM_K34MemoryListing(benchmark::State& state) {
     state.ResumeTiming();
     samples->UpdateChildren(0);
   }
+  CheckListed(state, "memory listing", samples, rig.unit.mSamples.size());
 }
 
 // The folder's "Refresh" of a listed folder: every name read again and matched to its node.
 void BM_K34MemoryRefresh(benchmark::State& state) {
   Rig rig;
   k34::CMemSmpFolder* samples = SamplesFolder(rig, state.range(0));
-  if (!samples) return state.SkipWithError("no samples folder");
+  if (!samples) return gBenchFailures.Fail(state, "memory refresh: no samples folder");
   if (!samples->GetChild()) samples->UpdateChildren(0);
   for (auto _ : state) {
     state.PauseTiming();
@@ -121,6 +133,7 @@ void BM_K34MemoryRefresh(benchmark::State& state) {
     state.ResumeTiming();
     samples->UpdateChildren(0);
   }
+  CheckListed(state, "memory refresh", samples, rig.unit.mSamples.size());
 }
 
 // Two iterations a run, seven runs a size: the growth is paired run by run.
@@ -158,5 +171,5 @@ int main(int argc, char** argv) {
   reporter.PrintGrowth("BM_K34MemoryListing", 10000, kMemoryCap);
   reporter.PrintGrowth("BM_K34MemoryRefresh", 10000, kMemoryCap);
   benchmark::Shutdown();
-  return 0;
+  return gBenchFailures.ExitStatus();
 }

@@ -1,10 +1,10 @@
-// 64 MiB each way through the K34 USB manager (by way of the device's link, as the program
-// sends transfers) over the in-process fake back-end, and the same bytes moved by a plain loop
-// through the same fake (same transfers, same file API) as the baseline. Prints MB/s of each
-// and the manager's ratio to the baseline, run by run (min / median / max). The manager's
-// transfers run with a main window on screen and the busy popup up and painting over it, as in
-// the program; plain and popup runs take turns; the popup's paints per transfer are printed
-// too. Offscreen unless QT_QPA_PLATFORM says otherwise (under Xvfb: QT_QPA_PLATFORM=xcb).
+// 64 MiB each way (a sample file the unit takes) through the K34 USB manager (by way of the
+// device's link, as the program sends transfers) over the in-process fake back-end, and the same bytes moved by a plain
+// loop through the same fake (same transfers, same file API) as the baseline. Prints MB/s of each and the manager's
+// ratio to the baseline, run by run (min / median / max). The manager's transfers run with a main window on screen and
+// the busy popup up and painting over it, as in the program; plain and popup runs take turns; the popup's paints per
+// transfer are printed too. A transfer that fails is named and the program exits non-zero. Offscreen unless
+// QT_QPA_PLATFORM says otherwise (under Xvfb: QT_QPA_PLATFORM=xcb).
 //
 // Then "Save to PC ..." of 1,000 files of 16 KiB against a plain write of the same bytes (see
 // SaveBench.h), from the fake K34 unit on a hub: a disk folder's files, and the samples of the
@@ -14,6 +14,8 @@
 //   build/bench/k34transfer_bench --benchmark_filter=Save
 #include <benchmark/benchmark.h>
 
+#include "BenchFailures.h"
+#include "BenchWav.h"
 #include "PopupProbe.h"
 #include "SaveBench.h"
 
@@ -35,7 +37,10 @@
 #include "CMemSmpFolder.h"
 #include "COSConnect.h"
 #include "CUSBConnect.h"
+#include "CVelmoException.h"
 #include "CVelmoMsg.h"
+#include "CHub.h"
+#include "COSConnect.h"
 #include "FakeHost.h"
 #include "FakeK34Unit.h"
 #include "USBManager.h"
@@ -125,6 +130,7 @@ struct Env {
 
   Env() : item(kTotal) {
     for (uint32_t i = 0; i < kTotal; ++i) item[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+    PutWavHeader(item);
     device->GetUSBConnect()->SetUnit(&usb);
     source = dir.path().toStdString() + "/source.wav";
     CFile f;
@@ -153,6 +159,28 @@ void RecordPopup(benchmark::State& state, const char* name, double seconds) {
   PopupProbe::Settle();
 }
 
+// Sends the message through the device as the program does; the failure the transfer threw, or
+// an empty text.
+std::string Send(Env& e, CVelmoMsg& msg) {
+  if (CHub::mpOSConnect) CHub::mpOSConnect->ClearTransferState();
+  try {
+    e.device->SendIOMessage(&msg, 0);
+  } catch (const CVelmoException& x) {
+    return x.GetErrorText();
+  }
+  return {};
+}
+
+// What a failed transfer ended with: the exception or the reply status, the reason the program
+// noted for the user, and the bytes that went.
+std::string Outcome(const CVelmoMsg& msg, const std::string& error, uint64_t bytes) {
+  std::string text =
+      error.empty() ? std::string("status '") + char(msg.GetStatus() ? msg.GetStatus() : '0') + "'" : error;
+  const std::string reason = CHub::mpOSConnect ? CHub::mpOSConnect->TakeTransferError() : std::string();
+  if (!reason.empty()) text += " (" + reason + ")";
+  return text + ", " + std::to_string(bytes) + " of " + std::to_string(kTotal) + " bytes";
+}
+
 double Since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -171,9 +199,10 @@ void BM_UploadPopup(benchmark::State& state) {
     msg.SetReply(reinterpret_cast<unsigned char*>(&file));
     gProbe->Begin();
     const auto t0 = std::chrono::steady_clock::now();
-    e.device->SendIOMessage(&msg, 0);
+    const std::string error = Send(e, msg);
     RecordPopup(state, "upload popup", Since(t0));
-    if (msg.GetStatus() != 'D' || file.GetLength() != kTotal) state.SkipWithError("transfer failed");
+    if (!error.empty() || msg.GetStatus() != 'D' || file.GetLength() != kTotal)
+      gBenchFailures.Fail(state, "upload through the manager: " + Outcome(msg, error, file.GetLength()));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -201,7 +230,8 @@ void BM_UploadPlain(benchmark::State& state) {
       u.Write(&ack, 1, 1000);
     }
     Record(state, "upload plain", Since(t0));
-    if (file.GetLength() != kTotal) state.SkipWithError("transfer failed");
+    if (file.GetLength() != kTotal)
+      gBenchFailures.Fail(state, "plain upload: " + std::to_string(file.GetLength()) + " bytes arrived");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -219,9 +249,10 @@ void BM_DownloadPopup(benchmark::State& state) {
     msg.SetReply(reinterpret_cast<unsigned char*>(&rec));
     gProbe->Begin();
     const auto t0 = std::chrono::steady_clock::now();
-    e.device->SendIOMessage(&msg, 0);
+    const std::string error = Send(e, msg);
     RecordPopup(state, "download popup", Since(t0));
-    if (msg.GetStatus() != 'D' || received != kTotal) state.SkipWithError("transfer failed");
+    if (!error.empty() || msg.GetStatus() != 'D' || received != kTotal)
+      gBenchFailures.Fail(state, "download through the manager: " + Outcome(msg, error, received));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -258,7 +289,8 @@ void BM_DownloadPlain(benchmark::State& state) {
       u.Write(&ack, 1, 1000);
     }
     Record(state, "download plain", Since(t0));
-    if (received != kTotal) state.SkipWithError("transfer failed");
+    if (received != kTotal)
+      gBenchFailures.Fail(state, "plain download: the unit received " + std::to_string(received) + " bytes");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -429,5 +461,5 @@ int main(int argc, char** argv) {
   gSaves.Print();
   benchmark::Shutdown();
   if (gSaves.Failed()) return 1;
-  return 0;
+  return gBenchFailures.ExitStatus();
 }

@@ -1,8 +1,10 @@
-// 64 MiB each way through the W26 USB manager over the in-process fake back-end, and the same
+// 64 MiB each way (a sample file the unit takes) through the W26 USB manager over the
+// in-process fake back-end, and the same
 // bytes moved by a plain loop through the same fake (same transfers, same file API) as the
 // baseline. The manager's transfers run with a main window on screen and the busy popup up
 // and painting over it, as in the program; plain and popup runs take turns. Prints median MB/s
-// of each, their ratio run by run (min / median / max) and the popup's paints per transfer.
+// of each, their ratio run by run (min / median / max) and the popup's paints per transfer. A
+// transfer that fails is named and the program exits non-zero.
 // Offscreen unless QT_QPA_PLATFORM says otherwise: under an X server (Xvfb), the popup's window
 // is a real one.
 //
@@ -15,6 +17,8 @@
 //   QT_QPA_PLATFORM=xcb DISPLAY=:99 build/bench/transfer_bench
 #include <benchmark/benchmark.h>
 
+#include "BenchFailures.h"
+#include "BenchWav.h"
 #include "PopupProbe.h"
 #include "SaveBench.h"
 
@@ -135,20 +139,23 @@ struct Env {
   std::shared_ptr<velmo::FakeUsbUnit> usb = std::make_shared<velmo::FakeUsbUnit>("bench");
   BenchDevice device;
   std::string source;
+  std::string reason;  // what the manager told the user last
 
   Env() : item(kTotal) {
     for (uint32_t i = 0; i < kTotal; ++i) item[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+    PutWavHeader(item);
     w26::USBServices s;
     s.escapePressed = [] { return false; };
-    s.messageBox = [](const std::string& c, const std::string& t) {
-      std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+    // Why a transfer failed, for the failure report: the first reason told is the closest.
+    s.messageBox = [this](const std::string&, const std::string& t) {
+      if (reason.empty()) reason = t;
     };
     s.statusText = [](const std::string&) {};
     s.busyCursor = [](bool) {};
     s.setAbortFlag = [] {};
     w26::USBManager::Instance().SetServices(s);
     device.link.SetPipes(usb, usb);
-    source = dir.path().toStdString() + "/source.bin";
+    source = dir.path().toStdString() + "/source.wav";
     CFile f;
     f.Open(source, CFile::modeCreate | CFile::modeWrite);
     f.Write(item.data(), kTotal);
@@ -175,13 +182,19 @@ void RecordPopup(benchmark::State& state, const char* name, double seconds) {
   PopupProbe::Settle();
 }
 
+// What a failed transfer ended with: its result, the reason the manager told, the bytes that went.
+std::string Outcome(const Env& e, bool ok, uint64_t bytes) {
+  return std::string(ok ? "done" : "failed") + (e.reason.empty() ? "" : " (" + e.reason + ")") + ", " +
+         std::to_string(bytes) + " of " + std::to_string(kTotal) + " bytes";
+}
+
 double Since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void BM_UploadPopup(benchmark::State& state) {
   Env& e = *gEnv;
-  const std::string dest = e.dir.path().toStdString() + "/up.bin";
+  const std::string dest = e.dir.path().toStdString() + "/up.wav";
   for (auto _ : state) {
     ServeUpload(*e.usb, e.item);
     CFile file;
@@ -193,9 +206,11 @@ void BM_UploadPopup(benchmark::State& state) {
     msg.SetReply(reinterpret_cast<unsigned char*>(&file));
     gProbe->Begin();
     const auto t0 = std::chrono::steady_clock::now();
+    e.reason.clear();
     const bool ok = e.device.link.ReceiveItem(&msg);
     RecordPopup(state, "upload popup", Since(t0));
-    if (!ok) state.SkipWithError("transfer failed");
+    if (!ok || file.GetLength() != kTotal)
+      gBenchFailures.Fail(state, "upload through the manager: " + Outcome(e, ok, file.GetLength()));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -203,7 +218,7 @@ void BM_UploadPopup(benchmark::State& state) {
 void BM_UploadPlain(benchmark::State& state) {
   Env& e = *gEnv;
   velmo::FakeUsbUnit& u = *e.usb;
-  const std::string dest = e.dir.path().toStdString() + "/plain.bin";
+  const std::string dest = e.dir.path().toStdString() + "/plain.wav";
   Bytes block(kBlock);
   for (auto _ : state) {
     ServeUpload(u, e.item);
@@ -224,6 +239,8 @@ void BM_UploadPlain(benchmark::State& state) {
       u.Write(&ack, 1, 1000);
     }
     Record(state, "upload plain", Since(t0));
+    if (file.GetLength() != kTotal)
+      gBenchFailures.Fail(state, "plain upload: " + std::to_string(file.GetLength()) + " bytes arrived");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -241,9 +258,11 @@ void BM_DownloadPopup(benchmark::State& state) {
     msg.SetReply(reinterpret_cast<unsigned char*>(&rec));
     gProbe->Begin();
     const auto t0 = std::chrono::steady_clock::now();
+    e.reason.clear();
     const bool ok = e.device.link.SendItem(&msg);
     RecordPopup(state, "download popup", Since(t0));
-    if (!ok || received != kTotal) state.SkipWithError("transfer failed");
+    if (!ok || msg.GetStatus() != 'D' || received != kTotal)
+      gBenchFailures.Fail(state, "download through the manager: " + Outcome(e, ok, received));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -259,7 +278,7 @@ void BM_DownloadPlain(benchmark::State& state) {
     CFile file;
     file.Open(e.source, CFile::modeRead);
     const auto t0 = std::chrono::steady_clock::now();
-    Bytes request = {0x20, 0x04, 0x00, 0x00, 0x00, 's', 0};
+    Bytes request = {0x20, 0x04, 0x00, 0x00, 0x00, 's', '.', 'w', 'a', 'v', 0};
     u.Write(request.data(), request.size(), 1000);
     for (;;) {
       uint8_t r[8];
@@ -279,7 +298,8 @@ void BM_DownloadPlain(benchmark::State& state) {
     uint8_t answer[5];
     u.Read(answer, 5, 5000);
     Record(state, "download plain", Since(t0));
-    if (received != kTotal) state.SkipWithError("transfer failed");
+    if (received != kTotal)
+      gBenchFailures.Fail(state, "plain download: the unit received " + std::to_string(received) + " bytes");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -463,5 +483,5 @@ int main(int argc, char** argv) {
   gSaves.Print();
   benchmark::Shutdown();
   if (gSaves.Failed()) return 1;
-  return 0;
+  return gBenchFailures.ExitStatus();
 }

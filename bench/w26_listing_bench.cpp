@@ -22,6 +22,7 @@
 #include "CW26Device.h"
 #include "FakeHost.h"
 #include "FakeW26Unit.h"
+#include "BenchFailures.h"
 #include "GrowthReporter.h"
 #include "USBManager.h"
 #include "framework/CHub.h"
@@ -98,12 +99,21 @@ void DropChildren(CNode* node) {
   while (CNode* c = node->GetChild()) c->CNode::Delete(0);
 }
 
+// A listing that does not show every item failed: its time measured nothing.
+void CheckListed(benchmark::State& state, const char* what, CNode* node, size_t want) {
+  size_t n = 0;
+  for (CNode* c = node->GetChild(); c; c = c->GetSibling()) ++n;
+  if (n != want)
+    gBenchFailures.Fail(state,
+                        std::string(what) + ": " + std::to_string(n) + " of " + std::to_string(want) + " listed");
+}
+
 void BM_W26DiskListing(benchmark::State& state) {
   const long n = state.range(0);
   Rig rig;
   rig.device->Expand(1);
   auto* drive = rig.Find<w26::CExtDrive>(rig.device);
-  if (!drive) return state.SkipWithError("no drive");
+  if (!drive) return gBenchFailures.Fail(state, "disk listing: no drive");
   auto& root = rig.unit.mDrives.front().root;
   root.folders.clear();
   root.files.clear();
@@ -115,6 +125,7 @@ void BM_W26DiskListing(benchmark::State& state) {
     state.ResumeTiming();
     drive->Expand(1);
   }
+  CheckListed(state, "disk listing", drive, static_cast<size_t>(n));
   state.counters["items"] = static_cast<double>(n);
 }
 
@@ -127,10 +138,10 @@ void BM_W26SampleListing(benchmark::State& state) {
     rig.unit.AddItem(0x1C, "Sample " + std::to_string(i), static_cast<uint32_t>(0x10000 + i));
   rig.device->Expand(1);
   CNode* memory = rig.device->GetChild();
-  if (!memory) return state.SkipWithError("no memory");
+  if (!memory) return gBenchFailures.Fail(state, "sample listing: no memory");
   memory->Expand(1);
   auto* folder = rig.Find<w26::CMemSmpFolder>(memory);
-  if (!folder) return state.SkipWithError("no samples folder");
+  if (!folder) return gBenchFailures.Fail(state, "sample listing: no samples folder");
   for (auto _ : state) {
     state.PauseTiming();
     DropChildren(folder);
@@ -138,6 +149,7 @@ void BM_W26SampleListing(benchmark::State& state) {
     state.ResumeTiming();
     folder->UpdateChildren(0);
   }
+  CheckListed(state, "sample listing", folder, static_cast<size_t>(n));
 }
 
 w26::CMemMidiFolder* MidiFolder(Rig& rig, long n) {
@@ -155,7 +167,7 @@ void BM_W26MemoryListing(benchmark::State& state) {
   const long n = state.range(0);
   Rig rig;
   auto* folder = MidiFolder(rig, n);
-  if (!folder) return state.SkipWithError("no MIDI folder");
+  if (!folder) return gBenchFailures.Fail(state, "MIDI listing: no MIDI folder");
   for (auto _ : state) {
     state.PauseTiming();
     DropChildren(folder);
@@ -163,6 +175,7 @@ void BM_W26MemoryListing(benchmark::State& state) {
     state.ResumeTiming();
     folder->UpdateChildren(0);
   }
+  CheckListed(state, "MIDI listing", folder, static_cast<size_t>(n));
 }
 
 // Reads the folder again, the unit listing its items in the same order (reversed: false) or
@@ -171,7 +184,7 @@ void ReRead(benchmark::State& state, bool reversed) {
   const long n = state.range(0);
   Rig rig;
   auto* folder = MidiFolder(rig, n);
-  if (!folder) return state.SkipWithError("no MIDI folder");
+  if (!folder) return gBenchFailures.Fail(state, "MIDI listing: no MIDI folder");
   folder->UpdateChildren(0);
   for (auto _ : state) {
     state.PauseTiming();
@@ -180,6 +193,7 @@ void ReRead(benchmark::State& state, bool reversed) {
     state.ResumeTiming();
     folder->UpdateChildren(0);
   }
+  CheckListed(state, "MIDI re-read", folder, static_cast<size_t>(n));
 }
 void BM_W26MemoryReRead(benchmark::State& state) { ReRead(state, false); }
 void BM_W26MemoryReReadReversed(benchmark::State& state) { ReRead(state, true); }
@@ -209,5 +223,5 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("re-read reversed / same order", "BM_W26MemoryReReadReversed/" + std::to_string(kMemoryCap),
                       "BM_W26MemoryReRead/" + std::to_string(kMemoryCap));
   benchmark::Shutdown();
-  return 0;
+  return gBenchFailures.ExitStatus();
 }

@@ -50,13 +50,18 @@ std::vector<UsbId> UsbIdsFromProfile(std::string_view family) {
 UsbResult FakeUsbUnit::Read(uint8_t* buf, size_t max, unsigned) {
   if (mGone) return {UsbStatus::Gone, 0};
   if (mReads.empty()) return {UsbStatus::Timeout, 0};
-  std::vector<uint8_t>& front = mReads.front();
+  const std::vector<uint8_t>& front = mReads.front();
   // A bulk transfer longer than the buffer is an overflow on real hardware; keep the rest
-  // for the next read rather than lose it, so tests see every byte the peer sent.
-  const size_t n = std::min(max, front.size());
-  if (n) std::memcpy(buf, front.data(), n);
-  if (n == front.size()) mReads.pop_front();
-  else front.erase(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(n));
+  // for the next read rather than lose it, so tests see every byte the peer sent. What was
+  // read is skipped by an offset, not erased: a long transfer read in small pieces costs its
+  // length, not its length squared.
+  const size_t n = std::min(max, front.size() - mFrontRead);
+  if (n) std::memcpy(buf, front.data() + mFrontRead, n);
+  mFrontRead += n;
+  if (mFrontRead == front.size()) {
+    mReads.pop_front();
+    mFrontRead = 0;
+  }
   return {UsbStatus::Ok, n};
 }
 

@@ -84,7 +84,10 @@ class FakeUsbUnit : public UsbUnit {
   void PushRead(std::vector<uint8_t> transfer) { mReads.push_back(std::move(transfer)); }
   void PushRead(std::string_view bytes) { mReads.emplace_back(bytes.begin(), bytes.end()); }
   size_t PendingReads() const { return mReads.size(); }
-  void ClearReads() { mReads.clear(); }
+  void ClearReads() {
+    mReads.clear();
+    mFrontRead = 0;
+  }
 
   // Faults to simulate.
   bool mGone = false;        // every call fails as if unplugged
@@ -96,6 +99,7 @@ class FakeUsbUnit : public UsbUnit {
  private:
   std::string mId;
   std::deque<std::vector<uint8_t>> mReads;
+  size_t mFrontRead = 0;  // bytes of the front transfer already read
   WriteHandler mOnWrite;
 };
 

@@ -3,7 +3,9 @@
 // unit reports) and talks to it as to a real unit: its memory, disks, front panel, meters and
 // (with --effects) its effects board keep what the program sends. See --help for the options.
 #include <QGuiApplication>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "FakeK34Unit.h"
@@ -31,6 +33,11 @@ int main(int argc, char** argv) {
     unit.mScenes.clear(), unit.mMidiFiles.clear(), unit.mSetLists.clear(), unit.mDrives.clear();
   }
   if (!options.name.empty()) unit.mName = options.name;
+  // A sample the unit does not play is refused, as a unit refuses it; the console says why.
+  unit.mOnRefusal = [](const std::string& why) {
+    std::printf("refused %s\n", why.c_str());
+    std::fflush(stdout);
+  };
   if (effects) unit.FitEffectsBoard();
   unit.mBlockDelayMs = options.blockDelayMs;
   unit.mRecord = false;

@@ -1,5 +1,7 @@
 #include "FakeK34Unit.h"
 
+#include "FakeWavFormat.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -229,6 +231,7 @@ void FakeK34Unit::OnRaw(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n) 
     mReceivedFiles.push_back(std::move(file));
     mDownloadNext = 0;
     mPlanIndex = 0;
+    mJudgeSample = data[0] == 0x20;
     mMode = Mode::Download;
     SendNextDownloadRequest(usb);
   }
@@ -271,11 +274,30 @@ void FakeK34Unit::SendNextDownloadRequest(velmo::FakeUsbUnit& usb) {
     } else {
       done = true;
     }
+  } else if (mJudgeSample && mDownloadNext > 0) {
+    // The header came: a format the unit does not play ends the transfer before the rest.
+    mJudgeSample = false;
+    static const FakeWavLimits kPlays{{16}};
+    // Too short to hold a WAV header at all: nothing more of it could make it one.
+    const bool nothingMore = file.data.size() >= file.announced || file.announced < 12;
+    const std::optional<std::string> refusal = FakeWavRefusal(file.data.data(), file.data.size(), kPlays, nothingMore);
+    if (refusal && !refusal->empty()) {
+      const std::string why = file.name + ": " + *refusal;
+      if (mRecord) mRefusals.push_back(why);
+      if (mOnRefusal) mOnRefusal(why);
+      usb.PushRead(Bytes{0});
+      mMode = Mode::Idle;
+      return;
+    }
+    return SendNextDownloadRequest(usb);
   } else if (mDownloadNext >= file.announced) {
     done = true;
   } else {
     offset = mDownloadNext;
-    length = std::min<uint32_t>(16384, file.announced - mDownloadNext);
+    // A sample's first piece is its header (and never the whole file, so that the unit can
+    // still refuse it).
+    const uint32_t piece = mJudgeSample ? std::clamp<uint32_t>(file.announced - 1, 1, 4096) : 16384;
+    length = std::min<uint32_t>(piece, file.announced - mDownloadNext);
     mDownloadNext += length;
   }
   if (done) {

@@ -215,7 +215,13 @@ class FakeK34Unit {
   // When set: the [offset, length] requests the unit makes instead of reading the file in
   // order (then it says it has finished).
   std::vector<std::pair<uint32_t, uint32_t>> mDownloadPlan;
-  std::vector<uint8_t> mAcks;       // every acknowledgement byte the computer sent
+  std::vector<uint8_t> mAcks;  // every acknowledgement byte the computer sent
+  // A sample sent to memory: the unit asks for its first bytes alone, reads the header and,
+  // when it does not play the format (16-bit PCM, mono or stereo, 4,000 to 96,000 Hz), says it
+  // has finished before it took the rest: the transfer fails. Each refusal: "name: reason"
+  // (kept while mRecord is on, and handed to mOnRefusal, the simulator's console).
+  std::vector<std::string> mRefusals;
+  std::function<void(const std::string&)> mOnRefusal;
   Bytes mDisplay = Bytes(9600, 0);  // display image for the display read
   uint8_t mDisplayLeds = 0;         // the LED byte sent after the display image
 
@@ -272,6 +278,7 @@ class FakeK34Unit {
   uint32_t mDownloadRemaining = 0;
   uint32_t mDownloadNext = 0;
   size_t mPlanIndex = 0;
+  bool mJudgeSample = false;  // the sample's header is still to be judged
   uint8_t mPendingParts = 0;
 
   Bytes mAssembly;

@@ -2,6 +2,8 @@
 // start Velmo, which then attaches the unit (first as "KLD prototype", then under the name the
 // unit reports) and talks to this fake unit. See --help for the options.
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,6 +27,11 @@ int main(int argc, char** argv) {
     unit.mOsMinor = 16;
   }
   if (!options.name.empty()) unit.mName = options.name;
+  // A sample the unit does not play is refused, as a unit refuses it; the console says why.
+  unit.mOnRefusal = [](const std::string& why) {
+    std::printf("refused %s\n", why.c_str());
+    std::fflush(stdout);
+  };
   if (options.blockDelayMs > 0)
     unit.mOnBlock = [ms = options.blockDelayMs] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   return velmo::sim::RunSimulator(

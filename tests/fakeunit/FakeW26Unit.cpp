@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "FakeW26Panel.h"
+#include "FakeWavFormat.h"
 
 #include "platform/SimulatorLink.h"
 
@@ -36,6 +37,14 @@ std::string ReadText(const Bytes& f, size_t at) {
 
 uint32_t GetBE32(const uint8_t* p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// A sample file by its name (".wav" in any case).
+bool IsSampleName(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string type = name.substr(name.size() - 4);
+  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return type == ".wav";
 }
 
 bool StartsWith(const Bytes& b, size_t from, const Bytes& prefix) {
@@ -1066,6 +1075,19 @@ void FakeW26Unit::OnDownloadData(const uint8_t* d, size_t n) {
 
 void FakeW26Unit::FinishDownload() {
   mMode = Mode::Idle;
+  if (mDownloadEnd == 0 && mDown.command == 0x20 && IsSampleName(mDown.name)) {
+    static const velmo::test::FakeWavLimits kPlays{{16, 24}};
+    const std::optional<std::string> refusal =
+        velmo::test::FakeWavRefusal(mDown.data.data(), mDown.data.size(), kPlays, true);
+    if (refusal && !refusal->empty()) {
+      mRefusals.push_back(mDown.name + ": " + *refusal);
+      if (mOnRefusal) mOnRefusal(mRefusals.back());
+      Send({0x01});
+      mReceived.push_back(std::move(mDown));
+      mDown = ReceivedFile{};
+      return;
+    }
+  }
   Send({mDownloadEnd});
   if (mDownloadEnd != 0) return;
   uint32_t handle = 0;

@@ -216,6 +216,12 @@ class FakeW26Unit {
   // A transfer from the computer goes on after a refused piece as after an accepted one, and
   // ends as usual (with the status and the new item's handle).
   bool mIgnoreRefusals = false;
+  // A sample sent to memory whose format the unit does not play (16-bit or 24-bit PCM, mono
+  // or stereo, 4,000 to 96,000 Hz) is refused: the transfer ends with a failure byte and no
+  // item is made. Each refusal: "name: reason" (also handed to mOnRefusal, the simulator's
+  // console).
+  std::vector<std::string> mRefusals;
+  std::function<void(const std::string&)> mOnRefusal;
   // Data requests (offset, length) a transfer from the computer asks first, whatever the
   // file: a misbehaving unit.
   std::deque<std::pair<uint32_t, uint32_t>> mForcedRequests;

@@ -1,12 +1,14 @@
 // Fuzzes the older family's simulated unit with whatever a computer might write. Input: writes,
 // each [length][bytes] (a length byte of 255 is followed by a 16-bit length); the unit answers
-// each, and its answers are dropped. The three file readers also get the whole input.
+// each, and its answers are dropped. The three file readers and the judge of a sample's header
+// also get the whole input.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "FakeK34Items.h"
 #include "FakeK34Unit.h"
+#include "FakeWavFormat.h"
 #include "UsbTransport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files::DecodeProgram(whole);
   files::DecodeMulti(whole);
   files::DecodeWav(whole);
+  for (bool all : {false, true}) velmo::test::FakeWavRefusal(data, size, velmo::test::FakeWavLimits{{16}}, all);
 
   velmo::test::FakeK34Unit unit;
   unit.mRecord = false;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace VELMO_NS {
 
@@ -50,35 +51,19 @@ int BitsOf(int subtype) {
     case SF_FORMAT_PCM_U8: return 8;
     case SF_FORMAT_PCM_16: return 16;
     case SF_FORMAT_PCM_24: return 24;
-    case SF_FORMAT_PCM_32: return 32;
-    default: return 0;  // not whole-number PCM
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT: return 32;
+    case SF_FORMAT_DOUBLE: return 64;
+    default: return 0;  // compressed: no whole bytes per sample
   }
 }
 
-std::string Join(const std::vector<int>& bits) {
-  std::string text;
-  for (size_t i = 0; i < bits.size(); ++i) {
-    if (i) text += i + 1 == bits.size() ? " or " : ", ";
-    text += std::to_string(bits[i]) + "-bit";
-  }
-  return text;
-}
-
-// The format libsndfile read, against what the unit takes.
-std::string FormatProblem(const SF_INFO& info, const CWavLimits& limits, CWavFormat* format) {
+// What libsndfile read of a file that is whole: its format, whatever a unit makes of it.
+std::string FormatOf(const SF_INFO& info, CWavFormat* format) {
   const int major = info.format & SF_FORMAT_TYPEMASK;
   if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX) return "it is not a WAV file";
-  const int bits = BitsOf(info.format & SF_FORMAT_SUBMASK);
-  if (bits == 0) return "its samples are not whole-number PCM; the sampler takes " + Join(limits.bitDepths) + " PCM";
-  if (std::find(limits.bitDepths.begin(), limits.bitDepths.end(), bits) == limits.bitDepths.end())
-    return "its samples are " + std::to_string(bits) + "-bit; the sampler takes " + Join(limits.bitDepths);
-  if (info.channels < 1 || info.channels > limits.maxChannels)
-    return "it has " + std::to_string(info.channels) + " channels; the sampler takes mono or stereo";
-  if (info.samplerate < limits.minRate || info.samplerate > limits.maxRate)
-    return "its sample rate of " + std::to_string(info.samplerate) + " Hz is outside the sampler's " +
-           std::to_string(limits.minRate) + " to " + std::to_string(limits.maxRate) + " Hz";
-  if (info.frames <= 0) return "it holds no sample data";
-  if (format) *format = CWavFormat{info.channels, info.samplerate, bits, info.frames};
+  if (format)
+    *format = CWavFormat{info.channels, info.samplerate, BitsOf(info.format & SF_FORMAT_SUBMASK), info.frames};
   return {};
 }
 
@@ -112,7 +97,7 @@ std::string CWavCheck::DataChunkProblem(const uint8_t* head, size_t headSize, ui
   return "it has no sample data";
 }
 
-std::string CWavCheck::Problem(const uint8_t* data, size_t size, const CWavLimits& limits, CWavFormat* format) {
+std::string CWavCheck::Problem(const uint8_t* data, size_t size, CWavFormat* format) {
   int64_t dataOffset = -1;
   const std::string chunks = DataChunkProblem(data, size, size, &dataOffset);
   if (!chunks.empty()) return chunks;
@@ -121,13 +106,13 @@ std::string CWavCheck::Problem(const uint8_t* data, size_t size, const CWavLimit
   SF_INFO info{};
   SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
   if (!sf) return std::string("it is not a readable WAV file (") + sf_strerror(nullptr) + ")";
-  const std::string problem = FormatProblem(info, limits, format);
+  const std::string problem = FormatOf(info, format);
   sf_close(sf);
   if (problem.empty() && format) format->dataOffset = dataOffset;
   return problem;
 }
 
-std::string CWavCheck::Problem(const std::string& path, const CWavLimits& limits, CWavFormat* format) {
+std::string CWavCheck::Problem(const std::string& path, CWavFormat* format) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return "it could not be opened";
   const std::streamoff end = in.tellg();
@@ -143,7 +128,7 @@ std::string CWavCheck::Problem(const std::string& path, const CWavLimits& limits
   SF_INFO info{};
   SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &info);
   if (!sf) return std::string("it is not a readable WAV file (") + sf_strerror(nullptr) + ")";
-  const std::string problem = FormatProblem(info, limits, format);
+  const std::string problem = FormatOf(info, format);
   sf_close(sf);
   if (problem.empty() && format) format->dataOffset = dataOffset;
   return problem;

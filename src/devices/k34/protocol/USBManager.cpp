@@ -373,8 +373,7 @@ void USBManager::TellTransferFailure(const CTransferResult& result) const {
 
 bool USBManager::RefusedSample(const std::string& path, CWavFormat* format) const {
   if (!CWavCheck::IsWavPath(path)) return false;
-  static const CWavLimits kTakes{{16}};
-  const std::string problem = CWavCheck::Problem(path, kTakes, format);
+  const std::string problem = CWavCheck::Problem(path, format);
   if (problem.empty()) return false;
   TellTransferFailure(CTransferResult::Failed(CWavCheck::Refusal(path, problem)));
   return true;
@@ -405,16 +404,18 @@ bool USBManager::DownloadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, const
     return false;
   }
   const uint64_t size64 = file.GetLength();
-  // The unit is told the length in 32 bits.
+  // The unit is told the length in 32 bits. The failure report names the file; this is why.
   if (size64 == 0 || size64 > 0xFFFFFFFFull) {
-    MessageBox(kBoxCaption, "Invalid file");
+    TellTransferFailure(
+        CTransferResult::Failed(size64 ? "The file is too large for the sampler." : "The file is empty."));
     return false;
   }
   const uint32_t size = static_cast<uint32_t>(size64);
   CNode* target = data ? data->mpDevice : nullptr;
   const uint8_t request = DownloadRequestFor(path, target);
+  // A copy onto a disk is a file like any other: it is not looked into.
   CWavFormat sample;
-  if (!request || RefusedSample(path, &sample)) return false;
+  if (!request || (request != 0x40 && RefusedSample(path, &sample))) return false;
   const CSendProgress shown = sample.frames > 0 ? CSendProgress(size, sample) : CSendProgress(size);
   ShowIndicator();
   CIndicatorGuard hide(mpBusy.get());

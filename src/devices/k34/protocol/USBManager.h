@@ -128,8 +128,9 @@ class USBManager {
   static std::string DownloadStatus(const std::string& name, uint8_t request, CNode* target,
                                     const VelmoDownloadData* data);
   void ServeRequests(const CTransferPipes& pipes, CFile& file, uint32_t size);
-  // A sample file the unit cannot play is refused with its reason; nothing is sent. A sample
-  // the unit takes leaves its format in *format.
+  // A damaged sample file on its way to memory is refused with its reason; nothing is sent.
+  // Whether the unit plays its format is the unit's to say. A whole sample leaves its format
+  // in *format.
   bool RefusedSample(const std::string& path, CWavFormat* format) const;
   void ShowIndicator();
   void HideIndicator();

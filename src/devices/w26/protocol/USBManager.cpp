@@ -490,20 +490,22 @@ uint32_t USBManager::OpenDownloadFile(std::string& path, CFile& file) {
   return static_cast<uint32_t>(size);
 }
 
-CSendProgress USBManager::CheckedSendProgress(const std::string& path, uint32_t size) const {
-  if (!CWavCheck::IsWavPath(path)) return CSendProgress(size);
-  static const CWavLimits kTakes{{16, 24}};
+CSendProgress USBManager::CheckedSendProgress(const std::string& path, uint32_t size, bool toDisk) const {
+  if (toDisk || !CWavCheck::IsWavPath(path)) return CSendProgress(size);
   CWavFormat format;
-  const std::string problem = CWavCheck::Problem(path, kTakes, &format);
+  const std::string problem = CWavCheck::Problem(path, &format);
   if (problem.empty()) return CSendProgress(size, format);
   TellTransferFailure(CTransferResult::Failed(CWavCheck::Refusal(path, problem)));
   USB_FAIL(eNVErrFileTransferFailed);
 }
 
+bool USBManager::IsDiskTarget(const CNode* target) {
+  return target && (target->GetNodeType() == eNodeExtDrive || target->GetNodeType() == eNodeExtFolder);
+}
+
 std::vector<uint8_t> USBManager::DownloadRequest(const CVelmoMsg& msg, CNode* target, uint32_t size,
                                                  const std::string& name) {
-  const bool toDisk = target && (target->GetNodeType() == eNodeExtDrive || target->GetNodeType() == eNodeExtFolder);
-  const uint8_t command = toDisk ? 0x40 : msg.GetKind() == 14 ? 0x2E : 0x20;
+  const uint8_t command = IsDiskTarget(target) ? 0x40 : msg.GetKind() == 14 ? 0x2E : 0x20;
   std::vector<uint8_t> request(5);
   request[0] = command;
   PutBE32(&request[1], size);
@@ -525,7 +527,7 @@ bool USBManager::DownloadItem(CUSBConnect* link, CVelmoMsg* msg) {
   std::string& path = *record->mpPath;
   CFile file;
   const uint32_t size = OpenDownloadFile(path, file);
-  const CSendProgress shown = CheckedSendProgress(path, size);
+  const CSendProgress shown = CheckedSendProgress(path, size, IsDiskTarget(record->mpDevice));
 
   ShowIndicator();
   CIndicatorGuard hide(mpBusy.get());

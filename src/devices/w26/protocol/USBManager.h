@@ -156,9 +156,13 @@ class USBManager {
   CTransferResult FinishUpload(const CItemReceiver& receiver, bool whole, CFile* file, const std::string& fileName,
                                uint32_t elapsedMs);
   uint32_t OpenDownloadFile(std::string& path, CFile& file);
-  // A sample file the unit cannot play is refused with its reason (error 18): nothing is sent.
+  // A damaged sample file on its way to memory is refused with its reason (error 18): nothing
+  // is sent. Whether the unit plays its format is the unit's to say. A copy onto a disk is a
+  // file like any other and is not looked into.
   // What the popup shows of the file: a sample's frames and length, else its bytes.
-  CSendProgress CheckedSendProgress(const std::string& path, uint32_t size) const;
+  CSendProgress CheckedSendProgress(const std::string& path, uint32_t size, bool toDisk) const;
+  // Whether a file sent for `target` goes onto one of the unit's disks (else into memory).
+  static bool IsDiskTarget(const CNode* target);
   static std::vector<uint8_t> DownloadRequest(const CVelmoMsg& msg, CNode* target, uint32_t size,
                                               const std::string& name);
   // Serves the unit's requests until it ends the transfer; the bytes sent. `unreadable` is set

@@ -1,5 +1,5 @@
-// The check a sample file passes before it goes to a unit: every way a file can be refused,
-// with the reason the user reads, and what a file that passes reports of itself.
+// The check a sample file passes before it goes to a unit's memory: every way a damaged file is
+// refused, with the reason the user reads, and what a whole file reports of itself.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,26 +12,23 @@ using namespace k34;
 
 namespace {
 
-const CWavLimits kOlder{{16}};
-const CWavLimits kNewer{{16, 24}};
-
-std::string Problem(const std::string& bytes, const CWavLimits& limits, CWavFormat* format = nullptr) {
+std::string Problem(const std::string& bytes, CWavFormat* format = nullptr) {
   const std::string path = velmo::test::MakeTempDir("wav") + "/Take.wav";
   velmo::test::WriteFile(path, bytes);
-  const std::string fromFile = CWavCheck::Problem(path, limits, format);
+  const std::string fromFile = CWavCheck::Problem(path, format);
   // The file on disk and the same bytes in memory are judged alike.
-  EXPECT_EQ(CWavCheck::Problem(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), limits), fromFile);
+  EXPECT_EQ(CWavCheck::Problem(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), fromFile);
   return fromFile;
 }
 
 // A float file: format tag 3, 32 bits.
-std::string FloatWav() {
-  std::string w = velmo::test::WavBytes(8, 1, 44100, 32);
+std::string FloatWav(uint32_t frames) {
+  std::string w = velmo::test::WavBytes(frames, 1, 44100, 32);
   w[20] = 3;
   return w;
 }
 
-TEST(WavCheck, RefusedFilesSayWhy) {
+TEST(WavCheck, DamagedFilesAreRefusedWithTheirReason) {
   const std::string good = velmo::test::WavBytes(100);
   std::string cut = good.substr(0, good.size() - 10);  // the data chunk says 200 bytes
   std::string noData = good.substr(0, 36);
@@ -41,45 +38,46 @@ TEST(WavCheck, RefusedFilesSayWhy) {
   const struct {
     const char* what;
     std::string bytes;
-    const CWavLimits& limits;
     const char* reason;
   } cases[] = {
-      {"random bytes", garbage, kNewer, "it is not a WAV file"},
-      {"another container", aiff, kNewer, "it is not a WAV file"},
-      {"data past the end", cut, kNewer, "its sample data runs past the end of the file"},
-      {"no data chunk", noData, kNewer, "it has no sample data"},
-      {"24-bit on the older family", velmo::test::WavBytes(10, 1, 44100, 24), kOlder,
-       "its samples are 24-bit; the sampler takes 16-bit"},
-      {"8-bit", velmo::test::WavBytes(10, 1, 44100, 8), kNewer,
-       "its samples are 8-bit; the sampler takes 16-bit or 24-bit"},
-      {"floating point", FloatWav(), kNewer,
-       "its samples are not whole-number PCM; the sampler takes 16-bit or 24-bit PCM"},
-      {"six channels", velmo::test::WavBytes(10, 6), kNewer, "it has 6 channels; the sampler takes mono or stereo"},
-      {"rate too high", velmo::test::WavBytes(10, 1, 192000), kNewer,
-       "its sample rate of 192000 Hz is outside the sampler's 4000 to 96000 Hz"},
-      {"rate too low", velmo::test::WavBytes(10, 1, 2000), kOlder,
-       "its sample rate of 2000 Hz is outside the sampler's 4000 to 96000 Hz"},
-      {"no frames", velmo::test::WavBytes(0), kNewer, "it holds no sample data"},
+      {"random bytes", garbage, "it is not a WAV file"},
+      {"another container", aiff, "it is not a WAV file"},
+      {"data past the end", cut, "its sample data runs past the end of the file"},
+      {"no data chunk", noData, "it has no sample data"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Problem(c.bytes, c.limits), c.reason);
+    EXPECT_EQ(Problem(c.bytes), c.reason);
   }
-  EXPECT_EQ(CWavCheck::Problem("/nonexistent/x.wav", kNewer), "it could not be opened");
+  EXPECT_EQ(CWavCheck::Problem("/nonexistent/x.wav"), "it could not be opened");
 }
 
-TEST(WavCheck, FilesTheUnitTakesPassWithTheirFormat) {
+// Bit depth, channels and rate are the unit's to judge: any whole WAV file passes, with the
+// format its header gives.
+TEST(WavCheck, WholeFilesPassWithTheirFormatWhateverItIs) {
   const struct {
+    const char* what;
+    std::string bytes;
     int channels, rate, bits;
-    const CWavLimits& limits;
-  } cases[] = {{1, 44100, 16, kOlder}, {2, 48000, 16, kOlder}, {2, 96000, 24, kNewer}, {1, 22050, 24, kNewer}};
+    int64_t frames;
+  } cases[] = {
+      {"16-bit mono", velmo::test::WavBytes(441), 1, 44100, 16, 441},
+      {"24-bit stereo", velmo::test::WavBytes(441, 2, 96000, 24), 2, 96000, 24, 441},
+      {"8-bit", velmo::test::WavBytes(10, 1, 44100, 8), 1, 44100, 8, 10},
+      {"floating point", FloatWav(8), 1, 44100, 32, 8},
+      {"three channels at 8 kHz", velmo::test::WavBytes(10, 3, 8000), 3, 8000, 16, 10},
+      {"rate above any unit's", velmo::test::WavBytes(10, 1, 192000), 1, 192000, 16, 10},
+      {"rate below any unit's", velmo::test::WavBytes(10, 1, 2000), 1, 2000, 16, 10},
+      {"no frames", velmo::test::WavBytes(0), 1, 44100, 16, 0},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     CWavFormat format;
-    EXPECT_EQ(Problem(velmo::test::WavBytes(441, c.channels, c.rate, c.bits), c.limits, &format), "");
+    EXPECT_EQ(Problem(c.bytes, &format), "");
     EXPECT_EQ(format.channels, c.channels);
     EXPECT_EQ(format.rate, c.rate);
     EXPECT_EQ(format.bits, c.bits);
-    EXPECT_EQ(format.frames, 441);
+    EXPECT_EQ(format.frames, c.frames);
     EXPECT_EQ(format.dataOffset, 44);
   }
   // An odd-sized chunk before the data is padded to an even length; the frames start after it.
@@ -88,7 +86,7 @@ TEST(WavCheck, FilesTheUnitTakesPassWithTheirFormat) {
                                 "abc\x00",
                                 12));
   CWavFormat format;
-  EXPECT_EQ(Problem(padded, kOlder, &format), "");
+  EXPECT_EQ(Problem(padded, &format), "");
   EXPECT_EQ(format.dataOffset, 56);
 }
 

@@ -20,8 +20,7 @@ std::string TakeWav() { return velmo::test::WithChunkAfterData(velmo::test::WavB
 
 CWavFormat Checked(const std::string& wav) {
   CWavFormat format;
-  EXPECT_EQ(CWavCheck::Problem(reinterpret_cast<const uint8_t*>(wav.data()), wav.size(), CWavLimits{{16, 24}}, &format),
-            "");
+  EXPECT_EQ(CWavCheck::Problem(reinterpret_cast<const uint8_t*>(wav.data()), wav.size(), &format), "");
   return format;
 }
 

@@ -247,11 +247,23 @@ TEST_F(FakeK34StateTest, SampleFilesAreWaveFilesWithTheUnitsHeader) {
   EXPECT_EQ(HexText(Bytes(wav.begin() + 20, wav.begin() + 36)),
             "01 00 02 00 80 BB 00 00 00 EE 02 00 04 00 10 00");  // PCM, 2 ch, 48000, 192000 B/s, 4, 16 bit
   EXPECT_EQ(HexText(Bytes(wav.begin() + 136, wav.begin() + 144)), "64 61 74 61 80 07 00 00");  // data 1920
-  // A file that is no wave file still becomes a sample, kept as it came.
-  Download(0x20, "junk.wav", {1, 2, 3});
-  ASSERT_EQ(unit.mSamples.back(), "junk");
-  EXPECT_EQ(Upload(0x21, 1), (Bytes{1, 2, 3}));
-  EXPECT_EQ(Ask("2E 00 01 34"), R(0x2E, 0x34, "00 00 00 00 00 00 00 00 00 00"));
+  // A sample file becomes a sample, kept as it came; a file that is no wave file, or one in a
+  // format the unit does not play, is refused and makes none.
+  const Bytes take = files::EncodeWav(files::MakeSample(1, 1, 44100, 16, 0.01));
+  Download(0x20, "take.wav", take);
+  ASSERT_EQ(unit.mSamples.back(), "take");
+  EXPECT_EQ(Upload(0x21, 1), take);
+  Bytes deep = take;
+  deep[34] = 32;  // 32-bit samples
+  for (const auto& [name, bytes] :
+       {std::pair<std::string, Bytes>{"junk.wav", {1, 2, 3}}, {"noise.wav", Bytes(400, 0x5A)}, {"deep.wav", deep}}) {
+    SCOPED_TRACE(name);
+    const size_t samples = unit.mSamples.size();
+    unit.mRefusals.clear();
+    Download(0x20, name, bytes);
+    EXPECT_EQ(unit.mSamples.size(), samples);
+    EXPECT_EQ(unit.mRefusals.size(), 1u);
+  }
 }
 
 TEST_F(FakeK34StateTest, EveryDiskFolderHasItsOwnContents) {

@@ -38,6 +38,8 @@ inline int gEscapeFromQuery = 0;
 inline int gEscapeQueries = 0;
 // Run each time the plug-in asks for Esc (a test's way to act in the middle of a transfer).
 inline std::function<void(int query)> gOnEscapeQuery;
+// Each failed load the device reports to the application: the file and the reason noted for it.
+inline std::vector<std::string> gFailedLoads;
 
 inline uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
   if (code == eCBLoadPlugins)
@@ -46,6 +48,12 @@ inline uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
     ++gEscapeQueries;
     if (gOnEscapeQuery) gOnEscapeQuery(gEscapeQueries);
     return gEscape || (gEscapeFromQuery && gEscapeQueries >= gEscapeFromQuery) ? 1 : 0;
+  }
+  if (code == eCBTransferFailed) {
+    // As the application does: the one report names the file and takes the reason.
+    const auto* data = static_cast<VelmoDownloadData*>(arg);
+    gFailedLoads.push_back((data && data->mpPath ? *data->mpPath : std::string()) + "|" +
+                           CHub::mpOSConnect->TakeTransferError());
   }
   return 0;
 }
@@ -76,6 +84,7 @@ class TransportTest : public ::testing::Test {
     hub.reset();
     gEscape = false;
     gEscapeFromQuery = gEscapeQueries = 0;
+    gFailedLoads.clear();
     host.boxes.clear();
     host.statusTexts.clear();
     usb = std::make_unique<LibusbLikeUnit>("k34-test");

@@ -358,21 +358,19 @@ TEST_F(TransferTest, LongFileNameIsCutTo58Characters) {
   EXPECT_EQ(unit->mReceivedFiles[0].name, name.substr(0, 58));
 }
 
-// A sample file goes to the unit only when its header says the unit can play it; otherwise
-// nothing is sent and the reason, naming the file, waits for the failure report.
-TEST_F(TransferTest, SampleFilesTheUnitCannotPlayAreRefused) {
+// A damaged sample file is refused before anything goes to the unit's memory, with its reason
+// naming the file; one the unit does not play goes to the unit, which refuses it itself.
+TEST_F(TransferTest, DamagedSamplesAreRefusedTheUnitJudgesTheFormat) {
   const struct {
     const char* name;
     std::string bytes;
     const char* reason;
-  } cases[] = {
+  } damaged[] = {
       {"noise.wav", std::string(500, '\x33'), "noise.wav was not sent to the sampler: it is not a WAV file."},
       {"cut.wav", velmo::test::WavBytes(1000).substr(0, 900),
        "cut.wav was not sent to the sampler: its sample data runs past the end of the file."},
-      {"hd.WAV", velmo::test::WavBytes(100, 2, 48000, 24),
-       "hd.WAV was not sent to the sampler: its samples are 24-bit; the sampler takes 16-bit."},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : damaged) {
     SCOPED_TRACE(c.name);
     unit->ClearRecord();
     const std::string path = dir + "/" + c.name;
@@ -381,20 +379,78 @@ TEST_F(TransferTest, SampleFilesTheUnitCannotPlayAreRefused) {
     EXPECT_TRUE(unit->mReceived.empty());
     EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), c.reason);
   }
+  std::string floating = velmo::test::WavBytes(1000, 1, 44100, 32, true);
+  floating[20] = 3;  // IEEE float
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* unitsReason;
+  } unplayable[] = {
+      {"hd.WAV", velmo::test::WavBytes(1000, 2, 48000, 24, true), "hd.WAV: 24-bit samples"},
+      {"float.wav", floating, "float.wav: samples not in whole-number PCM"},
+      {"three.wav", velmo::test::WavBytes(1000, 3, 8000, 16, true), "three.wav: 3 channels"},
+      {"slow.wav", velmo::test::WavBytes(1000, 1, 2000, 16, true), "slow.wav: a sample rate of 2000 Hz"},
+  };
+  for (const auto& c : unplayable) {
+    SCOPED_TRACE(c.name);
+    unit->mRefusals.clear();
+    unit->mReceivedFiles.clear();
+    const std::string path = dir + "/" + c.name;
+    velmo::test::WriteFile(path, c.bytes);
+    // The unit ending early is a failed transfer, thrown on to the load that asked for it.
+    try {
+      Send(path);
+      ADD_FAILURE() << "the unit's refusal was taken for a load";
+    } catch (const CVelmoException& e) {
+      EXPECT_EQ(e.GetCode(), eNVErrFileTransferFailed);
+    }
+    // The unit was asked to take it, read its header and ended before the rest.
+    ASSERT_EQ(unit->mReceivedFiles.size(), 1u);
+    EXPECT_EQ(unit->mReceivedFiles[0].request, 0x20);
+    EXPECT_FALSE(unit->mReceivedFiles[0].complete);
+    EXPECT_EQ(unit->mRefusals, std::vector<std::string>{c.unitsReason});
+    EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "The sampler did not take the whole file.");
+  }
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_FALSE(link()->IsFailed());
+  // One it plays goes whole.
+  const std::string good = velmo::test::WavBytes(30000, 2, 44100, 16, true);
+  velmo::test::WriteFile(dir + "/good.wav", good);
+  unit->mReceivedFiles.clear();
+  unit->mRefusals.clear();
+  EXPECT_EQ(Send(dir + "/good.wav"), 'D');
+  ASSERT_EQ(unit->mReceivedFiles.size(), 1u);
+  EXPECT_EQ(unit->mReceivedFiles[0].data, Bytes(good.begin(), good.end()));
+  EXPECT_TRUE(unit->mRefusals.empty());
 }
 
+// A copy onto a disk is a file like any other: bytes named ".wav" go as they are.
+TEST_F(TransferTest, DiskCopyOfAnyWavNamedFileGoesByteForByte) {
+  CNode folder;
+  folder.SetNodeType(eNodeExtFolder);
+  const Bytes noise = Pattern(20000, 7);
+  EXPECT_EQ(Send(MakeFile("noise.wav", noise), &folder), 'D');
+  ASSERT_EQ(unit->mReceivedFiles.size(), 1u);
+  EXPECT_EQ(unit->mReceivedFiles[0].request, 0x40);
+  EXPECT_EQ(unit->mReceivedFiles[0].data, noise);
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "");
+}
+
+// An empty file is one failure: the load's one report names the file with the reason; no box
+// of its own comes before it.
 TEST_F(TransferTest, FilesThatCannotBeSent) {
   // Missing: nothing goes out.
   EXPECT_EQ(Send(dir + "/none.wav"), 'E');
   EXPECT_TRUE(unit->mReceived.empty());
-  // Empty: the user is told.
-  EXPECT_EQ(Send(MakeFile("empty.wav", {})), 'E');
+  CHub::mpOSConnect->ClearTransferState();
+  std::string path = MakeFile("empty.wav", {});
+  VelmoDownloadData data;
+  data.mpPath = &path;
+  data.mpDevice = dev;
+  EXPECT_EQ(dev->LoadFile(&data, 0, 0), 0);
   EXPECT_TRUE(unit->mReceived.empty());
-  ASSERT_EQ(host.boxes.size(), 1u);
-  EXPECT_EQ(host.boxes[0].caption, "Velmo");
-  EXPECT_EQ(host.boxes[0].text, "Invalid file");
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(gFailedLoads, std::vector<std::string>{path + "|The file is empty."});
   EXPECT_FALSE(link()->IsFailed());
 }
 
@@ -447,7 +503,8 @@ TEST_F(TransferTest, FileCutShortDuringTheTransferFailsIt) {
   }
   EXPECT_EQ(unit->mAcks, (std::vector<uint8_t>{0x00, 0xFF}));
   ASSERT_EQ(unit->mReceivedFiles.size(), 1u);
-  EXPECT_EQ(unit->mReceivedFiles[0].data.size(), 32768u);  // both pieces had their full count
+  // Both pieces had their full count: the sample's header alone, then 16384 bytes.
+  EXPECT_EQ(unit->mReceivedFiles[0].data.size(), 4096u + 16384u);
   EXPECT_TRUE(AbortFlag());
   EXPECT_FALSE(link()->IsFailed());
   EXPECT_EQ(usb->PendingReads(), 0u);

@@ -96,5 +96,36 @@ TEST_F(LoadRefusal, RefusalNoSummaryShowedStillGetsTheUnitsBox) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"File format error"});
 }
 
+// A sample in a format the unit does not play goes to the unit, which refuses it; the load
+// fails once, its report taking the reason, and no item is made.
+TEST_F(LoadRefusal, FormatTheUnitDoesNotPlayIsTheUnitsRefusal) {
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_EQ(device->Expand(1), 1);
+  const std::string dir = velmo::test::MakeTempDir("refusal");
+  std::string floating = velmo::test::WavBytes(2000, 1, 44100, 32, true);
+  floating[20] = 3;  // IEEE float
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"Float.wav", floating}, {"Three.wav", velmo::test::WavBytes(2000, 3, 8000, 16, true)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    summaries.clear();
+    unit.mRefusals.clear();
+    unit.mReceived.clear();
+    path = dir + "/" + c.name;
+    velmo::test::WriteFile(path, c.bytes);
+    data = VelmoDownloadData{};
+    data.mpPath = &path;
+    data.mpDevice = device->GetFolderNodeFromType(eNodeSamplesFolder);
+    EXPECT_EQ(device->LoadFile(&data, 0, 0), 0);
+    ASSERT_EQ(unit.mReceived.size(), 1u);
+    EXPECT_EQ(unit.mReceived[0].data, fakew26::Bytes(c.bytes.begin(), c.bytes.end()));
+    EXPECT_EQ(unit.mRefusals.size(), 1u);
+    EXPECT_EQ(summaries, std::vector<std::string>{"The sampler did not take the whole file."});
+  }
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace w26test

@@ -4,6 +4,7 @@
 
 #include "FakeW26Unit.h"
 #include "W26TestUtil.h"
+#include "WavFiles.h"
 #include "devices/w26/protocol/CW26Msg.h"
 #include "devices/common/protocol/OlderProtocolSysEx.h"
 #include "devices/w26/protocol/CW26SysEx.h"
@@ -285,8 +286,11 @@ TEST_F(FakeW26, TransferToTheComputer) {
 // Computer to unit: the unit asks with (offset, length) requests, takes the data and an
 // acknowledge byte, ends with a one-byte 00 and then status and the new item's handle.
 TEST_F(FakeW26, TransferFromTheComputer) {
+  // A sample the unit plays: a 16-bit mono WAV header over bytes that count in sevens.
   Bytes file(20000);
   for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 7);
+  const std::string header = velmo::test::WavOfDataBytes(static_cast<uint32_t>(file.size() - 44)).substr(0, 44);
+  std::copy(header.begin(), header.end(), file.begin());
   Bytes request = H("20");
   const Bytes size = fakew26::BE32(static_cast<uint32_t>(file.size()));
   request.insert(request.end(), size.begin(), size.end());

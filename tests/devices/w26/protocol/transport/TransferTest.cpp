@@ -339,28 +339,21 @@ TEST_F(TransferFixture, AFileCutShortMidwayFailsAfterTheUnitsAnswerIsRead) {
   EXPECT_FALSE(LinkDead());
 }
 
-// A sample file goes to the unit only when its header says the unit can play it; a failure
-// says why in words the user reads after the file's name.
-TEST_F(TransferFixture, UnplayableSamplesAreRefusedAndFailuresSayWhy) {
+// A damaged sample file is refused before anything goes to the unit's memory, with its reason
+// after the file's name; a format the unit does not play goes to the unit, which refuses it
+// itself, and that failure says why too.
+TEST_F(TransferFixture, DamagedSamplesAreRefusedTheUnitJudgesTheFormat) {
   const struct {
     const char* name;
     std::string bytes;
     const char* box;
-  } cases[] = {
+  } refused[] = {
       {"noise.wav", std::string(500, '\x33'), "Velmo|noise.wav was not sent to the sampler: it is not a WAV file."},
-      {"six.WAV", velmo::test::WavBytes(100, 6),
-       "Velmo|six.WAV was not sent to the sampler: it has 6 channels; the sampler takes mono or stereo."},
-      {"float.wav",
-       [] {
-         std::string w = velmo::test::WavBytes(8, 1, 44100, 32);
-         w[20] = 3;  // IEEE float
-         return w;
-       }(),
-       "Velmo|float.wav was not sent to the sampler: its samples are not whole-number PCM; the sampler takes 16-bit "
-       "or 24-bit PCM."},
+      {"cut.wav", velmo::test::WavBytes(1000).substr(0, 900),
+       "Velmo|cut.wav was not sent to the sampler: its sample data runs past the end of the file."},
       {"empty.nvp", "", "Velmo|The file is empty."},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
     rec.boxes.clear();
     usb->mWrites.clear();
@@ -368,22 +361,61 @@ TEST_F(TransferFixture, UnplayableSamplesAreRefusedAndFailuresSayWhy) {
     EXPECT_FALSE(Download(13, dir + "/" + c.name));
     EXPECT_EQ(lastStatus, 'E');
     EXPECT_TRUE(usb->mWrites.empty());
+    // The closest reason comes first (without a hub each one is a box of its own).
     ASSERT_FALSE(rec.boxes.empty());
     EXPECT_EQ(rec.boxes.front(), c.box);
+  }
+  std::string floating = velmo::test::WavBytes(1000, 1, 44100, 32, true);
+  floating[20] = 3;  // IEEE float
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* unitsReason;
+  } unplayable[] = {
+      {"six.WAV", velmo::test::WavBytes(100, 6, 44100, 16, true), "six.WAV: 6 channels"},
+      {"float.wav", floating, "float.wav: samples not in whole-number PCM"},
+      {"three.wav", velmo::test::WavBytes(1000, 3, 8000, 16, true), "three.wav: 3 channels"},
+      {"fast.wav", velmo::test::WavBytes(100, 1, 192000, 16, true), "fast.wav: a sample rate of 192000 Hz"},
+  };
+  for (const auto& c : unplayable) {
+    SCOPED_TRACE(c.name);
+    rec.boxes.clear();
+    unit.mRefusals.clear();
+    unit.mReceived.clear();
+    velmo::test::WriteFile(dir + "/" + c.name, c.bytes);
+    EXPECT_FALSE(Download(13, dir + "/" + c.name));
+    EXPECT_EQ(lastStatus, 'E');
+    // The unit was sent the whole file and refused it.
+    ASSERT_EQ(unit.mReceived.size(), 1u);
+    EXPECT_EQ(unit.mReceived[0].data, Bytes(c.bytes.begin(), c.bytes.end()));
+    EXPECT_EQ(unit.mRefusals, std::vector<std::string>{c.unitsReason});
+    EXPECT_EQ(rec.boxes, (std::vector<std::string>{"Velmo|The sampler did not take the whole file."}));
   }
   // A sample the unit takes goes out whole.
   const std::string good = velmo::test::WavBytes(1000, 2, 96000, 24, true);
   velmo::test::WriteFile(dir + "/good.wav", good);
+  unit.mRefusals.clear();
   ASSERT_TRUE(Download(13, dir + "/good.wav"));
   EXPECT_EQ(unit.mReceived.back().name, "good.wav");
-  // A unit that ends the transfer with a failure byte: the reason is said too.
-  rec.boxes.clear();
-  velmo::test::WriteFile(dir + "/big.nvp", std::string(40000, 'x'));
-  unit.mDownloadEnd = 1;
-  EXPECT_FALSE(Download(13, dir + "/big.nvp"));
-  unit.mDownloadEnd = 0;
-  EXPECT_EQ(rec.boxes, (std::vector<std::string>{"Velmo|The sampler did not take the whole file."}));
+  EXPECT_TRUE(unit.mRefusals.empty());
   EXPECT_FALSE(LinkDead());
+}
+
+// A copy onto a disk is a file like any other: bytes named ".wav" go as they are, the popup
+// counting bytes.
+TEST_F(TransferFixture, DiskCopyOfAnyWavNamedFileGoesByteForByte) {
+  std::string noise(20000, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  velmo::test::WriteFile(dir + "/noise.wav", noise);
+  for (e_VelmoNodeType type : {eNodeExtDrive, eNodeExtFolder}) {
+    CNode disk;
+    disk.SetNodeType(type);
+    usb->mWrites.clear();
+    ASSERT_TRUE(Download(13, dir + "/noise.wav", &disk));
+    EXPECT_EQ(usb->mWrites[0][0], 0x40);
+    EXPECT_EQ(unit.mReceived.back().data, Bytes(noise.begin(), noise.end()));
+  }
+  EXPECT_TRUE(rec.boxes.empty());
 }
 
 // A sample on its way shows its length and how many of its frames went, from the one check of
