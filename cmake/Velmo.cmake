@@ -25,6 +25,14 @@ foreach(family w26 k34)
   endforeach()
 endforeach()
 
+# Less work for the dynamic loader at start: a shared library's calls of its own functions
+# are bound when it is linked rather than looked up at load (its data, the statics shared
+# across the program, stay single), only the libraries it uses are recorded, and the
+# symbol tables are laid out for faster look-up.
+function(velmo_lean_loading target)
+  target_link_options(${target} PRIVATE -Wl,-O1 -Wl,--as-needed -Wl,-Bsymbolic-functions)
+endfunction()
+
 # A device plug-in: an object library (so tests can link the same objects), and the
 # module built from it with hidden visibility that exports only its extern "C" entry points.
 function(velmo_plugin name ns family)
@@ -50,6 +58,7 @@ function(velmo_plugin name ns family)
     BUILD_RPATH "$ORIGIN/.."
     LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/plugin.map)
   target_link_options(${name} PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin.map)
+  velmo_lean_loading(${name})
   # A sanitized module leaves the sanitizer's entry points to the program's runtime.
   if(NOT VELMO_SANITIZE)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)

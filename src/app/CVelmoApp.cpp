@@ -285,7 +285,8 @@ int CVelmoApp::Main(int argc, char** argv) {
 
   std::unique_ptr<CMainFrame> frame;
   try {
-    frame = std::make_unique<CMainFrame>();
+    // The plug-ins load once the window is on screen, just before the units are enumerated.
+    frame = std::make_unique<CMainFrame>(nullptr, CMainFrame::PluginLoad::WithDevices);
   } catch (CVelmoException&) {
     CPrompt::Message("Velmo", "Fatal exception in Velmo", CPrompt::Icon::Critical);
     return COSConnect::kFatalExitCode;

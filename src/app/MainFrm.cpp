@@ -189,7 +189,7 @@ CPrompt::Request FailureSummary(int count, const std::vector<CMainFrame::FailedT
 
 CMainFrame* CMainFrame::Instance() { return sFrame; }
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame(QWidget* parent, PluginLoad pluginLoad) : QMainWindow(parent) {
   setObjectName("MainFrame");
   setWindowTitle("Velmo");
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -202,8 +202,11 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 
   COSConnect::SetHost(this);
   try {
-    // The hub loads the plug-ins through eCBLoadPlugins before its constructor returns.
-    mHub = new CHub(&CMainFrame::OnHubCallback, this);
+    // The hub loads the plug-ins through eCBLoadPlugins, before its constructor returns or
+    // when StartDevices asks for it: until then the tree shows the hub alone.
+    mHub = new CHub(&CMainFrame::OnHubCallback, this,
+                    pluginLoad == PluginLoad::AtConstruction ? CHub::PluginLoad::AtConstruction
+                                                             : CHub::PluginLoad::BeforeFirstEnumeration);
   } catch (...) {
     if (COSConnect::GetHost() == this) COSConnect::SetHost(nullptr);
     sFrame = nullptr;
@@ -285,9 +288,11 @@ bool CMainFrame::Create() {
 
   if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->ConnectMainFrame(this);
   // The units come into the tree once the window is on screen: the first paint waits for no
-  // plug-in's enumeration. Should no paint come (a window never exposed), a timer starts them.
+  // plug-in's enumeration. Should no paint come (a window never exposed), a timer starts them;
+  // it counts from the event loop's first pass, so that a slow start (a loaded machine, a
+  // profiler) does not have it overtake the first paint.
   velmo::FirstIdleAfterPaint::Run(this, [this] { StartDevices(); });
-  QTimer::singleShot(kStartDevicesLatestMs, this, [this] { StartDevices(); });
+  QTimer::singleShot(0, this, [this] { QTimer::singleShot(kStartDevicesLatestMs, this, [this] { StartDevices(); }); });
 
   CComCtrls::Init();
   CComCtrls::SetPotControl(mOptions->GetOption(COptionsList::kHorizontalDial) == 0);
@@ -314,6 +319,25 @@ bool CMainFrame::Create() {
 void CMainFrame::StartDevices() {
   if (mDevicesStarted || mClosing) return;
   mDevicesStarted = true;
+  if (mHub && !mHub->PluginsLoaded()) {
+    // A plug-in's Init that throws ends the program, whatever the level, as it did when the
+    // plug-ins loaded with the frame.
+    bool failed = false;
+    try {
+      mHub->LoadPlugins();
+    } catch (CVelmoException& e) {
+      DebugLog::Out("Start-up failed: code %u\n", static_cast<unsigned>(e.GetCode()));
+      failed = true;
+    } catch (std::exception& e) {
+      DebugLog::Out("Start-up failed: %s\n", e.what());
+      failed = true;
+    }
+    if (failed) {
+      CVelmoException fatal(__FILE__, __LINE__, eNVErrFatal, eNVLevelFatal);
+      mHub->OnException(&fatal);
+    }
+    if (COSConnect::GetFatalExitCode()) return;
+  }
   RunGuarded("enumerate", [this] {
     if (mHub) mHub->Expand(1);
   });

@@ -69,7 +69,10 @@ class CMainFrame : public QMainWindow, public COSHost {
   // The number plug-in editors compare a drop's format with (the hub's disk-drag format).
   static uint32_t idDiskDrag;
 
-  explicit CMainFrame(QWidget* parent = nullptr);
+  // When the device plug-ins are loaded: as the frame is made (a load that fails is fatal
+  // there), or by StartDevices, once the window is on screen.
+  enum class PluginLoad { AtConstruction, WithDevices };
+  explicit CMainFrame(QWidget* parent = nullptr, PluginLoad pluginLoad = PluginLoad::AtConstruction);
   ~CMainFrame() override;
   CMainFrame(const CMainFrame&) = delete;
   CMainFrame& operator=(const CMainFrame&) = delete;
@@ -81,7 +84,10 @@ class CMainFrame : public QMainWindow, public COSHost {
   // device enumeration, the control library. False when a part of the window cannot be made.
   bool Create();
   // Enumerates the plug-ins' units into the tree, once: Create leaves it to the first idle
-  // pass after the window's first paint (or kStartDevicesLatestMs after creation).
+  // pass after the window's first paint (or kStartDevicesLatestMs after the event loop
+  // first ran). Loads the plug-ins first when the frame was made with PluginLoad::WithDevices;
+  // a plug-in that fails to load, or whose Init fails, ends the program as a fatal error and
+  // no unit is enumerated.
   void StartDevices();
   bool DevicesStarted() const { return mDevicesStarted; }
   static constexpr int kStartDevicesLatestMs = 1000;

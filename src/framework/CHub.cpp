@@ -28,7 +28,7 @@ class PassGuard {
 
 }  // namespace
 
-CHub::CHub(VelmoAppCallback callback, void* context) : mpCallback(callback), mpContext(context) {
+CHub::CHub(VelmoAppCallback callback, void* context, PluginLoad load) : mpCallback(callback), mpContext(context) {
   mNodeType = eNodeHub;
   mName = "Velmo";
 
@@ -42,10 +42,9 @@ CHub::CHub(VelmoAppCallback callback, void* context) : mpCallback(callback), mpC
   for (auto& device : mpDevices) device = nullptr;
   mpHub = this;
 
+  if (load == PluginLoad::BeforeFirstEnumeration) return;
   try {
-    DoCallback(eCBLoadPlugins, mPlugins);
-    for (int i = 1; i < kPluginSlots; ++i)
-      if (mPlugins[i].Init) mPlugins[i].Init();
+    LoadPlugins();
   } catch (...) {
     // The destructor does not run for a hub that failed to construct: undo what it set up.
     mpCallback = nullptr;
@@ -77,7 +76,16 @@ void CHub::OnException(CVelmoException* e) {
   if (mpOSConnect && e) mpOSConnect->OnException(e);
 }
 
+void CHub::LoadPlugins() {
+  if (mPluginsLoaded) return;
+  mPluginsLoaded = true;
+  DoCallback(eCBLoadPlugins, mPlugins);
+  for (int i = 1; i < kPluginSlots; ++i)
+    if (mPlugins[i].Init) mPlugins[i].Init();
+}
+
 void CHub::EnumerateDevices() {
+  LoadPlugins();
   for (int i = 1; i < kPluginSlots; ++i) {
     if (!mPlugins[i].Init || !mPlugins[i].EnumerateDevices) continue;
     try {

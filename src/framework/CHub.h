@@ -19,9 +19,13 @@ class CHub : public CNode {
   static constexpr int kMaxDevices = 31;
   static constexpr int kPluginSlots = 5;
 
-  // Creates the services object, asks the application to fill the plug-in table
-  // (eCBLoadPlugins) and calls Init of every filled entry 1 to 4.
-  CHub(VelmoAppCallback callback, void* context);
+  // When the plug-in table is filled: as the hub is made, or just before the first
+  // enumeration, so that a program's window can be on screen before any plug-in is loaded.
+  enum class PluginLoad { AtConstruction, BeforeFirstEnumeration };
+
+  // Creates the services object and, unless `load` defers it, loads the plug-ins
+  // (LoadPlugins).
+  CHub(VelmoAppCallback callback, void* context, PluginLoad load = PluginLoad::AtConstruction);
   ~CHub() override;
   CHub(const CHub&) = delete;
   CHub& operator=(const CHub&) = delete;
@@ -31,8 +35,15 @@ class CHub : public CNode {
   uint32_t DoCallback(e_VelmoAppCallBackMsg code, void* arg);
   void OnException(CVelmoException* e);
 
+  // Asks the application to fill the plug-in table (eCBLoadPlugins) and calls Init of every
+  // filled entry 1 to 4; only the first call does anything. A CVelmoException of the
+  // application's is reported; any other exception passes through.
+  void LoadPlugins();
+  bool PluginsLoaded() const { return mPluginsLoaded; }
+
   // Lets every plug-in attach its units, then initialises them and starts timers 2 and 3.
-  // A plug-in whose enumeration throws is reported; the devices made so far stay.
+  // A plug-in whose enumeration throws is reported; the devices made so far stay. Loads the
+  // plug-ins first when that was deferred.
   void EnumerateDevices();
   // Called by a plug-in's enumeration: a new device of that family with the next device ID;
   // null when the plug-in has none. Throws code 6 beyond 31 devices between two refreshes.
@@ -93,4 +104,5 @@ class CHub : public CNode {
   SPluginEntry mPlugins[kPluginSlots];
   CBaseDevice* mpDevices[kMaxDevices] = {};
   int mBusyDepth = 0;  // idle passes and timer ticks running
+  bool mPluginsLoaded = false;
 };

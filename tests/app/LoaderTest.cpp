@@ -101,3 +101,48 @@ TEST(PluginLoader, NoPluginAtStartUpIsFatalThroughTheFramework) {
   }
   COSConnect::ResetFatalExitCode();
 }
+
+TEST(PluginLoader, PluginsLoadedWithTheDevicesComeBeforeTheirEnumeration) {
+  PluginDir({"fakedev"});
+  IFakeDevice* fake = Fake();
+  ASSERT_NE(fake, nullptr);
+  fake->SetUnits(2);
+  CHub::newDevID = 0;
+  COSConnect::ResetFatalExitCode();
+  CMainFrame frame(nullptr, CMainFrame::PluginLoad::WithDevices);
+  frame.SetQuitOnClose(false);
+  ASSERT_TRUE(frame.Create());
+  EXPECT_FALSE(Contains(fake->Log(), "Init")) << "no plug-in is loaded before the devices start";
+  EXPECT_EQ(frame.Hub()->GetChild(), nullptr);
+
+  frame.StartDevices();
+  const std::vector<std::string> log = fake->Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "Init");
+  EXPECT_EQ(Count(log, "New "), 2);
+  ASSERT_NE(frame.Hub()->GetChild(), nullptr);
+  EXPECT_EQ(COSConnect::GetFatalExitCode(), 0);
+}
+
+TEST(PluginLoader, NoPluginWhenTheDevicesStartIsFatalAndEnumeratesNothing) {
+  PluginDir({});
+  PromptRecorder prompts;
+  COSConnect::ResetFatalExitCode();
+  CHub::newDevID = 0;
+  {
+    CMainFrame frame(nullptr, CMainFrame::PluginLoad::WithDevices);
+    frame.SetQuitOnClose(false);
+    ASSERT_TRUE(frame.Create());
+    EXPECT_EQ(COSConnect::GetFatalExitCode(), 0);
+    EXPECT_TRUE(prompts.boxes.empty());
+
+    frame.StartDevices();
+    EXPECT_EQ(COSConnect::GetFatalExitCode(), COSConnect::kFatalExitCode);
+    EXPECT_EQ(frame.PendingExitCode(), COSConnect::kFatalExitCode);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes.back().text, "Fatal exception in Velmo");
+    EXPECT_EQ(frame.Hub()->GetChild(), nullptr);
+    EXPECT_FALSE(frame.Hub()->IsExpanded()) << "no enumeration after the fatal error";
+  }
+  COSConnect::ResetFatalExitCode();
+}

@@ -98,6 +98,30 @@ TEST_F(HubTest, ConstructionNamesTheHubLoadsThePluginsAndCallsInit) {
   EXPECT_TRUE(Devices().empty());  // enumeration waits for the first Expand
 }
 
+TEST_F(HubTest, DeferredPluginsLoadOnceJustBeforeTheFirstEnumeration) {
+  delete hub;
+  calls.clear();
+  Plugins::Reset();
+  CHub::newDevID = 0;
+  hub = new CHub(&AppCallback, this, CHub::PluginLoad::BeforeFirstEnumeration);
+  CHub::mpOSConnect->ConnectMainFrame(&mainWindow);
+  EXPECT_EQ(Count(eCBLoadPlugins), 0);
+  EXPECT_FALSE(hub->PluginsLoaded());
+  EXPECT_EQ(Plugins::inits, 0);
+
+  EXPECT_EQ(hub->Expand(1), 1);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front().first, eCBLoadPlugins);
+  EXPECT_EQ(Count(eCBLoadPlugins), 1);
+  EXPECT_EQ(Plugins::inits, 2);
+  EXPECT_EQ(Devices().size(), 4u);
+
+  hub->LoadPlugins();  // already done: neither the table nor Init is asked again
+  hub->PollDevices();
+  EXPECT_EQ(Count(eCBLoadPlugins), 1);
+  EXPECT_EQ(Plugins::inits, 2);
+}
+
 TEST_F(HubTest, FirstExpandEnumeratesInitialisesAndStartsTheDeviceTimers) {
   EXPECT_EQ(hub->Expand(1), 1);
   auto devs = Devices();
