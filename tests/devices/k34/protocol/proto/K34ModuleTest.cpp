@@ -100,6 +100,7 @@ TEST_F(K34ThemeTest, NoPanelPackUsesTheBuiltInTheme) {
 // A damaged pack the profile names gives way to another theme, and the user is told once
 // which pack was refused and why, however often the unit starts.
 TEST(K34Themes, ADamagedPackNamedInTheProfileIsToldOnceWithItsReason) {
+  velmo::test::OwnProgramDir programDir;
   ScopedFakeHost ui;
   CK34Device dev{static_cast<unsigned char>(1)};
   velmo::Profile::App().RemoveSection(dev.GetName());
