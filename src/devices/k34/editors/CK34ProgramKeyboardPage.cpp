@@ -128,30 +128,27 @@ void CK34ProgramKeyboardPage::RefreshWindow() {
 void CK34ProgramKeyboardPage::OnCustomChange(const SPageRow& row, int value) {
   CProgramData* data = Data();
   if (row.param == kKeyRange) {
-    {
-      CKeyboardCtrl* keys = Keyboard();
-      if (!keys || !data) return;
-      if (value < 0) {
-        // A Ctrl right click: the low byte names the note whose keygroup becomes current.
-        data->SelectKeygroupForNote(value & 0xFF);
-        RefreshWindow();
-        return;
-      }
-      if (value == CPianoKeyboard::kRangeChanging || value == CPianoKeyboard::kRangeDone) {
-        const int low = keys->GetLoRange(true), high = keys->GetHiRange(true);
-        if (CControl* c = Tagged(kLowField)) c->SetValue(low);
-        if (CControl* c = Tagged(kHighField)) c->SetValue(high);
-        if (value == CPianoKeyboard::kRangeDone) data->Set(kKeyRange, (high << 7) | low);
-        return;
-      }
-      if (value == CPianoKeyboard::kNoteOn || value == CPianoKeyboard::kNoteOff) {
-        if (CK34Device* device = mpProgram->GetMaster())
-          device->AuditionProgramInCurrentMulti(mpProgram,
-                                                static_cast<uint8_t>(std::clamp(keys->GetPlayNote(), 0, 127)),
-                                                value == CPianoKeyboard::kNoteOn ? 100 : 0);
-      }
+    CKeyboardCtrl* keys = Keyboard();
+    if (!keys || !data) return;
+    if (value < 0) {
+      // A Ctrl right click: the low byte names the note whose keygroup becomes current.
+      data->SelectKeygroupForNote(value & 0xFF);
+      RefreshWindow();
       return;
     }
+    if (value == CPianoKeyboard::kRangeChanging || value == CPianoKeyboard::kRangeDone) {
+      const int low = keys->GetLoRange(true), high = keys->GetHiRange(true);
+      if (CControl* c = Tagged(kLowField)) c->SetValue(low);
+      if (CControl* c = Tagged(kHighField)) c->SetValue(high);
+      if (value == CPianoKeyboard::kRangeDone) data->Set(kKeyRange, (high << 7) | low);
+      return;
+    }
+    if (value == CPianoKeyboard::kNoteOn || value == CPianoKeyboard::kNoteOff) {
+      if (CK34Device* device = mpProgram->GetMaster())
+        device->AuditionProgramInCurrentMulti(mpProgram, static_cast<uint8_t>(std::clamp(keys->GetPlayNote(), 0, 127)),
+                                              value == CPianoKeyboard::kNoteOn ? 100 : 0);
+    }
+    return;
   }
   switch (row.tag) {
     case kEditAll:
