@@ -31,7 +31,9 @@ const char* const CK34ProgramKeyboardPage::sMuteGroups[33] = {
 namespace {
 constexpr auto Custom = EPageCtrl::kCustom;
 constexpr auto Button = EPageCtrl::kButton;
-enum : int { kKeyboard = 1, kLowField = 2, kHighField = 3, kEditAll = 4, kXFade = 7, kTabs = 9 };
+// The custom controls that name no single parameter.
+enum : int { kLowField = 1, kHighField, kEditAll, kXFade, kTabs };
+using enum EK34Param;
 
 CK34ProgramKeyboardPage::AskFn& Asker() {
   static CK34ProgramKeyboardPage::AskFn ask = [](CAppendReplaceDlg& dlg) { return dlg.exec(); };
@@ -49,21 +51,19 @@ CK34ProgramKeyboardPage::DragFn& Dragger() {
 }  // namespace
 
 const SPageRow CK34ProgramKeyboardPage::kRows[9] = {
-    {.id = 1, .kind = Custom, .rect = {147, 2, 615, 30}},
-    {.id = 2, .kind = Custom, .rect = {115, 23, 145, 35}},
-    {.id = 3, .kind = Custom, .rect = {115, 4, 145, 17}},
-    {.id = 4, .kind = Custom, .rect = {19, 14, 46, 41}, .bitmap = 13555},
-    {.id = 5, .kind = Button, .rect = {721, 14, 748, 41}, .bitmap = 13556, .target = EPageParam::kKeygroup, .param = 2},
-    {.id = 6, .kind = Button, .rect = {638, 14, 665, 41}, .bitmap = 13562, .target = EPageParam::kProgram, .param = 29},
-    {.id = 7, .kind = Custom, .rect = {673, 4, 707, 32}},
-    {.id = 8,
-     .kind = EPageCtrl::kCombo,
+    {.kind = Custom, .rect = {147, 2, 615, 30}, .param = kKeyRange},
+    {.kind = Custom, .rect = {115, 23, 145, 35}, .tag = kLowField},
+    {.kind = Custom, .rect = {115, 4, 145, 17}, .tag = kHighField},
+    {.kind = Custom, .rect = {19, 14, 46, 41}, .bitmap = 13555, .tag = kEditAll},
+    {.kind = Button, .rect = {721, 14, 748, 41}, .bitmap = 13556, .param = EK34Param::kKeygroupActive},
+    {.kind = Button, .rect = {638, 14, 665, 41}, .bitmap = 13562, .param = EK34Param::kProgramKeygroupSelect},
+    {.kind = Custom, .rect = {673, 4, 707, 32}, .tag = kXFade},
+    {.kind = EPageCtrl::kCombo,
      .rect = {58, 23, 94, 35},
      .entries = sMuteGroups,
      .count = 33,
-     .target = EPageParam::kKeygroup,
-     .param = 1},
-    {.id = 9, .kind = Custom, .rect = {10, 45, 756, 60}},
+     .param = EK34Param::kMuteGroup},
+    {.kind = Custom, .rect = {10, 45, 756, 60}, .tag = kTabs},
 };
 
 void CK34ProgramKeyboardPage::SetAppendReplaceAsker(AskFn ask) {
@@ -81,12 +81,12 @@ CK34ProgramKeyboardPage::~CK34ProgramKeyboardPage() {
   if (sDragSource == mpProgram) sDragSource = nullptr;
 }
 
-CKeyboardCtrl* CK34ProgramKeyboardPage::Keyboard() { return dynamic_cast<CKeyboardCtrl*>(GetControl(kKeyboard)); }
-CTabControl* CK34ProgramKeyboardPage::Tabs() { return dynamic_cast<CTabControl*>(GetControl(kTabs)); }
+CKeyboardCtrl* CK34ProgramKeyboardPage::Keyboard() { return dynamic_cast<CKeyboardCtrl*>(Control(kKeyRange)); }
+CTabControl* CK34ProgramKeyboardPage::Tabs() { return dynamic_cast<CTabControl*>(Tagged(kTabs)); }
 
 CControl* CK34ProgramKeyboardPage::MakeCustom(const SPageRow& row) {
-  switch (row.id) {
-    case kKeyboard: return new CKeyboardCtrl(row.rect);
+  if (row.param == kKeyRange) return new CKeyboardCtrl(row.rect);
+  switch (row.tag) {
     case kLowField:
     case kHighField: return new CNoteSelectCtrl(row.rect, false, kFieldColours);
     case kEditAll: return new CAniPushButton(row.rect, row.bitmap, row.frame, true, true);
@@ -102,20 +102,21 @@ void CK34ProgramKeyboardPage::UpdateCustom() {
   if (!data || !kg) return;
   if (CKeyboardCtrl* keys = Keyboard()) {
     keys->SetRange(static_cast<char>(kg->GetLowKey()), static_cast<char>(kg->GetHighKey()));
-    if (CControl* c = GetControl(kLowField)) c->SetValue(keys->GetLoRange(true));
-    if (CControl* c = GetControl(kHighField)) c->SetValue(keys->GetHiRange(true));
+    if (CControl* c = Tagged(kLowField)) c->SetValue(keys->GetLoRange(true));
+    if (CControl* c = Tagged(kHighField)) c->SetValue(keys->GetHiRange(true));
   }
-  if (CControl* c = GetControl(kEditAll)) c->SetValue(data->GetEditAll() ? 0 : 1);
+  if (CControl* c = Tagged(kEditAll)) c->SetValue(data->GetEditAll() ? 0 : 1);
   if (CTabControl* tabs = Tabs()) {
     const unsigned count = data->GetKeygroupCount();
     if (count >= 1 && count <= CTabControl::kMaxTabs) tabs->SetNumTabs(static_cast<unsigned short>(count));
     tabs->SetEditAll(data->GetEditAll());
     tabs->SelectTab(static_cast<short>(data->GetCurrentKeygroup() - 1), true, false);
   }
-  if (auto* xfade = dynamic_cast<CXFadeSmallCtrl*>(GetControl(kXFade)))
+  if (auto* xfade = dynamic_cast<CXFadeSmallCtrl*>(Tagged(kXFade)))
     for (int z = 0; z < 4; ++z)
-      xfade->SetValue(static_cast<unsigned char>(z), static_cast<unsigned char>(kg->GetZoneParam(9, z)),
-                      static_cast<unsigned char>(kg->GetZoneParam(10, z)));
+      xfade->SetValue(static_cast<unsigned char>(z),
+                      static_cast<unsigned char>(kg->GetZoneParam(TypeOf(kZoneHighVelocity), z)),
+                      static_cast<unsigned char>(kg->GetZoneParam(TypeOf(kZoneLowVelocity), z)));
 }
 
 void CK34ProgramKeyboardPage::RefreshWindow() {
@@ -126,43 +127,42 @@ void CK34ProgramKeyboardPage::RefreshWindow() {
 
 void CK34ProgramKeyboardPage::OnCustomChange(const SPageRow& row, int value) {
   CProgramData* data = Data();
-  switch (row.id) {
-    case kKeyboard: {
-      CKeyboardCtrl* keys = Keyboard();
-      if (!keys || !data) return;
-      if (value < 0) {
-        // A Ctrl right click: the low byte names the note whose keygroup becomes current.
-        data->SelectKeygroupForNote(value & 0xFF);
-        RefreshWindow();
-        return;
-      }
-      if (value == CPianoKeyboard::kRangeChanging || value == CPianoKeyboard::kRangeDone) {
-        const int low = keys->GetLoRange(true), high = keys->GetHiRange(true);
-        if (CControl* c = GetControl(kLowField)) c->SetValue(low);
-        if (CControl* c = GetControl(kHighField)) c->SetValue(high);
-        if (value == CPianoKeyboard::kRangeDone) data->SetKeygroupParam(0, (high << 7) | low, CProgramData::kCurrent);
-        return;
-      }
-      if (value == CPianoKeyboard::kNoteOn || value == CPianoKeyboard::kNoteOff) {
-        if (CK34Device* device = mpProgram->GetMaster())
-          device->AuditionProgramInCurrentMulti(mpProgram,
-                                                static_cast<uint8_t>(std::clamp(keys->GetPlayNote(), 0, 127)),
-                                                value == CPianoKeyboard::kNoteOn ? 100 : 0);
-      }
+  if (row.param == kKeyRange) {
+    CKeyboardCtrl* keys = Keyboard();
+    if (!keys || !data) return;
+    if (value < 0) {
+      // A Ctrl right click: the low byte names the note whose keygroup becomes current.
+      data->SelectKeygroupForNote(value & 0xFF);
+      RefreshWindow();
       return;
     }
+    if (value == CPianoKeyboard::kRangeChanging || value == CPianoKeyboard::kRangeDone) {
+      const int low = keys->GetLoRange(true), high = keys->GetHiRange(true);
+      if (CControl* c = Tagged(kLowField)) c->SetValue(low);
+      if (CControl* c = Tagged(kHighField)) c->SetValue(high);
+      if (value == CPianoKeyboard::kRangeDone) data->Set(kKeyRange, (high << 7) | low);
+      return;
+    }
+    if (value == CPianoKeyboard::kNoteOn || value == CPianoKeyboard::kNoteOff) {
+      if (CK34Device* device = mpProgram->GetMaster())
+        device->AuditionProgramInCurrentMulti(mpProgram, static_cast<uint8_t>(std::clamp(keys->GetPlayNote(), 0, 127)),
+                                              value == CPianoKeyboard::kNoteOn ? 100 : 0);
+    }
+    return;
+  }
+  switch (row.tag) {
     case kEditAll:
       if (!data) return;
       data->SetEditAll(value == 0);
       if (CTabControl* tabs = Tabs()) tabs->SetEditAll(value == 0);
       return;
     case kXFade: {
-      auto* xfade = dynamic_cast<CXFadeSmallCtrl*>(GetControl(kXFade));
+      auto* xfade = dynamic_cast<CXFadeSmallCtrl*>(Tagged(kXFade));
       if (!xfade || !data) return;
       for (unsigned char z = 0; z < 4; ++z)
         if (const zoneXFade* zd = xfade->GetZoneData(z)) {
-          data->SetZoneParam(9, zd->high, z, CProgramData::kCurrent);
-          data->SetZoneParam(10, zd->low, z, CProgramData::kCurrent);
+          data->Set(kZoneHighVelocity, zd->high, z);
+          data->Set(kZoneLowVelocity, zd->low, z);
         }
       return;
     }

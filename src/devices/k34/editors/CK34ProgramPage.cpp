@@ -67,8 +67,28 @@ CKeygroupData* CK34ProgramPage::CurrentKeygroup() const {
 bool CK34ProgramPage::CanShow() const { return Data() && (!mNeedsKeygroup || CurrentKeygroup()); }
 
 const SPageRow* CK34ProgramPage::Row(UINT id) const {
+  if (id == 0) return nullptr;
+  for (size_t i = 0; i < mIds.size() && i < mRows.size(); ++i)
+    if (mIds[i] == id) return &mRows[i];
+  return nullptr;
+}
+
+UINT CK34ProgramPage::IdOf(const SPageRow& row) const {
+  const auto i = static_cast<size_t>(&row - mRows.data());
+  return i < mIds.size() ? mIds[i] : 0;
+}
+
+CControl* CK34ProgramPage::Control(EK34Param param) {
+  if (param == EK34Param::kNone) return nullptr;
   for (const SPageRow& row : mRows)
-    if (row.id == static_cast<int>(id)) return &row;
+    if (row.param == param) return GetControl(static_cast<int>(IdOf(row)));
+  return nullptr;
+}
+
+CControl* CK34ProgramPage::Tagged(int tag) {
+  if (tag == 0) return nullptr;
+  for (const SPageRow& row : mRows)
+    if (row.tag == tag) return GetControl(static_cast<int>(IdOf(row)));
   return nullptr;
 }
 
@@ -78,7 +98,9 @@ void CK34ProgramPage::OnCustomChange(const SPageRow&, int) {}
 bool CK34ProgramPage::CreateControls() {
   // Id 0 only takes the number 0: the first real control is id 1.
   AddControl(new CPushButton(CRect(-20, -20, -19, -19), 0, true));
-  for (const SPageRow& row : mRows) {
+  mIds.assign(mRows.size(), 0);
+  for (size_t i = 0; i < mRows.size(); ++i) {
+    const SPageRow& row = mRows[i];
     CControl* c = nullptr;
     switch (row.kind) {
       case EPageCtrl::kPot: c = new CPotControl(row.rect, row.low, row.high, kPotColours); break;
@@ -93,7 +115,7 @@ bool CK34ProgramPage::CreateControls() {
       case EPageCtrl::kButton: c = new CAniPushButton(row.rect, row.bitmap, row.frame, true, true); break;
       case EPageCtrl::kCustom: c = MakeCustom(row); break;
     }
-    AddControl(c);
+    if (c) mIds[i] = static_cast<UINT>(AddControl(c));
   }
   UpdateFromNode();
   return true;
@@ -102,18 +124,7 @@ bool CK34ProgramPage::CreateControls() {
 int CK34ProgramPage::Shown(const SPageRow& row) const {
   CProgramData* data = Data();
   if (!data) return 0;
-  int32_t v = 0;
-  switch (row.target) {
-    case EPageParam::kProgram: v = data->GetProgramParam(row.param); break;
-    case EPageParam::kLfo: v = data->GetLFOParam(row.param); break;
-    case EPageParam::kKeygroup:
-      if (CKeygroupData* kg = CurrentKeygroup()) v = kg->GetParam(row.param);
-      break;
-    case EPageParam::kZone:
-      if (CKeygroupData* kg = CurrentKeygroup()) v = kg->GetZoneParam(row.param, ZoneIndex());
-      break;
-    case EPageParam::kNone: break;
-  }
+  const int32_t v = data->Get(row.param, ZoneIndex());
   if (row.kind == EPageCtrl::kButton) return v ? 0 : 1;
   return v;
 }
@@ -122,13 +133,7 @@ void CK34ProgramPage::Send(const SPageRow& row, int value) {
   CProgramData* data = Data();
   if (!data) return;
   if (row.kind == EPageCtrl::kButton) value = value ? 0 : 1;
-  switch (row.target) {
-    case EPageParam::kProgram: data->SetProgramParam(row.param, value); break;
-    case EPageParam::kLfo: data->SetLFOParam(row.param, value); break;
-    case EPageParam::kKeygroup: data->SetKeygroupParam(row.param, value, CProgramData::kCurrent); break;
-    case EPageParam::kZone: data->SetZoneParam(row.param, value, ZoneIndex(), CProgramData::kCurrent); break;
-    case EPageParam::kNone: break;
-  }
+  data->Set(row.param, value, ZoneIndex());
 }
 
 void CK34ProgramPage::UpdateFromNode() {
@@ -137,8 +142,8 @@ void CK34ProgramPage::UpdateFromNode() {
   const bool outer = !mUpdating;
   mUpdating = true;
   for (const SPageRow& row : mRows) {
-    if (row.kind == EPageCtrl::kCustom || row.target == EPageParam::kNone) continue;
-    if (CControl* c = GetControl(row.id)) c->SetValue(Shown(row));
+    if (row.kind == EPageCtrl::kCustom || row.param == EK34Param::kNone) continue;
+    if (CControl* c = GetControl(static_cast<int>(IdOf(row)))) c->SetValue(Shown(row));
   }
   UpdateCustom();
   if (outer) mUpdating = false;

@@ -1,16 +1,19 @@
 #pragma once
 // What the pages of an older-family program's editor share. Each page is a surface whose
-// controls are described by a table of rows (id, kind, place, range or value list, and the
-// program, LFO, keygroup or zone parameter it shows and sends). The base makes the controls
-// in id order after the invisible control 0, shows the stored values, and sends each change
-// through the program's data. Two-state buttons are inverted: a lit button stands for 0.
-// Without program data (or, where the page needs one, without a current keygroup) nothing
-// is shown and nothing is sent. Rows of kind kCustom are made and handled by the page.
+// controls are described by a table of rows (kind, place, range or value list, and the
+// program, LFO, keygroup or zone parameter it shows and sends, by name). The base makes the
+// controls in row order after the invisible control 0, shows the stored values, and sends
+// each change through the program's data. A page finds a row's control by the parameter it
+// names (or, for a custom row that names none, by its tag), never by its place in the table. Two-state buttons are
+// inverted: a lit button stands for 0. Without program data (or, where the page needs one, without a current keygroup)
+// nothing is shown and nothing is sent. Rows of kind kCustom are made and handled by the page.
 #include <span>
+#include <vector>
 
 #include "CCombo.h"
 #include "CControlSurface.h"
 #include "ControlTypes.h"
+#include "K34Params.h"
 
 class CControl;
 
@@ -21,10 +24,7 @@ class CProgramData;
 class CKeygroupData;
 
 enum class EPageCtrl : unsigned char { kPot, kCombo, kButton, kPan, kLevel, kCustom };
-enum class EPageParam : unsigned char { kNone, kProgram, kLfo, kKeygroup, kZone };
-
 struct SPageRow {
-  int id;
   EPageCtrl kind;
   CRect rect;
   int low = 0;  // pot range
@@ -33,9 +33,9 @@ struct SPageRow {
   unsigned count = 0;
   UINT bitmap = 0;  // button strip
   UINT frame = 27;  // button frame width
-  EPageParam target = EPageParam::kNone;
-  int param = 0;
+  EK34Param param = EK34Param::kNone;
   bool comboFlag = true;  // the combo's small-font flag
+  int tag = 0;            // names a custom row that names no parameter
 };
 
 class CK34ProgramPage : public CControlSurface {
@@ -57,7 +57,14 @@ class CK34ProgramPage : public CControlSurface {
   // The current keygroup of the program data; null when there is none.
   CKeygroupData* CurrentKeygroup() const;
   std::span<const SPageRow> Rows() const { return mRows; }
+  // The row of control `id`; null for none.
   const SPageRow* Row(UINT id) const;
+  // The control of the row that shows `param`, or of the custom row tagged `tag`; null when
+  // no row does or the controls are not made.
+  CControl* Control(EK34Param param);
+  CControl* Tagged(int tag);
+  // The control id of a row's control; 0 when it has none.
+  UINT IdOf(const SPageRow& row) const;
   // The value a row's control shows (inverted for buttons), from the stored parameter.
   int Shown(const SPageRow& row) const;
   // Sends a control's value for a row (inverted for buttons).
@@ -80,6 +87,7 @@ class CK34ProgramPage : public CControlSurface {
 
  private:
   std::span<const SPageRow> mRows;
+  std::vector<UINT> mIds;  // the control id of each row, as AddControl gave it
   bool mNeedsKeygroup;
   // Set while the controls are being set: what they report then is no user's change.
   bool mUpdating = false;

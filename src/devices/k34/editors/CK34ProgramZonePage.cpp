@@ -24,37 +24,36 @@ const char* const CK34ProgramZonePage::sOutputs[25] = {
     "5",     "6",   "7",   "8",   "9",   "10",   "11",    "12",    "13",    "14", "15", "16"};
 
 namespace {
-constexpr auto Z = EPageParam::kZone;
 constexpr auto Pot = EPageCtrl::kPot;
 constexpr auto Button = EPageCtrl::kButton;
 constexpr auto Custom = EPageCtrl::kCustom;
-enum : int { kZoneSelector = 1, kSampleCombo = 6, kVoiceButton = 7, kLoopCombo = 8, kSwitch12 = 12, kSwitch13 = 13 };
+// The custom controls that name no parameter.
+enum : int { kZoneSelector = 1, kSampleCombo };
+using enum EK34Param;
 // Loop modes a virtual sample can have, by combo index.
 constexpr int kVirtualModes[4] = {0, 1, 5, 6};
 constexpr uint32_t kVirtualMemory = 1;
 }  // namespace
 
 const SPageRow CK34ProgramZonePage::kRows[13] = {
-    {.id = 1, .kind = Custom, .rect = {140, 4, 188, 15}},
-    {.id = 2, .kind = Pot, .rect = {18, 39, 46, 67}, .low = -36, .high = 36, .target = Z, .param = 5},
-    {.id = 3, .kind = Pot, .rect = {61, 39, 89, 67}, .low = -50, .high = 50, .target = Z, .param = 4},
-    {.id = 4, .kind = Pot, .rect = {104, 39, 132, 67}, .low = -100, .high = 100, .target = Z, .param = 0},
-    {.id = 5, .kind = EPageCtrl::kPan, .rect = {147, 39, 175, 67}, .low = 14, .high = 114, .target = Z, .param = 1},
-    {.id = 6, .kind = Custom, .rect = {17, 101, 142, 117}},
-    {.id = 7, .kind = Button, .rect = {149, 96, 176, 123}, .bitmap = 13559, .target = Z, .param = 6},
-    {.id = 8, .kind = Custom, .rect = {18, 141, 94, 152}, .target = Z, .param = 7},
-    {.id = 9,
-     .kind = EPageCtrl::kCombo,
+    {.kind = Custom, .rect = {140, 4, 188, 15}, .tag = kZoneSelector},
+    {.kind = Pot, .rect = {18, 39, 46, 67}, .low = -36, .high = 36, .param = EK34Param::kZoneSemitone},
+    {.kind = Pot, .rect = {61, 39, 89, 67}, .low = -50, .high = 50, .param = EK34Param::kZoneFineTune},
+    {.kind = Pot, .rect = {104, 39, 132, 67}, .low = -100, .high = 100, .param = EK34Param::kZoneLevel},
+    {.kind = EPageCtrl::kPan, .rect = {147, 39, 175, 67}, .low = 14, .high = 114, .param = EK34Param::kZonePan},
+    {.kind = Custom, .rect = {17, 101, 142, 117}, .tag = kSampleCombo},
+    {.kind = Button, .rect = {149, 96, 176, 123}, .bitmap = 13559, .param = EK34Param::kZonePlay},
+    {.kind = Custom, .rect = {18, 141, 94, 152}, .param = EK34Param::kZoneLoopMode},
+    {.kind = EPageCtrl::kCombo,
      .rect = {104, 141, 180, 152},
      .entries = sOutputs,
      .count = 25,
-     .target = Z,
-     .param = 2},
-    {.id = 10, .kind = Pot, .rect = {18, 178, 46, 206}, .low = -9999, .high = 9999, .target = Z, .param = 8},
-    {.id = 11, .kind = Pot, .rect = {61, 178, 89, 206}, .low = -100, .high = 100, .target = Z, .param = 3},
-    {.id = 12, .kind = Button, .rect = {107, 178, 134, 205}, .bitmap = 13560, .target = Z, .param = 12},
-    // Sends zone parameter 11; what it shows also depends on switch 12 and the keygroup's flags.
-    {.id = 13, .kind = Custom, .rect = {149, 178, 176, 205}, .bitmap = 13561, .target = Z, .param = 11},
+     .param = EK34Param::kZoneOutput},
+    {.kind = Pot, .rect = {18, 178, 46, 206}, .low = -9999, .high = 9999, .param = EK34Param::kZoneStartOffset},
+    {.kind = Pot, .rect = {61, 178, 89, 206}, .low = -100, .high = 100, .param = EK34Param::kZoneVelocityToLevel},
+    {.kind = Button, .rect = {107, 178, 134, 205}, .bitmap = 13560, .param = EK34Param::kZoneVelocityFade},
+    // What the velocity switch shows also depends on the velocity fade and the keygroup's flags.
+    {.kind = Custom, .rect = {149, 178, 176, 205}, .bitmap = 13561, .param = EK34Param::kZoneVelocitySwitch},
 };
 
 CK34ProgramZonePage::CK34ProgramZonePage(CSurfaceContainer* container, CRect rect, UINT bitmapId, CProgram* program)
@@ -85,24 +84,27 @@ bool CK34ProgramZonePage::CurrentIsVirtual() const {
 }
 
 CControl* CK34ProgramZonePage::MakeCustom(const SPageRow& row) {
-  switch (row.id) {
+  switch (row.tag) {
     case kZoneSelector: return new CZoneGroupCtrl(row.rect);
     case kSampleCombo: {
       CNode* device = mpProgram ? mpProgram->GetDeviceNode() : nullptr;
       return new CSampleFolderListCombo(row.rect, CNode::FindFirstNode(eNodeSamplesFolder, device), kFieldColours);
     }
-    case kLoopCombo: {
+    default: break;
+  }
+  switch (row.param) {
+    case kZoneLoopMode: {
       auto* combo = new CPageCombo(row.rect, const_cast<char**>(sLoopModes), 7, true, 0);
       combo->SetBitmapID(kComboBitmap);
       return combo;
     }
-    case kSwitch13: return new CAniPushButton(row.rect, row.bitmap, row.frame, true, true);
+    case kZoneVelocitySwitch: return new CAniPushButton(row.rect, row.bitmap, row.frame, true, true);
     default: return nullptr;
   }
 }
 
 void CK34ProgramZonePage::SetLoopEntries() {
-  auto* combo = dynamic_cast<CCombo*>(GetControl(kLoopCombo));
+  auto* combo = dynamic_cast<CCombo*>(Control(kZoneLoopMode));
   if (!combo || !GetCurrentSample()) return;
   if (CurrentIsVirtual()) combo->SetMenuStrs(const_cast<char**>(sVirtualLoopModes), 4);
   else combo->SetMenuStrs(const_cast<char**>(sLoopModes), 7);
@@ -118,28 +120,33 @@ void CK34ProgramZonePage::UpdateCustom() {
   CKeygroupData* kg = CurrentKeygroup();
   if (!kg) return;
   const int zone = ZoneIndex();
-  if (CControl* c = GetControl(kZoneSelector)) c->SetValue(zone);
-  if (CControl* c = GetControl(kSampleCombo)) c->SetValue(kg->GetZoneSampleName(zone));
+  if (CControl* c = Tagged(kZoneSelector)) c->SetValue(zone);
+  if (CControl* c = Tagged(kSampleCombo)) c->SetValue(kg->GetZoneSampleName(zone));
   SetLoopEntries();
-  if (CControl* c = GetControl(kLoopCombo)) c->SetValue(LoopModeToIndex(kg->GetZoneParam(7, zone), CurrentIsVirtual()));
-  const bool off = kg->GetZoneParam(12, zone) == 0 &&
-                   (kg->GetZoneParam(kZoneFlagType, zone) != 0 || kg->GetZoneParam(11, zone) != 0);
-  if (CControl* c = GetControl(kSwitch13)) c->SetValue(off ? 0 : 1);
+  if (CControl* c = Control(kZoneLoopMode))
+    c->SetValue(LoopModeToIndex(kg->GetZoneParam(TypeOf(kZoneLoopMode), zone), CurrentIsVirtual()));
+  const bool off = kg->GetZoneParam(TypeOf(kZoneVelocityFade), zone) == 0 &&
+                   (kg->GetZoneParam(TypeOf(kZoneKeygroupFlag), zone) != 0 ||
+                    kg->GetZoneParam(TypeOf(kZoneVelocitySwitch), zone) != 0);
+  if (CControl* c = Control(kZoneVelocitySwitch)) c->SetValue(off ? 0 : 1);
 }
 
 void CK34ProgramZonePage::OnCustomChange(const SPageRow& row, int value) {
-  switch (row.id) {
+  switch (row.param) {
+    case kZoneLoopMode:
+      if (CProgramData* data = Data())
+        data->Set(kZoneLoopMode, IndexToLoopMode(value, CurrentIsVirtual()), ZoneIndex());
+      return;
+    case kZoneVelocitySwitch:
+      if (CProgramData* data = Data()) data->Set(kZoneVelocitySwitch, value ? 0 : 1, ZoneIndex());
+      return;
+    default: break;
+  }
+  switch (row.tag) {
     case kZoneSelector:
       mCurrentZone = std::clamp(value, 0, 3) + 1;
       UpdateFromNode();
       if (CSurfaceContainer* view = GetContainer()) view->viewport()->repaint();
-      return;
-    case kLoopCombo:
-      if (CProgramData* data = Data())
-        data->SetZoneParam(7, IndexToLoopMode(value, CurrentIsVirtual()), ZoneIndex(), CProgramData::kCurrent);
-      return;
-    case kSwitch13:
-      if (CProgramData* data = Data()) data->SetZoneParam(11, value ? 0 : 1, ZoneIndex(), CProgramData::kCurrent);
       return;
     case kSampleCombo: break;
     default: return;
@@ -167,12 +174,12 @@ void CK34ProgramZonePage::OnCustomChange(const SPageRow& row, int value) {
     default: break;
   }
   if (value < 5 || !data) return;
-  auto* combo = dynamic_cast<CSampleFolderListCombo*>(GetControl(kSampleCombo));
+  auto* combo = dynamic_cast<CSampleFolderListCombo*>(Tagged(kSampleCombo));
   if (!combo) return;
   const std::string name = combo->GetSampleName();
   mpProgram->SetZoneSampleName(name, ZoneIndex(), data->GetCurrentKeygroup());
   mSampleName = name;
-  if (auto* loop = dynamic_cast<CCombo*>(GetControl(kLoopCombo))) {
+  if (auto* loop = dynamic_cast<CCombo*>(Control(kZoneLoopMode))) {
     if (CurrentIsVirtual()) loop->SetMenuStrs(const_cast<char**>(sVirtualLoopModes), 4);
     else loop->SetMenuStrs(const_cast<char**>(sLoopModes), 7);
   }

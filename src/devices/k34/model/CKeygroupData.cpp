@@ -9,6 +9,7 @@
 #include "CProgram.h"
 #include "CProgramData.h"
 #include "CVelmoMsg.h"
+#include "K34Params.h"
 #include "CProgramEditorCreator.h"
 
 namespace VELMO_NS {
@@ -73,10 +74,13 @@ bool gClipboardFull = false;
 
 CKeygroupData::CKeygroupData(CProgram* program, unsigned short index) : mpProgram(program), mIndex(index) {
   // What a keygroup holds before the unit says otherwise.
-  const std::pair<int, int32_t> defaults[] = {{20, 1},   {22, 50}, {23, 60}, {24, 10}, {28, 1},  {30, 50},
-                                              {31, 30},  {32, 15}, {36, 0},  {37, 50}, {38, 80}, {39, 15},
-                                              {44, 100}, {45, 20}, {46, 70}, {47, 0}};
-  for (const auto& [type, value] : defaults) StoreValue(ParamAt(kParams[type]), 16, value);
+  using enum EK34Param;
+  const std::pair<EK34Param, int32_t> defaults[] = {
+      {kAmpAttack, 1},       {kAmpDecay, 50},       {kAmpSustain, 60},       {kAmpRelease, 10},
+      {kFilterEnvAttack, 1}, {kFilterEnvDecay, 50}, {kFilterEnvSustain, 30}, {kFilterEnvRelease, 15},
+      {kAuxEnvRate1, 0},     {kAuxEnvRate2, 50},    {kAuxEnvRate3, 80},      {kAuxEnvRate4, 15},
+      {kAuxEnvLevel1, 100},  {kAuxEnvLevel2, 20},   {kAuxEnvLevel3, 70},     {kAuxEnvLevel4, 0}};
+  for (const auto& [param, value] : defaults) StoreValue(ParamAt(kParams[TypeOf(param)]), 16, value);
   if (!mpProgram) return;
   const unsigned programNumber = mpProgram->GetIndex(), keygroup = mIndex + 1u;
   CVelmoMsg msg(mpProgram, 256, 0);

@@ -149,6 +149,33 @@ static void SendItemParam(CProgram* program, const SProgramParam& p, int32_t val
   });
 }
 
+int32_t CProgramData::Get(EK34Param param, int zone) {
+  const int type = TypeOf(param);
+  switch (KindOf(param)) {
+    case EK34ParamKind::kProgram: return GetProgramParam(type);
+    case EK34ParamKind::kLfo: return GetLFOParam(type);
+    case EK34ParamKind::kKeygroup:
+      if (CKeygroupData* kg = GetKeygroup(kCurrent)) return kg->GetParam(type);
+      return 0;
+    case EK34ParamKind::kZone:
+      if (CKeygroupData* kg = GetKeygroup(kCurrent)) return kg->GetZoneParam(type, zone);
+      return 0;
+    case EK34ParamKind::kNone: return 0;
+  }
+  return 0;
+}
+
+void CProgramData::Set(EK34Param param, int32_t value, int zone) {
+  const int type = TypeOf(param);
+  switch (KindOf(param)) {
+    case EK34ParamKind::kProgram: SetProgramParam(type, value); return;
+    case EK34ParamKind::kLfo: SetLFOParam(type, value); return;
+    case EK34ParamKind::kKeygroup: SetKeygroupParam(type, value, kCurrent); return;
+    case EK34ParamKind::kZone: SetZoneParam(type, value, zone, kCurrent); return;
+    case EK34ParamKind::kNone: return;
+  }
+}
+
 void CProgramData::SetProgramParam(int type, int32_t value) {
   if (type < 0 || type >= int(kProgramValueCount)) return;
   const SProgramParam& p = kProgramParams[type];

@@ -14,6 +14,7 @@
 
 #include "CKeygroupData.h"
 #include "CNorvQ7750SysEx.h"
+#include "K34Params.h"
 
 class CFile;
 
@@ -51,6 +52,11 @@ class CProgramData {
 
   void SetProgramParam(int type, int32_t value);
   void SetLFOParam(int type, int32_t value);
+  // A parameter by name: the program's or an LFO's, or the current keygroup's or its zone
+  // `zone`'s (0-based); 0 when there is no current keygroup. Set sends as the setter of the
+  // parameter's kind does, for the current keygroup.
+  int32_t Get(EK34Param param, int zone = 0);
+  void Set(EK34Param param, int32_t value, int zone = 0);
   bool SendProgramToSampler();
   // Takes the program and keygroups of a read program file of the earlier editor, converted
   // to this family's values, and sends them; nothing for a file that was not read.

@@ -1,5 +1,7 @@
 #include "VotaConversion.h"
 
+#include "K34Params.h"
+
 #include <cstring>
 #include <vector>
 
@@ -123,61 +125,67 @@ int Pitch(int v) {
   return Clamp(out, 0, 100);
 }
 
+using enum EK34Param;
+// Where a parameter's value goes in the arrays of values by type.
+constexpr size_t At(EK34Param p) { return static_cast<size_t>(TypeOf(p)); }
+
 SProgramValues ProgramValues(const CVOTAProgramFile::Header& h) {
   SProgramValues v;
   v.progNum = Clamp(h[15], 0, 127);
   auto& p = v.program;
-  p[0] = Level(h[25]);
-  p[1] = Scale100(S8(h[26]));
-  p[2] = ModSource(h[79]);
-  p[3] = ModSource(h[80]);
-  p[4] = ModSource(h[76]);
-  p[5] = ModSource(h[77]);
-  p[6] = ModSource(h[78]);
-  p[7] = S8(h[92]);
-  p[8] = S8(h[93]);
-  p[9] = S8(h[89]);
-  p[10] = S8(h[90]);
-  p[11] = S8(h[91]);
+  p[At(kProgramLevel)] = Level(h[25]);
+  p[At(kProgramPan)] = Scale100(S8(h[26]));
+  p[At(kProgramLevelModSource1)] = ModSource(h[79]);
+  p[At(kProgramLevelModSource2)] = ModSource(h[80]);
+  p[At(kProgramPitchModSource1)] = ModSource(h[76]);
+  p[At(kProgramPitchModSource2)] = ModSource(h[77]);
+  p[At(kProgramPitchModSource3)] = ModSource(h[78]);
+  p[At(kProgramLevelModAmount1)] = S8(h[92]);
+  p[At(kProgramLevelModAmount2)] = S8(h[93]);
+  p[At(kProgramPitchModAmount1)] = S8(h[89]);
+  p[At(kProgramPitchModAmount2)] = S8(h[90]);
+  p[At(kProgramPitchModAmount3)] = S8(h[91]);
   const auto [semis, cents] = Tuning(Le16(&h[65]));
-  p[12] = semis;
-  p[13] = cents;
-  p[14] = 1;
-  p[15] = Clamp(h[39], 0, 24);
-  p[16] = Clamp(h[73], 0, 24);
-  p[17] = Clamp(h[74], 0, 1);
-  p[18] = Clamp(S8(h[40]), -24, 24);
-  p[19] = Clamp(h[112], 0, 1);
-  p[20] = Clamp(h[111], 0, 1) == 0 ? 1 : 0;
-  p[21] = Clamp(h[72], 0, 127);
-  p[22] = Pitch(h[110]);
-  p[23] = 7;
-  p[24] = ModSource(h[87]);
-  p[25] = ModSource(h[88]);
-  p[26] = ModSource(h[84]);
-  p[27] = ModSource(h[85]);
-  p[28] = ModSource(h[86]);
-  p[29] = Clamp(h[41], 0, 127);
+  p[At(kProgramSemitone)] = semis;
+  p[At(kProgramFineTune)] = cents;
+  p[At(kProgramPitchOption)] = 1;
+  p[At(kProgramBendUp)] = Clamp(h[39], 0, 24);
+  p[At(kProgramBendDown)] = Clamp(h[73], 0, 24);
+  p[At(kProgramLegato)] = Clamp(h[74], 0, 1);
+  p[At(kProgramAftertouch)] = Clamp(S8(h[40]), -24, 24);
+  p[At(kProgramPortamento)] = Clamp(h[112], 0, 1);
+  p[At(kProgramPortamentoMode)] = Clamp(h[111], 0, 1) == 0 ? 1 : 0;
+  p[At(kProgramMono)] = Clamp(h[72], 0, 127);
+  p[At(kProgramPortamentoTime)] = Pitch(h[110]);
+  p[At(kProgramKeygroupLevelModSource1)] = 7;
+  p[At(kProgramKeygroupLevelModSource2)] = ModSource(h[87]);
+  p[At(kProgramKeygroupLevelModSource3)] = ModSource(h[88]);
+  p[At(kProgramFilterModSource1)] = ModSource(h[84]);
+  p[At(kProgramFilterModSource2)] = ModSource(h[85]);
+  p[At(kProgramFilterModSource3)] = ModSource(h[86]);
+  p[At(kProgramKeygroupSelect)] = Clamp(h[41], 0, 127);
   auto& l = v.lfo;
-  l[0] = Table(1, h[33]);
-  l[1] = Clamp(h[35], 0, 99);
-  l[2] = Clamp(h[34], 0, 99);
-  l[3] = LfoWave(h[97]);
-  l[4] = ModSource(h[81]);
-  l[6] = ModSource(h[83]);
-  l[8] = ModSource(h[82]);
-  l[5] = S8(h[94]);
-  l[7] = S8(h[96]);
-  l[9] = S8(h[95]);
-  l[10] = h[59] == 0 ? 1 : 0;
-  l[11] = Clamp(h[36], 0, 100);
-  l[12] = Clamp(h[37], 0, 100);
-  l[13] = Table(1, h[29]);
-  l[14] = Clamp(h[31], 0, 99);
-  l[15] = Clamp(h[30], 0, 99);
-  l[16] = LfoWave(h[98]);
-  for (int t = 17; t <= 22; ++t) l[size_t(t)] = 0;
-  l[23] = h[102] == 0 ? 1 : 0;
+  l[At(kLfo1Rate)] = Table(1, h[33]);
+  l[At(kLfo1Depth)] = Clamp(h[35], 0, 99);
+  l[At(kLfo1Delay)] = Clamp(h[34], 0, 99);
+  l[At(kLfo1Wave)] = LfoWave(h[97]);
+  l[At(kLfo1ModSource1)] = ModSource(h[81]);
+  l[At(kLfo1ModSource2)] = ModSource(h[83]);
+  l[At(kLfo1ModSource3)] = ModSource(h[82]);
+  l[At(kLfo1ModAmount1)] = S8(h[94]);
+  l[At(kLfo1ModAmount2)] = S8(h[96]);
+  l[At(kLfo1ModAmount3)] = S8(h[95]);
+  l[At(kLfo1Sync)] = h[59] == 0 ? 1 : 0;
+  l[At(kLfo1Phase)] = Clamp(h[36], 0, 100);
+  l[At(kLfo1Smooth)] = Clamp(h[37], 0, 100);
+  l[At(kLfo2Rate)] = Table(1, h[29]);
+  l[At(kLfo2Depth)] = Clamp(h[31], 0, 99);
+  l[At(kLfo2Delay)] = Clamp(h[30], 0, 99);
+  l[At(kLfo2Wave)] = LfoWave(h[98]);
+  for (EK34Param t :
+       {kLfo2ModSource1, kLfo2ModAmount1, kLfo2ModSource2, kLfo2ModAmount2, kLfo2ModSource3, kLfo2ModAmount3})
+    l[At(t)] = 0;
+  l[At(kLfo2Retrigger)] = h[102] == 0 ? 1 : 0;
   return v;
 }
 
@@ -186,60 +194,61 @@ SKeygroupValues KeygroupValues(const CVOTAProgramFile::Header& h, const CVOTAPro
   auto& k = v.params;
   auto minusDouble = [](uint8_t b) { return -Double(S8(b)); };
   const int low = Clamp(r[3], 21, 127), high = Clamp(r[4], 21, 127);
-  k[0] = low | (high << 7);
-  k[1] = Clamp(S8(r[160]) + 1, 0, 32);
-  k[2] = Clamp(r[30], 0, 1);
+  k[At(kKeyRange)] = low | (high << 7);
+  k[At(kMuteGroup)] = Clamp(S8(r[160]) + 1, 0, 32);
+  k[At(kKeygroupActive)] = Clamp(r[30], 0, 1);
   const auto [semis, cents] = Tuning(Le16(&r[5]));
-  k[3] = semis;
-  k[4] = cents;
-  k[5] = 5;
-  k[6] = r[161] != 0 ? Clamp(r[161] - 1, 0, 4) : 0;
-  k[7] = Clamp(S8(r[150]), -100, 100);
-  k[8] = Clamp(S8(r[154]), -100, 100);
-  k[9] = Clamp(S8(r[155]), -100, 100);
-  k[10] = Clamp(r[162], 0, 99);
-  k[11] = Table(2, r[7]);
-  k[12] = Clamp(r[149], 0, 12);
-  k[13] = Clamp(S8(r[8]), -36, 36);
-  k[14] = 0;
-  k[15] = 0;
+  k[At(kKeygroupSemitone)] = semis;
+  k[At(kKeygroupFineTune)] = cents;
+  k[At(kKeygroupLevel)] = 5;
+  k[At(kEffectsSend)] = r[161] != 0 ? Clamp(r[161] - 1, 0, 4) : 0;
+  k[At(kLevelModAmount1)] = Clamp(S8(r[150]), -100, 100);
+  k[At(kLevelModAmount2)] = Clamp(S8(r[154]), -100, 100);
+  k[At(kLevelModAmount3)] = Clamp(S8(r[155]), -100, 100);
+  k[At(kVelocityToLevel)] = Clamp(r[162], 0, 99);
+  k[At(kFilterCutoff)] = Table(2, r[7]);
+  k[At(kFilterResonance)] = Clamp(r[149], 0, 12);
+  k[At(kFilterKeyTrack)] = Clamp(S8(r[8]), -36, 36);
+  k[At(kFilterGain)] = 0;
+  k[At(kFilterType)] = 0;
+  const EK34Param filterMod[3] = {kFilterModAmount1, kFilterModAmount2, kFilterModAmount3};
   for (size_t j = 0; j < 3; ++j) {
     const int amount = S8(r[151 + j]);
     if (h[84 + j] != 10) {
-      k[17 + j] = Clamp(amount, -100, 100);
+      k[At(filterMod[j])] = Clamp(amount, -100, 100);
     } else {
-      k[17 + j] = 0;
-      k[16] = Clamp(amount * 2, -100, 100);
+      k[At(filterMod[j])] = 0;
+      k[At(kFilterEnvAmount)] = Clamp(amount * 2, -100, 100);
     }
   }
-  k[20] = Table(10, r[20]);
-  k[21] = minusDouble(r[24]);
-  k[22] = Table(11, r[21]);
-  k[23] = Table(8, r[22]);
-  k[24] = Table(9, r[23]);
-  k[25] = minusDouble(r[25]);
-  k[26] = Clamp(r[27], 0, 99);
-  k[27] = minusDouble(r[26]);
-  k[28] = Table(3, r[12]);
-  k[29] = minusDouble(r[16]);
-  k[30] = Table(4, r[13]);
-  k[31] = Table(5, r[14]);
-  k[32] = Table(4, r[15]);
-  k[33] = minusDouble(r[17]);
-  k[34] = Double(S8(r[19]));
-  k[35] = minusDouble(r[18]);
-  k[36] = Table(6, r[179]);
-  k[37] = Table(7, r[181]);
-  k[38] = Table(7, r[183]);
-  k[39] = Table(9, r[185]);
-  k[40] = minusDouble(r[187]);
-  k[41] = Double(S8(r[190]));
-  k[42] = minusDouble(r[188]);
-  k[43] = minusDouble(r[189]);
-  k[44] = Table(8, r[180]);
-  k[45] = Table(8, r[182]);
-  k[46] = Table(8, r[184]);
-  k[47] = Table(8, r[186]);
+  k[At(kAmpAttack)] = Table(10, r[20]);
+  k[At(kAmpLevelMod)] = minusDouble(r[24]);
+  k[At(kAmpDecay)] = Table(11, r[21]);
+  k[At(kAmpSustain)] = Table(8, r[22]);
+  k[At(kAmpRelease)] = Table(9, r[23]);
+  k[At(kAmpDecayMod)] = minusDouble(r[25]);
+  k[At(kAmpAttackMod)] = Clamp(r[27], 0, 99);
+  k[At(kAmpReleaseMod)] = minusDouble(r[26]);
+  k[At(kFilterEnvAttack)] = Table(3, r[12]);
+  k[At(kFilterEnvLevelMod)] = minusDouble(r[16]);
+  k[At(kFilterEnvDecay)] = Table(4, r[13]);
+  k[At(kFilterEnvSustain)] = Table(5, r[14]);
+  k[At(kFilterEnvRelease)] = Table(4, r[15]);
+  k[At(kFilterEnvDecayMod)] = minusDouble(r[17]);
+  k[At(kFilterEnvAttackMod)] = Double(S8(r[19]));
+  k[At(kFilterEnvReleaseMod)] = minusDouble(r[18]);
+  k[At(kAuxEnvRate1)] = Table(6, r[179]);
+  k[At(kAuxEnvRate2)] = Table(7, r[181]);
+  k[At(kAuxEnvRate3)] = Table(7, r[183]);
+  k[At(kAuxEnvRate4)] = Table(9, r[185]);
+  k[At(kAuxEnvLevelMod)] = minusDouble(r[187]);
+  k[At(kAuxEnvAttackMod)] = Double(S8(r[190]));
+  k[At(kAuxEnvDecayMod)] = minusDouble(r[188]);
+  k[At(kAuxEnvReleaseMod)] = minusDouble(r[189]);
+  k[At(kAuxEnvLevel1)] = Table(8, r[180]);
+  k[At(kAuxEnvLevel2)] = Table(8, r[182]);
+  k[At(kAuxEnvLevel3)] = Table(8, r[184]);
+  k[At(kAuxEnvLevel4)] = Table(8, r[186]);
 
   static const int playback[] = {6, 2, 3, 0, 1};
   for (size_t z = 0; z < 4; ++z) {
@@ -247,20 +256,20 @@ SKeygroupValues KeygroupValues(const CVOTAProgramFile::Header& h, const CVOTAPro
     SZoneValues& zone = v.zones[z];
     zone.sampleName.assign(reinterpret_cast<const char*>(zr), strnlen(reinterpret_cast<const char*>(zr), 12));
     auto& q = zone.values;
-    q[0] = Tenths(S8(zr[16]));
-    q[1] = Clamp(S8(zr[18]), -50, 50) + 64;
+    q[At(kZoneLevel)] = Tenths(S8(zr[16]));
+    q[At(kZonePan)] = Clamp(S8(zr[18]), -50, 50) + 64;
     const uint8_t vel = r[136 + z];
-    q[2] = (vel >= 1 && vel <= 7) ? vel + 8 : 0;
-    q[3] = Clamp(S8(zr[17]), -100, 100);
+    q[At(kZoneOutput)] = (vel >= 1 && vel <= 7) ? vel + 8 : 0;
+    q[At(kZoneVelocityToLevel)] = Clamp(S8(zr[17]), -100, 100);
     const auto [zs, zc] = Tuning(Le16(zr + 14));
-    q[4] = zc;
-    q[5] = zs;
-    q[6] = r[132 + z] == 0 ? 1 : 0;
-    if (zr[19] < 5) q[7] = playback[zr[19]];
-    q[8] = Clamp(Le16(&r[140 + 2 * z]), -16383, 16383);
-    q[9] = Clamp(zr[12], 0, 127);
-    q[10] = Clamp(zr[13], 0, 127);
-    q[11] = 0;
+    q[At(kZoneFineTune)] = zc;
+    q[At(kZoneSemitone)] = zs;
+    q[At(kZonePlay)] = r[132 + z] == 0 ? 1 : 0;
+    if (zr[19] < 5) q[At(kZoneLoopMode)] = playback[zr[19]];
+    q[At(kZoneStartOffset)] = Clamp(Le16(&r[140 + 2 * z]), -16383, 16383);
+    q[At(kZoneHighVelocity)] = Clamp(zr[12], 0, 127);
+    q[At(kZoneLowVelocity)] = Clamp(zr[13], 0, 127);
+    q[At(kZoneVelocitySwitch)] = 0;
   }
   return v;
 }

@@ -28,9 +28,9 @@ char kDefault[] = "Default";
 char kChromatic[] = "Chromatic";
 char* kPadModes[] = {kDefault, kChromatic};
 
-CIntParameter* ZoneParam(CKeygroupData* keygroup, int zone, uchar item) {
+CIntParameter* ZoneParam(CKeygroupData* keygroup, int zone, EW26Param param) {
   CParameterList* list = keygroup ? keygroup->GetParamList(ParamListID(16 + zone)) : nullptr;
-  return list ? CIntParameter::FindParameterByID(list->GetParameterList(), 0x61, item) : nullptr;
+  return list ? CIntParameter::FindParameterByID(list->GetParameterList(), 0x61, ItemOf(param)) : nullptr;
 }
 
 int32_t ValueOr(CIntParameter* p, int32_t fallback) { return p ? p->GetParamVal().Get32bits() : fallback; }
@@ -110,11 +110,11 @@ void CW26PadEditorSurface::RefreshPad(UINT id) {
   pad->SetZonesGreyed(false);
   if (CKeygroupData* keygroup = map->GetKeygroupForPad(mBank, index, false)) {
     for (int zone = 0; zone < 4; ++zone) {
-      const int32_t low = ValueOr(ZoneParam(keygroup, zone, 10), 0);
-      const int32_t high = ValueOr(ZoneParam(keygroup, zone, 11), 127);
+      const int32_t low = ValueOr(ZoneParam(keygroup, zone, EW26Param::kZoneLowVelocity), 0);
+      const int32_t high = ValueOr(ZoneParam(keygroup, zone, EW26Param::kZoneHighVelocity), 127);
       pad->SetZoneValue(static_cast<uchar>(zone), static_cast<uchar>(std::clamp(high, 0, 127)),
                         static_cast<uchar>(std::clamp(low, 0, 127)));
-      if (CIntParameter* name = ZoneParam(keygroup, zone, 1))
+      if (CIntParameter* name = ZoneParam(keygroup, zone, EW26Param::kZoneSample))
         pad->SetSampleName(static_cast<uchar>(zone), name->GetText());
     }
   }
@@ -149,8 +149,10 @@ void CW26PadEditorSurface::OnControlChange(UINT id, int value) {
     for (int zone = 0; zone < 4; ++zone) {
       zoneXFade* z = pad->GetZoneData(static_cast<uchar>(zone));
       if (!z) continue;
-      if (CIntParameter* low = ZoneParam(keygroup, zone, 10)) low->SetIntValue(uint32_t(z->low), 1, 1);
-      if (CIntParameter* high = ZoneParam(keygroup, zone, 11)) high->SetIntValue(uint32_t(z->high), 1, 1);
+      if (CIntParameter* low = ZoneParam(keygroup, zone, EW26Param::kZoneLowVelocity))
+        low->SetIntValue(uint32_t(z->low), 1, 1);
+      if (CIntParameter* high = ZoneParam(keygroup, zone, EW26Param::kZoneHighVelocity))
+        high->SetIntValue(uint32_t(z->high), 1, 1);
     }
     return;
   }
@@ -266,13 +268,14 @@ void CW26PadEditorSurface::OnProgramMessage(CW26Msg* message, CPad* map) {
   if (!keygroup || !keygroup->GetParamList(ParamListID(16 + zone))) return;
   switch (message->GetChangeItem()) {
     case 1:
-      if (CIntParameter* name = ZoneParam(keygroup, zone, 1)) pad->SetSampleName(zone, name->GetText());
+      if (CIntParameter* name = ZoneParam(keygroup, zone, EW26Param::kZoneSample))
+        pad->SetSampleName(zone, name->GetText());
       pad->Redraw();
       return;
     case 10:
     case 11: {
-      const int32_t low = ValueOr(ZoneParam(keygroup, zone, 10), 0);
-      const int32_t high = ValueOr(ZoneParam(keygroup, zone, 11), 127);
+      const int32_t low = ValueOr(ZoneParam(keygroup, zone, EW26Param::kZoneLowVelocity), 0);
+      const int32_t high = ValueOr(ZoneParam(keygroup, zone, EW26Param::kZoneHighVelocity), 127);
       pad->SetZoneValue(zone, static_cast<uchar>(std::clamp(high, 0, 127)),
                         static_cast<uchar>(std::clamp(low, 0, 127)));
       if (zone == 3) pad->Redraw();

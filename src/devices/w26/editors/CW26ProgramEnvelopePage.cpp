@@ -51,8 +51,8 @@ bool CW26ProgramEnvelopePage::CreateControls() {
   env2 = new C4StageEnvCtrl(CRect(280, 52, 428, 132));
   AddControl(env2);  // 2
   env3 = new C4StageEnvCtrl(CRect(516, 52, 664, 132));
-  AddControl(env3);                                                                  // 3
-  AddControl(new CAniPushButton(CRect(128, 186, 142, 200), 13900, 14, true, true));  // 4
+  AddControl(env3);                                                                                           // 3
+  AddNamed(new CAniPushButton(CRect(128, 186, 142, 200), 13900, 14, true, true), EW26Param::kAmpAttackHold);  // 4
   ampPresets = new CADSRCombo(CRect(76, 163, 156, 174), sADSRTemplate, kAdsrRows, true, 0);
   AddControl(ampPresets);  // 5
   env2Presets = new CFourStageCombo(CRect(312, 163, 392, 174), sFourStageEnvTemplate, kFourStageRows, true, 0);
@@ -75,33 +75,31 @@ void CW26ProgramEnvelopePage::UpdateFromNode() {
     if (amp && ampPresets) ampPresets->SetValue(int(PresetIndexOf(amp)));
     if (e2 && env2Presets) env2Presets->SetValue(int(PresetIndexOf(e2)));
     if (e3 && env3Presets) env3Presets->SetValue(int(PresetIndexOf(e3)));
-    Bind(kAttackHold, amp, kParamAttackHold);
+    Bind(EW26Param::kAmpAttackHold, amp);
     RereadAll();
   }
   SetRedraw(true);
 }
 
 void CW26ProgramEnvelopePage::OnControlChange(UINT id, int value) {
-  switch (id) {
-    case kAmpPresets: {
-      CParameterList* list = AmpList();
-      if (!list || value < 0 || unsigned(value) >= kAdsrRows) return;
-      SetPresetIndexOf(list, static_cast<unsigned short>(value));
-      const SADSRTemplate& t = sADSRTemplate[value];
-      ampEnv->SetValues(t.mAttack, t.mDecay, t.mSustain, t.mRelease);
-      return;
-    }
-    case kEnv2Presets:
-    case kEnv3Presets: {
-      C4StageEnvCtrl* env = id == kEnv2Presets ? env2 : env3;
-      CParameterList* list = id == kEnv2Presets ? Env2List() : Env3List();
-      if (!list || value < 0 || unsigned(value) >= kFourStageRows) return;
-      SetPresetIndexOf(list, static_cast<unsigned short>(value));
-      ApplyFourStage(env, value);
-      return;
-    }
-    default: return;  // the editors and the hold button write their parameters themselves
+  CControl* changed = GetControl(int(id));
+  if (!changed) return;
+  if (changed == ampPresets) {
+    CParameterList* list = AmpList();
+    if (!list || value < 0 || unsigned(value) >= kAdsrRows) return;
+    SetPresetIndexOf(list, static_cast<unsigned short>(value));
+    const SADSRTemplate& t = sADSRTemplate[value];
+    ampEnv->SetValues(t.mAttack, t.mDecay, t.mSustain, t.mRelease);
+    return;
   }
+  if (changed == env2Presets || changed == env3Presets) {
+    const bool second = changed == env2Presets;
+    CParameterList* list = second ? Env2List() : Env3List();
+    if (!list || value < 0 || unsigned(value) >= kFourStageRows) return;
+    SetPresetIndexOf(list, static_cast<unsigned short>(value));
+    ApplyFourStage(second ? env2 : env3, value);
+  }
+  // The editors and the hold button write their parameters themselves.
 }
 
 }  // namespace VELMO_NS

@@ -15,6 +15,8 @@ namespace VELMO_NS {
 
 class CW26ProgramEnvelopePage : public CW26ProgramPage {
  public:
+  // The ids the controls take, in the order the page adds them; the page itself finds them by
+  // pointer, and the hold button by the parameter it shows.
   enum : UINT {
     kAmpEnv = 1,
     kEnv2 = 2,
@@ -24,7 +26,6 @@ class CW26ProgramEnvelopePage : public CW26ProgramPage {
     kEnv2Presets = 6,
     kEnv3Presets = 7
   };
-  static constexpr unsigned char kParamAttackHold = 67;
 
   CW26ProgramEnvelopePage(CSurfaceContainer* view, CRect bounds, UINT bitmapId, CProgram* program);
 

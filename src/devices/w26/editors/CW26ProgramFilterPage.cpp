@@ -31,21 +31,7 @@ char* kLongTypeNames[] = {S("OFF"),       S("2-POLE LP"),  S("2-POLE LP+"), S("4
 char* kOverrides[] = {S("MULTI"), S("OFF"), S("A"), S("B"), S("C"), S("D"), S("AB"), S("CD")};
 #undef S
 
-// Parameter ids of section 0x61.
-enum : unsigned char {
-  kParamMode = 32,
-  kParamCutoff = 33,
-  kParamRes = 34,
-  kParamAtten = 35,
-  kParamLevel = 17,
-  kParamPolyphony = 14,
-  kParamMuteGroup = 6,
-  kParamTune = 16,
-  kParamFxSend = 8,
-  kParamFxOverride = 7,
-  kParamPlayTrig = 24,
-  kParamTriggerVel = 25,
-};
+using P = EW26Param;
 
 CCombo* TypeCombo(CRect r, bool longTypes, UINT bitmap) {
   auto* c =
@@ -71,9 +57,10 @@ CKeygroupFilterList* CW26ProgramFilterPage::FilterList() const {
 
 bool CW26ProgramFilterPage::CreateControls() {
   CW26ProgramPage::CreateControls();
-  AddControl(new CAniPushButton(CRect(164, 6, 195, 20), 13875, 32, true, true));  // 1 triple toggle
+  mTriple = new CAniPushButton(CRect(164, 6, 195, 20), 13875, 32, true, true);
+  AddControl(mTriple);
   auto* atten = new CCombo(CRect(78, 244, 127, 259), kAttenuation, unsigned(std::size(kAttenuation)), false, 0);
-  AddControl(atten);  // 2
+  AddNamed(atten, P::kFilterAttenuation);
   atten->SetOwnerDrawn(false);
   atten->SetBitmapID(13876);
   const CRect types[3] = {{10, 38, 59, 53}, {70, 38, 138, 53}, {144, 38, 193, 53}};
@@ -83,32 +70,33 @@ bool CW26ProgramFilterPage::CreateControls() {
     const bool middle = s == 1;
     Slot& slot = mSlots[s];
     slot.type = TypeCombo(types[s], middle, middle ? 13877 : 13876);
-    AddControl(slot.type);
+    AddNamed(slot.type, P::kFilterMode, s);
     slot.picture = new CImageStrip(pictures[s], 42, (middle ? kLongTypes : kShortTypes) - 1,
                                    middle ? kLongPictures : kShortPictures);
     AddControl(slot.picture);
     const int x = potX[s];
     slot.resonance = Pot(CRect(x, 174, x + 42, 216), 0, 64, 13830, CRect(x + 5, 209, x + 39, 225));
-    AddControl(slot.resonance);
+    AddNamed(slot.resonance, P::kFilterResonance, s);
     slot.cutoff = Pot(CRect(x, 110, x + 42, 152), 0, 100, 13830, CRect(x + 5, 145, x + 39, 161));
-    AddControl(slot.cutoff);
+    AddNamed(slot.cutoff, P::kFilterCutoff, s);
   }
-  AddControl(Pot(CRect(222, 36, 264, 78), 0, 255, 13830, CRect(227, 71, 261, 87)));     // 15 level
-  AddControl(Pot(CRect(222, 108, 264, 150), 0, 64, 13831, CRect(227, 143, 261, 159)));  // 16 polyphony
-  AddControl(new CEditCtrl(CRect(232, 178, 264, 192), true, 0, true));                  // 17 mute group
-  AddControl(new CAniPushButton(CRect(330, 24, 344, 38), 13900, 14, true, true));       // 18 tune mode
+  AddNamed(Pot(CRect(222, 36, 264, 78), 0, 255, 13830, CRect(227, 71, 261, 87)), P::kLevel);
+  AddNamed(Pot(CRect(222, 108, 264, 150), 0, 64, 13831, CRect(227, 143, 261, 159)), P::kPolyphony);
+  AddNamed(new CEditCtrl(CRect(232, 178, 264, 192), true, 0, true), P::kMuteGroup);
+  mTuneMode = new CAniPushButton(CRect(330, 24, 344, 38), 13900, 14, true, true);
+  AddControl(mTuneMode);
   semitoneTune =
       new CStripTransposeControl(CRect(303, 36, 345, 78), -36, 36, 13832, 37, CRect(305, 71, 345, 87), true, 0);
-  AddControl(semitoneTune);  // 19
+  AddNamed(semitoneTune, P::kTune, kSemitoneInstance);
   semitoneTune->Enable(false);
   fineTune = new CContinousEncoder(CRect(310, 43, 340, 77), 13904, 16, CRect(305, 71, 345, 87), true);
-  AddControl(fineTune);                                                              // 20
-  AddControl(Pot(CRect(389, 36, 431, 78), 0, 255, 13830, CRect(394, 71, 428, 87)));  // 21 effects send
+  AddNamed(fineTune, P::kTune, kFineTuneInstance);
+  AddNamed(Pot(CRect(389, 36, 431, 78), 0, 255, 13830, CRect(394, 71, 428, 87)), P::kFxSendLevel);
   auto* fx = new CCombo(CRect(386, 112, 435, 127), kOverrides, unsigned(std::size(kOverrides)), false, 0);
-  AddControl(fx);  // 22
+  AddNamed(fx, P::kFxOverride);
   fx->SetOwnerDrawn(false);
-  AddControl(new CAlphaSwitch(CRect(334, 182, 346, 214), 13903, 3));                     // 23 play trigger
-  AddControl(Pot(CRect(389, 162, 431, 204), 0, 129, 13830, CRect(394, 197, 428, 213)));  // 24 trigger velocity
+  AddNamed(new CAlphaSwitch(CRect(334, 182, 346, 214), 13903, 3), P::kPlayTrigger);
+  AddNamed(Pot(CRect(389, 162, 431, 204), 0, 129, 13830, CRect(394, 197, 428, 213)), P::kTriggerVelocity);
   UpdateFromNode();
   return true;
 }
@@ -122,13 +110,9 @@ void CW26ProgramFilterPage::ShowType(int s, int type) {
 }
 
 void CW26ProgramFilterPage::BindSlot(int s, CParameterList* list) {
-  Slot& slot = mSlots[s];
-  if (CIntParameter* mode = Find(list, kParamMode); mode && slot.type) {
-    slot.type->SetParameter(mode, list);
-    ShowType(s, mode->GetValue().Get32bits());
-  }
-  if (CIntParameter* p = Find(list, kParamCutoff); p && slot.cutoff) slot.cutoff->SetParameter(p, list);
-  if (CIntParameter* p = Find(list, kParamRes); p && slot.resonance) slot.resonance->SetParameter(p, list);
+  if (CIntParameter* mode = Bind(P::kFilterMode, list, s)) ShowType(s, mode->GetValue().Get32bits());
+  Bind(P::kFilterCutoff, list, s);
+  Bind(P::kFilterResonance, list, s);
 }
 
 void CW26ProgramFilterPage::UpdateFromNode() {
@@ -136,7 +120,7 @@ void CW26ProgramFilterPage::UpdateFromNode() {
   if (CurrentKeygroup()) {
     CKeygroupFilterList* filter = FilterList();
     const bool triple = filter && filter->GetTripleFilter();
-    if (CControl* toggle = GetControl(kTriple)) toggle->SetValue(triple ? 1 : 0);
+    if (mTriple) mTriple->SetValue(triple ? 1 : 0);
     BindSlot(0, KeygroupList(9));
     BindSlot(2, KeygroupList(11));
     mSidesOff = !triple;
@@ -156,18 +140,15 @@ void CW26ProgramFilterPage::UpdateFromNode() {
     BindSlot(1, KeygroupList(mMiddleList));
 
     CParameterList* main = KeygroupList(6);
-    Bind(kAtten, main, kParamAtten);
-    Bind(kLevel, main, kParamLevel);
-    Bind(kPolyphony, main, kParamPolyphony);
-    Bind(kMuteGroup, main, kParamMuteGroup);
-    Bind(kFineTune, main, kParamTune);
-    Bind(kSemitoneTune, main, kParamTune);
-    Bind(kFxSend, main, kParamFxSend);
-    Bind(kFxOverride, main, kParamFxOverride);
-    CIntParameter* trigger = Bind(kPlayTrig, main, kParamPlayTrig);
-    if (CControl* velocity = GetControl(kTriggerVel); velocity && trigger)
+    for (EW26Param param :
+         {P::kFilterAttenuation, P::kLevel, P::kPolyphony, P::kMuteGroup, P::kFxSendLevel, P::kFxOverride})
+      Bind(param, main);
+    Bind(P::kTune, main, kFineTuneInstance);
+    Bind(P::kTune, main, kSemitoneInstance);
+    CIntParameter* trigger = Bind(P::kPlayTrigger, main);
+    if (CControl* velocity = Control(P::kTriggerVelocity); velocity && trigger)
       velocity->Enable(trigger->GetValue().Get32bits() == 1);
-    Bind(kTriggerVel, main, kParamTriggerVel);
+    Bind(P::kTriggerVelocity, main);
     RereadAll();
   }
   SetRedraw(true);
@@ -193,23 +174,23 @@ void CW26ProgramFilterPage::SetTuneMode(bool semitones) {
 }
 
 void CW26ProgramFilterPage::OnControlChange(UINT id, int value) {
-  switch (id) {
-    case kTriple:
-      if (CKeygroupFilterList* filter = FilterList()) filter->SetTripleFilter(value ? 1 : 0);
-      UpdateFromNode();
-      return;
-    case kSlot1Type: ShowType(0, value); return;
-    case kSlot2Type: ShowType(1, value); return;
-    case kSlot3Type: ShowType(2, value); return;
-    case kTuneMode: SetTuneMode(value == 1); return;
-    case kPlayTrig:
-      if (CControl* velocity = GetControl(kTriggerVel)) {
-        velocity->Enable(value == 1);
-        velocity->UpdateFromParameter();
-      }
-      return;
-    default: return;  // the control wrote its parameter
+  CControl* changed = GetControl(int(id));
+  if (!changed) return;
+  if (changed == mTriple) {
+    if (CKeygroupFilterList* filter = FilterList()) filter->SetTripleFilter(value ? 1 : 0);
+    UpdateFromNode();
+    return;
   }
+  if (changed == mTuneMode) return SetTuneMode(value == 1);
+  for (int s = 0; s < 3; ++s)
+    if (changed == mSlots[s].type) return ShowType(s, value);
+  if (changed == Control(P::kPlayTrigger)) {
+    if (CControl* velocity = Control(P::kTriggerVelocity)) {
+      velocity->Enable(value == 1);
+      velocity->UpdateFromParameter();
+    }
+  }
+  // Every other control wrote its parameter.
 }
 
 }  // namespace VELMO_NS

@@ -19,6 +19,8 @@ class CKeygroupFilterList;
 
 class CW26ProgramFilterPage : public CW26ProgramPage {
  public:
+  // The ids the controls take, in the order the page adds them; the page itself finds them by
+  // the parameter they show, or by pointer.
   enum : UINT {
     kTriple = 1,
     kAtten = 2,
@@ -49,6 +51,8 @@ class CW26ProgramFilterPage : public CW26ProgramPage {
   static constexpr int kLongTypes = 35;
   static constexpr UINT kShortPictures = 13880;
   static constexpr UINT kLongPictures = 13878;
+  // The instances of kTune: the fine-tune encoder and the semitone pot.
+  enum : int { kFineTuneInstance = 0, kSemitoneInstance = 1 };
 
   CW26ProgramFilterPage(CSurfaceContainer* view, CRect bounds, UINT bitmapId, CProgram* program);
 
@@ -83,6 +87,8 @@ class CW26ProgramFilterPage : public CW26ProgramPage {
   void SetTuneMode(bool semitones);
 
   Slot mSlots[3];
+  CControl* mTriple = nullptr;
+  CControl* mTuneMode = nullptr;
   CContinousEncoder* fineTune = nullptr;
   CStripTransposeControl* semitoneTune = nullptr;
   unsigned mMiddleList = 8;

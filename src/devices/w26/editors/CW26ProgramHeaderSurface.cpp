@@ -152,19 +152,33 @@ void CW26ProgramHeaderSurface::BindProgramControls() {
   struct Binding {
     UINT id;
     CParameterList* list;
-    uchar item;
+    EW26Param param;
   };
+  using P = EW26Param;
   const Binding bindings[] = {
-      {kSemitoneTune, p2, 48}, {kFineTune, p2, 48}, {kTranspose, p2, 21},  {kLevel, p2, 12},
-      {kPortaTime, p2, 71},    {kPortaOn, p2, 69},  {kGlissMode, p2, 72},  {kPortaMode, p2, 70},
-      {kPolyphony, p3, 16},    {kLegato, p2, 68},   {kXFadeOn, p2, 10},    {kXFadeType, p2, 11},
-      {kBendUp, p2, 64},       {kBendDown, p2, 65}, {kAftertouch, p2, 67}, {kBendMode, p2, 66},
+      {kSemitoneTune, p2, P::kProgramTune},
+      {kFineTune, p2, P::kProgramTune},
+      {kTranspose, p2, P::kTranspose},
+      {kLevel, p2, P::kProgramLevel},
+      {kPortaTime, p2, P::kPortamentoTime},
+      {kPortaOn, p2, P::kPortamento},
+      {kGlissMode, p2, P::kGlissandoMode},
+      {kPortaMode, p2, P::kPortamentoMode},
+      {kPolyphony, p3, P::kProgramPolyphony},
+      {kLegato, p2, P::kLegato},
+      {kXFadeOn, p2, P::kProgramXFadeOn},
+      {kXFadeType, p2, P::kProgramXFadeType},
+      {kBendUp, p2, P::kBendUp},
+      {kBendDown, p2, P::kBendDown},
+      {kAftertouch, p2, P::kAftertouch},
+      {kBendMode, p2, P::kBendMode},
   };
   for (const Binding& b : bindings)
-    if (CIntParameter* p = Find(b.list, 0x62, b.item))
+    if (CIntParameter* p = Find(b.list, 0x62, ItemOf(b.param)))
       if (CControl* c = GetControl(int(b.id))) c->SetParameter(p, b.list);
   // The program number belongs to the program itself, which outlives this header.
-  if (CIntParameter* p = CIntParameter::FindParameterByID(mpProgram->GetParameters(), 0x62, 8))
+  if (CIntParameter* p =
+          CIntParameter::FindParameterByID(mpProgram->GetParameters(), 0x62, ItemOf(EW26Param::kProgramNumber)))
     if (CControl* c = GetControl(kProgNum)) c->SetParameter(p);
 }
 
@@ -194,8 +208,8 @@ void CW26ProgramHeaderSurface::UpdateFromNode() {
   CKeygroupData* keygroup = data->GetKeygroup(CProgramData::kCurrent);
   if (keygroup) {
     CParameterList* k6 = keygroup->GetParamList(ParamListID(6));
-    if (CIntParameter* p = Find(k6, 0x61, 4)) mpLowNoteField->SetParameter(p, k6);
-    if (CIntParameter* p = Find(k6, 0x61, 5)) mpHighNoteField->SetParameter(p, k6);
+    if (CIntParameter* p = Find(k6, 0x61, ItemOf(EW26Param::kLowNote))) mpLowNoteField->SetParameter(p, k6);
+    if (CIntParameter* p = Find(k6, 0x61, ItemOf(EW26Param::kHighNote))) mpHighNoteField->SetParameter(p, k6);
   }
   UpdateTabs();
   if (keygroup)

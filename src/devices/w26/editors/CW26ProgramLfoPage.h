@@ -27,18 +27,6 @@ class CW26ProgramLfoPage : public CW26ProgramPage {
   };
   static constexpr UINT kLfo2Offset = 10;
   // Parameter ids of section 0x61 in lists 4 and 5.
-  enum : unsigned char {
-    kParamRate = 80,
-    kParamDelay = 81,
-    kParamDepth = 82,
-    kParamWaveform = 83,
-    kParamPhase = 84,
-    kParamShift = 85,
-    kParamMidiSync = 86,
-    kParamClockDiv = 87,
-    kParamRetrig = 88,
-    kParamLfoSync = 89
-  };
   static constexpr int kRateMax = 100;
   static constexpr int kClockDivMax = 68;
 
@@ -59,8 +47,8 @@ class CW26ProgramLfoPage : public CW26ProgramPage {
   void ShowWaveform(int lfo, int waveform);
   void ShowShift(int lfo);
   void ShowPhase(int lfo);
-  // The number the control of that id is bound to; `fallback` when it is unbound.
-  int BoundValue(UINT id, int fallback);
+  // The number LFO `lfo`'s control of that name is bound to; `fallback` when it is unbound.
+  int BoundValue(EW26Param param, int lfo, int fallback);
 
   CLFOWaveForm* waveform1 = nullptr;
   CLFOWaveForm* waveform2 = nullptr;

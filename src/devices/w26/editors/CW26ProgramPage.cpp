@@ -59,13 +59,36 @@ CParameterList* CW26ProgramPage::KeygroupList(unsigned id) const {
   return keygroup ? keygroup->GetParamList(ParamListID(id)) : nullptr;
 }
 
-CIntParameter* CW26ProgramPage::Find(CParameterList* list, unsigned char item) {
-  return list ? CIntParameter::FindParameterByID(list->GetParameterList(), kSection, item) : nullptr;
+CIntParameter* CW26ProgramPage::Find(CParameterList* list, EW26Param param) {
+  return list ? CIntParameter::FindParameterByID(list->GetParameterList(), kSection, ItemOf(param)) : nullptr;
 }
 
-CIntParameter* CW26ProgramPage::Bind(int id, CParameterList* list, unsigned char item) {
-  CIntParameter* p = Find(list, item);
-  CControl* c = GetControl(id);
+int CW26ProgramPage::AddNamed(CControl* control, EW26Param param, int instance) {
+  const int id = AddControl(control);
+  if (control) mNamed.push_back({param, instance, control});
+  return id;
+}
+
+CControl* CW26ProgramPage::Control(EW26Param param, int instance) const {
+  for (const SNamed& n : mNamed)
+    if (n.param == param && n.instance == instance) return n.control;
+  return nullptr;
+}
+
+bool CW26ProgramPage::NameOf(UINT id, EW26Param& param, int& instance) const {
+  if (id == 0) return false;
+  for (const SNamed& n : mNamed)
+    if (n.control->GetID() == id) {
+      param = n.param;
+      instance = n.instance;
+      return true;
+    }
+  return false;
+}
+
+CIntParameter* CW26ProgramPage::Bind(EW26Param param, CParameterList* list, int instance) {
+  CIntParameter* p = Find(list, param);
+  CControl* c = Control(param, instance);
   if (p && c) c->SetParameter(p, list);
   return p;
 }

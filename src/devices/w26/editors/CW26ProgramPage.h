@@ -4,7 +4,15 @@
 // This base holds what the window asks of every page: its number, the program, the zone
 // whose sample picker lies under a dragged item, and the refresh after a finished request,
 // and the binding helpers the pages share. Create() makes the page of a number.
+//
+// A page adds each control that shows a keygroup parameter under that parameter's name, and
+// binds and finds it by the name, never by the id AddControl gave it: a control added in
+// between moves no binding. Where one page shows a name more than once (the filter slots, the
+// two LFOs, the four zones, the two ways of showing the tune) the instance tells them apart.
+#include <vector>
+
 #include "CControlSurface.h"
+#include "W26Params.h"
 
 class CIntParameter;
 class CParameterList;
@@ -42,6 +50,10 @@ class CW26ProgramPage : public CControlSurface {
   virtual void OnHide() {}
 
   int GetPage() const { return mPage; }
+  // The control that shows `param` (its `instance`-th of that name); null for none.
+  CControl* Control(EW26Param param, int instance = 0) const;
+  // The name and instance of control `id`; false when it shows no parameter by name.
+  bool NameOf(UINT id, EW26Param& param, int& instance) const;
   CProgram* GetProgram() const { return mpProgram; }
 
   // Zone (1..4) whose sample picker lies under a dragged item; -1 for none.
@@ -52,10 +64,13 @@ class CW26ProgramPage : public CControlSurface {
   CKeygroupData* CurrentKeygroup() const;
   // List `id` of the current keygroup; null when either is missing.
   CParameterList* KeygroupList(unsigned id) const;
-  // Parameter 0x61/item of `list`; null when either is missing.
-  static CIntParameter* Find(CParameterList* list, unsigned char item);
-  // Binds control `id` to parameter 0x61/item of `list` when both exist; answers the parameter.
-  CIntParameter* Bind(int id, CParameterList* list, unsigned char item);
+  // The parameter of that name in `list`; null when either is missing.
+  static CIntParameter* Find(CParameterList* list, EW26Param param);
+  // Adds a control that shows `param`; answers its id.
+  int AddNamed(CControl* control, EW26Param param, int instance = 0);
+  // Binds the control of that name to the parameter of that name in `list` when both exist;
+  // answers the parameter.
+  CIntParameter* Bind(EW26Param param, CParameterList* list, int instance = 0);
   // Every control re-reads its parameter.
   void RereadAll();
   // Stops or resumes painting of the editor view while controls are re-bound.
@@ -63,6 +78,14 @@ class CW26ProgramPage : public CControlSurface {
 
   CProgram* mpProgram;
   int mPage;
+
+ private:
+  struct SNamed {
+    EW26Param param;
+    int instance;
+    CControl* control;
+  };
+  std::vector<SNamed> mNamed;
 };
 
 }  // namespace VELMO_NS

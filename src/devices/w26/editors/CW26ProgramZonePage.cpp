@@ -43,6 +43,8 @@ unsigned char Velocity(CIntParameter* p, int fallback) {
   return static_cast<unsigned char>(std::clamp(v, 0, CW26ProgramZonePage::kMaxVelocity));
 }
 
+using P = EW26Param;
+
 }  // namespace
 
 CW26ProgramZonePage::CW26ProgramZonePage(CSurfaceContainer* view, CRect bounds, UINT bitmapId, CProgram* program)
@@ -56,30 +58,38 @@ bool CW26ProgramZonePage::CreateControls() {
   for (int n = 0; n < kZones; ++n) {
     const int y = 72 + 58 * n;
     auto* picker = new CSampleFolderListCombo(CRect(20, y - 15, 112, y - 1), samples, 0);
-    AddControl(picker);
+    AddNamed(picker, P::kZoneSample, n);
     picker->SetBitmapID(13600);
-    AddControl(
-        new CStripPotControl(CRect(122, y - 35, 164, y + 7), 0, 255, 13830, 37, CRect(127, y, 161, y + 16), true, 0));
-    AddControl(
-        new CStripPotControl(CRect(165, y - 35, 207, y + 7), 0, 100, 13831, 37, CRect(170, y, 204, y + 16), true, 0));
-    AddControl(PlainCombo(CRect(210, y - 15, 266, y - 1), kOutputs, unsigned(std::size(kOutputs))));
-    AddControl(new CStripPotControl(CRect(277, y - 35, 319, y + 7), -100, 100, 13832, 37, CRect(282, y, 316, y + 16),
-                                    true, 0));
-    AddControl(new CStripPotControl(CRect(323, y - 35, 365, y + 7), -9999, 9999, 13832, 37, CRect(328, y, 362, y + 16),
-                                    true, 0));
-    AddControl(new CAniPushButton(CRect(461, y - 33, 475, y - 19), 13900, 14, true, true));
+    AddNamed(
+        new CStripPotControl(CRect(122, y - 35, 164, y + 7), 0, 255, 13830, 37, CRect(127, y, 161, y + 16), true, 0),
+        P::kZoneLevel, n);
+    AddNamed(
+        new CStripPotControl(CRect(165, y - 35, 207, y + 7), 0, 100, 13831, 37, CRect(170, y, 204, y + 16), true, 0),
+        P::kZonePan, n);
+    AddNamed(PlainCombo(CRect(210, y - 15, 266, y - 1), kOutputs, unsigned(std::size(kOutputs))), P::kZoneOutput, n);
+    AddNamed(
+        new CStripPotControl(CRect(277, y - 35, 319, y + 7), -100, 100, 13832, 37, CRect(282, y, 316, y + 16), true, 0),
+        P::kZoneFilter, n);
+    AddNamed(new CStripPotControl(CRect(323, y - 35, 365, y + 7), -9999, 9999, 13832, 37, CRect(328, y, 362, y + 16),
+                                  true, 0),
+             P::kZoneModStart, n);
+    mTuneMode[n] = new CAniPushButton(CRect(461, y - 33, 475, y - 19), 13900, 14, true, true);
+    AddControl(mTuneMode[n]);
     auto* semitones = new CStripTransposeControl(CRect(421, y - 35, 463, y + 7), -36, 36, 13832, 37,
                                                  CRect(423, y, 463, y + 16), true, 0);
-    AddControl(semitones);
+    AddNamed(semitones, P::kZoneTune, kZones + n);
     semitones->Enable(false);
-    AddControl(new CContinousEncoder(CRect(428, y - 28, 458, y + 6), 13904, 16, CRect(423, y, 463, y + 16), true));
-    AddControl(PlainCombo(CRect(478, y - 15, 534, y - 1), kKeyTracks, unsigned(std::size(kKeyTracks))));
-    AddControl(PlainCombo(CRect(534, y - 15, 590, y - 1), kPlaybacks, unsigned(std::size(kPlaybacks))));
+    AddNamed(new CContinousEncoder(CRect(428, y - 28, 458, y + 6), 13904, 16, CRect(423, y, 463, y + 16), true),
+             P::kZoneTune, n);
+    AddNamed(PlainCombo(CRect(478, y - 15, 534, y - 1), kKeyTracks, unsigned(std::size(kKeyTracks))), P::kZoneKeyTrack,
+             n);
+    AddNamed(PlainCombo(CRect(534, y - 15, 590, y - 1), kPlaybacks, unsigned(std::size(kPlaybacks))), P::kZonePlayback,
+             n);
   }
   mpXFade = new CW26XFadeCtrl(CRect(620, 164, 696, 212));
-  AddControl(mpXFade);                                               // 45
-  AddControl(new CAlphaSwitch(CRect(660, 39, 672, 71), 13903, 3));   // 46
-  AddControl(new CAlphaSwitch(CRect(660, 88, 672, 120), 13903, 3));  // 47
+  AddControl(mpXFade);                                                             // 45
+  AddNamed(new CAlphaSwitch(CRect(660, 39, 672, 71), 13903, 3), P::kXFadeOn);      // 46
+  AddNamed(new CAlphaSwitch(CRect(660, 88, 672, 120), 13903, 3), P::kXFadeCurve);  // 47
   UpdateFromNode();
   return true;
 }
@@ -88,8 +98,9 @@ void CW26ProgramZonePage::ShowVelocities(int zone) {
   CParameterList* list = KeygroupList(16 + unsigned(zone));
   if (!mpXFade || !list) return;
   const zoneXFade* shown = mpXFade->GetZoneData(static_cast<unsigned char>(zone));
-  mpXFade->SetValue(static_cast<unsigned char>(zone), Velocity(Find(list, kParamHiVel), shown ? shown->high : 0),
-                    Velocity(Find(list, kParamLowVel), shown ? shown->low : 0));
+  mpXFade->SetValue(static_cast<unsigned char>(zone),
+                    Velocity(Find(list, P::kZoneHighVelocity), shown ? shown->high : 0),
+                    Velocity(Find(list, P::kZoneLowVelocity), shown ? shown->low : 0));
 }
 
 void CW26ProgramZonePage::UpdateFromNode() {
@@ -99,31 +110,29 @@ void CW26ProgramZonePage::UpdateFromNode() {
     for (int n = 0; n < kZones; ++n) {
       CParameterList* list = KeygroupList(16 + unsigned(n));
       if (CIntParameter* p = data->GetZoneSampleParam(static_cast<unsigned char>(n), CProgramData::kCurrent))
-        if (CControl* picker = GetControl(int(RowControl(n, kSample)))) picker->SetParameter(p, list);
-      const struct {
-        UINT which;
-        unsigned char item;
-      } bindings[] = {{kLevel, 2},    {kPan, 3},      {kOutput, 4}, {kFineTune, 6}, {kSemitoneTune, 6},
-                      {kKeyTrack, 7}, {kPlayback, 8}, {kFilter, 5}, {kModStart, 9}};
-      for (const auto& b : bindings) Bind(int(RowControl(n, b.which)), list, b.item);
+        if (CControl* picker = Control(P::kZoneSample, n)) picker->SetParameter(p, list);
+      for (EW26Param param : {P::kZoneLevel, P::kZonePan, P::kZoneOutput, P::kZoneTune, P::kZoneKeyTrack,
+                              P::kZonePlayback, P::kZoneFilter, P::kZoneModStart})
+        Bind(param, list, n);
+      Bind(P::kZoneTune, list, kZones + n);
       ShowVelocities(n);
     }
     CParameterList* main = KeygroupList(6);
-    Bind(kXFadeOn, main, 9);
-    Bind(kXFadeCurve, main, 10);
+    Bind(P::kXFadeOn, main);
+    Bind(P::kXFadeCurve, main);
     RereadAll();
   }
   SetRedraw(true);
 }
 
 void CW26ProgramZonePage::OnSamplePicker(int zone, int command) {
-  auto* picker = dynamic_cast<CSampleFolderListCombo*>(GetControl(int(RowControl(zone, kSample))));
+  auto* picker = dynamic_cast<CSampleFolderListCombo*>(Control(P::kZoneSample, zone));
   CW26ProgramHeaderSurface::RunSamplePickerCommand(mpProgram, picker, zone, command);
 }
 
 void CW26ProgramZonePage::SetTuneMode(int zone, bool semitones) {
-  if (CControl* encoder = GetControl(int(RowControl(zone, kFineTune)))) encoder->Enable(!semitones);
-  if (CControl* strip = GetControl(int(RowControl(zone, kSemitoneTune)))) {
+  if (CControl* encoder = Control(P::kZoneTune, zone)) encoder->Enable(!semitones);
+  if (CControl* strip = Control(P::kZoneTune, kZones + zone)) {
     strip->Enable(semitones);
     strip->UpdateFromParameter();
   }
@@ -131,31 +140,30 @@ void CW26ProgramZonePage::SetTuneMode(int zone, bool semitones) {
 }
 
 void CW26ProgramZonePage::OnControlChange(UINT id, int value) {
-  if (id == kXFade) {
-    if (!mpXFade) return;
+  CControl* changed = GetControl(int(id));
+  if (!changed) return;
+  if (changed == mpXFade) {
     for (int n = 0; n < kZones; ++n) {
       CParameterList* list = KeygroupList(16 + unsigned(n));
       const zoneXFade* z = mpXFade->GetZoneData(static_cast<unsigned char>(n));
       if (!z) continue;
       const auto low = static_cast<uint32_t>(std::clamp<int>(z->low, 0, kMaxVelocity));
       const auto high = static_cast<uint32_t>(std::clamp<int>(z->high, 0, kMaxVelocity));
-      if (CIntParameter* p = Find(list, kParamLowVel)) p->SetIntValue(low, 1, 1);
-      if (CIntParameter* p = Find(list, kParamHiVel)) p->SetIntValue(high, 1, 1);
+      if (CIntParameter* p = Find(list, P::kZoneLowVelocity)) p->SetIntValue(low, 1, 1);
+      if (CIntParameter* p = Find(list, P::kZoneHighVelocity)) p->SetIntValue(high, 1, 1);
     }
     return;
   }
-  if (id == 0 || id > RowControl(kZones - 1, kPlayback)) return;
-  const int zone = int(id - 1) / int(kRowControls);
-  switch ((id - 1) % kRowControls) {
-    case kSample: OnSamplePicker(zone, value); return;
-    case kTuneMode: SetTuneMode(zone, value == 1); return;
-    default: return;  // the control wrote its parameter
+  for (int n = 0; n < kZones; ++n) {
+    if (changed == Control(P::kZoneSample, n)) return OnSamplePicker(n, value);
+    if (changed == mTuneMode[n]) return SetTuneMode(n, value == 1);
   }
+  // Every other control wrote its parameter.
 }
 
 DROPEFFECT CW26ProgramZonePage::OnDragOver(COleDataObject*, DWORD, CPoint point) {
   for (int n = 0; n < kZones; ++n)
-    if (CControl* picker = GetControl(int(RowControl(n, kSample))); picker && picker->HitTest(point)) {
+    if (CControl* picker = Control(P::kZoneSample, n); picker && picker->HitTest(point)) {
       dropZone = static_cast<signed char>(n + 1);
       return DROPEFFECT_COPY;
     }
@@ -170,12 +178,12 @@ bool CW26ProgramZonePage::WindowIsActive() const {
 void CW26ProgramZonePage::OnRequestDone(CW26Msg* message) {
   if (!message || message->GetChangeSection() != kSection) return;
   const uchar item = message->GetChangeItem();
-  if (item == kParamSample) {
+  if (item == ItemOf(P::kZoneSample)) {
     for (int n = 0; n < kZones; ++n)
-      if (CControl* picker = GetControl(int(RowControl(n, kSample)))) picker->UpdateFromParameter();
+      if (CControl* picker = Control(P::kZoneSample, n)) picker->UpdateFromParameter();
     return;
   }
-  if (item != kParamLowVel && item != kParamHiVel) return;
+  if (item != ItemOf(P::kZoneLowVelocity) && item != ItemOf(P::kZoneHighVelocity)) return;
   // Velocities changed from another window show up here; while this window is active the
   // crossfade editor is the one that changed them.
   if (WindowIsActive()) return;

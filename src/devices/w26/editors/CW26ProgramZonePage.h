@@ -15,7 +15,9 @@ class CW26ProgramZonePage : public CW26ProgramPage {
  public:
   static constexpr int kZones = 4;
   static constexpr UINT kRowControls = 11;
-  // Controls of zone n are 1 + 11n + one of these.
+  // The ids the controls take, in the order the page adds them: controls of zone n are
+  // 1 + 11n + one of these. The page itself finds them by the parameter they show, or by
+  // pointer.
   enum : UINT {
     kSample = 0,
     kLevel = 1,
@@ -30,7 +32,8 @@ class CW26ProgramZonePage : public CW26ProgramPage {
     kPlayback = 10
   };
   enum : UINT { kXFade = 45, kXFadeOn = 46, kXFadeCurve = 47 };
-  enum : unsigned char { kParamSample = 1, kParamLowVel = 10, kParamHiVel = 11 };
+  // Zone n's controls are instance n of their names; its semitone pot is kZoneTune's
+  // instance kZones + n (instance n is the fine-tune encoder).
   static constexpr int kMaxVelocity = 127;
 
   CW26ProgramZonePage(CSurfaceContainer* view, CRect bounds, UINT bitmapId, CProgram* program);
@@ -54,6 +57,7 @@ class CW26ProgramZonePage : public CW26ProgramPage {
   bool WindowIsActive() const;
 
   CW26XFadeCtrl* mpXFade = nullptr;
+  CControl* mTuneMode[kZones] = {};
 };
 
 }  // namespace VELMO_NS

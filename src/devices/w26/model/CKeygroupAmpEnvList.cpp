@@ -6,9 +6,11 @@ namespace VELMO_NS {
 
 namespace {
 
+using enum EW26Param;
+
 SW26ParamDesc kAmpEnv[] = {
-    {"Attack", 48, 0, 100},  {"Decay", 50, 0, 100},    {"Sustain", 51, 0, 100},
-    {"Release", 52, 0, 100}, {"AttackHold", 67, 0, 1},
+    {"Attack", kAmpAttack, 0, 100},   {"Decay", kAmpDecay, 0, 100},         {"Sustain", kAmpSustain, 0, 100},
+    {"Release", kAmpRelease, 0, 100}, {"AttackHold", kAmpAttackHold, 0, 1},
 };
 
 }  // namespace

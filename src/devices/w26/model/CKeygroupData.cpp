@@ -65,37 +65,38 @@ void CKeygroupData::RequestAllLists() {
   UpdateEditor();
 }
 
-CIntParameter* CKeygroupData::MainParam(unsigned char item) const {
+CIntParameter* CKeygroupData::MainParam(EW26Param param) const {
   CParameterList* list = GetParamList(ParamListID(6));
-  return list ? CIntParameter::FindParameterByID(list->GetParameterList(), 0x61, item) : nullptr;
+  return list ? CIntParameter::FindParameterByID(list->GetParameterList(), 0x61, ItemOf(param)) : nullptr;
 }
 
 uint32_t CKeygroupData::GetLowNote(unsigned char reread) {
-  CIntParameter* p = MainParam(4);
+  CIntParameter* p = MainParam(EW26Param::kLowNote);
   if (!p) return 0;
   if (reread) p->SyncWithHardware();
   return uint32_t(p->GetParamVal().Get32bits());
 }
 
 uint32_t CKeygroupData::GetHiNote(unsigned char reread) {
-  CIntParameter* p = MainParam(5);
+  CIntParameter* p = MainParam(EW26Param::kHighNote);
   if (!p) return 0;
   if (reread) p->SyncWithHardware();
   return uint32_t(p->GetParamVal().Get32bits());
 }
 
 void CKeygroupData::SetLowNote(unsigned char note) {
-  if (CIntParameter* p = MainParam(4)) p->SetIntValue(note, 1, 0);
+  if (CIntParameter* p = MainParam(EW26Param::kLowNote)) p->SetIntValue(note, 1, 0);
 }
 
 void CKeygroupData::SetHiNote(unsigned char note) {
-  if (CIntParameter* p = MainParam(5)) p->SetIntValue(note, 1, 0);
+  if (CIntParameter* p = MainParam(EW26Param::kHighNote)) p->SetIntValue(note, 1, 0);
 }
 
 void CKeygroupData::SetZoneSampleName(std::string name, unsigned char zone) {
   if (zone > 3) return;
   CParameterList* list = GetParamList(ParamListID(16 + zone));
-  CIntParameter* p = list ? CIntParameter::FindParameterByID(list->GetParameterList(), 0x61, 1) : nullptr;
+  CIntParameter* p =
+      list ? CIntParameter::FindParameterByID(list->GetParameterList(), 0x61, ItemOf(EW26Param::kZoneSample)) : nullptr;
   if (p) p->SetStringValue(name.c_str(), 1, 1);
 }
 

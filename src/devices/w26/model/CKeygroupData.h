@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/CBroadcaster.h"
+#include "W26Params.h"
 #include "framework/CParameterList.h"
 
 class CIntParameter;
@@ -53,7 +54,7 @@ class CKeygroupData : public CBroadcaster {
   unsigned char GetWireIndex() const { return mWireIndex; }
 
  private:
-  CIntParameter* MainParam(unsigned char item) const;
+  CIntParameter* MainParam(EW26Param param) const;
   void UpdateEditor();
 
   CProgram* mpProgram = nullptr;

@@ -6,10 +6,12 @@ namespace VELMO_NS {
 
 namespace {
 
+using enum EW26Param;
+
 SW26ParamDesc kEnv[] = {
-    {"Rate 1", 48, 0, 100},  {"Level 1", 49, 0, 100}, {"Rate 2", 50, 0, 100},
-    {"Level 2", 51, 0, 100}, {"Rate 3", 52, 0, 100},  {"Level 3", 53, 0, 100},
-    {"Rate 4", 54, 0, 100},  {"Level 4", 55, 0, 100}, {"Ref", 66, 0, 100},
+    {"Rate 1", kEnvRate1, 0, 100},   {"Level 1", kEnvLevel1, 0, 100}, {"Rate 2", kEnvRate2, 0, 100},
+    {"Level 2", kEnvLevel2, 0, 100}, {"Rate 3", kEnvRate3, 0, 100},   {"Level 3", kEnvLevel3, 0, 100},
+    {"Rate 4", kEnvRate4, 0, 100},   {"Level 4", kEnvLevel4, 0, 100}, {"Ref", kEnvReference, 0, 100},
 };
 
 }  // namespace

@@ -6,12 +6,14 @@ namespace VELMO_NS {
 
 namespace {
 
+using enum EW26Param;
+
 using C = EW26ParamClass;
 
 SW26ParamDesc kFilter[] = {
-    {"FiltMode", 32, 0, 36, C::Int, sFilterTypeNames},
-    {"FiltCutoff", 33, 0, 100},
-    {"FiltRes", 34, 0, 64},
+    {"FiltMode", kFilterMode, 0, 36, C::Int, sFilterTypeNames},
+    {"FiltCutoff", kFilterCutoff, 0, 100},
+    {"FiltRes", kFilterResonance, 0, 64},
 };
 
 }  // namespace
@@ -25,7 +27,7 @@ unsigned char CKeygroupFilterList::CreateParameters() {
 }
 
 CIntParameter* CKeygroupFilterList::Mode() const {
-  return CIntParameter::FindParameterByID(GetParameterList(), 0x61, 32);
+  return CIntParameter::FindParameterByID(GetParameterList(), 0x61, ItemOf(EW26Param::kFilterMode));
 }
 
 unsigned char CKeygroupFilterList::ReadFromDevice() {

@@ -6,12 +6,14 @@ namespace VELMO_NS {
 
 namespace {
 
+using enum EW26Param;
+
 using C = EW26ParamClass;
 
 SW26ParamDesc kFilterSlot[] = {
-    {"FiltMode", 32, 0, 7, C::Int, sShortFilterNames},
-    {"FiltCutoff", 33, 0, 100},
-    {"FiltRes", 34, 0, 64},
+    {"FiltMode", kFilterMode, 0, 7, C::Int, sShortFilterNames},
+    {"FiltCutoff", kFilterCutoff, 0, 100},
+    {"FiltRes", kFilterResonance, 0, 64},
 };
 
 }  // namespace

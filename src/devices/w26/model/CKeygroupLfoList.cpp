@@ -6,12 +6,14 @@ namespace VELMO_NS {
 
 namespace {
 
+using enum EW26Param;
+
 SW26ParamDesc kLfo[] = {
-    {"Rate", 80, 0, 100},   {"Delay", 81, 0, 100},
-    {"Depth", 82, 0, 100},  {"Waveform", 83, 0, 6, EW26ParamClass::Int, sLFOWaveNames},
-    {"Phase", 84, 0, 360},  {"Shift", 85, -50, 50},
-    {"MIDISync", 86, 0, 1}, {"MIDIClockDiv", 87, 0, 68, EW26ParamClass::Int, sTempoSyncNames},
-    {"Retrig", 88, 0, 1},   {"LFOSync", 89, 0, 1},
+    {"Rate", kLfoRate, 0, 100},       {"Delay", kLfoDelay, 0, 100},
+    {"Depth", kLfoDepth, 0, 100},     {"Waveform", kLfoWaveform, 0, 6, EW26ParamClass::Int, sLFOWaveNames},
+    {"Phase", kLfoPhase, 0, 360},     {"Shift", kLfoShift, -50, 50},
+    {"MIDISync", kLfoMidiSync, 0, 1}, {"MIDIClockDiv", kLfoClockDivision, 0, 68, EW26ParamClass::Int, sTempoSyncNames},
+    {"Retrig", kLfoRetrigger, 0, 1},  {"LFOSync", kLfoSync, 0, 1},
 };
 
 }  // namespace

@@ -123,8 +123,9 @@ void CKeygroupParamList::OnParameterChange(CIntParameter* param, void* context, 
   if (list->mID == 6) {
     // A keygroup's range never turns inside out: the low note stays at or below the high
     // note as held, and the other way round.
-    CIntParameter* low = CIntParameter::FindParameterByID(list->GetParameterList(), 0x61, 4);
-    CIntParameter* high = CIntParameter::FindParameterByID(list->GetParameterList(), 0x61, 5);
+    CIntParameter* low = CIntParameter::FindParameterByID(list->GetParameterList(), 0x61, ItemOf(EW26Param::kLowNote));
+    CIntParameter* high =
+        CIntParameter::FindParameterByID(list->GetParameterList(), 0x61, ItemOf(EW26Param::kHighNote));
     if (low && high) {
       const uint32_t lo = uint32_t(low->GetParamVal().Get32bits()), hi = uint32_t(high->GetParamVal().Get32bits());
       if (param == low && lo > hi) low->SetValueDirect(high->GetParamVal());

@@ -76,21 +76,25 @@ CProgram::~CProgram() {
 
 void CProgram::CreateParameters() {
   if (mpParams) return;
-  auto* count =
-      new CIntParameter(CParamVal(uint32_t(0)), &sParamNames[0], 0, 128, 0x62, 9, &OnParameterChange, this, nullptr);
-  count->AppendParameterToList(new CProgNumParameter(CParamVal(uint32_t(0)), &sParamNames[1], 0, 128, 0x62, 8,
-                                                     &OnParameterChange, this, nullptr));
-  count->AppendParameterToList(new CIntParameter(CParamVal(uint32_t(0)), &sParamNames[2], 0, 128, 0x62, 3,
-                                                 &OnParameterChange, this, nullptr, sProgramTypeNames));
-  count->AppendParameterToList(
-      new CIntParameter(CParamVal(mGenre), &sParamNames[3], 0, 0, 0x62, 4, &OnParameterChange, this, nullptr));
+  auto* count = new CIntParameter(CParamVal(uint32_t(0)), &sParamNames[0], 0, 128, 0x62,
+                                  ItemOf(EW26Param::kKeygroupCount), &OnParameterChange, this, nullptr);
+  count->AppendParameterToList(new CProgNumParameter(CParamVal(uint32_t(0)), &sParamNames[1], 0, 128, 0x62,
+                                                     ItemOf(EW26Param::kProgramNumber), &OnParameterChange, this,
+                                                     nullptr));
+  count->AppendParameterToList(new CIntParameter(CParamVal(uint32_t(0)), &sParamNames[2], 0, 128, 0x62,
+                                                 ItemOf(EW26Param::kProgramType), &OnParameterChange, this, nullptr,
+                                                 sProgramTypeNames));
+  count->AppendParameterToList(new CIntParameter(CParamVal(mGenre), &sParamNames[3], 0, 0, 0x62,
+                                                 ItemOf(EW26Param::kProgramGenre), &OnParameterChange, this, nullptr));
   mpParams = count;
 }
 
-CIntParameter* CProgram::Param(uchar item) const { return CIntParameter::FindParameterByID(mpParams, 0x62, item); }
+CIntParameter* CProgram::Param(EW26Param param) const {
+  return CIntParameter::FindParameterByID(mpParams, 0x62, ItemOf(param));
+}
 
 unsigned short CProgram::GetNumKeygroups() const {
-  CIntParameter* p = Param(9);
+  CIntParameter* p = Param(EW26Param::kKeygroupCount);
   if (!p) return 0;
   // The count comes from the unit: more than a program can hold is not believed, and a
   // negative one is none.
@@ -100,17 +104,17 @@ unsigned short CProgram::GetNumKeygroups() const {
 }
 
 unsigned short CProgram::GetProgramNumber() const {
-  CIntParameter* p = Param(8);
+  CIntParameter* p = Param(EW26Param::kProgramNumber);
   return p ? static_cast<unsigned short>(p->GetParamVal().Get32bits()) : 0;
 }
 
 uchar CProgram::GetProgramType() const {
-  CIntParameter* p = Param(3);
+  CIntParameter* p = Param(EW26Param::kProgramType);
   return p ? static_cast<uchar>(p->GetParamVal().Get32bits() & 0xFF) : 0;
 }
 
 std::string CProgram::GetGenre() const {
-  CIntParameter* p = Param(4);
+  CIntParameter* p = Param(EW26Param::kProgramGenre);
   return p ? std::string(p->GetText()) : std::string();
 }
 
@@ -158,12 +162,12 @@ void CProgram::OnParameterChange(CIntParameter* param, void* context, uchar sync
 void CProgram::ReadParameters() { ReadParameterChain(mpParams); }
 
 void CProgram::SyncNumKeygroups() {
-  if (CIntParameter* p = Param(9)) p->SyncWithHardware();
+  if (CIntParameter* p = Param(EW26Param::kKeygroupCount)) p->SyncWithHardware();
 }
 
 void CProgram::ReadKeygroupEditMode() {
   if (!mpDevice || !mpDevice->GetMaster()) return;
-  CIntParameter mode(CParamVal(uchar(0)), nullptr, 0, 2, 0x61, 2, nullptr, nullptr, nullptr);
+  CIntParameter mode(CParamVal(uchar(0)), nullptr, 0, 2, 0x61, ItemOf(EW26Param::kEditMode), nullptr, nullptr, nullptr);
   CW26Msg msg(mpDevice->GetMaster(), this, 80);
   msg.SetDataLen(CW26SysEx::MakeGetSubParamMsg(msg.GetData(), &mode, mHandle, 0, kNone, 0));
   msg.Send();
@@ -176,12 +180,12 @@ void CProgram::ReadKeygroupEditMode() {
 
 void CProgram::SetKeygroupEditMode(uchar mode) {
   if (!mpDevice || !mpDevice->GetMaster() || mode > 2) return;
-  CIntParameter temp(CParamVal(mode), nullptr, 0, 2, 0x61, 2, nullptr, nullptr, nullptr);
+  CIntParameter temp(CParamVal(mode), nullptr, 0, 2, 0x61, ItemOf(EW26Param::kEditMode), nullptr, nullptr, nullptr);
   uchar status = 0;
   {
     CW26Msg msg(mpDevice->GetMaster(), this, 80);
     msg.SetDataLen(CW26SysEx::MakeSetSubParamMsg(msg.GetData(), &temp, mHandle, 0, kNone, 0));
-    msg.SetChange(0x61, 2);
+    msg.SetChange(0x61, ItemOf(EW26Param::kEditMode));
     msg.Send();
     status = msg.GetReplyStatus();
   }
@@ -342,7 +346,7 @@ std::string CProgram::GetDataString(unsigned short column) {
       return buf;
     }
     case 2: {
-      CIntParameter* type = Param(3);
+      CIntParameter* type = Param(EW26Param::kProgramType);
       return type ? std::string(*type) : std::string();
     }
     default: return "";

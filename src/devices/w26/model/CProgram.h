@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CMemItem.h"
+#include "W26Params.h"
 
 class CIntParameter;
 class CFile;
@@ -106,7 +107,7 @@ class CProgram : public CMemItem {
   // Writes the program file into the destination folder (after the overwrite question);
   // 0 when it could not be written whole, which is reported.
   uchar SaveProgramFile(SaveToData* data);
-  CIntParameter* Param(uchar item) const;
+  CIntParameter* Param(EW26Param param) const;
   // The sample names the program's zones play, each once, in keygroup and zone order;
   // false when the keygroup count could not be had.
   std::vector<std::string> ZoneSampleNames();

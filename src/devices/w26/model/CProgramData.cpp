@@ -5,6 +5,7 @@
 #include <new>
 
 #include "CKeygroupData.h"
+#include "W26Params.h"
 #include "CModMatrixData.h"
 #include "CProgram.h"
 #include "CProgramEditorCreator.h"
@@ -88,7 +89,8 @@ CIntParameter* CProgramData::GetZoneSampleParam(unsigned char zone, unsigned sho
   if (zone > 3) return nullptr;
   CKeygroupData* k = GetKeygroup(number);
   CParameterList* list = k ? k->GetParamList(ParamListID(16 + zone)) : nullptr;
-  return list ? CIntParameter::FindParameterByID(list->GetParameterList(), 0x61, 1) : nullptr;
+  return list ? CIntParameter::FindParameterByID(list->GetParameterList(), 0x61, ItemOf(EW26Param::kZoneSample))
+              : nullptr;
 }
 
 void CProgramData::SelectKeygroupForNote(unsigned char note) {

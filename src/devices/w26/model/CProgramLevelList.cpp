@@ -11,23 +11,25 @@ namespace VELMO_NS {
 
 namespace {
 
+using enum EW26Param;
+
 using C = EW26ParamClass;
 
-SW26ParamDesc kLevel[] = {
-    {"Level", 12, -600, 60, C::Db},
-    {"Tune", 48, -3600, 3600, C::Tuning},
-    {"BendUp", 64, 0, 24},
-    {"BendDown", 65, 0, 24},
-    {"BendMode", 66, 0, 1, C::Int, sNormalHeldNames},
-    {"Aftertouch", 67, -12, 12},
-    {"PortaOn", 69, 0, 2},
-    {"PortaMode", 70, 0, 1, C::Int, sTimeRateNames},
-    {"PortaTime", 71, 0, 100},
-    {"GlissMode", 72, 0, 100, C::Int, sPortaGlissNames},
-    {"Legato", 68, 0, 2, C::Int, sOffPitchLoopNames},
-    {"XFadeOn", 10, 0, 1, C::Int, sOffOnNames},
-    {"XFadeType", 11, 0, 2, C::Int, sCurveNames},
-    {"Transpose", 21, -36, 36},
+SW26ParamDesc kLevelTable[] = {
+    {"Level", kProgramLevel, -600, 60, C::Db},
+    {"Tune", kProgramTune, -3600, 3600, C::Tuning},
+    {"BendUp", kBendUp, 0, 24},
+    {"BendDown", kBendDown, 0, 24},
+    {"BendMode", kBendMode, 0, 1, C::Int, sNormalHeldNames},
+    {"Aftertouch", kAftertouch, -12, 12},
+    {"PortaOn", kPortamento, 0, 2},
+    {"PortaMode", kPortamentoMode, 0, 1, C::Int, sTimeRateNames},
+    {"PortaTime", kPortamentoTime, 0, 100},
+    {"GlissMode", kGlissandoMode, 0, 100, C::Int, sPortaGlissNames},
+    {"Legato", kLegato, 0, 2, C::Int, sOffPitchLoopNames},
+    {"XFadeOn", kProgramXFadeOn, 0, 1, C::Int, sOffOnNames},
+    {"XFadeType", kProgramXFadeType, 0, 2, C::Int, sCurveNames},
+    {"Transpose", kTranspose, -36, 36},
 };
 
 constexpr uint32_t kNone = CW26SysEx::eTypeNone;
@@ -56,7 +58,7 @@ CProgramLevelList::CProgramLevelList(CProgram* program) : CParameterList(ParamLi
 CProgramLevelList::~CProgramLevelList() = default;
 
 unsigned char CProgramLevelList::CreateParameters() {
-  if (!GetParameterList()) SetParameterList(MakeW26ParamChain(kLevel, 0x62, &OnParameterChange, this));
+  if (!GetParameterList()) SetParameterList(MakeW26ParamChain(kLevelTable, 0x62, &OnParameterChange, this));
   return 1;
 }
 

@@ -7,10 +7,12 @@ namespace VELMO_NS {
 
 namespace {
 
+using enum EW26Param;
+
 SW26ParamDesc kVoice[] = {
-    {"Polyphony", 16, 1, 64}, {"Reassign", 17, 0, 1, EW26ParamClass::Int, sVoiceStealNames},
-    {"SPLR", 18, 0, 100},     {"SPAS", 19, 0, 100},
-    {"SPFC", 20, 0, 100},
+    {"Polyphony", kProgramPolyphony, 1, 64}, {"Reassign", kReassign, 0, 1, EW26ParamClass::Int, sVoiceStealNames},
+    {"SPLR", kSoftPedalSPLR, 0, 100},        {"SPAS", kSoftPedalSPAS, 0, 100},
+    {"SPFC", kSoftPedalSPFC, 0, 100},
 };
 
 }  // namespace

@@ -11,22 +11,24 @@ namespace VELMO_NS {
 
 namespace {
 
+using enum EW26Param;
+
 using C = EW26ParamClass;
 
 SW26ParamDesc kZone[] = {
-    {"Sample", 1, 0, 0, C::Text},
-    {"Level", 2, -600, 60, C::Db},
-    {"Pan", 3, 0, 100, C::Pan},
-    {"Output", 4, 0, 15},
-    {"Filter", 5, -100, 100},
-    {"Tune", 6, -3600, 3600, C::Tuning},
-    {"KeyTrack", 7, 0, 1},
-    {"Playback", 8, 0, 6},
-    {"ModStart", 9, -9999, 9999},
-    {"LowVel", 10, 0, 255},
-    {"HiVel", 11, 0, 255},
-    {"Mute", 12, 0, 1, C::Int, sOffOnNames},
-    {"Solo", 13, 0, 1, C::Int, sOffOnNames},
+    {"Sample", kZoneSample, 0, 0, C::Text},
+    {"Level", kZoneLevel, -600, 60, C::Db},
+    {"Pan", kZonePan, 0, 100, C::Pan},
+    {"Output", kZoneOutput, 0, 15},
+    {"Filter", kZoneFilter, -100, 100},
+    {"Tune", kZoneTune, -3600, 3600, C::Tuning},
+    {"KeyTrack", kZoneKeyTrack, 0, 1},
+    {"Playback", kZonePlayback, 0, 6},
+    {"ModStart", kZoneModStart, -9999, 9999},
+    {"LowVel", kZoneLowVelocity, 0, 255},
+    {"HiVel", kZoneHighVelocity, 0, 255},
+    {"Mute", kZoneMute, 0, 1, C::Int, sOffOnNames},
+    {"Solo", kZoneSolo, 0, 1, C::Int, sOffOnNames},
 };
 
 }  // namespace
@@ -54,7 +56,7 @@ std::string CZoneParamList::DisplayName(CW26Device* device, const std::string& n
 
 unsigned char CZoneParamList::ReadFromDevice() {
   CKeygroupParamList::ReadFromDevice();
-  CIntParameter* sample = CIntParameter::FindParameterByID(GetParameterList(), 0x61, 1);
+  CIntParameter* sample = CIntParameter::FindParameterByID(GetParameterList(), 0x61, ItemOf(EW26Param::kZoneSample));
   CW26Device* device = mpProgram ? mpProgram->GetDevice() : nullptr;
   if (sample && device && sample->GetText()[0]) {
     std::string shown = DisplayName(device, sample->GetText());

@@ -16,21 +16,21 @@ CIntParameter* MakeOne(SW26ParamDesc& d, unsigned char section, IntParamCallback
   CParamVal v = d.min < 0 ? CParamVal(int32_t(0)) : CParamVal(uint32_t(0));
   if (d.cls == EW26ParamClass::Text) v = CParamVal(text);
   std::string* n = &d.name;
+  const unsigned char item = ItemOf(d.item);
   switch (d.cls) {
     case EW26ParamClass::Db:
-      return new CdbParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names, kW26DbHighestIndex);
+      return new CdbParameter(v, n, d.min, d.max, section, item, cb, ctx, nullptr, d.names, kW26DbHighestIndex);
     case EW26ParamClass::FXdb:
-      return new CFXdbParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names, kW26DbHighestIndex);
+      return new CFXdbParameter(v, n, d.min, d.max, section, item, cb, ctx, nullptr, d.names, kW26DbHighestIndex);
     case EW26ParamClass::Tuning:
-      return new CTuningParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names);
-    case EW26ParamClass::Note:
-      return new CNoteParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names);
+      return new CTuningParameter(v, n, d.min, d.max, section, item, cb, ctx, nullptr, d.names);
+    case EW26ParamClass::Note: return new CNoteParameter(v, n, d.min, d.max, section, item, cb, ctx, nullptr, d.names);
     case EW26ParamClass::ProgNum:
-      return new CProgNumParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names);
-    case EW26ParamClass::Pan: return new CPanParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names);
+      return new CProgNumParameter(v, n, d.min, d.max, section, item, cb, ctx, nullptr, d.names);
+    case EW26ParamClass::Pan: return new CPanParameter(v, n, d.min, d.max, section, item, cb, ctx, nullptr, d.names);
     case EW26ParamClass::TriggerVel:
-      return new CTriggerVelocityParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names);
-    default: return new CIntParameter(v, n, d.min, d.max, section, d.item, cb, ctx, nullptr, d.names);
+      return new CTriggerVelocityParameter(v, n, d.min, d.max, section, item, cb, ctx, nullptr, d.names);
+    default: return new CIntParameter(v, n, d.min, d.max, section, item, cb, ctx, nullptr, d.names);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "framework/CIntParameter.h"
 #include "framework/ValueNames.h"
+#include "W26Params.h"
 
 namespace VELMO_NS {
 
@@ -19,7 +20,7 @@ enum class EW26ParamClass : unsigned char { Int, Db, FXdb, Tuning, Note, ProgNum
 
 struct SW26ParamDesc {
   std::string name;  // kept for the plug-in's lifetime: parameters point at it
-  unsigned char item;
+  EW26Param item;
   short min, max;
   EW26ParamClass cls = EW26ParamClass::Int;
   CValueNames names = nullptr;

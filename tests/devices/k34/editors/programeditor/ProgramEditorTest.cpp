@@ -464,6 +464,67 @@ TEST_F(K34ProgramEditor, WithoutProgramDataOrKeygroupNothingIsShownOrSent) {
   EXPECT_TRUE(Sends([&] { frame->FilterPage()->OnControlChange(12, 7); }).empty());
 }
 
+// A page whose table has a control inserted ahead of the filter's: every control after it
+// takes the next id, and each still shows and sends the parameter its row names.
+class CInsertedRowPage : public CK34ProgramPage {
+ public:
+  static const SPageRow kRows[4];
+  CInsertedRowPage(CSurfaceContainer* view, CProgram* program)
+      : CK34ProgramPage(view, CRect(0, 151, 382, 316), 0, program, kRows, true) {}
+};
+const SPageRow CInsertedRowPage::kRows[4] = {
+    {.kind = EPageCtrl::kPot, .rect = {4, 4, 32, 32}, .low = 0, .high = 10},
+    {.kind = EPageCtrl::kPot, .rect = {208, 39, 236, 67}, .low = 0, .high = 100, .param = EK34Param::kFilterCutoff},
+    {.kind = EPageCtrl::kPot, .rect = {251, 39, 279, 67}, .low = 0, .high = 15, .param = EK34Param::kFilterResonance},
+    {.kind = EPageCtrl::kCombo,
+     .rect = {256, 86, 324, 100},
+     .entries = sFilterTypes,
+     .count = 26,
+     .param = EK34Param::kFilterType},
+};
+
+TEST_F(K34ProgramEditor, PagesFindTheirControlsByParameterNotByPlace) {
+  Open();
+  CSurfaceContainer view;
+  CInsertedRowPage inserted(&view, program);
+  inserted.CreateControls();
+  CK34ProgramPage* filter = frame->FilterPage();
+  data->Set(EK34Param::kFilterCutoff, 61);
+  data->Set(EK34Param::kFilterResonance, 7);
+  data->Set(EK34Param::kFilterType, 12);
+  frame->UpdateFromNode();
+  inserted.UpdateFromNode();
+  struct Case {
+    EK34Param param;
+    int stored, changed;
+  };
+  const Case cases[] = {
+      {EK34Param::kFilterCutoff, 61, 40}, {EK34Param::kFilterResonance, 7, 3}, {EK34Param::kFilterType, 12, 2}};
+  for (const Case& c : cases) {
+    const EK34Param param = c.param;
+    const int stored = c.stored, changed = c.changed;
+    SCOPED_TRACE(static_cast<int>(param));
+    CControl* moved = inserted.Control(param);
+    CControl* original = filter->Control(param);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(Shown(moved), stored);
+    EXPECT_EQ(Shown(original), stored);
+    EXPECT_EQ(inserted.Row(moved->GetID())->param, param);
+    // The same change through either page sends the same bytes.
+    const auto want = Sends([&] { filter->OnControlChange(original->GetID(), changed); });
+    EXPECT_FALSE(want.empty());
+    EXPECT_EQ(Sends([&] { inserted.OnControlChange(moved->GetID(), changed); }), want);
+    EXPECT_EQ(data->Get(param), changed);
+  }
+  // The filter page's cutoff pot keeps the id it always had; the inserted control, bound to
+  // nothing, sends nothing.
+  EXPECT_EQ(filter->Control(EK34Param::kFilterCutoff)->GetID(), 12u);
+  EXPECT_EQ(inserted.Control(EK34Param::kFilterCutoff)->GetID(), 2u);
+  EXPECT_EQ(inserted.Control(EK34Param::kAmpAttack), nullptr);
+  EXPECT_TRUE(Sends([&] { inserted.OnControlChange(1, 5); }).empty());
+}
+
 TEST_F(K34ProgramEditor, EditAllSendsKeygroupChangesToEveryKeygroup) {
   Open(3);
   auto* keyboard = frame->KeyboardPage();

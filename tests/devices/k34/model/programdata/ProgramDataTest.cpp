@@ -311,6 +311,50 @@ TEST_F(K34ProgramData, EachChangeSendsOneMessageByteForByteAndIsKept) {
   }
 }
 
+// A parameter's name reaches the type that means it: the bytes sent are those of the unit's
+// parameter of that meaning, and the value is kept where the name reads it back.
+TEST_F(K34ProgramData, NamedParametersSendTheirOwnTypeAndReadBackWhatWasSet) {
+  CProgramData* data = MakeData(2);
+  struct Case {
+    EK34Param param;
+    int32_t value;
+    int zone;
+    const char* frame;  // null: kept, never sent
+  };
+  const Case cases[] = {
+      {EK34Param::kProgramSemitone, -2, 0, "2A 00 01 30 01 02"},
+      {EK34Param::kProgramKeygroupSelect, 1, 0, "2A 00 01 0D 01"},
+      {EK34Param::kProgramFilterModSource3, 4, 0, "2A 00 01 72 03 04"},
+      {EK34Param::kLfo1Rate, 40, 0, "2A 00 01 50 01 28"},
+      {EK34Param::kLfo2TempoRatio, 9, 0, "2A 00 01 5F 02 09"},
+      {EK34Param::kFilterCutoff, 55, 0, "3A 00 01 01 21 37 00 00"},
+      {EK34Param::kFilterResonance, 9, 0, "3A 00 01 01 22 09 00 00"},
+      {EK34Param::kFilterType, 4, 0, "3A 00 01 01 20 04 00 00"},
+      {EK34Param::kAmpAttack, 30, 0, "3A 00 01 01 30 1E 00 00"},
+      {EK34Param::kAuxEnvLevel4, 6, 0, "3A 00 01 01 63 04 06 00"},
+      {EK34Param::kFilterEnvPreset, 3, 0, nullptr},
+      {EK34Param::kZoneLoopMode, 3, 2, "38 00 01 01 09 03 03 00"},
+      {EK34Param::kZoneVelocitySwitch, 1, 0, "38 00 01 01 0D 01 01 00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.param));
+    const size_t from = Sent();
+    data->Set(c.param, c.value, c.zone);
+    std::vector<Bytes> want;
+    if (c.frame) want.push_back(Req(c.frame));
+    EXPECT_EQ(SentSince(from), want);
+    EXPECT_EQ(data->Get(c.param, c.zone), c.value);
+  }
+  // No name, nothing sent; without a current keygroup a keygroup's or zone's name reads 0.
+  const size_t from = Sent();
+  data->Set(EK34Param::kNone, 5);
+  EXPECT_EQ(Sent(), from);
+  data->SetKeygroupCount(0);
+  EXPECT_EQ(data->Get(EK34Param::kFilterCutoff), 0);
+  EXPECT_EQ(data->Get(EK34Param::kZoneLoopMode, 2), 0);
+  EXPECT_EQ(data->Get(EK34Param::kProgramSemitone), -2);
+}
+
 TEST_F(K34ProgramData, KeyRangeIsSentInTheOrderThatKeepsItValid) {
   ScriptKeys(0, 0);
   ScriptKeys(0, 0);

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <optional>
 
+#include "CButtonBase.h"
 #include "CCombo.h"
+#include "CSurfaceContainer.h"
 #include "CImageStrip.h"
 #include "CKeygroupFilterList.h"
 #include "CW26ProgramFilterPage.h"
@@ -172,6 +174,70 @@ TEST_F(FilterPage, SwitchesEnableTriggerVelocityAndTheTuneControls) {
   EXPECT_TRUE(page->GetControl(Filter::kSemitoneTune)->IsEnabled());
   page->OnControlChange(Filter::kTuneMode, 0);
   EXPECT_TRUE(page->GetControl(Filter::kFineTune)->IsEnabled());
+}
+
+// The filter page with one control added ahead of all of its own: every id moves up by one.
+class ShiftedFilter : public Filter {
+ public:
+  using Filter::Filter;
+  bool CreateControls() override {
+    AddControl(new CPushButton(CRect(-40, -40, -39, -39), 0, true));
+    return Filter::CreateControls();
+  }
+};
+
+TEST_F(FilterPage, ControlsAreBoundByTheParameterTheyShowNotByTheirIds) {
+  Filter* page = Open();
+  ASSERT_NE(page, nullptr);
+  using P = w26::EW26Param;
+  const struct {
+    P param;
+    int instance;
+    UINT id;  // as the page publishes it
+    unsigned list;
+  } named[] = {
+      {P::kFilterAttenuation, 0, Filter::kAtten, 6},
+      {P::kFilterMode, 1, Filter::kSlot2Type, 8},
+      {P::kFilterCutoff, 1, Filter::kSlot2Cutoff, 8},
+      {P::kFilterResonance, 1, Filter::kSlot2Res, 8},
+      {P::kFilterCutoff, 2, Filter::kSlot3Cutoff, 11},
+      {P::kLevel, 0, Filter::kLevel, 6},
+      {P::kTune, Filter::kFineTuneInstance, Filter::kFineTune, 6},
+      {P::kTune, Filter::kSemitoneInstance, Filter::kSemitoneTune, 6},
+      {P::kPlayTrigger, 0, Filter::kPlayTrig, 6},
+      {P::kTriggerVelocity, 0, Filter::kTriggerVel, 6},
+  };
+  CSurfaceContainer view;
+  ShiftedFilter shifted(&view, page->GetBounds(), 13807, program);
+  shifted.CreateControls();
+  ASSERT_EQ(shifted.GetControlCount(), page->GetControlCount() + 1);
+  for (const auto& n : named) {
+    SCOPED_TRACE(n.id);
+    CControl* own = page->Control(n.param, n.instance);
+    CControl* moved = shifted.Control(n.param, n.instance);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(own->GetID(), n.id);
+    EXPECT_EQ(moved->GetID(), n.id + 1);
+    EXPECT_EQ(moved->GetParameter(), Param(n.list, w26::ItemOf(n.param)));
+  }
+  // What the moved controls send, and what the page does on their changes, is unchanged.
+  size_t from = Mark();
+  shifted.Control(P::kFilterCutoff, 1)->SendValueToParent(64);
+  EXPECT_EQ(Bodies(from), std::vector<Bytes>{Set(0x21, 0x00, {0x40})});
+  from = Mark();
+  shifted.OnControlChange(Filter::kTriple + 1, 1);
+  EXPECT_EQ(Bodies(from), std::vector<Bytes>{Set(0x20, 0x00, {0x23})});  // "TRIPLE"
+  EXPECT_EQ(shifted.Control(P::kFilterMode, 1)->GetParameter(), Param(10, 32));
+  EXPECT_TRUE(shifted.Control(P::kFilterCutoff, 0)->IsEnabled());
+  CControl* velocity = shifted.Control(P::kTriggerVelocity);
+  shifted.Control(P::kPlayTrigger)->SendValueToParent(1);
+  EXPECT_TRUE(velocity->IsEnabled());
+  shifted.Control(P::kPlayTrigger)->SendValueToParent(0);
+  EXPECT_FALSE(velocity->IsEnabled());
+  // A control that shows no parameter has no name; a name the page does not show finds none.
+  EXPECT_EQ(page->Control(P::kZoneLevel), nullptr);
+  EXPECT_EQ(page->Control(P::kFilterCutoff, 3), nullptr);
 }
 
 }  // namespace
