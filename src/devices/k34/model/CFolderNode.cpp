@@ -37,6 +37,26 @@ CFolderNode::CFolderNode(CK34Device* master) : CK34Device(master) {
   mCaps = kCapExpand | kCapDisclosure | kCapUpdateChildren | kCapUploadDir | kCapSearchSubFolders;  // 0x10B4
 }
 
+uchar CFolderNode::PostInit() {
+  Expand(1);
+  Expand(0);
+  return 1;
+}
+
+uint32_t CFolderNode::GetIconID(uchar kind) {
+  if (kind == 1) return mClosedIconID;
+  if (kind == 2) return mOpenIconID;
+  return mIconID;
+}
+
+uchar CFolderNode::CanAcceptDropType(uint32_t type) {
+  return std::find(mDropKind.types.begin(), mDropKind.types.end(), type) != mDropKind.types.end() ? 1 : 0;
+}
+
+void CFolderNode::OnDropped(DropData* drop) {
+  SaveMemoryFolderOnDrop(this, drop, mDropKind.saveKind, mDropKind.saveStatus);
+}
+
 uchar CFolderNode::CanAcceptNodeDrop(CNode* node, eWindowDropType) {
   if (!node) return 0;
   const e_VelmoNodeType type = node->GetNodeType();
