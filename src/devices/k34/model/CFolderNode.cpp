@@ -18,6 +18,7 @@
 #include "COSConnect.h"
 #include "CVelmoException.h"
 #include "SaveNames.h"
+#include "devices/common/model/DiskNodeDrop.h"
 
 namespace VELMO_NS {
 
@@ -57,12 +58,7 @@ void CFolderNode::OnDropped(DropData* drop) {
   SaveMemoryFolderOnDrop(this, drop, mDropKind.saveKind, mDropKind.saveStatus);
 }
 
-uchar CFolderNode::CanAcceptNodeDrop(CNode* node, eWindowDropType) {
-  if (!node) return 0;
-  const e_VelmoNodeType type = node->GetNodeType();
-  if (type != eNodeExtFile && type != eNodeExtFolder) return 0;
-  return node->GetDeviceNode() == GetDeviceNode() ? 1 : 0;
-}
+uchar CFolderNode::CanAcceptNodeDrop(CNode* node, eWindowDropType) { return IsDiskNodeOfSameUnit(this, node) ? 1 : 0; }
 
 void CFolderNode::ClearItemsSavedFlags() {
   for (CNode* n = mpChild; n; n = n->GetSibling()) n->SetSaved(0);
