@@ -144,13 +144,7 @@ void CFolderNode::UpdateChildren(uchar sync) { UpdateFolder(sync); }
 
 uchar CFolderNode::OnMessage(CVelmoMsg* msg) {
   if (!msg || !msg->GetReply()) throw CVelmoException("CFolderNode", __LINE__, eNVErrUnhandledMessage, eNVLevelError);
-  switch (msg->GetStatus()) {
-    case 'R': OnReply(msg); break;
-    case 'D': OnDone(msg); break;
-    case 'E': OnError(msg); break;
-    case 'O': OnOK(msg); break;
-    default: break;
-  }
+  HandleByStatus(this, msg);
   return 1;
 }
 
