@@ -1144,16 +1144,7 @@ void CHubListView::PaneDrop(QAbstractItemView*, QDropEvent* e) {
     PendingNodeDrop drop{live, target, effect};
     emit NodeDropped(drop);
   } else {
-    QStringList files;
-    if (nodes) {
-      if (nodes->OffersFiles()) {
-        const_cast<NodeMimeData*>(nodes)->MarkDropped();
-        for (const QUrl& u : mime->urls())
-          if (u.isLocalFile()) files << u.toLocalFile();
-      }
-    } else {
-      CVelmoTreeView::DropTypeCodes(mime, &files);
-    }
+    const QStringList files = CVelmoTreeView::DroppedFiles(mime);
     if (!files.isEmpty()) {
       if (QWidget* top = window()) {
         top->raise();

@@ -718,16 +718,7 @@ void CVelmoTreeView::dropEvent(QDropEvent* e) {
     PendingNodeDrop drop{live, target, effect};
     emit NodeDropped(drop);
   } else {
-    QStringList files;
-    if (nodes) {
-      if (nodes->OffersFiles()) {
-        const_cast<NodeMimeData*>(nodes)->MarkDropped();
-        for (const QUrl& u : mime->urls())
-          if (u.isLocalFile()) files << u.toLocalFile();
-      }
-    } else {
-      DropTypeCodes(mime, &files);
-    }
+    const QStringList files = DroppedFiles(mime);
     if (!files.isEmpty()) {
       PendingFileDrop drop{files, target, effect};
       emit FileDropped(drop);
@@ -735,6 +726,19 @@ void CVelmoTreeView::dropEvent(QDropEvent* e) {
   }
   e->setDropAction(effect == 2 ? Qt::MoveAction : Qt::CopyAction);
   e->accept();
+}
+
+QStringList CVelmoTreeView::DroppedFiles(const QMimeData* mime) {
+  QStringList files;
+  const NodeMimeData* nodes = NodeMimeData::FromMime(mime);
+  if (!nodes) {
+    DropTypeCodes(mime, &files);
+  } else if (nodes->OffersFiles()) {
+    const_cast<NodeMimeData*>(nodes)->MarkDropped();
+    for (const QUrl& u : mime->urls())
+      if (u.isLocalFile()) files << u.toLocalFile();
+  }
+  return files;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -115,6 +115,9 @@ class CVelmoTreeView : public QTreeWidget {
   static CNode* TargetForFiles(CNode* target, const std::vector<uint32_t>& codes);
   // Type codes of the files a drop offers (planned names for a drag of this program).
   static std::vector<uint32_t> DropTypeCodes(const QMimeData* mime, QStringList* files = nullptr);
+  // The files a drop that brings no live nodes hands over: a drag of this program's nodes
+  // offers its rendered files (and is marked as dropped), any other drag its own files.
+  static QStringList DroppedFiles(const QMimeData* mime);
   // Whether a node drag may be dropped on `target` (any dragged node accepted).
   static bool AcceptsNodes(CNode* target, const std::vector<CNode*>& nodes);
   // A node drag's nodes that are still alive (only drags of this process carry nodes).

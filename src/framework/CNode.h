@@ -290,6 +290,9 @@ class CNode {
   void RefreshView();
   void InformUISelectNode();
   static void CallbackNodeDeleted(CNode* node);
+  // True when Esc is down or was pressed since it was last asked (asked of the application):
+  // the one way the whole program asks it.
+  static bool EscapePressed();
 
   void SetActiveNode(uchar active);
   void Refresh();
@@ -319,8 +322,6 @@ class CNode {
   static void SetBit(uint32_t& v, uint32_t bit, bool on) { v = on ? (v | bit) : (v & ~bit); }
   // Raises the hub's callback when a hub exists; answers 0 otherwise.
   static uint32_t Callback(e_VelmoAppCallBackMsg code, void* arg);
-  // True when Esc was pressed (asked of the application).
-  static bool EscapePressed();
 
   static CNode* pLastActive;  // the node last made active
 

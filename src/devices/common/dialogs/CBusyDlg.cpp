@@ -39,35 +39,33 @@ CBusyDlg::CBusyDlg() : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::Cus
   mStatusLabel = new QLabel(this);
   mEscLabel = new QLabel(QStringLiteral("\"Esc\" to cancel operation"), this);
   mFileBar = new CProgressBarWnd(this);
-#if VELMO_FAMILY_k34
-  resize(Dlu(0, 0, 152, 44).size());
-  mFileBar->setGeometry(Dlu(11, 18, 128, 13));
-  mStatusLabel->setGeometry(Dlu(3, 1, 148, 8));
-  mEscLabel->setGeometry(Dlu(34, 35, 83, 8));
-#else
-  resize(Dlu(0, 0, 165, 57).size());
-  mStatusLabel->setGeometry(Dlu(1, 2, 164, 8));
-  mTotalLabel = new QLabel(QStringLiteral("Total"), this);
-  mTotalLabel->setGeometry(Dlu(3, 18, 17, 8));
-  mBatchBar = new CProgressBarWnd(this);
-  mBatchBar->setGeometry(Dlu(23, 17, 120, 10));
-  mFileBar->setGeometry(Dlu(23, 31, 120, 10));
-  mEscLabel->setGeometry(Dlu(39, 44, 85, 8));
-  mTotalLabel->hide();
-  mBatchBar->hide();
-#endif
+  if constexpr (kBatchBar) {
+    resize(Dlu(0, 0, 165, 57).size());
+    mStatusLabel->setGeometry(Dlu(1, 2, 164, 8));
+    mTotalLabel = new QLabel(QStringLiteral("Total"), this);
+    mTotalLabel->setGeometry(Dlu(3, 18, 17, 8));
+    mBatchBar = new CProgressBarWnd(this);
+    mBatchBar->setGeometry(Dlu(23, 17, 120, 10));
+    mFileBar->setGeometry(Dlu(23, 31, 120, 10));
+    mEscLabel->setGeometry(Dlu(39, 44, 85, 8));
+    mTotalLabel->hide();
+    mBatchBar->hide();
+  } else {
+    resize(Dlu(0, 0, 152, 44).size());
+    mFileBar->setGeometry(Dlu(11, 18, 128, 13));
+    mStatusLabel->setGeometry(Dlu(3, 1, 148, 8));
+    mEscLabel->setGeometry(Dlu(34, 35, 83, 8));
+  }
   FitTexts();
   mBaseWidth = width();
   mFileBarBase = mFileBar->geometry();
-#if !VELMO_FAMILY_k34
-  mBatchBarBase = mBatchBar->geometry();
-  mTotalBase = mTotalLabel->geometry();
-#endif
+  if constexpr (kBatchBar) {
+    mBatchBarBase = mBatchBar->geometry();
+    mTotalBase = mTotalLabel->geometry();
+  }
   setFixedSize(size());
   mFileBar->SetChangeHandler([this] { Changed(); });
-#if !VELMO_FAMILY_k34
-  mBatchBar->SetChangeHandler([this] { Changed(); });
-#endif
+  if constexpr (kBatchBar) mBatchBar->SetChangeHandler([this] { Changed(); });
 }
 
 // The layout's boxes were measured for a face that may not be the one installed: the popup is
@@ -97,10 +95,10 @@ void CBusyDlg::FitWidth(int w) {
   if (w == old) return;
   const int shift = (w - mBaseWidth) / 2;
   mFileBar->setGeometry(mFileBarBase.translated(shift, 0));
-#if !VELMO_FAMILY_k34
-  mBatchBar->setGeometry(mBatchBarBase.translated(shift, 0));
-  mTotalLabel->setGeometry(mTotalBase.translated(shift, 0));
-#endif
+  if constexpr (kBatchBar) {
+    mBatchBar->setGeometry(mBatchBarBase.translated(shift, 0));
+    mTotalLabel->setGeometry(mTotalBase.translated(shift, 0));
+  }
   const QRect esc = mEscLabel->geometry();
   mEscLabel->setGeometry(0, esc.top(), w, esc.height());
   const QRect status = mStatusLabel->geometry();
@@ -133,15 +131,15 @@ void CBusyDlg::Reset() {
   mStatusLabel->clear();
   mStatusLabel->setToolTip(QString());
   FitWidth(mBaseWidth);
-#if VELMO_FAMILY_k34
-  mFileBar->ResetPos(0);
-#else
-  mFileBar->SetMode(0);
-  mFileBar->SetRange(0, 100);
-  mBatchBar->SetRange(0, 100);
-  mBatchBar->hide();
-  mTotalLabel->hide();
-#endif
+  if constexpr (kBatchBar) {
+    mFileBar->SetMode(0);
+    mFileBar->SetRange(0, 100);
+    mBatchBar->SetRange(0, 100);
+    mBatchBar->hide();
+    mTotalLabel->hide();
+  } else {
+    mFileBar->ResetPos(0);
+  }
   mFileBar->update();
 }
 
@@ -151,10 +149,8 @@ bool CBusyDlg::Create(QWidget* reference, CBusyIndicator* owner) {
   if (reference) area = reference->frameGeometry();
   else if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
   if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
-#if !VELMO_FAMILY_k34
   mNumFiles = 0;
   mFileIndex = 0;
-#endif
   mpOwner = owner;
   // The popup is visible as soon as it exists.
   show();
@@ -175,9 +171,7 @@ void CBusyDlg::Show(bool show) {
     }
     return;
   }
-#if !VELMO_FAMILY_k34
-  mFileBar->SetPos(100);
-#endif
+  if constexpr (kBatchBar) mFileBar->SetPos(100);
   mCloseTimer.start(kCloseDelayMs, this);
 }
 
@@ -240,14 +234,15 @@ void CBusyDlg::ApplyStatusText() {
   mStatusLabel->setToolTip(full);
 }
 
-#if !VELMO_FAMILY_k34
 void CBusyDlg::SetProgressMode(int mode) {
+  if constexpr (!kBatchBar) return;
   if (mFileBar->GetMode() != mode) mFileBar->ResetPos(0);
   mFileBar->SetMode(mode);
   Changed();
 }
 
 void CBusyDlg::SetNumFiles(int n) {
+  if constexpr (!kBatchBar) return;
   if (n == mNumFiles && n > 1) return;
   mNumFiles = n;
   mBatchBar->SetRange(0, n * 100);
@@ -258,10 +253,9 @@ void CBusyDlg::SetNumFiles(int n) {
 }
 
 void CBusyDlg::SetProgress(int percent) {
-  if (mNumFiles > 1) mBatchBar->SetPos(static_cast<int>(mFileIndex) * 100 + percent);
+  if (kBatchBar && mNumFiles > 1) mBatchBar->SetPos(static_cast<int>(mFileIndex) * 100 + percent);
   mFileBar->SetPos(percent);
 }
-#endif
 
 void CBusyDlg::Changed() {
   mDirty = true;

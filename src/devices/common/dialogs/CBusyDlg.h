@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <string>
 
+#include "FamilyTraits.h"
+
 class QLabel;
 
 namespace VELMO_NS {
@@ -19,13 +21,10 @@ class CBusyDlg : public QDialog {
   // Id of the close timer, and its period.
   static constexpr int kCloseTimerID = 2000;
   static constexpr int kCloseDelayMs = 100;
-  // Dialog template and control ids of the family.
+  // Dialog template of the popup (its control ids are the family's: FamilyTraits::kBusy*).
   static constexpr int kTemplateID = 244;
-#if VELMO_FAMILY_k34
-  static constexpr int kStatusID = 10013, kEscID = 10037, kFileBarID = 1011;
-#else
-  static constexpr int kStatusID = 20013, kEscID = 20037, kTotalID = 10040, kBatchBarID = 1012, kFileBarID = 1011;
-#endif
+  // Whether the family's popup has the "Total" bar of a batch.
+  static constexpr bool kBatchBar = FamilyTraits::kBusyBatchBar;
 
   CBusyDlg();
   ~CBusyDlg() override;
@@ -47,7 +46,8 @@ class CBusyDlg : public QDialog {
   // when the popup paints next, not for every file of a batch.
   void SetStatusText(const std::string& text);
   const std::string& GetStatusText() const { return mStatusText; }
-#if !VELMO_FAMILY_k34
+  // Where the family has no batch bar (kBatchBar), the file bar is a plain percentage bar and
+  // the five calls below do nothing.
   // 1 makes the file bar indeterminate, any other value a percentage bar; a change resets it.
   void SetProgressMode(int mode);
   // Batch size: the "Total" bar (0 .. n x 100) and its label show from two files up.
@@ -59,7 +59,6 @@ class CBusyDlg : public QDialog {
   uint32_t GetFileIndex() const { return mFileIndex; }
   CProgressBarWnd* BatchBar() const { return mBatchBar; }
   QLabel* TotalLabel() const { return mTotalLabel; }
-#endif
   CProgressBarWnd* FileBar() const { return mFileBar; }
   QLabel* EscLabel() const { return mEscLabel; }
   // The status line's label, laid out for the last status text.
@@ -91,12 +90,10 @@ class CBusyDlg : public QDialog {
   QLabel* mStatusLabel = nullptr;
   QLabel* mEscLabel = nullptr;
   CProgressBarWnd* mFileBar = nullptr;
-#if !VELMO_FAMILY_k34
-  QLabel* mTotalLabel = nullptr;
-  CProgressBarWnd* mBatchBar = nullptr;
+  QLabel* mTotalLabel = nullptr;         // with kBatchBar only
+  CProgressBarWnd* mBatchBar = nullptr;  // with kBatchBar only
   int mNumFiles = 0;
   uint32_t mFileIndex = 0;
-#endif
   // Something shown changed and is not painted yet.
   void Changed();
   bool mDirty = true;

@@ -64,12 +64,9 @@ void CBusyIndicator::Hide() {
 
 void CBusyIndicator::SetProgress(int percent) {
   if (!mDlg) return;
-#if VELMO_FAMILY_k34
-  // The bar hands the change to the popup, which paints it with the rest.
-  mDlg->FileBar()->SetPos(percent);
-#else
+  // The bar hands the change to the popup, which paints it with the rest (and the batch bar
+  // follows, where the family has one).
   mDlg->SetProgress(percent);
-#endif
 }
 
 void CBusyIndicator::SetStatusText(const char* text) {

@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "FamilyTraits.h"
+
 namespace VELMO_NS {
 
 namespace {
-#if VELMO_FAMILY_k34
-const QColor kDark(0x60, 0x60, 0x60);
-#else
-const QColor kDark(0x00, 0x30, 0x60);
-#endif
+const QColor kDark(QRgb{FamilyTraits::kProgressDark});
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 void Gradient(QPainter& p, double x0, double x1, int h, const QColor& from, const QColor& to) {
@@ -40,24 +38,20 @@ void CProgressBarWnd::SetRange(int lower, int upper) {
 }
 
 void CProgressBarWnd::SetPos(int pos) {
-#if VELMO_FAMILY_k34
-  pos = std::min(pos, mUpper);
+  if constexpr (FamilyTraits::kBusyBatchBar) {
+    if (mMode == kIndeterminate) {
+      mPos = mPos + 1 >= 100 ? 0 : mPos + 1;
+      Changed();
+      return;
+    }
+    pos = std::clamp(pos, 0, std::max(mUpper, 0));
+  } else {
+    pos = std::min(pos, mUpper);
+  }
   if (pos != mPos) {
     mPos = pos;
     Changed();
   }
-#else
-  if (mMode == kIndeterminate) {
-    mPos = mPos + 1 >= 100 ? 0 : mPos + 1;
-    Changed();
-    return;
-  }
-  pos = std::clamp(pos, 0, std::max(mUpper, 0));
-  if (pos != mPos) {
-    mPos = pos;
-    Changed();
-  }
-#endif
 }
 
 void CProgressBarWnd::Changed() {
@@ -69,14 +63,12 @@ void CProgressBarWnd::Changed() {
   }
 }
 
+// Only a family whose popup has a batch bar switches its bars to indeterminate.
 void CProgressBarWnd::SetMode(int mode) {
-#if VELMO_FAMILY_k34
-  (void)mode;
-#else
+  if constexpr (!FamilyTraits::kBusyBatchBar) return;
   mMode = mode;
   mShowPercentage = mode == kIndeterminate ? 0 : 1;
   update();
-#endif
 }
 
 void CProgressBarWnd::paintEvent(QPaintEvent*) {
@@ -90,11 +82,7 @@ void CProgressBarWnd::paintEvent(QPaintEvent*) {
 void CProgressBarWnd::PaintPercentage(QPainter& p, int w, int h) {
   const double filled = mUpper > 0 ? static_cast<int>(static_cast<double>(w) / mUpper * mPos) : 0;
   if (filled > 0) Gradient(p, 0, filled, h, kDark, kWhite);
-#if VELMO_FAMILY_k34
-  p.fillRect(QRectF(filled, 0, w - filled, h), mBackground);
-#else
-  p.fillRect(QRectF(filled, 0, w - filled, h), kWhite);
-#endif
+  p.fillRect(QRectF(filled, 0, w - filled, h), FamilyTraits::kProgressWhiteTrack ? kWhite : mBackground);
   if (mShowPercentage && mUpper > 0) {
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(std::max(8, std::min(11, h - 2)));

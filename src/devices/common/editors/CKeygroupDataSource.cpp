@@ -8,17 +8,8 @@
 
 #include "CKeygroupData.h"
 #include "CProgram.h"
-#include "framework/CFile.h"
-#include "framework/CSaveFile.h"
-#include "framework/CaughtException.h"
+#include "EditorTraits.h"
 #include "platform/Paths.h"
-
-#if VELMO_FAMILY_k34
-#include "K34Module.h"
-#else
-#include "CProgramData.h"
-#include "W26Module.h"
-#endif
 
 namespace VELMO_NS {
 
@@ -26,51 +17,24 @@ namespace {
 
 constexpr const char* kUriList = "text/uri-list";
 
-#if VELMO_FAMILY_k34
-const std::string& Scratch() { return ScratchFolder(); }
-unsigned KeygroupNumber(const CKeygroupData* k) { return k->GetIndex() + 1u; }
-#else
-const std::string& Scratch() { return TempFolder(); }
-unsigned KeygroupNumber(const CKeygroupData* k) { return k->GetWireIndex() + 1u; }
-#endif
-
 }  // namespace
 
-#if VELMO_FAMILY_k34
-const char* const CKeygroupDataSource::kExtension = ".nvg";
-#else
-const char* const CKeygroupDataSource::kExtension = ".wkg";
-#endif
+const char* const CKeygroupDataSource::kExtension = EditorTraits::kKeygroupExtension;
 
 std::string CKeygroupDataSource::FilePath() const {
   if (!mpKeygroup || !mpKeygroup->GetProgram()) return {};
-  std::string folder = Scratch();
+  std::string folder = EditorTraits::KeygroupFolder();
   if (folder.empty()) return {};
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  const std::string name =
-      mpKeygroup->GetProgram()->GetName() + "kg" + std::to_string(KeygroupNumber(mpKeygroup)) + kExtension;
+  const std::string name = mpKeygroup->GetProgram()->GetName() + "kg" +
+                           std::to_string(EditorTraits::KeygroupNumber(mpKeygroup)) + kExtension;
   return velmo::JoinSafe(folder, name);
 }
 
 QList<QUrl> CKeygroupDataSource::RenderFileList() const {
   const std::string path = FilePath();
   if (path.empty()) return {};
-  bool ok = false;
-#if VELMO_FAMILY_k34
-  // Written beside the destination first, so a failure leaves no partial file and an
-  // earlier one stays.
-  try {
-    ok = SaveThrough(path, [this](CFile& file) { return mpKeygroup->WriteToFile(&file); });
-  } catch (...) {
-    LogCaughtException("keygroup file not written");
-    ok = false;
-  }
-#else
-  // The program data makes the dump take the file's place only once it arrived whole.
-  CProgramData* data = mpKeygroup->GetProgram()->GetProgramData();
-  ok = data && data->ReceiveKeygroupToFile(path, static_cast<unsigned short>(KeygroupNumber(mpKeygroup)));
-#endif
-  if (!ok) return {};
+  if (!EditorTraits::WriteKeygroupFile(mpKeygroup, path)) return {};
   return {QUrl::fromLocalFile(QString::fromStdString(path))};
 }
 

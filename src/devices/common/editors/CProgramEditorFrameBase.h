@@ -43,7 +43,6 @@ class CProgramEditorFrameBase : public CContainerFrame {
 
   CProgram* GetProgram() const { return mpProgram; }
   unsigned short GetNodeMenuCount() const { return mMenuItemCount; }
-  CRect GetThemeSpot() const { return mThemeHotspot; }
 
  protected:
   // The program's name + " [" + the unit's name + "]".

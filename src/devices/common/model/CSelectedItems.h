@@ -43,7 +43,7 @@ class CSelectedItems {
   bool Run(const std::function<void(Item*)>& act) const {
     try {
       for (Item* item : mItems) {
-        if (mStopOnEsc && EscapePressed()) return false;
+        if (mStopOnEsc && CNode::EscapePressed()) return false;
         act(item);
       }
       return true;
@@ -72,8 +72,6 @@ class CSelectedItems {
   }
 
  private:
-  static bool EscapePressed() { return CNode::mpHub && CNode::mpHub->DoCallback(eCBIsEscapePressed, nullptr) != 0; }
-
   std::vector<Item*> mItems;
   bool mStopOnEsc = true;
 };

@@ -10,7 +10,7 @@ namespace VELMO_NS {
 namespace {
 
 [[noreturn]] void ReadFailed(long line) {
-  throw CVelmoException("USBManager", line, eNVErrUSBReadFailed, eNVLevelError);
+  throw CVelmoException("CItemReceiver", line, eNVErrUSBReadFailed, eNVLevelError);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 //
 // After a failed file write or Esc every further block is refused with 0xFF and read off the
 // pipe, so that the unit and the pipe stay in step; a unit that goes on regardless is given up.
-// Errors are CVelmoException objects of level 1 from the source "USBManager": 16 when the unit
+// Errors are CVelmoException objects of level 1 from the source "CItemReceiver": 16 when the unit
 // sent less than it announced or ignored a refusal.
 #include <cstdint>
 #include <functional>

@@ -202,11 +202,16 @@ std::optional<uint16_t> COlderReply::ErrorCode() const {
   return Number14(0);
 }
 
+size_t COlderReply::EndOfName(size_t at) const {
+  const uint8_t* p = mFrame + 9;
+  while (at < mDataSize && p[at] != 0) ++at;
+  return at;
+}
+
 std::optional<std::string> COlderReply::Name(size_t at, size_t* next) const {
   if (!mValid || at > mDataSize) return std::nullopt;
   const uint8_t* p = mFrame + 9;
-  size_t e = at;
-  while (e < mDataSize && p[e] != 0) ++e;
+  const size_t e = EndOfName(at);
   if (next) *next = e < mDataSize ? e + 1 : e;
   return std::string(reinterpret_cast<const char*>(p + at), e - at);
 }
@@ -217,8 +222,7 @@ std::vector<std::string> COlderReply::Names(size_t maxCount) const {
   const uint8_t* p = mFrame + 9;
   size_t at = 0;
   while (out.size() < maxCount && at < mDataSize) {
-    size_t e = at;
-    while (e < mDataSize && p[e] != 0) ++e;
+    const size_t e = EndOfName(at);
     if (e >= mDataSize || e == at) break;  // no NUL before the end, or an empty name
     out.emplace_back(reinterpret_cast<const char*>(p + at), e - at);
     at = e + 1;
@@ -235,8 +239,7 @@ std::vector<OlderDriveEntry> COlderReply::DriveEntries(size_t maxCount) const {
     // The older family's list ends at an entry that starts with 0.
     if (mDialect.numberHighFirst && p[at] == 0) break;
     if (at + 6 >= mDataSize) break;  // fixed part and at least the name's NUL
-    size_t e = at + 6;
-    while (e < mDataSize && p[e] != 0) ++e;
+    const size_t e = EndOfName(at + 6);
     if (e >= mDataSize) break;  // name cut off by the end of the frame
     OlderDriveEntry d;
     const uint8_t a = p[at], b = p[at + 1];
@@ -258,8 +261,7 @@ std::vector<OlderFileEntry> COlderReply::FileEntries(size_t maxCount) const {
   const uint8_t* p = mFrame + 9;
   size_t at = 0;
   while (out.size() < maxCount && at < mDataSize) {
-    size_t e = at;
-    while (e < mDataSize && p[e] != 0) ++e;
+    const size_t e = EndOfName(at);
     if (e + 4 >= mDataSize) break;  // name or size cut off
     OlderFileEntry f;
     f.name.assign(reinterpret_cast<const char*>(p + at), e - at);

@@ -141,6 +141,9 @@ class COlderReply {
   std::vector<OlderFileEntry> FileEntries(size_t maxCount) const;
 
  private:
+  // Where the NUL that ends a name starting at data offset `at` stands; the data's size when
+  // the name runs to its end.
+  size_t EndOfName(size_t at) const;
   const uint8_t* mFrame;
   size_t mDataSize = 0;
   bool mValid = false;

@@ -301,6 +301,13 @@ bool CExtFolder::CreateSubfolder() {
     Status("Invalid name");
     return false;
   }
+  if (!SendCreateFolder(name)) return false;
+  SetExpandFlag();
+  Update(nullptr, 0);
+  return true;
+}
+
+bool CExtFolder::SendCreateFolder(const std::string& name) {
   CVelmoMsg msg(this, 80, 0);
   if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeCreateFolderMsg(b, c, name); }))
     return false;
@@ -308,8 +315,6 @@ bool CExtFolder::CreateSubfolder() {
     ReportError(msg);
     return false;
   }
-  SetExpandFlag();
-  Update(nullptr, 0);
   return true;
 }
 
@@ -318,14 +323,7 @@ bool CExtFolder::CreateFolderNamed(const std::string& name) {
   if (!IsSafeDiskName(name)) return false;
   {
     CBusyCursor busy;
-    if (!Select()) return false;
-    CVelmoMsg msg(this, 80, 0);
-    if (!Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeCreateFolderMsg(b, c, name); }))
-      return false;
-    if (msg.GetStatus() == COlderReply::kError) {
-      ReportError(msg);
-      return false;
-    }
+    if (!Select() || !SendCreateFolder(name)) return false;
   }
   SetExpandFlag();
   Update(nullptr, 0);

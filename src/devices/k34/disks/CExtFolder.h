@@ -96,6 +96,9 @@ class CExtFolder : public CExtNode {
   bool SaveCurrentFolderContents(std::string& folder, SaveToData* data, unsigned depth);
   // The names of the current folder's files (op 0x22) or sub-folders (op 0x12).
   std::vector<std::string> ListNames(unsigned countOp, unsigned listOp);
+  // Asks the unit to make folder `name` in the current folder (selected before); false, with
+  // the unit's error told, when it did not.
+  bool SendCreateFolder(const std::string& name);
 
   // Fields after CExtNode's, in order.
   uint16_t mIndex = 0;

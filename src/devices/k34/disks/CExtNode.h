@@ -9,6 +9,7 @@
 #include "CK34Device.h"
 #include "CNode.h"
 #include "CVelmoMsg.h"
+#include "K34Request.h"
 #include "devices/common/protocol/OlderProtocolSysEx.h"
 
 class CFile;
@@ -102,16 +103,7 @@ class CExtNode : public CNode {
 
 template <typename F>
 bool CExtNode::Send(CVelmoMsg& msg, F build) {
-  CK34Device* master = mpDevice ? mpDevice->GetMaster() : nullptr;
-  if (!master) return false;
-  const int n = build(msg.GetData(), msg.GetBufferSize());
-  if (n <= 0) return false;
-  msg.SetKind(0);
-  msg.SetStatus(0);
-  msg.SetReply(nullptr);
-  msg.SetDataLen(static_cast<uint32_t>(n));
-  master->SendIOMessage(&msg, 0);
-  return true;
+  return SendK34Request(mpDevice, msg, build);
 }
 
 }  // namespace VELMO_NS

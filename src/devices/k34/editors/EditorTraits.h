@@ -2,14 +2,36 @@
 // What the editor windows both plug-ins share (src/devices/common/editors) take from the older
 // family: its device class (complete), and its panel and program themes (PanelThemePaths,
 // SelectPanelTheme, ProgramThemeMenu, OnProgramThemeCommand) and its own resource module
-// (PluginResourceModule), declared by K34Module.h.
+// (PluginResourceModule), declared by K34Module.h. A keygroup dragged out of a program editor
+// becomes a file of the family's kind, written in its scratch folder first.
+#include <string>
+
 #include "CK34Device.h"
+#include "CKeygroupData.h"
 #include "K34Module.h"
+#include "framework/CFile.h"
+#include "framework/CSaveFile.h"
+#include "framework/CaughtException.h"
 
 namespace VELMO_NS {
 
 struct EditorTraits {
   using Device = CK34Device;
+
+  static constexpr const char* kKeygroupExtension = ".nvg";
+  static const std::string& KeygroupFolder() { return ScratchFolder(); }
+  // The keygroup's number in the file's name (from 1).
+  static unsigned KeygroupNumber(const CKeygroupData* k) { return k->GetIndex() + 1u; }
+  // Writes the keygroup's file at `path`; false when it is not there whole. It is written
+  // beside the destination first, so a failure leaves no partial file and an earlier one stays.
+  static bool WriteKeygroupFile(const CKeygroupData* k, const std::string& path) {
+    try {
+      return SaveThrough(path, [k](CFile& file) { return k->WriteToFile(&file); });
+    } catch (...) {
+      LogCaughtException("keygroup file not written");
+      return false;
+    }
+  }
 };
 
 }  // namespace VELMO_NS

@@ -18,6 +18,7 @@
 #include "COSConnect.h"
 #include "CVelmoException.h"
 #include "SaveNames.h"
+#include "devices/common/model/DiskNodeDrop.h"
 
 namespace VELMO_NS {
 
@@ -37,12 +38,27 @@ CFolderNode::CFolderNode(CK34Device* master) : CK34Device(master) {
   mCaps = kCapExpand | kCapDisclosure | kCapUpdateChildren | kCapUploadDir | kCapSearchSubFolders;  // 0x10B4
 }
 
-uchar CFolderNode::CanAcceptNodeDrop(CNode* node, eWindowDropType) {
-  if (!node) return 0;
-  const e_VelmoNodeType type = node->GetNodeType();
-  if (type != eNodeExtFile && type != eNodeExtFolder) return 0;
-  return node->GetDeviceNode() == GetDeviceNode() ? 1 : 0;
+uchar CFolderNode::PostInit() {
+  Expand(1);
+  Expand(0);
+  return 1;
 }
+
+uint32_t CFolderNode::GetIconID(uchar kind) {
+  if (kind == 1) return mClosedIconID;
+  if (kind == 2) return mOpenIconID;
+  return mIconID;
+}
+
+uchar CFolderNode::CanAcceptDropType(uint32_t type) {
+  return std::find(mDropKind.types.begin(), mDropKind.types.end(), type) != mDropKind.types.end() ? 1 : 0;
+}
+
+void CFolderNode::OnDropped(DropData* drop) {
+  SaveMemoryFolderOnDrop(this, drop, mDropKind.saveKind, mDropKind.saveStatus);
+}
+
+uchar CFolderNode::CanAcceptNodeDrop(CNode* node, eWindowDropType) { return IsDiskNodeOfSameUnit(this, node) ? 1 : 0; }
 
 void CFolderNode::ClearItemsSavedFlags() {
   for (CNode* n = mpChild; n; n = n->GetSibling()) n->SetSaved(0);

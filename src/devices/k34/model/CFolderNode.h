@@ -5,10 +5,12 @@
 //
 // Also here: the small request helpers that the memory folders and their items share.
 #include <string>
+#include <vector>
 
 #include "CBusyCursor.h"
 #include "CK34Device.h"
 #include "CVelmoMsg.h"
+#include "K34Request.h"
 
 namespace VELMO_NS {
 
@@ -17,22 +19,6 @@ namespace VELMO_NS {
 inline constexpr unsigned short kNoItemIndex = 0xFFFF;
 // Most items one list of the unit can hold: item numbers travel in 14 bits.
 inline constexpr unsigned kMaxFolderItems = 0x4000;
-
-// Builds a request with `build(buffer, capacity)` into `msg` and sends it through the master
-// device of `from`. False when there is no master or the builder refused (nothing was sent).
-template <typename F>
-bool SendK34Request(CK34Device* from, CVelmoMsg& msg, F build) {
-  CK34Device* master = from ? from->GetMaster() : nullptr;
-  if (!master) return false;
-  const int n = build(msg.GetData(), msg.GetBufferSize());
-  if (n <= 0) return false;
-  msg.SetKind(0);
-  msg.SetStatus(0);
-  msg.SetReply(nullptr);
-  msg.SetDataLen(static_cast<uint32_t>(n));
-  master->SendIOMessage(&msg, 0);
-  return true;
-}
 
 class CExtFolder;
 
@@ -83,8 +69,16 @@ class CFolderNode : public CK34Device {
 
   uchar IsFolder() override { return 1; }
   void UpdateChildren(uchar flag) override { UpdateFolder(flag != 0); }
+  // Reads the items and shows the folder collapsed.
+  uchar PostInit() override;
   // A disk file or disk folder of the same unit.
   uchar CanAcceptNodeDrop(CNode* node, eWindowDropType where) override;
+  // Kind 1: the folder's closed icon, 2: its open one; else the icon it shows now.
+  uint32_t GetIconID(uchar kind) override;
+  // An item of the folder's kind, or a file of one of its kinds (mDropKind).
+  uchar CanAcceptDropType(uint32_t type) override;
+  // Dropped on a disk folder or drive of the same unit: the unit saves it there.
+  void OnDropped(DropData* drop) override;
 
   // ---- The folder's own operations, after the device's ----
   // Asks the unit how many items the folder has.
@@ -191,6 +185,16 @@ class CFolderNode : public CK34Device {
 
   uchar mRefresh = 0;
   unsigned short mItemCount = 0;  // the count the unit gave last, capped
+
+  // What each folder takes in a drop, and how the unit saves the folder to one of its disks.
+  struct DropKind {
+    std::vector<uint32_t> types;  // its items' node type and the type codes of its files
+    unsigned saveKind = 0;        // of SaveMemoryFolderOnDrop
+    const char* saveStatus = "";
+  };
+  DropKind mDropKind;
+  uint32_t mClosedIconID = 0;
+  uint32_t mOpenIconID = 0;
 };
 
 }  // namespace VELMO_NS

@@ -12,11 +12,16 @@ CMemMidiFolder::CMemMidiFolder(CK34Device* master) : CFolderNode(master) {
   mName = "MIDI Files";
   mNodeType = eNodeMidiFilesFolder;
   mIconID = 10016;
+  mClosedIconID = 10016;
+  mOpenIconID = 10015;
+  mDropKind = {{eNodeMidiFile, FileTypeCode(".mid"), FileTypeCode(".MID"), FileTypeCode(".set"), FileTypeCode(".SET"),
+                FileTypeCode("MIDI"), FileTypeCode("Midi")},
+               4,
+               "Saving midi files"};
 }
 
 uchar CMemMidiFolder::PostInit() {
-  Expand(1);
-  Expand(0);
+  CFolderNode::PostInit();
   CK34Device* master = GetMaster();
   CK34Prefs* prefs = master ? master->GetPrefs() : nullptr;
   SetShowInBroswer(prefs ? prefs->GetValue(CK34Prefs::kShowMidiFolder) : 1);
@@ -131,22 +136,5 @@ uchar CMemMidiFolder::OnMenuCommand(unsigned short index) {
   }
   return 1;
 }
-
-uint32_t CMemMidiFolder::GetIconID(uchar kind) {
-  if (kind == 1) return 10016;
-  if (kind == 2) return 10015;
-  return mIconID;
-}
-
-uchar CMemMidiFolder::CanAcceptDropType(uint32_t type) {
-  static constexpr uint32_t kTypes[] = {eNodeMidiFile,        FileTypeCode(".mid"), FileTypeCode(".MID"),
-                                        FileTypeCode(".set"), FileTypeCode(".SET"), FileTypeCode("MIDI"),
-                                        FileTypeCode("Midi")};
-  for (uint32_t t : kTypes)
-    if (t == type) return 1;
-  return 0;
-}
-
-void CMemMidiFolder::OnDropped(DropData* drop) { SaveMemoryFolderOnDrop(this, drop, 4, "Saving midi files"); }
 
 }  // namespace VELMO_NS

@@ -22,10 +22,6 @@ class CMemMidiFolder : public CFolderNode {
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
   uchar OnMenuCommand(unsigned short index) override;
   std::string GetDataHeaders(unsigned short) override { return ""; }
-  uint32_t GetIconID(uchar kind) override;
-  uchar CanAcceptDropType(uint32_t type) override;
-  // Dropped on a disk folder or drive of the same unit: the unit saves it there.
-  void OnDropped(DropData* drop) override;
 
   // MIDI files plus set lists.
   unsigned short GetNumItemsInFolder() override;

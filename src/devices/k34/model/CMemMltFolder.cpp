@@ -19,6 +19,9 @@ CMemMltFolder::CMemMltFolder(CK34Device* master) : CFolderNode(master) {
   mName = "Multis";
   mNodeType = eNodeMultisFolder;
   mIconID = 143;
+  mClosedIconID = 143;
+  mOpenIconID = 10013;
+  mDropKind = {{eNodeMulti, FileTypeCode(".nvm"), FileTypeCode(".NVM"), FileTypeCode("K34M")}, 1, "Saving multi's"};
 }
 
 CMemMltFolder::~CMemMltFolder() {
@@ -27,13 +30,6 @@ CMemMltFolder::~CMemMltFolder() {
   mpChild = nullptr;
   delete children;
   mpCurrentMulti = nullptr;
-}
-
-uchar CMemMltFolder::PostInit() {
-  // Reads the items and shows the folder collapsed.
-  Expand(1);
-  Expand(0);
-  return 1;
 }
 
 uchar CMemMltFolder::Expand(uchar expand) {
@@ -108,19 +104,6 @@ std::string CMemMltFolder::GetDataHeaders(unsigned short column) {
   }
 }
 
-uint32_t CMemMltFolder::GetIconID(uchar kind) {
-  if (kind == 1) return 143;
-  if (kind == 2) return 10013;
-  return mIconID;
-}
-
-uchar CMemMltFolder::CanAcceptDropType(uint32_t type) {
-  return type == eNodeMulti || type == FileTypeCode(".nvm") || type == FileTypeCode(".NVM") ||
-                 type == FileTypeCode("K34M")
-             ? 1
-             : 0;
-}
-
 void CMemMltFolder::OnNotification() {
   if (mpCurrentMulti) mpCurrentMulti->OnNotification(mNotification);
 }
@@ -153,7 +136,5 @@ void CMemMltFolder::SetCurrentMulti(unsigned short number) {
 void CMemMltFolder::ForgetMulti(CMulti* multi) {
   if (multi && multi == mpCurrentMulti) mpCurrentMulti = nullptr;
 }
-
-void CMemMltFolder::OnDropped(DropData* drop) { SaveMemoryFolderOnDrop(this, drop, 1, "Saving multi's"); }
 
 }  // namespace VELMO_NS

@@ -20,7 +20,6 @@ class CMemMltFolder : public CFolderNode {
   ~CMemMltFolder() override;
 
   uint32_t GetFileType() override { return 6; }
-  uchar PostInit() override;
   uchar Expand(uchar expand) override;
   uchar OnReply(CVelmoMsg* msg) override;
   std::string GetMenuItemText(unsigned short index) override;
@@ -28,10 +27,6 @@ class CMemMltFolder : public CFolderNode {
   short GetDefaultMenuItem() override { return 3; }
   uchar OnMenuCommand(unsigned short index) override;
   std::string GetDataHeaders(unsigned short column) override;
-  uint32_t GetIconID(uchar kind) override;
-  uchar CanAcceptDropType(uint32_t type) override;
-  // Dropped on a disk folder or drive of the same unit: the unit saves it there.
-  void OnDropped(DropData* drop) override;
 
   unsigned short GetNumItemsInFolder() override;
   std::string GetIndexedFolderItemName(unsigned short index) override;

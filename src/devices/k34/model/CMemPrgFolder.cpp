@@ -20,7 +20,13 @@ CMemPrgFolder::CMemPrgFolder(CK34Device* master) : CFolderNode(master) {
   mName = "Programs";
   mNodeType = eNodeProgramsFolder;
   mIconID = 145;
+  mClosedIconID = 145;
+  mOpenIconID = 10012;
   mQuickSortMode = 1;  // alphabetical
+  mDropKind = {{eNodeProgram, FileTypeCode(".nvp"), FileTypeCode(".NVP"), FileTypeCode(".qxp"), FileTypeCode(".QXP"),
+                FileTypeCode("DATA"), FileTypeCode("K34P")},
+               2,
+               "Saving program folder"};
 }
 
 CMemPrgFolder::~CMemPrgFolder() {
@@ -28,12 +34,6 @@ CMemPrgFolder::~CMemPrgFolder() {
   mpChild = nullptr;
   delete children;
   mpCurrentProgram = nullptr;
-}
-
-uchar CMemPrgFolder::PostInit() {
-  Expand(1);
-  Expand(0);
-  return 1;
 }
 
 uchar CMemPrgFolder::Expand(uchar expand) { return ExpandList<CProgram>(expand, kPrograms); }
@@ -112,21 +112,6 @@ std::string CMemPrgFolder::GetDataHeaders(unsigned short column) {
   }
 }
 
-uint32_t CMemPrgFolder::GetIconID(uchar kind) {
-  if (kind == 1) return 145;
-  if (kind == 2) return 10012;
-  return mIconID;
-}
-
-uchar CMemPrgFolder::CanAcceptDropType(uint32_t type) {
-  static constexpr uint32_t kTypes[] = {eNodeProgram,         FileTypeCode(".nvp"), FileTypeCode(".NVP"),
-                                        FileTypeCode(".qxp"), FileTypeCode(".QXP"), FileTypeCode("DATA"),
-                                        FileTypeCode("K34P")};
-  for (uint32_t t : kTypes)
-    if (t == type) return 1;
-  return 0;
-}
-
 void CMemPrgFolder::OnFolderChanged() {
   // Everything of the unit that names programs (multi parts above all) re-reads them.
   CK34Device* master = GetMaster();
@@ -161,7 +146,5 @@ void CMemPrgFolder::SetCurrentProgram(unsigned short number) {
 void CMemPrgFolder::ForgetProgram(CProgram* program) {
   if (program && program == mpCurrentProgram) mpCurrentProgram = nullptr;
 }
-
-void CMemPrgFolder::OnDropped(DropData* drop) { SaveMemoryFolderOnDrop(this, drop, 2, "Saving program folder"); }
 
 }  // namespace VELMO_NS

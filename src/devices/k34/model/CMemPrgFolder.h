@@ -17,7 +17,6 @@ class CMemPrgFolder : public CFolderNode {
   ~CMemPrgFolder() override;
 
   uint32_t GetFileType() override { return 4; }
-  uchar PostInit() override;
   uchar Expand(uchar expand) override;
   uchar OnReply(CVelmoMsg* msg) override;
   std::string GetMenuItemText(unsigned short index) override;
@@ -25,10 +24,6 @@ class CMemPrgFolder : public CFolderNode {
   short GetDefaultMenuItem() override { return 3; }
   uchar OnMenuCommand(unsigned short index) override;
   std::string GetDataHeaders(unsigned short column) override;
-  uint32_t GetIconID(uchar kind) override;
-  uchar CanAcceptDropType(uint32_t type) override;
-  // Dropped on a disk folder or drive of the same unit: the unit saves it there.
-  void OnDropped(DropData* drop) override;
 
   unsigned short GetNumItemsInFolder() override;
   std::string GetIndexedFolderItemName(unsigned short index) override;

@@ -11,6 +11,7 @@
 #include "CMemSmpFolder.h"
 #include "COSConnect.h"
 #include "CSaveDestination.h"
+#include "devices/common/model/DiskNodeDrop.h"
 
 namespace VELMO_NS {
 
@@ -155,10 +156,7 @@ uchar CMemRootNode::CanAcceptDropType(uint32_t type) {
 }
 
 uchar CMemRootNode::CanAcceptNodeDrop(CNode* node, eWindowDropType) {
-  if (!node || !IsExpanded()) return 0;
-  const e_VelmoNodeType type = node->GetNodeType();
-  if (type != eNodeExtFile && type != eNodeExtFolder) return 0;
-  return node->GetDeviceNode() == GetDeviceNode() ? 1 : 0;
+  return IsExpanded() && IsDiskNodeOfSameUnit(this, node) ? 1 : 0;
 }
 
 CNode* CMemRootNode::GetItemByName(const std::string& name, e_VelmoNodeType folderType) {

@@ -17,11 +17,13 @@ CMemSceneFolder::CMemSceneFolder(CK34Device* master) : CFolderNode(master) {
   mName = "Scenes";
   mNodeType = eNodeScenesFolder;
   mIconID = 10018;
+  mClosedIconID = 10018;
+  mOpenIconID = 10019;
+  mDropKind = {{eNodeScene, FileTypeCode(".asc"), FileTypeCode(".ASC"), FileTypeCode("Q7SC")}, 6, "Saving scenes"};
 }
 
 uchar CMemSceneFolder::PostInit() {
-  Expand(1);
-  Expand(0);
+  CFolderNode::PostInit();
   CK34Device* master = GetMaster();
   CK34Prefs* prefs = master ? master->GetPrefs() : nullptr;
   SetShowInBroswer(prefs ? prefs->GetValue(CK34Prefs::kShowSceneFolder) : 1);
@@ -53,20 +55,5 @@ uchar CMemSceneFolder::OnMenuCommand(unsigned short index) {
   ListMenuCommand(index, kScenes);
   return 1;
 }
-
-uint32_t CMemSceneFolder::GetIconID(uchar kind) {
-  if (kind == 1) return 10018;
-  if (kind == 2) return 10019;
-  return mIconID;
-}
-
-uchar CMemSceneFolder::CanAcceptDropType(uint32_t type) {
-  return type == eNodeScene || type == FileTypeCode(".asc") || type == FileTypeCode(".ASC") ||
-                 type == FileTypeCode("Q7SC")
-             ? 1
-             : 0;
-}
-
-void CMemSceneFolder::OnDropped(DropData* drop) { SaveMemoryFolderOnDrop(this, drop, 6, "Saving scenes"); }
 
 }  // namespace VELMO_NS

@@ -20,13 +20,13 @@ CMemSmpFolder::CMemSmpFolder(CK34Device* master) : CFolderNode(master) {
   mName = "Samples";
   mNodeType = eNodeSamplesFolder;
   mIconID = 147;
+  mClosedIconID = 147;
+  mOpenIconID = 10011;
   mQuickSortMode = 1;  // alphabetical
-}
-
-uchar CMemSmpFolder::PostInit() {
-  Expand(1);
-  Expand(0);
-  return 1;
+  mDropKind = {{eNodeSample, FileTypeCode(".wav"), FileTypeCode(".WAV"), FileTypeCode("AIFF"), FileTypeCode("AIFC"),
+                FileTypeCode("MPEG"), FileTypeCode("Sd2f"), FileTypeCode("WAVE")},
+               3,
+               "Saving samples"};
 }
 
 uchar CMemSmpFolder::Expand(uchar expand) { return ExpandList<CSample>(expand, kSamples); }
@@ -94,28 +94,11 @@ std::string CMemSmpFolder::GetDataHeaders(unsigned short column) {
   return column < std::size(kHeaders) ? kHeaders[column] : "";
 }
 
-uint32_t CMemSmpFolder::GetIconID(uchar kind) {
-  if (kind == 1) return 147;
-  if (kind == 2) return 10011;
-  return mIconID;
-}
-
-uchar CMemSmpFolder::CanAcceptDropType(uint32_t type) {
-  static constexpr uint32_t kTypes[] = {eNodeSample,          FileTypeCode(".wav"), FileTypeCode(".WAV"),
-                                        FileTypeCode("AIFF"), FileTypeCode("AIFC"), FileTypeCode("MPEG"),
-                                        FileTypeCode("Sd2f"), FileTypeCode("WAVE")};
-  for (uint32_t t : kTypes)
-    if (t == type) return 1;
-  return 0;
-}
-
 void CMemSmpFolder::OnFolderChanged() {
   CK34Device* master = GetMaster();
   if (!master) return;
   CInternalMsg msg(eIntMsgSampleListChanged, nullptr);
   master->BroadcastMessageToChildren(&msg);
 }
-
-void CMemSmpFolder::OnDropped(DropData* drop) { SaveMemoryFolderOnDrop(this, drop, 3, "Saving samples"); }
 
 }  // namespace VELMO_NS

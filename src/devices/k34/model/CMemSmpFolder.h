@@ -13,7 +13,6 @@ class CMemSmpFolder : public CFolderNode {
   explicit CMemSmpFolder(CK34Device* master);
 
   uint32_t GetFileType() override { return 5; }
-  uchar PostInit() override;
   uchar Expand(uchar expand) override;
   uchar OnReply(CVelmoMsg* msg) override;
   uchar OnBroadcastMessage(CInternalMsg*) override { return 1; }
@@ -21,10 +20,6 @@ class CMemSmpFolder : public CFolderNode {
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
   uchar OnMenuCommand(unsigned short index) override;
   std::string GetDataHeaders(unsigned short column) override;
-  uint32_t GetIconID(uchar kind) override;
-  uchar CanAcceptDropType(uint32_t type) override;
-  // Dropped on a disk folder or drive of the same unit: the unit saves it there.
-  void OnDropped(DropData* drop) override;
 
   unsigned short GetNumItemsInFolder() override;
   std::string GetIndexedFolderItemName(unsigned short index) override;

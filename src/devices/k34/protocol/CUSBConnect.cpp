@@ -41,7 +41,6 @@ bool EndsLink(uint32_t code) {
 
 COSConnect* OS() { return CNode::mpHub ? CHub::mpOSConnect : nullptr; }
 
-bool EscapePressed() { return CNode::mpHub && CNode::mpHub->DoCallback(eCBIsEscapePressed, nullptr) != 0; }
 }  // namespace
 
 // Marks the link busy with one exchange for as long as it lives (or until Release).
@@ -247,7 +246,7 @@ bool CUSBConnect::ReadReplyFrame(uint8_t* buf, size_t size, CBusyReplyShow& busy
     // An empty frame while keep-alive is on: the unit is busy; read on.
     if (mKeepAlive && got >= 2 && piece[0] == 0xF0 && piece[1] == 0xF7) {
       // Esc asks the unit to give up what it is doing.
-      if (EscapePressed()) {
+      if (CNode::EscapePressed()) {
         const uint8_t abort = kCmdAbort;
         mpManager->Write(mpWritePipe, &abort, 1);
       }

@@ -18,6 +18,14 @@ struct FamilyTraits {
   static constexpr bool kMultiSizeButtons = true;
   // The keygroup-file popup: the id its Append button ends it with.
   static constexpr int kAppendId = 10023;
+  // The busy popup: the ids of its status line, Esc hint and file bar. It has no "Total" bar
+  // for a batch: its one bar is a percentage bar whose position is only held under its top.
+  static constexpr int kBusyStatusID = 10013, kBusyEscID = 10037, kBusyFileBarID = 1011;
+  static constexpr bool kBusyBatchBar = false;
+  // The progress bar's dark end (0xRRGGBB), and whether its empty part is white (else the
+  // button colour).
+  static constexpr unsigned kProgressDark = 0x606060;
+  static constexpr bool kProgressWhiteTrack = false;
 };
 
 }  // namespace VELMO_NS

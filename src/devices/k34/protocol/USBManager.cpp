@@ -92,10 +92,6 @@ int USBManager::AttachNewSimulators(CNode* parent) {
 // ---------------------------------------------------------------------------------------
 // Services of the program around the manager
 
-bool USBManager::EscapePressed() const {
-  return CNode::mpHub && CNode::mpHub->DoCallback(eCBIsEscapePressed, nullptr) != 0;
-}
-
 void USBManager::MessageBox(const std::string& caption, const std::string& text) const {
   DebugLog::Out("%s: %s\n", caption.c_str(), text.c_str());
   if (COSHost* host = COSConnect::GetHost())
@@ -297,7 +293,7 @@ CTransferPipes USBManager::PipesOf(velmo::UsbUnit* write, velmo::UsbUnit* read) 
   CTransferPipes pipes;
   pipes.read = [this, read](uint8_t* buffer, uint32_t n, uint32_t* got) { return Read(read, buffer, n, got); };
   pipes.write = [this, write](const uint8_t* data, uint32_t n) { Write(write, data, n); };
-  pipes.escapePressed = [this] { return EscapePressed(); };
+  pipes.escapePressed = [] { return CNode::EscapePressed(); };
   pipes.progress = [this](uint64_t done, uint64_t total) { SetIndicatorProgress(done, total); };
   return pipes;
 }
@@ -426,7 +422,7 @@ bool USBManager::DownloadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, const
   std::memcpy(header.data() + 5, name.data(), name.size());
   SetIndicatorText(DownloadStatus(shown.Describe(name), request, target, data));
 
-  if (EscapePressed()) {
+  if (CNode::EscapePressed()) {
     // Nothing was sent; the rest of a batch stops too.
     SetAbortFlag();
     return true;

@@ -136,7 +136,6 @@ class USBManager {
   void HideIndicator();
   void SetIndicatorText(const std::string& text);
   void SetIndicatorProgress(uint64_t done, uint64_t total);
-  bool EscapePressed() const;
   void MessageBox(const std::string& caption, const std::string& text) const;
   void StatusText(const std::string& text) const;
   void SetAbortFlag() const;

@@ -58,7 +58,6 @@ class CW26ProgramEditorFrame : public CProgramEditorFrameBase {
   CW26ProgramPage* BuiltPage(int page) const;
   int GetShownPage() const { return mShownPage; }
   bool IsExpanded() const { return mExpanded; }
-  int GetExpandedHeight() const { return mExpandedHeight; }
 
  private:
   CW26ProgramPage* ZonePage() const { return BuiltPage(1); }

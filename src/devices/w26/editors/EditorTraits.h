@@ -2,7 +2,13 @@
 // What the editor windows both plug-ins share (src/devices/common/editors) take from the newer
 // family: its device class (complete), and its panel and program themes (PanelThemePaths,
 // SelectPanelTheme, ProgramThemeMenu, OnProgramThemeCommand, declared by W26Themes.h) and its
-// own resource module (PluginResourceModule).
+// own resource module (PluginResourceModule). A keygroup dragged out of a program editor
+// becomes a file of the family's kind, received from the unit into its temporary folder.
+#include <string>
+
+#include "CKeygroupData.h"
+#include "CProgram.h"
+#include "CProgramData.h"
 #include "CW26Device.h"
 #include "W26Module.h"
 #include "W26Themes.h"
@@ -11,6 +17,17 @@ namespace VELMO_NS {
 
 struct EditorTraits {
   using Device = CW26Device;
+
+  static constexpr const char* kKeygroupExtension = ".wkg";
+  static const std::string& KeygroupFolder() { return TempFolder(); }
+  // The keygroup's number in the file's name and in the request for it (from 1).
+  static unsigned KeygroupNumber(const CKeygroupData* k) { return k->GetWireIndex() + 1u; }
+  // Has the unit send the keygroup's file to `path`; false when it did not arrive whole. The
+  // program data makes the dump take the file's place only once it arrived whole.
+  static bool WriteKeygroupFile(const CKeygroupData* k, const std::string& path) {
+    CProgramData* data = k->GetProgram()->GetProgramData();
+    return data && data->ReceiveKeygroupToFile(path, static_cast<unsigned short>(KeygroupNumber(k)));
+  }
 };
 
 }  // namespace VELMO_NS

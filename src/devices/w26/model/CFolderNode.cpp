@@ -16,6 +16,7 @@
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"
+#include "devices/common/model/DiskNodeDrop.h"
 
 namespace VELMO_NS {
 
@@ -79,11 +80,7 @@ uchar CFolderNode::CanAcceptDropType(uint32_t type) {
 
 uchar CFolderNode::CanAcceptNodeDrop(CNode* node, eWindowDropType where) {
   if (!mpKind) return CNode::CanAcceptNodeDrop(node, where);
-  // A disk file or disk folder of the same unit.
-  if (!node) return 0;
-  const e_VelmoNodeType type = node->GetNodeType();
-  if (type != eNodeExtFile && type != eNodeExtFolder) return 0;
-  return node->GetDeviceNode() == GetDeviceNode() ? 1 : 0;
+  return IsDiskNodeOfSameUnit(this, node) ? 1 : 0;
 }
 
 void CFolderNode::OnDropped(DropData* data) {
@@ -147,13 +144,7 @@ void CFolderNode::UpdateChildren(uchar sync) { UpdateFolder(sync); }
 
 uchar CFolderNode::OnMessage(CVelmoMsg* msg) {
   if (!msg || !msg->GetReply()) throw CVelmoException("CFolderNode", __LINE__, eNVErrUnhandledMessage, eNVLevelError);
-  switch (msg->GetStatus()) {
-    case 'R': OnReply(msg); break;
-    case 'D': OnDone(msg); break;
-    case 'E': OnError(msg); break;
-    case 'O': OnOK(msg); break;
-    default: break;
-  }
+  HandleByStatus(this, msg);
   return 1;
 }
 

@@ -17,6 +17,20 @@ class CW26Device;
 class CW26Msg;
 class CMemItem;
 
+// Hands a message that came back with its reply to `node`'s handler of the message's status
+// ('R' reply, 'D' done, 'E' error, 'O' OK; any other is ignored): how the folders and the
+// device take their replies.
+template <class Node, class Msg>
+void HandleByStatus(Node* node, Msg* msg) {
+  switch (msg->GetStatus()) {
+    case 'R': node->OnReply(msg); break;
+    case 'D': node->OnDone(msg); break;
+    case 'E': node->OnError(msg); break;
+    case 'O': node->OnOK(msg); break;
+    default: break;
+  }
+}
+
 class CFolderNode : public CNode {
  public:
   // What tells the memory folders apart (multis, programs, samples, MIDI files); the expand,

@@ -12,6 +12,7 @@
 #include "framework/CHub.h"
 #include "framework/CInternalMsg.h"
 #include "framework/COSConnect.h"
+#include "framework/CVelmoException.h"
 
 namespace VELMO_NS {
 
@@ -105,6 +106,18 @@ void CMemItem::SyncNameWithSampler() {
     }
   }
   RefreshView();
+}
+
+uchar CMemItem::UploadWhole(CFile* file, uint8_t kind, uint32_t expectedSize) {
+  if (!TransferToFile(file, kind, expectedSize)) return 0;
+  SetModified(0);
+  return 1;
+}
+
+void CMemItem::ThrowIfStopped(const char* source, long line) {
+  COSConnect* os = CHub::mpOSConnect;
+  if ((os && os->GetAbortOpFlag()) || EscapePressed())
+    throw CVelmoException(source, line, eNVErrOpCancelled, eNVLevelError);
 }
 
 bool CMemItem::TransferToFile(CFile* file, uint8_t kind, uint32_t expectedSize) {

@@ -48,6 +48,12 @@ class CMemItem : public CNode {
   // Moves the item from the unit into `file` with transfer `kind` (`expectedSize` bytes, 0 when
   // unknown). True only when the link marked the file as arrived whole.
   bool TransferToFile(CFile* file, uint8_t kind, uint32_t expectedSize = 0);
+  // The same for an item's upload: only an item that arrived whole counts as saved and loses
+  // its modified mark; 1 then, else 0.
+  uchar UploadWhole(CFile* file, uint8_t kind, uint32_t expectedSize = 0);
+  // Throws the cancellation (code 20, naming `source` and `line`) when the user stopped the
+  // operation: the abort flag is set or Esc was pressed.
+  static void ThrowIfStopped(const char* source, long line);
 
   // Fields, in this order.
   CW26Device* mpDevice = nullptr;

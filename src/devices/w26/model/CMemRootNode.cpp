@@ -16,6 +16,7 @@
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "platform/Profile.h"
+#include "devices/common/model/DiskNodeDrop.h"
 
 namespace VELMO_NS {
 
@@ -249,10 +250,7 @@ uchar CMemRootNode::CanAcceptDropType(uint32_t type) {
 }
 
 uchar CMemRootNode::CanAcceptNodeDrop(CNode* node, eWindowDropType) {
-  if (!node || !IsExpanded()) return 0;
-  const e_VelmoNodeType type = node->GetNodeType();
-  if (type != eNodeExtFile && type != eNodeExtFolder) return 0;
-  return node->GetDeviceNode() == GetDeviceNode() ? 1 : 0;
+  return IsExpanded() && IsDiskNodeOfSameUnit(this, node) ? 1 : 0;
 }
 
 void CMemRootNode::SyncDataWithDevice() {

@@ -421,15 +421,12 @@ uchar CMulti::OnEffectsChanged(CVelmoMsg* msg) {
 
 uchar CMulti::Upload(CFile* file) {
   // Only a multi that arrived whole is saved: otherwise it keeps its modified mark.
-  if (!TransferToFile(file, 4)) return 0;
-  SetModified(0);
-  return 1;
+  return UploadWhole(file, 4);
 }
 
 uchar CMulti::SaveToFolder(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
-  if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed())
-    throw CVelmoException("CWMulti", 830, eNVErrOpCancelled, eNVLevelError);
+  ThrowIfStopped("CWMulti", 830);
   // Two items whose names make the same file name in one save keep both files.
   const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeMulti), this);
   // Tells the application that this file could not be written.

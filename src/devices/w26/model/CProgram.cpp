@@ -499,15 +499,12 @@ uchar CProgram::OnBroadcastMessage(CInternalMsg* msg) {
 
 uchar CProgram::Upload(CFile* file) {
   // Only a program that arrived whole counts as saved.
-  if (!TransferToFile(file, 6)) return 0;
-  SetModified(0);
-  return 1;
+  return UploadWhole(file, 6);
 }
 
 uchar CProgram::SaveToFolder(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
-  if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed())
-    throw CVelmoException(kSource, 1033, eNVErrOpCancelled, eNVLevelError);
+  ThrowIfStopped(kSource, 1033);
   if (!SaveProgramFile(data)) return 0;
   if (data->mSaveSamples) return SaveSamplesToFolder(data);
   return 1;

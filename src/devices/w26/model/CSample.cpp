@@ -171,15 +171,12 @@ std::string CSample::GetDataString(unsigned short column) {
 
 uchar CSample::Upload(CFile* file) {
   // A sample that did not arrive whole stays as it was, modified mark included.
-  if (!TransferToFile(file, 5, GetFileSize())) return 0;
-  SetModified(0);
-  return 1;
+  return UploadWhole(file, 5, GetFileSize());
 }
 
 uchar CSample::SaveToFolder(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
-  if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed())
-    throw CVelmoException("CWSample", 490, eNVErrOpCancelled, eNVLevelError);
+  ThrowIfStopped("CWSample", 490);
   // Two items whose names make the same file name in one save keep both files.
   const std::string path =
       velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample), this);

@@ -148,13 +148,7 @@ CNode* CW26Device::RouteMessage(CVelmoMsg* msg) {
 
 uchar CW26Device::OnMessage(CVelmoMsg* msg) {
   if (!msg || !msg->GetReply()) throw CVelmoException(kSource, __LINE__, eNVErrUnhandledMessage, eNVLevelError);
-  switch (msg->GetStatus()) {
-    case 'R': OnReply(msg); break;
-    case 'D': OnDone(msg); break;
-    case 'E': OnError(msg); break;
-    case 'O': OnOK(msg); break;
-    default: break;
-  }
+  HandleByStatus(this, msg);
   return 1;
 }
 

@@ -19,6 +19,16 @@ struct FamilyTraits {
   static constexpr bool kMultiSizeButtons = false;
   // The keygroup-file popup: the id its Append button ends it with.
   static constexpr int kAppendId = 20023;
+  // The busy popup: the ids of its status line, Esc hint and file bar, and its "Total" bar for
+  // a batch. With it, the file bar switches between a percentage bar (its position held
+  // between 0 and its top) and an indeterminate one, and is filled when the popup hides.
+  static constexpr int kBusyStatusID = 20013, kBusyEscID = 20037, kBusyFileBarID = 1011;
+  static constexpr int kBusyTotalID = 10040, kBusyBatchBarID = 1012;
+  static constexpr bool kBusyBatchBar = true;
+  // The progress bar's dark end (0xRRGGBB), and whether its empty part is white (else the
+  // button colour).
+  static constexpr unsigned kProgressDark = 0x003060;
+  static constexpr bool kProgressWhiteTrack = true;
 };
 
 }  // namespace VELMO_NS

@@ -73,7 +73,7 @@ USBManager::~USBManager() {
 
 bool USBManager::EscapePressed() const {
   if (mServices.escapePressed) return mServices.escapePressed();
-  return CNode::mpHub && CNode::mpHub->DoCallback(eCBIsEscapePressed, nullptr) != 0;
+  return CNode::EscapePressed();
 }
 
 void USBManager::MessageBox(const std::string& caption, const std::string& text) const {

@@ -1,5 +1,6 @@
 // The one way every kind of memory item runs a menu command on itself and the selected items
-// beside it: which items, in which order, and how Esc, a cancel and a failure end the run.
+// beside it: which items, in which order, and how Esc, a cancel and a failure end the run. The
+// suite is built once for each family (VELMO_NS names the family it is built for).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -65,15 +66,16 @@ class SelectedItems : public ::testing::Test {
 };
 
 TEST_F(SelectedItems, TheClickedItemAndTheSelectedOfItsKindInFolderOrder) {
-  EXPECT_EQ(k34::CSelectedItems<Item>(c).Items(), (std::vector<Item*>{a, c, d}));
+  EXPECT_EQ(VELMO_NS::CSelectedItems<Item>(c).Items(), (std::vector<Item*>{a, c, d}));
   // The clicked item counts even when it is not selected, unless the command says otherwise.
-  EXPECT_EQ(k34::CSelectedItems<Item>(b).Items(), (std::vector<Item*>{a, b, c, d}));
-  EXPECT_EQ(k34::CSelectedItems<Item>(b, k34::CSelectedItems<Item>::kSelectedOnly).Items(),
+  EXPECT_EQ(VELMO_NS::CSelectedItems<Item>(b).Items(), (std::vector<Item*>{a, b, c, d}));
+  EXPECT_EQ(VELMO_NS::CSelectedItems<Item>(b, VELMO_NS::CSelectedItems<Item>::kSelectedOnly).Items(),
             (std::vector<Item*>{a, c, d}));
   // A command of the clicked item alone, selected or not; there is no walk for Esc to stop.
-  EXPECT_EQ(k34::CSelectedItems<Item>(c, k34::CSelectedItems<Item>::kClickedOnly).Items(), (std::vector<Item*>{c}));
+  EXPECT_EQ(VELMO_NS::CSelectedItems<Item>(c, VELMO_NS::CSelectedItems<Item>::kClickedOnly).Items(),
+            (std::vector<Item*>{c}));
   gEscapeAfter = 0;
-  EXPECT_TRUE(k34::CSelectedItems<Item>(b, k34::CSelectedItems<Item>::kClickedOnly).Sync());
+  EXPECT_TRUE(VELMO_NS::CSelectedItems<Item>(b, VELMO_NS::CSelectedItems<Item>::kClickedOnly).Sync());
   EXPECT_EQ((std::vector<int>{a->synced, b->synced, c->synced, d->synced}), (std::vector<int>{0, 1, 0, 0}));
 }
 
@@ -100,7 +102,7 @@ TEST_F(SelectedItems, EscCancelAndFailureEndTheRun) {
     c->throwCode = k.throwOnC;
     ui.host.boxes.clear();
     ui.host.okCancelAnswers = {true};
-    EXPECT_EQ(k34::CSelectedItems<Item>(a).Delete(), k.whole);
+    EXPECT_EQ(VELMO_NS::CSelectedItems<Item>(a).Delete(), k.whole);
     EXPECT_EQ((std::vector<int>{a->deleted, c->deleted, d->deleted}), k.deleted);
     EXPECT_EQ(ui.host.boxes.size(), k.boxes);
   }
@@ -108,11 +110,11 @@ TEST_F(SelectedItems, EscCancelAndFailureEndTheRun) {
 
 TEST_F(SelectedItems, DeleteAsksFirstAndSyncDoesNot) {
   ui.host.okCancelAnswers = {false};
-  EXPECT_FALSE(k34::CSelectedItems<Item>(a).Delete());
+  EXPECT_FALSE(VELMO_NS::CSelectedItems<Item>(a).Delete());
   EXPECT_EQ(a->deleted + c->deleted + d->deleted, 0);
   ASSERT_EQ(ui.host.okCancelTexts.size(), 1u);
   EXPECT_EQ(ui.host.okCancelTexts[0], "Velmo|Are you sure you want to do this ?");
-  EXPECT_TRUE(k34::CSelectedItems<Item>(d).Sync());
+  EXPECT_TRUE(VELMO_NS::CSelectedItems<Item>(d).Sync());
   EXPECT_EQ((std::vector<int>{a->synced, b->synced, c->synced, d->synced}), (std::vector<int>{1, 0, 1, 1}));
   EXPECT_EQ(ui.host.okCancelTexts.size(), 1u);
 }

@@ -1,0 +1,27 @@
+#pragma once
+// Sending one request of the older protocol to a unit: what the memory folders, their items
+// and the disk nodes all do the same way.
+#include <cstdint>
+
+#include "CK34Device.h"
+#include "CVelmoMsg.h"
+
+namespace VELMO_NS {
+
+// Builds a request with `build(buffer, capacity)` into `msg` and sends it through the master
+// device of `from`. False when there is no master or the builder refused (nothing was sent).
+template <typename F>
+bool SendK34Request(CK34Device* from, CVelmoMsg& msg, F build) {
+  CK34Device* master = from ? from->GetMaster() : nullptr;
+  if (!master) return false;
+  const int n = build(msg.GetData(), msg.GetBufferSize());
+  if (n <= 0) return false;
+  msg.SetKind(0);
+  msg.SetStatus(0);
+  msg.SetReply(nullptr);
+  msg.SetDataLen(static_cast<uint32_t>(n));
+  master->SendIOMessage(&msg, 0);
+  return true;
+}
+
+}  // namespace VELMO_NS
