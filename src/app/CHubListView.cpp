@@ -235,7 +235,56 @@ struct CHubListView::Guard {
 CHubListView::CHubListView(QWidget* parent) : QWidget(parent) {
   mModel = new CHubListViewModel(this);
   mModel->onRename = [this](int row, const QString& text) { OnRename(row, text); };
+  // One selection for both panes, so that switching views keeps it.
+  mSelection = new QItemSelectionModel(mModel, this);
 
+  auto* icons = new CHubListViewPane<QListView>(this);
+  icons->setUniformItemSizes(true);
+  icons->setResizeMode(QListView::Adjust);
+  icons->setMovement(QListView::Static);
+  icons->setLayoutMode(QListView::Batched);
+  icons->setBatchSize(500);
+  mIcons = icons;
+  SetUpPane(mIcons);
+  connect(mSelection, &QItemSelectionModel::selectionChanged, this, &CHubListView::OnSelectionChanged);
+
+  mStack = new QStackedLayout(this);
+  mStack->setContentsMargins(0, 0, 0, 0);
+  mStack->addWidget(mIcons);
+  SetViewStyle(eStyleLargeIcons);
+
+  mAuditionTimer.setSingleShot(true);
+  connect(&mAuditionTimer, &QTimer::timeout, this, [this] { mAuditionEnded = false; });
+  EnsureF1Watch();
+}
+
+void CHubListView::SetUpPane(QAbstractItemView* pane) {
+  pane->setModel(mModel);
+  QItemSelectionModel* unused = pane->selectionModel();
+  pane->setSelectionModel(mSelection);
+  if (unused != mSelection) delete unused;
+  // One delegate per pane: a delegate reports its editors to every view it serves.
+  pane->setItemDelegate(new CHubListViewDelegate(this, mModel));
+  pane->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  pane->setSelectionBehavior(QAbstractItemView::SelectRows);
+  pane->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+  pane->setDragEnabled(true);
+  pane->setAcceptDrops(true);
+  pane->viewport()->setAcceptDrops(true);
+  pane->setDropIndicatorShown(false);
+  pane->setDragDropMode(QAbstractItemView::DragDrop);
+  pane->setAutoScroll(false);
+  pane->setMouseTracking(true);
+  if (!mRedraw) pane->setUpdatesEnabled(false);
+  QPalette pal = pane->palette();
+  pal.setColor(QPalette::Text, Qt::black);
+  pane->setPalette(pal);
+}
+
+// The details table is made the first time it is shown: most starts never show it, and a
+// table with its column headings costs a good share of the start.
+QTreeView* CHubListView::Details() {
+  if (mDetails) return mDetails;
   auto* details = new CHubListViewPane<QTreeView>(this);
   details->setRootIsDecorated(false);
   details->setItemsExpandable(false);
@@ -247,49 +296,12 @@ CHubListView::CHubListView(QWidget* parent) : QWidget(parent) {
   details->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
   details->header()->viewport()->installEventFilter(this);
   mDetails = details;
-
-  auto* icons = new CHubListViewPane<QListView>(this);
-  icons->setUniformItemSizes(true);
-  icons->setResizeMode(QListView::Adjust);
-  icons->setMovement(QListView::Static);
-  icons->setLayoutMode(QListView::Batched);
-  icons->setBatchSize(500);
-  mIcons = icons;
-
-  mDetails->setModel(mModel);
-  mIcons->setModel(mModel);
-  QItemSelectionModel* unused = mIcons->selectionModel();
-  mSelection = mDetails->selectionModel();
-  mIcons->setSelectionModel(mSelection);
-  delete unused;
-  for (QAbstractItemView* pane : {static_cast<QAbstractItemView*>(mDetails), static_cast<QAbstractItemView*>(mIcons)}) {
-    // One delegate per pane: a delegate reports its editors to every view it serves.
-    pane->setItemDelegate(new CHubListViewDelegate(this, mModel));
-    pane->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    pane->setSelectionBehavior(QAbstractItemView::SelectRows);
-    pane->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    pane->setDragEnabled(true);
-    pane->setAcceptDrops(true);
-    pane->viewport()->setAcceptDrops(true);
-    pane->setDropIndicatorShown(false);
-    pane->setDragDropMode(QAbstractItemView::DragDrop);
-    pane->setAutoScroll(false);
-    pane->setMouseTracking(true);
-    QPalette pal = pane->palette();
-    pal.setColor(QPalette::Text, Qt::black);
-    pane->setPalette(pal);
-  }
-  connect(mSelection, &QItemSelectionModel::selectionChanged, this, &CHubListView::OnSelectionChanged);
-
-  mStack = new QStackedLayout(this);
-  mStack->setContentsMargins(0, 0, 0, 0);
-  mStack->addWidget(mIcons);
+  SetUpPane(mDetails);
   mStack->addWidget(mDetails);
-  SetViewStyle(eStyleLargeIcons);
-
-  mAuditionTimer.setSingleShot(true);
-  connect(&mAuditionTimer, &QTimer::timeout, this, [this] { mAuditionEnded = false; });
-  EnsureF1Watch();
+  // Tab reaches the table where it reaches the icons: right after them (one of the two is hidden).
+  QWidget::setTabOrder(mIcons, mDetails);
+  ApplyColumnWidths();
+  return mDetails;
 }
 
 CHubListView::~CHubListView() {
@@ -298,7 +310,7 @@ CHubListView::~CHubListView() {
   mAuditioning = nullptr;
   mAuditionByMouse = false;
   // The panes report focus changes to this view while they go: let them go while it exists.
-  mDetails->header()->viewport()->removeEventFilter(this);
+  if (mDetails) mDetails->header()->viewport()->removeEventFilter(this);
   delete mIcons;
   delete mDetails;
   mIcons = nullptr;
@@ -386,9 +398,10 @@ void CHubListView::SetViewStyle(int style) {
   // The column headings show only in the details view. While another view is shown they stay
   // hidden, so that the details pane's layout passes measure no headings: they would load a
   // bold font (the headings' measure) that nothing on screen needs.
-  mDetails->header()->setHidden(view != eStyleDetails);
+  if (mDetails) mDetails->header()->setHidden(view != eStyleDetails);
   switch (view) {
     case eStyleDetails:
+      Details()->header()->setHidden(false);
       mStack->setCurrentWidget(mDetails);
       mDetails->setIconSize(QSize(16, 16));
       break;
@@ -431,6 +444,12 @@ void CHubListView::SetViewStyle(int style) {
   mIcons->viewport()->setAcceptDrops(true);
 }
 
+QFont CHubListView::ColumnFont() const {
+  // The columns are measured in the item views' font, which both panes share, so that the
+  // widths are the same whether the table was made yet or not.
+  return mIcons->font();
+}
+
 QAbstractItemView* CHubListView::CurrentPane() const {
   return mViewStyle == eStyleDetails ? static_cast<QAbstractItemView*>(mDetails)
                                      : static_cast<QAbstractItemView*>(mIcons);
@@ -438,11 +457,12 @@ QAbstractItemView* CHubListView::CurrentPane() const {
 
 bool CHubListView::HasKeyboardFocus() const {
   const QWidget* f = QApplication::focusWidget();
-  return f && (f == mDetails || f == mIcons || mDetails->isAncestorOf(f) || mIcons->isAncestorOf(f));
+  return f && (f == mIcons || mIcons->isAncestorOf(f) || (mDetails && (f == mDetails || mDetails->isAncestorOf(f))));
 }
 
 void CHubListView::SetRedraw(bool on) {
-  mDetails->setUpdatesEnabled(on);
+  mRedraw = on;
+  if (mDetails) mDetails->setUpdatesEnabled(on);
   mIcons->setUpdatesEnabled(on);
 }
 
@@ -466,8 +486,8 @@ int CHubListView::ImageOf(int row) const {
 }
 
 int CHubListView::CellMargin() const {
-  // The room an item view keeps left and right of a cell's text.
-  return 2 * (mDetails->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, mDetails) + 1);
+  // The room an item view keeps left and right of a cell's text (both panes have the one style).
+  return 2 * (mIcons->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, mIcons) + 1);
 }
 
 int CHubListView::ColumnWidth(int column) const {
@@ -494,6 +514,7 @@ int CHubListView::RowOfNode(CNode* node) const {
 }
 
 void CHubListView::ApplyColumnWidths() {
+  if (!mDetails) return;  // the table takes the widths when it is made
   for (size_t i = 0; i < mColumnWidths.size(); ++i) {
     if (static_cast<int>(i) >= mModel->columnCount()) break;
     mDetails->header()->resizeSection(static_cast<int>(i), mColumnWidths[i]);
@@ -512,7 +533,7 @@ void CHubListView::SetTitleFor(CNode* node) {
 }
 
 void CHubListView::SetColumns(CNode* node) {
-  const QFontMetrics fm(mDetails->font());
+  const QFontMetrics fm(ColumnFont());
   QStringList headers;
   if (!node) {
     headers << QString();
@@ -558,7 +579,7 @@ int CHubListView::RowImageFor(CNode* node) {
 void CHubListView::FillRowColumns(int, CNode* node, QStringList& cells, bool widen) {
   cells.clear();
   const int columns = static_cast<int>(mModel->Headers().size());
-  const QFontMetrics fm(mDetails->font());
+  const QFontMetrics fm(ColumnFont());
   for (int i = 1; i < columns; ++i) {
     const std::string text = node->GetDataString(static_cast<unsigned short>(i - 1));
     if (text.empty()) break;
@@ -1013,7 +1034,7 @@ bool CHubListView::PaneKeyRelease(QAbstractItemView*, QKeyEvent* e) {
 }
 
 bool CHubListView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == mDetails->header()->viewport() && event->type() == QEvent::MouseButtonRelease) {
+  if (mDetails && watched == mDetails->header()->viewport() && event->type() == QEvent::MouseButtonRelease) {
     // The end of a column resize: keep the first column's width.
     const int width = mDetails->header()->sectionSize(0);
     if (width > 0) {

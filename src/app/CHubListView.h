@@ -146,6 +146,9 @@ class CHubListView : public QWidget {
   void FillRowColumns(int row, CNode* node, QStringList& cells, bool widen);
   int RowImageFor(CNode* node);
   void ApplyColumnWidths();
+  void SetUpPane(QAbstractItemView* pane);
+  QTreeView* Details();
+  QFont ColumnFont() const;
   void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   void OnRename(int row, const QString& text);
   void StartAudition(int row, bool byMouse, QAbstractItemView* pane);
@@ -159,7 +162,7 @@ class CHubListView : public QWidget {
 
   CHubListViewModel* mModel = nullptr;
   QItemSelectionModel* mSelection = nullptr;
-  QTreeView* mDetails = nullptr;
+  QTreeView* mDetails = nullptr;  // made the first time the details view is shown
   QListView* mIcons = nullptr;
   QStackedLayout* mStack = nullptr;
   QPointer<CVelmoTreeView> mTree;
@@ -174,6 +177,7 @@ class CHubListView : public QWidget {
   int mFirstColumnWidth = 124;
   std::vector<int> mColumnWidths;
   bool mSyncing = false;
+  bool mRedraw = true;
   bool mSwallowRelease = false;
   std::vector<std::vector<CNode*>*> mGuards;  // node lists in use, nulled on deletion
 };

@@ -3,10 +3,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTreeView>
 #include <QUrl>
 
 #include "AppTestSupport.h"
@@ -34,6 +36,12 @@ std::vector<std::string> Rows(CHubListView* list) {
   std::vector<std::string> out;
   for (int r = 0; r < list->RowCount(); ++r) out.push_back(list->Model()->At(r).name.toStdString());
   return out;
+}
+
+// The toolbar's view button cycles large icons, small icons, details.
+QTreeView* SwitchToDetails(CMainFrame& frame) {
+  while (frame.ViewStyle() != CHubListView::eStyleDetails) frame.Action(CMainFrame::kCmdViewStyle)->trigger();
+  return qobject_cast<QTreeView*>(frame.ListView()->CurrentPane());
 }
 
 }  // namespace
@@ -143,4 +151,65 @@ TEST_F(FrameViewsTest, FilesDroppedOnTheListAreLoadedByTheFrameOnIdle) {
   fake->ClearLog();
   frame->DoIdle();
   EXPECT_EQ(Count(fake->Log(), "LoadFile Fake 0/Memory/Samples"), 1);
+}
+
+// The program starts in large icons: the details table is first shown well after start, on a
+// folder already listed and with a row already selected.
+TEST_F(FrameViewsTest, TheDetailsViewShownAfterStartShowsTheListedRowsColumnsAndSelection) {
+  ASSERT_EQ(frame->ViewStyle(), CHubListView::eStyleLargeIcons);
+  tree->SelectNode(samples);
+  CNode* kick = fake->Find(0, "Memory/Samples/Kick");
+  CNode* snare = fake->Find(0, "Memory/Samples/Snare");
+  list->CurrentPane()->selectionModel()->select(list->Model()->index(1, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QTreeView* details = SwitchToDetails(*frame);
+  ASSERT_NE(details, nullptr);
+  EXPECT_FALSE(details->isHidden());
+  EXPECT_FALSE(details->header()->isHidden());
+  ASSERT_EQ(details->header()->count(), 3);
+  const QStringList headings{"Samples", "Length", "Rate"};
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(details->model()->headerData(c, Qt::Horizontal).toString(), headings[c]);
+    EXPECT_EQ(details->header()->sectionSize(c), list->ColumnWidth(c)) << c;
+  }
+  EXPECT_EQ(list->ColumnWidth(0), 124);
+  EXPECT_GT(list->ColumnWidth(1), 0);
+  // Each cell stands where the table lays it out.
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const QModelIndex cell = details->model()->index(r, c);
+      EXPECT_EQ(details->indexAt(details->visualRect(cell).center()), cell) << r << "," << c;
+    }
+  EXPECT_EQ(details->model()->index(1, 1).data().toString(), "2000");
+  // The selection made in the icons is the table's, and a selection in the table reaches the
+  // nodes and is kept when the view changes again.
+  EXPECT_TRUE(details->selectionModel()->isRowSelected(1, {}));
+  EXPECT_EQ(list->SelectedNodes(), std::vector<CNode*>{snare});
+  details->selectionModel()->select(details->model()->index(0, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  EXPECT_TRUE(kick->IsSelected());
+  EXPECT_FALSE(snare->IsSelected());
+  frame->OnCommand(CMainFrame::kCmdViewStyle);
+  ASSERT_EQ(frame->ViewStyle(), CHubListView::eStyleLargeIcons);
+  EXPECT_TRUE(details->isHidden());
+  EXPECT_EQ(list->SelectedNodes(), std::vector<CNode*>{kick});
+
+  // The first column's width set in the table is stored, and the next start's table, again made
+  // on first use, takes it.
+  SwitchToDetails(*frame);
+  details->header()->resizeSection(0, 150);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, {}, {});
+  QApplication::sendEvent(details->header()->viewport(), &release);
+  frame->OnCommand(CMainFrame::kCmdViewStyle);
+  frame.reset();
+  frame = MakeFrame(kScript, 2);
+  fake = Fake();
+  frame->DoIdle();
+  ASSERT_EQ(frame->ViewStyle(), CHubListView::eStyleLargeIcons);
+  frame->TreeView()->SelectNode(fake->Find(0, "Memory/Samples"));
+  details = SwitchToDetails(*frame);
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(details->header()->sectionSize(0), 150);
+  EXPECT_EQ(frame->ListView()->ColumnWidth(0), 150);
+  EXPECT_EQ(frame->ListView()->RowCount(), 2);
 }
