@@ -1,4 +1,4 @@
-#include "CProgressBarWnd.h"
+#include "devices/common/dialogs/CProgressBarWnd.h"
 
 #include <QFont>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "CKeygroupDataSource.h"
+#include "devices/common/editors/CKeygroupDataSource.h"
 
 #include <QDrag>
 #include <QWidget>
@@ -6,18 +6,18 @@
 #include <filesystem>
 #include <system_error>
 
-#include "CKeygroupData.h"
-#include "CProgram.h"
+#include "model/CKeygroupData.h"
+#include "model/CProgram.h"
 #include "framework/CFile.h"
 #include "framework/CSaveFile.h"
 #include "framework/CaughtException.h"
 #include "platform/Paths.h"
 
 #if VELMO_FAMILY_k34
-#include "K34Module.h"
+#include "model/K34Module.h"
 #else
-#include "CProgramData.h"
-#include "W26Module.h"
+#include "model/CProgramData.h"
+#include "model/W26Module.h"
 #endif
 
 namespace VELMO_NS {

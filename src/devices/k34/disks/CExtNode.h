@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "CK34Device.h"
-#include "CNode.h"
-#include "CVelmoMsg.h"
+#include "model/CK34Device.h"
+#include "framework/CNode.h"
+#include "framework/CVelmoMsg.h"
 #include "devices/common/protocol/OlderProtocolSysEx.h"
 
 class CFile;

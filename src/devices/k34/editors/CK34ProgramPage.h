@@ -8,9 +8,9 @@
 // is shown and nothing is sent. Rows of kind kCustom are made and handled by the page.
 #include <span>
 
-#include "CCombo.h"
-#include "CControlSurface.h"
-#include "ControlTypes.h"
+#include "controls/CCombo.h"
+#include "controls/CControlSurface.h"
+#include "controls/ControlTypes.h"
 
 class CControl;
 

@@ -3,8 +3,8 @@
 // family: its device class (complete), and its panel and program themes (PanelThemePaths,
 // SelectPanelTheme, ProgramThemeMenu, OnProgramThemeCommand) and its own resource module
 // (PluginResourceModule), declared by K34Module.h.
-#include "CK34Device.h"
-#include "K34Module.h"
+#include "model/CK34Device.h"
+#include "model/K34Module.h"
 
 namespace VELMO_NS {
 

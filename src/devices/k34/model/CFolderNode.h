@@ -6,9 +6,9 @@
 // Also here: the small request helpers that the memory folders and their items share.
 #include <string>
 
-#include "CBusyCursor.h"
-#include "CK34Device.h"
-#include "CVelmoMsg.h"
+#include "framework/CBusyCursor.h"
+#include "model/CK34Device.h"
+#include "framework/CVelmoMsg.h"
 
 namespace VELMO_NS {
 
@@ -196,5 +196,5 @@ class CFolderNode : public CK34Device {
 }  // namespace VELMO_NS
 
 // The memory root and the folder the device polls for notifications come with this header.
-#include "CMemMltFolder.h"
-#include "CMemRootNode.h"
+#include "model/CMemMltFolder.h"
+#include "model/CMemRootNode.h"

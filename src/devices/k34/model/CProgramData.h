@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "CKeygroupData.h"
-#include "CNorvQ7750SysEx.h"
+#include "model/CKeygroupData.h"
+#include "protocol/CNorvQ7750SysEx.h"
 
 class CFile;
 

@@ -1,4 +1,4 @@
-#include "VotaConversion.h"
+#include "model/VotaConversion.h"
 
 #include <cstring>
 #include <vector>

@@ -4,7 +4,7 @@
 // This base holds what the window asks of every page: its number, the program, the zone
 // whose sample picker lies under a dragged item, and the refresh after a finished request,
 // and the binding helpers the pages share. Create() makes the page of a number.
-#include "CControlSurface.h"
+#include "controls/CControlSurface.h"
 
 class CIntParameter;
 class CParameterList;

@@ -3,9 +3,9 @@
 // family: its device class (complete), and its panel and program themes (PanelThemePaths,
 // SelectPanelTheme, ProgramThemeMenu, OnProgramThemeCommand, declared by W26Themes.h) and its
 // own resource module (PluginResourceModule).
-#include "CW26Device.h"
-#include "W26Module.h"
-#include "W26Themes.h"
+#include "model/CW26Device.h"
+#include "model/W26Module.h"
+#include "model/W26Themes.h"
 
 namespace VELMO_NS {
 

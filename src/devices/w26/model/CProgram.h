@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CMemItem.h"
+#include "model/CMemItem.h"
 
 class CIntParameter;
 class CFile;
@@ -18,6 +18,7 @@ namespace VELMO_NS {
 class CProgramData;
 class CModMatrixData;
 class CProgramEditorCreator;
+class CProgramEditorWindow;
 class CPad;
 
 class CProgram : public CMemItem {
@@ -98,7 +99,12 @@ class CProgram : public CMemItem {
   void AddKeygroupForSample(std::string sample, unsigned char note, unsigned char useExisting);
   CModMatrixData* GetModMatrix() const { return mpModMatrix; }
   CPad* GetPad() const { return mpPad; }
-  CProgramEditorCreator* GetEditorCreator() const { return mpEditor; }
+  CProgramEditorWindow* GetEditorWindow() const { return mpEditor; }
+  // The editor's creator, for the code above the model that knows its class.
+  template <class Creator = CProgramEditorCreator>
+  Creator* GetEditorCreator() const {
+    return static_cast<Creator*>(mpEditor);
+  }
   CIntParameter* GetParameters() const { return mpParams; }
 
  private:
@@ -113,7 +119,7 @@ class CProgram : public CMemItem {
 
   // Fields, in this order.
   char mGenre[64] = {};
-  CProgramEditorCreator* mpEditor = nullptr;
+  CProgramEditorWindow* mpEditor = nullptr;
   CModMatrixData* mpModMatrix = nullptr;
   CProgramData* mpProgramData = nullptr;
   CPad* mpPad = nullptr;

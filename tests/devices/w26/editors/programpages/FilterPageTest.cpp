@@ -5,10 +5,10 @@
 #include <QImage>
 #include <optional>
 
-#include "CCombo.h"
-#include "CImageStrip.h"
-#include "CKeygroupFilterList.h"
-#include "CW26ProgramFilterPage.h"
+#include "controls/CCombo.h"
+#include "controls/CImageStrip.h"
+#include "model/CKeygroupFilterList.h"
+#include "editors/CW26ProgramFilterPage.h"
 #include "PagesFixture.h"
 
 namespace w26test {

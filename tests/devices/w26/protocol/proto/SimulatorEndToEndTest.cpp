@@ -8,9 +8,9 @@
 #include <chrono>
 #include <memory>
 
-#include "CUSBConnect.h"
+#include "protocol/CUSBConnect.h"
 #include "FakeW26Unit.h"
-#include "USBManager.h"
+#include "protocol/USBManager.h"
 #include "devices/w26/protocol/CW26Msg.h"
 #include "devices/w26/protocol/CW26SysEx.h"
 #include "framework/CBaseDevice.h"
