@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/CProgramEditorCreator.h"
 #include "controls/CADSRCombo.h"
 #include "controls/CADSREnvCtrl.h"
 #include "controls/CAniPushButton.h"

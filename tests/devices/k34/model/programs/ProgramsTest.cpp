@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/CProgramEditorCreator.h"
 #include "framework/CHub.h"
 #include "framework/CInternalMsg.h"
 #include "model/CK34Device.h"

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include "editors/CFrontPanelCreator.h"
 #include "model/CFolderNode.h"
 #include "model/CK34Prefs.h"
 #include "model/CMemItem.h"
