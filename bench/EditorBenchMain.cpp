@@ -34,9 +34,9 @@
 #include <string>
 #include <vector>
 
-#include "CComCtrls.h"
-#include "CContainerFrame.h"
-#include "CPictureWarmer.h"
+#include "controls/CComCtrls.h"
+#include "controls/CContainerFrame.h"
+#include "controls/CPictureWarmer.h"
 #include "EditorBench.h"
 #include "Gallery.h"
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "CHub.h"
-#include "CHubListView.h"
-#include "CNode.h"
-#include "CVelmoTreeView.h"
+#include "framework/CHub.h"
+#include "app/CHubListView.h"
+#include "framework/CNode.h"
+#include "app/CVelmoTreeView.h"
 #include "GrowthReporter.h"
 
 namespace {

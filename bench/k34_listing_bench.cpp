@@ -11,18 +11,18 @@
 #include <memory>
 #include <string>
 
-#include "CExtDrive.h"
-#include "CHub.h"
-#include "CK34Device.h"
-#include "CMemRootNode.h"
-#include "CFolderNode.h"
-#include "CMemSmpFolder.h"
-#include "COSConnect.h"
-#include "CUSBConnect.h"
+#include "disks/CExtDrive.h"
+#include "framework/CHub.h"
+#include "model/CK34Device.h"
+#include "model/CMemRootNode.h"
+#include "model/CFolderNode.h"
+#include "model/CMemSmpFolder.h"
+#include "framework/COSConnect.h"
+#include "protocol/CUSBConnect.h"
 #include "FakeK34Unit.h"
 #include "BenchFailures.h"
 #include "GrowthReporter.h"
-#include "UsbTransport.h"
+#include "platform/UsbTransport.h"
 #include "FakeHost.h"
 
 namespace {

@@ -28,23 +28,23 @@
 #include <memory>
 #include <string>
 
-#include "CExtDrive.h"
-#include "CExtFolder.h"
-#include "CFile.h"
-#include "CHub.h"
-#include "CK34Device.h"
-#include "CMemRootNode.h"
-#include "CMemSmpFolder.h"
-#include "COSConnect.h"
-#include "CUSBConnect.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
-#include "CHub.h"
-#include "COSConnect.h"
+#include "disks/CExtDrive.h"
+#include "disks/CExtFolder.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "model/CK34Device.h"
+#include "model/CMemRootNode.h"
+#include "model/CMemSmpFolder.h"
+#include "framework/COSConnect.h"
+#include "protocol/CUSBConnect.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
 #include "FakeHost.h"
 #include "FakeK34Unit.h"
-#include "USBManager.h"
-#include "UsbTransport.h"
+#include "protocol/USBManager.h"
+#include "platform/UsbTransport.h"
 
 namespace {
 

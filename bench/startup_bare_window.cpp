@@ -12,7 +12,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "FirstIdle.h"
+#include "platform/FirstIdle.h"
 
 namespace {
 void Mark(const char* what) {

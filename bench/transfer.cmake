@@ -3,8 +3,7 @@
 # the fake W26 unit against a plain write of the same bytes.
 if(benchmark_FOUND AND VELMO_TESTS AND TARGET fake_w26)
   add_executable(transfer_bench ${CMAKE_CURRENT_LIST_DIR}/transfer_bench.cpp)
-  target_compile_definitions(transfer_bench PRIVATE VELMO_NS=w26 VELMO_FAMILY_w26=1)
-  target_include_directories(transfer_bench PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_LIST_DIR} ${VELMO_w26_DIRS})
+  target_include_directories(transfer_bench PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(transfer_bench PRIVATE benchmark::benchmark velmo_test_support fake_w26 W26_objs velmo_core
     Qt6::Widgets PkgConfig::SNDFILE)
   set_target_properties(transfer_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench

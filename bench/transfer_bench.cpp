@@ -32,14 +32,14 @@
 #include <memory>
 #include <string>
 
-#include "CExtDrive.h"
-#include "CExtFolder.h"
-#include "CMemMidiFolder.h"
-#include "CUSBConnect.h"
-#include "CW26Device.h"
+#include "disks/CExtDrive.h"
+#include "disks/CExtFolder.h"
+#include "model/CMemMidiFolder.h"
+#include "protocol/CUSBConnect.h"
+#include "model/CW26Device.h"
 #include "FakeHost.h"
 #include "FakeW26Unit.h"
-#include "USBManager.h"
+#include "protocol/USBManager.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"

@@ -16,15 +16,15 @@
 #include <memory>
 #include <string>
 
-#include "CExtDrive.h"
-#include "CMemMidiFolder.h"
-#include "CMemSmpFolder.h"
-#include "CW26Device.h"
+#include "disks/CExtDrive.h"
+#include "model/CMemMidiFolder.h"
+#include "model/CMemSmpFolder.h"
+#include "model/CW26Device.h"
 #include "FakeHost.h"
 #include "FakeW26Unit.h"
 #include "BenchFailures.h"
 #include "GrowthReporter.h"
-#include "USBManager.h"
+#include "protocol/USBManager.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "platform/Profile.h"

@@ -1,9 +1,9 @@
-#include "CAboutDlg.h"
+#include "app/CAboutDlg.h"
 
 #include <QPainter>
 #include <QScreen>
 
-#include "ResourceModule.h"
+#include "platform/ResourceModule.h"
 
 int& CAboutDlg::FadeAlpha() {
   static int alpha = 70;

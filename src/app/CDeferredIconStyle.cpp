@@ -1,4 +1,4 @@
-#include "CDeferredIconStyle.h"
+#include "app/CDeferredIconStyle.h"
 
 #include <QApplication>
 #include <QIconEngine>

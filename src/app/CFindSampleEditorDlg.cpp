@@ -1,4 +1,4 @@
-#include "CFindSampleEditorDlg.h"
+#include "app/CFindSampleEditorDlg.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "CSaveToDlg.h"
-#include "Profile.h"
+#include "app/CSaveToDlg.h"
+#include "platform/Profile.h"
 #include "platform/FileDialogs.h"
 
 CFindSampleEditorDlg::CFindSampleEditorDlg(const QString& startFolder, QWidget* parent) : QFileDialog(parent) {

@@ -1,4 +1,4 @@
-#include "CHubListView.h"
+#include "app/CHubListView.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -17,14 +17,14 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "CHubListViewModel.h"
-#include "CItemNameValidator.h"
-#include "CNode.h"
-#include "CPrompt.h"
-#include "CVelmoTreeViewIconCache.h"
-#include "CVelmoTreeViewMimeData.h"
-#include "Profile.h"
-#include "ResourceModule.h"
+#include "app/CHubListViewModel.h"
+#include "framework/CItemNameValidator.h"
+#include "framework/CNode.h"
+#include "app/CPrompt.h"
+#include "app/CVelmoTreeViewIconCache.h"
+#include "app/CVelmoTreeViewMimeData.h"
+#include "platform/Profile.h"
+#include "platform/ResourceModule.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include <functional>
 #include <vector>
 
-#include "CVelmoTreeView.h"
+#include "app/CVelmoTreeView.h"
 
 class CNode;
 class CHubListViewModel;

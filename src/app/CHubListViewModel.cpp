@@ -1,7 +1,7 @@
-#include "CHubListViewModel.h"
+#include "app/CHubListViewModel.h"
 
-#include "CNode.h"
-#include "CVelmoTreeViewIconCache.h"
+#include "framework/CNode.h"
+#include "app/CVelmoTreeViewIconCache.h"
 
 CHubListViewModel::CHubListViewModel(QObject* parent) : QAbstractTableModel(parent) { mHeaders << QString(); }
 

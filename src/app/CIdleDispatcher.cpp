@@ -1,4 +1,4 @@
-#include "CIdleDispatcher.h"
+#include "app/CIdleDispatcher.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
-#include "CImageCombo.h"
+#include "app/CImageCombo.h"
 
 #include <QPainter>
 #include <QStylePainter>
 #include <QWheelEvent>
 
-#include "CNode.h"
-#include "CVelmoTreeViewIconCache.h"
+#include "framework/CNode.h"
+#include "app/CVelmoTreeViewIconCache.h"
 
 CImageCombo::CImageCombo(QWidget* parent) : QComboBox(parent) {
   setItemDelegate(new CImageComboDelegate(this));

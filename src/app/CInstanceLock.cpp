@@ -1,4 +1,4 @@
-#include "CInstanceLock.h"
+#include "app/CInstanceLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "CKeyState.h"
+#include "app/CKeyState.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
-#include "CLoadFromDlg.h"
+#include "app/CLoadFromDlg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 
-#include "CNode.h"
-#include "CSaveToDlg.h"
+#include "framework/CNode.h"
+#include "app/CSaveToDlg.h"
 #include "platform/FileDialogs.h"
 
 uchar CLoadFromDlg::sLoadDependants = 1;

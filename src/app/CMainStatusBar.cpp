@@ -1,4 +1,4 @@
-#include "CMainStatusBar.h"
+#include "app/CMainStatusBar.h"
 
 #include <QChildEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "CNodeDataSource.h"
+#include "app/CNodeDataSource.h"
 
 #include <QGuiApplication>
 #include <filesystem>
@@ -6,16 +6,16 @@
 
 #include <QWidget>
 
-#include "CFile.h"
-#include "CHub.h"
-#include "CKeyState.h"
-#include "CNode.h"
-#include "CSaveFile.h"
-#include "COSHost.h"
-#include "CVelmoException.h"
-#include "CVelmoTreeViewMimeData.h"
-#include "DebugLog.h"
-#include "Paths.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "app/CKeyState.h"
+#include "framework/CNode.h"
+#include "framework/CSaveFile.h"
+#include "framework/COSHost.h"
+#include "framework/CVelmoException.h"
+#include "app/CVelmoTreeViewMimeData.h"
+#include "framework/DebugLog.h"
+#include "platform/Paths.h"
 
 namespace fs = std::filesystem;
 

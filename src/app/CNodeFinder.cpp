@@ -1,4 +1,4 @@
-#include "CNodeFinder.h"
+#include "app/CNodeFinder.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -15,13 +15,13 @@
 #include <algorithm>
 #include <functional>
 
-#include "CHubListView.h"
-#include "CImageCombo.h"
-#include "CItemNameValidator.h"
-#include "CNode.h"
-#include "CVelmoTreeView.h"
-#include "CVelmoTreeViewIconCache.h"
-#include "CVelmoTreeViewMimeData.h"
+#include "app/CHubListView.h"
+#include "app/CImageCombo.h"
+#include "framework/CItemNameValidator.h"
+#include "framework/CNode.h"
+#include "app/CVelmoTreeView.h"
+#include "app/CVelmoTreeViewIconCache.h"
+#include "app/CVelmoTreeViewMimeData.h"
 
 namespace {
 

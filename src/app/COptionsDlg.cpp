@@ -1,10 +1,10 @@
-#include "COptionsDlg.h"
+#include "app/COptionsDlg.h"
 
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "COptionsList.h"
+#include "app/COptionsList.h"
 
 COptionsDlg::COptionsDlg(COptionsList* options, QWidget* parent) : QDialog(parent, Qt::Tool), mOptions(options) {
   setWindowTitle("Options");

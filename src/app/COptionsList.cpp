@@ -1,6 +1,6 @@
-#include "COptionsList.h"
+#include "app/COptionsList.h"
 
-#include "Profile.h"
+#include "platform/Profile.h"
 
 namespace {
 struct Default {

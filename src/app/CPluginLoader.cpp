@@ -1,4 +1,4 @@
-#include "CPluginLoader.h"
+#include "app/CPluginLoader.h"
 
 #include <dlfcn.h>
 
@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "BoxCaption.h"
-#include "CHub.h"
-#include "CPrompt.h"
-#include "CVelmoException.h"
-#include "DebugLog.h"
-#include "Paths.h"
+#include "framework/BoxCaption.h"
+#include "framework/CHub.h"
+#include "app/CPrompt.h"
+#include "framework/CVelmoException.h"
+#include "framework/DebugLog.h"
+#include "platform/Paths.h"
 
 namespace {
 void* sLastHandle = nullptr;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "VelmoTypes.h"
+#include "framework/VelmoTypes.h"
 
 class CPluginLoader {
  public:

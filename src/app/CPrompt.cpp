@@ -1,4 +1,4 @@
-#include "CPrompt.h"
+#include "app/CPrompt.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
-#include "CRegistryDataStore.h"
+#include "app/CRegistryDataStore.h"
 
 #include <charconv>
 
-#include "Profile.h"
+#include "platform/Profile.h"
 
 CRegistryDataStore::CRegistryDataStore() : mProduct("Velmo") {}
 

@@ -1,4 +1,4 @@
-#include "CSampleFileWatcher.h"
+#include "app/CSampleFileWatcher.h"
 
 #include <sys/stat.h>
 

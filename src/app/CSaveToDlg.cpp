@@ -1,10 +1,10 @@
-#include "CSaveToDlg.h"
+#include "app/CSaveToDlg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 
-#include "CNode.h"
+#include "framework/CNode.h"
 #include "platform/FileDialogs.h"
 
 uchar CSaveToDlg::sSavePrograms = 1;

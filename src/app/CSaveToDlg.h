@@ -4,7 +4,7 @@
 // overwrite". The boxes' states are kept for the rest of the run.
 #include <QFileDialog>
 
-#include "VelmoTypes.h"
+#include "framework/VelmoTypes.h"
 
 class QCheckBox;
 

@@ -1,10 +1,10 @@
-#include "CVelmoApp.h"
+#include "app/CVelmoApp.h"
 
 #include <QPainter>
 #include <QTimer>
 #include <cstring>
 
-#include "FirstIdle.h"
+#include "platform/FirstIdle.h"
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -16,16 +16,16 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "CDeferredIconStyle.h"
-#include "CIdleDispatcher.h"
-#include "CInstanceLock.h"
-#include "COSConnect.h"
-#include "CPrompt.h"
-#include "CVelmoException.h"
-#include "DebugLog.h"
-#include "MainFrm.h"
-#include "Paths.h"
-#include "Profile.h"
+#include "app/CDeferredIconStyle.h"
+#include "app/CIdleDispatcher.h"
+#include "app/CInstanceLock.h"
+#include "framework/COSConnect.h"
+#include "app/CPrompt.h"
+#include "framework/CVelmoException.h"
+#include "framework/DebugLog.h"
+#include "app/MainFrm.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "CVelmoTreeView.h"
+#include "app/CVelmoTreeView.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -17,12 +17,12 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "CHubListView.h"
-#include "CItemNameValidator.h"
-#include "CNode.h"
-#include "CVelmoTreeViewIconCache.h"
-#include "CVelmoTreeViewMimeData.h"
-#include "DebugLog.h"
+#include "app/CHubListView.h"
+#include "framework/CItemNameValidator.h"
+#include "framework/CNode.h"
+#include "app/CVelmoTreeViewIconCache.h"
+#include "app/CVelmoTreeViewMimeData.h"
+#include "framework/DebugLog.h"
 
 namespace {
 constexpr int kNodeRole = Qt::UserRole + 1;

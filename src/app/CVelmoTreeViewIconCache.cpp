@@ -1,12 +1,12 @@
-#include "CVelmoTreeViewIconCache.h"
+#include "app/CVelmoTreeViewIconCache.h"
 
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QMimeDatabase>
 #include <QPainter>
 
-#include "CPrompt.h"
-#include "ResourceModule.h"
+#include "app/CPrompt.h"
+#include "platform/ResourceModule.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CVelmoTreeViewMimeData.h"
+#include "app/CVelmoTreeViewMimeData.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "CNode.h"
+#include "framework/CNode.h"
 
 namespace {
 

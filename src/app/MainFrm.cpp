@@ -1,4 +1,4 @@
-#include "MainFrm.h"
+#include "app/MainFrm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +16,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "FirstIdle.h"
+#include "platform/FirstIdle.h"
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
@@ -24,39 +24,39 @@
 #include <filesystem>
 #include <system_error>
 
-#include "BoxCaption.h"
-#include "CAboutDlg.h"
-#include "CAlreadyInPoolDlg.h"
-#include "CBaseDevice.h"
-#include "CBatchRenameDlg.h"
-#include "CComCtrls.h"
-#include "CFindSampleEditorDlg.h"
-#include "CHub.h"
-#include "CHubListView.h"
-#include "CIdleDispatcher.h"
-#include "CKeyState.h"
-#include "CLoadFromDlg.h"
-#include "CMainStatusBar.h"
-#include "CNodeDataSource.h"
-#include "CNodeFinder.h"
-#include "CPictureWarmer.h"
-#include "COSConnect.h"
-#include "COptionsDlg.h"
-#include "CVelmoApp.h"
-#include "COptionsList.h"
-#include "COverwriteDlg.h"
-#include "CPluginLoader.h"
-#include "CPrompt.h"
-#include "CRegistryDataStore.h"
-#include "CSampleFileWatcher.h"
-#include "CSaveToDlg.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
-#include "CVelmoTreeView.h"
-#include "CVelmoTreeViewMimeData.h"
-#include "DebugLog.h"
-#include "Paths.h"
-#include "Profile.h"
+#include "framework/BoxCaption.h"
+#include "app/CAboutDlg.h"
+#include "framework/CAlreadyInPoolDlg.h"
+#include "framework/CBaseDevice.h"
+#include "framework/CBatchRenameDlg.h"
+#include "controls/CComCtrls.h"
+#include "app/CFindSampleEditorDlg.h"
+#include "framework/CHub.h"
+#include "app/CHubListView.h"
+#include "app/CIdleDispatcher.h"
+#include "app/CKeyState.h"
+#include "app/CLoadFromDlg.h"
+#include "app/CMainStatusBar.h"
+#include "app/CNodeDataSource.h"
+#include "app/CNodeFinder.h"
+#include "controls/CPictureWarmer.h"
+#include "framework/COSConnect.h"
+#include "app/COptionsDlg.h"
+#include "app/CVelmoApp.h"
+#include "app/COptionsList.h"
+#include "framework/COverwriteDlg.h"
+#include "app/CPluginLoader.h"
+#include "app/CPrompt.h"
+#include "app/CRegistryDataStore.h"
+#include "app/CSampleFileWatcher.h"
+#include "app/CSaveToDlg.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
+#include "app/CVelmoTreeView.h"
+#include "app/CVelmoTreeViewMimeData.h"
+#include "framework/DebugLog.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
 
 namespace fs = std::filesystem;
 

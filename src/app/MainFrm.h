@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "COSHost.h"
-#include "CHubListView.h"
-#include "CVelmoTreeView.h"
-#include "VelmoTypes.h"
+#include "framework/COSHost.h"
+#include "app/CHubListView.h"
+#include "app/CVelmoTreeView.h"
+#include "framework/VelmoTypes.h"
 
 class CVelmoException;
 class CHub;

@@ -1,3 +1,3 @@
-#include "CVelmoApp.h"
+#include "app/CVelmoApp.h"
 
 int main(int argc, char** argv) { return CVelmoApp::Main(argc, argv); }

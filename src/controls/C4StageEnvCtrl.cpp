@@ -1,11 +1,11 @@
-#include "C4StageEnvCtrl.h"
+#include "controls/C4StageEnvCtrl.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "CControlSurface.h"
-#include "CSurfaceContainer.h"
-#include "CValuePopupWnd.h"
+#include "controls/CControlSurface.h"
+#include "controls/CSurfaceContainer.h"
+#include "controls/CValuePopupWnd.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // the four stages and the final level) and an optional reference level line. Bound to a
 // parameter list it reads and writes the list's envelope parameters itself; unbound it
 // reports each change to its surface, which reads GetData(). Every value is 0 to 100.
-#include "CControl.h"
-#include "EnvelopeListLink.h"
+#include "controls/CControl.h"
+#include "controls/EnvelopeListLink.h"
 
 struct s4StageData {
   int32_t R1, L1, R2, L2, R3, L3, R4, L4;

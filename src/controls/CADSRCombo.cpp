@@ -1,8 +1,8 @@
-#include "CADSRCombo.h"
+#include "controls/CADSRCombo.h"
 
 #include <cstring>
 
-#include "CControlSurface.h"
+#include "controls/CControlSurface.h"
 
 namespace {
 

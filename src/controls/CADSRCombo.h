@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "CCombo.h"
-#include "EnvelopePresets.h"
+#include "controls/CCombo.h"
+#include "framework/EnvelopePresets.h"
 
 class CPresetCombo : public CCombo {
  public:

@@ -1,11 +1,11 @@
-#include "CADSREnvCtrl.h"
+#include "controls/CADSREnvCtrl.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "CControlSurface.h"
-#include "CSurfaceContainer.h"
+#include "controls/CControlSurface.h"
+#include "controls/CSurfaceContainer.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // attack peak, the end of the decay and the start of the release). Bound to a parameter list
 // it reads and writes the list's envelope parameters itself; unbound it reports each change
 // to its surface, which reads GetData(). Every value is 0 to 100.
-#include "CControl.h"
-#include "EnvelopeListLink.h"
+#include "controls/CControl.h"
+#include "controls/EnvelopeListLink.h"
 
 struct sADSRData {
   int32_t A, D, S, R;

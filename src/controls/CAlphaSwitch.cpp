@@ -1,4 +1,4 @@
-#include "CAlphaSwitch.h"
+#include "controls/CAlphaSwitch.h"
 
 #include <algorithm>
 

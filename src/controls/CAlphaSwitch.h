@@ -1,7 +1,7 @@
 #pragma once
 // A switch of several positions stacked from the top (0) downward, set by dragging the pointer
 // up and down over it; the position is reported when the button is released.
-#include "CButtonBase.h"
+#include "controls/CButtonBase.h"
 
 class CAlphaSwitch : public CPushButton {
  public:

@@ -1,7 +1,7 @@
-#include "CAniButton.h"
+#include "controls/CAniButton.h"
 
-#include "CControlSurface.h"
-#include "CSurfaceContainer.h"
+#include "controls/CControlSurface.h"
+#include "controls/CSurfaceContainer.h"
 
 CAniButton::CAniButton(CRect bounds, UINT bitmapId, UINT intervalMs, UINT frameCount)
     : CButtonBase(bounds, bitmapId, false), mFrameCount(frameCount), mInterval(intervalMs) {}

@@ -1,7 +1,7 @@
 #pragma once
 // A two-state button that animates between its states: each click flips the state and the
 // view's timer 4001 steps the picture frame by frame towards that state's end.
-#include "CButtonBase.h"
+#include "controls/CButtonBase.h"
 
 class CAniButton : public CButtonBase {
  public:

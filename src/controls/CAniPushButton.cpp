@@ -1,10 +1,10 @@
-#include "CAniPushButton.h"
+#include "controls/CAniPushButton.h"
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CControlSurface.h"
-#include "CDIB.h"
-#include "CIntParameter.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControlSurface.h"
+#include "controls/CDIB.h"
+#include "framework/CIntParameter.h"
 
 CAniPushButton::CAniPushButton(CRect bounds, UINT bitmapId, UINT frameWidth, bool, bool alpha)
     : CControl(bounds), mBitmapId(bitmapId), mAlpha(alpha), mFrameWidth(frameWidth) {

@@ -1,7 +1,7 @@
 #pragma once
 // A two-state button drawn from a strip of three pictures (off, on, pressed), each `frameWidth`
 // wide: a press shows the pressed picture, each release flips the state and reports it.
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CDIB;
 

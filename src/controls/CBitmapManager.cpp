@@ -1,8 +1,8 @@
-#include "CBitmapManager.h"
+#include "controls/CBitmapManager.h"
 
 #include <new>
 
-#include "CComCtrls.h"
+#include "controls/CComCtrls.h"
 
 namespace {
 uint64_t Key(HINSTANCE module) { return module ? module->Serial() : 0; }

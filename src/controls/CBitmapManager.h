@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "CDIB.h"
+#include "controls/CDIB.h"
 
 class CBitmapManager {
  public:

@@ -1,11 +1,11 @@
-#include "CButtonBase.h"
+#include "controls/CButtonBase.h"
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CControlSurface.h"
-#include "CDIB.h"
-#include "CIntParameter.h"
-#include "CSurfaceContainer.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControlSurface.h"
+#include "controls/CDIB.h"
+#include "framework/CIntParameter.h"
+#include "controls/CSurfaceContainer.h"
 
 namespace {
 constexpr UINT kHandCursor = 2000;

@@ -3,7 +3,7 @@
 // reports presses through SendValueToParent (a bound parameter is written, then the surface
 // is told). The classes differ in which picture each state shows and in what a press and a
 // release do.
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CDIB;
 

@@ -1,4 +1,4 @@
-#include "CComCtrls.h"
+#include "controls/CComCtrls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "CBitmapManager.h"
-#include "CContainerFrame.h"
-#include "CEditorList.h"
-#include "CFontManager.h"
-#include "CHiddenWnd.h"
-#include "CSmallText.h"
-#include "Profile.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CContainerFrame.h"
+#include "controls/CEditorList.h"
+#include "controls/CFontManager.h"
+#include "controls/CHiddenWnd.h"
+#include "controls/CSmallText.h"
+#include "platform/Profile.h"
 
 int CComCtrls::mInstCnt = 0;
 bool CComCtrls::doRoundControl = false;

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 class CBitmapManager;
 class CEditorList;

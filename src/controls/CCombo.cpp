@@ -1,16 +1,16 @@
-#include "CCombo.h"
+#include "controls/CCombo.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CControlSurface.h"
-#include "CDIB.h"
-#include "CFontManager.h"
-#include "CIntParameter.h"
-#include "CPopupMenu.h"
-#include "CSurfaceContainer.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControlSurface.h"
+#include "controls/CDIB.h"
+#include "controls/CFontManager.h"
+#include "framework/CIntParameter.h"
+#include "controls/CPopupMenu.h"
+#include "controls/CSurfaceContainer.h"
 
 CCombo::CCombo(CRect bounds, char** entries, unsigned count, bool smallFont, UINT colourStringId)
     : CControl(bounds),

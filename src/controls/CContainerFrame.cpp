@@ -1,4 +1,4 @@
-#include "CContainerFrame.h"
+#include "controls/CContainerFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,11 +9,11 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 
-#include "CComCtrls.h"
-#include "CControlSurface.h"
-#include "CEditorList.h"
-#include "CHiddenWnd.h"
-#include "CNode.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControlSurface.h"
+#include "controls/CEditorList.h"
+#include "controls/CHiddenWnd.h"
+#include "framework/CNode.h"
 
 bool CContainerFrame::mSavePosition = false;
 

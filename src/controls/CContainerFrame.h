@@ -15,8 +15,8 @@
 #include <QWidget>
 #include <map>
 
-#include "CSurfaceContainer.h"
-#include "ControlTypes.h"
+#include "controls/CSurfaceContainer.h"
+#include "controls/ControlTypes.h"
 
 class CNode;
 class CControlSurface;

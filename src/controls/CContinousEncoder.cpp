@@ -1,18 +1,18 @@
-#include "CContinousEncoder.h"
+#include "controls/CContinousEncoder.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CControlSurface.h"
-#include "CDIB.h"
-#include "CFontManager.h"
-#include "CIntParameter.h"
-#include "CPotControl.h"
-#include "CRotaryEncoder.h"
-#include "CSurfaceContainer.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControlSurface.h"
+#include "controls/CDIB.h"
+#include "controls/CFontManager.h"
+#include "framework/CIntParameter.h"
+#include "controls/CPotControl.h"
+#include "controls/CRotaryEncoder.h"
+#include "controls/CSurfaceContainer.h"
 
 CContinousEncoder::CContinousEncoder(CRect bounds, UINT bitmapId, UINT frameCount, CRect textRect, bool showText)
     : CControl(bounds), mBitmapId(bitmapId), mFrameCount(frameCount), mShowText(showText), mTextRect(textRect) {}

@@ -1,7 +1,7 @@
 #pragma once
 // An endless encoder bound to a parameter: each step it is turned by (drag or wheel) steps
 // the parameter up or down. Drawn from a strip of frames with an optional value box.
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CDIB;
 

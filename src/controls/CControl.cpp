@@ -1,18 +1,18 @@
-#include "CControl.h"
+#include "controls/CControl.h"
 
 #include <QCursor>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "CComCtrls.h"
-#include "CControlSurface.h"
-#include "CFontManager.h"
-#include "CIntParameter.h"
-#include "CParameterList.h"
-#include "CSurfaceContainer.h"
-#include "CValueEdit.h"
-#include "CValuePopupWnd.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControlSurface.h"
+#include "controls/CFontManager.h"
+#include "framework/CIntParameter.h"
+#include "framework/CParameterList.h"
+#include "controls/CSurfaceContainer.h"
+#include "controls/CValueEdit.h"
+#include "controls/CValuePopupWnd.h"
 
 // Drops the control's binding when the parameter list it came from frees its parameters.
 class ControlListWatch : public CParameterListObserver {

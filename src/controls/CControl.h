@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 class CControlSurface;
 class CSurfaceContainer;

@@ -1,9 +1,9 @@
-#include "CControlSurface.h"
+#include "controls/CControlSurface.h"
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CControl.h"
-#include "CSurfaceContainer.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControl.h"
+#include "controls/CSurfaceContainer.h"
 
 CControlSurface::CControlSurface() = default;
 

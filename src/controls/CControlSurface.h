@@ -4,7 +4,7 @@
 // value change through OnControlChange(id, value). Every editor page derives from it.
 #include <vector>
 
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 class CControl;
 class CDIB;

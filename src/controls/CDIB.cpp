@@ -1,4 +1,4 @@
-#include "CDIB.h"
+#include "controls/CDIB.h"
 
 #include <QPainter>
 #include <algorithm>

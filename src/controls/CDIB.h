@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QRegion>
 
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 class CDIB {
  public:

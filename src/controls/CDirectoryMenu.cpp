@@ -1,15 +1,15 @@
-#include "CDirectoryMenu.h"
+#include "controls/CDirectoryMenu.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
 #include <system_error>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CDIB.h"
-#include "CPopupMenu.h"
-#include "CSurfaceContainer.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CDIB.h"
+#include "controls/CPopupMenu.h"
+#include "controls/CSurfaceContainer.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CDIB;
 class CPopupMenu;

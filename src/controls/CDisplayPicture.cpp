@@ -1,11 +1,11 @@
-#include "CDisplayPicture.h"
+#include "controls/CDisplayPicture.h"
 
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "CSurfaceContainer.h"
+#include "controls/CSurfaceContainer.h"
 
 CDisplayPicture::CDisplayPicture(int width, int height)
     : mWidth(std::clamp(width, 0, kMaxSide)), mHeight(std::clamp(height, 0, kMaxSide)) {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 class CSurfaceContainer;
 

@@ -1,17 +1,17 @@
-#include "CEditCtrl.h"
+#include "controls/CEditCtrl.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CControlSurface.h"
-#include "CDIB.h"
-#include "CFontManager.h"
-#include "CIntParameter.h"
-#include "CSurfaceContainer.h"
-#include "CValueEdit.h"
-#include "ValueText.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControlSurface.h"
+#include "controls/CDIB.h"
+#include "controls/CFontManager.h"
+#include "framework/CIntParameter.h"
+#include "controls/CSurfaceContainer.h"
+#include "controls/CValueEdit.h"
+#include "controls/ValueText.h"
 
 namespace {
 constexpr COLORREF kHoverGold = RGB(255, 215, 0);

@@ -3,7 +3,7 @@
 // edit box that a click opens, or by the wheel.
 #include <string>
 
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CDIB;
 

@@ -1,4 +1,4 @@
-#include "CEditorList.h"
+#include "controls/CEditorList.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "CComCtrls.h"
-#include "CContainerFrame.h"
+#include "controls/CComCtrls.h"
+#include "controls/CContainerFrame.h"
 
 namespace {
 constexpr int kFrameRole = Qt::UserRole + 1;

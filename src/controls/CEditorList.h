@@ -6,7 +6,7 @@
 // minimising the list hides every editor together with it.
 #include <QWidget>
 
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 class CContainerFrame;
 class QListWidget;

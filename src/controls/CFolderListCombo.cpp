@@ -1,17 +1,17 @@
-#include "CFolderListCombo.h"
+#include "controls/CFolderListCombo.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <QFontMetrics>
 
-#include "CComCtrls.h"
-#include "CControlSurface.h"
-#include "CFontManager.h"
-#include "CIntParameter.h"
-#include "CNode.h"
-#include "CPopupMenu.h"
-#include "CSurfaceContainer.h"
-#include "CValuePopupWnd.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControlSurface.h"
+#include "controls/CFontManager.h"
+#include "framework/CIntParameter.h"
+#include "framework/CNode.h"
+#include "controls/CPopupMenu.h"
+#include "controls/CSurfaceContainer.h"
+#include "controls/CValuePopupWnd.h"
 
 namespace {
 constexpr int kFolderMenuWidth = 96;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CCombo.h"
+#include "controls/CCombo.h"
 
 class CNode;
 

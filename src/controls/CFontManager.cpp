@@ -1,4 +1,4 @@
-#include "CFontManager.h"
+#include "controls/CFontManager.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

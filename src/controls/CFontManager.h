@@ -1,7 +1,7 @@
 #pragma once
 // The fixed set of fonts the editors draw their texts with, made once for the process. Faces
 // that are not installed are replaced by the closest installed ones.
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 class CFontManager {
  public:

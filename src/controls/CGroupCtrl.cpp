@@ -1,13 +1,13 @@
-#include "CGroupCtrl.h"
+#include "controls/CGroupCtrl.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CControlSurface.h"
-#include "CDIB.h"
-#include "CIntParameter.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControlSurface.h"
+#include "controls/CDIB.h"
+#include "framework/CIntParameter.h"
 
 namespace {
 constexpr UINT kHandCursor = 2000;

@@ -2,7 +2,7 @@
 // Picks one of eight groups, or none, from a vertical column of rows: a click on a row selects
 // it, a click on the selected row selects no group. With a bound parameter the group is
 // written as 0 (none) or 1 to 8; otherwise the surface gets -1 or 0 to 7.
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CDIB;
 

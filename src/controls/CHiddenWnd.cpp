@@ -1,8 +1,8 @@
-#include "CHiddenWnd.h"
+#include "controls/CHiddenWnd.h"
 
-#include "CComCtrls.h"
-#include "CContainerFrame.h"
-#include "CEditorList.h"
+#include "controls/CComCtrls.h"
+#include "controls/CContainerFrame.h"
+#include "controls/CEditorList.h"
 
 CHiddenWnd::CHiddenWnd() : QWidget(nullptr) {}
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 class CContainerFrame;
 

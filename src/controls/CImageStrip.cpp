@@ -1,10 +1,10 @@
-#include "CImageStrip.h"
+#include "controls/CImageStrip.h"
 
 #include <algorithm>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CDIB.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CDIB.h"
 
 CImageStrip::CImageStrip(CRect bounds, int frameWidth, int lastFrame, UINT bitmapId)
     : CControl(bounds), mBitmapId(bitmapId), mLastFrame(std::max(lastFrame, 0)), mFrameWidth(frameWidth) {

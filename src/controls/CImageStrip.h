@@ -1,6 +1,6 @@
 #pragma once
 // A picture chosen from a strip by the control's value (frame 0 at the left).
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CDIB;
 

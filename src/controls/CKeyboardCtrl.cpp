@@ -1,4 +1,4 @@
-#include "CKeyboardCtrl.h"
+#include "controls/CKeyboardCtrl.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The older family's piano keyboard: keys are MIDI note - 12, the leftmost drawn key is A-1
 // (key 9), and the high end of the range is kept one above the range's last key.
-#include "CPianoKeyboard.h"
+#include "controls/CPianoKeyboard.h"
 
 class CKeyboardCtrl : public CPianoKeyboard {
  public:

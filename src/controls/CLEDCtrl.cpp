@@ -1,9 +1,9 @@
-#include "CLEDCtrl.h"
+#include "controls/CLEDCtrl.h"
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CDIB.h"
-#include "CSurfaceContainer.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CDIB.h"
+#include "controls/CSurfaceContainer.h"
 
 const int32_t CLEDCtrl::scaleTable[16] = {1, 1, 2, 2, 3, 3, 4, 4, 4, 4, 5, 5, 6, 6, 7, 8};
 

@@ -1,7 +1,7 @@
 #pragma once
 // A level meter: a value of 0 to 16 shows as up to eight lit 3-pixel segments growing upward.
 // A new value moves the meter one segment at a time, painting each step.
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CDIB;
 

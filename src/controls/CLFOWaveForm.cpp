@@ -1,12 +1,12 @@
-#include "CLFOWaveForm.h"
+#include "controls/CLFOWaveForm.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CDIB.h"
-#include "CSurfaceContainer.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CDIB.h"
+#include "controls/CSurfaceContainer.h"
 
 CLFOWaveForm::CLFOWaveForm(CRect bounds) : CControl(bounds) { SetDoPopup(true); }
 

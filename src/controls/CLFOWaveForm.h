@@ -1,7 +1,7 @@
 #pragma once
 // The shape of a low-frequency oscillator: a small picture of its waveform with a horizontal
 // line for its level shift and a vertical line for its start phase. It takes no input.
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CDIB;
 

@@ -1,11 +1,11 @@
-#include "CMultiChanSlider.h"
+#include "controls/CMultiChanSlider.h"
 
 #include <algorithm>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CDIB.h"
-#include "CSurfaceContainer.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CDIB.h"
+#include "controls/CSurfaceContainer.h"
 
 CMultiChanSlider::CMultiChanSlider(CRect bounds, int minimum, int maximum, UINT thumbBitmapId, int step, bool live)
     : CSlider(bounds, minimum, maximum, step, live), mThumbBitmapId(thumbBitmapId) {}

@@ -2,7 +2,7 @@
 // The faders of the editors, drawn with a thumb picture of the surface's resource module. Each
 // fader holds its own use of the picture, so that faders of different themes, or a theme
 // change, never free a picture another fader still draws.
-#include "CSlider.h"
+#include "controls/CSlider.h"
 
 class CDIB;
 

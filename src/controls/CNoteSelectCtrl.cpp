@@ -1,13 +1,13 @@
-#include "CNoteSelectCtrl.h"
+#include "controls/CNoteSelectCtrl.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "CComCtrls.h"
-#include "CFontManager.h"
-#include "CIntParameter.h"
-#include "CPianoKeyboard.h"
-#include "CSurfaceContainer.h"
+#include "controls/CComCtrls.h"
+#include "controls/CFontManager.h"
+#include "framework/CIntParameter.h"
+#include "controls/CPianoKeyboard.h"
+#include "controls/CSurfaceContainer.h"
 
 CNoteSelectCtrl::CNoteSelectCtrl(CRect bounds, bool editable, unsigned colourStringId)
     : CControl(bounds), mEditable(editable), mColourStringId(colourStringId) {

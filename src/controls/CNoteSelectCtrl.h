@@ -1,7 +1,7 @@
 #pragma once
 // A small field showing a MIDI note as its name ("C3" for 60). Editable fields change the
 // note by dragging sideways or with the wheel; a bound field opens the value edit on a click.
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CNoteSelectCtrl : public CControl {
  public:

@@ -1,13 +1,13 @@
-#include "CPianoKeyboard.h"
+#include "controls/CPianoKeyboard.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CControlSurface.h"
-#include "CDIB.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControlSurface.h"
+#include "controls/CDIB.h"
 
 namespace {
 const char* const kPitchNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};

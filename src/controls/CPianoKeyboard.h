@@ -5,8 +5,8 @@
 // older keyboard (CKeyboardCtrl) numbers keys MIDI note - 12 and keeps the high end one above
 // the range's last key; the newer one (CW26Keyboard) numbers keys by MIDI note and keeps both
 // ends inclusive. Nothing is written to a parameter: every change goes to the surface.
-#include "CControl.h"
-#include "KeyboardGeometry.h"
+#include "controls/CControl.h"
+#include "controls/KeyboardGeometry.h"
 
 class CDIB;
 

@@ -1,4 +1,4 @@
-#include "CPictureWarmer.h"
+#include "controls/CPictureWarmer.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "CDIB.h"
+#include "controls/CDIB.h"
 #include "platform/ResourceModule.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "CPopupMenu.h"
+#include "controls/CPopupMenu.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -6,11 +6,11 @@
 #include <QPointer>
 #include <map>
 
-#include "CComCtrls.h"
-#include "CControl.h"
-#include "CControlSurface.h"
-#include "CFontManager.h"
-#include "CSurfaceContainer.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControl.h"
+#include "controls/CControlSurface.h"
+#include "controls/CFontManager.h"
+#include "controls/CSurfaceContainer.h"
 
 namespace {
 

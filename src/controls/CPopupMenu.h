@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 class CControl;
 

@@ -1,15 +1,15 @@
-#include "CPotControl.h"
+#include "controls/CPotControl.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "CComCtrls.h"
-#include "CControlSurface.h"
-#include "CIntParameter.h"
-#include "CSurfaceContainer.h"
-#include "CTuningParameter.h"
-#include "ControlRange.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControlSurface.h"
+#include "framework/CIntParameter.h"
+#include "controls/CSurfaceContainer.h"
+#include "framework/CTuningParameter.h"
+#include "controls/ControlRange.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;

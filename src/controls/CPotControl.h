@@ -4,7 +4,7 @@
 // surface's background picture. A drag follows either the pointer's angle around the dial
 // (round mode) or the pointer's movement with the cursor held at the click point (linear mode),
 // as CPotControl::doRoundControl says.
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CTuningParameter;
 

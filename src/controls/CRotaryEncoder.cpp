@@ -1,14 +1,14 @@
-#include "CRotaryEncoder.h"
+#include "controls/CRotaryEncoder.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CControlSurface.h"
-#include "CDIB.h"
-#include "CPotControl.h"
-#include "CSurfaceContainer.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControlSurface.h"
+#include "controls/CDIB.h"
+#include "controls/CPotControl.h"
+#include "controls/CSurfaceContainer.h"
 
 namespace {
 constexpr double kTwoPi = 6.28318530717958647692;

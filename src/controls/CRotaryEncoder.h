@@ -2,7 +2,7 @@
 // A dial that holds no value: turning it (by drag or wheel) sends signed steps to the surface,
 // as the data wheel of a front panel does. Its picture is a strip of six frames, each as wide
 // as the control, that turns as the dial moves. It claims the view's mouse wheel.
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CDIB;
 

@@ -1,8 +1,8 @@
-#include "CScreenGrabCtrl.h"
+#include "controls/CScreenGrabCtrl.h"
 
-#include "CControlSurface.h"
-#include "CNode.h"
-#include "CSurfaceContainer.h"
+#include "controls/CControlSurface.h"
+#include "framework/CNode.h"
+#include "controls/CSurfaceContainer.h"
 
 CScreenGrabCtrl::CScreenGrabCtrl(CRect bounds) : CControl(bounds), mPicture(bounds.Width(), bounds.Height()) {
   SetDoPopup(true);

@@ -3,9 +3,9 @@
 // view timer 0 while its window is active, and paints the picture 1:1 in two colours.
 #include <QElapsedTimer>
 
-#include "CControl.h"
-#include "CDisplayPicture.h"
-#include "CVelmoMsg.h"
+#include "controls/CControl.h"
+#include "controls/CDisplayPicture.h"
+#include "framework/CVelmoMsg.h"
 
 class CScreenGrabCtrl : public CControl {
  public:

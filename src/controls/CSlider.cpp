@@ -1,12 +1,12 @@
-#include "CSlider.h"
+#include "controls/CSlider.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "CIntParameter.h"
-#include "CSurfaceContainer.h"
-#include "ControlRange.h"
+#include "framework/CIntParameter.h"
+#include "controls/CSurfaceContainer.h"
+#include "controls/ControlRange.h"
 
 namespace {
 constexpr UINT kSliderCursor = 106;

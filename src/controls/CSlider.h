@@ -3,7 +3,7 @@
 // units per pixel; there is no jump to the click point), and every output value is a multiple
 // of the step. A live fader reports each change during the drag, another only the value at
 // the release.
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CSlider : public CControl {
  public:

@@ -1,4 +1,4 @@
-#include "CSmallText.h"
+#include "controls/CSmallText.h"
 
 #include <cctype>
 

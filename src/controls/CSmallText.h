@@ -4,7 +4,7 @@
 #include <QImage>
 #include <array>
 
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 class CSmallText {
  public:

@@ -1,13 +1,13 @@
-#include "CStripPotControl.h"
+#include "controls/CStripPotControl.h"
 
 #include <cstdio>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CControlSurface.h"
-#include "CFontManager.h"
-#include "CIntParameter.h"
-#include "CSurfaceContainer.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControlSurface.h"
+#include "controls/CFontManager.h"
+#include "framework/CIntParameter.h"
+#include "controls/CSurfaceContainer.h"
 
 CStripPotControl::CStripPotControl(CRect bounds, int minimum, int maximum, UINT stripBitmapId, UINT frameCount,
                                    CRect textRect, bool showText, UINT colourStringId)

@@ -2,7 +2,7 @@
 // Pots drawn from a strip of pictures (one frame per position step, side by side), with an
 // optional value box below them: the plain strip pot, its semitone variant for tunings and
 // the level pot that only writes its bound parameter.
-#include "CPotControl.h"
+#include "controls/CPotControl.h"
 
 class CDIB;
 

@@ -1,6 +1,6 @@
-#include "CSurfaceContainer.h"
+#include "controls/CSurfaceContainer.h"
 
-#include "CDIB.h"
+#include "controls/CDIB.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -12,13 +12,13 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CContainerFrame.h"
-#include "CControl.h"
-#include "CControlSurface.h"
-#include "CSmallText.h"
-#include "CValueEdit.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CContainerFrame.h"
+#include "controls/CControl.h"
+#include "controls/CControlSurface.h"
+#include "controls/CSmallText.h"
+#include "controls/CValueEdit.h"
 
 namespace {
 UINT gLastKeyFlags = 0;

@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 class CContainerFrame;
 class CControl;

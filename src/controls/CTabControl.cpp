@@ -1,14 +1,14 @@
-#include "CTabControl.h"
+#include "controls/CTabControl.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CControlSurface.h"
-#include "CDIB.h"
-#include "CFontManager.h"
-#include "CSurfaceContainer.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControlSurface.h"
+#include "controls/CDIB.h"
+#include "controls/CFontManager.h"
+#include "controls/CSurfaceContainer.h"
 
 namespace {
 constexpr int kDragSlack = 3;  // the drag starts once the pointer leaves click +- 3 pixels

@@ -3,7 +3,7 @@
 // pick a keygroup with it (one tab per keygroup) and start dragging a keygroup out of the
 // editor from it. Selecting a tab reports its index (0-based); leaving the small square
 // around a tab click with the button down reports -1 (the editor then drags GetDragIndex()).
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CDIB;
 

@@ -1,8 +1,8 @@
-#include "CTypeInCtrl.h"
+#include "controls/CTypeInCtrl.h"
 
-#include "CComCtrls.h"
-#include "CFontManager.h"
-#include "CSurfaceContainer.h"
+#include "controls/CComCtrls.h"
+#include "controls/CFontManager.h"
+#include "controls/CSurfaceContainer.h"
 
 CTypeInCtrl::CTypeInCtrl(CRect bounds) : CControl(bounds) { SetDoPopup(true); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A click-to-type label: it shows the control's mapped text, and a click opens the in-place
 // edit box over it. The typed text is not used; the box only closes.
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CTypeInCtrl : public CControl {
  public:

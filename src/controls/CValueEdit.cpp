@@ -1,13 +1,13 @@
-#include "CValueEdit.h"
+#include "controls/CValueEdit.h"
 
 #include <QKeyEvent>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-#include "CControl.h"
-#include "CSurfaceContainer.h"
-#include "ValueText.h"
+#include "controls/CControl.h"
+#include "controls/CSurfaceContainer.h"
+#include "controls/ValueText.h"
 
 CValueEdit::CValueEdit(CRect r, CSurfaceContainer* view, CFont* font, CControl* owner)
     : QLineEdit(view ? view->viewport() : nullptr), mpOwner(owner) {

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <string>
 
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 class CControl;
 class CSurfaceContainer;

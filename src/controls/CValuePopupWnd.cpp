@@ -1,13 +1,13 @@
-#include "CValuePopupWnd.h"
+#include "controls/CValuePopupWnd.h"
 
 #include <QCursor>
 #include <QFontMetrics>
 #include <QPainter>
 #include <cstring>
 
-#include "CComCtrls.h"
-#include "CFontManager.h"
-#include "CSurfaceContainer.h"
+#include "controls/CComCtrls.h"
+#include "controls/CFontManager.h"
+#include "controls/CSurfaceContainer.h"
 
 CValuePopupWnd::CValuePopupWnd() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) {
   setAttribute(Qt::WA_ShowWithoutActivating);

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 class CSurfaceContainer;
 

@@ -1,4 +1,4 @@
-#include "CW26Keyboard.h"
+#include "controls/CW26Keyboard.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The newer family's piano keyboard: keys are MIDI notes from key 0 at the left, and both
 // ends of the range are inclusive. In mode 1 a left click picks a note instead of a range.
-#include "CPianoKeyboard.h"
+#include "controls/CPianoKeyboard.h"
 
 class CW26Keyboard : public CPianoKeyboard {
  public:

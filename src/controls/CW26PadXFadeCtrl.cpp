@@ -1,17 +1,17 @@
-#include "CW26PadXFadeCtrl.h"
+#include "controls/CW26PadXFadeCtrl.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CDIB.h"
-#include "CFontManager.h"
-#include "CNode.h"
-#include "CPopupMenu.h"
-#include "CSurfaceContainer.h"
-#include "CValueEdit.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CDIB.h"
+#include "controls/CFontManager.h"
+#include "framework/CNode.h"
+#include "controls/CPopupMenu.h"
+#include "controls/CSurfaceContainer.h"
+#include "controls/CValueEdit.h"
 
 namespace {
 

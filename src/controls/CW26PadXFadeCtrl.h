@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "CXFadeSmallCtrl.h"
+#include "controls/CXFadeSmallCtrl.h"
 
 class CDIB;
 class CNode;

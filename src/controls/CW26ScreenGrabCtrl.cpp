@@ -1,10 +1,10 @@
-#include "CW26ScreenGrabCtrl.h"
+#include "controls/CW26ScreenGrabCtrl.h"
 
 #include <algorithm>
 
-#include "CControlSurface.h"
-#include "CNode.h"
-#include "CSurfaceContainer.h"
+#include "controls/CControlSurface.h"
+#include "framework/CNode.h"
+#include "controls/CSurfaceContainer.h"
 
 bool CW26ScreenGrabCtrl::sFirstRequestSent = false;
 

@@ -3,9 +3,9 @@
 // view timer 0 (faster on busy pages, half as often while the window is inactive), paints it
 // doubled with the dot grid of a liquid-crystal display, and reports clicks on it in display
 // pixels.
-#include "CControl.h"
-#include "CDisplayPicture.h"
-#include "CVelmoMsg.h"
+#include "controls/CControl.h"
+#include "controls/CDisplayPicture.h"
+#include "framework/CVelmoMsg.h"
 
 class CW26ScreenGrabCtrl : public CControl {
  public:

@@ -1,7 +1,7 @@
-#include "CW26TabControl.h"
+#include "controls/CW26TabControl.h"
 
-#include "CComCtrls.h"
-#include "CFontManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CFontManager.h"
 
 namespace {
 constexpr UINT kHandCursor = 2000;

@@ -1,7 +1,7 @@
 #pragma once
 // The newer family's keygroup tab strip: narrower tabs, more of them in sight, optionally
 // numbered from 0, and the selected tab's number in a smaller face.
-#include "CTabControl.h"
+#include "controls/CTabControl.h"
 
 class CW26TabControl : public CTabControl {
  public:

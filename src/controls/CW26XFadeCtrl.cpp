@@ -1,11 +1,11 @@
-#include "CW26XFadeCtrl.h"
+#include "controls/CW26XFadeCtrl.h"
 
 #include <algorithm>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CDIB.h"
-#include "CSurfaceContainer.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CDIB.h"
+#include "controls/CSurfaceContainer.h"
 
 CW26XFadeCtrl::CW26XFadeCtrl(CRect bounds) : CXFadeSmallCtrl(bounds) {
   const unsigned char zones[kZones][2] = {{100, 10}, {80, 20}, {127, 0}, {127, 80}};

@@ -1,7 +1,7 @@
 #pragma once
 // Velocity crossfade editor of the newer family: the four zones' velocity ranges as horizontal
 // bars cut from a theme picture; dragging moves the nearer end (Shift moves both).
-#include "CXFadeSmallCtrl.h"
+#include "controls/CXFadeSmallCtrl.h"
 
 class CDIB;
 

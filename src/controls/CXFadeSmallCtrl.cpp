@@ -1,11 +1,11 @@
-#include "CXFadeSmallCtrl.h"
+#include "controls/CXFadeSmallCtrl.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "CControlSurface.h"
+#include "controls/CControlSurface.h"
 
 CXFadeSmallCtrl::CXFadeSmallCtrl(CRect bounds) : CControl(bounds) { SetDoPopup(true); }
 

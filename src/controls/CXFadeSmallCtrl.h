@@ -2,7 +2,7 @@
 // Velocity crossfade editor of the older family: the velocity ranges (0 to 127) of the four
 // zones of a keygroup as four small vertical bars; the user drags either end of a zone's range
 // or turns the wheel over it. The newer family's editors derive from it.
-#include "CControl.h"
+#include "controls/CControl.h"
 
 struct zoneXFade {
   short high;

@@ -1,11 +1,11 @@
-#include "CZoneGroupCtrl.h"
+#include "controls/CZoneGroupCtrl.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CDIB.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CDIB.h"
 
 namespace {
 constexpr UINT kHandCursor = 2000;

@@ -1,6 +1,6 @@
 #pragma once
 // Picks one of four zones from a horizontal row of 12-pixel cells.
-#include "CControl.h"
+#include "controls/CControl.h"
 
 class CDIB;
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "DrawContext.h"
-#include "DrawTypes.h"
-#include "ResourceModule.h"
+#include "platform/DrawContext.h"
+#include "platform/DrawTypes.h"
+#include "platform/ResourceModule.h"
 
 using velmo::CFont;
 using velmo::COLORREF;

@@ -3,8 +3,8 @@
 // list goes away first the link forgets it, so the editor never writes to a list that is gone,
 // and the parameters are looked up afresh on every use, so a rebuilt chain is never read
 // through an old pointer.
-#include "CIntParameter.h"
-#include "CParameterList.h"
+#include "framework/CIntParameter.h"
+#include "framework/CParameterList.h"
 
 class EnvelopeListLink : private CParameterListObserver {
  public:

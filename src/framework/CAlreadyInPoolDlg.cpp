@@ -1,4 +1,4 @@
-#include "CAlreadyInPoolDlg.h"
+#include "framework/CAlreadyInPoolDlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

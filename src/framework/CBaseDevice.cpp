@@ -1,6 +1,6 @@
-#include "CBaseDevice.h"
+#include "framework/CBaseDevice.h"
 
-#include "CInternalMsg.h"
+#include "framework/CInternalMsg.h"
 
 CBaseDevice::CBaseDevice() { SetDeviceID(0); }
 

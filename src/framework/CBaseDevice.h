@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CNode.h"
+#include "framework/CNode.h"
 
 class CBaseDevice : public CNode {
  public:

@@ -1,7 +1,7 @@
-#include "CBaseFX.h"
+#include "framework/CBaseFX.h"
 
-#include "CEffectChannel.h"
-#include "CParameter.h"
+#include "framework/CEffectChannel.h"
+#include "framework/CParameter.h"
 
 CBaseFX::CBaseFX() = default;
 

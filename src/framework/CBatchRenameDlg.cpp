@@ -1,11 +1,11 @@
-#include "CBatchRenameDlg.h"
+#include "framework/CBatchRenameDlg.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "CItemNameValidator.h"
+#include "framework/CItemNameValidator.h"
 
 CBatchRenameDlg::CBatchRenameDlg(const std::string& name, QWidget* parent, size_t maxChars) : QDialog(parent) {
   setWindowTitle("Batch Rename");

@@ -1,6 +1,6 @@
 #pragma once
 // Something that hands messages on to its listeners; each subclass defines how.
-#include "CMsg.h"
+#include "framework/CMsg.h"
 
 class CBroadcaster {
  public:

@@ -1,7 +1,7 @@
-#include "CBusyCursor.h"
+#include "framework/CBusyCursor.h"
 
-#include "CHub.h"
-#include "COSConnect.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
 
 CBusyCursor::CBusyCursor() {
   if (CHub::mpOSConnect) CHub::mpOSConnect->ShowBusy(true);

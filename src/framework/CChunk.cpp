@@ -1,4 +1,4 @@
-#include "CChunk.h"
+#include "framework/CChunk.h"
 
 CChunk::CChunk() { InitCChunk(0, 0, 0); }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CFile.h"
+#include "framework/CFile.h"
 
 // A chunk identifier from its four characters in file order: MakeChunkID("NVSS").
 constexpr uint32_t MakeChunkID(const char (&s)[5]) {

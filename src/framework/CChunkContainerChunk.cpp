@@ -1,4 +1,4 @@
-#include "CChunkContainerChunk.h"
+#include "framework/CChunkContainerChunk.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "CChunk.h"
+#include "framework/CChunk.h"
 
 class CChunkContainerChunk : public CChunk {
  public:

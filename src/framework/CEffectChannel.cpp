@@ -1,7 +1,7 @@
-#include "CEffectChannel.h"
+#include "framework/CEffectChannel.h"
 
-#include "CEffectModule.h"
-#include "CParameter.h"
+#include "framework/CEffectModule.h"
+#include "framework/CParameter.h"
 
 CEffectChannel::CEffectChannel() = default;
 

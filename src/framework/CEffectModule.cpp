@@ -1,6 +1,6 @@
-#include "CEffectModule.h"
+#include "framework/CEffectModule.h"
 
-#include "CParameter.h"
+#include "framework/CParameter.h"
 
 CEffectModule::CEffectModule() = default;
 

@@ -1,4 +1,4 @@
-#include "CFXdbParameter.h"
+#include "framework/CFXdbParameter.h"
 
 const short CFXdbParameter::mValToDB[CFXdbParameter::kTableSize] = {
     -400, -393, -387, -382, -376, -370, -365, -360, -354, -349, -344, -338, -333, -328, -323, -318, -313, -308, -303,

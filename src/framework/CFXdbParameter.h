@@ -1,6 +1,6 @@
 #pragma once
 // A level of the effects board in tenths of a decibel (-40.0 to +6.0 dB, index 255 is 0 dB); index 194 is 0 dB.
-#include "CLevelTableParameter.h"
+#include "framework/CLevelTableParameter.h"
 
 class CFXdbParameter : public CLevelTableParameter {
  public:

@@ -1,4 +1,4 @@
-#include "CFile.h"
+#include "framework/CFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "DebugLog.h"
+#include "framework/DebugLog.h"
 
 CFileException::CFileException(std::string path, int error, const std::string& what)
     : std::runtime_error(what), mPath(std::move(path)), mError(error) {}

@@ -1,12 +1,12 @@
-#include "CHub.h"
+#include "framework/CHub.h"
 
 #include <new>
 
-#include "CBaseDevice.h"
-#include "COSConnect.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
-#include "DebugLog.h"
+#include "framework/CBaseDevice.h"
+#include "framework/COSConnect.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
+#include "framework/DebugLog.h"
 
 COSConnect* CHub::mpOSConnect = nullptr;
 unsigned short CHub::newDevID = 0;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "CNode.h"
+#include "framework/CNode.h"
 
 class QMimeData;
 

@@ -1,8 +1,8 @@
-#include "CIntParameter.h"
+#include "framework/CIntParameter.h"
 
 #include <cstring>
 
-#include "ParamNumbers.h"
+#include "framework/ParamNumbers.h"
 
 using namespace velmo::paramtext;
 

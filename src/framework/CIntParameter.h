@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "CParamVal.h"
-#include "ValueNames.h"
+#include "framework/CParamVal.h"
+#include "framework/ValueNames.h"
 
 class CIntParameter;
 

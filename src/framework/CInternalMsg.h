@@ -1,7 +1,7 @@
 #pragma once
 // A notification broadcast down the node tree (CNode::BroadcastMessage).
-#include "CMsg.h"
-#include "VelmoTypes.h"
+#include "framework/CMsg.h"
+#include "framework/VelmoTypes.h"
 
 class CInternalMsg : public CMsg {
  public:

@@ -1,4 +1,4 @@
-#include "CItemNameValidator.h"
+#include "framework/CItemNameValidator.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -10,8 +10,8 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "CNode.h"
-#include "COSConnect.h"
+#include "framework/CNode.h"
+#include "framework/COSConnect.h"
 
 namespace {
 constexpr int kNoLimit = 32767;  // a line edit's own longest text

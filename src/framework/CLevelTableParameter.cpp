@@ -1,6 +1,6 @@
-#include "CLevelTableParameter.h"
+#include "framework/CLevelTableParameter.h"
 
-#include "ParamNumbers.h"
+#include "framework/ParamNumbers.h"
 
 using namespace velmo::paramtext;
 

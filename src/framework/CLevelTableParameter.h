@@ -2,7 +2,7 @@
 // A level in tenths of a decibel that controls see as an index into a 256-entry level table.
 // The two decibel parameters differ only in their table, the index of 0 dB and their own
 // instance counts; everything else lives here.
-#include "CIntParameter.h"
+#include "framework/CIntParameter.h"
 
 class CLevelTableParameter : public CIntParameter {
  public:

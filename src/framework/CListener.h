@@ -1,6 +1,6 @@
 #pragma once
 // Something that reacts to messages of a broadcaster (the base of parameter lists).
-#include "CMsg.h"
+#include "framework/CMsg.h"
 
 class CListener {
  public:

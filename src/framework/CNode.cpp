@@ -1,22 +1,22 @@
-#include "CNode.h"
+#include "framework/CNode.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "CBusyCursor.h"
-#include "CFile.h"
-#include "CHub.h"
-#include "CInternalMsg.h"
-#include "CSaveFile.h"
-#include "COSConnect.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
-#include "DebugLog.h"
-#include "Paths.h"
-#include "ResourceModule.h"
-#include "SaveNames.h"
+#include "framework/CBusyCursor.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "framework/CInternalMsg.h"
+#include "framework/CSaveFile.h"
+#include "framework/COSConnect.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
+#include "framework/DebugLog.h"
+#include "platform/Paths.h"
+#include "platform/ResourceModule.h"
+#include "platform/SaveNames.h"
 
 const char* const CNode::sNodeText[eNodeTextCount] = {
     "-",

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "VelmoTypes.h"
+#include "framework/VelmoTypes.h"
 
 class CHub;
 class CFile;

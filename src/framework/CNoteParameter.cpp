@@ -1,6 +1,6 @@
-#include "CNoteParameter.h"
+#include "framework/CNoteParameter.h"
 
-#include "ParamNumbers.h"
+#include "framework/ParamNumbers.h"
 
 using namespace velmo::paramtext;
 

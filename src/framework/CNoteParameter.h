@@ -1,6 +1,6 @@
 #pragma once
 // A MIDI note number, shown as a note name and octave (60 is "C 3").
-#include "CIntParameter.h"
+#include "framework/CIntParameter.h"
 
 class CNoteParameter : public CIntParameter {
  public:

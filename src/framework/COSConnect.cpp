@@ -1,20 +1,20 @@
-#include "COSConnect.h"
+#include "framework/COSConnect.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
 
-#include "BoxCaption.h"
-#include "CBaseDevice.h"
-#include "CFile.h"
-#include "CHub.h"
-#include "CNode.h"
-#include "COSHost.h"
-#include "CVelmoException.h"
-#include "DebugLog.h"
-#include "Paths.h"
-#include "Profile.h"
+#include "framework/BoxCaption.h"
+#include "framework/CBaseDevice.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "framework/CNode.h"
+#include "framework/COSHost.h"
+#include "framework/CVelmoException.h"
+#include "framework/DebugLog.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
 
 namespace fs = std::filesystem;
 

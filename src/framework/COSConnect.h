@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "VelmoTypes.h"
+#include "framework/VelmoTypes.h"
 
 class CHub;
 class CNode;

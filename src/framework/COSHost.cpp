@@ -1,4 +1,4 @@
-#include "COSHost.h"
+#include "framework/COSHost.h"
 
 #include <QDesktopServices>
 #include <QMimeDatabase>
@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "Paths.h"
+#include "platform/Paths.h"
 
 std::string COSHost::UploadCacheDir() { return velmo::Paths::UploadCacheDir(); }
 

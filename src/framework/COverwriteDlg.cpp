@@ -1,4 +1,4 @@
-#include "COverwriteDlg.h"
+#include "framework/COverwriteDlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "CPanParameter.h"
+#include "framework/CPanParameter.h"
 
 #include <strings.h>
 
-#include "ParamNumbers.h"
+#include "framework/ParamNumbers.h"
 
 using namespace velmo::paramtext;
 

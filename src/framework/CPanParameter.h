@@ -1,6 +1,6 @@
 #pragma once
 // A pan position: 50 is the middle, shown as "MID", "L<n>" or "R<n>".
-#include "CIntParameter.h"
+#include "framework/CIntParameter.h"
 
 class CPanParameter : public CIntParameter {
  public:

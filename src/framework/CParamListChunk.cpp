@@ -1,4 +1,4 @@
-#include "CParamListChunk.h"
+#include "framework/CParamListChunk.h"
 
 CParamListChunk::CParamListChunk(uint32_t id, int32_t value) : CChunk(id), mValue(uint32_t(value)) {
   mDataLength = kLength;

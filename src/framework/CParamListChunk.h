@@ -2,7 +2,7 @@
 // A 4-byte value chunk: one parameter of a stored chain (identifier = parameter ID) or a
 // count or index of a file's own. The value is the parameter's 32 bits as stored (a signed
 // or unsigned integer, or the raw bits of a float).
-#include "CChunk.h"
+#include "framework/CChunk.h"
 
 class CParamListChunk : public CChunk {
  public:

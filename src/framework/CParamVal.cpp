@@ -1,4 +1,4 @@
-#include "CParamVal.h"
+#include "framework/CParamVal.h"
 
 int32_t CParamVal::Get32bits() const {
   switch (mType) {

@@ -1,6 +1,6 @@
-#include "CParameter.h"
+#include "framework/CParameter.h"
 
-#include "ParamNumbers.h"
+#include "framework/ParamNumbers.h"
 
 using namespace velmo::paramtext;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ValueNames.h"
+#include "framework/ValueNames.h"
 
 // How a parameter's value, minimum and maximum are read.
 enum PARAM_TYPE : uint32_t {

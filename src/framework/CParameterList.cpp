@@ -1,4 +1,4 @@
-#include "CParameterList.h"
+#include "framework/CParameterList.h"
 
 #include <algorithm>
 

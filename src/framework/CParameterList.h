@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "CIntParameter.h"
-#include "CListener.h"
+#include "framework/CIntParameter.h"
+#include "framework/CListener.h"
 
 // List ids: the device plug-ins define the values, one per kind of list.
 enum ParamListID : uint32_t { eParamListNone = 0 };

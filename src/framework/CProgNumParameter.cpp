@@ -1,8 +1,8 @@
-#include "CProgNumParameter.h"
+#include "framework/CProgNumParameter.h"
 
 #include <cstring>
 
-#include "ParamNumbers.h"
+#include "framework/ParamNumbers.h"
 
 using namespace velmo::paramtext;
 

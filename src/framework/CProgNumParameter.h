@@ -1,6 +1,6 @@
 #pragma once
 // A program number where 0 means none ("OFF").
-#include "CIntParameter.h"
+#include "framework/CIntParameter.h"
 
 class CProgNumParameter : public CIntParameter {
  public:

@@ -1,6 +1,6 @@
-#include "CSampleLengthParameter.h"
+#include "framework/CSampleLengthParameter.h"
 
-#include "ParamNumbers.h"
+#include "framework/ParamNumbers.h"
 
 using namespace velmo::paramtext;
 

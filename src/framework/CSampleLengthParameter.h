@@ -1,6 +1,6 @@
 #pragma once
 // A sample length in samples, shown as samples or, when the time display is on, as time.
-#include "CIntParameter.h"
+#include "framework/CIntParameter.h"
 
 class CSampleLengthParameter : public CIntParameter {
  public:

@@ -1,7 +1,7 @@
-#include "CSaveDestination.h"
+#include "framework/CSaveDestination.h"
 
-#include "CHub.h"
-#include "CNode.h"
+#include "framework/CHub.h"
+#include "framework/CNode.h"
 
 CSaveDestination::CSaveDestination(CNode* from, uchar savePrograms, uchar saveSamples) {
   mData.mpNode = from;

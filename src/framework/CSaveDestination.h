@@ -2,7 +2,7 @@
 // Asks the application where a save to the computer goes and owns the folder text the
 // application makes for the answer: it is freed when the object goes, on every way out.
 // Empty (false) when the user cancelled or there is no application to ask.
-#include "VelmoTypes.h"
+#include "framework/VelmoTypes.h"
 
 class CNode;
 

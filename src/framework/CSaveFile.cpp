@@ -1,4 +1,4 @@
-#include "CSaveFile.h"
+#include "framework/CSaveFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <random>
 
-#include "CHub.h"
-#include "COSConnect.h"
-#include "DebugLog.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
+#include "framework/DebugLog.h"
 
 namespace {
 

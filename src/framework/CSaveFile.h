@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "CFile.h"
+#include "framework/CFile.h"
 
 class CSaveFile : public CFile {
  public:

@@ -1,8 +1,8 @@
-#include "CTriggerVelocityParameter.h"
+#include "framework/CTriggerVelocityParameter.h"
 
 #include <cstring>
 
-#include "ParamNumbers.h"
+#include "framework/ParamNumbers.h"
 
 using namespace velmo::paramtext;
 

@@ -1,6 +1,6 @@
 #pragma once
 // A trigger velocity: 0 means as note-on ("N-ON"), 1 as note-off ("N-OFF"), n > 1 the velocity n - 2.
-#include "CIntParameter.h"
+#include "framework/CIntParameter.h"
 
 class CTriggerVelocityParameter : public CIntParameter {
  public:

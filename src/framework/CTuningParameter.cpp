@@ -1,6 +1,6 @@
-#include "CTuningParameter.h"
+#include "framework/CTuningParameter.h"
 
-#include "ParamNumbers.h"
+#include "framework/ParamNumbers.h"
 
 using namespace velmo::paramtext;
 

@@ -1,6 +1,6 @@
 #pragma once
 // A tuning in cents (signed 16-bit), shown as semitones and cents ("+02.50").
-#include "CIntParameter.h"
+#include "framework/CIntParameter.h"
 
 class CTuningParameter : public CIntParameter {
  public:

@@ -1,4 +1,4 @@
-#include "CVelmoException.h"
+#include "framework/CVelmoException.h"
 
 const char* CVelmoException::GetErrorText(uint32_t code) {
   static const char* const kTexts[] = {

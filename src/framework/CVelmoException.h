@@ -3,7 +3,7 @@
 // the line, an error code and a level (1 error, 3 fatal); reported by COSConnect::OnException.
 #include <string>
 
-#include "VelmoTypes.h"
+#include "framework/VelmoTypes.h"
 
 class CVelmoException {
  public:

@@ -1,4 +1,4 @@
-#include "CVelmoMsg.h"
+#include "framework/CVelmoMsg.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // message routed by the hub. Made on the sender's stack, never queued and never copied.
 #include <cstdint>
 
-#include "VelmoTypes.h"
+#include "framework/VelmoTypes.h"
 
 class CNode;
 

@@ -1,9 +1,9 @@
-#include "CaughtException.h"
+#include "framework/CaughtException.h"
 
 #include <exception>
 
-#include "CVelmoException.h"
-#include "DebugLog.h"
+#include "framework/CVelmoException.h"
+#include "framework/DebugLog.h"
 
 std::string DescribeCaughtException() {
   const std::exception_ptr caught = std::current_exception();

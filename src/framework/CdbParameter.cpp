@@ -1,4 +1,4 @@
-#include "CdbParameter.h"
+#include "framework/CdbParameter.h"
 
 const short CdbParameter::mValToDB[CdbParameter::kTableSize] = {
     -600, -592, -585, -578, -571, -564, -557, -550, -543, -536, -530, -523, -516, -510, -503, -496, -490, -484, -477,

@@ -1,6 +1,6 @@
 #pragma once
 // A level in tenths of a decibel (-60.0 to +6.0 dB); index 195 is 0 dB.
-#include "CLevelTableParameter.h"
+#include "framework/CLevelTableParameter.h"
 
 class CdbParameter : public CLevelTableParameter {
  public:

@@ -1,4 +1,4 @@
-#include "DebugLog.h"
+#include "framework/DebugLog.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "Profile.h"
+#include "platform/Profile.h"
 
 DebugLog* DebugLog::s_this = nullptr;
 unsigned char DebugLog::mOutput = 0;

@@ -1,4 +1,4 @@
-#include "EnvelopePresets.h"
+#include "framework/EnvelopePresets.h"
 
 const SADSRTemplate sADSRTemplate[20] = {
     {"USER", 9, 83, 81, 38},         {"PIANO", 0, 80, 0, 51},        {"CLAV/HARPSI", 0, 74, 0, 23},

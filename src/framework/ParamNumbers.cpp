@@ -1,4 +1,4 @@
-#include "ParamNumbers.h"
+#include "framework/ParamNumbers.h"
 
 #include <charconv>
 #include <cmath>

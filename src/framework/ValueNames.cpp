@@ -1,4 +1,4 @@
-#include "ValueNames.h"
+#include "framework/ValueNames.h"
 
 const std::string& CValueNames::Text(uint64_t value) const {
   static const std::string kEmpty;

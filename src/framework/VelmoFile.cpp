@@ -1,9 +1,9 @@
-#include "VelmoFile.h"
+#include "framework/VelmoFile.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "CParameter.h"
+#include "framework/CParameter.h"
 
 VelmoFile::VelmoFile() { InitVelmoFile(); }
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "CChunkContainerChunk.h"
-#include "CFile.h"
-#include "CParamListChunk.h"
+#include "framework/CChunkContainerChunk.h"
+#include "framework/CFile.h"
+#include "framework/CParamListChunk.h"
 
 class CParameter;
 

@@ -1,4 +1,4 @@
-#include "VelmoTypes.h"
+#include "framework/VelmoTypes.h"
 
 #include <cctype>
 

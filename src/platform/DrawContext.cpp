@@ -1,4 +1,4 @@
-#include "DrawContext.h"
+#include "platform/DrawContext.h"
 
 #include <QFontInfo>
 #include <QHash>

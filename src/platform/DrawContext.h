@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <string>
 
-#include "DrawTypes.h"
+#include "platform/DrawTypes.h"
 
 namespace velmo {
 

@@ -1,4 +1,4 @@
-#include "FileDialogs.h"
+#include "platform/FileDialogs.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,10 +1,10 @@
-#include "Profile.h"
+#include "platform/Profile.h"
 
 #include <QSettings>
 #include <QString>
 #include <QStringList>
 
-#include "Paths.h"
+#include "platform/Paths.h"
 
 namespace velmo {
 

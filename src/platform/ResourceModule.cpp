@@ -1,4 +1,4 @@
-#include "ResourceModule.h"
+#include "platform/ResourceModule.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "SaveNames.h"
+#include "platform/SaveNames.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
 
-#include "Paths.h"
+#include "platform/Paths.h"
 
 namespace velmo {
 

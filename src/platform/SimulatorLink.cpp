@@ -1,4 +1,4 @@
-#include "SimulatorLink.h"
+#include "platform/SimulatorLink.h"
 
 #include <fcntl.h>
 #include <semaphore.h>

@@ -37,7 +37,7 @@
 #include <string_view>
 #include <vector>
 
-#include "UsbTransport.h"
+#include "platform/UsbTransport.h"
 
 namespace velmo {
 

@@ -20,7 +20,7 @@
 #include <memory>
 #include <mutex>
 
-#include "UsbTransport.h"
+#include "platform/UsbTransport.h"
 
 namespace velmo {
 

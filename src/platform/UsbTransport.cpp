@@ -1,9 +1,9 @@
-#include "UsbTransport.h"
+#include "platform/UsbTransport.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Profile.h"
+#include "platform/Profile.h"
 
 namespace velmo {
 

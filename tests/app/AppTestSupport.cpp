@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "CHub.h"
-#include "COSConnect.h"
-#include "CPrompt.h"
-#include "MainFrm.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
+#include "app/CPrompt.h"
+#include "app/MainFrm.h"
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CPrompt.h"
+#include "app/CPrompt.h"
 #include "FakeDeviceApi.h"
 
 class CMainFrame;

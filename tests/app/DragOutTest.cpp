@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
-#include "CHub.h"
-#include "CNode.h"
-#include "CNodeDataSource.h"
-#include "CSampleFileWatcher.h"
-#include "CVelmoTreeViewMimeData.h"
-#include "MainFrm.h"
+#include "framework/CHub.h"
+#include "framework/CNode.h"
+#include "app/CNodeDataSource.h"
+#include "app/CSampleFileWatcher.h"
+#include "app/CVelmoTreeViewMimeData.h"
+#include "app/MainFrm.h"
 #include "TestEnv.h"
 
 using namespace apptest;

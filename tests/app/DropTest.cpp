@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
-#include "CHub.h"
-#include "CKeyState.h"
-#include "CVelmoTreeView.h"
-#include "MainFrm.h"
+#include "framework/CHub.h"
+#include "app/CKeyState.h"
+#include "app/CVelmoTreeView.h"
+#include "app/MainFrm.h"
 #include "TestEnv.h"
 
 using namespace apptest;

@@ -4,11 +4,11 @@
 #include <QCoreApplication>
 
 #include "AppTestSupport.h"
-#include "CHub.h"
-#include "CImageCombo.h"
-#include "CNode.h"
-#include "CNodeFinder.h"
-#include "MainFrm.h"
+#include "framework/CHub.h"
+#include "app/CImageCombo.h"
+#include "framework/CNode.h"
+#include "app/CNodeFinder.h"
+#include "app/MainFrm.h"
 
 using namespace apptest;
 

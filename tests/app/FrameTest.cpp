@@ -19,16 +19,16 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
-#include "CBaseDevice.h"
-#include "CHub.h"
-#include "CIdleDispatcher.h"
-#include "CKeyState.h"
-#include "CMainStatusBar.h"
-#include "COSConnect.h"
-#include "COptionsList.h"
-#include "CVelmoTreeView.h"
-#include "MainFrm.h"
-#include "Profile.h"
+#include "framework/CBaseDevice.h"
+#include "framework/CHub.h"
+#include "app/CIdleDispatcher.h"
+#include "app/CKeyState.h"
+#include "app/CMainStatusBar.h"
+#include "framework/COSConnect.h"
+#include "app/COptionsList.h"
+#include "app/CVelmoTreeView.h"
+#include "app/MainFrm.h"
+#include "platform/Profile.h"
 #include "TestEnv.h"
 
 using namespace apptest;

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "CHub.h"
-#include "COSConnect.h"
-#include "CPluginLoader.h"
-#include "CVelmoException.h"
-#include "MainFrm.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
+#include "app/CPluginLoader.h"
+#include "framework/CVelmoException.h"
+#include "app/MainFrm.h"
 #include "TestEnv.h"
 
 using namespace apptest;

@@ -9,7 +9,7 @@
 #include <QThread>
 #include <filesystem>
 
-#include "CAboutDlg.h"
+#include "app/CAboutDlg.h"
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;

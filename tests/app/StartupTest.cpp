@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "CInstanceLock.h"
-#include "CVelmoApp.h"
-#include "Profile.h"
+#include "app/CInstanceLock.h"
+#include "app/CVelmoApp.h"
+#include "platform/Profile.h"
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;

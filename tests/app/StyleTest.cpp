@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QStyleOption>
 
-#include "CDeferredIconStyle.h"
+#include "app/CDeferredIconStyle.h"
 
 namespace {
 

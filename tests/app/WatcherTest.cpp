@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
-#include "CSampleFileWatcher.h"
-#include "MainFrm.h"
-#include "Paths.h"
+#include "app/CSampleFileWatcher.h"
+#include "app/MainFrm.h"
+#include "platform/Paths.h"
 #include "TestEnv.h"
 
 using namespace apptest;

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "FakeK34Panel.h"
-#include "SimulatorLink.h"
+#include "platform/SimulatorLink.h"
 
 namespace velmo::test {
 

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "FakeK34Items.h"
-#include "UsbTransport.h"
+#include "platform/UsbTransport.h"
 
 namespace velmo {
 class SimulatorHost;

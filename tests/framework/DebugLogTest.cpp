@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "DebugLog.h"
-#include "Profile.h"
+#include "framework/DebugLog.h"
+#include "platform/Profile.h"
 #include "TestEnv.h"
 
 namespace {

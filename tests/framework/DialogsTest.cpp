@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "CAlreadyInPoolDlg.h"
-#include "CBatchRenameDlg.h"
-#include "CItemNameValidator.h"
-#include "COverwriteDlg.h"
+#include "framework/CAlreadyInPoolDlg.h"
+#include "framework/CBatchRenameDlg.h"
+#include "framework/CItemNameValidator.h"
+#include "framework/COverwriteDlg.h"
 
 namespace {
 

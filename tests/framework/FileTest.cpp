@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <map>
 
-#include "CFile.h"
-#include "CSaveFile.h"
+#include "framework/CFile.h"
+#include "framework/CSaveFile.h"
 #include "TestEnv.h"
 
 TEST(File, OpenModesCreateTruncateOrKeep) {

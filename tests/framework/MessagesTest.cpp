@@ -4,13 +4,13 @@
 #include <cstring>
 #include <limits>
 
-#include "CBroadcaster.h"
-#include "CFixedString.h"
-#include "CInternalMsg.h"
-#include "CListener.h"
-#include "CNode.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
+#include "framework/CBroadcaster.h"
+#include "framework/CFixedString.h"
+#include "framework/CInternalMsg.h"
+#include "framework/CListener.h"
+#include "framework/CNode.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
 
 TEST(VelmoMsg, BuffersAreAtLeastEightyBytesAndStartZeroed) {
   struct Case {

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "CItemNameValidator.h"
+#include "framework/CItemNameValidator.h"
 
 namespace {
 

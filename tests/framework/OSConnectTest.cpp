@@ -4,13 +4,13 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "CBaseDevice.h"
-#include "CFile.h"
-#include "COSConnect.h"
-#include "CVelmoException.h"
+#include "framework/CBaseDevice.h"
+#include "framework/CFile.h"
+#include "framework/COSConnect.h"
+#include "framework/CVelmoException.h"
 #include "FakeHost.h"
-#include "Paths.h"
-#include "Profile.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;

@@ -8,8 +8,8 @@
 #include <functional>
 #include <map>
 
-#include "CFile.h"
-#include "CVelmoException.h"
+#include "framework/CFile.h"
+#include "framework/CVelmoException.h"
 #include "FakeHost.h"
 #include "TestEnv.h"
 #include "TestNodes.h"

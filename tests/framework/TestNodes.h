@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "CBaseDevice.h"
-#include "CHub.h"
-#include "CInternalMsg.h"
-#include "CNode.h"
-#include "COSConnect.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
+#include "framework/CBaseDevice.h"
+#include "framework/CHub.h"
+#include "framework/CInternalMsg.h"
+#include "framework/CNode.h"
+#include "framework/COSConnect.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
 
 // Everything the recording nodes and the application callback saw, in order.
 inline std::vector<std::string>& Trace() {

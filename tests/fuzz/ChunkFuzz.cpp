@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "CParameter.h"
-#include "VelmoFile.h"
+#include "framework/CParameter.h"
+#include "framework/VelmoFile.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 
 #include "devices/common/editors/CKeygroupDataSource.h"
 #include "devices/common/editors/CMultiEditorFrameBase.h"
-#include "CNode.h"
-#include "CNodeDataSource.h"
-#include "CVelmoTreeView.h"
-#include "CVelmoTreeViewMimeData.h"
-#include "K34DropFiles.h"
+#include "framework/CNode.h"
+#include "app/CNodeDataSource.h"
+#include "app/CVelmoTreeView.h"
+#include "app/CVelmoTreeViewMimeData.h"
+#include "editors/K34DropFiles.h"
 
 namespace {
 

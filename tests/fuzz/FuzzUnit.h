@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "CNode.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
-#include "UsbTransport.h"
+#include "framework/CNode.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
+#include "platform/UsbTransport.h"
 
 #if defined(VELMO_FAMILY_k34)
-#include "CK34Device.h"
-#include "CUSBConnect.h"
+#include "model/CK34Device.h"
+#include "protocol/CUSBConnect.h"
 #elif defined(VELMO_FAMILY_w26)
-#include "CUSBConnect.h"
-#include "CW26Device.h"
+#include "protocol/CUSBConnect.h"
+#include "model/CW26Device.h"
 #endif
 
 namespace fuzz {

@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "CExtDrive.h"
-#include "CExtFile.h"
-#include "CExtFolder.h"
-#include "CHub.h"
-#include "CK34Device.h"
-#include "COSConnect.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
+#include "disks/CExtDrive.h"
+#include "disks/CExtFile.h"
+#include "disks/CExtFolder.h"
+#include "framework/CHub.h"
+#include "model/CK34Device.h"
+#include "framework/COSConnect.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
 #include "fuzz/FuzzUnit.h"
 
 using namespace k34;

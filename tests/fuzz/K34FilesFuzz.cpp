@@ -13,13 +13,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "CFile.h"
-#include "CHub.h"
-#include "CK34Device.h"
-#include "CKeygroupData.h"
-#include "COSConnect.h"
-#include "CProgram.h"
-#include "CProgramData.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "model/CK34Device.h"
+#include "model/CKeygroupData.h"
+#include "framework/COSConnect.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
 #include "devices/common/imports/CSampleCellFile.h"
 #include "devices/common/imports/CVOTAProgramFile.h"
 #include "fuzz/FuzzUnit.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <span>
 
-#include "CKeygroupData.h"
-#include "CKeygroupFile.h"
+#include "model/CKeygroupData.h"
+#include "model/CKeygroupFile.h"
 
 using namespace k34;
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "CFile.h"
-#include "CK34Device.h"
-#include "CNode.h"
-#include "CUSBConnect.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
-#include "UsbTransport.h"
+#include "framework/CFile.h"
+#include "model/CK34Device.h"
+#include "framework/CNode.h"
+#include "protocol/CUSBConnect.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
+#include "platform/UsbTransport.h"
 
 namespace {
 

@@ -12,19 +12,19 @@
 #include <filesystem>
 #include <string>
 
-#include "CEffectChannel.h"
-#include "CEffectModule.h"
-#include "CExtDrive.h"
-#include "CExtFolder.h"
-#include "CHub.h"
-#include "CK34Device.h"
-#include "CMF60.h"
-#include "CMemMltFolder.h"
-#include "CMulti.h"
-#include "CParameter.h"
-#include "COSConnect.h"
-#include "CProgram.h"
-#include "CProgramData.h"
+#include "framework/CEffectChannel.h"
+#include "framework/CEffectModule.h"
+#include "disks/CExtDrive.h"
+#include "disks/CExtFolder.h"
+#include "framework/CHub.h"
+#include "model/CK34Device.h"
+#include "model/CMF60.h"
+#include "model/CMemMltFolder.h"
+#include "model/CMulti.h"
+#include "framework/CParameter.h"
+#include "framework/COSConnect.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
 #include "fuzz/FuzzUnit.h"
 
 using namespace k34;

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "CK34Device.h"
-#include "CMulti.h"
-#include "CMultiPart.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
+#include "model/CK34Device.h"
+#include "model/CMulti.h"
+#include "model/CMultiPart.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
 #include "fuzz/FuzzUnit.h"
 
 using namespace k34;

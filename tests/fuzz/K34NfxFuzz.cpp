@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "CEffectChannel.h"
-#include "CEffectModule.h"
-#include "CFXPresetFile.h"
-#include "CMF60.h"
-#include "CParameter.h"
+#include "framework/CEffectChannel.h"
+#include "framework/CEffectModule.h"
+#include "model/CFXPresetFile.h"
+#include "model/CMF60.h"
+#include "framework/CParameter.h"
 
 using namespace k34;
 

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "CK34Device.h"
-#include "CKeygroupData.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
+#include "model/CK34Device.h"
+#include "model/CKeygroupData.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
 #include "fuzz/FuzzUnit.h"
 
 using namespace k34;

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "CK34Device.h"
-#include "CNorvQ7750SysEx.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
+#include "model/CK34Device.h"
+#include "protocol/CNorvQ7750SysEx.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
 
 using namespace k34;
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "CK34Device.h"
-#include "CSample.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
+#include "model/CK34Device.h"
+#include "model/CSample.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
 
 using namespace k34;
 

@@ -9,7 +9,7 @@
 #include "FakeK34Items.h"
 #include "FakeK34Unit.h"
 #include "FakeWavFormat.h"
-#include "UsbTransport.h"
+#include "platform/UsbTransport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace files = velmo::test::k34files;

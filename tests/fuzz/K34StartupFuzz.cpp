@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
-#include "CK34Device.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
+#include "model/CK34Device.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
 #include "fuzz/FuzzUnit.h"
-#include "Profile.h"
+#include "platform/Profile.h"
 
 using namespace k34;
 

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "CComCtrls.h"
-#include "Profile.h"
-#include "UsbTransport.h"
+#include "controls/CComCtrls.h"
+#include "platform/Profile.h"
+#include "platform/UsbTransport.h"
 
 namespace {
 void CheckPlacement(const std::string& text) {

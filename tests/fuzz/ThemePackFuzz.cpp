@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ResourceModule.h"
+#include "platform/ResourceModule.h"
 
 namespace {
 const std::string& PackPath() {

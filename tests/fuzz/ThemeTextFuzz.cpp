@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "CComCtrls.h"
-#include "CControl.h"
-#include "ResourceModule.h"
+#include "controls/CComCtrls.h"
+#include "controls/CControl.h"
+#include "platform/ResourceModule.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

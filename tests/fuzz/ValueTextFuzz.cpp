@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "CCombo.h"
-#include "ValueText.h"
+#include "controls/CCombo.h"
+#include "controls/ValueText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

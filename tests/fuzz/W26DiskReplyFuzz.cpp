@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "CExtDrive.h"
-#include "CExtFile.h"
-#include "CExtFolder.h"
-#include "CW26Device.h"
+#include "disks/CExtDrive.h"
+#include "disks/CExtFile.h"
+#include "disks/CExtFolder.h"
+#include "model/CW26Device.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 

@@ -15,12 +15,12 @@
 #include <span>
 #include <string>
 
-#include "CFile.h"
-#include "CHub.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "COSConnect.h"
-#include "CW26Device.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "framework/COSConnect.h"
+#include "model/CW26Device.h"
 #include "devices/common/imports/CSampleCellFile.h"
 #include "devices/common/imports/CVOTAProgramFile.h"
 #include "fuzz/FuzzUnit.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "CFolderNode.h"
-#include "CW26Msg.h"
+#include "model/CFolderNode.h"
+#include "protocol/CW26Msg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;

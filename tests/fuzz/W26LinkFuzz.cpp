@@ -13,8 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "CUSBConnect.h"
-#include "USBManager.h"
+#include "protocol/CUSBConnect.h"
+#include "protocol/USBManager.h"
 #include "devices/common/protocol/UsbBlockIO.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CFile.h"

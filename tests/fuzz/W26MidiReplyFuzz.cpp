@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "CMemMidiFolder.h"
-#include "CMemPrgFolder.h"
-#include "CMemSmpFolder.h"
+#include "model/CMemMidiFolder.h"
+#include "model/CMemPrgFolder.h"
+#include "model/CMemSmpFolder.h"
 #include "devices/common/protocol/OlderProtocolSysEx.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
 #include "framework/CVelmoException.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

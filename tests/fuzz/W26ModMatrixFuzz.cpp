@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "CModMatrixData.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CW26Msg.h"
+#include "model/CModMatrixData.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "protocol/CW26Msg.h"
 
 namespace {
 

@@ -15,19 +15,19 @@
 #include <cstring>
 #include <string>
 
-#include "CExtDrive.h"
-#include "CExtFile.h"
-#include "CExtFolder.h"
-#include "CFolderNode.h"
-#include "CHub.h"
-#include "CMemMltFolder.h"
-#include "CModMatrixData.h"
-#include "CMidiFile.h"
-#include "CMulti.h"
-#include "CSample.h"
-#include "COSConnect.h"
-#include "CProgram.h"
-#include "CW26Device.h"
+#include "disks/CExtDrive.h"
+#include "disks/CExtFile.h"
+#include "disks/CExtFolder.h"
+#include "model/CFolderNode.h"
+#include "framework/CHub.h"
+#include "model/CMemMltFolder.h"
+#include "model/CModMatrixData.h"
+#include "model/CMidiFile.h"
+#include "model/CMulti.h"
+#include "model/CSample.h"
+#include "framework/COSConnect.h"
+#include "model/CProgram.h"
+#include "model/CW26Device.h"
 #include "fuzz/FuzzUnit.h"
 
 using namespace w26;

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "CMulti.h"
-#include "CMultiPart.h"
-#include "CMultiPartParamList.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
+#include "model/CMulti.h"
+#include "model/CMultiPart.h"
+#include "model/CMultiPartParamList.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "CKeygroupData.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
+#include "model/CKeygroupData.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 #include "framework/CIntParameter.h"
 
 namespace {

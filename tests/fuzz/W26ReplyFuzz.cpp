@@ -7,7 +7,7 @@
 #include <string>
 
 #include "devices/common/protocol/CDemoResponder.h"
-#include "devices/w26/protocol/CW26Msg.h"
+#include "protocol/CW26Msg.h"
 #include "framework/CIntParameter.h"
 
 using w26::CW26Msg;

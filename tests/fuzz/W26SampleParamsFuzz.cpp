@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "CMemSmpFolder.h"
-#include "CSample.h"
-#include "CSampleParamList.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
+#include "model/CMemSmpFolder.h"
+#include "model/CSample.h"
+#include "model/CSampleParamList.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 #include "framework/CSampleLengthParameter.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
-#include "CMemRootNode.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CVelmoException.h"
-#include "Profile.h"
+#include "model/CMemRootNode.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "framework/CVelmoException.h"
+#include "platform/Profile.h"
 #include "fuzz/FuzzUnit.h"
 
 using namespace w26;

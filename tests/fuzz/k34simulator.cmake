@@ -7,4 +7,4 @@ velmo_add_fuzzer(k34simulator SOURCES ${CMAKE_SOURCE_DIR}/tests/fuzz/K34Simulato
   ${CMAKE_SOURCE_DIR}/tests/fakeunit/FakeK34Items.cpp ${CMAKE_SOURCE_DIR}/tests/fakeunit/FakeK34Panel.cpp
   ${CMAKE_SOURCE_DIR}/tests/fakeunit/FakeWavFormat.cpp
   LIBS velmo_core Qt6::Gui)
-target_include_directories(fuzz_k34simulator PRIVATE ${CMAKE_SOURCE_DIR}/tests/fakeunit ${CMAKE_SOURCE_DIR}/src/platform)
+target_include_directories(fuzz_k34simulator PRIVATE ${CMAKE_SOURCE_DIR}/tests/fakeunit ${CMAKE_SOURCE_DIR}/src)

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "CADSRCombo.h"
-#include "CCombo.h"
-#include "CComCtrls.h"
-#include "CContainerFrame.h"
-#include "CControlSurface.h"
-#include "CFolderListCombo.h"
-#include "CFontManager.h"
-#include "CW26PadXFadeCtrl.h"
-#include "CSurfaceContainer.h"
+#include "controls/CADSRCombo.h"
+#include "controls/CCombo.h"
+#include "controls/CComCtrls.h"
+#include "controls/CContainerFrame.h"
+#include "controls/CControlSurface.h"
+#include "controls/CFolderListCombo.h"
+#include "controls/CFontManager.h"
+#include "controls/CW26PadXFadeCtrl.h"
+#include "controls/CSurfaceContainer.h"
 #include "Gallery.h"
 
 namespace gallery {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Paths.h"
+#include "platform/Paths.h"
 #include "TestEnv.h"
 
 TEST(Paths, SafePathComponent) {
@@ -60,7 +60,7 @@ TEST(Paths, IsBelowResolvesDotsLinksAndNamePrefixes) {
   for (const Row& r : rows) EXPECT_EQ(velmo::Paths::IsBelow(r.path, cache), r.below) << r.path;
 }
 
-#include "UsbTransport.h"
+#include "platform/UsbTransport.h"
 
 TEST(UsbTransport, ParsesIdsAsLsusbPrintsThem) {
   const auto ids = velmo::ParseUsbIds("09e8:0071, 09E8:0072;bad 12345:1 :1 ab:cd");
@@ -70,7 +70,7 @@ TEST(UsbTransport, ParsesIdsAsLsusbPrintsThem) {
   EXPECT_EQ(ids[2], (velmo::UsbId{0xab, 0xcd}));
 }
 
-#include "Profile.h"
+#include "platform/Profile.h"
 #include "TestEnv.h"
 
 // The unit set-up a user writes by hand, exactly as the README shows it, opens their units.

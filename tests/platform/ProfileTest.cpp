@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "Profile.h"
+#include "platform/Profile.h"
 #include "TestEnv.h"
 
 using velmo::Profile;

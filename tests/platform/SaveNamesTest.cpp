@@ -2,7 +2,7 @@
 // " (3)" ..., an item keeps the file it got, and a new save starts afresh.
 #include <gtest/gtest.h>
 
-#include "SaveNames.h"
+#include "platform/SaveNames.h"
 
 namespace {
 

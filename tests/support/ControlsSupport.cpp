@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "CValueEdit.h"
+#include "controls/CValueEdit.h"
 
 namespace ctltest {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "CComCtrls.h"
-#include "CContainerFrame.h"
-#include "CControl.h"
-#include "CControlSurface.h"
-#include "CIntParameter.h"
-#include "CNode.h"
-#include "CPopupMenu.h"
-#include "CSurfaceContainer.h"
+#include "controls/CComCtrls.h"
+#include "controls/CContainerFrame.h"
+#include "controls/CControl.h"
+#include "controls/CControlSurface.h"
+#include "framework/CIntParameter.h"
+#include "framework/CNode.h"
+#include "controls/CPopupMenu.h"
+#include "controls/CSurfaceContainer.h"
 #include "MemoryModule.h"
 
 namespace ctltest {

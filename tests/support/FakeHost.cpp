@@ -1,6 +1,6 @@
 #include "FakeHost.h"
 
-#include "COSConnect.h"
+#include "framework/COSConnect.h"
 
 ScopedFakeHost::ScopedFakeHost() { COSConnect::SetHost(&host); }
 ScopedFakeHost::~ScopedFakeHost() {

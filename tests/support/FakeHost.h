@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "COSHost.h"
+#include "framework/COSHost.h"
 
 struct FakeHost : COSHost {
   enum WatcherSetting { kWithWatcher, kNoWatcher };

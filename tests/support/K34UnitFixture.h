@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "CHub.h"
-#include "CK34Device.h"
-#include "COSConnect.h"
+#include "framework/CHub.h"
+#include "model/CK34Device.h"
+#include "framework/COSConnect.h"
 #include "FakeHost.h"
 #include "FakeK34Unit.h"
-#include "UsbTransport.h"
+#include "platform/UsbTransport.h"
 
 extern "C" int Init();
 extern "C" CBaseDevice* NewDevice();

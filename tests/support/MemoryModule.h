@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "ResourceModule.h"
+#include "platform/ResourceModule.h"
 
 namespace velmo::test {
 

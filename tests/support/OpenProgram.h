@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "MainFrm.h"
+#include "app/MainFrm.h"
 #include "TestEnv.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"

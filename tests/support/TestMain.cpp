@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "Profile.h"
+#include "platform/Profile.h"
 #include "TestEnv.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <sstream>
 
-#include "CBaseDevice.h"
-#include "CFile.h"
-#include "CHub.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
+#include "framework/CBaseDevice.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
 #include "FakeDeviceApi.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))

@@ -12,13 +12,13 @@
 #include <QUrl>
 
 #include "AppTestSupport.h"
-#include "CBaseDevice.h"
-#include "CHub.h"
-#include "CHubListView.h"
-#include "CHubListViewModel.h"
-#include "CVelmoTreeView.h"
-#include "CVelmoTreeViewMimeData.h"
-#include "MainFrm.h"
+#include "framework/CBaseDevice.h"
+#include "framework/CHub.h"
+#include "app/CHubListView.h"
+#include "app/CHubListViewModel.h"
+#include "app/CVelmoTreeView.h"
+#include "app/CVelmoTreeViewMimeData.h"
+#include "app/MainFrm.h"
 #include "TestEnv.h"
 
 using namespace apptest;

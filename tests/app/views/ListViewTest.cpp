@@ -9,8 +9,8 @@
 #include <QTreeView>
 #include <QUrl>
 
-#include "CBaseDevice.h"
-#include "Profile.h"
+#include "framework/CBaseDevice.h"
+#include "platform/Profile.h"
 #include "TestEnv.h"
 #include "ViewFixture.h"
 

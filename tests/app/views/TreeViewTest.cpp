@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "CItemNameValidator.h"
+#include "framework/CItemNameValidator.h"
 #include "TestEnv.h"
 #include "ViewFixture.h"
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "CHub.h"
-#include "CHubListView.h"
-#include "CHubListViewModel.h"
-#include "CNode.h"
-#include "CVelmoTreeView.h"
-#include "CVelmoTreeViewIconCache.h"
-#include "CVelmoTreeViewMimeData.h"
+#include "framework/CHub.h"
+#include "app/CHubListView.h"
+#include "app/CHubListViewModel.h"
+#include "framework/CNode.h"
+#include "app/CVelmoTreeView.h"
+#include "app/CVelmoTreeViewIconCache.h"
+#include "app/CVelmoTreeViewMimeData.h"
 #include "MemoryModule.h"
 
 // A resource module whose icons are plain coloured squares, for ids it was told about.

@@ -3,10 +3,10 @@
 // animated buttons.
 #include <functional>
 
-#include "CAlphaSwitch.h"
-#include "CAniButton.h"
-#include "CAniPushButton.h"
-#include "CButtonBase.h"
+#include "controls/CAlphaSwitch.h"
+#include "controls/CAniButton.h"
+#include "controls/CAniPushButton.h"
+#include "controls/CButtonBase.h"
 #include "ControlsSupport.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // back, value texts, out-of-range values from a unit, and what each draws.
 #include <QPainter>
 
-#include "CBitmapManager.h"
-#include "CGroupCtrl.h"
-#include "CLEDCtrl.h"
-#include "CZoneGroupCtrl.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CGroupCtrl.h"
+#include "controls/CLEDCtrl.h"
+#include "controls/CZoneGroupCtrl.h"
 #include "ControlsSupport.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Keygroup tab strips: hit testing of both families, selection and its report, scrolling by
 // button, timer and Shift page, the drag start, drag-over marking, bounds of the tab indexes,
 // and the strip drawing.
-#include "CBitmapManager.h"
-#include "CDIB.h"
-#include "CTabControl.h"
-#include "CW26TabControl.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CDIB.h"
+#include "controls/CTabControl.h"
+#include "controls/CW26TabControl.h"
 #include "ControlsSupport.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Combos: choosing entries from the menu and with the wheel, menu ids out of the list, theme
 // colours, label pictures, envelope preset combos, and the folder pickers (what each reports
 // for its commands and items, the names they show, and folders that change under them).
-#include "CADSRCombo.h"
-#include "CCombo.h"
-#include "CEditCtrl.h"
-#include "CFolderListCombo.h"
-#include "CBitmapManager.h"
-#include "CValuePopupWnd.h"
+#include "controls/CADSRCombo.h"
+#include "controls/CCombo.h"
+#include "controls/CEditCtrl.h"
+#include "controls/CFolderListCombo.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CValuePopupWnd.h"
 #include "ControlsSupport.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "CCombo.h"
-#include "CDirectoryMenu.h"
+#include "controls/CCombo.h"
+#include "controls/CDirectoryMenu.h"
 #include "ControlsSupport.h"
 #include "TestEnv.h"
 

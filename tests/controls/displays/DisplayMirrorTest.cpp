@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "CNode.h"
-#include "CScreenGrabCtrl.h"
-#include "CVelmoMsg.h"
-#include "CW26ScreenGrabCtrl.h"
+#include "framework/CNode.h"
+#include "controls/CScreenGrabCtrl.h"
+#include "framework/CVelmoMsg.h"
+#include "controls/CW26ScreenGrabCtrl.h"
 #include "ControlsSupport.h"
-#include "devices/common/editors/PictureBlock.h"
+#include "devices/common/protocol/PictureBlock.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "C4StageEnvCtrl.h"
-#include "CADSREnvCtrl.h"
-#include "CParameterList.h"
+#include "controls/C4StageEnvCtrl.h"
+#include "controls/CADSREnvCtrl.h"
+#include "framework/CParameterList.h"
 #include "ControlsSupport.h"
-#include "EnvelopePresets.h"
+#include "framework/EnvelopePresets.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The LFO waveform display: where its shift and phase lines stand, the waveform picture it
 // takes from the view's module, and the pictures of the default program theme.
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CLFOWaveForm.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "controls/CLFOWaveForm.h"
 #include "ControlsSupport.h"
 
 namespace {

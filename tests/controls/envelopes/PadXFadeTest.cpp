@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "CNode.h"
-#include "CPopupMenu.h"
-#include "CValueEdit.h"
-#include "CW26PadXFadeCtrl.h"
+#include "framework/CNode.h"
+#include "controls/CPopupMenu.h"
+#include "controls/CValueEdit.h"
+#include "controls/CW26PadXFadeCtrl.h"
 #include "ControlsSupport.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "CW26XFadeCtrl.h"
-#include "CXFadeSmallCtrl.h"
+#include "controls/CW26XFadeCtrl.h"
+#include "controls/CXFadeSmallCtrl.h"
 #include "ControlsSupport.h"
 
 namespace {

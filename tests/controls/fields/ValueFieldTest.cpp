@@ -5,12 +5,12 @@
 #include <climits>
 #include <functional>
 
-#include "CBitmapManager.h"
-#include "CEditCtrl.h"
-#include "CTypeInCtrl.h"
-#include "CValueEdit.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CEditCtrl.h"
+#include "controls/CTypeInCtrl.h"
+#include "controls/CValueEdit.h"
 #include "ControlsSupport.h"
-#include "ValueText.h"
+#include "controls/ValueText.h"
 
 namespace {
 

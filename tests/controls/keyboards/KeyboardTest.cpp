@@ -1,9 +1,9 @@
 // Piano keyboards and the note field: hit testing from the key geometry (inside and, under
 // capture, outside the control), ranges and their texts, dragging range ends, auditioning,
 // picking notes, the wheel, drag-over highlights, the drawn keys, and the note field's limits.
-#include "CKeyboardCtrl.h"
-#include "CNoteSelectCtrl.h"
-#include "CW26Keyboard.h"
+#include "controls/CKeyboardCtrl.h"
+#include "controls/CNoteSelectCtrl.h"
+#include "controls/CW26Keyboard.h"
 #include "ControlsSupport.h"
 
 namespace {

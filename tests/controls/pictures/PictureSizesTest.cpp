@@ -1,7 +1,7 @@
 // The default themes carry a picture for every strip, button and thumb the editors load, laid
 // out as the controls cut them: frames side by side, each as large as the control.
-#include "CPotControl.h"
-#include "CStripPotControl.h"
+#include "controls/CPotControl.h"
+#include "controls/CStripPotControl.h"
 #include "ControlsSupport.h"
 
 namespace {

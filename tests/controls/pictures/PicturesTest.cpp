@@ -7,10 +7,10 @@
 #include <QFile>
 #include <cstdlib>
 
-#include "CBitmapManager.h"
-#include "CDIB.h"
-#include "CPictureWarmer.h"
-#include "CSmallText.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CDIB.h"
+#include "controls/CPictureWarmer.h"
+#include "controls/CSmallText.h"
 #include "ControlsSupport.h"
 #include "TestEnv.h"
 

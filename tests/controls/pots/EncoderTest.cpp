@@ -3,12 +3,12 @@
 // picture strip of the image control.
 #include <numeric>
 
-#include "CBitmapManager.h"
+#include "controls/CBitmapManager.h"
 
-#include "CContinousEncoder.h"
-#include "CImageStrip.h"
-#include "CPotControl.h"
-#include "CRotaryEncoder.h"
+#include "controls/CContinousEncoder.h"
+#include "controls/CImageStrip.h"
+#include "controls/CPotControl.h"
+#include "controls/CRotaryEncoder.h"
 #include "ControlsSupport.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 
-#include "CBitmapManager.h"
-#include "CPotControl.h"
-#include "CStripPotControl.h"
-#include "CTuningParameter.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CPotControl.h"
+#include "controls/CStripPotControl.h"
+#include "framework/CTuningParameter.h"
 #include "ControlsSupport.h"
 
 namespace {

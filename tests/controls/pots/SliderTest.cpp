@@ -1,8 +1,8 @@
 // Faders: value mapping with steps, relative drags (live and not), the wheel, parameters,
 // empty ranges, the thumb drawing and the thumb pictures of the editor faders.
-#include "CBitmapManager.h"
-#include "CMultiChanSlider.h"
-#include "CSlider.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CMultiChanSlider.h"
+#include "controls/CSlider.h"
 #include "ControlsSupport.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
-#include "CDIB.h"
-#include "CParameterList.h"
-#include "CValueEdit.h"
-#include "CValuePopupWnd.h"
+#include "controls/CDIB.h"
+#include "framework/CParameterList.h"
+#include "controls/CValueEdit.h"
+#include "controls/CValuePopupWnd.h"
 #include "ControlsSupport.h"
 
 namespace {
@@ -416,7 +416,7 @@ TEST_F(View, SurfacesPaintTheirBackgroundAndTheViewIsBlackElsewhere) {
 
 }  // namespace
 
-#include "ControlRange.h"
+#include "controls/ControlRange.h"
 
 namespace {
 

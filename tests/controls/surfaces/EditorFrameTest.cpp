@@ -11,9 +11,9 @@
 #include <QScrollBar>
 #include <QScreen>
 
-#include "CEditorList.h"
+#include "controls/CEditorList.h"
 #include "ControlsSupport.h"
-#include "Profile.h"
+#include "platform/Profile.h"
 
 namespace {
 

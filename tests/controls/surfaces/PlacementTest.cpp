@@ -4,9 +4,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "CComCtrls.h"
-#include "CEditorList.h"
-#include "Profile.h"
+#include "controls/CComCtrls.h"
+#include "controls/CEditorList.h"
+#include "platform/Profile.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "CBusyCursor.h"
-#include "CSaveDestination.h"
-#include "CVelmoException.h"
-#include "CaughtException.h"
+#include "framework/CBusyCursor.h"
+#include "framework/CSaveDestination.h"
+#include "framework/CVelmoException.h"
+#include "framework/CaughtException.h"
 #include "FakeHost.h"
 #include "TestNodes.h"
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "CParameter.h"
+#include "framework/CParameter.h"
 #include "TestEnv.h"
-#include "VelmoFile.h"
+#include "framework/VelmoFile.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <string>
 
-#include "CFXdbParameter.h"
-#include "CNoteParameter.h"
-#include "CPanParameter.h"
-#include "CProgNumParameter.h"
-#include "CSampleLengthParameter.h"
-#include "CTriggerVelocityParameter.h"
-#include "CTuningParameter.h"
-#include "CdbParameter.h"
+#include "framework/CFXdbParameter.h"
+#include "framework/CNoteParameter.h"
+#include "framework/CPanParameter.h"
+#include "framework/CProgNumParameter.h"
+#include "framework/CSampleLengthParameter.h"
+#include "framework/CTriggerVelocityParameter.h"
+#include "framework/CTuningParameter.h"
+#include "framework/CdbParameter.h"
 #include "TestEnv.h"
 
 namespace {

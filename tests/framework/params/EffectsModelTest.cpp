@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "CBaseFX.h"
-#include "CEffectChannel.h"
-#include "CEffectModule.h"
-#include "CParameter.h"
+#include "framework/CBaseFX.h"
+#include "framework/CEffectChannel.h"
+#include "framework/CEffectModule.h"
+#include "framework/CParameter.h"
 
 namespace {
 

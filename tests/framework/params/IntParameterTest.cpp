@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "CIntParameter.h"
+#include "framework/CIntParameter.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CParamVal.h"
+#include "framework/CParamVal.h"
 
 TEST(ParamVal, TagsAndWideningByTag) {
   struct Case {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CParameterList.h"
-#include "CPanParameter.h"
+#include "framework/CParameterList.h"
+#include "framework/CPanParameter.h"
 
 namespace {
 

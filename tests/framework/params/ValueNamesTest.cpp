@@ -3,8 +3,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "EnvelopePresets.h"
-#include "ValueNames.h"
+#include "framework/EnvelopePresets.h"
+#include "framework/ValueNames.h"
 
 TEST(ValueNames, TablesKeepTheirOrderAndLength) {
   struct Case {

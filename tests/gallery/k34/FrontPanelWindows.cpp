@@ -1,9 +1,9 @@
 // The older family's front panel ("Show Front Panel ..."), its display picture and LEDs from
 // the fake unit, and the meters window ("Show Meters ...") with moving levels.
-#include "CFrontPanelCreator.h"
-#include "CK34FrontPanelFrame.h"
-#include "CK34MetersFrame.h"
-#include "CMetersCreator.h"
+#include "editors/CFrontPanelCreator.h"
+#include "editors/CK34FrontPanelFrame.h"
+#include "editors/CK34MetersFrame.h"
+#include "editors/CMetersCreator.h"
 #include "Gallery.h"
 #include "K34Gallery.h"
 

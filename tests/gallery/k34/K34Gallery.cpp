@@ -3,10 +3,10 @@
 #include <QWidget>
 #include <memory>
 
-#include "CUSBConnect.h"
+#include "protocol/CUSBConnect.h"
 #include "FakeHost.h"
 #include "Gallery.h"
-#include "K34Module.h"
+#include "model/K34Module.h"
 #include "devices/k34/editors/fx/FakeBoard.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"

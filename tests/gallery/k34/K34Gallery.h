@@ -1,7 +1,7 @@
 #pragma once
 // The older family's gallery host: a hub and one device on a fake unit attached directly to
 // the device's USB link.
-#include "CK34Device.h"
+#include "model/CK34Device.h"
 #include "FakeK34Unit.h"
 
 namespace k34gallery {

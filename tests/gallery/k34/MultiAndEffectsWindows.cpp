@@ -1,10 +1,10 @@
 // The older family's multi editor ("Edit" on a multi) and effects editor ("Effects ..." on a
 // multi of a unit with the effects board), opened on the fake unit's memory.
-#include "CEffectsEditorCreator.h"
-#include "CK34EffectsEditorFrame.h"
-#include "CK34MultiEditorFrame.h"
-#include "CMulti.h"
-#include "CMultiEditorCreator.h"
+#include "editors/CEffectsEditorCreator.h"
+#include "editors/CK34EffectsEditorFrame.h"
+#include "editors/CK34MultiEditorFrame.h"
+#include "model/CMulti.h"
+#include "editors/CMultiEditorCreator.h"
 #include "Gallery.h"
 #include "K34Gallery.h"
 

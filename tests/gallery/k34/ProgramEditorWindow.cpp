@@ -1,13 +1,13 @@
 // The older family's program editor ("Edit" on a program) on a program of the fake unit with
 // four keygroups and a few values set on every page.
-#include "CK34ProgramEditorFrame.h"
-#include "CKeygroupData.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CProgramEditorCreator.h"
+#include "editors/CK34ProgramEditorFrame.h"
+#include "model/CKeygroupData.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "editors/CProgramEditorCreator.h"
 #include "Gallery.h"
 #include "K34Gallery.h"
-#include "K34Module.h"
+#include "model/K34Module.h"
 
 VELMO_GALLERY_WINDOW(CK34ProgramEditorFrame) {
   k34::CK34Device* device = k34gallery::Device();

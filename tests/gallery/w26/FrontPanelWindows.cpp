@@ -1,7 +1,7 @@
 // The newer family's front panel, opened by the device's "Show Front Panel" command with a
 // display picture and a panel state from the fake unit.
-#include "CFrontPanelCreator.h"
-#include "CW26FrontPanelFrame.h"
+#include "editors/CFrontPanelCreator.h"
+#include "editors/CW26FrontPanelFrame.h"
 #include "Gallery.h"
 #include "W26Gallery.h"
 

@@ -1,12 +1,12 @@
 // The newer family's multi editor ("Edit" on the current multi) and sample editor ("Edit" on
 // a sample), opened on the fake unit's memory.
-#include "CMemMltFolder.h"
-#include "CMulti.h"
-#include "CMultiEditorCreator.h"
-#include "CSample.h"
-#include "CSampleEditorCreator.h"
-#include "CW26MultiEditorFrame.h"
-#include "CW26SampleEditorFrame.h"
+#include "model/CMemMltFolder.h"
+#include "model/CMulti.h"
+#include "editors/CMultiEditorCreator.h"
+#include "model/CSample.h"
+#include "editors/CSampleEditorCreator.h"
+#include "editors/CW26MultiEditorFrame.h"
+#include "editors/CW26SampleEditorFrame.h"
 #include "Gallery.h"
 #include "W26Gallery.h"
 

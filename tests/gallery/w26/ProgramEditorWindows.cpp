@@ -1,12 +1,12 @@
 // The newer family's program editor (opened by the program's "Edit" through its creator) and
 // pad editor. The gallery's unit is not the pad-based model, so the pad editor is opened
 // through a creator of its own and shows a drum map of the unit's first program.
-#include "CPad.h"
-#include "CPadEditorCreator.h"
-#include "CProgram.h"
-#include "CProgramEditorCreator.h"
-#include "CW26PadEditorFrame.h"
-#include "CW26ProgramEditorFrame.h"
+#include "model/CPad.h"
+#include "editors/CPadEditorCreator.h"
+#include "model/CProgram.h"
+#include "editors/CProgramEditorCreator.h"
+#include "editors/CW26PadEditorFrame.h"
+#include "editors/CW26ProgramEditorFrame.h"
 #include "Gallery.h"
 #include "W26Gallery.h"
 #include "framework/CNode.h"

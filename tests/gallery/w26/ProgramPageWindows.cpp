@@ -1,10 +1,10 @@
 // The five pages of the newer family's program editor, each rendered in the editor window
 // of the unit's first program with that page shown.
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CProgramEditorCreator.h"
-#include "CW26ProgramEditorFrame.h"
-#include "CW26ProgramPage.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "editors/CProgramEditorCreator.h"
+#include "editors/CW26ProgramEditorFrame.h"
+#include "editors/CW26ProgramPage.h"
 #include "Gallery.h"
 #include "W26Gallery.h"
 #include "framework/CNode.h"

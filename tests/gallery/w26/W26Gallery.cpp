@@ -5,7 +5,7 @@
 
 #include "FakeHost.h"
 #include "Gallery.h"
-#include "USBManager.h"
+#include "protocol/USBManager.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "platform/UsbTransport.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The newer family's gallery host: a hub with the family's plug-in entry points and one fake
 // unit on the in-process USB back-end, started as the program starts it.
-#include "CW26Device.h"
+#include "model/CW26Device.h"
 #include "FakeW26Unit.h"
 
 namespace w26gallery {

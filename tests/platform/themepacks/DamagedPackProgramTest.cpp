@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "CPrompt.h"
+#include "app/CPrompt.h"
 #include "FakeW26Unit.h"
-#include "MainFrm.h"
+#include "app/MainFrm.h"
 #include "OpenProgram.h"
 #include "TestEnv.h"
 #include "framework/CBaseDevice.h"

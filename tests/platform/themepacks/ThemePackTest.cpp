@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-#include "ResourceModule.h"
+#include "platform/ResourceModule.h"
 #include "TestEnv.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "CAppendReplaceDlg.h"
+#include "devices/common/dialogs/CAppendReplaceDlg.h"
 
 #include <QCursor>
 #include <QGridLayout>

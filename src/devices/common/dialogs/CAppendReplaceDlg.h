@@ -4,8 +4,8 @@
 // button's id (20023 on the newer family, 10023 on the older), 1 for Replace or 2 for Cancel.
 #include <cstdint>
 
-#include "CItemDialog.h"
-#include "FamilyTraits.h"
+#include "devices/common/dialogs/CItemDialog.h"
+#include "protocol/FamilyTraits.h"
 
 class QLineEdit;
 class QPushButton;

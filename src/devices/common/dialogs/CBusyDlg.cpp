@@ -1,4 +1,4 @@
-#include "CBusyDlg.h"
+#include "devices/common/dialogs/CBusyDlg.h"
 
 #include <QApplication>
 #include <QFont>
@@ -10,8 +10,8 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "CBusyIndicator.h"
-#include "CProgressBarWnd.h"
+#include "devices/common/dialogs/CBusyIndicator.h"
+#include "devices/common/dialogs/CProgressBarWnd.h"
 #include "devices/common/protocol/CStopwatch.h"
 
 namespace VELMO_NS {

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <string>
 
-#include "FamilyTraits.h"
+#include "protocol/FamilyTraits.h"
 
 class QLabel;
 

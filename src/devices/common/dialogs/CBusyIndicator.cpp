@@ -1,4 +1,4 @@
-#include "CBusyIndicator.h"
+#include "devices/common/dialogs/CBusyIndicator.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "CProgressBarWnd.h"
+#include "devices/common/dialogs/CProgressBarWnd.h"
 
 namespace VELMO_NS {
 

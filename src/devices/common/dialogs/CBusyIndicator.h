@@ -6,7 +6,7 @@
 // under the mouse pointer, empty, at 0 %): a transfer pays for no window of its own.
 #include <QPointer>
 
-#include "CBusyDlg.h"
+#include "devices/common/dialogs/CBusyDlg.h"
 
 namespace VELMO_NS {
 

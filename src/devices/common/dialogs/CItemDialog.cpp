@@ -1,4 +1,4 @@
-#include "CItemDialog.h"
+#include "devices/common/dialogs/CItemDialog.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "CKeygroupCountDlg.h"
+#include "devices/common/dialogs/CKeygroupCountDlg.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // With a maximum below 1 no count is valid and only Cancel closes it.
 #include <cstdint>
 
-#include "CItemDialog.h"
+#include "devices/common/dialogs/CItemDialog.h"
 
 class QLineEdit;
 class QLabel;

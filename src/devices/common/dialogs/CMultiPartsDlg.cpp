@@ -1,4 +1,4 @@
-#include "CMultiPartsDlg.h"
+#include "devices/common/dialogs/CMultiPartsDlg.h"
 
 #include <QLabel>
 

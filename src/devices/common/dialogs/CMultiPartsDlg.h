@@ -1,6 +1,6 @@
 #pragma once
 // "Multi Parts": how many parts to add to a multi, 1..maximum (newer family).
-#include "CKeygroupCountDlg.h"
+#include "devices/common/dialogs/CKeygroupCountDlg.h"
 
 namespace VELMO_NS {
 

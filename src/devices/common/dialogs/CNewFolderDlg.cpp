@@ -1,4 +1,4 @@
-#include "CNewFolderDlg.h"
+#include "devices/common/dialogs/CNewFolderDlg.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

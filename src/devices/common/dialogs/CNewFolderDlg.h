@@ -3,7 +3,7 @@
 // carries).
 #include <string>
 
-#include "CItemDialog.h"
+#include "devices/common/dialogs/CItemDialog.h"
 #include "devices/common/protocol/OlderProtocolSysEx.h"
 
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "CNewMultiDlg.h"
+#include "devices/common/dialogs/CNewMultiDlg.h"
 
 #include <algorithm>
 

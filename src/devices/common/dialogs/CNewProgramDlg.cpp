@@ -1,4 +1,4 @@
-#include "CNewProgramDlg.h"
+#include "devices/common/dialogs/CNewProgramDlg.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>

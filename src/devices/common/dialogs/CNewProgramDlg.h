@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "CItemDialog.h"
-#include "FamilyTraits.h"
+#include "devices/common/dialogs/CItemDialog.h"
+#include "protocol/FamilyTraits.h"
 
 class QLineEdit;
 class QRadioButton;

@@ -1,4 +1,4 @@
-#include "CProgressBarWnd.h"
+#include "devices/common/dialogs/CProgressBarWnd.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "FamilyTraits.h"
+#include "protocol/FamilyTraits.h"
 
 namespace VELMO_NS {
 

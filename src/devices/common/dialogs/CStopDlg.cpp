@@ -1,4 +1,4 @@
-#include "CStopDlg.h"
+#include "devices/common/dialogs/CStopDlg.h"
 
 #include <QCursor>
 #include <QHBoxLayout>

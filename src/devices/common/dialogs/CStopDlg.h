@@ -1,7 +1,7 @@
 #pragma once
 // The red "Stop" popup of an audition: it places itself at the mouse pointer, takes the
 // mouse, and ends at the first button press anywhere (or "Stop" / Enter).
-#include "CItemDialog.h"
+#include "devices/common/dialogs/CItemDialog.h"
 
 namespace VELMO_NS {
 

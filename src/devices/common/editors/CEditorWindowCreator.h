@@ -5,7 +5,7 @@
 // window's constructor takes its pointer), `Owner` the node, `Frame` the window class.
 #include <memory>
 
-#include "EditorWindowFactory.h"
+#include "devices/common/editors/EditorWindowFactory.h"
 
 namespace velmo {
 class ResourceModule;

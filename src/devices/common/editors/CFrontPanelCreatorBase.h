@@ -6,8 +6,8 @@
 //
 // The members are made once, in the family's creator source, where the window class is
 // complete: the family's header declares them made there (extern template).
-#include "CEditorWindowCreator.h"
-#include "ControlTypes.h"
+#include "devices/common/editors/CEditorWindowCreator.h"
+#include "controls/ControlTypes.h"
 
 namespace VELMO_NS {
 

@@ -1,14 +1,14 @@
-#include "CFrontPanelFrameBase.h"
+#include "devices/common/editors/CFrontPanelFrameBase.h"
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
 
 #include <QKeyEvent>
 
-#include "CDIB.h"
-#include "CFrontPanelCreator.h"
-#include "EditorTraits.h"
-#include "PanelKeys.h"
+#include "controls/CDIB.h"
+#include "editors/CFrontPanelCreator.h"
+#include "editors/EditorTraits.h"
+#include "devices/common/editors/PanelKeys.h"
 #include "framework/CNode.h"
 #include "platform/ResourceModule.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CContainerFrame.h"
-#include "PanelThemeMenu.h"
+#include "controls/CContainerFrame.h"
+#include "devices/common/editors/PanelThemeMenu.h"
 
 class CVelmoMsg;
 

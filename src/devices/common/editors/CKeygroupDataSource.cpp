@@ -1,4 +1,4 @@
-#include "CKeygroupDataSource.h"
+#include "devices/common/editors/CKeygroupDataSource.h"
 
 #include <QDrag>
 #include <QWidget>
@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "CKeygroupData.h"
-#include "CProgram.h"
-#include "EditorTraits.h"
+#include "model/CKeygroupData.h"
+#include "model/CProgram.h"
+#include "editors/EditorTraits.h"
 #include "platform/Paths.h"
 
 namespace VELMO_NS {

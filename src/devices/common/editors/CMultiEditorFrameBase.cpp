@@ -1,4 +1,4 @@
-#include "CMultiEditorFrameBase.h"
+#include "devices/common/editors/CMultiEditorFrameBase.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -15,11 +15,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "CControlSurface.h"
-#include "CMulti.h"
-#include "CMultiStripBase.h"
-#include "CSurfaceContainer.h"
-#include "EditorTraits.h"
+#include "controls/CControlSurface.h"
+#include "model/CMulti.h"
+#include "devices/common/editors/CMultiStripBase.h"
+#include "controls/CSurfaceContainer.h"
+#include "editors/EditorTraits.h"
 #include "framework/CHub.h"
 #include "framework/CNode.h"
 #include "framework/COSConnect.h"

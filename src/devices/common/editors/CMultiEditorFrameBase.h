@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "CContainerFrame.h"
+#include "controls/CContainerFrame.h"
 #include "framework/VelmoTypes.h"
 
 class CNode;

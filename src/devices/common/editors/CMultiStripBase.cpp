@@ -1,12 +1,12 @@
-#include "CMultiStripBase.h"
+#include "devices/common/editors/CMultiStripBase.h"
 
-#include "CComCtrls.h"
-#include "CFontManager.h"
-#include "CLEDCtrl.h"
-#include "CMulti.h"
-#include "CMultiEditorFrameBase.h"
-#include "CMultiPart.h"
-#include "CSurfaceContainer.h"
+#include "controls/CComCtrls.h"
+#include "controls/CFontManager.h"
+#include "controls/CLEDCtrl.h"
+#include "model/CMulti.h"
+#include "devices/common/editors/CMultiEditorFrameBase.h"
+#include "model/CMultiPart.h"
+#include "controls/CSurfaceContainer.h"
 #include "framework/CNode.h"
 
 namespace VELMO_NS {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/VelmoTypes.h"
-#include "CControlSurface.h"
+#include "controls/CControlSurface.h"
 
 class CLEDCtrl;
 class CNode;

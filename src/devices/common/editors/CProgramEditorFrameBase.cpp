@@ -1,11 +1,11 @@
-#include "CProgramEditorFrameBase.h"
+#include "devices/common/editors/CProgramEditorFrameBase.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "CProgram.h"
-#include "CSurfaceContainer.h"
-#include "EditorTraits.h"
+#include "model/CProgram.h"
+#include "controls/CSurfaceContainer.h"
+#include "editors/EditorTraits.h"
 #include "platform/ResourceModule.h"
 
 namespace VELMO_NS {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "CContainerFrame.h"
+#include "controls/CContainerFrame.h"
 
 class QMenu;
 

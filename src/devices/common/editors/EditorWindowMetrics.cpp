@@ -1,4 +1,4 @@
-#include "EditorWindowMetrics.h"
+#include "devices/common/editors/EditorWindowMetrics.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -2,7 +2,7 @@
 // Window rectangles of the editor creators. The editor frames take client rectangles (the
 // window system adds its own frame), so a rectangle that is widened for a scrolling view only
 // gains the scroll bars' room here.
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 namespace VELMO_NS {
 

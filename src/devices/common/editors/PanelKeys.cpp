@@ -1,8 +1,8 @@
-#include "PanelKeys.h"
+#include "devices/common/editors/PanelKeys.h"
 
 #include <QGuiApplication>
 
-#include "CContainerFrame.h"
+#include "controls/CContainerFrame.h"
 
 namespace VELMO_NS {
 namespace panelkeys {

@@ -4,7 +4,7 @@
 #include <Qt>
 #include <functional>
 
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 namespace VELMO_NS {
 namespace panelkeys {

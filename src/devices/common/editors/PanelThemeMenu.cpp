@@ -1,10 +1,10 @@
-#include "PanelThemeMenu.h"
+#include "devices/common/editors/PanelThemeMenu.h"
 
 #include <QAction>
 #include <QMenu>
 #include <filesystem>
 
-#include "CContainerFrame.h"
+#include "controls/CContainerFrame.h"
 #include "framework/CNode.h"
 #include "framework/CVelmoMsg.h"
 

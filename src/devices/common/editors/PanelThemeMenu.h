@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 class CContainerFrame;
 class CVelmoMsg;

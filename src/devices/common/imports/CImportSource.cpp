@@ -1,4 +1,4 @@
-#include "CImportSource.h"
+#include "devices/common/imports/CImportSource.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
-#include "CSampleCellFile.h"
+#include "devices/common/imports/CSampleCellFile.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "CImportSource.h"
+#include "devices/common/imports/CImportSource.h"
 
 namespace VELMO_NS {
 

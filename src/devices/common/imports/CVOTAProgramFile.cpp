@@ -1,10 +1,10 @@
-#include "CVOTAProgramFile.h"
+#include "devices/common/imports/CVOTAProgramFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
-#include "CImportSource.h"
+#include "devices/common/imports/CImportSource.h"
 
 namespace VELMO_NS {
 

@@ -1,4 +1,4 @@
-#include "CWavCheck.h"
+#include "devices/common/imports/CWavCheck.h"
 
 #include <sndfile.h>
 

@@ -1,4 +1,4 @@
-#include "CBusyReplyShow.h"
+#include "devices/common/protocol/CBusyReplyShow.h"
 
 namespace VELMO_NS {
 

@@ -1,4 +1,4 @@
-#include "CDemoResponder.h"
+#include "devices/common/protocol/CDemoResponder.h"
 
 #include <cstring>
 

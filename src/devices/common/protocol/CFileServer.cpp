@@ -1,9 +1,9 @@
-#include "CFileServer.h"
+#include "devices/common/protocol/CFileServer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "UsbBlockIO.h"
+#include "devices/common/protocol/UsbBlockIO.h"
 #include "framework/CFile.h"
 #include "framework/CVelmoException.h"
 #include "framework/DebugLog.h"

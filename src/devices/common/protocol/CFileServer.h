@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "CItemReceiver.h"
+#include "devices/common/protocol/CItemReceiver.h"
 
 class CFile;
 

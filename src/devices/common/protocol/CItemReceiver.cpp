@@ -1,4 +1,4 @@
-#include "CItemReceiver.h"
+#include "devices/common/protocol/CItemReceiver.h"
 
 #include "framework/CFile.h"
 #include "framework/CaughtException.h"

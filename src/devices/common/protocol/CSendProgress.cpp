@@ -1,4 +1,4 @@
-#include "CSendProgress.h"
+#include "devices/common/protocol/CSendProgress.h"
 
 #include <algorithm>
 #include <cstdio>

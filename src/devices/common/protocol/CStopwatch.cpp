@@ -1,4 +1,4 @@
-#include "CStopwatch.h"
+#include "devices/common/protocol/CStopwatch.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "OlderProtocolSysEx.h"
+#include "devices/common/protocol/OlderProtocolSysEx.h"
 
 #include <algorithm>
 

@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "FamilyTraits.h"
-#include "OlderDialect.h"
+#include "protocol/FamilyTraits.h"
+#include "devices/common/protocol/OlderDialect.h"
 
 namespace VELMO_NS {
 

@@ -1,9 +1,9 @@
-#include "UsbBlockIO.h"
+#include "devices/common/protocol/UsbBlockIO.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "CStopwatch.h"
+#include "devices/common/protocol/CStopwatch.h"
 #include "framework/CVelmoException.h"
 #include "framework/DebugLog.h"
 #include "platform/UsbTransport.h"

@@ -1,8 +1,8 @@
-#include "CExtDrive.h"
+#include "disks/CExtDrive.h"
 
-#include "CHub.h"
-#include "CK34Device.h"
-#include "COSConnect.h"
+#include "framework/CHub.h"
+#include "model/CK34Device.h"
+#include "framework/COSConnect.h"
 
 namespace VELMO_NS {
 

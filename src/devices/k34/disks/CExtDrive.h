@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CExtFolder.h"
+#include "disks/CExtFolder.h"
 
 namespace VELMO_NS {
 

@@ -1,20 +1,20 @@
-#include "CExtFile.h"
+#include "disks/CExtFile.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "CBusyCursor.h"
-#include "CExtDrive.h"
-#include "CExtFolder.h"
-#include "CHub.h"
-#include "CInternalMsg.h"
-#include "CK34Device.h"
-#include "CK34OSConnect.h"
-#include "CMemRootNode.h"
-#include "CMulti.h"
-#include "COSConnect.h"
-#include "CProgram.h"
-#include "Paths.h"
+#include "framework/CBusyCursor.h"
+#include "disks/CExtDrive.h"
+#include "disks/CExtFolder.h"
+#include "framework/CHub.h"
+#include "framework/CInternalMsg.h"
+#include "model/CK34Device.h"
+#include "model/CK34OSConnect.h"
+#include "model/CMemRootNode.h"
+#include "model/CMulti.h"
+#include "framework/COSConnect.h"
+#include "model/CProgram.h"
+#include "platform/Paths.h"
 
 namespace VELMO_NS {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CExtNode.h"
+#include "disks/CExtNode.h"
 
 namespace VELMO_NS {
 

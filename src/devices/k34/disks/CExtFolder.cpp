@@ -1,4 +1,4 @@
-#include "CExtFolder.h"
+#include "disks/CExtFolder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,17 +7,17 @@
 #include <strings.h>
 #include <vector>
 
-#include "CBusyCursor.h"
-#include "CExtDrive.h"
-#include "CExtFile.h"
-#include "CHub.h"
-#include "CInternalMsg.h"
-#include "CK34Device.h"
-#include "CK34OSConnect.h"
-#include "COSConnect.h"
-#include "CVelmoException.h"
-#include "Paths.h"
-#include "SaveNames.h"
+#include "framework/CBusyCursor.h"
+#include "disks/CExtDrive.h"
+#include "disks/CExtFile.h"
+#include "framework/CHub.h"
+#include "framework/CInternalMsg.h"
+#include "model/CK34Device.h"
+#include "model/CK34OSConnect.h"
+#include "framework/COSConnect.h"
+#include "framework/CVelmoException.h"
+#include "platform/Paths.h"
+#include "platform/SaveNames.h"
 
 namespace VELMO_NS {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CExtNode.h"
+#include "disks/CExtNode.h"
 
 namespace VELMO_NS {
 

@@ -1,25 +1,25 @@
-#include "CExtNode.h"
+#include "disks/CExtNode.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "CBusyCursor.h"
-#include "CFile.h"
-#include "CFolderNode.h"
-#include "CSaveDestination.h"
-#include "CVelmoException.h"
+#include "framework/CBusyCursor.h"
+#include "framework/CFile.h"
+#include "model/CFolderNode.h"
+#include "framework/CSaveDestination.h"
+#include "framework/CVelmoException.h"
 
-#include "CExtDrive.h"
-#include "CExtFile.h"
-#include "CExtFolder.h"
-#include "CHub.h"
-#include "CK34Device.h"
-#include "CK34OSConnect.h"
-#include "Paths.h"
-#include "COSConnect.h"
-#include "K34Module.h"
-#include "CSaveFile.h"
-#include "SaveNames.h"
+#include "disks/CExtDrive.h"
+#include "disks/CExtFile.h"
+#include "disks/CExtFolder.h"
+#include "framework/CHub.h"
+#include "model/CK34Device.h"
+#include "model/CK34OSConnect.h"
+#include "platform/Paths.h"
+#include "framework/COSConnect.h"
+#include "model/K34Module.h"
+#include "framework/CSaveFile.h"
+#include "platform/SaveNames.h"
 
 namespace VELMO_NS {
 

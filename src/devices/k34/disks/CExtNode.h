@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "CK34Device.h"
-#include "CNode.h"
-#include "CVelmoMsg.h"
-#include "K34Request.h"
+#include "model/CK34Device.h"
+#include "framework/CNode.h"
+#include "framework/CVelmoMsg.h"
+#include "model/K34Request.h"
 #include "devices/common/protocol/OlderProtocolSysEx.h"
 
 class CFile;

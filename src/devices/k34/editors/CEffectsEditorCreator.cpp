@@ -1,9 +1,9 @@
-#include "CEffectsEditorCreator.h"
+#include "editors/CEffectsEditorCreator.h"
 
-#include "CK34Device.h"
-#include "CK34EffectsEditorFrame.h"
-#include "CMF60.h"
-#include "CMulti.h"
+#include "model/CK34Device.h"
+#include "editors/CK34EffectsEditorFrame.h"
+#include "model/CMF60.h"
+#include "model/CMulti.h"
 #include "devices/common/editors/EditorWindowFactory.h"
 
 namespace VELMO_NS {

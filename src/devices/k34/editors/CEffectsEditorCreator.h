@@ -3,7 +3,8 @@
 // deleted with the creator. The board is named after the multi the editor shows.
 #include <memory>
 
-#include "ControlTypes.h"
+#include "model/EditorWindows.h"
+#include "controls/ControlTypes.h"
 
 namespace velmo {
 class ResourceModule;
@@ -15,21 +16,21 @@ class CK34Device;
 class CK34EffectsEditorFrame;
 class CMulti;
 
-class CEffectsEditorCreator {
+class CEffectsEditorCreator : public CEffectsEditorWindow {
  public:
   static constexpr CRect kWindowRect{0, 0, 666, 352};
 
   CEffectsEditorCreator() = default;
-  virtual ~CEffectsEditorCreator();
+  ~CEffectsEditorCreator() override;
   CEffectsEditorCreator(const CEffectsEditorCreator&) = delete;
   CEffectsEditorCreator& operator=(const CEffectsEditorCreator&) = delete;
 
   // A null device or multi does nothing.
-  void Show(CK34Device* device, CMulti* multi);
-  void OnResourceHandleChange();
+  void Show(CK34Device* device, CMulti* multi) override;
+  void OnResourceHandleChange() override;
   // With a window: names the board after the multi and pushes its values to the unit (when
   // there is a multi), then the window re-reads its names.
-  void Sync(CK34Device* device, CMulti* multi);
+  void Sync(CK34Device* device, CMulti* multi) override;
 
   CK34EffectsEditorFrame* GetFrame() const { return mpFrame; }
 

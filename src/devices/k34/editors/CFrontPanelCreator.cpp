@@ -1,8 +1,8 @@
-#include "CFrontPanelCreator.h"
+#include "editors/CFrontPanelCreator.h"
 
-#include "CK34Device.h"
-#include "CK34FrontPanelFrame.h"
-#include "CSurfaceContainer.h"
+#include "model/CK34Device.h"
+#include "editors/CK34FrontPanelFrame.h"
+#include "controls/CSurfaceContainer.h"
 
 namespace VELMO_NS {
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "CContainerFrame.h"
-#include "CControlSurface.h"
+#include "controls/CContainerFrame.h"
+#include "controls/CControlSurface.h"
 
 class CParameter;
 

@@ -1,14 +1,14 @@
-#include "CK34FrontPanelFrame.h"
+#include "editors/CK34FrontPanelFrame.h"
 
 #include <QKeyEvent>
 
-#include "CButtonBase.h"
-#include "CK34Device.h"
-#include "CK34FrontPanelSurface.h"
-#include "CScreenGrabCtrl.h"
-#include "CSnakeGame.h"
-#include "DebugLog.h"
-#include "K34Module.h"
+#include "controls/CButtonBase.h"
+#include "model/CK34Device.h"
+#include "editors/CK34FrontPanelSurface.h"
+#include "controls/CScreenGrabCtrl.h"
+#include "editors/CSnakeGame.h"
+#include "framework/DebugLog.h"
+#include "model/K34Module.h"
 #include "devices/common/editors/EditorWindowFactory.h"
 #include "devices/common/editors/PanelKeys.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CScreenGrabCtrl.h"
+#include "controls/CScreenGrabCtrl.h"
 #include "devices/common/editors/CFrontPanelFrameBase.h"
 
 namespace VELMO_NS {

@@ -1,20 +1,20 @@
-#include "CK34FrontPanelSurface.h"
+#include "editors/CK34FrontPanelSurface.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "CButtonBase.h"
-#include "CComCtrls.h"
-#include "CFontManager.h"
-#include "CK34Device.h"
-#include "CK34FrontPanelFrame.h"
-#include "CRotaryEncoder.h"
-#include "CScreenGrabCtrl.h"
-#include "CSnakeGame.h"
-#include "CSurfaceContainer.h"
-#include "CVelmoMsg.h"
-#include "DebugLog.h"
+#include "controls/CButtonBase.h"
+#include "controls/CComCtrls.h"
+#include "controls/CFontManager.h"
+#include "model/CK34Device.h"
+#include "editors/CK34FrontPanelFrame.h"
+#include "controls/CRotaryEncoder.h"
+#include "controls/CScreenGrabCtrl.h"
+#include "editors/CSnakeGame.h"
+#include "controls/CSurfaceContainer.h"
+#include "framework/CVelmoMsg.h"
+#include "framework/DebugLog.h"
 #include "devices/common/editors/PanelKeys.h"
 
 namespace VELMO_NS {

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "CControlSurface.h"
-#include "CNode.h"
-#include "CVelmoMsg.h"
+#include "controls/CControlSurface.h"
+#include "framework/CNode.h"
+#include "framework/CVelmoMsg.h"
 
 class CScreenGrabCtrl;
 class CPushButton;

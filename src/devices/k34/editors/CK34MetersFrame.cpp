@@ -1,16 +1,16 @@
-#include "CK34MetersFrame.h"
+#include "editors/CK34MetersFrame.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
-#include "CBitmapManager.h"
-#include "CComCtrls.h"
-#include "CK34Device.h"
-#include "CMetersCreator.h"
-#include "CUSBConnect.h"
-#include "K34Module.h"
+#include "controls/CBitmapManager.h"
+#include "controls/CComCtrls.h"
+#include "model/CK34Device.h"
+#include "editors/CMetersCreator.h"
+#include "protocol/CUSBConnect.h"
+#include "model/K34Module.h"
 #include "devices/common/editors/EditorWindowFactory.h"
 #include "platform/DrawContext.h"
 #include "platform/ResourceModule.h"

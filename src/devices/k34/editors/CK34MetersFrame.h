@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "CContainerFrame.h"
+#include "controls/CContainerFrame.h"
 #include "devices/common/protocol/CStopwatch.h"
 
 namespace VELMO_NS {

@@ -1,11 +1,11 @@
-#include "CK34ProgramEnvelopePage.h"
+#include "editors/CK34ProgramEnvelopePage.h"
 
-#include "C4StageEnvCtrl.h"
-#include "CADSRCombo.h"
-#include "CADSREnvCtrl.h"
-#include "CKeygroupData.h"
-#include "CProgramData.h"
-#include "EnvelopePresets.h"
+#include "controls/C4StageEnvCtrl.h"
+#include "controls/CADSRCombo.h"
+#include "controls/CADSREnvCtrl.h"
+#include "model/CKeygroupData.h"
+#include "model/CProgramData.h"
+#include "framework/EnvelopePresets.h"
 
 namespace VELMO_NS {
 

@@ -2,7 +2,7 @@
 // The envelope page of an older-family program's editor: the current keygroup's two ADSR
 // envelopes and one four-stage envelope, each with a graphic editor, a preset combo and four
 // modulation amounts. A preset row sets the envelope; dragging an editor marks it "USER".
-#include "CK34ProgramPage.h"
+#include "editors/CK34ProgramPage.h"
 
 namespace VELMO_NS {
 

@@ -1,4 +1,4 @@
-#include "CK34ProgramFilterPage.h"
+#include "editors/CK34ProgramFilterPage.h"
 
 #include <array>
 #include <string>

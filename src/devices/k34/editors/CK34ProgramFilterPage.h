@@ -2,7 +2,7 @@
 // The filter page of an older-family program's editor: the current keygroup's tuning, level,
 // effects send, filter and their modulation amounts, and six program-wide modulation source
 // choices.
-#include "CK34ProgramPage.h"
+#include "editors/CK34ProgramPage.h"
 
 namespace VELMO_NS {
 

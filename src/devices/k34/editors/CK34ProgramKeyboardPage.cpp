@@ -1,4 +1,4 @@
-#include "CK34ProgramKeyboardPage.h"
+#include "editors/CK34ProgramKeyboardPage.h"
 
 #include "devices/common/editors/CKeygroupDataSource.h"
 
@@ -6,19 +6,19 @@
 #include <algorithm>
 
 #include "devices/common/dialogs/CAppendReplaceDlg.h"
-#include "CAniPushButton.h"
-#include "CContainerFrame.h"
-#include "CFile.h"
-#include "CK34Device.h"
-#include "CKeyboardCtrl.h"
-#include "CKeygroupData.h"
-#include "CNoteSelectCtrl.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CSurfaceContainer.h"
-#include "CTabControl.h"
-#include "CXFadeSmallCtrl.h"
-#include "K34DropFiles.h"
+#include "controls/CAniPushButton.h"
+#include "controls/CContainerFrame.h"
+#include "framework/CFile.h"
+#include "model/CK34Device.h"
+#include "controls/CKeyboardCtrl.h"
+#include "model/CKeygroupData.h"
+#include "controls/CNoteSelectCtrl.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "controls/CSurfaceContainer.h"
+#include "controls/CTabControl.h"
+#include "controls/CXFadeSmallCtrl.h"
+#include "editors/K34DropFiles.h"
 
 namespace VELMO_NS {
 

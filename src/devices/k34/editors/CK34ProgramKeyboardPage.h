@@ -8,8 +8,8 @@
 // the key or tab under the pointer and says whether a drop there would be taken.
 #include <functional>
 
-#include "CK34Device.h"
-#include "CK34ProgramPage.h"
+#include "model/CK34Device.h"
+#include "editors/CK34ProgramPage.h"
 
 class CKeyboardCtrl;
 class CTabControl;

@@ -1,6 +1,6 @@
-#include "CK34ProgramLfoPage.h"
+#include "editors/CK34ProgramLfoPage.h"
 
-#include "CK34ProgramFilterPage.h"
+#include "editors/CK34ProgramFilterPage.h"
 
 namespace VELMO_NS {
 

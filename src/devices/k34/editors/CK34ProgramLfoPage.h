@@ -1,7 +1,7 @@
 #pragma once
 // The LFO page of an older-family program's editor: the program's two LFOs (rate, depth,
 // delay, wave, sync or tempo ratio, three modulation sources with their amounts).
-#include "CK34ProgramPage.h"
+#include "editors/CK34ProgramPage.h"
 
 namespace VELMO_NS {
 

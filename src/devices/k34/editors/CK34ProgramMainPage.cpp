@@ -1,4 +1,4 @@
-#include "CK34ProgramMainPage.h"
+#include "editors/CK34ProgramMainPage.h"
 
 namespace VELMO_NS {
 

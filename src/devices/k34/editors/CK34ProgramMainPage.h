@@ -2,7 +2,7 @@
 // The top page of an older-family program's editor: the program-wide parameters (tuning,
 // level, portamento, pitch bend, modulation sources and amounts, the mono and legato
 // switches), each control bound to one program parameter.
-#include "CK34ProgramPage.h"
+#include "editors/CK34ProgramPage.h"
 
 namespace VELMO_NS {
 

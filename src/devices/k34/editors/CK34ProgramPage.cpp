@@ -1,18 +1,18 @@
-#include "CK34ProgramPage.h"
+#include "editors/CK34ProgramPage.h"
 
 #include <QWidget>
 #include <cstdio>
 
-#include "CDIB.h"
+#include "controls/CDIB.h"
 
-#include "CAniPushButton.h"
-#include "CButtonBase.h"
-#include "CCombo.h"
-#include "CKeygroupData.h"
-#include "CPotControl.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CSurfaceContainer.h"
+#include "controls/CAniPushButton.h"
+#include "controls/CButtonBase.h"
+#include "controls/CCombo.h"
+#include "model/CKeygroupData.h"
+#include "controls/CPotControl.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "controls/CSurfaceContainer.h"
 
 namespace VELMO_NS {
 

@@ -10,10 +10,10 @@
 #include <span>
 #include <vector>
 
-#include "CCombo.h"
-#include "CControlSurface.h"
-#include "ControlTypes.h"
-#include "K34Params.h"
+#include "controls/CCombo.h"
+#include "controls/CControlSurface.h"
+#include "controls/ControlTypes.h"
+#include "model/K34Params.h"
 
 class CControl;
 

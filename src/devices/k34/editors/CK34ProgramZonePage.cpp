@@ -1,18 +1,18 @@
-#include "CK34ProgramZonePage.h"
+#include "editors/CK34ProgramZonePage.h"
 
 #include <QWidget>
 
 #include <algorithm>
 
-#include "CAniPushButton.h"
-#include "CFolderListCombo.h"
-#include "CHub.h"
-#include "CKeygroupData.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CSample.h"
-#include "CSurfaceContainer.h"
-#include "CZoneGroupCtrl.h"
+#include "controls/CAniPushButton.h"
+#include "controls/CFolderListCombo.h"
+#include "framework/CHub.h"
+#include "model/CKeygroupData.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "model/CSample.h"
+#include "controls/CSurfaceContainer.h"
+#include "controls/CZoneGroupCtrl.h"
 
 namespace VELMO_NS {
 

@@ -5,7 +5,7 @@
 // offers four loop modes, which stand for the unit's values 0, 1, 5 and 6.
 #include <string>
 
-#include "CK34ProgramPage.h"
+#include "editors/CK34ProgramPage.h"
 
 namespace VELMO_NS {
 

@@ -1,7 +1,7 @@
-#include "CMetersCreator.h"
+#include "editors/CMetersCreator.h"
 
-#include "CK34Device.h"
-#include "CK34MetersFrame.h"
+#include "model/CK34Device.h"
+#include "editors/CK34MetersFrame.h"
 
 namespace VELMO_NS {
 

@@ -1,7 +1,7 @@
-#include "CMultiEditorCreator.h"
+#include "editors/CMultiEditorCreator.h"
 
-#include "CK34MultiEditorFrame.h"
-#include "CMulti.h"
+#include "editors/CK34MultiEditorFrame.h"
+#include "model/CMulti.h"
 #include "devices/common/editors/EditorWindowMetrics.h"
 
 namespace VELMO_NS {

@@ -4,7 +4,8 @@
 // the window takes over when it is made.
 #include <cstdint>
 
-#include "ControlTypes.h"
+#include "model/EditorWindows.h"
+#include "controls/ControlTypes.h"
 #include "devices/common/editors/CEditorWindowCreator.h"
 
 namespace VELMO_NS {
@@ -12,10 +13,11 @@ namespace VELMO_NS {
 class CMulti;
 class CK34MultiEditorFrame;
 
-class CMultiEditorCreator : public CEditorWindowCreator<CMultiEditorCreator, CMulti, CK34MultiEditorFrame> {
+class CMultiEditorCreator : public CEditorWindowCreator<CMultiEditorCreator, CMulti, CK34MultiEditorFrame>,
+                            public CMultiEditorWindow {
  public:
   // Whether the window is on the screen now (a window closed with its close button is not).
-  bool IsWindowOpen() const;
+  bool IsWindowOpen() const override;
   static constexpr int kStripWidth = 50;
 
   struct Rects {
@@ -25,15 +27,15 @@ class CMultiEditorCreator : public CEditorWindowCreator<CMultiEditorCreator, CMu
   static Rects WindowRects(unsigned short parts, int scrollBar);
 
   // Shows or hides the multi's editor; null does nothing.
-  void Show(CMulti* multi, bool show);
+  void Show(CMulti* multi, bool show) override;
   // The multi changed: every strip re-reads its part.
-  void UpdateFromNode();
-  void OnResourceHandleChange();
+  void UpdateFromNode() override;
+  void OnResourceHandleChange() override;
   // The multi became, or stopped being, the unit's current multi.
-  void SetActive(bool active);
+  void SetActive(bool active) override;
   bool IsActive() const { return mActive; }
   // The unit's 128-byte part activity block (one byte per part).
-  void SetPartLEDs(const uint8_t* block);
+  void SetPartLEDs(const uint8_t* block) override;
 
  private:
   bool mActive = false;

@@ -1,4 +1,4 @@
-#include "CPanelGadget.h"
+#include "editors/CPanelGadget.h"
 
 #include "platform/DrawContext.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A rectangle drawn inside the front-panel window: the base of what the panel can show in
 // place of its display (its game).
-#include "ControlTypes.h"
+#include "controls/ControlTypes.h"
 
 namespace VELMO_NS {
 

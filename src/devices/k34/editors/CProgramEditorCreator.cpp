@@ -1,7 +1,7 @@
-#include "CProgramEditorCreator.h"
+#include "editors/CProgramEditorCreator.h"
 
-#include "CK34ProgramEditorFrame.h"
-#include "CProgram.h"
+#include "editors/CK34ProgramEditorFrame.h"
+#include "model/CProgram.h"
 #include "devices/common/editors/EditorWindowFactory.h"
 
 namespace VELMO_NS {

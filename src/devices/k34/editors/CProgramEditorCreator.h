@@ -3,7 +3,8 @@
 // deleted with the creator.
 #include <memory>
 
-#include "ControlTypes.h"
+#include "model/EditorWindows.h"
+#include "controls/ControlTypes.h"
 
 namespace velmo {
 class ResourceModule;
@@ -14,26 +15,26 @@ namespace VELMO_NS {
 class CProgram;
 class CK34ProgramEditorFrame;
 
-class CProgramEditorCreator {
+class CProgramEditorCreator : public CProgramEditorWindow {
  public:
   // Client size of the program editor.
   static constexpr CRect kWindowRect{0, 0, 766, 546};
 
   CProgramEditorCreator() = default;
-  virtual ~CProgramEditorCreator();
+  ~CProgramEditorCreator() override;
   CProgramEditorCreator(const CProgramEditorCreator&) = delete;
   CProgramEditorCreator& operator=(const CProgramEditorCreator&) = delete;
 
   // Shows or hides the program's editor; null does nothing.
-  void Show(CProgram* program, bool show);
+  void Show(CProgram* program, bool show) override;
   bool IsShown() const { return mShown; }
   // Whether the window is on the screen now (a window closed with its close button is not).
-  bool IsWindowOpen() const;
+  bool IsWindowOpen() const override;
   // The program's data changed: every visible page re-reads its controls.
-  void UpdateFromNode();
+  void UpdateFromNode() override;
   // The program theme changed.
-  void OnResourceHandleChange();
-  void SetActive(bool active);
+  void OnResourceHandleChange() override;
+  void SetActive(bool active) override;
   bool IsActive() const { return mActive; }
 
   CK34ProgramEditorFrame* GetFrame() const { return mpFrame; }

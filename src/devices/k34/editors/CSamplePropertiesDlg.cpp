@@ -1,4 +1,4 @@
-#include "CSamplePropertiesDlg.h"
+#include "editors/CSamplePropertiesDlg.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -9,7 +9,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "CSample.h"
+#include "model/CSample.h"
 
 namespace VELMO_NS {
 

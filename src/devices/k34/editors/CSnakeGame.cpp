@@ -1,13 +1,13 @@
-#include "CSnakeGame.h"
+#include "editors/CSnakeGame.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 
-#include "CComCtrls.h"
-#include "CFontManager.h"
-#include "CK34FrontPanelFrame.h"
-#include "CSurfaceContainer.h"
+#include "controls/CComCtrls.h"
+#include "controls/CFontManager.h"
+#include "editors/CK34FrontPanelFrame.h"
+#include "controls/CSurfaceContainer.h"
 #include "platform/DrawContext.h"
 
 namespace VELMO_NS {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "CPanelGadget.h"
+#include "editors/CPanelGadget.h"
 
 namespace VELMO_NS {
 

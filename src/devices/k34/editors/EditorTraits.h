@@ -6,9 +6,9 @@
 // becomes a file of the family's kind, written in its scratch folder first.
 #include <string>
 
-#include "CK34Device.h"
-#include "CKeygroupData.h"
-#include "K34Module.h"
+#include "model/CK34Device.h"
+#include "model/CKeygroupData.h"
+#include "model/K34Module.h"
 #include "framework/CFile.h"
 #include "framework/CSaveFile.h"
 #include "framework/CaughtException.h"

@@ -1,13 +1,13 @@
-#include "K34DropFiles.h"
+#include "editors/K34DropFiles.h"
 
 #include <QUrl>
 #include <QVariant>
 #include <cctype>
 #include <filesystem>
 
-#include "CHub.h"
-#include "K34Module.h"
-#include "Paths.h"
+#include "framework/CHub.h"
+#include "model/K34Module.h"
+#include "platform/Paths.h"
 
 namespace fs = std::filesystem;
 

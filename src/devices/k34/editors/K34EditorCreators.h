@@ -1,7 +1,7 @@
 #pragma once
 // The older family's editor creators, for code that uses several of them.
-#include "CEffectsEditorCreator.h"
-#include "CFrontPanelCreator.h"
-#include "CMetersCreator.h"
-#include "CMultiEditorCreator.h"
-#include "CProgramEditorCreator.h"
+#include "editors/CEffectsEditorCreator.h"
+#include "editors/CFrontPanelCreator.h"
+#include "editors/CMetersCreator.h"
+#include "editors/CMultiEditorCreator.h"
+#include "editors/CProgramEditorCreator.h"

@@ -1,14 +1,14 @@
-#include "CFXPresetFile.h"
+#include "model/CFXPresetFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include "CEffectChannel.h"
-#include "CEffectModule.h"
-#include "CMF60.h"
-#include "CParameter.h"
-#include "Paths.h"
+#include "framework/CEffectChannel.h"
+#include "framework/CEffectModule.h"
+#include "model/CMF60.h"
+#include "framework/CParameter.h"
+#include "platform/Paths.h"
 
 namespace VELMO_NS {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "CChunkContainerChunk.h"
-#include "VelmoFile.h"
+#include "framework/CChunkContainerChunk.h"
+#include "framework/VelmoFile.h"
 
 class CEffectChannel;
 class CEffectModule;

@@ -1,7 +1,7 @@
-#include "CFolderNode.h"
+#include "model/CFolderNode.h"
 
-#include "CBusyCursor.h"
-#include "CExtFolder.h"
+#include "framework/CBusyCursor.h"
+#include "disks/CExtFolder.h"
 
 #include <strings.h>
 
@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "CFile.h"
-#include "CHub.h"
-#include "CSaveFile.h"
-#include "CSaveDestination.h"
-#include "DebugLog.h"
-#include "COSConnect.h"
-#include "CVelmoException.h"
-#include "SaveNames.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "framework/CSaveFile.h"
+#include "framework/CSaveDestination.h"
+#include "framework/DebugLog.h"
+#include "framework/COSConnect.h"
+#include "framework/CVelmoException.h"
+#include "platform/SaveNames.h"
 #include "devices/common/model/DiskNodeDrop.h"
 
 namespace VELMO_NS {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "CBusyCursor.h"
-#include "CK34Device.h"
-#include "CVelmoMsg.h"
-#include "K34Request.h"
+#include "framework/CBusyCursor.h"
+#include "model/CK34Device.h"
+#include "framework/CVelmoMsg.h"
+#include "model/K34Request.h"
 
 namespace VELMO_NS {
 
@@ -200,5 +200,5 @@ class CFolderNode : public CK34Device {
 }  // namespace VELMO_NS
 
 // The memory root and the folder the device polls for notifications come with this header.
-#include "CMemMltFolder.h"
-#include "CMemRootNode.h"
+#include "model/CMemMltFolder.h"
+#include "model/CMemRootNode.h"

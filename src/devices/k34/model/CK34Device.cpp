@@ -1,33 +1,33 @@
-#include "CK34Device.h"
+#include "model/CK34Device.h"
 
-#include "devices/common/editors/ThemeFolders.h"
-#include "CContainerFrame.h"
+#include "devices/common/model/ThemeFolders.h"
+#include "controls/CContainerFrame.h"
 
 #include <algorithm>
 #include <vector>
 #include <cmath>
 #include <cstdio>
 
-#include "CBusyCursor.h"
-#include "CExtDrive.h"
-#include "CFolderNode.h"
-#include "CHub.h"
-#include "DebugLog.h"
-#include "CInternalMsg.h"
-#include "CK34OSConnect.h"
-#include "CK34Prefs.h"
-#include "CMF60.h"
-#include "CMemMltFolder.h"
-#include "CMulti.h"
-#include "CProgram.h"
+#include "framework/CBusyCursor.h"
+#include "disks/CExtDrive.h"
+#include "model/CFolderNode.h"
+#include "framework/CHub.h"
+#include "framework/DebugLog.h"
+#include "framework/CInternalMsg.h"
+#include "model/CK34OSConnect.h"
+#include "model/CK34Prefs.h"
+#include "model/CMF60.h"
+#include "model/CMemMltFolder.h"
+#include "model/CMulti.h"
+#include "model/CProgram.h"
 #include "devices/common/imports/CSampleCellFile.h"
 #include "devices/common/imports/CVOTAProgramFile.h"
-#include "COSConnect.h"
-#include "CUSBConnect.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
-#include "K34EditorCreators.h"
-#include "K34Module.h"
+#include "framework/COSConnect.h"
+#include "protocol/CUSBConnect.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
+#include "model/EditorWindows.h"
+#include "model/K34Module.h"
 #include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {
@@ -391,12 +391,14 @@ uchar CK34Device::OnMenuCommand(unsigned short index) {
   switch (index) {
     case 0: Update(this, 1); break;
     case 1:
-      if (!mpFrontPanelCreator) mpFrontPanelCreator = std::make_unique<CFrontPanelCreator>();
-      mpFrontPanelCreator->Show(this, true);
+      if (!mpFrontPanelCreator)
+        if (CEditorWindows* windows = CEditorWindows::Get()) mpFrontPanelCreator = windows->NewFrontPanel();
+      if (mpFrontPanelCreator) mpFrontPanelCreator->Show(this, true);
       break;
     case 2:
-      if (!mpMetersCreator) mpMetersCreator = std::make_unique<CMetersCreator>();
-      mpMetersCreator->Show(this, true);
+      if (!mpMetersCreator)
+        if (CEditorWindows* windows = CEditorWindows::Get()) mpMetersCreator = windows->NewMeters();
+      if (mpMetersCreator) mpMetersCreator->Show(this, true);
       break;
     case 3: {
       mPanelLocked = mPanelLocked ? 0 : 1;
@@ -884,8 +886,9 @@ void CK34Device::ShowEffectsEditor(CNode* multi) {
   if (!mpMF60 || !mpMF60->IsBoardPresent()) return;
   auto* m = dynamic_cast<CMulti*>(multi);
   if (!m) return;
-  if (!mpEffectsEditorCreator) mpEffectsEditorCreator = std::make_unique<CEffectsEditorCreator>();
-  mpEffectsEditorCreator->Show(this, m);
+  if (!mpEffectsEditorCreator)
+    if (CEditorWindows* windows = CEditorWindows::Get()) mpEffectsEditorCreator = windows->NewEffectsEditor();
+  if (mpEffectsEditorCreator) mpEffectsEditorCreator->Show(this, m);
 }
 
 void CK34Device::SyncMF60Editor(CNode* multi) {

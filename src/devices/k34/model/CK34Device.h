@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "CBaseDevice.h"
-#include "CNorvQ7750SysEx.h"
+#include "framework/CBaseDevice.h"
+#include "protocol/CK34LinkOwner.h"
+#include "protocol/CNorvQ7750SysEx.h"
 
 namespace velmo {
 class ResourceModule;
@@ -28,6 +29,9 @@ class CProgram;
 class CFrontPanelCreator;
 class CMetersCreator;
 class CEffectsEditorCreator;
+class CFrontPanelWindow;
+class CMetersWindow;
+class CEffectsEditorWindow;
 class CK34Device;
 class CVOTAProgramFile;
 class CSampleCellFile;
@@ -52,7 +56,7 @@ struct SInstrumentEntry {
   int key = 60;
 };
 
-class CK34Device : public CBaseDevice {
+class CK34Device : public CK34LinkOwner {
  public:
   // Most keygroups a program of the unit holds.
   static constexpr size_t kMaxKeygroups = 99;
@@ -121,17 +125,28 @@ class CK34Device : public CBaseDevice {
 
   // ---- Fields ----
   CK34Device* GetMaster() const { return mpMasterDevice; }
-  CUSBConnect* GetUSBConnect() const { return mpUSBConnect.get(); }
+  CUSBConnect* GetUSBConnect() const override { return mpUSBConnect.get(); }
   CK34OSConnect* GetK34OSConnect() const;
-  CFrontPanelCreator* GetFrontPanel() const { return mpFrontPanelCreator.get(); }
-  CMetersCreator* GetMeters() const { return mpMetersCreator.get(); }
-  CEffectsEditorCreator* GetEffectsEditor() const { return mpEffectsEditorCreator.get(); }
+  // The editor windows' creators, for the code above the model that knows their classes.
+  template <class Creator = CFrontPanelCreator>
+  Creator* GetFrontPanel() const {
+    return static_cast<Creator*>(mpFrontPanelCreator.get());
+  }
+  template <class Creator = CMetersCreator>
+  Creator* GetMeters() const {
+    return static_cast<Creator*>(mpMetersCreator.get());
+  }
+  template <class Creator = CEffectsEditorCreator>
+  Creator* GetEffectsEditor() const {
+    return static_cast<Creator*>(mpEffectsEditorCreator.get());
+  }
   CK34Prefs* GetPrefs() const { return mpPrefs.get(); }
   CMF60* GetMF60() const { return mpMF60.get(); }
   CTransferErrorReporter* GetErrorReporter() const { return mpErrorReporter.get(); }
+  bool HasErrorReporter() const override { return mpErrorReporter != nullptr; }
   void SetIsBusy(uchar busy) { mBusy = busy; }
-  void SetDemoMode(uchar demo) { mDemoMode = demo; }
-  uchar IsDemoMode() const { return mDemoMode; }
+  void SetDemoMode(uchar demo) override { mDemoMode = demo; }
+  uchar IsDemoMode() const override { return mDemoMode; }
   uchar IsDoingStillAlive() const { return mDoingStillAlive; }
   uchar IsPanelLocked() const { return mPanelLocked; }
   uint8_t GetModel() const { return mModel; }
@@ -193,8 +208,8 @@ class CK34Device : public CBaseDevice {
                              const std::function<void(CNode* program)>& takeData);
   bool CreateProgramFromINS(const std::string& name, const std::vector<SInstrumentEntry>& entries);
   // The same from read files, named after the file; nothing for a file that was not read.
-  bool CreateProgramFromVOTAFile(const CVOTAProgramFile* file);
-  bool CreateProgramFromINSFile(const CSampleCellFile* file);
+  bool CreateProgramFromVOTAFile(const CVOTAProgramFile* file) override;
+  bool CreateProgramFromINSFile(const CSampleCellFile* file) override;
 
  protected:
   void InitIdentity();
@@ -222,9 +237,9 @@ class CK34Device : public CBaseDevice {
   std::unique_ptr<CK34Prefs> mpPrefs;
   std::unique_ptr<CUSBConnect> mpUSBConnect;
   std::unique_ptr<CK34OSConnect> mpK34OSConnect;
-  std::unique_ptr<CFrontPanelCreator> mpFrontPanelCreator;
-  std::unique_ptr<CMetersCreator> mpMetersCreator;
-  std::unique_ptr<CEffectsEditorCreator> mpEffectsEditorCreator;
+  std::unique_ptr<CFrontPanelWindow> mpFrontPanelCreator;
+  std::unique_ptr<CMetersWindow> mpMetersCreator;
+  std::unique_ptr<CEffectsEditorWindow> mpEffectsEditorCreator;
   uint32_t mRefreshAccumulator = 0;
   uchar mNotificationPending = 0;
   uchar mDemoMode = 0;

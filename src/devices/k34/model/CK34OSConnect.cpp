@@ -1,17 +1,17 @@
-#include "CK34OSConnect.h"
+#include "model/CK34OSConnect.h"
 
 #include <QDialog>
 #include <algorithm>
 #include <QWidget>
 
-#include "CK34Prefs.h"
-#include "CNode.h"
-#include "CSample.h"
-#include "CSamplePropertiesDlg.h"
-#include "K34Module.h"
-#include "Paths.h"
-#include "ResourceModule.h"
-#include "devices/common/dialogs/CCheckListDlg.h"
+#include "model/CK34Prefs.h"
+#include "framework/CNode.h"
+#include "model/CSample.h"
+#include "model/EditorWindows.h"
+#include "model/K34Module.h"
+#include "platform/Paths.h"
+#include "platform/ResourceModule.h"
+#include "devices/common/model/CCheckListDlg.h"
 #include "devices/common/dialogs/CKeygroupCountDlg.h"
 #include "devices/common/dialogs/CNewFolderDlg.h"
 #include "devices/common/dialogs/CNewMultiDlg.h"
@@ -84,8 +84,7 @@ uchar CK34OSConnect::DoSamplePropertiesDlg(CNode* sample) {
   if (main) main->setEnabled(false);
   {
     velmo::ResourceModuleSwitch resources(PluginResourceModule());
-    CSamplePropertiesDlg dlg(CItemDialog::FocusWindow(), dynamic_cast<CSample*>(sample));
-    dlg.exec();
+    if (CEditorWindows* windows = CEditorWindows::Get()) windows->RunSampleProperties(dynamic_cast<CSample*>(sample));
   }
   if (main) main->setEnabled(true);
   return 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "VelmoTypes.h"
+#include "framework/VelmoTypes.h"
 
 namespace VELMO_NS {
 

@@ -1,4 +1,4 @@
-#include "CK34Prefs.h"
+#include "model/CK34Prefs.h"
 
 namespace VELMO_NS {
 

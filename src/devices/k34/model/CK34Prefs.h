@@ -2,7 +2,7 @@
 // The device's four preference switches, stored in the profile section named after the device.
 #include <cstddef>
 
-#include "VelmoTypes.h"
+#include "framework/VelmoTypes.h"
 
 namespace VELMO_NS {
 

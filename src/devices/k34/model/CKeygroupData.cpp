@@ -1,16 +1,16 @@
-#include "CKeygroupData.h"
+#include "model/CKeygroupData.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "CFile.h"
-#include "CFolderNode.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CVelmoMsg.h"
-#include "K34Params.h"
-#include "CProgramEditorCreator.h"
+#include "framework/CFile.h"
+#include "model/CFolderNode.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "framework/CVelmoMsg.h"
+#include "model/K34Params.h"
+#include "model/EditorWindows.h"
 
 namespace VELMO_NS {
 
@@ -174,7 +174,7 @@ void CKeygroupData::FillZone(int zone, std::span<const int32_t, kZoneValueCount>
 
 void CKeygroupData::UpdateEditor() const {
   if (!mpProgram) return;
-  if (CProgramEditorCreator* editor = mpProgram->GetEditorCreator()) editor->UpdateFromNode();
+  if (CProgramEditorWindow* editor = mpProgram->GetEditorWindow()) editor->UpdateFromNode();
 }
 
 // ---------------------------------------------------------------------------------------

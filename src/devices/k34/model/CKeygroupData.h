@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "CKeygroupFile.h"
-#include "CNorvQ7750SysEx.h"
+#include "model/CKeygroupFile.h"
+#include "protocol/CNorvQ7750SysEx.h"
 
 class CFile;
 

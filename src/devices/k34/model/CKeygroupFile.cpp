@@ -1,4 +1,4 @@
-#include "CKeygroupFile.h"
+#include "model/CKeygroupFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,14 +1,14 @@
-#include "CMF60.h"
+#include "model/CMF60.h"
 
 #include <array>
 #include <cstdio>
 #include <initializer_list>
 
-#include "CEffectChannel.h"
-#include "CEffectModule.h"
-#include "CK34Device.h"
-#include "CParameter.h"
-#include "CVelmoMsg.h"
+#include "framework/CEffectChannel.h"
+#include "framework/CEffectModule.h"
+#include "model/CK34Device.h"
+#include "framework/CParameter.h"
+#include "framework/CVelmoMsg.h"
 #include "devices/common/protocol/OlderProtocolSysEx.h"
 
 namespace VELMO_NS {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CBaseFX.h"
-#include "CFXSysExBuilder.h"
+#include "framework/CBaseFX.h"
+#include "protocol/CFXSysExBuilder.h"
 
 class CEffectChannel;
 class CEffectModule;

@@ -1,10 +1,10 @@
-#include "CMemMidiFolder.h"
+#include "model/CMemMidiFolder.h"
 
-#include "CBusyCursor.h"
-#include "CK34Prefs.h"
-#include "CMidiFile.h"
-#include "CSetList.h"
-#include "CVelmoException.h"
+#include "framework/CBusyCursor.h"
+#include "model/CK34Prefs.h"
+#include "model/CMidiFile.h"
+#include "model/CSetList.h"
+#include "framework/CVelmoException.h"
 
 namespace VELMO_NS {
 

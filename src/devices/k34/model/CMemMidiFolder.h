@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CFolderNode.h"
+#include "model/CFolderNode.h"
 
 namespace VELMO_NS {
 

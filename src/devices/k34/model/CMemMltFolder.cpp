@@ -1,11 +1,11 @@
-#include "CMemMltFolder.h"
+#include "model/CMemMltFolder.h"
 
-#include "CBusyCursor.h"
-#include "CHub.h"
-#include "CK34OSConnect.h"
-#include "CMulti.h"
-#include "COSConnect.h"
-#include "CVelmoException.h"
+#include "framework/CBusyCursor.h"
+#include "framework/CHub.h"
+#include "model/CK34OSConnect.h"
+#include "model/CMulti.h"
+#include "framework/COSConnect.h"
+#include "framework/CVelmoException.h"
 
 namespace VELMO_NS {
 

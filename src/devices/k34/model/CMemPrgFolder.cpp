@@ -1,12 +1,12 @@
-#include "CMemPrgFolder.h"
+#include "model/CMemPrgFolder.h"
 
-#include "CBusyCursor.h"
-#include "CHub.h"
-#include "CInternalMsg.h"
-#include "CK34OSConnect.h"
-#include "COSConnect.h"
-#include "CProgram.h"
-#include "CVelmoException.h"
+#include "framework/CBusyCursor.h"
+#include "framework/CHub.h"
+#include "framework/CInternalMsg.h"
+#include "model/CK34OSConnect.h"
+#include "framework/COSConnect.h"
+#include "model/CProgram.h"
+#include "framework/CVelmoException.h"
 
 namespace VELMO_NS {
 

@@ -1,16 +1,16 @@
-#include "CMemRootNode.h"
+#include "model/CMemRootNode.h"
 
 #include <cstdio>
 
-#include "CFolderNode.h"
-#include "CHub.h"
-#include "CMemMidiFolder.h"
-#include "CMemMltFolder.h"
-#include "CMemPrgFolder.h"
-#include "CMemSceneFolder.h"
-#include "CMemSmpFolder.h"
-#include "COSConnect.h"
-#include "CSaveDestination.h"
+#include "model/CFolderNode.h"
+#include "framework/CHub.h"
+#include "model/CMemMidiFolder.h"
+#include "model/CMemMltFolder.h"
+#include "model/CMemPrgFolder.h"
+#include "model/CMemSceneFolder.h"
+#include "model/CMemSmpFolder.h"
+#include "framework/COSConnect.h"
+#include "framework/CSaveDestination.h"
 #include "devices/common/model/DiskNodeDrop.h"
 
 namespace VELMO_NS {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CK34Device.h"
+#include "model/CK34Device.h"
 
 namespace VELMO_NS {
 

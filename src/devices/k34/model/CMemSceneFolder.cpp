@@ -1,9 +1,9 @@
-#include "CMemSceneFolder.h"
+#include "model/CMemSceneFolder.h"
 
-#include "CBusyCursor.h"
-#include "CK34Prefs.h"
-#include "CScene.h"
-#include "CVelmoException.h"
+#include "framework/CBusyCursor.h"
+#include "model/CK34Prefs.h"
+#include "model/CScene.h"
+#include "framework/CVelmoException.h"
 
 namespace VELMO_NS {
 

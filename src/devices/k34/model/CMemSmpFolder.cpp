@@ -1,12 +1,12 @@
-#include "CMemSmpFolder.h"
+#include "model/CMemSmpFolder.h"
 
 #include <iterator>
 
-#include "CBusyCursor.h"
-#include "CHub.h"
-#include "CInternalMsg.h"
-#include "CSample.h"
-#include "CVelmoException.h"
+#include "framework/CBusyCursor.h"
+#include "framework/CHub.h"
+#include "framework/CInternalMsg.h"
+#include "model/CSample.h"
+#include "framework/CVelmoException.h"
 
 namespace VELMO_NS {
 

@@ -1,6 +1,6 @@
-#include "CMidiFile.h"
+#include "model/CMidiFile.h"
 
-#include "CFolderNode.h"
+#include "model/CFolderNode.h"
 
 namespace VELMO_NS {
 

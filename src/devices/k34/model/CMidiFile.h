@@ -2,7 +2,7 @@
 // One MIDI file in the unit's memory, listed by the "MIDI Files" folder after the set lists:
 // its number on the unit (numbered apart from the set lists of the same folder), its name and
 // its deletion, renaming and upload to a file, and the item menu (delete, rename).
-#include "CSequenceItem.h"
+#include "model/CSequenceItem.h"
 
 namespace VELMO_NS {
 

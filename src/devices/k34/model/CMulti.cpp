@@ -1,28 +1,28 @@
-#include "CMulti.h"
+#include "model/CMulti.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 
-#include "CBusyCursor.h"
-#include "CFile.h"
-#include "CExtFile.h"
-#include "CFolderNode.h"
-#include "CHub.h"
-#include "CInternalMsg.h"
-#include "CK34OSConnect.h"
-#include "CMF60.h"
-#include "CMemMltFolder.h"
-#include "CMultiEditorCreator.h"
-#include "CMultiPart.h"
-#include "CProgram.h"
-#include "COSConnect.h"
-#include "CSaveDestination.h"
-#include "CVelmoException.h"
-#include "DebugLog.h"
-#include "CSaveFile.h"
-#include "SaveNames.h"
+#include "framework/CBusyCursor.h"
+#include "framework/CFile.h"
+#include "disks/CExtFile.h"
+#include "model/CFolderNode.h"
+#include "framework/CHub.h"
+#include "framework/CInternalMsg.h"
+#include "model/CK34OSConnect.h"
+#include "model/CMF60.h"
+#include "model/CMemMltFolder.h"
+#include "model/EditorWindows.h"
+#include "model/CMultiPart.h"
+#include "model/CProgram.h"
+#include "framework/COSConnect.h"
+#include "framework/CSaveDestination.h"
+#include "framework/CVelmoException.h"
+#include "framework/DebugLog.h"
+#include "framework/CSaveFile.h"
+#include "platform/SaveNames.h"
 #include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {
@@ -535,8 +535,10 @@ uchar CMulti::OnMenuCommand(unsigned short index) {
     case 3: SaveSelectedToPC(); break;
     case 5:
       if (!mpEditorCreator) {
+        CEditorWindows* windows = CEditorWindows::Get();
+        if (!windows) break;
         if (!mPartsMade) MakeParts(mPartCount);
-        mpEditorCreator = new CMultiEditorCreator();
+        mpEditorCreator = windows->NewMultiEditor().release();
         mpEditorCreator->SetActive(mActive != 0);
       }
       mpEditorCreator->Show(this, true);

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "CK34Device.h"
+#include "model/CK34Device.h"
 
 namespace VELMO_NS {
 
 class CMultiPart;
 class CMultiEditorCreator;
+class CMultiEditorWindow;
 
 class CMulti : public CK34Device {
  public:
@@ -71,7 +72,11 @@ class CMulti : public CK34Device {
   uchar SaveProgramsTo(SaveToData* data);
   void AuditionProgram(CNode* program, uint8_t note, uint8_t velocity);
   void SetPartProgramByName(const std::string& name, unsigned short part);
-  CMultiEditorCreator* GetEditorCreator() const { return mpEditorCreator; }
+  // The multi editor's creator, for the code above the model that knows its class.
+  template <class Creator = CMultiEditorCreator>
+  Creator* GetEditorCreator() const {
+    return static_cast<Creator*>(mpEditorCreator);
+  }
   // Effects preset name of channel 0..3 (empty outside).
   std::string GetFXPresetName(size_t channel) const;
   void SetFXPresetName(size_t channel, const std::string& name);
@@ -101,7 +106,7 @@ class CMulti : public CK34Device {
   std::vector<CMultiPart*> mParts;  // empty until the parts are made
   bool mPartsMade = false;
   std::array<CMultiPart*, 8> mGroups = {};
-  CMultiEditorCreator* mpEditorCreator = nullptr;
+  CMultiEditorWindow* mpEditorCreator = nullptr;
 };
 
 }  // namespace VELMO_NS

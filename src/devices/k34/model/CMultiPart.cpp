@@ -1,12 +1,12 @@
-#include "CMultiPart.h"
+#include "model/CMultiPart.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "CFolderNode.h"
-#include "CInternalMsg.h"
-#include "CMulti.h"
-#include "CVelmoException.h"
+#include "model/CFolderNode.h"
+#include "framework/CInternalMsg.h"
+#include "model/CMulti.h"
+#include "framework/CVelmoException.h"
 
 namespace VELMO_NS {
 

@@ -1,4 +1,4 @@
-#include "CProgram.h"
+#include "model/CProgram.h"
 
 #include <strings.h>
 #include <cstring>
@@ -8,25 +8,25 @@
 #include <memory>
 #include <vector>
 
-#include "CBusyCursor.h"
-#include "CFile.h"
-#include "CFolderNode.h"
-#include "CHub.h"
-#include "CInternalMsg.h"
-#include "CK34OSConnect.h"
-#include "CKeygroupData.h"
-#include "CMulti.h"
-#include "COSConnect.h"
-#include "CSaveDestination.h"
-#include "DebugLog.h"
-#include "CMemPrgFolder.h"
-#include "CProgramData.h"
-#include "CProgramEditorCreator.h"
-#include "CSample.h"
-#include "CExtFile.h"
-#include "CVelmoException.h"
-#include "ItemRename.h"
-#include "SaveNames.h"
+#include "framework/CBusyCursor.h"
+#include "framework/CFile.h"
+#include "model/CFolderNode.h"
+#include "framework/CHub.h"
+#include "framework/CInternalMsg.h"
+#include "model/CK34OSConnect.h"
+#include "model/CKeygroupData.h"
+#include "model/CMulti.h"
+#include "framework/COSConnect.h"
+#include "framework/CSaveDestination.h"
+#include "framework/DebugLog.h"
+#include "model/CMemPrgFolder.h"
+#include "model/CProgramData.h"
+#include "model/EditorWindows.h"
+#include "model/CSample.h"
+#include "disks/CExtFile.h"
+#include "framework/CVelmoException.h"
+#include "model/ItemRename.h"
+#include "platform/SaveNames.h"
 #include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {
@@ -169,7 +169,9 @@ void CProgram::OpenEditor() {
   else GetProgramData();
   K34StatusText("");
   if (!mpData) VELMO_THROW(eNVErrCouldntCreateItem, eNVLevelError);
-  if (!mpEditorCreator) mpEditorCreator = new CProgramEditorCreator;
+  if (!mpEditorCreator)
+    if (CEditorWindows* windows = CEditorWindows::Get()) mpEditorCreator = windows->NewProgramEditor().release();
+  if (!mpEditorCreator) return;
   mpEditorCreator->Show(this, true);
 }
 

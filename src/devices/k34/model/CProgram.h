@@ -10,12 +10,13 @@
 
 class CFile;
 
-#include "CK34Device.h"
-#include "CProgramEditorCreator.h"
+#include "model/CK34Device.h"
+#include "model/EditorWindows.h"
 
 namespace VELMO_NS {
 
 class CProgramData;
+class CProgramEditorCreator;
 
 class CVOTAProgramFile;
 
@@ -96,8 +97,13 @@ class CProgram : public CK34Device {
   void AddKeygroupForSample(std::string_view name, int note, bool useExisting);
   // Takes a read program file of the earlier editor into this (new) program on the unit.
   bool ImportVOTAFile(const CVOTAProgramFile& file);
-  // The program editor's creator; none until the editor exists.
-  CProgramEditorCreator* GetEditorCreator() const { return mpEditorCreator; }
+  // The program editor's window; none until the editor exists.
+  CProgramEditorWindow* GetEditorWindow() const { return mpEditorCreator; }
+  // The same as its creator, for the code above the model that knows the creator's class.
+  template <class Creator = CProgramEditorCreator>
+  Creator* GetEditorCreator() const {
+    return static_cast<Creator*>(mpEditorCreator);
+  }
 
  private:
   unsigned short mIndex = 0;
@@ -109,7 +115,7 @@ class CProgram : public CK34Device {
   unsigned short mKeygroupCount = 0;
   unsigned short mProgNum = 0;  // program-change number, 0 for none
   std::unique_ptr<CProgramData> mpData;
-  CProgramEditorCreator* mpEditorCreator = nullptr;
+  CProgramEditorWindow* mpEditorCreator = nullptr;
 };
 
 }  // namespace VELMO_NS

@@ -1,16 +1,16 @@
-#include "CProgramData.h"
+#include "model/CProgramData.h"
 
 #include <algorithm>
 
-#include "CBusyCursor.h"
-#include "CFile.h"
-#include "CFolderNode.h"
-#include "CHub.h"
-#include "COSConnect.h"
-#include "CProgram.h"
-#include "CVelmoMsg.h"
-#include "CProgramEditorCreator.h"
-#include "VotaConversion.h"
+#include "framework/CBusyCursor.h"
+#include "framework/CFile.h"
+#include "model/CFolderNode.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
+#include "model/CProgram.h"
+#include "framework/CVelmoMsg.h"
+#include "model/EditorWindows.h"
+#include "model/VotaConversion.h"
 
 namespace VELMO_NS {
 
@@ -73,7 +73,7 @@ int CProgramData::Resolve(int k) const {
 }
 
 void CProgramData::UpdateEditor() {
-  if (CProgramEditorCreator* editor = mpProgram->GetEditorCreator()) editor->UpdateFromNode();
+  if (CProgramEditorWindow* editor = mpProgram->GetEditorWindow()) editor->UpdateFromNode();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "CKeygroupData.h"
-#include "CNorvQ7750SysEx.h"
-#include "K34Params.h"
+#include "model/CKeygroupData.h"
+#include "protocol/CNorvQ7750SysEx.h"
+#include "model/K34Params.h"
 
 class CFile;
 

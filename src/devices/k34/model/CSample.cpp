@@ -1,4 +1,4 @@
-#include "CSample.h"
+#include "model/CSample.h"
 
 #include <strings.h>
 
@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "CFile.h"
-#include "CFolderNode.h"
-#include "CHub.h"
-#include "CInternalMsg.h"
-#include "CK34OSConnect.h"
-#include "COSConnect.h"
-#include "CProgram.h"
-#include "CSaveDestination.h"
-#include "CVelmoException.h"
-#include "DebugLog.h"
-#include "ItemRename.h"
-#include "SaveNames.h"
+#include "framework/CFile.h"
+#include "model/CFolderNode.h"
+#include "framework/CHub.h"
+#include "framework/CInternalMsg.h"
+#include "model/CK34OSConnect.h"
+#include "framework/COSConnect.h"
+#include "model/CProgram.h"
+#include "framework/CSaveDestination.h"
+#include "framework/CVelmoException.h"
+#include "framework/DebugLog.h"
+#include "model/ItemRename.h"
+#include "platform/SaveNames.h"
 #include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {

@@ -1,6 +1,6 @@
-#include "CScene.h"
+#include "model/CScene.h"
 
-#include "CFolderNode.h"
+#include "model/CFolderNode.h"
 
 namespace VELMO_NS {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One scene in the unit's memory, listed by the "Scenes" folder: its number on the unit, its
 // name, its deletion, renaming and upload to a file, and the item menu (delete, rename).
-#include "CSequenceItem.h"
+#include "model/CSequenceItem.h"
 
 namespace VELMO_NS {
 

@@ -1,11 +1,11 @@
-#include "CSequenceItem.h"
+#include "model/CSequenceItem.h"
 
 #include <vector>
 
-#include "CFolderNode.h"
-#include "CHub.h"
-#include "COSConnect.h"
-#include "CVelmoException.h"
+#include "model/CFolderNode.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
+#include "framework/CVelmoException.h"
 
 namespace VELMO_NS {
 

@@ -4,7 +4,7 @@
 // item menu (delete, rename). Each kind gives its requests, texts and numbers.
 #include <string>
 
-#include "CFolderNode.h"
+#include "model/CFolderNode.h"
 
 class CFile;
 

@@ -1,6 +1,6 @@
-#include "CSetList.h"
+#include "model/CSetList.h"
 
-#include "CFolderNode.h"
+#include "model/CFolderNode.h"
 
 namespace VELMO_NS {
 

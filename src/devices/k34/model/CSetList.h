@@ -2,7 +2,7 @@
 // One set list in the unit's memory, listed first in the "MIDI Files" folder: its number on
 // the unit (numbered apart from the MIDI files of the same folder), its name, its deletion,
 // renaming and upload to a file, and the item menu (delete, rename).
-#include "CSequenceItem.h"
+#include "model/CSequenceItem.h"
 
 namespace VELMO_NS {
 

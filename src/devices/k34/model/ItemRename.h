@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "CFolderNode.h"
-#include "CInternalMsg.h"
+#include "model/CFolderNode.h"
+#include "framework/CInternalMsg.h"
 
 namespace VELMO_NS {
 

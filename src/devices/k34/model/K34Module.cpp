@@ -1,21 +1,21 @@
 // Entry points and module level of the older family's plug-in.
-#include "K34Module.h"
+#include "model/K34Module.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <new>
 #include <system_error>
 
-#include "CHub.h"
-#include "CK34Device.h"
-#include "COSConnect.h"
-#include "COSHost.h"
-#include "Paths.h"
-#include "Profile.h"
-#include "ResourceModule.h"
-#include "USBManager.h"
+#include "framework/CHub.h"
+#include "model/CK34Device.h"
+#include "framework/COSConnect.h"
+#include "framework/COSHost.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "platform/ResourceModule.h"
+#include "protocol/USBManager.h"
 #include "devices/common/protocol/PluginExport.h"
-#include "devices/common/editors/ThemeFolders.h"
+#include "devices/common/model/ThemeFolders.h"
 
 namespace fs = std::filesystem;
 

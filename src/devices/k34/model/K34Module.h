@@ -16,8 +16,6 @@ namespace VELMO_NS {
 class CK34Device;
 class USBManager;
 
-// The plug-in's one USB manager.
-USBManager& TheUSBManager();
 // The plug-in's own built-in resource module (recorded by Init).
 velmo::ResourceModule* PluginResourceModule();
 

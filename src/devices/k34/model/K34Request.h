@@ -3,8 +3,8 @@
 // and the disk nodes all do the same way.
 #include <cstdint>
 
-#include "CK34Device.h"
-#include "CVelmoMsg.h"
+#include "model/CK34Device.h"
+#include "framework/CVelmoMsg.h"
 
 namespace VELMO_NS {
 

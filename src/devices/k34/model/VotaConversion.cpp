@@ -1,6 +1,6 @@
-#include "VotaConversion.h"
+#include "model/VotaConversion.h"
 
-#include "K34Params.h"
+#include "model/K34Params.h"
 
 #include <cstring>
 #include <vector>

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "CNorvQ7750SysEx.h"
+#include "protocol/CNorvQ7750SysEx.h"
 #include "devices/common/imports/CVOTAProgramFile.h"
 
 namespace VELMO_NS::vota {

@@ -1,4 +1,4 @@
-#include "CFXSysExBuilder.h"
+#include "protocol/CFXSysExBuilder.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "CNorvQ7750SysEx.h"
+#include "protocol/CNorvQ7750SysEx.h"
 
 #include <algorithm>
 

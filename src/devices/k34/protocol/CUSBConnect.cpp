@@ -1,4 +1,4 @@
-#include "CUSBConnect.h"
+#include "protocol/CUSBConnect.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,16 +7,15 @@
 #include <cstdio>
 #include <string>
 
-#include "CFile.h"
-#include "CHub.h"
-#include "CK34Device.h"
-#include "COSConnect.h"
-#include "COSHost.h"
-#include "CVelmoException.h"
-#include "DebugLog.h"
-#include "K34Module.h"
-#include "USBManager.h"
-#include "UsbTransport.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "protocol/CK34LinkOwner.h"
+#include "framework/COSConnect.h"
+#include "framework/COSHost.h"
+#include "framework/CVelmoException.h"
+#include "framework/DebugLog.h"
+#include "protocol/USBManager.h"
+#include "platform/UsbTransport.h"
 #include "devices/common/dialogs/CBusyIndicator.h"
 #include "devices/common/protocol/CBusyReplyShow.h"
 #include "devices/common/imports/CSampleCellFile.h"
@@ -60,7 +59,7 @@ class CUSBConnect::Exchange {
   bool mHeld = true;
 };
 
-CUSBConnect::CUSBConnect(CK34Device* device) : mpDevice(device), mpManager(&TheUSBManager()) {
+CUSBConnect::CUSBConnect(CK34LinkOwner* device) : mpDevice(device), mpManager(&TheUSBManager()) {
   mpManager->RegisterLink(this);
 }
 
@@ -101,7 +100,7 @@ void CUSBConnect::OnUSBError(CVelmoException& e) {
   // ticks must find the link closed.
   mFailed = true;
   mTransferRunning = false;
-  CK34Device* device = mpDevice;
+  CK34LinkOwner* device = mpDevice;
   mpDevice = nullptr;
   std::string name;
   if (device) {
@@ -329,13 +328,13 @@ bool CUSBConnect::ReceiveItem(CVelmoMsg* msg) {
   }
   mTransferRunning = false;
   msg->SetStatus(ok ? 'D' : 'E');
-  if (!ok && file && mpDevice && mpDevice->GetErrorReporter() && OS())
+  if (!ok && file && mpDevice && mpDevice->HasErrorReporter() && OS())
     OS()->OnStatusText(" **** A zero length file has been created ");
   return ok;
 }
 
 namespace {
-bool ReadInstrumentFile(CK34Device* device, const std::string& path, std::string* problem) {
+bool ReadInstrumentFile(CK34LinkOwner* device, const std::string& path, std::string* problem) {
   CSampleCellFile file(path);
   if (!file.Read()) {
     if (problem) *problem = file.GetProblem();
@@ -345,7 +344,7 @@ bool ReadInstrumentFile(CK34Device* device, const std::string& path, std::string
   return true;
 }
 
-bool ReadVOTAFile(CK34Device* device, const std::string& path, std::string* problem) {
+bool ReadVOTAFile(CK34LinkOwner* device, const std::string& path, std::string* problem) {
   CVOTAProgramFile file(path);
   if (!file.Read()) {
     if (problem) *problem = file.GetProblem();

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <string>
 
-#include "CVelmoMsg.h"
+#include "framework/CVelmoMsg.h"
 #include "devices/common/protocol/CBusyReplyShow.h"
 #include "devices/common/protocol/CDemoResponder.h"
 
@@ -29,7 +29,7 @@ class UsbUnit;
 
 namespace VELMO_NS {
 
-class CK34Device;
+class CK34LinkOwner;
 class USBManager;
 
 class CUSBConnect {
@@ -47,7 +47,7 @@ class CUSBConnect {
   // Empty transfers in a row that a reply read accepts before it takes the unit as lost.
   static constexpr unsigned kMaxEmptyReads = 64;
 
-  explicit CUSBConnect(CK34Device* device);
+  explicit CUSBConnect(CK34LinkOwner* device);
   virtual ~CUSBConnect();
   CUSBConnect(const CUSBConnect&) = delete;
   CUSBConnect& operator=(const CUSBConnect&) = delete;
@@ -69,7 +69,7 @@ class CUSBConnect {
   bool IsFailed() const { return mFailed; }
   bool IsTransferRunning() const { return mTransferRunning; }
   bool IsInExchange() const { return mInExchange; }
-  CK34Device* GetDevice() const { return mpDevice; }
+  CK34LinkOwner* GetDevice() const { return mpDevice; }
   // The unit accepted keep-alive mode: an F0 F7 reply then means "busy", and is read past.
   void SetKeepAlive(bool on) { mKeepAlive = on; }
   bool GetKeepAlive() const { return mKeepAlive; }
@@ -97,7 +97,7 @@ class CUSBConnect {
   // program; it answers false, with what is wrong in `problem`, when the file could not be
   // read. The plug-in's own readers are in place from the start; a null reader puts the
   // plug-in's own back.
-  using ProgramFileReader = bool (*)(CK34Device* device, const std::string& path, std::string* problem);
+  using ProgramFileReader = bool (*)(CK34LinkOwner* device, const std::string& path, std::string* problem);
   static void SetProgramFileReader(const std::string& type, ProgramFileReader reader);
 
  private:
@@ -119,7 +119,7 @@ class CUSBConnect {
   void WriteCommand(uint8_t command, uint8_t value);
 
   bool mKeepAlive = false;
-  CK34Device* mpDevice;
+  CK34LinkOwner* mpDevice;
   bool mOpen = false;
   bool mFailed = false;
   velmo::UsbUnit* mpReadPipe = nullptr;

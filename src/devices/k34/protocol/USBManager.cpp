@@ -1,21 +1,21 @@
-#include "USBManager.h"
+#include "protocol/USBManager.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "CFile.h"
-#include "CHub.h"
-#include "CK34Device.h"
-#include "COSConnect.h"
-#include "COSHost.h"
-#include "CUSBConnect.h"
-#include "CVelmoException.h"
-#include "CaughtException.h"
-#include "DebugLog.h"
-#include "Profile.h"
-#include "SimulatorLink.h"
+#include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "protocol/CK34LinkOwner.h"
+#include "framework/COSConnect.h"
+#include "framework/COSHost.h"
+#include "protocol/CUSBConnect.h"
+#include "framework/CVelmoException.h"
+#include "framework/CaughtException.h"
+#include "framework/DebugLog.h"
+#include "platform/Profile.h"
+#include "platform/SimulatorLink.h"
 #include "devices/common/dialogs/CBusyIndicator.h"
 #include "devices/common/imports/CWavCheck.h"
 #include "devices/common/protocol/CFileServer.h"
@@ -23,7 +23,7 @@
 #include "devices/common/protocol/CSendProgress.h"
 #include "devices/common/protocol/CStopwatch.h"
 #include "devices/common/protocol/IndicatorGuard.h"
-#include "devices/common/editors/PictureBlock.h"
+#include "devices/common/protocol/PictureBlock.h"
 
 namespace VELMO_NS {
 
@@ -75,7 +75,7 @@ int USBManager::AttachNewSimulators(CNode* parent) {
   if (!parent || !CNode::mpHub) return 0;
   int added = 0;
   for (std::shared_ptr<velmo::UsbUnit>& sim : mSimulators.OpenNew()) {
-    auto* device = dynamic_cast<CK34Device*>(CNode::mpHub->CreateDevice(eDevK34));  // throws when the hub is full
+    auto* device = dynamic_cast<CK34LinkOwner*>(CNode::mpHub->CreateDevice(eDevK34));  // throws when the hub is full
     if (!device) continue;
     device->SetName(kSimulatorName);
     parent->AddChild(device);
@@ -207,7 +207,7 @@ bool USBManager::EnumerateAndAttach(CNode* parent) {
   if (mUnits.empty()) {
     if (!demosAllowed || simulator) return true;
     for (int i = 1; i <= 2; ++i) {
-      auto* device = dynamic_cast<CK34Device*>(CNode::mpHub->CreateDevice(eDevK34));
+      auto* device = dynamic_cast<CK34LinkOwner*>(CNode::mpHub->CreateDevice(eDevK34));
       if (!device) continue;
       char name[32];
       std::snprintf(name, sizeof name, "Demo K34K %d", i);
@@ -223,9 +223,9 @@ bool USBManager::EnumerateAndAttach(CNode* parent) {
   for (const auto& u : mUnits) units.push_back(u.get());
   for (size_t i = 0; i < units.size(); ++i) {
     velmo::UsbUnit* unit = units[i];
-    CK34Device* device = nullptr;
+    CK34LinkOwner* device = nullptr;
     try {
-      device = dynamic_cast<CK34Device*>(CNode::mpHub->CreateDevice(eDevK34));
+      device = dynamic_cast<CK34LinkOwner*>(CNode::mpHub->CreateDevice(eDevK34));
     } catch (...) {
       // The hub holds no more devices: the units still waiting for one close.
       for (size_t j = i; j < units.size(); ++j) ReleaseUnit(units[j]);

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "SimulatorLink.h"
-#include "UsbTransport.h"
+#include "platform/SimulatorLink.h"
+#include "platform/UsbTransport.h"
 #include "devices/common/protocol/CItemReceiver.h"
 #include "devices/common/protocol/TransferResult.h"
 #include "devices/common/protocol/UsbBlockIO.h"
@@ -150,5 +150,8 @@ class USBManager {
   std::vector<CUSBConnect*> mLinks;
   std::vector<uint8_t> mScreen;
 };
+
+// The plug-in's one USB manager, kept with the rest of the module's state.
+USBManager& TheUSBManager();
 
 }  // namespace VELMO_NS

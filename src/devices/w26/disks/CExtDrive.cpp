@@ -1,14 +1,14 @@
-#include "CExtDrive.h"
+#include "disks/CExtDrive.h"
 
 #include <algorithm>
 #include <new>
 #include <optional>
 #include <vector>
 
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CW26Device.h"
-#include "W26Module.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "model/CW26Device.h"
+#include "model/W26Module.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"

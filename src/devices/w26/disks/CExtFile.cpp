@@ -1,20 +1,20 @@
-#include "CExtFile.h"
+#include "disks/CExtFile.h"
 
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <initializer_list>
 
-#include "CBusyCursor.h"
-#include "CExtDrive.h"
-#include "CExtFolder.h"
-#include "CK34OSConnect.h"
-#include "CMemRootNode.h"
-#include "CMulti.h"
-#include "CProgram.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "W26Module.h"
+#include "framework/CBusyCursor.h"
+#include "disks/CExtDrive.h"
+#include "disks/CExtFolder.h"
+#include "model/CK34OSConnect.h"
+#include "model/CMemRootNode.h"
+#include "model/CMulti.h"
+#include "model/CProgram.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "model/W26Module.h"
 #include "framework/CFile.h"
 #include "framework/CSaveFile.h"
 #include "framework/CHub.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CExtNode.h"
+#include "disks/CExtNode.h"
 
 class CFile;
 

@@ -1,4 +1,4 @@
-#include "CExtFolder.h"
+#include "disks/CExtFolder.h"
 
 #include <strings.h>
 
@@ -10,17 +10,17 @@
 
 #include <QScopeGuard>
 
-#include "CBusyCursor.h"
-#include "CExtDrive.h"
-#include "CExtFile.h"
-#include "CW26Device.h"
-#include "W26Module.h"
+#include "framework/CBusyCursor.h"
+#include "disks/CExtDrive.h"
+#include "disks/CExtFile.h"
+#include "model/CW26Device.h"
+#include "model/W26Module.h"
 #include "framework/CVelmoException.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "framework/CVelmoMsg.h"
-#include "CK34OSConnect.h"
-#include "USBManager.h"
+#include "model/CK34OSConnect.h"
+#include "protocol/USBManager.h"
 
 namespace VELMO_NS {
 

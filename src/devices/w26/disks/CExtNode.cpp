@@ -1,4 +1,4 @@
-#include "CExtNode.h"
+#include "disks/CExtNode.h"
 
 #include <strings.h>
 
@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "CBusyCursor.h"
-#include "CExtDrive.h"
-#include "CExtFile.h"
-#include "CExtFolder.h"
-#include "CSaveDestination.h"
-#include "CW26Device.h"
+#include "framework/CBusyCursor.h"
+#include "disks/CExtDrive.h"
+#include "disks/CExtFile.h"
+#include "disks/CExtFolder.h"
+#include "framework/CSaveDestination.h"
+#include "model/CW26Device.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "framework/CVelmoMsg.h"

@@ -1,8 +1,8 @@
-#include "CFrontPanelCreator.h"
+#include "editors/CFrontPanelCreator.h"
 
-#include "CSurfaceContainer.h"
-#include "CW26Device.h"
-#include "CW26FrontPanelFrame.h"
+#include "controls/CSurfaceContainer.h"
+#include "model/CW26Device.h"
+#include "editors/CW26FrontPanelFrame.h"
 
 namespace VELMO_NS {
 

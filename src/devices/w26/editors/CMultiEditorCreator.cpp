@@ -1,10 +1,10 @@
-#include "CMultiEditorCreator.h"
+#include "editors/CMultiEditorCreator.h"
 
 #include <algorithm>
 
-#include "CMulti.h"
-#include "CW26Device.h"
-#include "CW26MultiEditorFrame.h"
+#include "model/CMulti.h"
+#include "model/CW26Device.h"
+#include "editors/CW26MultiEditorFrame.h"
 #include "devices/common/editors/EditorWindowMetrics.h"
 
 namespace VELMO_NS {

@@ -5,7 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "ControlTypes.h"
+#include "model/EditorWindows.h"
+#include "controls/ControlTypes.h"
 #include "devices/common/editors/CEditorWindowCreator.h"
 
 namespace VELMO_NS {
@@ -13,10 +14,11 @@ namespace VELMO_NS {
 class CMulti;
 class CW26MultiEditorFrame;
 
-class CMultiEditorCreator : public CEditorWindowCreator<CMultiEditorCreator, CMulti, CW26MultiEditorFrame> {
+class CMultiEditorCreator : public CEditorWindowCreator<CMultiEditorCreator, CMulti, CW26MultiEditorFrame>,
+                            public CMultiEditorWindow {
  public:
   // Whether the window is on the screen now (a window closed with its close button is not).
-  bool IsWindowOpen() const;
+  bool IsWindowOpen() const override;
   static constexpr int kMaxParts = 128;
   static constexpr int kStripWidth = 50;
   static constexpr int kMaxOpenStrips = 16;
@@ -29,15 +31,15 @@ class CMultiEditorCreator : public CEditorWindowCreator<CMultiEditorCreator, CMu
   static Rects WindowRects(unsigned short parts, int scrollBar);
 
   // Shows or hides the editor of the multi (whose parts must be built); null does nothing.
-  void Show(CMulti* multi, bool show);
+  void Show(CMulti* multi, bool show) override;
   // The multi's part count or parts changed: every strip is rebuilt from the parts.
-  void UpdateEditor();
+  void UpdateEditor() override;
   // The device's panel theme changed.
-  void OnResourceHandleChange();
+  void OnResourceHandleChange() override;
   // One activity byte per part, kMaxParts bytes.
-  void SetPartLEDs(const unsigned char* activity);
+  void SetPartLEDs(const unsigned char* activity) override;
   // Whether the multi is the unit's current multi.
-  void SetActive(bool active);
+  void SetActive(bool active) override;
 
   CMulti* GetMulti() const { return mpOwner; }
   bool IsActive() const { return mActive; }

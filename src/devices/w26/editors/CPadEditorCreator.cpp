@@ -1,7 +1,7 @@
-#include "CPadEditorCreator.h"
+#include "editors/CPadEditorCreator.h"
 
-#include "CW26Device.h"
-#include "CW26PadEditorFrame.h"
+#include "model/CW26Device.h"
+#include "editors/CW26PadEditorFrame.h"
 
 namespace VELMO_NS {
 

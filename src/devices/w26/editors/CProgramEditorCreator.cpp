@@ -1,8 +1,8 @@
-#include "CProgramEditorCreator.h"
+#include "editors/CProgramEditorCreator.h"
 
-#include "CProgram.h"
-#include "CW26Device.h"
-#include "CW26ProgramEditorFrame.h"
+#include "model/CProgram.h"
+#include "model/CW26Device.h"
+#include "editors/CW26ProgramEditorFrame.h"
 #include "devices/common/editors/EditorWindowFactory.h"
 
 namespace VELMO_NS {

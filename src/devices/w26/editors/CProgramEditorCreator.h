@@ -4,7 +4,8 @@
 // the window takes over when it is made.
 #include <memory>
 
-#include "ControlTypes.h"
+#include "model/EditorWindows.h"
+#include "controls/ControlTypes.h"
 
 namespace velmo {
 class ResourceModule;
@@ -15,30 +16,30 @@ namespace VELMO_NS {
 class CProgram;
 class CW26ProgramEditorFrame;
 
-class CProgramEditorCreator {
+class CProgramEditorCreator : public CProgramEditorWindow {
  public:
   // Client size of the program editor.
   static constexpr CRect kWindowRect{0, 0, 767, 449};
 
   CProgramEditorCreator() = default;
-  virtual ~CProgramEditorCreator();
+  ~CProgramEditorCreator() override;
   CProgramEditorCreator(const CProgramEditorCreator&) = delete;
   CProgramEditorCreator& operator=(const CProgramEditorCreator&) = delete;
 
   // Shows or hides the program's editor; null does nothing.
-  void Show(CProgram* program, int show);
-  void SetActive(unsigned char active);
+  void Show(CProgram* program, int show) override;
+  void SetActive(unsigned char active) override;
   // Every visible page re-reads its controls from the program's parameters.
-  void UpdateFromNode();
+  void UpdateFromNode() override;
   // The program theme changed: the window reloads its pictures from the new theme.
-  void OnResourceHandleChange();
+  void OnResourceHandleChange() override;
   // The keygroup edit mode that all program editors share changed.
-  void UpdateSharedModeButtons();
+  void UpdateSharedModeButtons() override;
 
   CW26ProgramEditorFrame* GetFrame() const { return mpFrame; }
   bool IsShown() const { return mShown; }
   // Whether the window is on the screen now (a window closed with its close button is not).
-  bool IsWindowOpen() const;
+  bool IsWindowOpen() const override;
   unsigned char IsActive() const { return mActive; }
   unsigned GetUpdateCount() const { return mUpdates; }
   unsigned GetModeUpdateCount() const { return mModeUpdates; }

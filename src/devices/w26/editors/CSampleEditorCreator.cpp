@@ -1,8 +1,8 @@
-#include "CSampleEditorCreator.h"
+#include "editors/CSampleEditorCreator.h"
 
-#include "CSample.h"
-#include "CW26Device.h"
-#include "CW26SampleEditorFrame.h"
+#include "model/CSample.h"
+#include "model/CW26Device.h"
+#include "editors/CW26SampleEditorFrame.h"
 #include "devices/common/editors/EditorWindowFactory.h"
 
 namespace VELMO_NS {

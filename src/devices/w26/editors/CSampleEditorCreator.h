@@ -3,7 +3,8 @@
 // deleted with the creator. The window keeps the program theme it was made with.
 #include <memory>
 
-#include "ControlTypes.h"
+#include "model/EditorWindows.h"
+#include "controls/ControlTypes.h"
 
 namespace velmo {
 class ResourceModule;
@@ -14,23 +15,23 @@ namespace VELMO_NS {
 class CSample;
 class CW26SampleEditorFrame;
 
-class CSampleEditorCreator {
+class CSampleEditorCreator : public CSampleEditorWindow {
  public:
   // Client size of the sample editor.
   static constexpr CRect kWindowRect{0, 0, 208, 210};
 
   CSampleEditorCreator() = default;
-  virtual ~CSampleEditorCreator();
+  ~CSampleEditorCreator() override;
   CSampleEditorCreator(const CSampleEditorCreator&) = delete;
   CSampleEditorCreator& operator=(const CSampleEditorCreator&) = delete;
 
   // Shows or hides the sample's editor; null does nothing.
-  void Show(CSample* sample, bool show);
+  void Show(CSample* sample, bool show) override;
   // The sample's parameters changed: the editor's controls read them again.
-  void UpdateFromNode();
+  void UpdateFromNode() override;
 
   CW26SampleEditorFrame* GetFrame() const { return mpFrame; }
-  bool IsShown() const { return mShown; }
+  bool IsShown() const override { return mShown; }
   CSample* GetSample() const { return mpSample; }
   unsigned GetUpdateCount() const { return mUpdates; }
 

@@ -1,12 +1,12 @@
-#include "CW26FrontPanelFrame.h"
+#include "editors/CW26FrontPanelFrame.h"
 
 #include <QKeyEvent>
 
-#include "CFrontPanelCreator.h"
-#include "CW26FrontPanelSurface.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
-#include "DebugLog.h"
+#include "editors/CFrontPanelCreator.h"
+#include "editors/CW26FrontPanelSurface.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
+#include "framework/DebugLog.h"
 #include "devices/common/editors/EditorWindowFactory.h"
 #include "devices/common/editors/PanelKeys.h"
 #include "framework/CNode.h"

@@ -1,15 +1,15 @@
-#include "CW26FrontPanelSurface.h"
+#include "editors/CW26FrontPanelSurface.h"
 
 #include <algorithm>
 
-#include "CButtonBase.h"
-#include "CNode.h"
-#include "CRotaryEncoder.h"
-#include "CStripPotControl.h"
-#include "CSurfaceContainer.h"
-#include "CW26Msg.h"
-#include "CW26ScreenGrabCtrl.h"
-#include "CW26SysEx.h"
+#include "controls/CButtonBase.h"
+#include "framework/CNode.h"
+#include "controls/CRotaryEncoder.h"
+#include "controls/CStripPotControl.h"
+#include "controls/CSurfaceContainer.h"
+#include "protocol/CW26Msg.h"
+#include "controls/CW26ScreenGrabCtrl.h"
+#include "protocol/CW26SysEx.h"
 
 namespace VELMO_NS {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "CControlSurface.h"
+#include "controls/CControlSurface.h"
 
 class CW26ScreenGrabCtrl;
 class C3SLEDButton;

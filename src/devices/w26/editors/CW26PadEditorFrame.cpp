@@ -1,4 +1,4 @@
-#include "CW26PadEditorFrame.h"
+#include "editors/CW26PadEditorFrame.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -7,13 +7,13 @@
 #include <system_error>
 #include <vector>
 
-#include "CPad.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26PadEditorSurface.h"
-#include "W26Module.h"
+#include "model/CPad.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "editors/CW26PadEditorSurface.h"
+#include "model/W26Module.h"
 #include "devices/common/editors/EditorWindowFactory.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"

@@ -3,7 +3,7 @@
 // map, or a drum program's own) on sixteen pads in six banks, with the pad mode, the pads'
 // sensitivities and MIDI channel. On a drum program's map each pad also shows the four zones
 // of the keygroup it plays, takes dropped samples onto them and offers their zone menus.
-#include "CContainerFrame.h"
+#include "controls/CContainerFrame.h"
 
 namespace VELMO_NS {
 

@@ -3,7 +3,7 @@
 // drum program's map, the four zones of the keygroup it plays), the six bank buttons, the pad
 // mode, each pad's sensitivity, the pads' MIDI channel and a button that reads the pad
 // settings again.
-#include "CControlSurface.h"
+#include "controls/CControlSurface.h"
 
 class CCombo;
 class CW26PadXFadeCtrl;

@@ -1,4 +1,4 @@
-#include "CW26ProgramEditorFrame.h"
+#include "editors/CW26ProgramEditorFrame.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,19 +9,19 @@
 #include <filesystem>
 #include <system_error>
 
-#include "CControl.h"
-#include "CK34Prefs.h"
+#include "controls/CControl.h"
+#include "model/CK34Prefs.h"
 #include "devices/common/editors/CKeygroupDataSource.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26PadEditorFrame.h"
-#include "CW26ProgramHeaderSurface.h"
-#include "CW26ProgramPage.h"
-#include "CW26ProgramPageSelector.h"
-#include "W26Module.h"
-#include "W26Themes.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "editors/CW26PadEditorFrame.h"
+#include "editors/CW26ProgramHeaderSurface.h"
+#include "editors/CW26ProgramPage.h"
+#include "editors/CW26ProgramPageSelector.h"
+#include "model/W26Module.h"
+#include "model/W26Themes.h"
 #include "devices/common/editors/EditorWindowFactory.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"

@@ -1,13 +1,13 @@
-#include "CW26ProgramEnvelopePage.h"
+#include "editors/CW26ProgramEnvelopePage.h"
 
-#include "C4StageEnvCtrl.h"
-#include "CADSRCombo.h"
-#include "CADSREnvCtrl.h"
-#include "CAniPushButton.h"
-#include "CButtonBase.h"
-#include "CCombo.h"
-#include "CKeygroupAmpEnvList.h"
-#include "CKeygroupEnvList.h"
+#include "controls/C4StageEnvCtrl.h"
+#include "controls/CADSRCombo.h"
+#include "controls/CADSREnvCtrl.h"
+#include "controls/CAniPushButton.h"
+#include "controls/CButtonBase.h"
+#include "controls/CCombo.h"
+#include "model/CKeygroupAmpEnvList.h"
+#include "model/CKeygroupEnvList.h"
 #include "framework/EnvelopePresets.h"
 
 namespace VELMO_NS {

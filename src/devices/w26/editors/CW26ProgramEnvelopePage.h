@@ -4,7 +4,7 @@
 // (lists 13 and 14), each with a combo of named preset shapes under it. The editors are given
 // whole lists and write their own parameters; choosing a preset copies its numbers into the
 // editor, which sends them, and the list remembers the row chosen.
-#include "CW26ProgramPage.h"
+#include "editors/CW26ProgramPage.h"
 
 class C4StageEnvCtrl;
 class CADSRCombo;

@@ -1,16 +1,16 @@
-#include "CW26ProgramFilterPage.h"
+#include "editors/CW26ProgramFilterPage.h"
 
 #include <algorithm>
 
-#include "CAlphaSwitch.h"
-#include "CAniPushButton.h"
-#include "CCombo.h"
-#include "CContinousEncoder.h"
-#include "CDIB.h"
-#include "CEditCtrl.h"
-#include "CImageStrip.h"
-#include "CKeygroupFilterList.h"
-#include "CStripPotControl.h"
+#include "controls/CAlphaSwitch.h"
+#include "controls/CAniPushButton.h"
+#include "controls/CCombo.h"
+#include "controls/CContinousEncoder.h"
+#include "controls/CDIB.h"
+#include "controls/CEditCtrl.h"
+#include "controls/CImageStrip.h"
+#include "model/CKeygroupFilterList.h"
+#include "controls/CStripPotControl.h"
 #include "framework/CIntParameter.h"
 #include "framework/CParameterList.h"
 

@@ -5,7 +5,7 @@
 // short types are edited side by side (lists 9, 10 and 11). Every control writes its own
 // parameter; the page swaps bindings, type lists and pictures and keeps the type pictures in
 // step with the values.
-#include "CW26ProgramPage.h"
+#include "editors/CW26ProgramPage.h"
 
 class CCombo;
 class CContinousEncoder;

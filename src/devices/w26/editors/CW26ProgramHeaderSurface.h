@@ -7,7 +7,7 @@
 // the button that folds the window to this header.
 #include <functional>
 
-#include "CControlSurface.h"
+#include "controls/CControlSurface.h"
 
 class CAniPushButton;
 class CContinousEncoder;

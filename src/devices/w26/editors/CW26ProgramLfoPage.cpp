@@ -1,11 +1,11 @@
-#include "CW26ProgramLfoPage.h"
+#include "editors/CW26ProgramLfoPage.h"
 
 #include <algorithm>
 
-#include "CAniPushButton.h"
-#include "CCombo.h"
-#include "CLFOWaveForm.h"
-#include "CStripPotControl.h"
+#include "controls/CAniPushButton.h"
+#include "controls/CCombo.h"
+#include "controls/CLFOWaveForm.h"
+#include "controls/CStripPotControl.h"
 #include "framework/CIntParameter.h"
 #include "framework/CParameterList.h"
 

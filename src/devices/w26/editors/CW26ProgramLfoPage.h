@@ -4,7 +4,7 @@
 // from list 5. Every control writes its own parameter; the page keeps the waveform pictures in
 // step, turns the rate pot into the MIDI clock divider while MIDI sync is on and re-binds
 // everything when another keygroup becomes current.
-#include "CW26ProgramPage.h"
+#include "editors/CW26ProgramPage.h"
 
 class CLFOWaveForm;
 

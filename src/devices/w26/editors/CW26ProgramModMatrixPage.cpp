@@ -1,17 +1,17 @@
-#include "CW26ProgramModMatrixPage.h"
+#include "editors/CW26ProgramModMatrixPage.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "CButtonBase.h"
-#include "CCombo.h"
-#include "CComCtrls.h"
-#include "CEditCtrl.h"
-#include "CFontManager.h"
-#include "CModMatrixData.h"
-#include "CProgram.h"
-#include "CStripPotControl.h"
-#include "CSurfaceContainer.h"
+#include "controls/CButtonBase.h"
+#include "controls/CCombo.h"
+#include "controls/CComCtrls.h"
+#include "controls/CEditCtrl.h"
+#include "controls/CFontManager.h"
+#include "model/CModMatrixData.h"
+#include "model/CProgram.h"
+#include "controls/CStripPotControl.h"
+#include "controls/CSurfaceContainer.h"
 
 namespace VELMO_NS {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CW26ProgramPage.h"
+#include "editors/CW26ProgramPage.h"
 
 namespace VELMO_NS {
 

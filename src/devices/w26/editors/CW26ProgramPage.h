@@ -11,8 +11,8 @@
 // two LFOs, the four zones, the two ways of showing the tune) the instance tells them apart.
 #include <vector>
 
-#include "CControlSurface.h"
-#include "W26Params.h"
+#include "controls/CControlSurface.h"
+#include "model/W26Params.h"
 
 class CIntParameter;
 class CParameterList;

@@ -1,10 +1,10 @@
-#include "CW26ProgramPageSelector.h"
+#include "editors/CW26ProgramPageSelector.h"
 
-#include "CAniPushButton.h"
-#include "CButtonBase.h"
-#include "CSurfaceContainer.h"
-#include "CW26ProgramEditorFrame.h"
-#include "CW26ProgramPage.h"
+#include "controls/CAniPushButton.h"
+#include "controls/CButtonBase.h"
+#include "controls/CSurfaceContainer.h"
+#include "editors/CW26ProgramEditorFrame.h"
+#include "editors/CW26ProgramPage.h"
 
 namespace VELMO_NS {
 

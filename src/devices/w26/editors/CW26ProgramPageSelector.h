@@ -1,7 +1,7 @@
 #pragma once
 // The column of five page buttons left of the program editor's pages: the lit button is the
 // page shown, and a click shows its page (a click on the lit one keeps it lit).
-#include "CControlSurface.h"
+#include "controls/CControlSurface.h"
 
 namespace VELMO_NS {
 

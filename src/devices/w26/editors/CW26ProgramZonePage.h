@@ -5,7 +5,7 @@
 // editor of the four zones' velocity windows, written by the page, and the crossfade on/off and
 // curve switches of keygroup list 6. It also tells the window which zone's sample picker lies
 // under a dragged item.
-#include "CW26ProgramPage.h"
+#include "editors/CW26ProgramPage.h"
 
 class CW26XFadeCtrl;
 

@@ -3,8 +3,8 @@
 // note, tuning (coarse or fine, one parameter) and loop mode, with its length, rate, bit depth
 // and region count, and a button (or the space bar) that plays the sample on the unit while it
 // is held. Nothing plays on the computer: playing is a request to the unit.
-#include "CContainerFrame.h"
-#include "CControlSurface.h"
+#include "controls/CContainerFrame.h"
+#include "controls/CControlSurface.h"
 
 class CStripTransposeControl;
 class CContinousEncoder;

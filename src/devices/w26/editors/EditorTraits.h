@@ -6,12 +6,12 @@
 // becomes a file of the family's kind, received from the unit into its temporary folder.
 #include <string>
 
-#include "CKeygroupData.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CW26Device.h"
-#include "W26Module.h"
-#include "W26Themes.h"
+#include "model/CKeygroupData.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "model/CW26Device.h"
+#include "model/W26Module.h"
+#include "model/W26Themes.h"
 
 namespace VELMO_NS {
 

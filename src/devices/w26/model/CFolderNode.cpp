@@ -1,16 +1,16 @@
-#include "CFolderNode.h"
+#include "model/CFolderNode.h"
 
 #include <unordered_map>
 #include <vector>
 
-#include "CBusyCursor.h"
-#include "CExtFolder.h"
-#include "CMemItem.h"
-#include "CSaveDestination.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
-#include "W26Module.h"
+#include "framework/CBusyCursor.h"
+#include "disks/CExtFolder.h"
+#include "model/CMemItem.h"
+#include "framework/CSaveDestination.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
+#include "model/W26Module.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "framework/CVelmoException.h"

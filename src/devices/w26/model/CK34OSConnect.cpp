@@ -1,11 +1,11 @@
-#include "CK34OSConnect.h"
+#include "model/CK34OSConnect.h"
 
 #include <QApplication>
 #include <QWidget>
 
-#include "CK34Prefs.h"
-#include "W26Module.h"
-#include "devices/common/dialogs/CCheckListDlg.h"
+#include "model/CK34Prefs.h"
+#include "model/W26Module.h"
+#include "devices/common/model/CCheckListDlg.h"
 #include "devices/common/dialogs/CKeygroupCountDlg.h"
 #include "devices/common/dialogs/CMultiPartsDlg.h"
 #include "devices/common/dialogs/CNewFolderDlg.h"

@@ -1,6 +1,6 @@
-#include "CK34Prefs.h"
+#include "model/CK34Prefs.h"
 
-#include "CW26Device.h"
+#include "model/CW26Device.h"
 
 namespace VELMO_NS {
 

@@ -1,6 +1,6 @@
-#include "CKeygroupAmpEnvList.h"
+#include "model/CKeygroupAmpEnvList.h"
 
-#include "CW26SysEx.h"
+#include "protocol/CW26SysEx.h"
 
 namespace VELMO_NS {
 

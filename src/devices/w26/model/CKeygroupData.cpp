@@ -1,9 +1,9 @@
-#include "CKeygroupData.h"
+#include "model/CKeygroupData.h"
 
-#include "CKeygroupParamList.h"
-#include "CModMatrixData.h"
-#include "CProgram.h"
-#include "CProgramEditorCreator.h"
+#include "model/CKeygroupParamList.h"
+#include "model/CModMatrixData.h"
+#include "model/CProgram.h"
+#include "model/EditorWindows.h"
 #include "framework/CInternalMsg.h"
 
 namespace VELMO_NS {
@@ -49,7 +49,7 @@ CParameterList* CKeygroupData::GetParamList(ParamListID id) const {
 }
 
 void CKeygroupData::UpdateEditor() {
-  if (mpProgram && mpProgram->GetEditorCreator()) mpProgram->GetEditorCreator()->UpdateFromNode();
+  if (mpProgram && mpProgram->GetEditorWindow()) mpProgram->GetEditorWindow()->UpdateFromNode();
 }
 
 void CKeygroupData::RefreshFromDevice() {

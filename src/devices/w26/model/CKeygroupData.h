@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/CBroadcaster.h"
-#include "W26Params.h"
+#include "model/W26Params.h"
 #include "framework/CParameterList.h"
 
 class CIntParameter;

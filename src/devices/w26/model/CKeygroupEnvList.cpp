@@ -1,6 +1,6 @@
-#include "CKeygroupEnvList.h"
+#include "model/CKeygroupEnvList.h"
 
-#include "CW26SysEx.h"
+#include "protocol/CW26SysEx.h"
 
 namespace VELMO_NS {
 

@@ -1,6 +1,6 @@
-#include "CKeygroupFilterList.h"
+#include "model/CKeygroupFilterList.h"
 
-#include "CW26SysEx.h"
+#include "protocol/CW26SysEx.h"
 
 namespace VELMO_NS {
 

@@ -1,6 +1,6 @@
-#include "CKeygroupFilterSlotList.h"
+#include "model/CKeygroupFilterSlotList.h"
 
-#include "CW26SysEx.h"
+#include "protocol/CW26SysEx.h"
 
 namespace VELMO_NS {
 

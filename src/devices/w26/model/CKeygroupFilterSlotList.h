@@ -1,5 +1,5 @@
 #pragma once
-#include "CKeygroupParamList.h"
+#include "model/CKeygroupParamList.h"
 
 namespace VELMO_NS {
 

@@ -1,6 +1,6 @@
-#include "CKeygroupLfoList.h"
+#include "model/CKeygroupLfoList.h"
 
-#include "CW26SysEx.h"
+#include "protocol/CW26SysEx.h"
 
 namespace VELMO_NS {
 

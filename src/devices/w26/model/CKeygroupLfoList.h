@@ -2,7 +2,7 @@
 // One LFO of a keygroup (list id 4 for LFO 1, 5 for LFO 2): read and changed by
 // sub-parameter requests with the LFO's index (byte 0 or 1) as argument; the whole list is
 // written with an indexed set.
-#include "CKeygroupParamList.h"
+#include "model/CKeygroupParamList.h"
 
 namespace VELMO_NS {
 

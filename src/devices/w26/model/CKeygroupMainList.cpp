@@ -1,6 +1,6 @@
-#include "CKeygroupMainList.h"
+#include "model/CKeygroupMainList.h"
 
-#include "CW26SysEx.h"
+#include "protocol/CW26SysEx.h"
 
 namespace VELMO_NS {
 

@@ -1,19 +1,19 @@
-#include "CKeygroupParamList.h"
+#include "model/CKeygroupParamList.h"
 
 #include <algorithm>
 
-#include "CKeygroupAmpEnvList.h"
-#include "CKeygroupData.h"
-#include "CKeygroupEnvList.h"
-#include "CKeygroupFilterList.h"
-#include "CKeygroupFilterSlotList.h"
-#include "CKeygroupLfoList.h"
-#include "CKeygroupMainList.h"
-#include "CProgram.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
-#include "CZoneParamList.h"
+#include "model/CKeygroupAmpEnvList.h"
+#include "model/CKeygroupData.h"
+#include "model/CKeygroupEnvList.h"
+#include "model/CKeygroupFilterList.h"
+#include "model/CKeygroupFilterSlotList.h"
+#include "model/CKeygroupLfoList.h"
+#include "model/CKeygroupMainList.h"
+#include "model/CProgram.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
+#include "model/CZoneParamList.h"
 
 namespace VELMO_NS {
 

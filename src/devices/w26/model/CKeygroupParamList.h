@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "W26ParamTable.h"
+#include "model/W26ParamTable.h"
 #include "framework/CParameterList.h"
 
 namespace VELMO_NS {

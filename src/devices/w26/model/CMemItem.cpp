@@ -1,13 +1,13 @@
-#include "CMemItem.h"
+#include "model/CMemItem.h"
 
 #include <memory>
 #include <vector>
 
-#include "CFolderNode.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
-#include "W26Module.h"
+#include "model/CFolderNode.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
+#include "model/W26Module.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
 #include "framework/CInternalMsg.h"

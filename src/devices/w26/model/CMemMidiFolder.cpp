@@ -1,11 +1,11 @@
-#include "CMemMidiFolder.h"
+#include "model/CMemMidiFolder.h"
 
 #include <algorithm>
 
-#include "CExtFolder.h"
-#include "CK34Prefs.h"
-#include "CMidiFile.h"
-#include "CW26Device.h"
+#include "disks/CExtFolder.h"
+#include "model/CK34Prefs.h"
+#include "model/CMidiFile.h"
+#include "model/CW26Device.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "framework/CVelmoException.h"

@@ -4,7 +4,7 @@
 // the unit's disks or to the computer. MIDI files travel as opaque files.
 #include <cstdint>
 
-#include "CFolderNode.h"
+#include "model/CFolderNode.h"
 
 namespace VELMO_NS {
 

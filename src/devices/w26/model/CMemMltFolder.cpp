@@ -1,15 +1,15 @@
-#include "CMemMltFolder.h"
+#include "model/CMemMltFolder.h"
 
 #include <strings.h>
 
 #include <vector>
 
-#include "CExtFolder.h"
-#include "CK34OSConnect.h"
-#include "CMulti.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
+#include "disks/CExtFolder.h"
+#include "model/CK34OSConnect.h"
+#include "model/CMulti.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 

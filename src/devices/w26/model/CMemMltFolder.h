@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CFolderNode.h"
+#include "model/CFolderNode.h"
 
 namespace VELMO_NS {
 

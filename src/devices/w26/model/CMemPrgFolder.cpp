@@ -1,15 +1,15 @@
-#include "CMemPrgFolder.h"
+#include "model/CMemPrgFolder.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "CExtFolder.h"
-#include "CProgram.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
+#include "disks/CExtFolder.h"
+#include "model/CProgram.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 #include "framework/CHub.h"
 #include "framework/CInternalMsg.h"
 #include "framework/COSConnect.h"

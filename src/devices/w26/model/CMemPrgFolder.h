@@ -4,8 +4,8 @@
 // disk, and sorts by name or type.
 #include <string>
 
-#include "CFolderNode.h"
-#include "CK34OSConnect.h"
+#include "model/CFolderNode.h"
+#include "model/CK34OSConnect.h"
 
 namespace VELMO_NS {
 

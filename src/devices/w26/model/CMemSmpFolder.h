@@ -3,7 +3,7 @@
 // it is first expanded, shows their settings in the list view's columns, sorts them by name,
 // size, pitch or rate, and offers the folder-wide commands (refresh, delete all, save to the
 // computer, purge). Dropped onto a disk of the unit, it has the unit save its samples there.
-#include "CFolderNode.h"
+#include "model/CFolderNode.h"
 
 namespace VELMO_NS {
 

@@ -1,8 +1,8 @@
-#include "CMidiFile.h"
+#include "model/CMidiFile.h"
 
-#include "CExtFolder.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
+#include "disks/CExtFolder.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "devices/common/model/CSelectedItems.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A MIDI file in a unit's memory. Its contents are never looked into: it is deleted,
 // renamed and saved as an opaque file, onto the unit's disks or to the computer.
-#include "CMemItem.h"
+#include "model/CMemItem.h"
 
 namespace VELMO_NS {
 

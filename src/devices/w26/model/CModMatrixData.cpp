@@ -1,10 +1,10 @@
-#include "CModMatrixData.h"
+#include "model/CModMatrixData.h"
 
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 
 namespace VELMO_NS {
 

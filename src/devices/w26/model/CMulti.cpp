@@ -1,25 +1,25 @@
-#include "CMulti.h"
+#include "model/CMulti.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <new>
 
-#include "CBusyCursor.h"
-#include "CExtFile.h"
-#include "CExtFolder.h"
-#include "CFolderNode.h"
-#include "CK34OSConnect.h"
-#include "CMemMltFolder.h"
-#include "CMultiEditorCreator.h"
-#include "CMultiParamList.h"
-#include "CMultiPart.h"
-#include "CMultiPartParamList.h"
-#include "CProgram.h"
-#include "CSaveDestination.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
+#include "framework/CBusyCursor.h"
+#include "disks/CExtFile.h"
+#include "disks/CExtFolder.h"
+#include "model/CFolderNode.h"
+#include "model/CK34OSConnect.h"
+#include "model/CMemMltFolder.h"
+#include "model/EditorWindows.h"
+#include "model/CMultiParamList.h"
+#include "model/CMultiPart.h"
+#include "model/CMultiPartParamList.h"
+#include "model/CProgram.h"
+#include "framework/CSaveDestination.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 #include "framework/CFile.h"
 #include "framework/CSaveFile.h"
 #include "framework/CHub.h"
@@ -28,7 +28,7 @@
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"
-#include "SaveNames.h"
+#include "platform/SaveNames.h"
 #include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {
@@ -326,6 +326,8 @@ uchar CMulti::OnMenuCommand(unsigned short index) {
     }
     case 5:
       if (!mpEditorCreator) {
+        CEditorWindows* windows = CEditorWindows::Get();
+        if (!windows) break;
         // The multi's settings and part count first, then the parts, each read once: parts made
         // first were read again by the settings' refresh (twice the requests on opening).
         const bool noParts = mParts.empty();
@@ -334,7 +336,7 @@ uchar CMulti::OnMenuCommand(unsigned short index) {
           SyncNameWithSampler();
           CreateParts(mPartCount);
         }
-        mpEditorCreator = new CMultiEditorCreator();
+        mpEditorCreator = windows->NewMultiEditor().release();
       }
       mpEditorCreator->Show(this, true);
       break;

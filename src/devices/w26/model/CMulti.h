@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CMemItem.h"
+#include "model/CMemItem.h"
 #include "framework/CBroadcaster.h"
 
 class CVelmoMsg;
@@ -16,6 +16,7 @@ namespace VELMO_NS {
 
 class CMultiPart;
 class CMultiEditorCreator;
+class CMultiEditorWindow;
 class CMultiParamList;
 class CProgram;
 class CMemMltFolder;
@@ -91,7 +92,11 @@ class CMulti : public CMemItem, public CBroadcaster {
 
   unsigned short GetPartCount() const { return mPartCount; }
   bool HasParts() const { return !mParts.empty(); }
-  CMultiEditorCreator* GetEditorCreator() const { return mpEditorCreator; }
+  // The editor's creator, for the code above the model that knows its class.
+  template <class Creator = CMultiEditorCreator>
+  Creator* GetEditorCreator() const {
+    return static_cast<Creator*>(mpEditorCreator);
+  }
   CMultiParamList* GetMultiList() const { return mpMultiList; }
   unsigned short GetCurrentPart() const { return mCurrentPart; }
   void SetCurrentPart(unsigned short part) { mCurrentPart = part; }
@@ -108,7 +113,7 @@ class CMulti : public CMemItem, public CBroadcaster {
   // Fields, in this order.
   unsigned short mPartCount = 0;
   std::vector<CMultiPart*> mParts;
-  CMultiEditorCreator* mpEditorCreator = nullptr;
+  CMultiEditorWindow* mpEditorCreator = nullptr;
   CMultiParamList* mpMultiList = nullptr;
   unsigned short mCurrentPart = kNoPart;
 };

@@ -1,9 +1,9 @@
-#include "CMultiParamList.h"
+#include "model/CMultiParamList.h"
 
-#include "CMulti.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
+#include "model/CMulti.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 
 namespace VELMO_NS {
 

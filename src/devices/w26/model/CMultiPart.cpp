@@ -1,14 +1,14 @@
-#include "CMultiPart.h"
+#include "model/CMultiPart.h"
 
 #include <vector>
 
-#include "CFolderNode.h"
-#include "CMulti.h"
-#include "CMultiPartParamList.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
-#include "W26Module.h"
+#include "model/CFolderNode.h"
+#include "model/CMulti.h"
+#include "model/CMultiPartParamList.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
+#include "model/W26Module.h"
 #include "framework/CInternalMsg.h"
 
 namespace VELMO_NS {

@@ -1,14 +1,14 @@
-#include "CPad.h"
+#include "model/CPad.h"
 
 #include <algorithm>
 
-#include "CKeygroupData.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26PadEditorFrame.h"
-#include "CW26SysEx.h"
+#include "model/CKeygroupData.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "model/EditorWindows.h"
+#include "protocol/CW26SysEx.h"
 
 namespace VELMO_NS {
 
@@ -29,7 +29,7 @@ CPad::CPad(CProgram* program)
 
 CPad::~CPad() {
   // A program's map may go without its program telling the device first.
-  if (CW26PadEditorFrame* editor = CW26PadEditorFrame::ForDevice(mpDevice)) editor->ForgetPad(this);
+  if (CEditorWindows* windows = CEditorWindows::Get()) windows->ForgetPad(mpDevice, this);
   if (mpDevice) mpDevice->ForgetPad(this);
 }
 

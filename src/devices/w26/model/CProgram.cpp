@@ -1,24 +1,24 @@
-#include "CProgram.h"
+#include "model/CProgram.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
-#include "CBusyCursor.h"
-#include "CExtFile.h"
-#include "CExtFolder.h"
-#include "CFolderNode.h"
-#include "CK34OSConnect.h"
-#include "CModMatrixData.h"
-#include "CMulti.h"
-#include "CPad.h"
-#include "CProgramData.h"
-#include "CProgramEditorCreator.h"
-#include "CSample.h"
-#include "CSaveDestination.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
+#include "framework/CBusyCursor.h"
+#include "disks/CExtFile.h"
+#include "disks/CExtFolder.h"
+#include "model/CFolderNode.h"
+#include "model/CK34OSConnect.h"
+#include "model/CModMatrixData.h"
+#include "model/CMulti.h"
+#include "model/CPad.h"
+#include "model/CProgramData.h"
+#include "model/EditorWindows.h"
+#include "model/CSample.h"
+#include "framework/CSaveDestination.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 #include "framework/CFile.h"
 #include "framework/CSaveFile.h"
 #include "framework/CHub.h"
@@ -30,7 +30,7 @@
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"
 #include "framework/ValueNames.h"
-#include "SaveNames.h"
+#include "platform/SaveNames.h"
 #include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {
@@ -283,8 +283,9 @@ void CProgram::ShowEditor() {
   LoadProgramData();
   Status("");
   if (!mpProgramData) throw CVelmoException(kSource, 568, eNVErrCouldntCreateItem, eNVLevelError);
-  if (!mpEditor) mpEditor = new CProgramEditorCreator();
-  mpEditor->Show(this, 1);
+  if (!mpEditor)
+    if (CEditorWindows* windows = CEditorWindows::Get()) mpEditor = windows->NewProgramEditor().release();
+  if (mpEditor) mpEditor->Show(this, 1);
 }
 
 void CProgram::OnSetCurrent(uchar current) {

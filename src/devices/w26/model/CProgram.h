@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CMemItem.h"
-#include "W26Params.h"
+#include "model/CMemItem.h"
+#include "model/W26Params.h"
 
 class CIntParameter;
 class CFile;
@@ -19,6 +19,7 @@ namespace VELMO_NS {
 class CProgramData;
 class CModMatrixData;
 class CProgramEditorCreator;
+class CProgramEditorWindow;
 class CPad;
 
 class CProgram : public CMemItem {
@@ -99,7 +100,12 @@ class CProgram : public CMemItem {
   void AddKeygroupForSample(std::string sample, unsigned char note, unsigned char useExisting);
   CModMatrixData* GetModMatrix() const { return mpModMatrix; }
   CPad* GetPad() const { return mpPad; }
-  CProgramEditorCreator* GetEditorCreator() const { return mpEditor; }
+  CProgramEditorWindow* GetEditorWindow() const { return mpEditor; }
+  // The editor's creator, for the code above the model that knows its class.
+  template <class Creator = CProgramEditorCreator>
+  Creator* GetEditorCreator() const {
+    return static_cast<Creator*>(mpEditor);
+  }
   CIntParameter* GetParameters() const { return mpParams; }
 
  private:
@@ -114,7 +120,7 @@ class CProgram : public CMemItem {
 
   // Fields, in this order.
   char mGenre[64] = {};
-  CProgramEditorCreator* mpEditor = nullptr;
+  CProgramEditorWindow* mpEditor = nullptr;
   CModMatrixData* mpModMatrix = nullptr;
   CProgramData* mpProgramData = nullptr;
   CPad* mpPad = nullptr;

@@ -1,18 +1,18 @@
-#include "CProgramData.h"
+#include "model/CProgramData.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <new>
 
-#include "CKeygroupData.h"
-#include "W26Params.h"
-#include "CModMatrixData.h"
-#include "CProgram.h"
-#include "CProgramEditorCreator.h"
-#include "CProgramLevelList.h"
-#include "CProgramVoiceList.h"
-#include "CW26Device.h"
-#include "CaughtException.h"
+#include "model/CKeygroupData.h"
+#include "model/W26Params.h"
+#include "model/CModMatrixData.h"
+#include "model/CProgram.h"
+#include "model/EditorWindows.h"
+#include "model/CProgramLevelList.h"
+#include "model/CProgramVoiceList.h"
+#include "model/CW26Device.h"
+#include "framework/CaughtException.h"
 #include "framework/CFile.h"
 #include "framework/CSaveFile.h"
 #include "framework/CHub.h"
@@ -76,7 +76,7 @@ int CProgramData::WireIndexOf(unsigned short number) const {
 }
 
 void CProgramData::UpdateEditor() {
-  if (mpProgram && mpProgram->GetEditorCreator()) mpProgram->GetEditorCreator()->UpdateFromNode();
+  if (mpProgram && mpProgram->GetEditorWindow()) mpProgram->GetEditorWindow()->UpdateFromNode();
 }
 
 void CProgramData::SetCurrentKeygroup(unsigned short number) {

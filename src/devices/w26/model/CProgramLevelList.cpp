@@ -1,11 +1,11 @@
-#include "CProgramLevelList.h"
+#include "model/CProgramLevelList.h"
 
-#include "CProgram.h"
-#include "CProgramVoiceList.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
-#include "W26ParamTable.h"
+#include "model/CProgram.h"
+#include "model/CProgramVoiceList.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
+#include "model/W26ParamTable.h"
 
 namespace VELMO_NS {
 

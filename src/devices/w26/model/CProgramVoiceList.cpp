@@ -1,7 +1,7 @@
-#include "CProgramVoiceList.h"
+#include "model/CProgramVoiceList.h"
 
-#include "CProgramLevelList.h"
-#include "W26ParamTable.h"
+#include "model/CProgramLevelList.h"
+#include "model/W26ParamTable.h"
 
 namespace VELMO_NS {
 

@@ -1,6 +1,6 @@
-#include "CSample.h"
+#include "model/CSample.h"
 
-#include "CSaveDestination.h"
+#include "framework/CSaveDestination.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,15 +9,15 @@
 #include <system_error>
 #include <vector>
 
-#include "CExtFolder.h"
-#include "CK34OSConnect.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CSampleEditorCreator.h"
-#include "CSampleParamList.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
+#include "disks/CExtFolder.h"
+#include "model/CK34OSConnect.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "model/EditorWindows.h"
+#include "model/CSampleParamList.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 #include "framework/CFile.h"
 #include "framework/CSaveFile.h"
 #include "framework/CHub.h"
@@ -27,7 +27,7 @@
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"
-#include "SaveNames.h"
+#include "platform/SaveNames.h"
 #include "devices/common/model/CSelectedItems.h"
 
 namespace VELMO_NS {
@@ -209,8 +209,9 @@ void CSample::EndAudition() {
 }
 
 void CSample::ShowEditor() {
-  if (!mpEditor) mpEditor = new CSampleEditorCreator();
-  mpEditor->Show(this, true);
+  if (!mpEditor)
+    if (CEditorWindows* windows = CEditorWindows::Get()) mpEditor = windows->NewSampleEditor().release();
+  if (mpEditor) mpEditor->Show(this, true);
 }
 
 void CSample::AuditionWithStopButton() {

@@ -7,13 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "CMemItem.h"
+#include "model/CMemItem.h"
 #include "framework/CParamVal.h"
 
 namespace VELMO_NS {
 
 class CSampleParamList;
 class CSampleEditorCreator;
+class CSampleEditorWindow;
 
 class CSample : public CMemItem {
  public:
@@ -66,13 +67,17 @@ class CSample : public CMemItem {
   // The sample's own settings list, made (from the values read at listing) when first asked
   // for: a listed sample keeps only the values.
   CSampleParamList* GetParamList();
-  CSampleEditorCreator* GetEditorCreator() const { return mpEditor; }
+  // The editor's creator, for the code above the model that knows its class.
+  template <class Creator = CSampleEditorCreator>
+  Creator* GetEditorCreator() const {
+    return static_cast<Creator*>(mpEditor);
+  }
 
  private:
   // A setting's value by item id, from the sample's list when it has one, else from the
   // values kept; null when it has neither.
   std::optional<CParamVal> Value(uint8_t item) const;
-  CSampleEditorCreator* mpEditor = nullptr;
+  CSampleEditorWindow* mpEditor = nullptr;
   CSampleParamList* mpParams = nullptr;
   std::array<CParamVal, 9> mValues{};
   bool mHaveValues = false;

@@ -1,11 +1,11 @@
-#include "CSampleParamList.h"
+#include "model/CSampleParamList.h"
 
 #include <string>
 
-#include "CSample.h"
-#include "CW26Device.h"
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
+#include "model/CSample.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 #include "framework/CNoteParameter.h"
 #include "framework/CSampleLengthParameter.h"
 #include "framework/CTuningParameter.h"

@@ -1,32 +1,31 @@
-#include "CW26Device.h"
+#include "model/CW26Device.h"
 
-#include "devices/common/editors/ThemeFolders.h"
-#include "CContainerFrame.h"
+#include "devices/common/model/ThemeFolders.h"
+#include "controls/CContainerFrame.h"
 
-#include "CBusyCursor.h"
-#include "CModMatrixData.h"
+#include "framework/CBusyCursor.h"
+#include "model/CModMatrixData.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "CExtDrive.h"
-#include "CExtNode.h"
-#include "CFolderNode.h"
-#include "CFrontPanelCreator.h"
-#include "CK34OSConnect.h"
-#include "CK34Prefs.h"
-#include "CMemMltFolder.h"
-#include "CMemPrgFolder.h"
-#include "CMemRootNode.h"
-#include "CMulti.h"
-#include "CProgram.h"
-#include "CPad.h"
-#include "CPadEditorCreator.h"
-#include "CTransferErrorReporter.h"
-#include "CUSBConnect.h"
-#include "W26Module.h"
-#include "W26Themes.h"
+#include "disks/CExtDrive.h"
+#include "disks/CExtNode.h"
+#include "model/CFolderNode.h"
+#include "model/EditorWindows.h"
+#include "model/CK34OSConnect.h"
+#include "model/CK34Prefs.h"
+#include "model/CMemMltFolder.h"
+#include "model/CMemPrgFolder.h"
+#include "model/CMemRootNode.h"
+#include "model/CMulti.h"
+#include "model/CProgram.h"
+#include "model/CPad.h"
+#include "protocol/CTransferErrorReporter.h"
+#include "protocol/CUSBConnect.h"
+#include "model/W26Module.h"
+#include "model/W26Themes.h"
 #include "devices/common/imports/CSampleCellFile.h"
 #include "devices/common/imports/CVOTAProgramFile.h"
 #include "framework/CHub.h"
@@ -630,13 +629,16 @@ uchar CW26Device::OnMenuCommand(unsigned short index) {
       break;
     case 3:
       if (IsRVT7740()) {
-        if (!mpPadEditor) mpPadEditor = std::make_unique<CPadEditorCreator>();
+        if (!mpPadEditor)
+          if (CEditorWindows* windows = CEditorWindows::Get()) mpPadEditor = windows->NewPadEditor();
+        if (!mpPadEditor) break;
         mpPadEditor->Show(this, true);
         CheckCurrents();
         UpdatePadEditor(0);
       } else {
-        if (!mpFrontPanel) mpFrontPanel = std::make_unique<CFrontPanelCreator>();
-        mpFrontPanel->Show(this, true);
+        if (!mpFrontPanel)
+          if (CEditorWindows* windows = CEditorWindows::Get()) mpFrontPanel = windows->NewFrontPanel();
+        if (mpFrontPanel) mpFrontPanel->Show(this, true);
       }
       break;
     case 4:

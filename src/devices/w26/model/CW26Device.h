@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "CW26Msg.h"
-#include "CW26SysEx.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 #include "framework/CBaseDevice.h"
 
 class CVelmoMsg;
@@ -27,6 +27,8 @@ class CK34Prefs;
 class CFolderNode;
 class CFrontPanelCreator;
 class CPadEditorCreator;
+class CFrontPanelWindow;
+class CPadEditorWindow;
 class CPad;
 class CExtDrive;
 class CExtFolder;
@@ -102,8 +104,15 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   CUSBConnect* GetUSBConnect() const { return mpUSBConnect.get(); }
   CK34OSConnect* GetK34OSConnect() const;
   CK34Prefs* GetPrefs() const { return mpPrefs.get(); }
-  CFrontPanelCreator* GetFrontPanel() const { return mpFrontPanel.get(); }
-  CPadEditorCreator* GetPadEditor() const { return mpPadEditor.get(); }
+  // The editor windows' creators, for the code above the model that knows their classes.
+  template <class Creator = CFrontPanelCreator>
+  Creator* GetFrontPanel() const {
+    return static_cast<Creator*>(mpFrontPanel.get());
+  }
+  template <class Creator = CPadEditorCreator>
+  Creator* GetPadEditor() const {
+    return static_cast<Creator*>(mpPadEditor.get());
+  }
   uchar GetModel() const { return mModel; }
   float GetOSVersion() const { return mOSVersion; }
   uchar GetOSRevision() const { return mOSRevision; }
@@ -262,8 +271,8 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   CFolderNode* mpMultisFolder = nullptr;
   std::unique_ptr<CUSBConnect> mpUSBConnect;
   std::unique_ptr<CK34OSConnect> mpK34OSConnect;
-  std::unique_ptr<CFrontPanelCreator> mpFrontPanel;
-  std::unique_ptr<CPadEditorCreator> mpPadEditor;
+  std::unique_ptr<CFrontPanelWindow> mpFrontPanel;
+  std::unique_ptr<CPadEditorWindow> mpPadEditor;
   uint32_t mPendingChanges = 0;
   uchar mNotificationPending = 0;
   uchar mDemoMode = 0;

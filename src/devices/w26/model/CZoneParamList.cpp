@@ -1,9 +1,9 @@
-#include "CZoneParamList.h"
+#include "model/CZoneParamList.h"
 
-#include "CProgram.h"
-#include "CFolderNode.h"
-#include "CW26Device.h"
-#include "CW26SysEx.h"
+#include "model/CProgram.h"
+#include "model/CFolderNode.h"
+#include "model/CW26Device.h"
+#include "protocol/CW26SysEx.h"
 #include "framework/CNode.h"
 #include "framework/VelmoTypes.h"
 

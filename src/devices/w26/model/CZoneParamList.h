@@ -3,7 +3,7 @@
 // output, filter, tuning, playback and velocity range. Read and changed by indexed requests
 // with the zone number as argument byte. After a read, a sample that is not in the unit's
 // memory shows as "?" and its name.
-#include "CKeygroupParamList.h"
+#include "model/CKeygroupParamList.h"
 #include "framework/CParamVal.h"
 
 namespace VELMO_NS {

@@ -1,14 +1,14 @@
 // Entry points and module level of the newer-family plug-in.
-#include "W26Module.h"
+#include "model/W26Module.h"
 
 #include <filesystem>
 #include <new>
 #include <system_error>
 #include <vector>
 
-#include "CW26Device.h"
-#include "USBManager.h"
-#include "W26Themes.h"
+#include "model/CW26Device.h"
+#include "protocol/USBManager.h"
+#include "model/W26Themes.h"
 #include "devices/common/protocol/PluginExport.h"
 #include "platform/Paths.h"
 #include "platform/ResourceModule.h"

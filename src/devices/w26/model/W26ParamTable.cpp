@@ -1,4 +1,4 @@
-#include "W26ParamTable.h"
+#include "model/W26ParamTable.h"
 
 #include "framework/CFXdbParameter.h"
 #include "framework/CNoteParameter.h"

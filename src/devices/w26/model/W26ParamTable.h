@@ -11,7 +11,7 @@
 
 #include "framework/CIntParameter.h"
 #include "framework/ValueNames.h"
-#include "W26Params.h"
+#include "model/W26Params.h"
 
 namespace VELMO_NS {
 

@@ -1,6 +1,6 @@
-#include "CTransferErrorReporter.h"
+#include "protocol/CTransferErrorReporter.h"
 
-#include "CW26Device.h"
+#include "framework/CNode.h"
 
 namespace VELMO_NS {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-namespace VELMO_NS {
+class CNode;
 
-class CW26Device;
+namespace VELMO_NS {
 
 class CTransferErrorReporter {
  public:
@@ -18,7 +18,7 @@ class CTransferErrorReporter {
   // Stands for an error reply too short to carry its code ("Undefined error", no box).
   static constexpr uint16_t kUnknownCode = 0x3FFF;
 
-  explicit CTransferErrorReporter(CW26Device* device) : mpDevice(device) {}
+  explicit CTransferErrorReporter(CNode* device) : mpDevice(device) {}
 
   void SetPendingError(int32_t code) { mPendingError = code; }
   int32_t GetPendingError() const { return mPendingError; }
@@ -32,7 +32,7 @@ class CTransferErrorReporter {
   static bool IsReportable(int32_t code);
 
  private:
-  CW26Device* mpDevice = nullptr;
+  CNode* mpDevice = nullptr;
   int32_t mPendingError = kNone;
 };
 

@@ -1,4 +1,4 @@
-#include "CUSBConnect.h"
+#include "protocol/CUSBConnect.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "USBManager.h"
+#include "protocol/USBManager.h"
 #include "devices/common/dialogs/CBusyIndicator.h"
 #include "devices/common/protocol/CBusyReplyShow.h"
 #include "framework/CBaseDevice.h"

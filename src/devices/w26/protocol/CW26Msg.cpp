@@ -1,4 +1,4 @@
-#include "CW26Msg.h"
+#include "protocol/CW26Msg.h"
 
 #include <QApplication>
 #include <algorithm>

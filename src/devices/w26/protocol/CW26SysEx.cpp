@@ -1,4 +1,4 @@
-#include "CW26SysEx.h"
+#include "protocol/CW26SysEx.h"
 
 #include "framework/CIntParameter.h"
 #include "framework/DebugLog.h"

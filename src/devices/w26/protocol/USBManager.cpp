@@ -1,12 +1,12 @@
-#include "USBManager.h"
+#include "protocol/USBManager.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "CUSBConnect.h"
-#include "CaughtException.h"
+#include "protocol/CUSBConnect.h"
+#include "framework/CaughtException.h"
 #include "devices/common/dialogs/CBusyIndicator.h"
 #include "devices/common/imports/CWavCheck.h"
 #include "devices/common/protocol/CFileServer.h"

@@ -282,7 +282,7 @@ TEST(ImportSeeds, SeedsAreWhatTheReadersExpect) {
 
 // ---- The earlier editor's values turned into this family's ----
 
-#include "VotaConversion.h"
+#include "model/VotaConversion.h"
 
 TEST(VotaValues, ConversionsAtTheirEdges) {
   using namespace k34::vota;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "CHub.h"
-#include "COSConnect.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
 #include "FakeHost.h"
 #include "devices/common/model/CSelectedItems.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "CExtDrive.h"
-#include "CExtFile.h"
-#include "CExtFolder.h"
+#include "disks/CExtDrive.h"
+#include "disks/CExtFile.h"
+#include "disks/CExtFolder.h"
 #include "DeviceFixture.h"
 
 namespace w26disktest {

@@ -19,13 +19,13 @@
 #include <map>
 #include <set>
 
-#include "CFolderNode.h"
-#include "CMemRootNode.h"
-#include "CMulti.h"
-#include "CMultiPart.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CSample.h"
+#include "model/CFolderNode.h"
+#include "model/CMemRootNode.h"
+#include "model/CMulti.h"
+#include "model/CMultiPart.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "model/CSample.h"
 #include "DiskFixture.h"
 #include "TestEnv.h"
 #include "WavFiles.h"

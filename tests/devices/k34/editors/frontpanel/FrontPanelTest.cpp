@@ -7,16 +7,16 @@
 #include <QMenu>
 #include <QThread>
 
-#include "CSurfaceContainer.h"
+#include "controls/CSurfaceContainer.h"
 
-#include "CButtonBase.h"
-#include "CFrontPanelCreator.h"
-#include "CK34FrontPanelFrame.h"
-#include "CK34FrontPanelSurface.h"
-#include "CInternalMsg.h"
-#include "CMultiEditorCreator.h"
-#include "CScreenGrabCtrl.h"
-#include "CSnakeGame.h"
+#include "controls/CButtonBase.h"
+#include "editors/CFrontPanelCreator.h"
+#include "editors/CK34FrontPanelFrame.h"
+#include "editors/CK34FrontPanelSurface.h"
+#include "framework/CInternalMsg.h"
+#include "editors/CMultiEditorCreator.h"
+#include "controls/CScreenGrabCtrl.h"
+#include "editors/CSnakeGame.h"
 #include "PanelFixture.h"
 #include "TestEnv.h"
 

@@ -2,7 +2,7 @@
 // eating, the border, pausing and the status line.
 #include <deque>
 
-#include "CSnakeGame.h"
+#include "editors/CSnakeGame.h"
 #include "PanelFixture.h"
 
 namespace k34panel {

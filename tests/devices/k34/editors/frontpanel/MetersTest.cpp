@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QPaintEvent>
 
-#include "CK34MetersFrame.h"
-#include "CMetersCreator.h"
+#include "editors/CK34MetersFrame.h"
+#include "editors/CMetersCreator.h"
 #include "PanelFixture.h"
 
 namespace k34panel {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "CComCtrls.h"
-#include "CHub.h"
-#include "CK34Device.h"
-#include "COSConnect.h"
-#include "CUSBConnect.h"
+#include "controls/CComCtrls.h"
+#include "framework/CHub.h"
+#include "model/CK34Device.h"
+#include "framework/COSConnect.h"
+#include "protocol/CUSBConnect.h"
 #include "FakeK34Unit.h"
-#include "UsbTransport.h"
+#include "platform/UsbTransport.h"
 #include "devices/common/editors/PanelKeys.h"
 #include "FakeHost.h"
 #include "platform/ResourceModule.h"

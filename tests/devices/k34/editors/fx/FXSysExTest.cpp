@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CFXSysExBuilder.h"
+#include "protocol/CFXSysExBuilder.h"
 
 using namespace k34;
 using Bytes = std::vector<uint8_t>;

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "CEffectChannel.h"
-#include "CEffectModule.h"
-#include "CHub.h"
-#include "CK34Device.h"
-#include "CMF60.h"
-#include "COSConnect.h"
-#include "CParameter.h"
-#include "CUSBConnect.h"
+#include "framework/CEffectChannel.h"
+#include "framework/CEffectModule.h"
+#include "framework/CHub.h"
+#include "model/CK34Device.h"
+#include "model/CMF60.h"
+#include "framework/COSConnect.h"
+#include "framework/CParameter.h"
+#include "protocol/CUSBConnect.h"
 #include "FakeBoard.h"
 #include "FakeK34Unit.h"
-#include "UsbTransport.h"
+#include "platform/UsbTransport.h"
 #include "FakeHost.h"
 
 extern "C" int Init();

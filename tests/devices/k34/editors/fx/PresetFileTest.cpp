@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "CFXPresetFile.h"
-#include "CFile.h"
+#include "model/CFXPresetFile.h"
+#include "framework/CFile.h"
 #include "FxFixture.h"
 #include "TestEnv.h"
 

@@ -4,15 +4,15 @@
 #include <QImage>
 #include <filesystem>
 
-#include "CButtonBase.h"
-#include "CComCtrls.h"
-#include "CFXPresetFile.h"
-#include "CFile.h"
-#include "CK34EffectsEditorFrame.h"
-#include "CPotControl.h"
-#include "CSurfaceContainer.h"
-#include "CMemMltFolder.h"
-#include "CMulti.h"
+#include "controls/CButtonBase.h"
+#include "controls/CComCtrls.h"
+#include "model/CFXPresetFile.h"
+#include "framework/CFile.h"
+#include "editors/CK34EffectsEditorFrame.h"
+#include "controls/CPotControl.h"
+#include "controls/CSurfaceContainer.h"
+#include "model/CMemMltFolder.h"
+#include "model/CMulti.h"
 #include "FxFixture.h"
 #include "TestEnv.h"
 

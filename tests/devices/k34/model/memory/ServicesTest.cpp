@@ -12,15 +12,15 @@
 #include <memory>
 #include <string>
 
-#include "CFolderNode.h"
-#include "CHub.h"
-#include "CK34Device.h"
-#include "CK34OSConnect.h"
-#include "CK34Prefs.h"
-#include "COSConnect.h"
-#include "CUSBConnect.h"
+#include "model/CFolderNode.h"
+#include "framework/CHub.h"
+#include "model/CK34Device.h"
+#include "model/CK34OSConnect.h"
+#include "model/CK34Prefs.h"
+#include "framework/COSConnect.h"
+#include "protocol/CUSBConnect.h"
 #include "FakeK34Unit.h"
-#include "Profile.h"
+#include "platform/Profile.h"
 #include "FakeHost.h"
 
 using namespace k34;

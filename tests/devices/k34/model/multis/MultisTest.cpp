@@ -1,7 +1,7 @@
 // Multis of an older-family unit against the fake unit: a multi read with its parts and their
 // twelve values, part values written to the unit byte for byte, gang groups, rename, delete
 // and saving to the computer.
-#include "CProgram.h"
+#include "model/CProgram.h"
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -15,21 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "CFolderNode.h"
-#include "CHub.h"
-#include "CInternalMsg.h"
-#include "CK34Device.h"
-#include "CMemMltFolder.h"
-#include "CMemRootNode.h"
-#include "CMulti.h"
-#include "CMultiEditorCreator.h"
-#include "CMultiPart.h"
-#include "COSConnect.h"
-#include "CUSBConnect.h"
-#include "CVelmoException.h"
+#include "model/CFolderNode.h"
+#include "framework/CHub.h"
+#include "framework/CInternalMsg.h"
+#include "model/CK34Device.h"
+#include "model/CMemMltFolder.h"
+#include "model/CMemRootNode.h"
+#include "model/CMulti.h"
+#include "editors/CMultiEditorCreator.h"
+#include "model/CMultiPart.h"
+#include "framework/COSConnect.h"
+#include "protocol/CUSBConnect.h"
+#include "framework/CVelmoException.h"
 #include "FakeK34Unit.h"
 #include "TestEnv.h"
-#include "UsbTransport.h"
+#include "platform/UsbTransport.h"
 #include "FakeHost.h"
 #include "K34UnitFixture.h"
 #include "HexBytes.h"

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "CHub.h"
-#include "CK34Device.h"
-#include "CUSBConnect.h"
+#include "framework/CHub.h"
+#include "model/CK34Device.h"
+#include "protocol/CUSBConnect.h"
 #include "FakeHost.h"
 #include "FakeK34Unit.h"
 #include "K34UnitFixture.h"
 #include "TestEnv.h"
-#include "UsbTransport.h"
+#include "platform/UsbTransport.h"
 #include "devices/common/imports/ImportFiles.h"
 
 using namespace k34;

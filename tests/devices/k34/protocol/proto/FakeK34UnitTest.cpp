@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-#include "CNorvQ7750SysEx.h"
+#include "protocol/CNorvQ7750SysEx.h"
 #include "FakeK34Unit.h"
 
 using namespace k34;

@@ -9,19 +9,19 @@
 #include <sstream>
 #include <string>
 
-#include "CExtDrive.h"
-#include "CFolderNode.h"
-#include "CHub.h"
-#include "CK34Device.h"
-#include "COSConnect.h"
-#include "CUSBConnect.h"
-#include "CVelmoException.h"
-#include "CVelmoMsg.h"
+#include "disks/CExtDrive.h"
+#include "model/CFolderNode.h"
+#include "framework/CHub.h"
+#include "model/CK34Device.h"
+#include "framework/COSConnect.h"
+#include "protocol/CUSBConnect.h"
+#include "framework/CVelmoException.h"
+#include "framework/CVelmoMsg.h"
 #include "FakeK34Unit.h"
 #include "FakeHost.h"
 #include "K34UnitFixture.h"
 #include "HexBytes.h"
-#include "Profile.h"
+#include "platform/Profile.h"
 
 using namespace k34;
 using velmo::test::FakeK34Unit;

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "CK34Device.h"
+#include "model/CK34Device.h"
 #include "FakeHost.h"
-#include "K34Module.h"
-#include "Paths.h"
-#include "Profile.h"
-#include "ResourceModule.h"
+#include "model/K34Module.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "platform/ResourceModule.h"
 #include "TestEnv.h"
 
 using namespace k34;

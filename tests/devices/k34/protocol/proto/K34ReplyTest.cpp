@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CNorvQ7750SysEx.h"
+#include "protocol/CNorvQ7750SysEx.h"
 
 using namespace k34;
 

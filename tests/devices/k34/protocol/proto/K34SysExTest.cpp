@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "HexBytes.h"
-#include "CNorvQ7750SysEx.h"
+#include "protocol/CNorvQ7750SysEx.h"
 
 using namespace k34;
 

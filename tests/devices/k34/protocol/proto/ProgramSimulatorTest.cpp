@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "CPrompt.h"
-#include "CVelmoTreeView.h"
+#include "app/CPrompt.h"
+#include "app/CVelmoTreeView.h"
 #include "FakeK34Unit.h"
-#include "MainFrm.h"
+#include "app/MainFrm.h"
 #include "OpenProgram.h"
 #include "TestEnv.h"
 #include "framework/CHub.h"

@@ -2,7 +2,7 @@
 // start command and the task priority; two demo units exactly when no unit was found and the
 // profile allows them; the limit of 32 units.
 #include "K34TransportFixture.h"
-#include "Profile.h"
+#include "platform/Profile.h"
 
 using namespace k34test;
 

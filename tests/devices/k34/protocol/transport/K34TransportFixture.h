@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "CHub.h"
+#include "framework/CHub.h"
 #include "WavFiles.h"
-#include "CK34Device.h"
-#include "COSConnect.h"
-#include "CUSBConnect.h"
-#include "CVelmoMsg.h"
+#include "model/CK34Device.h"
+#include "framework/COSConnect.h"
+#include "protocol/CUSBConnect.h"
+#include "framework/CVelmoMsg.h"
 #include "FakeK34Unit.h"
-#include "K34Module.h"
-#include "USBManager.h"
+#include "model/K34Module.h"
+#include "protocol/USBManager.h"
 #include "FakeHost.h"
 
 extern "C" int Init();

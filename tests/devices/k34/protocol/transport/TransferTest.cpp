@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "CFile.h"
-#include "CSaveFile.h"
-#include "CVelmoException.h"
+#include "framework/CFile.h"
+#include "framework/CSaveFile.h"
+#include "framework/CVelmoException.h"
 #include "K34TransportFixture.h"
 #include "TestEnv.h"
 #include "WavFiles.h"
@@ -324,11 +324,11 @@ TEST_F(TransferTest, FileTypesAndTargets) {
 TEST_F(TransferTest, ImportedProgramFilesGoToTheirReaders) {
   static std::vector<std::string> read;
   read.clear();
-  k34::CUSBConnect::SetProgramFileReader("INS", [](k34::CK34Device*, const std::string& path, std::string*) {
+  k34::CUSBConnect::SetProgramFileReader("INS", [](k34::CK34LinkOwner*, const std::string& path, std::string*) {
     read.push_back(path);
     return true;
   });
-  k34::CUSBConnect::SetProgramFileReader("QXP", [](k34::CK34Device*, const std::string& path, std::string*) {
+  k34::CUSBConnect::SetProgramFileReader("QXP", [](k34::CK34LinkOwner*, const std::string& path, std::string*) {
     read.push_back(path);
     return false;
   });

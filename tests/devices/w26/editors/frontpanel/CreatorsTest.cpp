@@ -2,12 +2,12 @@
 // front panel's check mark, theme hand-over and the theme packs that windows keep alive.
 #include <QPointer>
 
-#include "CComCtrls.h"
-#include "CFrontPanelCreator.h"
-#include "CMultiEditorCreator.h"
-#include "CPadEditorCreator.h"
-#include "CW26FrontPanelFrame.h"
-#include "CW26PadEditorFrame.h"
+#include "controls/CComCtrls.h"
+#include "editors/CFrontPanelCreator.h"
+#include "editors/CMultiEditorCreator.h"
+#include "editors/CPadEditorCreator.h"
+#include "editors/CW26FrontPanelFrame.h"
+#include "editors/CW26PadEditorFrame.h"
 #include "DeviceFixture.h"
 #include "devices/common/editors/EditorWindowFactory.h"
 #include "platform/ResourceModule.h"

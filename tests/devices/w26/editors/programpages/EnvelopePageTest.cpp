@@ -1,9 +1,9 @@
 // The envelope page: preset rows copied into the editors and sent byte for byte, the row
 // remembered per keygroup list, the hold button bound, and lists that go away.
-#include "C4StageEnvCtrl.h"
-#include "CADSRCombo.h"
-#include "CADSREnvCtrl.h"
-#include "CW26ProgramEnvelopePage.h"
+#include "controls/C4StageEnvCtrl.h"
+#include "controls/CADSRCombo.h"
+#include "controls/CADSREnvCtrl.h"
+#include "editors/CW26ProgramEnvelopePage.h"
 #include "PagesFixture.h"
 
 namespace w26test {

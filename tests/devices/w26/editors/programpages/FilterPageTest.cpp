@@ -5,12 +5,12 @@
 #include <QImage>
 #include <optional>
 
-#include "CButtonBase.h"
-#include "CCombo.h"
-#include "CSurfaceContainer.h"
-#include "CImageStrip.h"
-#include "CKeygroupFilterList.h"
-#include "CW26ProgramFilterPage.h"
+#include "controls/CButtonBase.h"
+#include "controls/CCombo.h"
+#include "controls/CSurfaceContainer.h"
+#include "controls/CImageStrip.h"
+#include "model/CKeygroupFilterList.h"
+#include "editors/CW26ProgramFilterPage.h"
 #include "PagesFixture.h"
 
 namespace w26test {

@@ -1,9 +1,9 @@
 // The LFO page: both LFOs' controls write lists 4 and 5 byte for byte, the rate pot turns into
 // the clock divider with MIDI sync, the waveform pictures follow the values, and another
 // keygroup or a rebuilt list re-binds everything.
-#include "CLFOWaveForm.h"
-#include "CStripPotControl.h"
-#include "CW26ProgramLfoPage.h"
+#include "controls/CLFOWaveForm.h"
+#include "controls/CStripPotControl.h"
+#include "editors/CW26ProgramLfoPage.h"
 #include "PagesFixture.h"
 
 namespace w26test {

@@ -2,12 +2,12 @@
 // beyond the unit's rows stay disabled and send nothing, press-and-hold scrolling steps within
 // the rows and stops when the button or the page goes, and the controller field follows the
 // stored source.
-#include "CCombo.h"
-#include "CEditCtrl.h"
-#include "CModMatrixData.h"
-#include "CStripPotControl.h"
-#include "CSurfaceContainer.h"
-#include "CW26ProgramModMatrixPage.h"
+#include "controls/CCombo.h"
+#include "controls/CEditCtrl.h"
+#include "model/CModMatrixData.h"
+#include "controls/CStripPotControl.h"
+#include "controls/CSurfaceContainer.h"
+#include "editors/CW26ProgramModMatrixPage.h"
 #include "PagesFixture.h"
 
 namespace w26test {

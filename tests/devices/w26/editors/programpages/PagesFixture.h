@@ -1,9 +1,9 @@
 #pragma once
 // A program editor open on the fake unit with one of its pages shown, and the frames a page's
 // keygroup parameters send.
-#include "CKeygroupData.h"
-#include "CProgramData.h"
-#include "CW26ProgramPage.h"
+#include "model/CKeygroupData.h"
+#include "model/CProgramData.h"
+#include "editors/CW26ProgramPage.h"
 #include "EditorFixture.h"
 #include "framework/CIntParameter.h"
 #include "framework/CParameterList.h"

@@ -1,9 +1,9 @@
 // The zone page: each zone row writes its zone list byte for byte, the crossfade editor sends
 // all four zones' velocities and shows velocities changed elsewhere within 0..127, the sample
 // pickers' commands, the tune toggle, and which picker lies under a drag.
-#include "CFolderListCombo.h"
-#include "CW26ProgramZonePage.h"
-#include "CW26XFadeCtrl.h"
+#include "controls/CFolderListCombo.h"
+#include "editors/CW26ProgramZonePage.h"
+#include "controls/CW26XFadeCtrl.h"
 #include "PagesFixture.h"
 
 namespace w26test {

@@ -2,10 +2,10 @@
 // reads, what each setter sends byte for byte and keeps only when the unit took it, values
 // from the unit that cannot be meant, program maps, and the family's own models, for which
 // none of it exists.
-#include "CFolderNode.h"
-#include "CPad.h"
-#include "CPadEditorCreator.h"
-#include "CProgram.h"
+#include "model/CFolderNode.h"
+#include "model/CPad.h"
+#include "editors/CPadEditorCreator.h"
+#include "model/CProgram.h"
 #include "DeviceFixture.h"
 
 namespace w26test {

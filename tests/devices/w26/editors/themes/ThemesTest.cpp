@@ -10,7 +10,7 @@
 
 #include "DeviceFixture.h"
 #include "TestEnv.h"
-#include "W26Themes.h"
+#include "model/W26Themes.h"
 #include "platform/Paths.h"
 #include "platform/ResourceModule.h"
 

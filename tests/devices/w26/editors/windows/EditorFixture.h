@@ -3,10 +3,10 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "CComCtrls.h"
-#include "CKeygroupData.h"
-#include "CProgramData.h"
-#include "CW26ProgramEditorFrame.h"
+#include "controls/CComCtrls.h"
+#include "model/CKeygroupData.h"
+#include "model/CProgramData.h"
+#include "editors/CW26ProgramEditorFrame.h"
 #include "ProgramFixture.h"
 #include "framework/CHub.h"
 

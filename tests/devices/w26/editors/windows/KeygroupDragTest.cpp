@@ -6,7 +6,7 @@
 #include "devices/common/editors/CKeygroupDataSource.h"
 #include "EditorFixture.h"
 #include "TestEnv.h"
-#include "W26Module.h"
+#include "model/W26Module.h"
 
 namespace w26test {
 namespace {

@@ -11,17 +11,17 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "CCombo.h"
-#include "CDIB.h"
-#include "CControlSurface.h"
-#include "CSurfaceContainer.h"
-#include "CComCtrls.h"
-#include "CFolderListCombo.h"
-#include "CLEDCtrl.h"
-#include "CMultiEditorCreator.h"
-#include "CProgram.h"
-#include "CSurfaceContainer.h"
-#include "CW26MultiEditorFrame.h"
+#include "controls/CCombo.h"
+#include "controls/CDIB.h"
+#include "controls/CControlSurface.h"
+#include "controls/CSurfaceContainer.h"
+#include "controls/CComCtrls.h"
+#include "controls/CFolderListCombo.h"
+#include "controls/CLEDCtrl.h"
+#include "editors/CMultiEditorCreator.h"
+#include "model/CProgram.h"
+#include "controls/CSurfaceContainer.h"
+#include "editors/CW26MultiEditorFrame.h"
 #include "MultiFixture.h"
 #include "TestEnv.h"
 

@@ -1,6 +1,6 @@
 // Pad maps: what a new note sends on each kind of map byte for byte and what the map keeps,
 // names, and the keygroups a program map's pads play.
-#include "CPad.h"
+#include "model/CPad.h"
 #include "EditorFixture.h"
 
 namespace w26test {

@@ -1,15 +1,15 @@
 // The newer family's sample editor: the sample's values shown and bound, changes sent byte for
 // byte, the coarse and fine tuning pair, renaming through the name field, and playing the
 // sample on the unit while the play button or the space bar is held.
-#include "CButtonBase.h"
-#include "CComCtrls.h"
-#include "CEditCtrl.h"
-#include "CImageStrip.h"
-#include "CMemSmpFolder.h"
-#include "CPotControl.h"
-#include "CSample.h"
-#include "CSampleParamList.h"
-#include "CW26SampleEditorFrame.h"
+#include "controls/CButtonBase.h"
+#include "controls/CComCtrls.h"
+#include "controls/CEditCtrl.h"
+#include "controls/CImageStrip.h"
+#include "model/CMemSmpFolder.h"
+#include "controls/CPotControl.h"
+#include "model/CSample.h"
+#include "model/CSampleParamList.h"
+#include "editors/CW26SampleEditorFrame.h"
 #include "DeviceFixture.h"
 #include "framework/CSampleLengthParameter.h"
 

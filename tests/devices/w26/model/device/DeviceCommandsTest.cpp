@@ -4,11 +4,12 @@
 #include <QListWidget>
 #include <QTimer>
 
-#include "CFolderNode.h"
-#include "CK34Prefs.h"
-#include "CMemItem.h"
+#include "editors/CFrontPanelCreator.h"
+#include "model/CFolderNode.h"
+#include "model/CK34Prefs.h"
+#include "model/CMemItem.h"
 #include "DeviceFixture.h"
-#include "devices/common/dialogs/CCheckListDlg.h"
+#include "devices/common/model/CCheckListDlg.h"
 #include "platform/Profile.h"
 
 namespace w26test {

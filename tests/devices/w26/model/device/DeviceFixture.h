@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "CW26Device.h"
+#include "model/CW26Device.h"
 #include "FakeHost.h"
 #include "FakeW26Unit.h"
-#include "USBManager.h"
+#include "protocol/USBManager.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "framework/CInternalMsg.h"

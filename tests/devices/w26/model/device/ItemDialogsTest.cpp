@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
-#include "CK34Prefs.h"
+#include "model/CK34Prefs.h"
 #include "devices/common/dialogs/CAppendReplaceDlg.h"
-#include "devices/common/dialogs/CCheckListDlg.h"
+#include "devices/common/model/CCheckListDlg.h"
 #include "devices/common/dialogs/CKeygroupCountDlg.h"
 #include "devices/common/dialogs/CMultiPartsDlg.h"
 #include "devices/common/dialogs/CNewFolderDlg.h"

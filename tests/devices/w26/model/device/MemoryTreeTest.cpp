@@ -1,9 +1,9 @@
 // The memory tree of a unit: the "Memory" node with its folders, counts and free memory, the
 // folders' item lists, the re-read merge by handle, and the unit's current items.
-#include "CExtFolder.h"
-#include "CFolderNode.h"
-#include "CMemItem.h"
-#include "CMemRootNode.h"
+#include "disks/CExtFolder.h"
+#include "model/CFolderNode.h"
+#include "model/CMemItem.h"
+#include "model/CMemRootNode.h"
 #include "DeviceFixture.h"
 
 #include <array>

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "CK34OSConnect.h"
-#include "CMemItem.h"
+#include "model/CK34OSConnect.h"
+#include "model/CMemItem.h"
 #include "DeviceFixture.h"
 #include "TestEnv.h"
-#include "W26Module.h"
+#include "model/W26Module.h"
 #include "devices/common/dialogs/CItemDialog.h"
 #include "framework/CFile.h"
 #include "platform/Paths.h"

@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "CHubListView.h"
-#include "CHubListViewModel.h"
-#include "CPrompt.h"
-#include "CVelmoTreeView.h"
+#include "app/CHubListView.h"
+#include "app/CHubListViewModel.h"
+#include "app/CPrompt.h"
+#include "app/CVelmoTreeView.h"
 #include "FakeW26Unit.h"
-#include "MainFrm.h"
+#include "app/MainFrm.h"
 #include "OpenProgram.h"
 #include "TestEnv.h"
 #include "framework/CHub.h"

@@ -1,6 +1,6 @@
 // The device's service object: natural name order, file paths made from unit names, and
 // folder types of extensions.
-#include "CK34OSConnect.h"
+#include "model/CK34OSConnect.h"
 #include "DeviceFixture.h"
 
 namespace w26test {

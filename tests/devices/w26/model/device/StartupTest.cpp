@@ -1,7 +1,7 @@
 // The start-up handshake of a newer-family unit: what the device asks in which order, what
 // it learns, and when it refuses the unit.
-#include "CK34Prefs.h"
-#include "CUSBConnect.h"
+#include "model/CK34Prefs.h"
+#include "protocol/CUSBConnect.h"
 #include "DeviceFixture.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"

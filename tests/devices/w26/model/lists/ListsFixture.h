@@ -4,8 +4,8 @@
 #include <map>
 #include <tuple>
 
-#include "CKeygroupData.h"
-#include "CProgramData.h"
+#include "model/CKeygroupData.h"
+#include "model/CProgramData.h"
 #include "ProgramFixture.h"
 
 namespace w26test {

@@ -1,9 +1,9 @@
 // The modulation matrix of a program and the unit's name catalogue: catalogue requests and
 // names, routing and amount reads, setters byte for byte, index checks, and catalogues that
 // change under existing matrices.
-#include "CModMatrixData.h"
-#include "CProgram.h"
-#include "CW26Device.h"
+#include "model/CModMatrixData.h"
+#include "model/CProgram.h"
+#include "model/CW26Device.h"
 #include "ListsFixture.h"
 
 namespace w26test {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "CFolderNode.h"
-#include "CTransferErrorReporter.h"
+#include "model/CFolderNode.h"
+#include "protocol/CTransferErrorReporter.h"
 #include "DeviceFixture.h"
 #include "TestEnv.h"
 #include "WavFiles.h"

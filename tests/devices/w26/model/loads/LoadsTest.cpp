@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "CFolderNode.h"
-#include "CMemItem.h"
+#include "model/CFolderNode.h"
+#include "model/CMemItem.h"
 #include "DeviceFixture.h"
 #include "TestEnv.h"
 #include "WavFiles.h"
@@ -216,7 +216,7 @@ TEST_F(DeviceFixture, ScanDisksAsksTheUnitToRebuildAndScansAfterItReportsTheChan
 }  // namespace
 }  // namespace w26test
 
-#include "CExtDrive.h"
+#include "disks/CExtDrive.h"
 
 namespace w26test {
 namespace {
@@ -275,8 +275,8 @@ TEST_F(LoadsTest, KeptItemStillLoadsWhatItDependsOnFromTheFilesFolder) {
 }  // namespace
 }  // namespace w26test
 
-#include "CMemMltFolder.h"
-#include "CProgram.h"
+#include "model/CMemMltFolder.h"
+#include "model/CProgram.h"
 
 namespace w26test {
 namespace {

@@ -11,11 +11,11 @@
 #include <optional>
 #include <tuple>
 
-#include "CFolderNode.h"
-#include "CMemMltFolder.h"
-#include "CMulti.h"
-#include "CMultiPart.h"
-#include "CMultiPartParamList.h"
+#include "model/CFolderNode.h"
+#include "model/CMemMltFolder.h"
+#include "model/CMulti.h"
+#include "model/CMultiPart.h"
+#include "model/CMultiPartParamList.h"
 #include "DeviceFixture.h"
 #include "support/TestEnv.h"
 

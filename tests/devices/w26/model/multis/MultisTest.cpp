@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <map>
 
-#include "CMultiEditorCreator.h"
+#include "editors/CMultiEditorCreator.h"
 #include "MultiFixture.h"
 #include "TestEnv.h"
 

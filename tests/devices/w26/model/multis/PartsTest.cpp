@@ -1,9 +1,9 @@
 // Parts of a multi: their parameters read and sent with the part's index, the group linking,
 // the mute and solo states, the key range the unit adjusts, program assignment and names,
 // and auditioning a program through the parts that play it.
-#include "CMultiEditorCreator.h"
-#include "CMultiParamList.h"
-#include "CProgram.h"
+#include "editors/CMultiEditorCreator.h"
+#include "model/CMultiParamList.h"
+#include "model/CProgram.h"
 #include "MultiFixture.h"
 #include "framework/CInternalMsg.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "CSample.h"
+#include "model/CSample.h"
 #include "PollFixture.h"
 #include "TestEnv.h"
 

@@ -2,9 +2,9 @@
 // saving to the computer and onto the unit's disks, and deleting several at once.
 #include <filesystem>
 
-#include "CExtFolder.h"
-#include "CMemMidiFolder.h"
-#include "CMidiFile.h"
+#include "disks/CExtFolder.h"
+#include "model/CMemMidiFolder.h"
+#include "model/CMidiFile.h"
 #include "PollFixture.h"
 #include "TestEnv.h"
 #include "framework/CVelmoException.h"

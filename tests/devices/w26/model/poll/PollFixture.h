@@ -3,8 +3,8 @@
 // and failed-transfer callbacks, and small helpers to reach the memory folders.
 #include <string>
 
-#include "CFolderNode.h"
-#include "CTransferErrorReporter.h"
+#include "model/CFolderNode.h"
+#include "protocol/CTransferErrorReporter.h"
 #include "DeviceFixture.h"
 
 namespace w26test {

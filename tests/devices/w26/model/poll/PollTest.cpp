@@ -3,8 +3,8 @@
 // and both timers silent while a transfer runs.
 #include <algorithm>
 
-#include "CMemItem.h"
-#include "CUSBConnect.h"
+#include "model/CMemItem.h"
+#include "protocol/CUSBConnect.h"
 #include "PollFixture.h"
 #include "framework/CVelmoException.h"
 

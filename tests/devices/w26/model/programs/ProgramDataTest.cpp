@@ -2,10 +2,10 @@
 // range, and keygroup files (copy, paste, duplicate, append) byte for byte.
 #include <filesystem>
 
-#include "CKeygroupData.h"
-#include "CKeygroupParamList.h"
-#include "CProgramData.h"
-#include "CProgramEditorCreator.h"
+#include "model/CKeygroupData.h"
+#include "model/CKeygroupParamList.h"
+#include "model/CProgramData.h"
+#include "editors/CProgramEditorCreator.h"
 #include "ProgramFixture.h"
 #include "TestEnv.h"
 #include "framework/CFile.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "CMemPrgFolder.h"
-#include "CProgram.h"
+#include "model/CMemPrgFolder.h"
+#include "model/CProgram.h"
 #include "DeviceFixture.h"
 
 namespace w26test {

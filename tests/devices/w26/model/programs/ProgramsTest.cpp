@@ -11,12 +11,12 @@
 #include <functional>
 #include <fstream>
 
-#include "CMemItem.h"
-#include "CMulti.h"
-#include "CPad.h"
-#include "CProgramData.h"
-#include "CProgramEditorCreator.h"
-#include "CW26SysEx.h"
+#include "model/CMemItem.h"
+#include "model/CMulti.h"
+#include "model/CPad.h"
+#include "model/CProgramData.h"
+#include "editors/CProgramEditorCreator.h"
+#include "protocol/CW26SysEx.h"
 #include "ProgramFixture.h"
 #include "TestEnv.h"
 #include "devices/common/dialogs/CItemDialog.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "CSample.h"
+#include "model/CSample.h"
 #include "DeviceFixture.h"
 #include "TestEnv.h"
 #include "devices/common/dialogs/CBusyIndicator.h"

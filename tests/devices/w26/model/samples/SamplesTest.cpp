@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <map>
 
-#include "CExtFolder.h"
-#include "CMemSmpFolder.h"
-#include "CProgram.h"
-#include "CProgramData.h"
-#include "CSample.h"
-#include "CSampleEditorCreator.h"
-#include "CSampleParamList.h"
+#include "disks/CExtFolder.h"
+#include "model/CMemSmpFolder.h"
+#include "model/CProgram.h"
+#include "model/CProgramData.h"
+#include "model/CSample.h"
+#include "editors/CSampleEditorCreator.h"
+#include "model/CSampleParamList.h"
 #include "DeviceFixture.h"
 #include "TestEnv.h"
 #include "WavFiles.h"

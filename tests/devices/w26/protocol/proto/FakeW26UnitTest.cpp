@@ -5,9 +5,9 @@
 #include "FakeW26Unit.h"
 #include "W26TestUtil.h"
 #include "WavFiles.h"
-#include "devices/w26/protocol/CW26Msg.h"
+#include "protocol/CW26Msg.h"
 #include "devices/common/protocol/OlderProtocolSysEx.h"
-#include "devices/w26/protocol/CW26SysEx.h"
+#include "protocol/CW26SysEx.h"
 
 using namespace w26test;
 using fakew26::Behaviour;

@@ -8,7 +8,7 @@
 #include "FakeW26Unit.h"
 #include "SimulatorProgram.h"
 #include "W26TestUtil.h"
-#include "devices/w26/protocol/CW26SysEx.h"
+#include "protocol/CW26SysEx.h"
 
 using namespace w26test;
 using fakew26::FakeW26Unit;

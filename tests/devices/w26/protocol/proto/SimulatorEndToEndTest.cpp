@@ -8,11 +8,11 @@
 #include <chrono>
 #include <memory>
 
-#include "CUSBConnect.h"
+#include "protocol/CUSBConnect.h"
 #include "FakeW26Unit.h"
-#include "USBManager.h"
-#include "devices/w26/protocol/CW26Msg.h"
-#include "devices/w26/protocol/CW26SysEx.h"
+#include "protocol/USBManager.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 #include "framework/CBaseDevice.h"
 #include "platform/SimulatorLink.h"
 

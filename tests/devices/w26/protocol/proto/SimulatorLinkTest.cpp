@@ -14,8 +14,8 @@
 
 #include "FakeW26Unit.h"
 #include "W26TestUtil.h"
-#include "devices/w26/protocol/CW26Msg.h"
-#include "devices/w26/protocol/CW26SysEx.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 #include "platform/SimulatorLink.h"
 
 using namespace w26test;

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "W26TestUtil.h"
-#include "devices/w26/protocol/CW26Msg.h"
-#include "devices/w26/protocol/CW26SysEx.h"
+#include "protocol/CW26Msg.h"
+#include "protocol/CW26SysEx.h"
 #include "framework/CIntParameter.h"
 #include "framework/CNode.h"
 

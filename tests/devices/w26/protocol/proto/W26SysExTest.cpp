@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "W26TestUtil.h"
-#include "devices/w26/protocol/CW26SysEx.h"
+#include "protocol/CW26SysEx.h"
 #include "TestEnv.h"
 #include "framework/CIntParameter.h"
 #include "framework/DebugLog.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "CUSBConnect.h"
+#include "protocol/CUSBConnect.h"
 #include "FakeW26Unit.h"
-#include "USBManager.h"
+#include "protocol/USBManager.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CVelmoMsg.h"
 #include "platform/UsbTransport.h"

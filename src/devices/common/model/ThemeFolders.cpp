@@ -1,11 +1,11 @@
-#include "ThemeFolders.h"
+#include "devices/common/model/ThemeFolders.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
 #include <system_error>
 
-#include "CPictureWarmer.h"
+#include "controls/CPictureWarmer.h"
 #include "framework/BoxCaption.h"
 #include "framework/COSConnect.h"
 #include "framework/COSHost.h"

@@ -1,4 +1,4 @@
-#include "CCheckListDlg.h"
+#include "devices/common/model/CCheckListDlg.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "CK34Prefs.h"
+#include "model/CK34Prefs.h"
 
 namespace VELMO_NS {
 

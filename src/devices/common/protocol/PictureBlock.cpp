@@ -1,4 +1,4 @@
-#include "PictureBlock.h"
+#include "devices/common/protocol/PictureBlock.h"
 
 #include <cstring>
 

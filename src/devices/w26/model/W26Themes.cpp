@@ -1,12 +1,12 @@
 // Panel and program themes of the newer family's devices.
-#include "W26Themes.h"
+#include "model/W26Themes.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "CW26Device.h"
-#include "devices/common/editors/ThemeFolders.h"
+#include "model/CW26Device.h"
+#include "devices/common/model/ThemeFolders.h"
 #include "framework/COSConnect.h"
 #include "framework/COSHost.h"
 #include "platform/Paths.h"

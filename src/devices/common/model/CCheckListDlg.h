@@ -2,7 +2,7 @@
 // The preference list ("K34 properties"): one line with a check box per preference of the
 // device's table. Every change of a check box is written into the table at once, so the
 // values hold however the dialog is closed; filling the list on opening changes nothing.
-#include "CItemDialog.h"
+#include "devices/common/dialogs/CItemDialog.h"
 
 class QListWidget;
 class QListWidgetItem;

@@ -1,0 +1,37 @@
+// The editors layer's side of the model's editor windows: the creators are the windows the
+// model asks for. The maker is handed to the model when the plug-in's module is loaded (and
+// when a test program that links the plug-in's objects starts), before any device exists.
+#include <memory>
+
+#include "devices/common/dialogs/CItemDialog.h"
+#include "editors/CSamplePropertiesDlg.h"
+#include "editors/K34EditorCreators.h"
+#include "model/EditorWindows.h"
+
+namespace VELMO_NS {
+
+namespace {
+
+class CK34EditorWindows final : public CEditorWindows {
+ public:
+  std::unique_ptr<CProgramEditorWindow> NewProgramEditor() override {
+    return std::make_unique<CProgramEditorCreator>();
+  }
+  std::unique_ptr<CMultiEditorWindow> NewMultiEditor() override { return std::make_unique<CMultiEditorCreator>(); }
+  std::unique_ptr<CFrontPanelWindow> NewFrontPanel() override { return std::make_unique<CFrontPanelCreator>(); }
+  std::unique_ptr<CMetersWindow> NewMeters() override { return std::make_unique<CMetersCreator>(); }
+  std::unique_ptr<CEffectsEditorWindow> NewEffectsEditor() override {
+    return std::make_unique<CEffectsEditorCreator>();
+  }
+  void RunSampleProperties(CSample* sample) override {
+    CSamplePropertiesDlg dlg(CItemDialog::FocusWindow(), sample);
+    dlg.exec();
+  }
+};
+
+CK34EditorWindows gWindows;
+[[maybe_unused]] const bool gWired = (CEditorWindows::Set(&gWindows), true);
+
+}  // namespace
+
+}  // namespace VELMO_NS

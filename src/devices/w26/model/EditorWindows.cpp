@@ -1,0 +1,12 @@
+#include "model/EditorWindows.h"
+
+namespace VELMO_NS {
+
+namespace {
+CEditorWindows* gWindows = nullptr;
+}
+
+CEditorWindows* CEditorWindows::Get() { return gWindows; }
+void CEditorWindows::Set(CEditorWindows* windows) { gWindows = windows; }
+
+}  // namespace VELMO_NS
