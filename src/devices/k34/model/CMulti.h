@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CK34Device.h"
+#include "devices/common/model/ItemMenu.h"
 
 namespace VELMO_NS {
 
@@ -41,7 +42,7 @@ class CMulti : public CK34Device {
   uchar LoadDependantFiles(std::string folder) override;
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar flag) override;
-  short GetDefaultMenuItem() override { return 5; }
+  short GetDefaultMenuItem() override;
   uchar OnMenuCommand(unsigned short index) override;
   std::string GetDataString(unsigned short column) override;
   CNode* GetRelativeFolder() override;
@@ -82,6 +83,8 @@ class CMulti : public CK34Device {
   }
 
  private:
+  // The item's context menu, line by line.
+  static ItemMenu<CMulti> Menu();
   void UpdateParts(unsigned short count);
   void MakeParts(unsigned short count);
   void DeleteParts();

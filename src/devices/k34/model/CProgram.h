@@ -12,6 +12,7 @@ class CFile;
 
 #include "CK34Device.h"
 #include "CProgramEditorCreator.h"
+#include "devices/common/model/ItemMenu.h"
 
 namespace VELMO_NS {
 
@@ -40,6 +41,7 @@ class CProgram : public CK34Device {
   uint32_t GetFileType() override;
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  short GetDefaultMenuItem() override;
   uchar OnMenuCommand(unsigned short index) override;
   // Column 0 the keygroup count, column 1 the program-change number ("OFF" for none).
   std::string GetDataString(unsigned short column) override;
@@ -100,6 +102,8 @@ class CProgram : public CK34Device {
   CProgramEditorCreator* GetEditorCreator() const { return mpEditorCreator; }
 
  private:
+  // The item's context menu, line by line.
+  static ItemMenu<CProgram> Menu();
   unsigned short mIndex = 0;
   uchar mCurrent = 0;
   bool RenameCurrent(const std::string& name);

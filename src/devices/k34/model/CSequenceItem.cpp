@@ -87,26 +87,32 @@ uchar CSequenceItem::Upload(CFile* file) {
 
 uint32_t CSequenceItem::GetFileType() { return mKind.fileType; }
 
-std::string CSequenceItem::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Delete";
-    case 1: return "Rename";
-    default: return "";
-  }
+ItemMenu<CSequenceItem> CSequenceItem::Menu() {
+  static constexpr ItemMenuLine<CSequenceItem> kLines[] = {
+      {.text = "Delete",
+       .flags = MenuAlways<CSequenceItem>,
+       .run =
+           [](CSequenceItem& item) {
+             COSConnect* os = CHub::mpOSConnect;
+             if (!os || !os->GetConfirmation("Are you sure you want to do this ?")) return;
+             item.DeleteThisAndSelectedSiblings();
+           }},
+      {.text = "Rename",
+       .flags = MenuAlways<CSequenceItem>,
+       .run = [](CSequenceItem& item) { item.Callback(eCBEditLabel, &item); }},
+  };
+  return kLines;
 }
 
-unsigned short CSequenceItem::GetMenuItemFlags(unsigned short index, uchar) { return index <= 1 ? 2 : 0; }
+std::string CSequenceItem::GetMenuItemText(unsigned short index) { return MenuText(Menu(), *this, index); }
 
-uchar CSequenceItem::OnMenuCommand(unsigned short index) {
-  if (index == 0) {
-    COSConnect* os = CHub::mpOSConnect;
-    if (!os || !os->GetConfirmation("Are you sure you want to do this ?")) return 1;
-    DeleteThisAndSelectedSiblings();
-  } else if (index == 1) {
-    Callback(eCBEditLabel, this);
-  }
-  return 1;
+unsigned short CSequenceItem::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  return MenuFlags(Menu(), *this, index, fromEditor != 0);
 }
+
+short CSequenceItem::GetDefaultMenuItem() { return MenuDefault(Menu()); }
+
+uchar CSequenceItem::OnMenuCommand(unsigned short index) { return MenuRun(Menu(), *this, index); }
 
 void CSequenceItem::OnDropped(DropData* drop) {
   switch (mKind.nodeType) {

@@ -9,6 +9,7 @@
 
 #include "CMemItem.h"
 #include "framework/CBroadcaster.h"
+#include "devices/common/model/ItemMenu.h"
 
 class CVelmoMsg;
 
@@ -46,7 +47,7 @@ class CMulti : public CMemItem, public CBroadcaster {
   uchar Upload(CFile* file) override;
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  short GetDefaultMenuItem() override { return 5; }
+  short GetDefaultMenuItem() override;
   std::string GetDataString(unsigned short column) override;
   uchar OnMenuCommand(unsigned short index) override;
   uchar OnBroadcastMessage(CInternalMsg* msg) override;
@@ -97,6 +98,8 @@ class CMulti : public CMemItem, public CBroadcaster {
   void SetCurrentPart(unsigned short part) { mCurrentPart = part; }
 
  private:
+  // The item's context menu, line by line.
+  static ItemMenu<CMulti> Menu();
   // The part count the unit reports for this multi (capped at kMaxParts); false when none came.
   bool ReadPartCount(unsigned* count);
   // The program name of part p of the unit's current multi; false when none came back.

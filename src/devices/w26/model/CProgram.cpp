@@ -367,110 +367,131 @@ int32_t CProgram::QSCompareNodes(CNode* other) {
   }
 }
 
-std::string CProgram::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete";
-    case 2: return HasMoreThanOneSelectedSibling() ? "Batch Rename ..." : "Rename";
-    case 3: return "Save to PC ...";
-    case 4:
-    case 7:
-    case 14: return "-";
-    case 5: return "Edit";
-    case 6: return "Make Active";
-    case 8: return "Create New Keygroups ...";
-    case 9: return "Delete Current Keygroup";
-    case 10: return "Copy Current Keygroup";
-    case 11: return "Paste Keygroup";
-    case 12: return "Duplicate Keygroup";
-    case 13: return "Delete Blank Keygroups";
-    case 15: return "Search ...";
-    default: return "";
-  }
+ItemMenu<CProgram> CProgram::Menu() {
+  // Asks how many keygroups, within what the program still has room for; 0 when none.
+  static constexpr auto askKeygroups = [](CProgram& p) -> unsigned short {
+    CK34OSConnect* dialogs = p.mpDevice ? p.mpDevice->GetK34OSConnect() : nullptr;
+    return dialogs ? dialogs->DoKeygroupCountDialog(kMaxKeygroups - p.GetNumKeygroups()) : 0;
+  };
+  // The keygroup lines of an editor work on its program's data.
+  static constexpr auto inEditorWithData = [](CProgram& p, bool fromEditor) {
+    return fromEditor && p.mpProgramData ? kMenuOn : kMenuOff;
+  };
+  static constexpr ItemMenuLine<CProgram> kLines[] = {
+      {.text = "Refresh",
+       .flags = MenuAlways<CProgram>,
+       .run =
+           [](CProgram& p) {
+             CSelectedItems<CProgram>(&p).Sync();
+             p.RefreshView();
+           }},
+      {.text = "Delete",
+       .flags = MenuInBrowser<CProgram>,
+       .run = [](CProgram& p) { CSelectedItems<CProgram>(&p, CSelectedItems<CProgram>::kSelectedOnly).Delete(); }},
+      {.text = "Rename",
+       .batchText = "Batch Rename ...",
+       .flags = MenuInBrowser<CProgram>,
+       .run = [](CProgram& p) { CSelectedItems<CProgram>::Rename(&p); }},
+      {.text = "Save to PC ...",
+       .flags = MenuAlways<CProgram>,
+       .run =
+           [](CProgram& p) {
+             CSaveDestination asked(&p);
+             if (!asked) return;
+             SaveToData& data = asked.Data();
+             velmo::SaveSession session;
+             CSelectedItems<CProgram>(&p, CSelectedItems<CProgram>::kSelectedOnly).Run([&data](CProgram* program) {
+               program->SaveToFolder(&data);
+             });
+           }},
+      {.text = "-"},
+      {.text = "Edit",
+       .flags =
+           [](CProgram& p, bool fromEditor) {
+             if (fromEditor || p.HasMoreThanOneSelectedSibling()) return kMenuOff;
+             return p.mpEditor && p.mpEditor->IsWindowOpen() ? kMenuTicked : kMenuOn;
+           },
+       .run = [](CProgram& p) { p.ShowEditor(); },
+       .isDefault = true},
+      {.text = "Make Active", .flags = MenuAlone<CProgram>, .run = [](CProgram& p) { p.SetCurrentOnSampler(); }},
+      {.text = "-"},
+      {.text = "Create New Keygroups ...",
+       .flags = [](CProgram& p, bool) { return p.GetNumKeygroups() < kMaxKeygroups ? kMenuOn : kMenuOff; },
+       .run =
+           [](CProgram& p) {
+             if (const unsigned short count = askKeygroups(p)) p.AddKeygroups(count);
+           }},
+      {.text = "Delete Current Keygroup",
+       .flags =
+           [](CProgram& p, bool fromEditor) {
+             // Not on the last keygroup, nor on a drum program.
+             if (p.GetNumKeygroups() < 2 || p.GetProgramType() == 1) return kMenuOff;
+             return inEditorWithData(p, fromEditor);
+           },
+       .run =
+           [](CProgram& p) {
+             if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?")) p.DeleteKeygroup(0xFFFF);
+           }},
+      {.text = "Copy Current Keygroup",
+       .flags = inEditorWithData,
+       .run =
+           [](CProgram& p) {
+             if (p.mpProgramData) p.mpProgramData->CopyKeygroup(0xFFFF);
+           }},
+      {.text = "Paste Keygroup",
+       .flags =
+           [](CProgram& p, bool fromEditor) {
+             return CProgramData::mClipboardFull ? inEditorWithData(p, fromEditor) : kMenuOff;
+           },
+       .run =
+           [](CProgram& p) {
+             if (p.mpProgramData && OS() && OS()->GetConfirmation("Are you sure you want to do this ?"))
+               p.mpProgramData->PasteKeygroup(0xFFFF);
+           }},
+      {.text = "Duplicate Keygroup",
+       .flags =
+           [](CProgram& p, bool fromEditor) {
+             return p.GetNumKeygroups() < kMaxKeygroups ? inEditorWithData(p, fromEditor) : kMenuOff;
+           },
+       .run =
+           [](CProgram& p) {
+             if (!p.mpProgramData) return;
+             if (const unsigned short count = askKeygroups(p))
+               p.mpProgramData->DuplicateKeygroup(static_cast<uchar>(std::min<unsigned short>(count, 255)), 0xFFFF);
+           }},
+      {.text = "Delete Blank Keygroups",
+       .flags =
+           [](CProgram& p, bool) {
+             const bool drum = p.GetProgramType() == 1;
+             return p.GetNumKeygroups() == 1 || drum ? kMenuOff : kMenuOn;
+           },
+       .run =
+           [](CProgram& p) {
+             if (p.mpDevice && p.mpDevice->GetMaster()) {
+               CW26Msg msg(p.mpDevice->GetMaster(), &p, 80);
+               msg.SetDataLen(CW26SysEx::MakeFolderItemMsg(msg.GetData(), 0x14, 0x43, p.mHandle, kNone, 0));
+               msg.Send();
+             }
+             p.SyncKeygroups(1);
+             p.RefreshView();
+           }},
+      {.text = "-"},
+      {.text = "Search ...",
+       .flags = MenuInEditor<CProgram>,
+       .run = [](CProgram& p) { p.Callback(eCBSearchInNode, p.GetRelativeFolder()); }},
+  };
+  return kLines;
 }
+
+std::string CProgram::GetMenuItemText(unsigned short index) { return MenuText(Menu(), *this, index); }
 
 unsigned short CProgram::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
-  const bool editor = fromEditor != 0;
-  const bool many = HasMoreThanOneSelectedSibling() != 0;
-  const bool data = mpProgramData != nullptr;
-  const unsigned short count = GetNumKeygroups();
-  const bool drum = GetProgramType() == 1;
-  switch (index) {
-    case 0:
-    case 3: return 2;
-    case 1:
-    case 2: return editor ? 0 : 2;
-    case 5: return editor || many ? 0 : (mpEditor && mpEditor->IsWindowOpen() ? 3 : 2);
-    case 6: return many ? 0 : 2;
-    case 8: return count < kMaxKeygroups ? 2 : 0;
-    case 9: return count < 2 || drum || !editor ? 0 : (data ? 2 : 0);
-    case 10: return editor && data ? 2 : 0;
-    case 11: return editor && data && CProgramData::mClipboardFull ? 2 : 0;
-    case 12: return editor && count < kMaxKeygroups && data ? 2 : 0;
-    case 13: return count == 1 || drum ? 0 : 2;
-    case 15: return editor ? 2 : 0;
-    default: return 0;
-  }
+  return MenuFlags(Menu(), *this, index, fromEditor != 0);
 }
 
-uchar CProgram::OnMenuCommand(unsigned short index) {
-  CK34OSConnect* dialogs = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
-  switch (index) {
-    case 0:
-      CSelectedItems<CProgram>(this).Sync();
-      RefreshView();
-      break;
-    case 1: CSelectedItems<CProgram>(this, CSelectedItems<CProgram>::kSelectedOnly).Delete(); break;
-    case 2: CSelectedItems<CProgram>::Rename(this); break;
-    case 3: {
-      CSaveDestination asked(this);
-      if (!asked) break;
-      SaveToData& data = asked.Data();
-      velmo::SaveSession session;
-      CSelectedItems<CProgram>(this, CSelectedItems<CProgram>::kSelectedOnly).Run([&data](CProgram* program) {
-        program->SaveToFolder(&data);
-      });
-      break;
-    }
-    case 5: ShowEditor(); break;
-    case 6: SetCurrentOnSampler(); break;
-    case 8:
-      if (dialogs) {
-        const unsigned short count = dialogs->DoKeygroupCountDialog(kMaxKeygroups - GetNumKeygroups());
-        if (count > 0) AddKeygroups(count);
-      }
-      break;
-    case 9:
-      if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?")) DeleteKeygroup(0xFFFF);
-      break;
-    case 10:
-      if (mpProgramData) mpProgramData->CopyKeygroup(0xFFFF);
-      break;
-    case 11:
-      if (mpProgramData && OS() && OS()->GetConfirmation("Are you sure you want to do this ?"))
-        mpProgramData->PasteKeygroup(0xFFFF);
-      break;
-    case 12:
-      if (dialogs && mpProgramData) {
-        const unsigned short count = dialogs->DoKeygroupCountDialog(kMaxKeygroups - GetNumKeygroups());
-        if (count > 0)
-          mpProgramData->DuplicateKeygroup(static_cast<uchar>(std::min<unsigned short>(count, 255)), 0xFFFF);
-      }
-      break;
-    case 13:
-      if (mpDevice && mpDevice->GetMaster()) {
-        CW26Msg msg(mpDevice->GetMaster(), this, 80);
-        msg.SetDataLen(CW26SysEx::MakeFolderItemMsg(msg.GetData(), 0x14, 0x43, mHandle, kNone, 0));
-        msg.Send();
-      }
-      SyncKeygroups(1);
-      RefreshView();
-      break;
-    case 15: Callback(eCBSearchInNode, GetRelativeFolder()); break;
-    default: break;
-  }
-  return 1;
-}
+short CProgram::GetDefaultMenuItem() { return MenuDefault(Menu()); }
+
+uchar CProgram::OnMenuCommand(unsigned short index) { return MenuRun(Menu(), *this, index); }
 
 uchar CProgram::OnBroadcastMessage(CInternalMsg* msg) {
   if (!msg) return 1;

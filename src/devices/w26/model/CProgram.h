@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CMemItem.h"
+#include "devices/common/model/ItemMenu.h"
 
 class CIntParameter;
 class CFile;
@@ -38,7 +39,7 @@ class CProgram : public CMemItem {
   uchar Upload(CFile* file) override;
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  short GetDefaultMenuItem() override { return 5; }
+  short GetDefaultMenuItem() override;
   std::string GetDataString(unsigned short column) override;
   uchar OnMenuCommand(unsigned short index) override;
   uchar OnBroadcastMessage(CInternalMsg* msg) override;
@@ -102,6 +103,8 @@ class CProgram : public CMemItem {
   CIntParameter* GetParameters() const { return mpParams; }
 
  private:
+  // The item's context menu, line by line.
+  static ItemMenu<CProgram> Menu();
   void CreateParameters();
   // Writes the program file into the destination folder (after the overwrite question);
   // 0 when it could not be written whole, which is reported.
