@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "devices/common/model/CSelectedItems.h"
+
 namespace VELMO_NS {
 
 // A line's flags as the views read them: bit 2 enabled, bit 1 ticked.
@@ -51,6 +53,21 @@ unsigned short MenuInBrowser(Item&, bool fromEditor) {
 template <class Item>
 unsigned short MenuInEditor(Item&, bool fromEditor) {
   return fromEditor ? kMenuOn : kMenuOff;
+}
+
+// The commands most items share, on the items they act on (see CSelectedItems).
+template <class Item, auto which = CSelectedItems<Item>::kClickedToo>
+void MenuRefresh(Item& item) {
+  CSelectedItems<Item>(&item, which).Sync();
+  item.RefreshView();
+}
+template <class Item, auto which = CSelectedItems<Item>::kClickedToo>
+void MenuDelete(Item& item) {
+  CSelectedItems<Item>(&item, which).Delete();
+}
+template <class Item>
+void MenuRename(Item& item) {
+  CSelectedItems<Item>::Rename(&item);
 }
 
 template <class Item>

@@ -324,20 +324,12 @@ ItemMenu<CProgram> CProgram::Menu() {
     return n <= kMaxKeygroups - p.mKeygroupCount ? n : 0;
   };
   static constexpr ItemMenuLine<CProgram> kLines[] = {
-      {.text = "Refresh",
-       .flags = MenuAlways<CProgram>,
-       .run =
-           [](CProgram& p) {
-             CSelectedItems<CProgram>(&p).Sync();
-             p.RefreshView();
-           }},
-      {.text = "Delete",
-       .flags = MenuInBrowser<CProgram>,
-       .run = [](CProgram& p) { CSelectedItems<CProgram>(&p).Delete(); }},
+      {.text = "Refresh", .flags = MenuAlways<CProgram>, .run = MenuRefresh<CProgram>},
+      {.text = "Delete", .flags = MenuInBrowser<CProgram>, .run = MenuDelete<CProgram>},
       {.text = "Rename",
        .batchText = "Batch Rename ...",
        .flags = MenuInBrowser<CProgram>,
-       .run = [](CProgram& p) { CSelectedItems<CProgram>::Rename(&p); }},
+       .run = MenuRename<CProgram>},
       {.text = "Save to PC ...",
        .flags = MenuAlways<CProgram>,
        .run =

@@ -46,14 +46,11 @@ uchar CMidiFile::Upload(CFile* file) {
 
 ItemMenu<CMidiFile> CMidiFile::Menu() {
   static constexpr ItemMenuLine<CMidiFile> kLines[] = {
+      // The files are deleted on the unit; the nodes stay until the folder is read again after
+      // the unit reports the change.
       {.text = "Delete",
        .flags = MenuAlways<CMidiFile>,
-       .run =
-           [](CMidiFile& f) {
-             // The files are deleted on the unit; the nodes stay until the folder is read again
-             // after the unit reports the change.
-             CSelectedItems<CMidiFile>(&f, CSelectedItems<CMidiFile>::kSelectedOnly).Delete();
-           }},
+       .run = MenuDelete<CMidiFile, CSelectedItems<CMidiFile>::kSelectedOnly>},
       {.text = "Rename", .flags = MenuAlways<CMidiFile>, .run = [](CMidiFile& f) { f.Callback(eCBEditLabel, &f); }},
       // No text, so no menu shows it; the services' editor of the file.
       {.flags = MenuAlways<CMidiFile>,

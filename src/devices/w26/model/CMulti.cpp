@@ -270,17 +270,10 @@ ItemMenu<CMulti> CMulti::Menu() {
   static constexpr ItemMenuLine<CMulti> kLines[] = {
       {.text = "Refresh",
        .flags = MenuAlways<CMulti>,
-       .run =
-           [](CMulti& m) {
-             // A multi refreshes itself alone, whatever else is selected.
-             CSelectedItems<CMulti>(&m, CSelectedItems<CMulti>::kClickedOnly).Sync();
-             m.RefreshView();
-           }},
-      {.text = "Delete", .flags = MenuInBrowser<CMulti>, .run = [](CMulti& m) { CSelectedItems<CMulti>(&m).Delete(); }},
-      {.text = "Rename",
-       .batchText = "Batch Rename ...",
-       .flags = MenuInBrowser<CMulti>,
-       .run = [](CMulti& m) { CSelectedItems<CMulti>::Rename(&m); }},
+       // A multi refreshes itself alone, whatever else is selected.
+       .run = MenuRefresh<CMulti, CSelectedItems<CMulti>::kClickedOnly>},
+      {.text = "Delete", .flags = MenuInBrowser<CMulti>, .run = MenuDelete<CMulti>},
+      {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuInBrowser<CMulti>, .run = MenuRename<CMulti>},
       {.text = "Save to PC ...",
        .flags = MenuAlways<CMulti>,
        .run =

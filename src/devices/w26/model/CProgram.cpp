@@ -378,20 +378,14 @@ ItemMenu<CProgram> CProgram::Menu() {
     return fromEditor && p.mpProgramData ? kMenuOn : kMenuOff;
   };
   static constexpr ItemMenuLine<CProgram> kLines[] = {
-      {.text = "Refresh",
-       .flags = MenuAlways<CProgram>,
-       .run =
-           [](CProgram& p) {
-             CSelectedItems<CProgram>(&p).Sync();
-             p.RefreshView();
-           }},
+      {.text = "Refresh", .flags = MenuAlways<CProgram>, .run = MenuRefresh<CProgram>},
       {.text = "Delete",
        .flags = MenuInBrowser<CProgram>,
-       .run = [](CProgram& p) { CSelectedItems<CProgram>(&p, CSelectedItems<CProgram>::kSelectedOnly).Delete(); }},
+       .run = MenuDelete<CProgram, CSelectedItems<CProgram>::kSelectedOnly>},
       {.text = "Rename",
        .batchText = "Batch Rename ...",
        .flags = MenuInBrowser<CProgram>,
-       .run = [](CProgram& p) { CSelectedItems<CProgram>::Rename(&p); }},
+       .run = MenuRename<CProgram>},
       {.text = "Save to PC ...",
        .flags = MenuAlways<CProgram>,
        .run =

@@ -227,18 +227,9 @@ void CSample::EditInSampleEditor() {
 
 ItemMenu<CSample> CSample::Menu() {
   static constexpr ItemMenuLine<CSample> kLines[] = {
-      {.text = "Refresh",
-       .flags = MenuAlways<CSample>,
-       .run =
-           [](CSample& s) {
-             CSelectedItems<CSample>(&s).Sync();
-             s.RefreshView();
-           }},
-      {.text = "Delete", .flags = MenuAlways<CSample>, .run = [](CSample& s) { CSelectedItems<CSample>(&s).Delete(); }},
-      {.text = "Rename",
-       .batchText = "Batch Rename ...",
-       .flags = MenuAlways<CSample>,
-       .run = [](CSample& s) { CSelectedItems<CSample>::Rename(&s); }},
+      {.text = "Refresh", .flags = MenuAlways<CSample>, .run = MenuRefresh<CSample>},
+      {.text = "Delete", .flags = MenuAlways<CSample>, .run = MenuDelete<CSample>},
+      {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuAlways<CSample>, .run = MenuRename<CSample>},
       {.text = "Save to PC ...",
        .flags = MenuAlways<CSample>,
        .run =
