@@ -474,59 +474,56 @@ uchar CMulti::OnBroadcastMessage(CInternalMsg* msg) {
 
 // ---- Menu ----
 
-ItemMenu<CMulti> CMulti::Menu() {
-  static constexpr ItemMenuLine<CMulti> kLines[] = {
-      {.text = "Refresh",
-       .flags = MenuAlways<CMulti>,
-       // A multi refreshes itself alone, whatever else is selected.
-       .run = MenuRefresh<CMulti, CSelectedItems<CMulti>::kClickedOnly>},
-      {.text = "Delete",
-       .flags = MenuInBrowser<CMulti>,
-       .run = MenuDelete<CMulti, CSelectedItems<CMulti>::kSelectedOnly>},
-      {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuInBrowser<CMulti>, .run = MenuRename<CMulti>},
-      {.text = "Save to PC ...", .flags = MenuAlways<CMulti>, .run = [](CMulti& m) { m.SaveSelectedToPC(); }},
-      {.text = "-"},
-      {.text = "Edit",
-       .flags =
-           [](CMulti& m, bool fromEditor) {
-             if (fromEditor || m.HasMoreThanOneSelectedSibling()) return kMenuOff;
-             return m.mpEditorCreator && m.mpEditorCreator->IsWindowOpen() ? kMenuTicked : kMenuOn;
-           },
-       .run =
-           [](CMulti& m) {
-             if (!m.mpEditorCreator) {
-               if (!m.mPartsMade) m.MakeParts(m.mPartCount);
-               m.mpEditorCreator = new CMultiEditorCreator();
-               m.mpEditorCreator->SetActive(m.mActive != 0);
-             }
-             m.mpEditorCreator->Show(&m, true);
-           },
-       .isDefault = true},
-      {.text = "Make Active", .flags = MenuAlone<CMulti>, .run = [](CMulti& m) { m.SetCurrentOnSampler(); }},
-      // Hidden on a unit that reports its effects board missing.
-      {.textOf = [](CMulti& m) -> std::string {
-         CMF60* board = m.mpMasterDevice ? m.mpMasterDevice->GetMF60() : nullptr;
-         return board && !board->IsBoardPresent() ? "" : "Effects ...";
-       },
-       .flags = MenuAlways<CMulti>,
-       .run =
-           [](CMulti& m) {
-             m.SetCurrentOnSampler();
-             if (m.mpMasterDevice) m.mpMasterDevice->ShowEffectsEditor(&m);
-           }},
-  };
-  return kLines;
-}
+constinit const ItemMenuLine<CMulti> CMulti::kMenu[] = {
+    {.text = "Refresh",
+     .flags = MenuAlways<CMulti>,
+     // A multi refreshes itself alone, whatever else is selected.
+     .run = MenuRefresh<CMulti, CSelectedItems<CMulti>::kClickedOnly>},
+    {.text = "Delete",
+     .flags = MenuInBrowser<CMulti>,
+     .run = MenuDelete<CMulti, CSelectedItems<CMulti>::kSelectedOnly>},
+    {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuInBrowser<CMulti>, .run = MenuRename<CMulti>},
+    {.text = "Save to PC ...", .flags = MenuAlways<CMulti>, .run = [](CMulti& m) { m.SaveSelectedToPC(); }},
+    {.text = "-"},
+    {.text = "Edit",
+     .flags =
+         [](CMulti& m, bool fromEditor) {
+           if (fromEditor || m.HasMoreThanOneSelectedSibling()) return kMenuOff;
+           return m.mpEditorCreator && m.mpEditorCreator->IsWindowOpen() ? kMenuTicked : kMenuOn;
+         },
+     .run =
+         [](CMulti& m) {
+           if (!m.mpEditorCreator) {
+             if (!m.mPartsMade) m.MakeParts(m.mPartCount);
+             m.mpEditorCreator = new CMultiEditorCreator();
+             m.mpEditorCreator->SetActive(m.mActive != 0);
+           }
+           m.mpEditorCreator->Show(&m, true);
+         },
+     .isDefault = true},
+    {.text = "Make Active", .flags = MenuAlone<CMulti>, .run = [](CMulti& m) { m.SetCurrentOnSampler(); }},
+    // Hidden on a unit that reports its effects board missing.
+    {.textOf = [](CMulti& m) -> std::string {
+       CMF60* board = m.mpMasterDevice ? m.mpMasterDevice->GetMF60() : nullptr;
+       return board && !board->IsBoardPresent() ? "" : "Effects ...";
+     },
+     .flags = MenuAlways<CMulti>,
+     .run =
+         [](CMulti& m) {
+           m.SetCurrentOnSampler();
+           if (m.mpMasterDevice) m.mpMasterDevice->ShowEffectsEditor(&m);
+         }},
+};
 
-std::string CMulti::GetMenuItemText(unsigned short index) { return MenuText(Menu(), *this, index); }
+std::string CMulti::GetMenuItemText(unsigned short index) { return MenuText<CMulti>(kMenu, *this, index); }
 
 unsigned short CMulti::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
-  return MenuFlags(Menu(), *this, index, fromEditor != 0);
+  return MenuFlags<CMulti>(kMenu, *this, index, fromEditor != 0);
 }
 
-short CMulti::GetDefaultMenuItem() { return MenuDefault(Menu()); }
+short CMulti::GetDefaultMenuItem() { return MenuDefault<CMulti>(kMenu); }
 
-uchar CMulti::OnMenuCommand(unsigned short index) { return MenuRun(Menu(), *this, index); }
+uchar CMulti::OnMenuCommand(unsigned short index) { return MenuRun<CMulti>(kMenu, *this, index); }
 
 std::string CMulti::GetDataString(unsigned short column) {
   switch (column) {

@@ -84,7 +84,7 @@ class CMulti : public CK34Device {
 
  private:
   // The item's context menu, line by line.
-  static ItemMenu<CMulti> Menu();
+  static const ItemMenuLine<CMulti> kMenu[];
   void UpdateParts(unsigned short count);
   void MakeParts(unsigned short count);
   void DeleteParts();

@@ -37,6 +37,16 @@ constexpr const char* kConfirm = "Are you sure you want to do this ?";
 
 COSConnect* OS() { return CHub::mpOSConnect; }
 
+// Asks how many keygroups to add, within what the program still has room for; 0 when none.
+unsigned short AskKeygroupCount(CProgram& p) {
+  const size_t count = p.GetKeygroupCount();
+  if (count >= CProgram::kMaxKeygroups) return 0;
+  CK34OSConnect* services = p.GetK34OSConnect();
+  if (!services) return 0;
+  const unsigned short n = services->DoKeygroupCountDlg(static_cast<short>(CProgram::kMaxKeygroups - count));
+  return n <= CProgram::kMaxKeygroups - count ? n : 0;
+}
+
 }  // namespace
 
 CProgram::CProgram(CK34Device* master) : CK34Device(master) {
@@ -314,98 +324,83 @@ uchar CProgram::SaveToPC(SaveToData* data) {
 
 // ---- Menu ----
 
-ItemMenu<CProgram> CProgram::Menu() {
-  // Asks how many keygroups to add, within what the program still has room for; 0 when none.
-  static constexpr auto askKeygroups = [](CProgram& p) -> unsigned short {
-    if (p.mKeygroupCount >= kMaxKeygroups) return 0;
-    CK34OSConnect* services = p.GetK34OSConnect();
-    if (!services) return 0;
-    const unsigned short n = services->DoKeygroupCountDlg(static_cast<short>(kMaxKeygroups - p.mKeygroupCount));
-    return n <= kMaxKeygroups - p.mKeygroupCount ? n : 0;
-  };
-  static constexpr ItemMenuLine<CProgram> kLines[] = {
-      {.text = "Refresh", .flags = MenuAlways<CProgram>, .run = MenuRefresh<CProgram>},
-      {.text = "Delete", .flags = MenuInBrowser<CProgram>, .run = MenuDelete<CProgram>},
-      {.text = "Rename",
-       .batchText = "Batch Rename ...",
-       .flags = MenuInBrowser<CProgram>,
-       .run = MenuRename<CProgram>},
-      {.text = "Save to PC ...",
-       .flags = MenuAlways<CProgram>,
-       .run =
-           [](CProgram& p) {
-             CSaveDestination asked(&p, 0, 1);
-             if (!asked) return;
-             SaveToData& data = asked.Data();
-             velmo::SaveSession session;
-             CSelectedItems<CProgram>(&p).Run([&data](CProgram* program) { program->SaveToPC(&data); });
-           }},
-      {.text = "-"},
-      {.text = "Edit",
-       .flags =
-           [](CProgram& p, bool fromEditor) {
-             if (fromEditor || p.HasMoreThanOneSelectedSibling()) return kMenuOff;
-             return p.mpEditorCreator && p.mpEditorCreator->IsWindowOpen() ? kMenuTicked : kMenuOn;
-           },
-       .run = [](CProgram& p) { p.OpenEditor(); }},
-      {.text = "Make Active", .flags = MenuAlone<CProgram>, .run = [](CProgram& p) { p.SetCurrentOnSampler(); }},
-      {.text = "-"},
-      {.text = "Create New Keygroups ...",
-       .flags = [](CProgram& p, bool) { return p.mKeygroupCount < kMaxKeygroups ? kMenuOn : kMenuOff; },
-       .run =
-           [](CProgram& p) {
-             if (const unsigned short n = askKeygroups(p)) p.CreateKeygroups(static_cast<uint8_t>(n));
-           }},
-      {.text = "Delete Current Keygroup",
-       .flags = [](CProgram& p, bool fromEditor) { return fromEditor && p.mpData ? kMenuOn : kMenuOff; },
-       .run =
-           [](CProgram& p) {
-             if (p.mpData && OS() && OS()->GetConfirmation(kConfirm)) p.DeleteKeygroup(255);
-           }},
-      {.text = "Copy Current Keygroup",
-       .flags = [](CProgram& p, bool fromEditor) { return fromEditor && p.mpData ? kMenuOn : kMenuOff; },
-       .run =
-           [](CProgram& p) {
-             if (p.mpData) p.mpData->CopyKeygroup(CProgramData::kCurrent);
-           }},
-      {.text = "Paste Keygroup",
-       .flags =
-           [](CProgram& p, bool fromEditor) {
-             return fromEditor && p.mpData && CKeygroupData::IsClipboardFull() ? kMenuOn : kMenuOff;
-           },
-       .run =
-           [](CProgram& p) {
-             if (p.mpData && CKeygroupData::IsClipboardFull() && OS() && OS()->GetConfirmation(kConfirm))
-               p.mpData->PasteKeygroup(CProgramData::kCurrent);
-           }},
-      {.text = "Duplicate Keygroup",
-       .flags =
-           [](CProgram& p, bool fromEditor) {
-             return fromEditor && p.mpData && p.mKeygroupCount < kMaxKeygroups ? kMenuOn : kMenuOff;
-           },
-       .run =
-           [](CProgram& p) {
-             if (!p.mpData) return;
-             if (const unsigned short n = askKeygroups(p)) p.mpData->DuplicateKeygroup(n, CProgramData::kCurrent);
-           }},
-      {.text = "-"},
-      {.text = "Search ...",
-       .flags = MenuInEditor<CProgram>,
-       .run =
-           [](CProgram& p) { p.Callback(eCBSearchInNode, CNode::FindFirstNode(eNodeSamplesFolder, p.GetMaster())); }},
-  };
-  return kLines;
-}
+constinit const ItemMenuLine<CProgram> CProgram::kMenu[] = {
+    {.text = "Refresh", .flags = MenuAlways<CProgram>, .run = MenuRefresh<CProgram>},
+    {.text = "Delete", .flags = MenuInBrowser<CProgram>, .run = MenuDelete<CProgram>},
+    {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuInBrowser<CProgram>, .run = MenuRename<CProgram>},
+    {.text = "Save to PC ...",
+     .flags = MenuAlways<CProgram>,
+     .run =
+         [](CProgram& p) {
+           CSaveDestination asked(&p, 0, 1);
+           if (!asked) return;
+           SaveToData& data = asked.Data();
+           velmo::SaveSession session;
+           CSelectedItems<CProgram>(&p).Run([&data](CProgram* program) { program->SaveToPC(&data); });
+         }},
+    {.text = "-"},
+    {.text = "Edit",
+     .flags =
+         [](CProgram& p, bool fromEditor) {
+           if (fromEditor || p.HasMoreThanOneSelectedSibling()) return kMenuOff;
+           return p.mpEditorCreator && p.mpEditorCreator->IsWindowOpen() ? kMenuTicked : kMenuOn;
+         },
+     .run = [](CProgram& p) { p.OpenEditor(); }},
+    {.text = "Make Active", .flags = MenuAlone<CProgram>, .run = [](CProgram& p) { p.SetCurrentOnSampler(); }},
+    {.text = "-"},
+    {.text = "Create New Keygroups ...",
+     .flags = [](CProgram& p, bool) { return p.mKeygroupCount < kMaxKeygroups ? kMenuOn : kMenuOff; },
+     .run =
+         [](CProgram& p) {
+           if (const unsigned short n = AskKeygroupCount(p)) p.CreateKeygroups(static_cast<uint8_t>(n));
+         }},
+    {.text = "Delete Current Keygroup",
+     .flags = [](CProgram& p, bool fromEditor) { return fromEditor && p.mpData ? kMenuOn : kMenuOff; },
+     .run =
+         [](CProgram& p) {
+           if (p.mpData && OS() && OS()->GetConfirmation(kConfirm)) p.DeleteKeygroup(255);
+         }},
+    {.text = "Copy Current Keygroup",
+     .flags = [](CProgram& p, bool fromEditor) { return fromEditor && p.mpData ? kMenuOn : kMenuOff; },
+     .run =
+         [](CProgram& p) {
+           if (p.mpData) p.mpData->CopyKeygroup(CProgramData::kCurrent);
+         }},
+    {.text = "Paste Keygroup",
+     .flags =
+         [](CProgram& p, bool fromEditor) {
+           return fromEditor && p.mpData && CKeygroupData::IsClipboardFull() ? kMenuOn : kMenuOff;
+         },
+     .run =
+         [](CProgram& p) {
+           if (p.mpData && CKeygroupData::IsClipboardFull() && OS() && OS()->GetConfirmation(kConfirm))
+             p.mpData->PasteKeygroup(CProgramData::kCurrent);
+         }},
+    {.text = "Duplicate Keygroup",
+     .flags =
+         [](CProgram& p, bool fromEditor) {
+           return fromEditor && p.mpData && p.mKeygroupCount < kMaxKeygroups ? kMenuOn : kMenuOff;
+         },
+     .run =
+         [](CProgram& p) {
+           if (!p.mpData) return;
+           if (const unsigned short n = AskKeygroupCount(p)) p.mpData->DuplicateKeygroup(n, CProgramData::kCurrent);
+         }},
+    {.text = "-"},
+    {.text = "Search ...",
+     .flags = MenuInEditor<CProgram>,
+     .run = [](CProgram& p) { p.Callback(eCBSearchInNode, CNode::FindFirstNode(eNodeSamplesFolder, p.GetMaster())); }},
+};
 
-std::string CProgram::GetMenuItemText(unsigned short index) { return MenuText(Menu(), *this, index); }
+std::string CProgram::GetMenuItemText(unsigned short index) { return MenuText<CProgram>(kMenu, *this, index); }
 
 unsigned short CProgram::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
-  return MenuFlags(Menu(), *this, index, fromEditor != 0);
+  return MenuFlags<CProgram>(kMenu, *this, index, fromEditor != 0);
 }
 
-short CProgram::GetDefaultMenuItem() { return MenuDefault(Menu()); }
+short CProgram::GetDefaultMenuItem() { return MenuDefault<CProgram>(kMenu); }
 
-uchar CProgram::OnMenuCommand(unsigned short index) { return MenuRun(Menu(), *this, index); }
+uchar CProgram::OnMenuCommand(unsigned short index) { return MenuRun<CProgram>(kMenu, *this, index); }
 
 // ---- Samples of the zones ----
 

@@ -103,7 +103,7 @@ class CProgram : public CK34Device {
 
  private:
   // The item's context menu, line by line.
-  static ItemMenu<CProgram> Menu();
+  static const ItemMenuLine<CProgram> kMenu[];
   unsigned short mIndex = 0;
   uchar mCurrent = 0;
   bool RenameCurrent(const std::string& name);

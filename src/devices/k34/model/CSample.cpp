@@ -419,45 +419,42 @@ uchar CSample::SaveTo(SaveToData* data) {
 
 // ---- Menu ----
 
-ItemMenu<CSample> CSample::Menu() {
-  static constexpr ItemMenuLine<CSample> kLines[] = {
-      {.text = "Refresh", .flags = MenuAlways<CSample>, .run = MenuRefresh<CSample>},
-      {.text = "Delete", .flags = MenuAlways<CSample>, .run = MenuDelete<CSample>},
-      {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuAlways<CSample>, .run = MenuRename<CSample>},
-      {.text = "Save to PC ...",
-       .flags = MenuAlways<CSample>,
-       .run =
-           [](CSample& s) {
-             CSaveDestination asked(&s);
-             if (!asked) return;
-             SaveToData& data = asked.Data();
-             velmo::SaveSession session;
-             CSelectedItems<CSample>(&s).Run([&data](CSample* sample) { sample->SaveTo(&data); });
-           }},
-      {.text = "-"},
-      {.text = "Edit",
-       .flags = MenuAlone<CSample>,
-       .run =
-           [](CSample& s) {
-             if (s.GetMaster() && s.GetMaster()->IsDemoMode()) return;
-             s.EditInSampleEditor();
-           },
-       .isDefault = true},
-      {.text = "Audition ...", .flags = MenuAlone<CSample>, .run = [](CSample& s) { s.AuditionWithStopDlg(); }},
-      {.text = "Properties ...", .flags = MenuAlone<CSample>, .run = [](CSample& s) { s.ShowProperties(); }},
-  };
-  return kLines;
-}
+constinit const ItemMenuLine<CSample> CSample::kMenu[] = {
+    {.text = "Refresh", .flags = MenuAlways<CSample>, .run = MenuRefresh<CSample>},
+    {.text = "Delete", .flags = MenuAlways<CSample>, .run = MenuDelete<CSample>},
+    {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuAlways<CSample>, .run = MenuRename<CSample>},
+    {.text = "Save to PC ...",
+     .flags = MenuAlways<CSample>,
+     .run =
+         [](CSample& s) {
+           CSaveDestination asked(&s);
+           if (!asked) return;
+           SaveToData& data = asked.Data();
+           velmo::SaveSession session;
+           CSelectedItems<CSample>(&s).Run([&data](CSample* sample) { sample->SaveTo(&data); });
+         }},
+    {.text = "-"},
+    {.text = "Edit",
+     .flags = MenuAlone<CSample>,
+     .run =
+         [](CSample& s) {
+           if (s.GetMaster() && s.GetMaster()->IsDemoMode()) return;
+           s.EditInSampleEditor();
+         },
+     .isDefault = true},
+    {.text = "Audition ...", .flags = MenuAlone<CSample>, .run = [](CSample& s) { s.AuditionWithStopDlg(); }},
+    {.text = "Properties ...", .flags = MenuAlone<CSample>, .run = [](CSample& s) { s.ShowProperties(); }},
+};
 
-std::string CSample::GetMenuItemText(unsigned short index) { return MenuText(Menu(), *this, index); }
+std::string CSample::GetMenuItemText(unsigned short index) { return MenuText<CSample>(kMenu, *this, index); }
 
 unsigned short CSample::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
-  return MenuFlags(Menu(), *this, index, fromEditor != 0);
+  return MenuFlags<CSample>(kMenu, *this, index, fromEditor != 0);
 }
 
-short CSample::GetDefaultMenuItem() { return MenuDefault(Menu()); }
+short CSample::GetDefaultMenuItem() { return MenuDefault<CSample>(kMenu); }
 
-uchar CSample::OnMenuCommand(unsigned short index) { return MenuRun(Menu(), *this, index); }
+uchar CSample::OnMenuCommand(unsigned short index) { return MenuRun<CSample>(kMenu, *this, index); }
 
 void CSample::OnDropped(DropData* drop) {
   if (!drop || !drop->mpTarget || drop->mpTarget->GetDeviceNode() != GetDeviceNode()) return;

@@ -98,7 +98,7 @@ class CSample : public CK34Device {
 
  private:
   // The item's context menu, line by line.
-  static ItemMenu<CSample> Menu();
+  static const ItemMenuLine<CSample> kMenu[];
   // A request about this sample through the master device; false when nothing was sent.
   template <typename F>
   bool Send(CVelmoMsg& msg, F build);

@@ -87,32 +87,31 @@ uchar CSequenceItem::Upload(CFile* file) {
 
 uint32_t CSequenceItem::GetFileType() { return mKind.fileType; }
 
-ItemMenu<CSequenceItem> CSequenceItem::Menu() {
-  static constexpr ItemMenuLine<CSequenceItem> kLines[] = {
-      {.text = "Delete",
-       .flags = MenuAlways<CSequenceItem>,
-       .run =
-           [](CSequenceItem& item) {
-             COSConnect* os = CHub::mpOSConnect;
-             if (!os || !os->GetConfirmation("Are you sure you want to do this ?")) return;
-             item.DeleteThisAndSelectedSiblings();
-           }},
-      {.text = "Rename",
-       .flags = MenuAlways<CSequenceItem>,
-       .run = [](CSequenceItem& item) { item.Callback(eCBEditLabel, &item); }},
-  };
-  return kLines;
-}
+constinit const ItemMenuLine<CSequenceItem> CSequenceItem::kMenu[] = {
+    {.text = "Delete",
+     .flags = MenuAlways<CSequenceItem>,
+     .run =
+         [](CSequenceItem& item) {
+           COSConnect* os = CHub::mpOSConnect;
+           if (!os || !os->GetConfirmation("Are you sure you want to do this ?")) return;
+           item.DeleteThisAndSelectedSiblings();
+         }},
+    {.text = "Rename",
+     .flags = MenuAlways<CSequenceItem>,
+     .run = [](CSequenceItem& item) { item.Callback(eCBEditLabel, &item); }},
+};
 
-std::string CSequenceItem::GetMenuItemText(unsigned short index) { return MenuText(Menu(), *this, index); }
+std::string CSequenceItem::GetMenuItemText(unsigned short index) {
+  return MenuText<CSequenceItem>(kMenu, *this, index);
+}
 
 unsigned short CSequenceItem::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
-  return MenuFlags(Menu(), *this, index, fromEditor != 0);
+  return MenuFlags<CSequenceItem>(kMenu, *this, index, fromEditor != 0);
 }
 
-short CSequenceItem::GetDefaultMenuItem() { return MenuDefault(Menu()); }
+short CSequenceItem::GetDefaultMenuItem() { return MenuDefault<CSequenceItem>(kMenu); }
 
-uchar CSequenceItem::OnMenuCommand(unsigned short index) { return MenuRun(Menu(), *this, index); }
+uchar CSequenceItem::OnMenuCommand(unsigned short index) { return MenuRun<CSequenceItem>(kMenu, *this, index); }
 
 void CSequenceItem::OnDropped(DropData* drop) {
   switch (mKind.nodeType) {

@@ -75,7 +75,7 @@ class CSequenceItem : public CK34Device {
 
  private:
   // The item's context menu, line by line.
-  static ItemMenu<CSequenceItem> Menu();
+  static const ItemMenuLine<CSequenceItem> kMenu[];
   const SSequenceItemKind& mKind;
   unsigned short mIndex = 0;
 };

@@ -44,33 +44,30 @@ uchar CMidiFile::Upload(CFile* file) {
   return TransferToFile(file, 7) ? 1 : 0;
 }
 
-ItemMenu<CMidiFile> CMidiFile::Menu() {
-  static constexpr ItemMenuLine<CMidiFile> kLines[] = {
-      // The files are deleted on the unit; the nodes stay until the folder is read again after
-      // the unit reports the change.
-      {.text = "Delete",
-       .flags = MenuAlways<CMidiFile>,
-       .run = MenuDelete<CMidiFile, CSelectedItems<CMidiFile>::kSelectedOnly>},
-      {.text = "Rename", .flags = MenuAlways<CMidiFile>, .run = [](CMidiFile& f) { f.Callback(eCBEditLabel, &f); }},
-      // No text, so no menu shows it; the services' editor of the file.
-      {.flags = MenuAlways<CMidiFile>,
-       .run =
-           [](CMidiFile& f) {
-             if (CHub::mpOSConnect) CHub::mpOSConnect->EditNode(&f);
-           }},
-  };
-  return kLines;
-}
+constinit const ItemMenuLine<CMidiFile> CMidiFile::kMenu[] = {
+    // The files are deleted on the unit; the nodes stay until the folder is read again after
+    // the unit reports the change.
+    {.text = "Delete",
+     .flags = MenuAlways<CMidiFile>,
+     .run = MenuDelete<CMidiFile, CSelectedItems<CMidiFile>::kSelectedOnly>},
+    {.text = "Rename", .flags = MenuAlways<CMidiFile>, .run = [](CMidiFile& f) { f.Callback(eCBEditLabel, &f); }},
+    // No text, so no menu shows it; the services' editor of the file.
+    {.flags = MenuAlways<CMidiFile>,
+     .run =
+         [](CMidiFile& f) {
+           if (CHub::mpOSConnect) CHub::mpOSConnect->EditNode(&f);
+         }},
+};
 
-std::string CMidiFile::GetMenuItemText(unsigned short index) { return MenuText(Menu(), *this, index); }
+std::string CMidiFile::GetMenuItemText(unsigned short index) { return MenuText<CMidiFile>(kMenu, *this, index); }
 
 unsigned short CMidiFile::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
-  return MenuFlags(Menu(), *this, index, fromEditor != 0);
+  return MenuFlags<CMidiFile>(kMenu, *this, index, fromEditor != 0);
 }
 
-short CMidiFile::GetDefaultMenuItem() { return MenuDefault(Menu()); }
+short CMidiFile::GetDefaultMenuItem() { return MenuDefault<CMidiFile>(kMenu); }
 
-uchar CMidiFile::OnMenuCommand(unsigned short index) { return MenuRun(Menu(), *this, index); }
+uchar CMidiFile::OnMenuCommand(unsigned short index) { return MenuRun<CMidiFile>(kMenu, *this, index); }
 
 uchar CMidiFile::PostInit() {
   SyncDataWithDevice();

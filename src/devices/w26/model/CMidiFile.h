@@ -26,7 +26,7 @@ class CMidiFile : public CMemItem {
 
  private:
   // The item's context menu, line by line.
-  static ItemMenu<CMidiFile> Menu();
+  static const ItemMenuLine<CMidiFile> kMenu[];
 };
 
 }  // namespace VELMO_NS

@@ -266,85 +266,82 @@ void CMulti::OnSetCurrent(uchar current) {
 
 // ---- Menus ----
 
-ItemMenu<CMulti> CMulti::Menu() {
-  static constexpr ItemMenuLine<CMulti> kLines[] = {
-      {.text = "Refresh",
-       .flags = MenuAlways<CMulti>,
-       // A multi refreshes itself alone, whatever else is selected.
-       .run = MenuRefresh<CMulti, CSelectedItems<CMulti>::kClickedOnly>},
-      {.text = "Delete", .flags = MenuInBrowser<CMulti>, .run = MenuDelete<CMulti>},
-      {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuInBrowser<CMulti>, .run = MenuRename<CMulti>},
-      {.text = "Save to PC ...",
-       .flags = MenuAlways<CMulti>,
-       .run =
-           [](CMulti& m) {
-             CSaveDestination asked(&m);
-             if (!asked) return;
-             SaveToData& data = asked.Data();
-             if (OS()) OS()->SetOverwriteFlag();
-             velmo::SaveSession session;
-             CSelectedItems<CMulti>(&m).Run([&data](CMulti* multi) { multi->SaveToFolder(&data); });
-           }},
-      {.text = "-"},
-      {.text = "Edit",
-       .flags =
-           [](CMulti& m, bool fromEditor) {
-             if (fromEditor || m.HasMoreThanOneSelectedSibling()) return kMenuOff;
-             return m.mpEditorCreator && m.mpEditorCreator->IsWindowOpen() ? kMenuTicked : kMenuOn;
-           },
-       .run =
-           [](CMulti& m) {
-             if (!m.mpEditorCreator) {
-               // The multi's settings and part count first, then the parts, each read once: parts
-               // made first were read again by the settings' refresh (twice the requests on opening).
-               const bool noParts = m.mParts.empty();
-               m.SyncDataWithDevice();
-               if (noParts && m.mParts.empty()) {
-                 m.SyncNameWithSampler();
-                 m.CreateParts(m.mPartCount);
-               }
-               m.mpEditorCreator = new CMultiEditorCreator();
+constinit const ItemMenuLine<CMulti> CMulti::kMenu[] = {
+    {.text = "Refresh",
+     .flags = MenuAlways<CMulti>,
+     // A multi refreshes itself alone, whatever else is selected.
+     .run = MenuRefresh<CMulti, CSelectedItems<CMulti>::kClickedOnly>},
+    {.text = "Delete", .flags = MenuInBrowser<CMulti>, .run = MenuDelete<CMulti>},
+    {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuInBrowser<CMulti>, .run = MenuRename<CMulti>},
+    {.text = "Save to PC ...",
+     .flags = MenuAlways<CMulti>,
+     .run =
+         [](CMulti& m) {
+           CSaveDestination asked(&m);
+           if (!asked) return;
+           SaveToData& data = asked.Data();
+           if (OS()) OS()->SetOverwriteFlag();
+           velmo::SaveSession session;
+           CSelectedItems<CMulti>(&m).Run([&data](CMulti* multi) { multi->SaveToFolder(&data); });
+         }},
+    {.text = "-"},
+    {.text = "Edit",
+     .flags =
+         [](CMulti& m, bool fromEditor) {
+           if (fromEditor || m.HasMoreThanOneSelectedSibling()) return kMenuOff;
+           return m.mpEditorCreator && m.mpEditorCreator->IsWindowOpen() ? kMenuTicked : kMenuOn;
+         },
+     .run =
+         [](CMulti& m) {
+           if (!m.mpEditorCreator) {
+             // The multi's settings and part count first, then the parts, each read once: parts
+             // made first were read again by the settings' refresh (twice the requests on opening).
+             const bool noParts = m.mParts.empty();
+             m.SyncDataWithDevice();
+             if (noParts && m.mParts.empty()) {
+               m.SyncNameWithSampler();
+               m.CreateParts(m.mPartCount);
              }
-             m.mpEditorCreator->Show(&m, true);
-           },
-       .isDefault = true},
-      {.text = "Make Active", .flags = MenuAlone<CMulti>, .run = [](CMulti& m) { m.SetCurrentOnSampler(); }},
-      {.text = "-"},
-      {.text = "Create Parts",
-       .flags = [](CMulti& m, bool) { return m.mPartCount < kMaxParts ? kMenuOn : kMenuOff; },
-       .run =
-           [](CMulti& m) {
-             CK34OSConnect* dialogs = m.mpDevice ? m.mpDevice->GetK34OSConnect() : nullptr;
-             if (!dialogs || m.mPartCount >= kMaxParts) return;
-             const unsigned n = dialogs->DoMultiPartsCountDialog(static_cast<int>(kMaxParts - m.mPartCount));
-             if (n > 0) m.AddParts(n);
-           }},
-      {.text = "Delete Blank Parts", .flags = MenuAlways<CMulti>, .run = [](CMulti& m) { m.DeleteBlankParts(); }},
-      // Names the part the editor shows; none while it shows no part.
-      {.textOf = [](CMulti& m) -> std::string {
-         if (m.mCurrentPart == kNoPart) return std::string();
-         char text[32];
-         std::snprintf(text, sizeof text, "%s %d", "Delete Part", m.mCurrentPart + 1);
-         return text;
-       },
-       .flags = [](CMulti& m, bool) { return m.mPartCount > 1 ? kMenuOn : kMenuOff; },
-       .run =
-           [](CMulti& m) {
-             if (m.mCurrentPart != kNoPart && m.mCurrentPart < 256) m.DeletePart(static_cast<uchar>(m.mCurrentPart));
-           }},
-  };
-  return kLines;
-}
+             m.mpEditorCreator = new CMultiEditorCreator();
+           }
+           m.mpEditorCreator->Show(&m, true);
+         },
+     .isDefault = true},
+    {.text = "Make Active", .flags = MenuAlone<CMulti>, .run = [](CMulti& m) { m.SetCurrentOnSampler(); }},
+    {.text = "-"},
+    {.text = "Create Parts",
+     .flags = [](CMulti& m, bool) { return m.mPartCount < kMaxParts ? kMenuOn : kMenuOff; },
+     .run =
+         [](CMulti& m) {
+           CK34OSConnect* dialogs = m.mpDevice ? m.mpDevice->GetK34OSConnect() : nullptr;
+           if (!dialogs || m.mPartCount >= kMaxParts) return;
+           const unsigned n = dialogs->DoMultiPartsCountDialog(static_cast<int>(kMaxParts - m.mPartCount));
+           if (n > 0) m.AddParts(n);
+         }},
+    {.text = "Delete Blank Parts", .flags = MenuAlways<CMulti>, .run = [](CMulti& m) { m.DeleteBlankParts(); }},
+    // Names the part the editor shows; none while it shows no part.
+    {.textOf = [](CMulti& m) -> std::string {
+       if (m.mCurrentPart == kNoPart) return std::string();
+       char text[32];
+       std::snprintf(text, sizeof text, "%s %d", "Delete Part", m.mCurrentPart + 1);
+       return text;
+     },
+     .flags = [](CMulti& m, bool) { return m.mPartCount > 1 ? kMenuOn : kMenuOff; },
+     .run =
+         [](CMulti& m) {
+           if (m.mCurrentPart != kNoPart && m.mCurrentPart < 256) m.DeletePart(static_cast<uchar>(m.mCurrentPart));
+         }},
+};
 
-std::string CMulti::GetMenuItemText(unsigned short index) { return MenuText(Menu(), *this, index); }
+std::string CMulti::GetMenuItemText(unsigned short index) { return MenuText<CMulti>(kMenu, *this, index); }
 
 unsigned short CMulti::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
-  return MenuFlags(Menu(), *this, index, fromEditor != 0);
+  return MenuFlags<CMulti>(kMenu, *this, index, fromEditor != 0);
 }
 
-short CMulti::GetDefaultMenuItem() { return MenuDefault(Menu()); }
+short CMulti::GetDefaultMenuItem() { return MenuDefault<CMulti>(kMenu); }
 
-uchar CMulti::OnMenuCommand(unsigned short index) { return MenuRun(Menu(), *this, index); }
+uchar CMulti::OnMenuCommand(unsigned short index) { return MenuRun<CMulti>(kMenu, *this, index); }
 
 // ---- List columns, folders, drops ----
 

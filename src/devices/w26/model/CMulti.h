@@ -99,7 +99,7 @@ class CMulti : public CMemItem, public CBroadcaster {
 
  private:
   // The item's context menu, line by line.
-  static ItemMenu<CMulti> Menu();
+  static const ItemMenuLine<CMulti> kMenu[];
   // The part count the unit reports for this multi (capped at kMaxParts); false when none came.
   bool ReadPartCount(unsigned* count);
   // The program name of part p of the unit's current multi; false when none came back.

@@ -46,6 +46,17 @@ std::string sParamNames[4] = {"NumKgps", "ProgNum", "Type", "Genre"};
 
 COSConnect* OS() { return CHub::mpOSConnect; }
 
+// Asks how many keygroups, within what the program still has room for; 0 when none.
+unsigned short AskKeygroupCount(CProgram& p) {
+  CK34OSConnect* dialogs = p.GetDevice() ? p.GetDevice()->GetK34OSConnect() : nullptr;
+  return dialogs ? dialogs->DoKeygroupCountDialog(CProgram::kMaxKeygroups - p.GetNumKeygroups()) : 0;
+}
+
+// The keygroup lines of an editor work on its program's data.
+unsigned short InEditorWithData(CProgram& p, bool fromEditor) {
+  return fromEditor && p.GetProgramData() ? kMenuOn : kMenuOff;
+}
+
 void Status(const std::string& text) {
   if (CNode::mpHub && OS()) OS()->OnStatusText(text);
 }
@@ -367,125 +378,108 @@ int32_t CProgram::QSCompareNodes(CNode* other) {
   }
 }
 
-ItemMenu<CProgram> CProgram::Menu() {
-  // Asks how many keygroups, within what the program still has room for; 0 when none.
-  static constexpr auto askKeygroups = [](CProgram& p) -> unsigned short {
-    CK34OSConnect* dialogs = p.mpDevice ? p.mpDevice->GetK34OSConnect() : nullptr;
-    return dialogs ? dialogs->DoKeygroupCountDialog(kMaxKeygroups - p.GetNumKeygroups()) : 0;
-  };
-  // The keygroup lines of an editor work on its program's data.
-  static constexpr auto inEditorWithData = [](CProgram& p, bool fromEditor) {
-    return fromEditor && p.mpProgramData ? kMenuOn : kMenuOff;
-  };
-  static constexpr ItemMenuLine<CProgram> kLines[] = {
-      {.text = "Refresh", .flags = MenuAlways<CProgram>, .run = MenuRefresh<CProgram>},
-      {.text = "Delete",
-       .flags = MenuInBrowser<CProgram>,
-       .run = MenuDelete<CProgram, CSelectedItems<CProgram>::kSelectedOnly>},
-      {.text = "Rename",
-       .batchText = "Batch Rename ...",
-       .flags = MenuInBrowser<CProgram>,
-       .run = MenuRename<CProgram>},
-      {.text = "Save to PC ...",
-       .flags = MenuAlways<CProgram>,
-       .run =
-           [](CProgram& p) {
-             CSaveDestination asked(&p);
-             if (!asked) return;
-             SaveToData& data = asked.Data();
-             velmo::SaveSession session;
-             CSelectedItems<CProgram>(&p, CSelectedItems<CProgram>::kSelectedOnly).Run([&data](CProgram* program) {
-               program->SaveToFolder(&data);
-             });
-           }},
-      {.text = "-"},
-      {.text = "Edit",
-       .flags =
-           [](CProgram& p, bool fromEditor) {
-             if (fromEditor || p.HasMoreThanOneSelectedSibling()) return kMenuOff;
-             return p.mpEditor && p.mpEditor->IsWindowOpen() ? kMenuTicked : kMenuOn;
-           },
-       .run = [](CProgram& p) { p.ShowEditor(); },
-       .isDefault = true},
-      {.text = "Make Active", .flags = MenuAlone<CProgram>, .run = [](CProgram& p) { p.SetCurrentOnSampler(); }},
-      {.text = "-"},
-      {.text = "Create New Keygroups ...",
-       .flags = [](CProgram& p, bool) { return p.GetNumKeygroups() < kMaxKeygroups ? kMenuOn : kMenuOff; },
-       .run =
-           [](CProgram& p) {
-             if (const unsigned short count = askKeygroups(p)) p.AddKeygroups(count);
-           }},
-      {.text = "Delete Current Keygroup",
-       .flags =
-           [](CProgram& p, bool fromEditor) {
-             // Not on the last keygroup, nor on a drum program.
-             if (p.GetNumKeygroups() < 2 || p.GetProgramType() == 1) return kMenuOff;
-             return inEditorWithData(p, fromEditor);
-           },
-       .run =
-           [](CProgram& p) {
-             if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?")) p.DeleteKeygroup(0xFFFF);
-           }},
-      {.text = "Copy Current Keygroup",
-       .flags = inEditorWithData,
-       .run =
-           [](CProgram& p) {
-             if (p.mpProgramData) p.mpProgramData->CopyKeygroup(0xFFFF);
-           }},
-      {.text = "Paste Keygroup",
-       .flags =
-           [](CProgram& p, bool fromEditor) {
-             return CProgramData::mClipboardFull ? inEditorWithData(p, fromEditor) : kMenuOff;
-           },
-       .run =
-           [](CProgram& p) {
-             if (p.mpProgramData && OS() && OS()->GetConfirmation("Are you sure you want to do this ?"))
-               p.mpProgramData->PasteKeygroup(0xFFFF);
-           }},
-      {.text = "Duplicate Keygroup",
-       .flags =
-           [](CProgram& p, bool fromEditor) {
-             return p.GetNumKeygroups() < kMaxKeygroups ? inEditorWithData(p, fromEditor) : kMenuOff;
-           },
-       .run =
-           [](CProgram& p) {
-             if (!p.mpProgramData) return;
-             if (const unsigned short count = askKeygroups(p))
-               p.mpProgramData->DuplicateKeygroup(static_cast<uchar>(std::min<unsigned short>(count, 255)), 0xFFFF);
-           }},
-      {.text = "Delete Blank Keygroups",
-       .flags =
-           [](CProgram& p, bool) {
-             const bool drum = p.GetProgramType() == 1;
-             return p.GetNumKeygroups() == 1 || drum ? kMenuOff : kMenuOn;
-           },
-       .run =
-           [](CProgram& p) {
-             if (p.mpDevice && p.mpDevice->GetMaster()) {
-               CW26Msg msg(p.mpDevice->GetMaster(), &p, 80);
-               msg.SetDataLen(CW26SysEx::MakeFolderItemMsg(msg.GetData(), 0x14, 0x43, p.mHandle, kNone, 0));
-               msg.Send();
-             }
-             p.SyncKeygroups(1);
-             p.RefreshView();
-           }},
-      {.text = "-"},
-      {.text = "Search ...",
-       .flags = MenuInEditor<CProgram>,
-       .run = [](CProgram& p) { p.Callback(eCBSearchInNode, p.GetRelativeFolder()); }},
-  };
-  return kLines;
-}
+constinit const ItemMenuLine<CProgram> CProgram::kMenu[] = {
+    {.text = "Refresh", .flags = MenuAlways<CProgram>, .run = MenuRefresh<CProgram>},
+    {.text = "Delete",
+     .flags = MenuInBrowser<CProgram>,
+     .run = MenuDelete<CProgram, CSelectedItems<CProgram>::kSelectedOnly>},
+    {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuInBrowser<CProgram>, .run = MenuRename<CProgram>},
+    {.text = "Save to PC ...",
+     .flags = MenuAlways<CProgram>,
+     .run =
+         [](CProgram& p) {
+           CSaveDestination asked(&p);
+           if (!asked) return;
+           SaveToData& data = asked.Data();
+           velmo::SaveSession session;
+           CSelectedItems<CProgram>(&p, CSelectedItems<CProgram>::kSelectedOnly).Run([&data](CProgram* program) {
+             program->SaveToFolder(&data);
+           });
+         }},
+    {.text = "-"},
+    {.text = "Edit",
+     .flags =
+         [](CProgram& p, bool fromEditor) {
+           if (fromEditor || p.HasMoreThanOneSelectedSibling()) return kMenuOff;
+           return p.mpEditor && p.mpEditor->IsWindowOpen() ? kMenuTicked : kMenuOn;
+         },
+     .run = [](CProgram& p) { p.ShowEditor(); },
+     .isDefault = true},
+    {.text = "Make Active", .flags = MenuAlone<CProgram>, .run = [](CProgram& p) { p.SetCurrentOnSampler(); }},
+    {.text = "-"},
+    {.text = "Create New Keygroups ...",
+     .flags = [](CProgram& p, bool) { return p.GetNumKeygroups() < kMaxKeygroups ? kMenuOn : kMenuOff; },
+     .run =
+         [](CProgram& p) {
+           if (const unsigned short count = AskKeygroupCount(p)) p.AddKeygroups(count);
+         }},
+    {.text = "Delete Current Keygroup",
+     .flags =
+         [](CProgram& p, bool fromEditor) {
+           // Not on the last keygroup, nor on a drum program.
+           if (p.GetNumKeygroups() < 2 || p.GetProgramType() == 1) return kMenuOff;
+           return InEditorWithData(p, fromEditor);
+         },
+     .run =
+         [](CProgram& p) {
+           if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?")) p.DeleteKeygroup(0xFFFF);
+         }},
+    {.text = "Copy Current Keygroup",
+     .flags = InEditorWithData,
+     .run =
+         [](CProgram& p) {
+           if (p.mpProgramData) p.mpProgramData->CopyKeygroup(0xFFFF);
+         }},
+    {.text = "Paste Keygroup",
+     .flags = [](CProgram& p,
+                 bool fromEditor) { return CProgramData::mClipboardFull ? InEditorWithData(p, fromEditor) : kMenuOff; },
+     .run =
+         [](CProgram& p) {
+           if (p.mpProgramData && OS() && OS()->GetConfirmation("Are you sure you want to do this ?"))
+             p.mpProgramData->PasteKeygroup(0xFFFF);
+         }},
+    {.text = "Duplicate Keygroup",
+     .flags =
+         [](CProgram& p, bool fromEditor) {
+           return p.GetNumKeygroups() < kMaxKeygroups ? InEditorWithData(p, fromEditor) : kMenuOff;
+         },
+     .run =
+         [](CProgram& p) {
+           if (!p.mpProgramData) return;
+           if (const unsigned short count = AskKeygroupCount(p))
+             p.mpProgramData->DuplicateKeygroup(static_cast<uchar>(std::min<unsigned short>(count, 255)), 0xFFFF);
+         }},
+    {.text = "Delete Blank Keygroups",
+     .flags =
+         [](CProgram& p, bool) {
+           const bool drum = p.GetProgramType() == 1;
+           return p.GetNumKeygroups() == 1 || drum ? kMenuOff : kMenuOn;
+         },
+     .run =
+         [](CProgram& p) {
+           if (p.mpDevice && p.mpDevice->GetMaster()) {
+             CW26Msg msg(p.mpDevice->GetMaster(), &p, 80);
+             msg.SetDataLen(CW26SysEx::MakeFolderItemMsg(msg.GetData(), 0x14, 0x43, p.mHandle, kNone, 0));
+             msg.Send();
+           }
+           p.SyncKeygroups(1);
+           p.RefreshView();
+         }},
+    {.text = "-"},
+    {.text = "Search ...",
+     .flags = MenuInEditor<CProgram>,
+     .run = [](CProgram& p) { p.Callback(eCBSearchInNode, p.GetRelativeFolder()); }},
+};
 
-std::string CProgram::GetMenuItemText(unsigned short index) { return MenuText(Menu(), *this, index); }
+std::string CProgram::GetMenuItemText(unsigned short index) { return MenuText<CProgram>(kMenu, *this, index); }
 
 unsigned short CProgram::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
-  return MenuFlags(Menu(), *this, index, fromEditor != 0);
+  return MenuFlags<CProgram>(kMenu, *this, index, fromEditor != 0);
 }
 
-short CProgram::GetDefaultMenuItem() { return MenuDefault(Menu()); }
+short CProgram::GetDefaultMenuItem() { return MenuDefault<CProgram>(kMenu); }
 
-uchar CProgram::OnMenuCommand(unsigned short index) { return MenuRun(Menu(), *this, index); }
+uchar CProgram::OnMenuCommand(unsigned short index) { return MenuRun<CProgram>(kMenu, *this, index); }
 
 uchar CProgram::OnBroadcastMessage(CInternalMsg* msg) {
   if (!msg) return 1;

@@ -104,7 +104,7 @@ class CProgram : public CMemItem {
 
  private:
   // The item's context menu, line by line.
-  static ItemMenu<CProgram> Menu();
+  static const ItemMenuLine<CProgram> kMenu[];
   void CreateParameters();
   // Writes the program file into the destination folder (after the overwrite question);
   // 0 when it could not be written whole, which is reported.

@@ -71,7 +71,7 @@ class CSample : public CMemItem {
 
  private:
   // The item's context menu, line by line.
-  static ItemMenu<CSample> Menu();
+  static const ItemMenuLine<CSample> kMenu[];
   // A setting's value by item id, from the sample's list when it has one, else from the
   // values kept; null when it has neither.
   std::optional<CParamVal> Value(uint8_t item) const;
