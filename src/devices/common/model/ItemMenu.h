@@ -10,7 +10,7 @@
 
 namespace VELMO_NS {
 
-// A line's flags as the views read them: bit 2 enabled, bit 1 ticked.
+// A line's flags as the views read them: value 2 enabled, value 1 ticked.
 inline constexpr unsigned short kMenuOff = 0;
 inline constexpr unsigned short kMenuOn = 2;
 inline constexpr unsigned short kMenuTicked = 3;
