@@ -474,37 +474,58 @@ uchar CMulti::OnBroadcastMessage(CInternalMsg* msg) {
 
 // ---- Menu ----
 
-std::string CMulti::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete";
-    case 2: return HasMoreThanOneSelectedSibling() ? "Batch Rename ..." : "Rename";
-    case 3: return "Save to PC ...";
-    case 4: return "-";
-    case 5: return "Edit";
-    case 6: return "Make Active";
-    case 7: {
-      CMF60* board = mpMasterDevice ? mpMasterDevice->GetMF60() : nullptr;
-      return board && !board->IsBoardPresent() ? "" : "Effects ...";
-    }
-    default: return "";
-  }
+constinit const ItemMenuLine<CMulti> CMulti::kMenu[] = {
+    {.text = "Refresh",
+     .flags = MenuAlways<CMulti>,
+     // A multi refreshes itself alone, whatever else is selected.
+     .run = MenuRefresh<CMulti, CSelectedItems<CMulti>::kClickedOnly>},
+    {.text = "Delete",
+     .flags = MenuInBrowser<CMulti>,
+     .run = MenuDelete<CMulti, CSelectedItems<CMulti>::kSelectedOnly>},
+    {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuInBrowser<CMulti>, .run = MenuRename<CMulti>},
+    {.text = "Save to PC ...", .flags = MenuAlways<CMulti>, .run = [](CMulti& m) { m.SaveSelectedToPC(); }},
+    {.text = "-"},
+    {.text = "Edit",
+     .flags =
+         [](CMulti& m, bool fromEditor) {
+           if (fromEditor || m.HasMoreThanOneSelectedSibling()) return kMenuOff;
+           return m.mpEditorCreator && m.mpEditorCreator->IsWindowOpen() ? kMenuTicked : kMenuOn;
+         },
+     .run =
+         [](CMulti& m) {
+           if (!m.mpEditorCreator) {
+             CEditorWindows* windows = CEditorWindows::Get();
+             if (!windows) return;
+             if (!m.mPartsMade) m.MakeParts(m.mPartCount);
+             m.mpEditorCreator = windows->NewMultiEditor().release();
+             m.mpEditorCreator->SetActive(m.mActive != 0);
+           }
+           m.mpEditorCreator->Show(&m, true);
+         },
+     .isDefault = true},
+    {.text = "Make Active", .flags = MenuAlone<CMulti>, .run = [](CMulti& m) { m.SetCurrentOnSampler(); }},
+    // Hidden on a unit that reports its effects board missing.
+    {.textOf = [](CMulti& m) -> std::string {
+       CMF60* board = m.mpMasterDevice ? m.mpMasterDevice->GetMF60() : nullptr;
+       return board && !board->IsBoardPresent() ? "" : "Effects ...";
+     },
+     .flags = MenuAlways<CMulti>,
+     .run =
+         [](CMulti& m) {
+           m.SetCurrentOnSampler();
+           if (m.mpMasterDevice) m.mpMasterDevice->ShowEffectsEditor(&m);
+         }},
+};
+
+std::string CMulti::GetMenuItemText(unsigned short index) { return MenuText<CMulti>(kMenu, *this, index); }
+
+unsigned short CMulti::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  return MenuFlags<CMulti>(kMenu, *this, index, fromEditor != 0);
 }
 
-unsigned short CMulti::GetMenuItemFlags(unsigned short index, uchar flag) {
-  switch (index) {
-    case 0:
-    case 3: return 2;
-    case 1:
-    case 2: return flag == 0 ? 2 : 0;
-    case 5:
-      if (flag || HasMoreThanOneSelectedSibling()) return 0;
-      return mpEditorCreator && mpEditorCreator->IsWindowOpen() ? 3 : 2;
-    case 6: return HasMoreThanOneSelectedSibling() ? 0 : 2;
-    case 7: return 2;
-    default: return 0;
-  }
-}
+short CMulti::GetDefaultMenuItem() { return MenuDefault<CMulti>(kMenu); }
+
+uchar CMulti::OnMenuCommand(unsigned short index) { return MenuRun<CMulti>(kMenu, *this, index); }
 
 std::string CMulti::GetDataString(unsigned short column) {
   switch (column) {
@@ -521,36 +542,6 @@ void CMulti::SaveSelectedToPC() {
   if (OSC()) OSC()->SetOverwriteFlag();
   velmo::SaveSession session;
   CSelectedItems<CMulti>(this).Run([&data](CMulti* multi) { multi->SaveTo(&data); });
-}
-
-uchar CMulti::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case 0:
-      // A multi refreshes itself alone, whatever else is selected.
-      CSelectedItems<CMulti>(this, CSelectedItems<CMulti>::kClickedOnly).Sync();
-      RefreshView();
-      break;
-    case 1: CSelectedItems<CMulti>(this, CSelectedItems<CMulti>::kSelectedOnly).Delete(); break;
-    case 2: CSelectedItems<CMulti>::Rename(this); break;
-    case 3: SaveSelectedToPC(); break;
-    case 5:
-      if (!mpEditorCreator) {
-        CEditorWindows* windows = CEditorWindows::Get();
-        if (!windows) break;
-        if (!mPartsMade) MakeParts(mPartCount);
-        mpEditorCreator = windows->NewMultiEditor().release();
-        mpEditorCreator->SetActive(mActive != 0);
-      }
-      mpEditorCreator->Show(this, true);
-      break;
-    case 6: SetCurrentOnSampler(); break;
-    case 7:
-      SetCurrentOnSampler();
-      if (mpMasterDevice) mpMasterDevice->ShowEffectsEditor(this);
-      break;
-    default: break;
-  }
-  return 1;
 }
 
 void CMulti::OnDropped(DropData* drop) { SaveMemoryItemOnDrop(this, drop, 1, mIndex, "Saving multi : "); }

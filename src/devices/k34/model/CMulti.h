@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/CK34Device.h"
+#include "devices/common/model/ItemMenu.h"
 
 namespace VELMO_NS {
 
@@ -42,7 +43,7 @@ class CMulti : public CK34Device {
   uchar LoadDependantFiles(std::string folder) override;
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar flag) override;
-  short GetDefaultMenuItem() override { return 5; }
+  short GetDefaultMenuItem() override;
   uchar OnMenuCommand(unsigned short index) override;
   std::string GetDataString(unsigned short column) override;
   CNode* GetRelativeFolder() override;
@@ -87,6 +88,8 @@ class CMulti : public CK34Device {
   }
 
  private:
+  // The item's context menu, line by line.
+  static const ItemMenuLine<CMulti> kMenu[];
   void UpdateParts(unsigned short count);
   void MakeParts(unsigned short count);
   void DeleteParts();

@@ -37,6 +37,16 @@ constexpr const char* kConfirm = "Are you sure you want to do this ?";
 
 COSConnect* OS() { return CHub::mpOSConnect; }
 
+// Asks how many keygroups to add, within what the program still has room for; 0 when none.
+unsigned short AskKeygroupCount(CProgram& p) {
+  const size_t count = p.GetKeygroupCount();
+  if (count >= CProgram::kMaxKeygroups) return 0;
+  CK34OSConnect* services = p.GetK34OSConnect();
+  if (!services) return 0;
+  const unsigned short n = services->DoKeygroupCountDlg(static_cast<short>(CProgram::kMaxKeygroups - count));
+  return n <= CProgram::kMaxKeygroups - count ? n : 0;
+}
+
 }  // namespace
 
 CProgram::CProgram(CK34Device* master) : CK34Device(master) {
@@ -316,97 +326,83 @@ uchar CProgram::SaveToPC(SaveToData* data) {
 
 // ---- Menu ----
 
-std::string CProgram::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete";
-    case 2: return HasMoreThanOneSelectedSibling() ? "Batch Rename ..." : "Rename";
-    case 3: return "Save to PC ...";
-    case 4:
-    case 7:
-    case 13: return "-";
-    case 5: return "Edit";
-    case 6: return "Make Active";
-    case 8: return "Create New Keygroups ...";
-    case 9: return "Delete Current Keygroup";
-    case 10: return "Copy Current Keygroup";
-    case 11: return "Paste Keygroup";
-    case 12: return "Duplicate Keygroup";
-    case 14: return "Search ...";
-    default: return "";
-  }
-}
+constinit const ItemMenuLine<CProgram> CProgram::kMenu[] = {
+    {.text = "Refresh", .flags = MenuAlways<CProgram>, .run = MenuRefresh<CProgram>},
+    {.text = "Delete", .flags = MenuInBrowser<CProgram>, .run = MenuDelete<CProgram>},
+    {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuInBrowser<CProgram>, .run = MenuRename<CProgram>},
+    {.text = "Save to PC ...",
+     .flags = MenuAlways<CProgram>,
+     .run =
+         [](CProgram& p) {
+           CSaveDestination asked(&p, 0, 1);
+           if (!asked) return;
+           SaveToData& data = asked.Data();
+           velmo::SaveSession session;
+           CSelectedItems<CProgram>(&p).Run([&data](CProgram* program) { program->SaveToPC(&data); });
+         }},
+    {.text = "-"},
+    {.text = "Edit",
+     .flags =
+         [](CProgram& p, bool fromEditor) {
+           if (fromEditor || p.HasMoreThanOneSelectedSibling()) return kMenuOff;
+           return p.mpEditorCreator && p.mpEditorCreator->IsWindowOpen() ? kMenuTicked : kMenuOn;
+         },
+     .run = [](CProgram& p) { p.OpenEditor(); }},
+    {.text = "Make Active", .flags = MenuAlone<CProgram>, .run = [](CProgram& p) { p.SetCurrentOnSampler(); }},
+    {.text = "-"},
+    {.text = "Create New Keygroups ...",
+     .flags = [](CProgram& p, bool) { return p.mKeygroupCount < kMaxKeygroups ? kMenuOn : kMenuOff; },
+     .run =
+         [](CProgram& p) {
+           if (const unsigned short n = AskKeygroupCount(p)) p.CreateKeygroups(static_cast<uint8_t>(n));
+         }},
+    {.text = "Delete Current Keygroup",
+     .flags = [](CProgram& p, bool fromEditor) { return fromEditor && p.mpData ? kMenuOn : kMenuOff; },
+     .run =
+         [](CProgram& p) {
+           if (p.mpData && OS() && OS()->GetConfirmation(kConfirm)) p.DeleteKeygroup(255);
+         }},
+    {.text = "Copy Current Keygroup",
+     .flags = [](CProgram& p, bool fromEditor) { return fromEditor && p.mpData ? kMenuOn : kMenuOff; },
+     .run =
+         [](CProgram& p) {
+           if (p.mpData) p.mpData->CopyKeygroup(CProgramData::kCurrent);
+         }},
+    {.text = "Paste Keygroup",
+     .flags =
+         [](CProgram& p, bool fromEditor) {
+           return fromEditor && p.mpData && CKeygroupData::IsClipboardFull() ? kMenuOn : kMenuOff;
+         },
+     .run =
+         [](CProgram& p) {
+           if (p.mpData && CKeygroupData::IsClipboardFull() && OS() && OS()->GetConfirmation(kConfirm))
+             p.mpData->PasteKeygroup(CProgramData::kCurrent);
+         }},
+    {.text = "Duplicate Keygroup",
+     .flags =
+         [](CProgram& p, bool fromEditor) {
+           return fromEditor && p.mpData && p.mKeygroupCount < kMaxKeygroups ? kMenuOn : kMenuOff;
+         },
+     .run =
+         [](CProgram& p) {
+           if (!p.mpData) return;
+           if (const unsigned short n = AskKeygroupCount(p)) p.mpData->DuplicateKeygroup(n, CProgramData::kCurrent);
+         }},
+    {.text = "-"},
+    {.text = "Search ...",
+     .flags = MenuInEditor<CProgram>,
+     .run = [](CProgram& p) { p.Callback(eCBSearchInNode, CNode::FindFirstNode(eNodeSamplesFolder, p.GetMaster())); }},
+};
+
+std::string CProgram::GetMenuItemText(unsigned short index) { return MenuText<CProgram>(kMenu, *this, index); }
 
 unsigned short CProgram::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
-  const bool several = HasMoreThanOneSelectedSibling();
-  switch (index) {
-    case 0:
-    case 3: return 2;
-    case 1:
-    case 2: return fromEditor ? 0 : 2;
-    case 5:
-      if (fromEditor || several) return 0;
-      return mpEditorCreator && mpEditorCreator->IsWindowOpen() ? 3 : 2;
-    case 6: return several ? 0 : 2;
-    case 8: return mKeygroupCount < kMaxKeygroups ? 2 : 0;
-    case 9:
-    case 10: return fromEditor && mpData ? 2 : 0;
-    case 11: return fromEditor && mpData && CKeygroupData::IsClipboardFull() ? 2 : 0;
-    case 12: return fromEditor && mpData && mKeygroupCount < kMaxKeygroups ? 2 : 0;
-    case 14: return fromEditor ? 2 : 0;
-    default: return 0;
-  }
+  return MenuFlags<CProgram>(kMenu, *this, index, fromEditor != 0);
 }
 
-uchar CProgram::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case 0:
-      CSelectedItems<CProgram>(this).Sync();
-      RefreshView();
-      break;
-    case 1: CSelectedItems<CProgram>(this).Delete(); break;
-    case 2: CSelectedItems<CProgram>::Rename(this); break;
-    case 3: {
-      CSaveDestination asked(this, 0, 1);
-      if (!asked) break;
-      SaveToData& data = asked.Data();
-      velmo::SaveSession session;
-      CSelectedItems<CProgram>(this).Run([&data](CProgram* program) { program->SaveToPC(&data); });
-      break;
-    }
-    case 5: OpenEditor(); break;
-    case 6: SetCurrentOnSampler(); break;
-    case 8: {
-      if (mKeygroupCount >= kMaxKeygroups) break;
-      CK34OSConnect* services = GetK34OSConnect();
-      if (!services) break;
-      const unsigned short n = services->DoKeygroupCountDlg(static_cast<short>(kMaxKeygroups - mKeygroupCount));
-      if (n != 0 && n <= kMaxKeygroups - mKeygroupCount) CreateKeygroups(static_cast<uint8_t>(n));
-      break;
-    }
-    case 9:
-      if (mpData && OS() && OS()->GetConfirmation(kConfirm)) DeleteKeygroup(255);
-      break;
-    case 10:
-      if (mpData) mpData->CopyKeygroup(CProgramData::kCurrent);
-      break;
-    case 11:
-      if (mpData && CKeygroupData::IsClipboardFull() && OS() && OS()->GetConfirmation(kConfirm))
-        mpData->PasteKeygroup(CProgramData::kCurrent);
-      break;
-    case 12: {
-      if (!mpData || mKeygroupCount >= kMaxKeygroups) break;
-      CK34OSConnect* services = GetK34OSConnect();
-      if (!services) break;
-      const unsigned short n = services->DoKeygroupCountDlg(static_cast<short>(kMaxKeygroups - mKeygroupCount));
-      if (n != 0 && n <= kMaxKeygroups - mKeygroupCount) mpData->DuplicateKeygroup(n, CProgramData::kCurrent);
-      break;
-    }
-    case 14: Callback(eCBSearchInNode, CNode::FindFirstNode(eNodeSamplesFolder, GetMaster())); break;
-    default: break;
-  }
-  return 1;
-}
+short CProgram::GetDefaultMenuItem() { return MenuDefault<CProgram>(kMenu); }
+
+uchar CProgram::OnMenuCommand(unsigned short index) { return MenuRun<CProgram>(kMenu, *this, index); }
 
 // ---- Samples of the zones ----
 

@@ -12,6 +12,7 @@ class CFile;
 
 #include "model/CK34Device.h"
 #include "model/EditorWindows.h"
+#include "devices/common/model/ItemMenu.h"
 
 namespace VELMO_NS {
 
@@ -41,6 +42,7 @@ class CProgram : public CK34Device {
   uint32_t GetFileType() override;
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  short GetDefaultMenuItem() override;
   uchar OnMenuCommand(unsigned short index) override;
   // Column 0 the keygroup count, column 1 the program-change number ("OFF" for none).
   std::string GetDataString(unsigned short column) override;
@@ -106,6 +108,8 @@ class CProgram : public CK34Device {
   }
 
  private:
+  // The item's context menu, line by line.
+  static const ItemMenuLine<CProgram> kMenu[];
   unsigned short mIndex = 0;
   uchar mCurrent = 0;
   bool RenameCurrent(const std::string& name);

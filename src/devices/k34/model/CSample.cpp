@@ -419,59 +419,42 @@ uchar CSample::SaveTo(SaveToData* data) {
 
 // ---- Menu ----
 
-std::string CSample::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete";
-    case 2: return HasMoreThanOneSelectedSibling() ? "Batch Rename ..." : "Rename";
-    case 3: return "Save to PC ...";
-    case 4: return "-";
-    case 5: return "Edit";
-    case 6: return "Audition ...";
-    case 7: return "Properties ...";
-    default: return "";
-  }
+constinit const ItemMenuLine<CSample> CSample::kMenu[] = {
+    {.text = "Refresh", .flags = MenuAlways<CSample>, .run = MenuRefresh<CSample>},
+    {.text = "Delete", .flags = MenuAlways<CSample>, .run = MenuDelete<CSample>},
+    {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuAlways<CSample>, .run = MenuRename<CSample>},
+    {.text = "Save to PC ...",
+     .flags = MenuAlways<CSample>,
+     .run =
+         [](CSample& s) {
+           CSaveDestination asked(&s);
+           if (!asked) return;
+           SaveToData& data = asked.Data();
+           velmo::SaveSession session;
+           CSelectedItems<CSample>(&s).Run([&data](CSample* sample) { sample->SaveTo(&data); });
+         }},
+    {.text = "-"},
+    {.text = "Edit",
+     .flags = MenuAlone<CSample>,
+     .run =
+         [](CSample& s) {
+           if (s.GetMaster() && s.GetMaster()->IsDemoMode()) return;
+           s.EditInSampleEditor();
+         },
+     .isDefault = true},
+    {.text = "Audition ...", .flags = MenuAlone<CSample>, .run = [](CSample& s) { s.AuditionWithStopDlg(); }},
+    {.text = "Properties ...", .flags = MenuAlone<CSample>, .run = [](CSample& s) { s.ShowProperties(); }},
+};
+
+std::string CSample::GetMenuItemText(unsigned short index) { return MenuText<CSample>(kMenu, *this, index); }
+
+unsigned short CSample::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  return MenuFlags<CSample>(kMenu, *this, index, fromEditor != 0);
 }
 
-unsigned short CSample::GetMenuItemFlags(unsigned short index, uchar) {
-  switch (index) {
-    case 0:
-    case 1:
-    case 2:
-    case 3: return 2;
-    case 5:
-    case 6:
-    case 7: return HasMoreThanOneSelectedSibling() ? 0 : 2;
-    default: return 0;
-  }
-}
+short CSample::GetDefaultMenuItem() { return MenuDefault<CSample>(kMenu); }
 
-uchar CSample::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case 0:
-      CSelectedItems<CSample>(this).Sync();
-      RefreshView();
-      break;
-    case 1: CSelectedItems<CSample>(this).Delete(); break;
-    case 2: CSelectedItems<CSample>::Rename(this); break;
-    case 3: {
-      CSaveDestination asked(this);
-      if (!asked) break;
-      SaveToData& data = asked.Data();
-      velmo::SaveSession session;
-      CSelectedItems<CSample>(this).Run([&data](CSample* sample) { sample->SaveTo(&data); });
-      break;
-    }
-    case 5:
-      if (GetMaster() && GetMaster()->IsDemoMode()) break;
-      EditInSampleEditor();
-      break;
-    case 6: AuditionWithStopDlg(); break;
-    case 7: ShowProperties(); break;
-    default: break;
-  }
-  return 1;
-}
+uchar CSample::OnMenuCommand(unsigned short index) { return MenuRun<CSample>(kMenu, *this, index); }
 
 void CSample::OnDropped(DropData* drop) {
   if (!drop || !drop->mpTarget || drop->mpTarget->GetDeviceNode() != GetDeviceNode()) return;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/CK34Device.h"
+#include "devices/common/model/ItemMenu.h"
 
 class CFile;
 
@@ -36,7 +37,7 @@ class CSample : public CK34Device {
   uchar Upload(CFile* file) override;
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  short GetDefaultMenuItem() override { return 5; }
+  short GetDefaultMenuItem() override;
   uchar OnMenuCommand(unsigned short index) override;
   std::string GetDataString(unsigned short column) override;
   // By the folder's sort mode: 0 number, 1 name (case ignored), 2 name reversed, 3 duration
@@ -96,6 +97,8 @@ class CSample : public CK34Device {
   uint32_t GetExpectedFileSize() const;
 
  private:
+  // The item's context menu, line by line.
+  static const ItemMenuLine<CSample> kMenu[];
   // A request about this sample through the master device; false when nothing was sent.
   template <typename F>
   bool Send(CVelmoMsg& msg, F build);

@@ -87,26 +87,31 @@ uchar CSequenceItem::Upload(CFile* file) {
 
 uint32_t CSequenceItem::GetFileType() { return mKind.fileType; }
 
+constinit const ItemMenuLine<CSequenceItem> CSequenceItem::kMenu[] = {
+    {.text = "Delete",
+     .flags = MenuAlways<CSequenceItem>,
+     .run =
+         [](CSequenceItem& item) {
+           COSConnect* os = CHub::mpOSConnect;
+           if (!os || !os->GetConfirmation("Are you sure you want to do this ?")) return;
+           item.DeleteThisAndSelectedSiblings();
+         }},
+    {.text = "Rename",
+     .flags = MenuAlways<CSequenceItem>,
+     .run = [](CSequenceItem& item) { item.Callback(eCBEditLabel, &item); }},
+};
+
 std::string CSequenceItem::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Delete";
-    case 1: return "Rename";
-    default: return "";
-  }
+  return MenuText<CSequenceItem>(kMenu, *this, index);
 }
 
-unsigned short CSequenceItem::GetMenuItemFlags(unsigned short index, uchar) { return index <= 1 ? 2 : 0; }
-
-uchar CSequenceItem::OnMenuCommand(unsigned short index) {
-  if (index == 0) {
-    COSConnect* os = CHub::mpOSConnect;
-    if (!os || !os->GetConfirmation("Are you sure you want to do this ?")) return 1;
-    DeleteThisAndSelectedSiblings();
-  } else if (index == 1) {
-    Callback(eCBEditLabel, this);
-  }
-  return 1;
+unsigned short CSequenceItem::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  return MenuFlags<CSequenceItem>(kMenu, *this, index, fromEditor != 0);
 }
+
+short CSequenceItem::GetDefaultMenuItem() { return MenuDefault<CSequenceItem>(kMenu); }
+
+uchar CSequenceItem::OnMenuCommand(unsigned short index) { return MenuRun<CSequenceItem>(kMenu, *this, index); }
 
 void CSequenceItem::OnDropped(DropData* drop) {
   switch (mKind.nodeType) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/CFolderNode.h"
+#include "devices/common/model/ItemMenu.h"
 
 class CFile;
 
@@ -43,6 +44,7 @@ class CSequenceItem : public CK34Device {
   uint32_t GetFileType() override;
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  short GetDefaultMenuItem() override;
   uchar OnMenuCommand(unsigned short index) override;
   // Dropped on a disk folder or drive of the same unit: the unit saves the item there.
   void OnDropped(DropData* drop) override;
@@ -72,6 +74,8 @@ class CSequenceItem : public CK34Device {
   }
 
  private:
+  // The item's context menu, line by line.
+  static const ItemMenuLine<CSequenceItem> kMenu[];
   const SSequenceItemKind& mKind;
   unsigned short mIndex = 0;
 };

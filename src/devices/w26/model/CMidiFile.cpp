@@ -44,31 +44,30 @@ uchar CMidiFile::Upload(CFile* file) {
   return TransferToFile(file, 7) ? 1 : 0;
 }
 
-std::string CMidiFile::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Delete";
-    case 1: return "Rename";
-    default: return {};
-  }
+constinit const ItemMenuLine<CMidiFile> CMidiFile::kMenu[] = {
+    // The files are deleted on the unit; the nodes stay until the folder is read again after
+    // the unit reports the change.
+    {.text = "Delete",
+     .flags = MenuAlways<CMidiFile>,
+     .run = MenuDelete<CMidiFile, CSelectedItems<CMidiFile>::kSelectedOnly>},
+    {.text = "Rename", .flags = MenuAlways<CMidiFile>, .run = [](CMidiFile& f) { f.Callback(eCBEditLabel, &f); }},
+    // No text, so no menu shows it; the services' editor of the file.
+    {.flags = MenuAlways<CMidiFile>,
+     .run =
+         [](CMidiFile& f) {
+           if (CHub::mpOSConnect) CHub::mpOSConnect->EditNode(&f);
+         }},
+};
+
+std::string CMidiFile::GetMenuItemText(unsigned short index) { return MenuText<CMidiFile>(kMenu, *this, index); }
+
+unsigned short CMidiFile::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  return MenuFlags<CMidiFile>(kMenu, *this, index, fromEditor != 0);
 }
 
-unsigned short CMidiFile::GetMenuItemFlags(unsigned short index, uchar) { return index <= 2 ? 2 : 0; }
+short CMidiFile::GetDefaultMenuItem() { return MenuDefault<CMidiFile>(kMenu); }
 
-uchar CMidiFile::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case 0:
-      // The files are deleted on the unit; the nodes stay until the folder is read again after
-      // the unit reports the change.
-      CSelectedItems<CMidiFile>(this, CSelectedItems<CMidiFile>::kSelectedOnly).Delete();
-      break;
-    case 1: Callback(eCBEditLabel, this); break;
-    case 2:
-      if (CHub::mpOSConnect) CHub::mpOSConnect->EditNode(this);
-      break;
-    default: break;
-  }
-  return 1;
-}
+uchar CMidiFile::OnMenuCommand(unsigned short index) { return MenuRun<CMidiFile>(kMenu, *this, index); }
 
 uchar CMidiFile::PostInit() {
   SyncDataWithDevice();

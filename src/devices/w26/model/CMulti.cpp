@@ -266,96 +266,84 @@ void CMulti::OnSetCurrent(uchar current) {
 
 // ---- Menus ----
 
-std::string CMulti::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete";
-    case 2: return HasMoreThanOneSelectedSibling() ? "Batch Rename ..." : "Rename";
-    case 3: return "Save to PC ...";
-    case 4:
-    case 7: return "-";
-    case 5: return "Edit";
-    case 6: return "Make Active";
-    case 8: return "Create Parts";
-    case 9: return "Delete Blank Parts";
-    case 10: {
-      if (mCurrentPart == kNoPart) return std::string();
-      char text[32];
-      std::snprintf(text, sizeof text, "%s %d", "Delete Part", mCurrentPart + 1);
-      return text;
-    }
-    default: return std::string();
-  }
-}
+constinit const ItemMenuLine<CMulti> CMulti::kMenu[] = {
+    {.text = "Refresh",
+     .flags = MenuAlways<CMulti>,
+     // A multi refreshes itself alone, whatever else is selected.
+     .run = MenuRefresh<CMulti, CSelectedItems<CMulti>::kClickedOnly>},
+    {.text = "Delete", .flags = MenuInBrowser<CMulti>, .run = MenuDelete<CMulti>},
+    {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuInBrowser<CMulti>, .run = MenuRename<CMulti>},
+    {.text = "Save to PC ...",
+     .flags = MenuAlways<CMulti>,
+     .run =
+         [](CMulti& m) {
+           CSaveDestination asked(&m);
+           if (!asked) return;
+           SaveToData& data = asked.Data();
+           if (OS()) OS()->SetOverwriteFlag();
+           velmo::SaveSession session;
+           CSelectedItems<CMulti>(&m).Run([&data](CMulti* multi) { multi->SaveToFolder(&data); });
+         }},
+    {.text = "-"},
+    {.text = "Edit",
+     .flags =
+         [](CMulti& m, bool fromEditor) {
+           if (fromEditor || m.HasMoreThanOneSelectedSibling()) return kMenuOff;
+           return m.mpEditorCreator && m.mpEditorCreator->IsWindowOpen() ? kMenuTicked : kMenuOn;
+         },
+     .run =
+         [](CMulti& m) {
+           if (!m.mpEditorCreator) {
+             CEditorWindows* windows = CEditorWindows::Get();
+             if (!windows) return;
+             // The multi's settings and part count first, then the parts, each read once: parts
+             // made first were read again by the settings' refresh (twice the requests on opening).
+             const bool noParts = m.mParts.empty();
+             m.SyncDataWithDevice();
+             if (noParts && m.mParts.empty()) {
+               m.SyncNameWithSampler();
+               m.CreateParts(m.mPartCount);
+             }
+             m.mpEditorCreator = windows->NewMultiEditor().release();
+           }
+           m.mpEditorCreator->Show(&m, true);
+         },
+     .isDefault = true},
+    {.text = "Make Active", .flags = MenuAlone<CMulti>, .run = [](CMulti& m) { m.SetCurrentOnSampler(); }},
+    {.text = "-"},
+    {.text = "Create Parts",
+     .flags = [](CMulti& m, bool) { return m.mPartCount < kMaxParts ? kMenuOn : kMenuOff; },
+     .run =
+         [](CMulti& m) {
+           CK34OSConnect* dialogs = m.mpDevice ? m.mpDevice->GetK34OSConnect() : nullptr;
+           if (!dialogs || m.mPartCount >= kMaxParts) return;
+           const unsigned n = dialogs->DoMultiPartsCountDialog(static_cast<int>(kMaxParts - m.mPartCount));
+           if (n > 0) m.AddParts(n);
+         }},
+    {.text = "Delete Blank Parts", .flags = MenuAlways<CMulti>, .run = [](CMulti& m) { m.DeleteBlankParts(); }},
+    // Names the part the editor shows; none while it shows no part.
+    {.textOf = [](CMulti& m) -> std::string {
+       if (m.mCurrentPart == kNoPart) return std::string();
+       char text[32];
+       std::snprintf(text, sizeof text, "%s %d", "Delete Part", m.mCurrentPart + 1);
+       return text;
+     },
+     .flags = [](CMulti& m, bool) { return m.mPartCount > 1 ? kMenuOn : kMenuOff; },
+     .run =
+         [](CMulti& m) {
+           if (m.mCurrentPart != kNoPart && m.mCurrentPart < 256) m.DeletePart(static_cast<uchar>(m.mCurrentPart));
+         }},
+};
+
+std::string CMulti::GetMenuItemText(unsigned short index) { return MenuText<CMulti>(kMenu, *this, index); }
 
 unsigned short CMulti::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
-  const bool many = HasMoreThanOneSelectedSibling() != 0;
-  switch (index) {
-    case 0:
-    case 3:
-    case 9: return 2;
-    case 1:
-    case 2: return fromEditor ? 0 : 2;
-    case 5:
-      if (fromEditor || many) return 0;
-      return mpEditorCreator && mpEditorCreator->IsWindowOpen() ? 3 : 2;
-    case 6: return many ? 0 : 2;
-    case 8: return mPartCount < kMaxParts ? 2 : 0;
-    case 10: return mPartCount > 1 ? 2 : 0;
-    default: return 0;
-  }
+  return MenuFlags<CMulti>(kMenu, *this, index, fromEditor != 0);
 }
 
-uchar CMulti::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case 0:
-      // A multi refreshes itself alone, whatever else is selected.
-      CSelectedItems<CMulti>(this, CSelectedItems<CMulti>::kClickedOnly).Sync();
-      RefreshView();
-      break;
-    case 1: CSelectedItems<CMulti>(this).Delete(); break;
-    case 2: CSelectedItems<CMulti>::Rename(this); break;
-    case 3: {
-      CSaveDestination asked(this);
-      if (!asked) break;
-      SaveToData& data = asked.Data();
-      if (OS()) OS()->SetOverwriteFlag();
-      velmo::SaveSession session;
-      CSelectedItems<CMulti>(this).Run([&data](CMulti* multi) { multi->SaveToFolder(&data); });
-      break;
-    }
-    case 5:
-      if (!mpEditorCreator) {
-        CEditorWindows* windows = CEditorWindows::Get();
-        if (!windows) break;
-        // The multi's settings and part count first, then the parts, each read once: parts made
-        // first were read again by the settings' refresh (twice the requests on opening).
-        const bool noParts = mParts.empty();
-        SyncDataWithDevice();
-        if (noParts && mParts.empty()) {
-          SyncNameWithSampler();
-          CreateParts(mPartCount);
-        }
-        mpEditorCreator = windows->NewMultiEditor().release();
-      }
-      mpEditorCreator->Show(this, true);
-      break;
-    case 6: SetCurrentOnSampler(); break;
-    case 8: {
-      CK34OSConnect* dialogs = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
-      if (!dialogs || mPartCount >= kMaxParts) break;
-      const unsigned n = dialogs->DoMultiPartsCountDialog(static_cast<int>(kMaxParts - mPartCount));
-      if (n > 0) AddParts(n);
-      break;
-    }
-    case 9: DeleteBlankParts(); break;
-    case 10:
-      if (mCurrentPart != kNoPart && mCurrentPart < 256) DeletePart(static_cast<uchar>(mCurrentPart));
-      break;
-    default: break;
-  }
-  return 1;
-}
+short CMulti::GetDefaultMenuItem() { return MenuDefault<CMulti>(kMenu); }
+
+uchar CMulti::OnMenuCommand(unsigned short index) { return MenuRun<CMulti>(kMenu, *this, index); }
 
 // ---- List columns, folders, drops ----
 

@@ -9,6 +9,7 @@
 
 #include "model/CMemItem.h"
 #include "framework/CBroadcaster.h"
+#include "devices/common/model/ItemMenu.h"
 
 class CVelmoMsg;
 
@@ -47,7 +48,7 @@ class CMulti : public CMemItem, public CBroadcaster {
   uchar Upload(CFile* file) override;
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  short GetDefaultMenuItem() override { return 5; }
+  short GetDefaultMenuItem() override;
   std::string GetDataString(unsigned short column) override;
   uchar OnMenuCommand(unsigned short index) override;
   uchar OnBroadcastMessage(CInternalMsg* msg) override;
@@ -102,6 +103,8 @@ class CMulti : public CMemItem, public CBroadcaster {
   void SetCurrentPart(unsigned short part) { mCurrentPart = part; }
 
  private:
+  // The item's context menu, line by line.
+  static const ItemMenuLine<CMulti> kMenu[];
   // The part count the unit reports for this multi (capped at kMaxParts); false when none came.
   bool ReadPartCount(unsigned* count);
   // The program name of part p of the unit's current multi; false when none came back.

@@ -46,6 +46,17 @@ std::string sParamNames[4] = {"NumKgps", "ProgNum", "Type", "Genre"};
 
 COSConnect* OS() { return CHub::mpOSConnect; }
 
+// Asks how many keygroups, within what the program still has room for; 0 when none.
+unsigned short AskKeygroupCount(CProgram& p) {
+  CK34OSConnect* dialogs = p.GetDevice() ? p.GetDevice()->GetK34OSConnect() : nullptr;
+  return dialogs ? dialogs->DoKeygroupCountDialog(CProgram::kMaxKeygroups - p.GetNumKeygroups()) : 0;
+}
+
+// The keygroup lines of an editor work on its program's data.
+unsigned short InEditorWithData(CProgram& p, bool fromEditor) {
+  return fromEditor && p.GetProgramData() ? kMenuOn : kMenuOff;
+}
+
 void Status(const std::string& text) {
   if (CNode::mpHub && OS()) OS()->OnStatusText(text);
 }
@@ -372,110 +383,108 @@ int32_t CProgram::QSCompareNodes(CNode* other) {
   }
 }
 
-std::string CProgram::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete";
-    case 2: return HasMoreThanOneSelectedSibling() ? "Batch Rename ..." : "Rename";
-    case 3: return "Save to PC ...";
-    case 4:
-    case 7:
-    case 14: return "-";
-    case 5: return "Edit";
-    case 6: return "Make Active";
-    case 8: return "Create New Keygroups ...";
-    case 9: return "Delete Current Keygroup";
-    case 10: return "Copy Current Keygroup";
-    case 11: return "Paste Keygroup";
-    case 12: return "Duplicate Keygroup";
-    case 13: return "Delete Blank Keygroups";
-    case 15: return "Search ...";
-    default: return "";
-  }
-}
+constinit const ItemMenuLine<CProgram> CProgram::kMenu[] = {
+    {.text = "Refresh", .flags = MenuAlways<CProgram>, .run = MenuRefresh<CProgram>},
+    {.text = "Delete",
+     .flags = MenuInBrowser<CProgram>,
+     .run = MenuDelete<CProgram, CSelectedItems<CProgram>::kSelectedOnly>},
+    {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuInBrowser<CProgram>, .run = MenuRename<CProgram>},
+    {.text = "Save to PC ...",
+     .flags = MenuAlways<CProgram>,
+     .run =
+         [](CProgram& p) {
+           CSaveDestination asked(&p);
+           if (!asked) return;
+           SaveToData& data = asked.Data();
+           velmo::SaveSession session;
+           CSelectedItems<CProgram>(&p, CSelectedItems<CProgram>::kSelectedOnly).Run([&data](CProgram* program) {
+             program->SaveToFolder(&data);
+           });
+         }},
+    {.text = "-"},
+    {.text = "Edit",
+     .flags =
+         [](CProgram& p, bool fromEditor) {
+           if (fromEditor || p.HasMoreThanOneSelectedSibling()) return kMenuOff;
+           return p.mpEditor && p.mpEditor->IsWindowOpen() ? kMenuTicked : kMenuOn;
+         },
+     .run = [](CProgram& p) { p.ShowEditor(); },
+     .isDefault = true},
+    {.text = "Make Active", .flags = MenuAlone<CProgram>, .run = [](CProgram& p) { p.SetCurrentOnSampler(); }},
+    {.text = "-"},
+    {.text = "Create New Keygroups ...",
+     .flags = [](CProgram& p, bool) { return p.GetNumKeygroups() < kMaxKeygroups ? kMenuOn : kMenuOff; },
+     .run =
+         [](CProgram& p) {
+           if (const unsigned short count = AskKeygroupCount(p)) p.AddKeygroups(count);
+         }},
+    {.text = "Delete Current Keygroup",
+     .flags =
+         [](CProgram& p, bool fromEditor) {
+           // Not on the last keygroup, nor on a drum program.
+           if (p.GetNumKeygroups() < 2 || p.GetProgramType() == 1) return kMenuOff;
+           return InEditorWithData(p, fromEditor);
+         },
+     .run =
+         [](CProgram& p) {
+           if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?")) p.DeleteKeygroup(0xFFFF);
+         }},
+    {.text = "Copy Current Keygroup",
+     .flags = InEditorWithData,
+     .run =
+         [](CProgram& p) {
+           if (p.mpProgramData) p.mpProgramData->CopyKeygroup(0xFFFF);
+         }},
+    {.text = "Paste Keygroup",
+     .flags = [](CProgram& p,
+                 bool fromEditor) { return CProgramData::mClipboardFull ? InEditorWithData(p, fromEditor) : kMenuOff; },
+     .run =
+         [](CProgram& p) {
+           if (p.mpProgramData && OS() && OS()->GetConfirmation("Are you sure you want to do this ?"))
+             p.mpProgramData->PasteKeygroup(0xFFFF);
+         }},
+    {.text = "Duplicate Keygroup",
+     .flags =
+         [](CProgram& p, bool fromEditor) {
+           return p.GetNumKeygroups() < kMaxKeygroups ? InEditorWithData(p, fromEditor) : kMenuOff;
+         },
+     .run =
+         [](CProgram& p) {
+           if (!p.mpProgramData) return;
+           if (const unsigned short count = AskKeygroupCount(p))
+             p.mpProgramData->DuplicateKeygroup(static_cast<uchar>(std::min<unsigned short>(count, 255)), 0xFFFF);
+         }},
+    {.text = "Delete Blank Keygroups",
+     .flags =
+         [](CProgram& p, bool) {
+           const bool drum = p.GetProgramType() == 1;
+           return p.GetNumKeygroups() == 1 || drum ? kMenuOff : kMenuOn;
+         },
+     .run =
+         [](CProgram& p) {
+           if (p.mpDevice && p.mpDevice->GetMaster()) {
+             CW26Msg msg(p.mpDevice->GetMaster(), &p, 80);
+             msg.SetDataLen(CW26SysEx::MakeFolderItemMsg(msg.GetData(), 0x14, 0x43, p.mHandle, kNone, 0));
+             msg.Send();
+           }
+           p.SyncKeygroups(1);
+           p.RefreshView();
+         }},
+    {.text = "-"},
+    {.text = "Search ...",
+     .flags = MenuInEditor<CProgram>,
+     .run = [](CProgram& p) { p.Callback(eCBSearchInNode, p.GetRelativeFolder()); }},
+};
+
+std::string CProgram::GetMenuItemText(unsigned short index) { return MenuText<CProgram>(kMenu, *this, index); }
 
 unsigned short CProgram::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
-  const bool editor = fromEditor != 0;
-  const bool many = HasMoreThanOneSelectedSibling() != 0;
-  const bool data = mpProgramData != nullptr;
-  const unsigned short count = GetNumKeygroups();
-  const bool drum = GetProgramType() == 1;
-  switch (index) {
-    case 0:
-    case 3: return 2;
-    case 1:
-    case 2: return editor ? 0 : 2;
-    case 5: return editor || many ? 0 : (mpEditor && mpEditor->IsWindowOpen() ? 3 : 2);
-    case 6: return many ? 0 : 2;
-    case 8: return count < kMaxKeygroups ? 2 : 0;
-    case 9: return count < 2 || drum || !editor ? 0 : (data ? 2 : 0);
-    case 10: return editor && data ? 2 : 0;
-    case 11: return editor && data && CProgramData::mClipboardFull ? 2 : 0;
-    case 12: return editor && count < kMaxKeygroups && data ? 2 : 0;
-    case 13: return count == 1 || drum ? 0 : 2;
-    case 15: return editor ? 2 : 0;
-    default: return 0;
-  }
+  return MenuFlags<CProgram>(kMenu, *this, index, fromEditor != 0);
 }
 
-uchar CProgram::OnMenuCommand(unsigned short index) {
-  CK34OSConnect* dialogs = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
-  switch (index) {
-    case 0:
-      CSelectedItems<CProgram>(this).Sync();
-      RefreshView();
-      break;
-    case 1: CSelectedItems<CProgram>(this, CSelectedItems<CProgram>::kSelectedOnly).Delete(); break;
-    case 2: CSelectedItems<CProgram>::Rename(this); break;
-    case 3: {
-      CSaveDestination asked(this);
-      if (!asked) break;
-      SaveToData& data = asked.Data();
-      velmo::SaveSession session;
-      CSelectedItems<CProgram>(this, CSelectedItems<CProgram>::kSelectedOnly).Run([&data](CProgram* program) {
-        program->SaveToFolder(&data);
-      });
-      break;
-    }
-    case 5: ShowEditor(); break;
-    case 6: SetCurrentOnSampler(); break;
-    case 8:
-      if (dialogs) {
-        const unsigned short count = dialogs->DoKeygroupCountDialog(kMaxKeygroups - GetNumKeygroups());
-        if (count > 0) AddKeygroups(count);
-      }
-      break;
-    case 9:
-      if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?")) DeleteKeygroup(0xFFFF);
-      break;
-    case 10:
-      if (mpProgramData) mpProgramData->CopyKeygroup(0xFFFF);
-      break;
-    case 11:
-      if (mpProgramData && OS() && OS()->GetConfirmation("Are you sure you want to do this ?"))
-        mpProgramData->PasteKeygroup(0xFFFF);
-      break;
-    case 12:
-      if (dialogs && mpProgramData) {
-        const unsigned short count = dialogs->DoKeygroupCountDialog(kMaxKeygroups - GetNumKeygroups());
-        if (count > 0)
-          mpProgramData->DuplicateKeygroup(static_cast<uchar>(std::min<unsigned short>(count, 255)), 0xFFFF);
-      }
-      break;
-    case 13:
-      if (mpDevice && mpDevice->GetMaster()) {
-        CW26Msg msg(mpDevice->GetMaster(), this, 80);
-        msg.SetDataLen(CW26SysEx::MakeFolderItemMsg(msg.GetData(), 0x14, 0x43, mHandle, kNone, 0));
-        msg.Send();
-      }
-      SyncKeygroups(1);
-      RefreshView();
-      break;
-    case 15: Callback(eCBSearchInNode, GetRelativeFolder()); break;
-    default: break;
-  }
-  return 1;
-}
+short CProgram::GetDefaultMenuItem() { return MenuDefault<CProgram>(kMenu); }
+
+uchar CProgram::OnMenuCommand(unsigned short index) { return MenuRun<CProgram>(kMenu, *this, index); }
 
 uchar CProgram::OnBroadcastMessage(CInternalMsg* msg) {
   if (!msg) return 1;

@@ -9,6 +9,7 @@
 
 #include "model/CMemItem.h"
 #include "model/W26Params.h"
+#include "devices/common/model/ItemMenu.h"
 
 class CIntParameter;
 class CFile;
@@ -40,7 +41,7 @@ class CProgram : public CMemItem {
   uchar Upload(CFile* file) override;
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  short GetDefaultMenuItem() override { return 5; }
+  short GetDefaultMenuItem() override;
   std::string GetDataString(unsigned short column) override;
   uchar OnMenuCommand(unsigned short index) override;
   uchar OnBroadcastMessage(CInternalMsg* msg) override;
@@ -109,6 +110,8 @@ class CProgram : public CMemItem {
   CIntParameter* GetParameters() const { return mpParams; }
 
  private:
+  // The item's context menu, line by line.
+  static const ItemMenuLine<CProgram> kMenu[];
   void CreateParameters();
   // Writes the program file into the destination folder (after the overwrite question);
   // 0 when it could not be written whole, which is reported.

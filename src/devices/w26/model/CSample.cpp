@@ -34,10 +34,6 @@ namespace VELMO_NS {
 
 namespace {
 
-const char* const kMenu[] = {"Refresh", "Delete", "Rename",       "Save to PC ...",
-                             "-",       "Edit",   "Audition ...", "Properties ..."};
-constexpr unsigned kMenuCount = sizeof kMenu / sizeof kMenu[0];
-
 // Item ids of the list columns, in column order.
 const uint8_t kColumns[] = {CSampleParamList::kLoopMode, CSampleParamList::kLength, CSampleParamList::kRate,
                             CSampleParamList::kPitch,    CSampleParamList::kTune,   CSampleParamList::kType,
@@ -227,51 +223,42 @@ void CSample::EditInSampleEditor() {
 
 // ---- Menu ----
 
-std::string CSample::GetMenuItemText(unsigned short index) {
-  if (index >= kMenuCount) return std::string();
-  if (index == 2 && HasMoreThanOneSelectedSibling()) return "Batch Rename ...";
-  return kMenu[index];
+constinit const ItemMenuLine<CSample> CSample::kMenu[] = {
+    {.text = "Refresh", .flags = MenuAlways<CSample>, .run = MenuRefresh<CSample>},
+    {.text = "Delete", .flags = MenuAlways<CSample>, .run = MenuDelete<CSample>},
+    {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuAlways<CSample>, .run = MenuRename<CSample>},
+    {.text = "Save to PC ...",
+     .flags = MenuAlways<CSample>,
+     .run =
+         [](CSample& s) {
+           CSaveDestination asked(&s);
+           if (!asked) return;
+           SaveToData& data = asked.Data();
+           velmo::SaveSession session;
+           CSelectedItems<CSample>(&s).Run([&data](CSample* sample) { sample->SaveToFolder(&data); });
+         }},
+    {.text = "-"},
+    {.text = "Edit",
+     .flags = MenuAlone<CSample>,
+     .run =
+         [](CSample& s) {
+           if (s.mpDevice && s.mpDevice->IsDemoMode()) return;
+           s.EditInSampleEditor();
+         },
+     .isDefault = true},
+    {.text = "Audition ...", .flags = MenuAlone<CSample>, .run = [](CSample& s) { s.AuditionWithStopButton(); }},
+    {.text = "Properties ...", .flags = MenuAlways<CSample>, .run = [](CSample& s) { s.ShowEditor(); }},
+};
+
+std::string CSample::GetMenuItemText(unsigned short index) { return MenuText<CSample>(kMenu, *this, index); }
+
+unsigned short CSample::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  return MenuFlags<CSample>(kMenu, *this, index, fromEditor != 0);
 }
 
-unsigned short CSample::GetMenuItemFlags(unsigned short index, uchar) {
-  switch (index) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 7: return 2;
-    case 5:
-    case 6: return HasMoreThanOneSelectedSibling() ? 0 : 2;
-    default: return 0;
-  }
-}
+short CSample::GetDefaultMenuItem() { return MenuDefault<CSample>(kMenu); }
 
-uchar CSample::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case 0:
-      CSelectedItems<CSample>(this).Sync();
-      RefreshView();
-      break;
-    case 1: CSelectedItems<CSample>(this).Delete(); break;
-    case 2: CSelectedItems<CSample>::Rename(this); break;
-    case 3: {
-      CSaveDestination asked(this);
-      if (!asked) break;
-      SaveToData& data = asked.Data();
-      velmo::SaveSession session;
-      CSelectedItems<CSample>(this).Run([&data](CSample* sample) { sample->SaveToFolder(&data); });
-      break;
-    }
-    case 5:
-      if (mpDevice && mpDevice->IsDemoMode()) break;
-      EditInSampleEditor();
-      break;
-    case 6: AuditionWithStopButton(); break;
-    case 7: ShowEditor(); break;
-    default: break;
-  }
-  return 1;
-}
+uchar CSample::OnMenuCommand(unsigned short index) { return MenuRun<CSample>(kMenu, *this, index); }
 
 uchar CSample::OnBroadcastMessage(CInternalMsg* msg) { return (msg && msg->GetType() == kIntMsgStopAtSamples) ? 0 : 1; }
 

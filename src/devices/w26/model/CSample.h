@@ -9,6 +9,7 @@
 
 #include "model/CMemItem.h"
 #include "framework/CParamVal.h"
+#include "devices/common/model/ItemMenu.h"
 
 namespace VELMO_NS {
 
@@ -34,7 +35,7 @@ class CSample : public CMemItem {
   void SaveNodeTo(SaveToData* data) override { SaveToFolder(data); }
   std::string GetMenuItemText(unsigned short index) override;
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  short GetDefaultMenuItem() override { return 5; }
+  short GetDefaultMenuItem() override;
   std::string GetDataString(unsigned short column) override;
   uchar OnMenuCommand(unsigned short index) override;
   uchar OnBroadcastMessage(CInternalMsg* msg) override;
@@ -74,6 +75,8 @@ class CSample : public CMemItem {
   }
 
  private:
+  // The item's context menu, line by line.
+  static const ItemMenuLine<CSample> kMenu[];
   // A setting's value by item id, from the sample's list when it has one, else from the
   // values kept; null when it has neither.
   std::optional<CParamVal> Value(uint8_t item) const;

@@ -814,6 +814,26 @@ TEST_F(K34ProgramEditor, MenusOfTheThemeSpotAndTheProgram) {
   EXPECT_EQ(dev->GetProgramThemeResource(), before);
 }
 
+TEST_F(K34ProgramEditor, TheEditorsMenuLinesRunTheirKeygroupCommands) {
+  Open(3);
+  // "Search ..." opens the search on the unit's samples folder.
+  program->OnMenuCommand(14);
+  EXPECT_EQ(gSearched, std::vector<CNode*>{samples});
+  // "Copy Current Keygroup" fills the clipboard; "Paste Keygroup" asks first and sends
+  // nothing when declined.
+  program->OnMenuCommand(10);
+  EXPECT_TRUE(CKeygroupData::IsClipboardFull());
+  host.okCancelAnswer = false;
+  EXPECT_TRUE(Sends([&] { program->OnMenuCommand(11); }).empty());
+  EXPECT_EQ(host.questions.back(), "Are you sure you want to do this ?");
+  // "Delete Current Keygroup", declined and then confirmed.
+  EXPECT_TRUE(Sends([&] { program->OnMenuCommand(9); }).empty());
+  EXPECT_EQ(data->GetKeygroupCount(), 3);
+  host.okCancelAnswer = true;
+  EXPECT_FALSE(Sends([&] { program->OnMenuCommand(9); }).empty());
+  EXPECT_EQ(data->GetKeygroupCount(), 2);
+}
+
 TEST_F(K34ProgramEditor, EveryPageHasItsBackgroundFromTheProgramTheme) {
   Open(2, velmo::BuiltinModule("K34Program"));
   struct Want {

@@ -140,6 +140,35 @@ TEST_F(ProgramData, KeygroupsAddedAndDeletedOnTheUnit) {
   EXPECT_EQ(data->GetNumKeygroups(), 2);
 }
 
+TEST_F(ProgramData, TheEditorsMenuLinesRunTheirKeygroupCommands) {
+  w26::CProgramData* data = Load("Piano");  // 2 keygroups
+  ASSERT_NE(data, nullptr);
+  // "Search ..." opens the search on the unit's samples folder.
+  std::vector<void*> searched;
+  callbackHook = [&](e_VelmoAppCallBackMsg code, void* arg) -> std::optional<uint32_t> {
+    if (code == eCBSearchInNode) searched.push_back(arg);
+    return std::nullopt;
+  };
+  program->OnMenuCommand(15);
+  EXPECT_EQ(searched, std::vector<void*>{program->GetRelativeFolder()});
+  // "Copy Current Keygroup" fills the clipboard.
+  w26::CProgramData::mClipboardFull = 0;
+  program->OnMenuCommand(10);
+  EXPECT_EQ(w26::CProgramData::mClipboardFull, 1);
+  // "Delete Current Keygroup" asks first: declined it sends nothing, confirmed it deletes.
+  data->SetCurrentKeygroup(1);
+  ui.host.okCancelAnswer = false;
+  size_t from = unit.mFrames.size();
+  program->OnMenuCommand(9);
+  EXPECT_TRUE(Since(from).empty());
+  EXPECT_EQ(ui.host.questions.back(), "Are you sure you want to do this ?");
+  ui.host.okCancelAnswer = true;
+  program->OnMenuCommand(9);
+  ASSERT_FALSE(Since(from).empty());
+  EXPECT_EQ(Since(from)[0], Cat({{0x62, 0x00}, H(0x0301), {0x02, 0x42, 0x00}}));
+  EXPECT_EQ(data->GetNumKeygroups(), 1);
+}
+
 TEST_F(ProgramData, NoteRangesFindKeygroupsAndStayInOrder) {
   progs[0x0303].keygroups[0].low = 0, progs[0x0303].keygroups[0].high = 40;
   progs[0x0303].keygroups[1].low = 41, progs[0x0303].keygroups[1].high = 60;

@@ -1,0 +1,102 @@
+#pragma once
+// A memory item's context menu as one table: each line's text, when it is enabled (or ticked)
+// and what choosing it does, in menu order. The item's GetMenuItemText, GetMenuItemFlags,
+// GetDefaultMenuItem and OnMenuCommand read the line at the index the views ask for, so a
+// line's text, enabling and command sit together and cannot slip apart by one.
+#include <span>
+#include <string>
+
+#include "devices/common/model/CSelectedItems.h"
+
+namespace VELMO_NS {
+
+// A line's flags as the views read them: value 2 enabled, value 1 ticked.
+inline constexpr unsigned short kMenuOff = 0;
+inline constexpr unsigned short kMenuOn = 2;
+inline constexpr unsigned short kMenuTicked = 3;
+
+template <class Item>
+struct ItemMenuLine {
+  // The line's text; "-" draws a separator, and the views end a menu at the first empty text.
+  const char* text = "";
+  // The text while other items beside this one are selected as well (null: the same text).
+  const char* batchText = nullptr;
+  // A text made from the item's state, in place of `text`.
+  std::string (*textOf)(Item& item) = nullptr;
+  // The line's flags; `fromEditor` is set when an editor window asks (null: off).
+  unsigned short (*flags)(Item& item, bool fromEditor) = nullptr;
+  // What choosing the line does (null: nothing).
+  void (*run)(Item& item) = nullptr;
+  // The line a double click on the item runs.
+  bool isDefault = false;
+};
+
+template <class Item>
+using ItemMenu = std::span<const ItemMenuLine<Item>>;
+
+// The flags most lines share.
+template <class Item>
+unsigned short MenuAlways(Item&, bool) {
+  return kMenuOn;
+}
+// Only while no other item beside this one is selected.
+template <class Item>
+unsigned short MenuAlone(Item& item, bool) {
+  return item.HasMoreThanOneSelectedSibling() ? kMenuOff : kMenuOn;
+}
+// Only from the browser, not from an editor window.
+template <class Item>
+unsigned short MenuInBrowser(Item&, bool fromEditor) {
+  return fromEditor ? kMenuOff : kMenuOn;
+}
+// Only from an editor window.
+template <class Item>
+unsigned short MenuInEditor(Item&, bool fromEditor) {
+  return fromEditor ? kMenuOn : kMenuOff;
+}
+
+// The commands most items share, on the items they act on (see CSelectedItems).
+template <class Item, auto which = CSelectedItems<Item>::kClickedToo>
+void MenuRefresh(Item& item) {
+  CSelectedItems<Item>(&item, which).Sync();
+  item.RefreshView();
+}
+template <class Item, auto which = CSelectedItems<Item>::kClickedToo>
+void MenuDelete(Item& item) {
+  CSelectedItems<Item>(&item, which).Delete();
+}
+template <class Item>
+void MenuRename(Item& item) {
+  CSelectedItems<Item>::Rename(&item);
+}
+
+template <class Item>
+std::string MenuText(ItemMenu<Item> menu, Item& item, unsigned short index) {
+  if (index >= menu.size()) return {};
+  const ItemMenuLine<Item>& line = menu[index];
+  if (line.textOf) return line.textOf(item);
+  if (line.batchText && item.HasMoreThanOneSelectedSibling()) return line.batchText;
+  return line.text;
+}
+
+template <class Item>
+unsigned short MenuFlags(ItemMenu<Item> menu, Item& item, unsigned short index, bool fromEditor) {
+  if (index >= menu.size() || !menu[index].flags) return kMenuOff;
+  return menu[index].flags(item, fromEditor);
+}
+
+template <class Item>
+short MenuDefault(ItemMenu<Item> menu) {
+  for (size_t i = 0; i < menu.size(); ++i)
+    if (menu[i].isDefault) return static_cast<short>(i);
+  return -1;
+}
+
+// Runs the line's command; an index past the table does nothing.
+template <class Item>
+unsigned char MenuRun(ItemMenu<Item> menu, Item& item, unsigned short index) {
+  if (index < menu.size() && menu[index].run) menu[index].run(item);
+  return 1;
+}
+
+}  // namespace VELMO_NS
