@@ -7,6 +7,8 @@
 #include <string>
 
 #include "devices/common/model/CSelectedItems.h"
+#include "framework/CSaveDestination.h"
+#include "platform/SaveNames.h"
 
 namespace VELMO_NS {
 
@@ -56,6 +58,15 @@ unsigned short MenuInEditor(Item&, bool fromEditor) {
 }
 
 // The commands most items share, on the items they act on (see CSelectedItems).
+// "Edit": for this item alone and from the browser only; ticked while the item's editor window
+// (the member `editor` points at) is open.
+template <class Item, auto editor>
+unsigned short MenuEditTicked(Item& item, bool fromEditor) {
+  if (fromEditor || item.HasMoreThanOneSelectedSibling()) return kMenuOff;
+  auto* window = item.*editor;
+  return window && window->IsWindowOpen() ? kMenuTicked : kMenuOn;
+}
+
 template <class Item, auto which = CSelectedItems<Item>::kClickedToo>
 void MenuRefresh(Item& item) {
   CSelectedItems<Item>(&item, which).Sync();
@@ -68,6 +79,17 @@ void MenuDelete(Item& item) {
 template <class Item>
 void MenuRename(Item& item) {
   CSelectedItems<Item>::Rename(&item);
+}
+
+// "Save to PC ...": asks once where to, then saves every selected item there the way a save
+// of its folder would.
+template <class Item>
+void MenuSaveSelected(Item& item) {
+  CSaveDestination asked(&item);
+  if (!asked) return;
+  SaveToData& data = asked.Data();
+  velmo::SaveSession session;
+  CSelectedItems<Item>(&item).Run([&data](Item* each) { each->SaveNodeTo(&data); });
 }
 
 template <class Item>

@@ -342,11 +342,7 @@ constinit const ItemMenuLine<CProgram> CProgram::kMenu[] = {
          }},
     {.text = "-"},
     {.text = "Edit",
-     .flags =
-         [](CProgram& p, bool fromEditor) {
-           if (fromEditor || p.HasMoreThanOneSelectedSibling()) return kMenuOff;
-           return p.mpEditorCreator && p.mpEditorCreator->IsWindowOpen() ? kMenuTicked : kMenuOn;
-         },
+     .flags = MenuEditTicked<CProgram, &CProgram::mpEditorCreator>,
      .run = [](CProgram& p) { p.OpenEditor(); }},
     {.text = "Make Active", .flags = MenuAlone<CProgram>, .run = [](CProgram& p) { p.SetCurrentOnSampler(); }},
     {.text = "-"},

@@ -286,11 +286,7 @@ constinit const ItemMenuLine<CMulti> CMulti::kMenu[] = {
          }},
     {.text = "-"},
     {.text = "Edit",
-     .flags =
-         [](CMulti& m, bool fromEditor) {
-           if (fromEditor || m.HasMoreThanOneSelectedSibling()) return kMenuOff;
-           return m.mpEditorCreator && m.mpEditorCreator->IsWindowOpen() ? kMenuTicked : kMenuOn;
-         },
+     .flags = MenuEditTicked<CMulti, &CMulti::mpEditorCreator>,
      .run =
          [](CMulti& m) {
            if (!m.mpEditorCreator) {

@@ -403,11 +403,7 @@ constinit const ItemMenuLine<CProgram> CProgram::kMenu[] = {
          }},
     {.text = "-"},
     {.text = "Edit",
-     .flags =
-         [](CProgram& p, bool fromEditor) {
-           if (fromEditor || p.HasMoreThanOneSelectedSibling()) return kMenuOff;
-           return p.mpEditor && p.mpEditor->IsWindowOpen() ? kMenuTicked : kMenuOn;
-         },
+     .flags = MenuEditTicked<CProgram, &CProgram::mpEditor>,
      .run = [](CProgram& p) { p.ShowEditor(); },
      .isDefault = true},
     {.text = "Make Active", .flags = MenuAlone<CProgram>, .run = [](CProgram& p) { p.SetCurrentOnSampler(); }},

@@ -227,16 +227,7 @@ constinit const ItemMenuLine<CSample> CSample::kMenu[] = {
     {.text = "Refresh", .flags = MenuAlways<CSample>, .run = MenuRefresh<CSample>},
     {.text = "Delete", .flags = MenuAlways<CSample>, .run = MenuDelete<CSample>},
     {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuAlways<CSample>, .run = MenuRename<CSample>},
-    {.text = "Save to PC ...",
-     .flags = MenuAlways<CSample>,
-     .run =
-         [](CSample& s) {
-           CSaveDestination asked(&s);
-           if (!asked) return;
-           SaveToData& data = asked.Data();
-           velmo::SaveSession session;
-           CSelectedItems<CSample>(&s).Run([&data](CSample* sample) { sample->SaveToFolder(&data); });
-         }},
+    {.text = "Save to PC ...", .flags = MenuAlways<CSample>, .run = MenuSaveSelected<CSample>},
     {.text = "-"},
     {.text = "Edit",
      .flags = MenuAlone<CSample>,

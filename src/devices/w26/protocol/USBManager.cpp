@@ -13,6 +13,7 @@
 #include "devices/common/protocol/CItemReceiver.h"
 #include "devices/common/protocol/CStopwatch.h"
 #include "devices/common/protocol/IndicatorGuard.h"
+#include "devices/common/protocol/PictureBlock.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
@@ -319,22 +320,13 @@ bool USBManager::ReadScreen(CUSBConnect* link, uint8_t* block) {
   Read(link, mScreen, kScreenBytes, &got);
   if (got != kScreenBytes) return false;
   if (!block) return true;
-  // The picture block: a pointer to the pixel rows, then a 40-byte bitmap header (size,
-  // width, height, ...), then the palette.
-  uint8_t* rows = nullptr;
-  std::memcpy(&rows, block, sizeof rows);
-  uint32_t headerSize = 0;
-  int32_t width = 0, height = 0;
-  std::memcpy(&headerSize, block + sizeof rows, 4);
-  std::memcpy(&width, block + sizeof rows + 4, 4);
-  std::memcpy(&height, block + sizeof rows + 8, 4);
-  if (!rows || headerSize != 40 || width <= 0 || height <= 0) return true;
-  const uint32_t stride = (static_cast<uint32_t>(width) + 31) / 32 * 4;
-  const uint32_t copy = std::min<uint32_t>(static_cast<uint32_t>(width) / 8, kScreenRowBytes);
-  for (int32_t r = 0; r < height; ++r) {
-    const int32_t src = height - 1 - r;  // rows are stored bottom-up
-    if (src >= static_cast<int32_t>(kScreenRows)) continue;
-    std::memcpy(rows + static_cast<size_t>(r) * stride, mScreen + src * kScreenRowBytes, copy);
+  PictureRows picture;
+  if (!OpenPictureBlock(block, &picture)) return true;
+  const uint32_t copy = std::min<uint32_t>(picture.width / 8, kScreenRowBytes);
+  for (uint32_t r = 0; r < picture.height; ++r) {
+    const uint32_t src = picture.height - 1 - r;  // rows are stored bottom-up
+    if (src >= kScreenRows) continue;
+    std::memcpy(picture.rows + static_cast<size_t>(r) * picture.stride, mScreen + src * kScreenRowBytes, copy);
   }
   return true;
 }

@@ -1,3 +1,5 @@
+// The maker the editors layer hands over, kept once per plug-in: each family compiles this with
+// its own maker interface.
 #include "model/EditorWindows.h"
 
 namespace VELMO_NS {
