@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace velmo {
-class ResourceModule;
-}
+#include "platform/Profile.h"
+#include "platform/ResourceModule.h"
 
 namespace VELMO_NS {
 
@@ -31,6 +30,23 @@ struct RefusedThemePack {
 std::shared_ptr<velmo::ResourceModule> OpenThemePack(const std::string& sub, const std::string& file,
                                                      velmo::ResourceModule* fallback,
                                                      RefusedThemePack* refused = nullptr);
+// Opens the pack at `path` (over the built-in module `builtin` for what it lacks) and makes it
+// the device's panel theme, stored in the device's profile section. A pack that does not open
+// leaves the device's theme and the profile as they were, and `refused` (when given) says why.
+template <class Device>
+std::shared_ptr<velmo::ResourceModule> InstallPanelPack(Device* device, const std::string& path, const char* builtin,
+                                                        RefusedThemePack* refused) {
+  std::string why;
+  auto module = velmo::OpenThemeModule(path, velmo::BuiltinModule(builtin), &why);
+  if (!module) {
+    if (refused && !why.empty()) *refused = RefusedThemePack{path, why};
+    return nullptr;
+  }
+  velmo::Profile::App().WriteString(device->GetName(), "theme", path);
+  device->SetThemeName(path);
+  device->InstallPanelTheme(module);  // the previous pack goes once this one is in
+  return module;
+}
 // Tells the user, once per pack while the program runs, that the pack the profile names was
 // refused and why (another theme stands in, which alone would say nothing).
 void TellRefusedThemePack(const RefusedThemePack& refused);

@@ -97,17 +97,7 @@ std::shared_ptr<velmo::ResourceModule> OpenPanelTheme(const std::string& path, C
   if (!device) return nullptr;
   std::error_code ec;
   if (path.empty() || !fs::exists(path, ec)) return nullptr;
-  std::string why;
-  auto module = velmo::OpenThemeModule(path, velmo::BuiltinModule("K34Panel"), &why);
-  if (!module) {
-    // The device keeps its theme and the profile stays as it was.
-    if (refused && !why.empty()) *refused = RefusedThemePack{path, why};
-    return nullptr;
-  }
-  velmo::Profile::App().WriteString(DeviceSection(device), "theme", path);
-  device->SetThemeName(path);
-  device->InstallPanelTheme(module);  // the previous module goes once this one is in
-  return module;
+  return InstallPanelPack(device, path, "K34Panel", refused);
 }
 
 }  // namespace
