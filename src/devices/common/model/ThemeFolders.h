@@ -56,4 +56,20 @@ std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* modu
 // background ahead of the first window that shows them.
 void WarmPictures(const std::shared_ptr<velmo::ResourceModule>& theme);
 
+// Puts back the panel theme the device's profile names; a pack that is gone or refused (the
+// user told why) gives way to the first pack found, and with no pack at all the built-in theme
+// `builtin` serves. `select(index, device)` opens the index-th pack found, `open(path, device,
+// refused)` the pack at a path.
+template <class Device, class Select, class Open>
+void RestorePanelThemeOf(Device* device, const char* builtin, Select select, Open open) {
+  const std::string value = velmo::Profile::App().GetString(device->GetName(), "theme", "invalid");
+  RefusedThemePack refused;
+  auto module = value == "invalid" ? select(0, device) : open(value, device, &refused);
+  TellRefusedThemePack(refused);
+  if (!module) module = select(0, device);
+  if (!module) module = UnownedModule(velmo::BuiltinModule(builtin));
+  device->InstallPanelTheme(module);
+  device->SetThemeName(value);
+}
+
 }  // namespace VELMO_NS

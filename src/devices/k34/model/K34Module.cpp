@@ -151,15 +151,7 @@ std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CK34Device* d
 
 void RestorePanelTheme(CK34Device* device) {
   if (!device) return;
-  const std::string value = velmo::Profile::App().GetString(DeviceSection(device), "theme", "invalid");
-  RefusedThemePack refused;
-  auto module = value == "invalid" ? SelectPanelTheme(0, device) : OpenPanelTheme(value, device, &refused);
-  TellRefusedThemePack(refused);
-  if (!module) module = SelectPanelTheme(0, device);
-  // Without any pack the built-in default panel theme is used.
-  if (!module) module = UnownedModule(velmo::BuiltinModule("K34Panel"));
-  device->InstallPanelTheme(module);
-  device->SetThemeName(value);
+  RestorePanelThemeOf(device, "K34Panel", SelectPanelTheme, OpenPanelTheme);
 }
 
 void EmptyScratchFolder() { ModuleState::EmptyScratchFolderOf(State().scratch); }

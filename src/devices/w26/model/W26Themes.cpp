@@ -126,15 +126,7 @@ std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CW26Device* d
 
 void RestorePanelTheme(CW26Device* device) {
   if (!device) return;
-  const std::string value = velmo::Profile::App().GetString(DeviceSection(device), "theme", "invalid");
-  RefusedThemePack refused;
-  auto module = value == "invalid" ? SelectPanelTheme(0, device) : OpenPanelTheme(value, device, &refused);
-  TellRefusedThemePack(refused);
-  if (!module) module = SelectPanelTheme(0, device);
-  // Without any pack the built-in default panel theme is used.
-  if (!module) module = UnownedModule(velmo::BuiltinModule("W26Panel"));
-  device->InstallPanelTheme(module);
-  device->SetThemeName(value);
+  RestorePanelThemeOf(device, "W26Panel", SelectPanelTheme, OpenPanelTheme);
 }
 
 }  // namespace VELMO_NS
