@@ -25,10 +25,7 @@ void CContinousEncoder::Release() {
 }
 
 void CContinousEncoder::PostInit() {
-  if (mpSurface && !mTextRectPlaced) {
-    mTextRect.OffsetRect(mpSurface->GetBounds().TopLeft());
-    mTextRectPlaced = true;
-  }
+  PlaceBesideOnce(mTextRect, mTextRectPlaced);
   Release();
   if (mpSurface && GetContainer())
     mpDib = CComCtrls::GetBitmapManager()->CreateBitmap(mBitmapId, GetResourceHandle(), false);
@@ -36,11 +33,7 @@ void CContinousEncoder::PostInit() {
 
 void CContinousEncoder::OnResourceHandleChange() { PostInit(); }
 
-CRect CContinousEncoder::GetBounds() {
-  CRect r;
-  r.UnionRect(mBounds, mTextRect);
-  return r;
-}
+CRect CContinousEncoder::GetBounds() { return BoundsWith(mTextRect); }
 
 double CContinousEncoder::PointsToAngle(CPoint from, CPoint to) { return CRotaryEncoder::PointsToAngle(from, to); }
 

@@ -318,3 +318,15 @@ bool CControl::LoadThemeColour(UINT id, COLORREF& out) const {
   std::string text;
   return id != 0 && LoadSurfaceString(id, text) && ParseThemeColour(text, out);
 }
+
+void CControl::PlaceBesideOnce(CRect& box, bool& placed) const {
+  if (!mpSurface || placed) return;
+  box.OffsetRect(mpSurface->GetBounds().TopLeft());
+  placed = true;
+}
+
+CRect CControl::BoundsWith(const CRect& box) const {
+  CRect r;
+  r.UnionRect(mBounds, box);
+  return r;
+}

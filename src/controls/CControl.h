@@ -119,6 +119,11 @@ class CControl {
   HINSTANCE GetResourceHandle() const;
   void ShowValueInPopup();
   void SetValueText(const std::string& text);
+  // A box beside the control given in surface coordinates (a value text) is moved into view
+  // coordinates once, however often the control is set up; `placed` remembers it.
+  void PlaceBesideOnce(CRect& box, bool& placed) const;
+  // The control's bounds together with such a box.
+  CRect BoundsWith(const CRect& box) const;
 
   CControl* mpBuddy = nullptr;
   bool mCursorShown = true;

@@ -29,11 +29,7 @@ void CStripPotControl::ReleaseStrip() {
 
 void CStripPotControl::PostInit() {
   CPotControl::PostInit();
-  // The box comes in surface coordinates; it is placed once, however often the pot is set up.
-  if (mpSurface && !mTextRectPlaced) {
-    mTextRect.OffsetRect(mpSurface->GetBounds().TopLeft());
-    mTextRectPlaced = true;
-  }
+  PlaceBesideOnce(mTextRect, mTextRectPlaced);
   ReleaseStrip();
   if (mpSurface && GetContainer())
     mpStrip = CComCtrls::GetBitmapManager()->CreateBitmap(mStripBitmapId, GetResourceHandle(), false);
@@ -41,11 +37,7 @@ void CStripPotControl::PostInit() {
 
 void CStripPotControl::OnResourceHandleChange() { PostInit(); }
 
-CRect CStripPotControl::GetBounds() {
-  CRect r;
-  r.UnionRect(mBounds, mTextRect);
-  return r;
-}
+CRect CStripPotControl::GetBounds() { return BoundsWith(mTextRect); }
 
 int CStripPotControl::CurrentFrame() const {
   if (mFrameCount == 0) return 0;
