@@ -330,3 +330,20 @@ CRect CControl::BoundsWith(const CRect& box) const {
   r.UnionRect(mBounds, box);
   return r;
 }
+
+void CControl::DrawValueBox(CDC* dc, const CRect& box) {
+  char text[kValueTextSize] = {};
+  GetValueString(text);
+  CRect r = box;
+  r.OffsetRect(-1, 4);
+  const CFont* oldFont = dc->GetFont();
+  const int oldMode = dc->GetBkMode();
+  const COLORREF oldColour = dc->GetTextColor();
+  dc->SelectFont(CComCtrls::GetFontManager()->GetSmallMono());
+  dc->SetBkMode(velmo::TRANSPARENT);
+  dc->SetTextColor(RGB(0xE0, 0xE0, 0xE0));
+  dc->DrawText(text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  dc->SelectFont(oldFont);
+  dc->SetBkMode(oldMode);
+  dc->SetTextColor(oldColour);
+}

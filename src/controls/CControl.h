@@ -124,6 +124,8 @@ class CControl {
   void PlaceBesideOnce(CRect& box, bool& placed) const;
   // The control's bounds together with such a box.
   CRect BoundsWith(const CRect& box) const;
+  // The control's value text, centred in such a box in the small light face.
+  void DrawValueBox(CDC* dc, const CRect& box);
 
   CControl* mpBuddy = nullptr;
   bool mCursorShown = true;

@@ -54,22 +54,7 @@ void CStripPotControl::OnPaint(CDC* dc) {
   if (mpStrip && mFrameCount > 0)
     mpStrip->Draw(dc, mBounds.left, mBounds.top, CurrentFrame() * mBounds.Width(), 0, mBounds.Width(),
                   mBounds.Height());
-  if (mShowText) {
-    char text[kValueTextSize] = {};
-    GetValueString(text);
-    CRect r = mTextRect;
-    r.OffsetRect(-1, 4);
-    const CFont* oldFont = dc->GetFont();
-    const int oldMode = dc->GetBkMode();
-    const COLORREF oldColour = dc->GetTextColor();
-    dc->SelectFont(CComCtrls::GetFontManager()->GetSmallMono());
-    dc->SetBkMode(velmo::TRANSPARENT);
-    dc->SetTextColor(RGB(0xE0, 0xE0, 0xE0));
-    dc->DrawText(text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
-    dc->SelectFont(oldFont);
-    dc->SetBkMode(oldMode);
-    dc->SetTextColor(oldColour);
-  }
+  if (mShowText) DrawValueBox(dc, mTextRect);
 }
 
 // ---- Semitone strip ----

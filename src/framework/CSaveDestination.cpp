@@ -11,3 +11,9 @@ CSaveDestination::CSaveDestination(CNode* from, uchar savePrograms, uchar saveSa
 }
 
 CSaveDestination::~CSaveDestination() { delete mData.mpPath; }
+
+void CSaveDestination::SaveTree(CNode* node) {
+  if (!node) return;
+  CSaveDestination asked(node);
+  if (asked) node->SaveNodeAndChildrenTo(&asked.Data(), 0);
+}

@@ -16,6 +16,9 @@ class CSaveDestination {
   explicit operator bool() const { return mData.mpPath != nullptr; }
   // The answer, passed on to the savers; its folder text stays owned here.
   SaveToData& Data() { return mData; }
+  // "Save to PC ..." of a folder or a root: asks where to, then saves the node and everything
+  // below it there.
+  static void SaveTree(CNode* node);
 
  private:
   SaveToData mData;

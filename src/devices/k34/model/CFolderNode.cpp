@@ -186,10 +186,7 @@ void K34StatusText(const std::string& text) {
 
 void CFolderNode::Status(const std::string& text) { K34StatusText(text); }
 
-void CFolderNode::SaveToPCFromMenu() {
-  CSaveDestination asked(this);
-  if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
-}
+void CFolderNode::SaveToPCFromMenu() { CSaveDestination::SaveTree(this); }
 
 bool CFolderNode::TakeCountReply(const COlderReply& reply, const ListKind& kind) {
   if (reply.Section() != kind.section || reply.Op() != kind.countOp) return false;

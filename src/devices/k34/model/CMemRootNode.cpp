@@ -103,11 +103,7 @@ uchar CMemRootNode::OnMenuCommand(unsigned short index) {
         SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeDeleteAllMsg(b, c); });
       }
       break;
-    case 2: {
-      CSaveDestination asked(this);
-      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
-      break;
-    }
+    case 2: CSaveDestination::SaveTree(this); break;
     case 3:
       if (os) os->SetOverwriteFlag();
       Callback(eCBLoadFilesToDevice, this);

@@ -123,11 +123,7 @@ uchar CFolderNode::OnMenuCommand(unsigned short index) {
     case 1:
       if (Confirmed()) DeleteAllItems();
       break;
-    case 2: {
-      CSaveDestination asked(this);
-      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
-      break;
-    }
+    case 2: CSaveDestination::SaveTree(this); break;
     default:
       if (first && index >= first && index - first < mpKind->sortModes.size()) {
         SetQuickSortMode(mpKind->sortModes[index - first]);

@@ -201,11 +201,7 @@ uchar CMemRootNode::OnMenuCommand(unsigned short index) {
       Callback(eCBOperationConfirmed, nullptr);
       SystemQuery(24, false, 0);
       break;
-    case 2: {
-      CSaveDestination asked(this);
-      if (asked) SaveNodeAndChildrenTo(&asked.Data(), 0);
-      break;
-    }
+    case 2: CSaveDestination::SaveTree(this); break;
     case 3:
       if (CHub::mpOSConnect) CHub::mpOSConnect->SetOverwriteFlag();
       Callback(eCBLoadFilesToDevice, this);
