@@ -8,6 +8,7 @@
 
 #include "model/CMidiFile.h"
 #include "model/CMulti.h"
+#include "ItemMenuDump.h"
 #include "framework/CNode.h"
 #include "model/CProgram.h"
 #include "model/CSample.h"
@@ -18,32 +19,8 @@ using namespace k34;
 
 namespace {
 
-// "text flags-from-browser/flags-from-editor" per line, one line per row, to the first empty
-// text; a line past it with flags still set shows as well (it cannot be reached, but moved).
-std::string Dump(CNode& item) {
-  std::string out;
-  for (unsigned short i = 0; i < 24; ++i) {
-    const std::string text = item.GetMenuItemText(i);
-    const unsigned short browser = item.GetMenuItemFlags(i, 0), editor = item.GetMenuItemFlags(i, 1);
-    if (text.empty() && browser == 0 && editor == 0) continue;
-    out += std::to_string(i) + " " + text + " " + std::to_string(browser) + "/" + std::to_string(editor) + "\n";
-  }
-  out += "default " + std::to_string(item.GetDefaultMenuItem()) + "\n";
-  return out;
-}
-
-// The item under a folder with one sibling; `several` selects the sibling as well.
-struct Siblings {
-  CNode folder;
-  CNode* item;
-  CNode* other;
-  Siblings(CNode* a, bool several) : item(a), other(new CNode) {
-    folder.AddChild(item);
-    folder.AddChild(other);
-    item->SetSelected(1);
-    other->SetSelected(several ? 1 : 0);
-  }
-};
+using Siblings = velmo::test::MenuSiblings;
+using velmo::test::MenuDump;
 
 struct Row {
   const char* kind;
@@ -151,7 +128,8 @@ TEST(K34ItemMenus, EveryItemKindKeepsItsLinesTextsAndFlags) {
   for (const Row& row : kRows) {
     for (bool several : {false, true}) {
       Siblings s(row.make().release(), several);
-      EXPECT_EQ(Dump(*s.item), several ? row.several : row.alone) << row.kind << (several ? ", several" : ", alone");
+      EXPECT_EQ(MenuDump(*s.item), several ? row.several : row.alone)
+          << row.kind << (several ? ", several" : ", alone");
     }
   }
 }
