@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QFontMetrics>
+
 #include "controls/CBitmapManager.h"
 #include "controls/CComCtrls.h"
 #include "controls/CDIB.h"
@@ -47,6 +49,23 @@ CW26PadXFadeCtrl::~CW26PadXFadeCtrl() {
 }
 
 const char* CW26PadXFadeCtrl::DrumName(int note) { return note >= 25 && note <= 87 ? kDrumNames[note - 25] : "GM=*"; }
+
+const CFont* CW26PadXFadeCtrl::DrumNameFont() {
+  CFontManager* fonts = CComCtrls::GetFontManager();
+  CFont* small = fonts ? fonts->GetSmallArial() : nullptr;
+  if (!small) return nullptr;
+  const int width = DrumNameRect().Width();
+  const QString chosenFor = small->font.key() + QLatin1Char('/') + QString::number(width);
+  if (chosenFor != mNameFontFor) {
+    mNameFontFor = chosenFor;
+    mNameFont = *small;
+    const QFontMetrics metrics(small->font);
+    int widest = 0;
+    for (const char* name : kDrumNames) widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(name)));
+    if (widest > width) mNameFont.font = velmo::DrawContext::NarrowFace(small->font);
+  }
+  return &mNameFont;
+}
 
 void CW26PadXFadeCtrl::ReleasePictures() {
   CBitmapManager* bm = CComCtrls::GetBitmapManager();
@@ -260,7 +279,9 @@ void CW26PadXFadeCtrl::OnPaint(CDC* dc) {
   GetDisplayCharBuf(note);
   dc->SetTextColor(!mOverZones && IsHover() ? RGB(255, 0, 0) : RGB(0, 0, 0));
   dc->DrawText(note, CRect(b.left + 2, b.top + 1, b.left + 52, b.top + 15), DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  dc->SelectFont(DrumNameFont());
   dc->DrawText(DrumName(mNote), DrumNameRect(), DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  dc->SelectFont(fonts->GetSmallArial());
   if (mGreyed) {
     if (mpGrey) mpGrey->Draw(dc, b.left + 1, b.top + 16, 0, 0, b.Width() - 2, b.Height() - 17);
     return;

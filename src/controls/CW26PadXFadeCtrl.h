@@ -56,11 +56,16 @@ class CW26PadXFadeCtrl : public CXFadeSmallCtrl {
   void GetDisplayCharBuf(char* buf);
   // The drum name shown beside a note: the General MIDI name for 25 to 87, else "GM=*".
   static const char* DrumName(int note);
-  // Where the drum name stands: right of the note on the top row, clear of the pad's edge.
+  // Where the drum name stands: right of the note on the top row, clear of the pad's edge
+  // (the light note field ends two pixels inside it; the names keep four more from its end).
   CRect DrumNameRect() const {
     return CRect(mBounds.left + 55, mBounds.top + 1, mBounds.right - kNameMargin, mBounds.top + 15);
   }
-  static constexpr int kNameMargin = 3;
+  static constexpr int kNameMargin = 6;
+  // The face every drum name is drawn in: the small face when the widest name fits the name's
+  // box, else its narrow cut, so that all pads show their names in one face and size whatever
+  // notes they play (a face chosen per name set the long names apart).
+  const CFont* DrumNameFont();
 
   bool IsOverZones() const { return mOverZones; }
   bool AreZonesGreyed() const { return mGreyed; }
@@ -84,6 +89,9 @@ class CW26PadXFadeCtrl : public CXFadeSmallCtrl {
   unsigned char mMenuZone = 0;
   std::string mSampleToAssign;
   CNode* mpCurrentSample = nullptr;
+  // The drum names' face and what it was chosen for (the small face's key and the box width).
+  CFont mNameFont;
+  QString mNameFontFor;
   // Lets a menu that returns after the control went away know it.
   std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };

@@ -53,10 +53,12 @@ struct ListField {
   CRect field;
   const CFont* font;
   std::vector<std::string> entries;
+  // Entries shown side by side (the pads' drum names) take no narrow cut of their own: each
+  // fits in the one face they share.
+  bool oneFace = false;
 };
 
 std::vector<ListField> ListFields(CControl* control) {
-  CFontManager* fonts = CComCtrls::GetFontManager();
   if (auto* combo = dynamic_cast<CCombo*>(control)) {
     if (dynamic_cast<CLabelCombo*>(combo) || dynamic_cast<CFolderListCombo*>(combo) || !combo->EntryFont()) return {};
     ListField f{control, combo->GetBounds(), combo->EntryFont(), {}};
@@ -65,7 +67,7 @@ std::vector<ListField> ListFields(CControl* control) {
   }
   if (auto* pad = dynamic_cast<CW26PadXFadeCtrl*>(control)) {
     // The drum name of the pad's note, right of the note field on the pad's top row.
-    ListField f{control, pad->DrumNameRect(), fonts->GetSmallArial(), {}};
+    ListField f{control, pad->DrumNameRect(), pad->DrumNameFont(), {}, true};
     for (int note = 24; note <= 88; ++note) f.entries.emplace_back(CW26PadXFadeCtrl::DrumName(note));
     return {f};
   }
@@ -80,7 +82,7 @@ int CheckTexts(const std::string& window, CContainerFrame* frame) {
       for (const ListField& f : ListFields(surface->ControlAt(i))) {
         for (const std::string& entry : f.entries) {
           const QString text = QString::fromStdString(entry);
-          const QFontMetrics fm(CDC::FittingFont(f.font->font, text, f.field.Width()));
+          const QFontMetrics fm(f.oneFace ? f.font->font : CDC::FittingFont(f.font->font, text, f.field.Width()));
           const int w = fm.horizontalAdvance(text), h = fm.height();
           if (w <= f.field.Width() && h <= f.field.Height()) continue;
           std::printf("%s: control %u at (%d,%d): \"%s\" needs %dx%d, the field is %dx%d\n", window.c_str(),

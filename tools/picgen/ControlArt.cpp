@@ -27,25 +27,40 @@ QImage StripOf(int frames, int w, int h, const std::function<void(QPainter&, con
   return img;
 }
 
-// A pot with a value ring: the arc runs from the lower left (or from the top for a bipolar
-// pot) to the position, over a dark track sweeping 300 degrees.
-void PotCell(QPainter& p, const QRectF& r, double position, bool bipolar, const QColor& ring) {
+// Where a pot cell draws: the ring's arc, its stroke width and the knob's square.
+struct PotParts {
+  QRectF arc;
+  qreal width;
+  QRectF knob;
+};
+PotParts PotPartsOf(const QRectF& r) {
   const qreal side = std::min(r.width(), r.height());
   const QRectF sq(r.center().x() - side / 2, r.top() + 1, side, side);
-  const QRectF arc = sq.adjusted(2, 2, -2, -2);
   const qreal width = std::max<qreal>(2, side / 12);
+  const qreal inset = width + 3;
+  return {sq.adjusted(2, 2, -2, -2), width, sq.adjusted(inset, inset, -inset, -inset)};
+}
+
+// The dark track sweeping 300 degrees that the ring runs over.
+void PotTrack(QPainter& p, const PotParts& parts) {
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(pal::panelDark, width, Qt::SolidLine, Qt::FlatCap));
+  p.setPen(QPen(pal::panelDark, parts.width, Qt::SolidLine, Qt::FlatCap));
   // Qt angles: 0 at three o'clock, counter-clockwise, in 1/16 degree.
-  p.drawArc(arc, 240 * 16, -300 * 16);
+  p.drawArc(parts.arc, 240 * 16, -300 * 16);
+}
+
+// A pot with a value ring: the arc runs from the lower left (or from the top for a bipolar
+// pot) to the position, over the track.
+void PotCell(QPainter& p, const QRectF& r, double position, bool bipolar, const QColor& ring) {
+  const PotParts parts = PotPartsOf(r);
+  PotTrack(p, parts);
   const double from = bipolar ? 90 : 240;
   const double to = 240 - 300 * position;
   if (std::fabs(to - from) > 0.5) {
-    p.setPen(QPen(ring, width, Qt::SolidLine, Qt::FlatCap));
-    p.drawArc(arc, int(from * 16), int((to - from) * 16));
+    p.setPen(QPen(ring, parts.width, Qt::SolidLine, Qt::FlatCap));
+    p.drawArc(parts.arc, int(from * 16), int((to - from) * 16));
   }
-  const qreal inset = width + 3;
-  Knob(p, sq.adjusted(inset, inset, -inset, -inset), position, pal::text);
+  Knob(p, parts.knob, position, pal::text);
 }
 
 QImage PotStrip(int frames, int w, int h, bool bipolar, const QColor& ring) {
@@ -237,6 +252,15 @@ const std::vector<Look> kUpDown = {Look::Off, Look::Pressed};
 const std::vector<Look> kLitDarkHeld = {Look::On, Look::Off, Look::Pressed};
 
 }  // namespace
+
+void PotSocket(QPainter& p, const QRectF& cell) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const PotParts parts = PotPartsOf(cell);
+  PotTrack(p, parts);
+  Knob(p, parts.knob, 0, Qt::transparent);
+  p.restore();
+}
 
 VELMO_PICTURES(ControlArt) {
   // Program theme of the newer family: program editor header and pages.

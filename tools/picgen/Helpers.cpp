@@ -2,6 +2,8 @@
 #include <QFont>
 #include <QLinearGradient>
 #include <QRadialGradient>
+#include <QRegion>
+#include <algorithm>
 #include <cmath>
 
 #include "PicGen.h"
@@ -94,6 +96,54 @@ void CheckCaptions(const std::string& picture, const std::vector<CaptionBox>& ca
               .adjusted(-gap / 2, -lineGap / 2, gap / 2, lineGap / 2)
               .intersects(extents[j].adjusted(-gap / 2, -lineGap / 2, gap / 2, lineGap / 2)))
         CaptionProblems().push_back(picture + ": " + name(captions[i]) + " and " + name(captions[j]) + " touch");
+}
+
+void CheckSockets(const std::string& picture, const std::vector<NamedControl>& named,
+                  const std::vector<QRectF>& sockets) {
+  QRegion under;
+  for (const QRectF& s : sockets) under += s.toAlignedRect();
+  auto area = [](const QRegion& r) {
+    qint64 a = 0;
+    for (const QRect& part : r) a += qint64(part.width()) * part.height();
+    return a;
+  };
+  for (const NamedControl& n : named) {
+    const QRect control = n.control.toAlignedRect();
+    // Most of it: a socket follows the control's drawn shape, not always its whole rectangle.
+    if (area(under.intersected(control)) * 10 < area(QRegion(control)) * 7)
+      CaptionProblems().push_back(picture + ": \"" + n.caption.toStdString() + "\" names no control on the panel");
+  }
+}
+
+qreal Contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const qreal la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void CheckContrast(const std::string& picture, const QImage& img, const std::vector<TextGround>& texts, qreal minimum) {
+  for (const TextGround& t : texts) {
+    // The picture's typical colour there: the median by lightness, so that a frame line or the
+    // strokes of a caption drawn in the area do not decide it.
+    std::vector<QColor> colours;
+    const QRect area = t.area.toAlignedRect().intersected(img.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) colours.push_back(QColor(img.pixel(x, y)));
+    if (colours.empty()) {
+      CaptionProblems().push_back(picture + ": \"" + t.what.toStdString() + "\" lies outside the picture");
+      continue;
+    }
+    auto mid = colours.begin() + std::ptrdiff_t(colours.size() / 2);
+    std::nth_element(colours.begin(), mid, colours.end(),
+                     [](const QColor& a, const QColor& b) { return a.lightnessF() < b.lightnessF(); });
+    const qreal ratio = Contrast(t.text, *mid);
+    if (ratio < minimum)
+      CaptionProblems().push_back(picture + ": \"" + t.what.toStdString() + "\" has too little contrast (" +
+                                  QString::number(ratio, 'f', 1).toStdString() + ")");
+  }
 }
 
 namespace {

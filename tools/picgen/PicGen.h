@@ -59,6 +59,7 @@ inline const QColor accent(255, 176, 0);  // amber highlights
 inline const QColor accentDim(150, 104, 10);
 inline const QColor text(232, 234, 238);
 inline const QColor lcd(241, 249, 237);
+inline const QColor lightField(226, 230, 236);  // field under black text: pad notes, sensitivities
 inline const QColor lcdInk(63, 78, 130);
 inline const QColor blue(64, 132, 214);
 inline const QColor green(76, 186, 96);
@@ -95,6 +96,33 @@ struct CaptionBox {
 void CheckCaptions(const std::string& picture, const std::vector<CaptionBox>& captions, qreal gap = 6,
                    qreal lineGap = 1);
 std::vector<std::string>& CaptionProblems();
+
+// A control that a caption names, where it stands: the panel must show the control's socket
+// there (a field, a well or a dial) covering most of it, so that a control that is off, which
+// draws nothing, still shows under its caption.
+struct NamedControl {
+  QString caption;
+  QRectF control;
+};
+void CheckSockets(const std::string& picture, const std::vector<NamedControl>& named,
+                  const std::vector<QRectF>& sockets);
+
+// A text drawn on a picture in a fixed colour, by the picture itself or by the control standing
+// there: the picture under it must set it off (the contrast ratio of the text colour and the
+// picture's typical colour there, 1 to 21; 4.5 reads at small sizes).
+struct TextGround {
+  QString what;
+  QRectF area;
+  QColor text;
+};
+void CheckContrast(const std::string& picture, const QImage& img, const std::vector<TextGround>& texts,
+                   qreal minimum = 4.5);
+// The contrast ratio of two colours by their relative luminance: (lighter + 0.05) / (darker + 0.05).
+qreal Contrast(const QColor& a, const QColor& b);
+
+// What a strip pot leaves on the panel while it is off: the dark track and the knob body of its
+// cell, in the places the pot's own frames draw them, without ring or pointer.
+void PotSocket(QPainter& p, const QRectF& cell);
 
 // A 5 by 7 pixel glyph of the generator's pixel font (letters, digits, "#+-."); null when none.
 const unsigned char* Glyph5x7(char c);

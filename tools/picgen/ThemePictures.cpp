@@ -69,23 +69,42 @@ QImage CrossfadeStrip() {
   return img;
 }
 
+// A pad of the pad editor: its note field on the top row and its four zone rows, each as the
+// control draws the row (a zone bar from x 14 for velocities 0 to 127, 13 high, every 14
+// pixels from y 16) with its zone's number left of it. The control writes the note, the drum
+// name and each zone's sample name in black: the field, the rows and the bars are light.
+constexpr int kZoneTop = 16, kZoneStep = 14, kZoneHeight = 13, kZoneLeft = 14;
+const QColor kZoneRow(176, 184, 196);
+
 QImage PadBackground() {
   QImage img = Opaque(143, 72, pal::panel);
   QPainter p(&img);
   Bevel(p, QRectF(0, 0, 143, 72), pal::panel, true, 3);
-  p.fillRect(QRect(2, 1, 139, 15), QColor(226, 230, 236));  // note field (text drawn black on it)
+  p.fillRect(QRect(2, 1, 139, 15), pal::lightField);
   p.fillRect(QRect(53, 3, 1, 11), QColor(150, 156, 166));
-  for (int z = 0; z < 4; ++z) p.fillRect(QRect(4, 19 + z * 13, 135, 11), QColor(30, 33, 38));
+  for (int z = 0; z < 4; ++z) {
+    const int y = kZoneTop + kZoneStep * z;
+    p.fillRect(QRect(kZoneLeft, y, 128, kZoneHeight), kZoneRow);
+    Label(p, QRectF(2, y, kZoneLeft - 3, kZoneHeight), QString::number(z + 1), 8, pal::text, Qt::AlignCenter, true);
+  }
+  p.end();
+  std::vector<TextGround> texts = {{"note and drum name", QRectF(2, 1, 139, 15), Qt::black}};
+  for (int z = 0; z < 4; ++z)
+    texts.push_back({QString("zone %1 sample name").arg(z + 1),
+                     QRectF(kZoneLeft + 2, kZoneTop + kZoneStep * z, 126, kZoneHeight), Qt::black});
+  CheckContrast("pad", img, texts);
   return img;
 }
 
 QImage PadZoneBar() {
-  QImage img = Opaque(128, 13, QColor(40, 90, 170));
+  QImage img = Opaque(128, kZoneHeight, QColor(40, 90, 170));
   QPainter p(&img);
-  QLinearGradient g(0, 0, 0, 13);
-  g.setColorAt(0, QColor(120, 170, 240));
-  g.setColorAt(1, QColor(40, 90, 170));
+  QLinearGradient g(0, 0, 0, kZoneHeight);
+  g.setColorAt(0, QColor(160, 198, 248));
+  g.setColorAt(1, QColor(98, 148, 222));
   p.fillRect(img.rect(), g);
+  p.end();
+  CheckContrast("pad zone bar", img, {{"sample name", QRectF(img.rect()), Qt::black}});
   return img;
 }
 

@@ -4,6 +4,7 @@
 // rectangles the editors use.
 #include <QLinearGradient>
 
+#include "EditorPanelArt.h"
 #include "PicGen.h"
 
 namespace picgen {
@@ -20,6 +21,9 @@ struct Caption {
 constexpr int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr int kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr int kCentre = Qt::AlignCenter;
+// The line of the editors' small font (8 points at 96 dots per inch): a value field draws its
+// text on it from the field's top.
+constexpr int kSmallFontLine = 11;
 
 // Captions of the header, beside the controls they name.
 const Caption kHeaderCaptions[] = {
@@ -126,25 +130,53 @@ QImage PageSelector() {
   return img;
 }
 
-// The pad editor: labels of its top bar and of each pad's sensitivity field.
+// The pad editor: labels of its top bar and of each pad's sensitivity field, and the sockets of
+// the top bar's controls (the pad-mode list is off while a drum program's map is shown).
 QImage PadEditor() {
   QImage img = Panel(590, 376);
   QPainter p(&img);
+  const QRect padMode(8, 8, 68, 15), channel(324, 8, 27, 15), reload(240, 7, 16, 16);
+  DarkField(p, padMode.adjusted(-1, -1, 1, 1));
+  DarkField(p, channel.adjusted(-1, -1, 1, 1));
+  std::vector<QRectF> sockets = {padMode.adjusted(-1, -1, 1, 1), channel.adjusted(-1, -1, 1, 1)};
+  for (int k = -1; k < 6; ++k) {  // the reload button, then the six bank buttons
+    const QRectF well = k < 0 ? QRectF(reload) : QRectF(412 + 31 * k, 7, 16, 16);
+    Bevel(p, well.adjusted(-2, -2, 2, 2), pal::panelDark, false, 3);
+    sockets.push_back(well.adjusted(-2, -2, 2, 2));
+  }
   const Caption top[] = {
       {80, 8, 170, 23, "PAD MODE", 8, kLeft},
-      {180, 8, 238, 23, "RELOAD", 8, kRight},
-      {260, 8, 322, 23, "MIDI CH", 8, kRight},
+      {180, 8, 236, 23, "RELOAD", 8, kRight},
+      {260, 8, 320, 23, "MIDI CH", 8, kRight},
       {356, 8, 394, 23, "BANK", 8, kRight},
   };
   DrawCaptions(p, std::begin(top), std::end(top), "W26 pad editor");
+  CheckSockets("W26 pad editor", {{"PAD MODE", padMode}, {"RELOAD", reload}, {"MIDI CH", channel}}, sockets);
+  std::vector<TextGround> texts;
+  for (const Caption& c : top) texts.push_back({c.text, QRectF(QPointF(c.l, c.t), QPointF(c.r, c.b)), pal::text});
   // Each bank's number stands left of its button: right of it, the sixth fell past the edge.
-  for (int k = 0; k < 6; ++k)
-    Label(p, QRectF(397 + 31 * k, 7, 14, 16), QString::number(k + 1), 9, pal::accent, kCentre, true);
+  for (int k = 0; k < 6; ++k) {
+    const QRectF box(397 + 31 * k, 7, 14, 16);
+    Label(p, box, QString::number(k + 1), 9, pal::accent, kCentre, true);
+    texts.push_back({QString("bank %1").arg(k + 1), box, pal::accent});
+  }
+  // A sensitivity field draws its percentage in black on the line of its small font, from its
+  // top: a light cell lies under that line, and the pad's captions share it (one pixel lower,
+  // where their capitals stand on the digits' baseline).
+  const int line = kSmallFontLine;
   for (int i = 0; i < 16; ++i) {
     const int c = i % 4, r = i / 4;
-    Label(p, QRectF(8 + 145 * c, 359 - 87 * r, 60, 16), QString("PAD %1").arg(i + 1), 8, pal::text, kLeft, true);
-    Label(p, QRectF(70 + 145 * c, 359 - 87 * r, 44, 16), "SENS", 8, pal::text, kRight, true);
+    const int top = 359 - 87 * r;
+    const QRect cell(116 + 145 * c, top, 36, line + 1);
+    p.fillRect(cell, pal::lightField);  // as the pads' note fields
+    p.setPen(QColor(20, 22, 26));
+    p.drawRect(cell.adjusted(0, 0, -1, -1));
+    texts.push_back({QString("sensitivity of pad %1").arg(i + 1), QRectF(cell).adjusted(2, 2, -2, -2), Qt::black});
+    Label(p, QRectF(8 + 145 * c, top + 1, 60, line), QString("PAD %1").arg(i + 1), 8, pal::text, kLeft, true);
+    Label(p, QRectF(66 + 145 * c, top + 1, 44, line), "SENS", 8, pal::text, kRight, true);
   }
+  p.end();
+  CheckContrast("W26 pad editor", img, texts);
   return img;
 }
 

@@ -22,6 +22,11 @@ struct Text {
   QString text;
   R at;
   int flags = Qt::AlignCenter;
+  R names = {};  // the control the caption stands over, when it names one
+};
+// A strip pot: its cell and its value box, where the panel shows the pot's socket.
+struct Pot {
+  R cell, box;
 };
 struct Layout {
   std::vector<Text> groups;  // a framed group with its title on the top edge
@@ -29,6 +34,7 @@ struct Layout {
   std::vector<R> wells;      // recess behind a button or switch
   std::vector<R> displays;   // light-edged panel behind a picture or graphic editor
   std::vector<R> cells;      // light cell for dark text the page draws
+  std::vector<Pot> pots;     // socket of a strip pot, seen while the pot is off
   std::vector<Text> labels;  // captions
   std::vector<Text> small;   // switch positions and other small text
 };
@@ -36,7 +42,38 @@ struct Layout {
 constexpr int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr int kRight = Qt::AlignRight | Qt::AlignVCenter;
 
-QImage Draw(const char* title, const Layout& l) {
+const QColor kSmallText(200, 206, 216);
+// The page's name in the top right corner, in the group titles' amber: a darker amber did not
+// stand out from the panel.
+const QRectF kTitleBox(420, 2, 280, 12);
+const QColor kTitleColour = pal::accent;
+
+// Every caption that names a control stands over the control's socket, and every text reads
+// against the panel under it.
+void Check(const char* picture, const char* title, const Layout& l, const QImage& img) {
+  std::vector<QRectF> sockets;
+  for (const R& f : l.fields) sockets.push_back(f.F().adjusted(-1, -1, 1, 1));
+  for (const R& w : l.wells) sockets.push_back(w.F().adjusted(-2, -2, 2, 2));
+  for (const R& d : l.displays) sockets.push_back(d.F().adjusted(-3, -3, 3, 3));
+  for (const R& c : l.cells) sockets.push_back(c.F());
+  for (const Pot& pot : l.pots) sockets.insert(sockets.end(), {pot.cell.F(), pot.box.F()});
+  std::vector<NamedControl> named;
+  std::vector<TextGround> texts;
+  for (const Text& t : l.labels) {
+    if (t.names.r > t.names.l) named.push_back({t.text, t.names.F()});
+    texts.push_back({t.text, t.at.F(), pal::text});
+  }
+  for (const Text& t : l.small) texts.push_back({t.text, t.at.F(), kSmallText});
+  if (title) texts.push_back({title, kTitleBox, kTitleColour});
+  std::vector<CaptionBox> captions;
+  for (const Text& t : l.labels) captions.push_back({t.at.F(), t.text, 8, t.flags, true});
+  for (const Text& t : l.small) captions.push_back({t.at.F(), t.text, 7, t.flags, false});
+  CheckCaptions(picture, captions);
+  CheckSockets(picture, named, sockets);
+  CheckContrast(picture, img, texts);
+}
+
+QImage Draw(const char* picture, const char* title, const Layout& l) {
   QImage img = Opaque(707, 270, pal::panel);
   QPainter p(&img);
   QLinearGradient g(0, 0, 0, 270);
@@ -60,14 +97,28 @@ QImage Draw(const char* title, const Layout& l) {
   p.setRenderHint(QPainter::Antialiasing, true);
   for (const R& c : l.cells) DisplayCell(p, c.Q());
   for (const R& w : l.wells) Bevel(p, w.F().adjusted(-2, -2, 2, 2), pal::panelDark, false, 3);
+  for (const Pot& pot : l.pots) {
+    PotSocket(p, pot.cell.F());
+    DarkField(p, pot.box.Q());
+  }
   for (const Text& t : l.labels) Label(p, t.at.F(), t.text, 8, pal::text, t.flags, true);
-  for (const Text& t : l.small) Label(p, t.at.F(), t.text, 7, QColor(200, 206, 216), t.flags, false);
-  if (title) Label(p, QRectF(420, 2, 280, 12), title, 9, pal::accentDim, kRight, true);
+  for (const Text& t : l.small) Label(p, t.at.F(), t.text, 7, kSmallText, t.flags, false);
+  if (title) Label(p, kTitleBox, title, 9, kTitleColour, kRight, true);
+  p.end();
+  Check(picture, title, l, img);
   return img;
 }
 
 // A caption of 11 pixels above a control's rectangle, `extra` wider on each side.
-Text Above(const QString& text, R c, int extra = 8) { return {text, {c.l - extra, c.t - 12, c.r + extra, c.t - 1}}; }
+Text Above(const QString& text, R c, int extra = 8) {
+  return {text, {c.l - extra, c.t - 12, c.r + extra, c.t - 1}, Qt::AlignCenter, c};
+}
+
+// A strip pot's socket with its caption above it.
+void CaptionedPot(Layout& l, const QString& text, R cell, R box, int extra = 8) {
+  l.pots.push_back({cell, box});
+  l.labels.push_back(Above(text, cell, extra));
+}
 
 Layout Lfo() {
   Layout l;
@@ -80,9 +131,9 @@ Layout Lfo() {
     l.displays.push_back(m({120, 80, 178, 120}));
     l.labels.push_back({"SHIFT", m({28, 76, 72, 103}), kRight});
     l.labels.push_back({"PHASE", m({28, 104, 72, 131}), kRight});
-    l.labels.push_back(Above("DEPTH", m({36, 165, 78, 207})));
-    l.labels.push_back(Above("RATE", m({98, 165, 140, 207})));
-    l.labels.push_back(Above("DELAY", m({160, 165, 202, 207})));
+    CaptionedPot(l, "DEPTH", m({36, 165, 78, 207}), m({41, 200, 75, 216}));
+    CaptionedPot(l, "RATE", m({98, 165, 140, 207}), m({103, 200, 137, 216}));
+    CaptionedPot(l, "DELAY", m({160, 165, 202, 207}), m({165, 200, 199, 216}));
     l.small.push_back({"or MIDI clock", m({88, 218, 150, 228})});
     for (const R& b : {R{56, 240, 70, 254}, R{136, 240, 150, 254}, R{200, 240, 214, 254}}) l.wells.push_back(m(b));
     l.labels.push_back(Above("RETRIG", m({56, 240, 70, 254}), 20));
@@ -99,8 +150,10 @@ Layout Zones() {
     const char* text;
     R over;
   } columns[] = {{"SAMPLE", {20, 0, 112, 0}},  {"LEVEL", {122, 0, 164, 0}},    {"PAN", {165, 0, 207, 0}},
-                 {"OUTPUT", {210, 0, 266, 0}}, {"FILTER", {277, 0, 319, 0}},   {"MOD START", {315, 0, 373, 0}},
+                 {"OUTPUT", {210, 0, 266, 0}}, {"FILTER", {277, 0, 319, 0}},   {"MOD START", {319, 0, 377, 0}},
                  {"TUNE", {421, 0, 463, 0}},   {"KEYTRACK", {478, 0, 534, 0}}, {"PLAYBACK", {534, 0, 594, 0}}};
+  // "MOD START" is wider than its pot: it leans right, into the space before the tune column,
+  // so that it keeps clear of "FILTER" and is not read as one phrase with it.
   for (const auto& c : columns) l.labels.push_back({c.text, {c.over.l, 20, c.over.r, 31}});
   for (int n = 0; n < 4; ++n) {
     const int y = 72 + 58 * n;
@@ -153,18 +206,19 @@ Layout Filter() {
   for (int s = 0; s < 3; ++s) {
     l.small.push_back({QString("SLOT %1").arg(s + 1), {combos[s].l, 25, combos[s].r, 36}});
     l.displays.push_back(pictures[s]);
-    l.labels.push_back(Above("CUTOFF", cutoffs[s], 6));
-    l.labels.push_back(Above("RESO", resos[s], 6));
+    CaptionedPot(l, "CUTOFF", cutoffs[s], {cutoffs[s].l + 5, 145, cutoffs[s].r - 3, 161}, 6);
+    CaptionedPot(l, "RESO", resos[s], {resos[s].l + 5, 209, resos[s].r - 3, 225}, 6);
   }
   l.labels.push_back({"ATTEN", {20, 244, 74, 259}, kRight});
   l.groups.push_back({"KEYGROUP", {206, 4, 456, 264}});
-  l.labels.push_back(Above("LEVEL", {222, 36, 264, 78}));
-  l.labels.push_back(Above("POLYPHONY", {222, 108, 264, 150}, 14));
-  l.labels.push_back(Above("MUTE GROUP", {222, 178, 274, 192}, 8));
-  l.labels.push_back({"TUNE", {296, 24, 328, 38}, kRight});
+  CaptionedPot(l, "LEVEL", {222, 36, 264, 78}, {227, 71, 261, 87});
+  CaptionedPot(l, "POLYPHONY", {222, 108, 264, 150}, {227, 143, 261, 159}, 14);
+  l.fields.push_back({232, 178, 264, 192});
+  l.labels.push_back(Above("MUTE GROUP", {232, 178, 264, 192}, 18));
+  l.labels.push_back({"TUNE", {290, 24, 325, 38}, kRight});  // clear of the tune-mode button's well
   l.wells.push_back({330, 24, 344, 38});
   l.small.push_back({"SEMI", {346, 24, 374, 38}, kLeft});
-  l.labels.push_back(Above("FX SEND", {389, 36, 431, 78}));
+  CaptionedPot(l, "FX SEND", {389, 36, 431, 78}, {394, 71, 428, 87});
   l.fields.push_back({386, 112, 435, 127});
   l.labels.push_back(Above("FX OVERRIDE", {386, 112, 435, 127}, 14));
   l.labels.push_back({"TRIGGER", {282, 168, 350, 180}});
@@ -172,8 +226,10 @@ Layout Filter() {
   l.small.push_back({"NOTE ON", {282, 182, 330, 192}, kRight});
   l.small.push_back({"NOTE OFF", {282, 193, 330, 203}, kRight});
   l.small.push_back({"TOGGLE", {282, 204, 330, 214}, kRight});
-  l.labels.push_back(Above("TRIG VEL", {389, 162, 431, 204}));
-  l.small.push_back({"with NOTE OFF", {370, 216, 450, 226}});
+  // The trigger velocity pot is off unless the trigger is NOTE OFF: its socket stays on the
+  // panel under its caption, and the condition stands right under its value box.
+  CaptionedPot(l, "TRIG VEL", {389, 162, 431, 204}, {394, 197, 428, 213});
+  l.small.push_back({"with NOTE OFF", {370, 215, 450, 225}});
   return l;
 }
 
@@ -339,11 +395,11 @@ std::vector<FilterPicture> ShortTypes() {
 
 VELMO_PICTURES(W26ProgramPagesPictures) {
   const char* m = "W26Program";
-  P.Bitmap(m, 13806, Draw(nullptr, Zones()));  // the velocity group takes the top right
-  P.Bitmap(m, 13807, Draw("FILTER PAGE", Filter()));
-  P.Bitmap(m, 13804, Draw("ENVELOPE PAGE", Envelopes()));
-  P.Bitmap(m, 13805, Draw("LFO PAGE", Lfo()));
-  P.Bitmap(m, 13808, Draw("MODULATION MATRIX PAGE", Matrix()));
+  P.Bitmap(m, 13806, Draw("W26 zone page", nullptr, Zones()));  // the velocity group takes the top right
+  P.Bitmap(m, 13807, Draw("W26 filter page", "FILTER PAGE", Filter()));
+  P.Bitmap(m, 13804, Draw("W26 envelope page", "ENVELOPE PAGE", Envelopes()));
+  P.Bitmap(m, 13805, Draw("W26 LFO page", "LFO PAGE", Lfo()));
+  P.Bitmap(m, 13808, Draw("W26 modulation page", "MODULATION MATRIX PAGE", Matrix()));
   P.Bitmap(m, 13878, FilterPictures(LongTypes()));
   P.Bitmap(m, 13880, FilterPictures(ShortTypes()));
 }

@@ -1,5 +1,6 @@
 // The pad editor's crossfade editor: note texts and drum names, the note changed by wheel and
 // typing, the assign menu with its reports, the greyed state and a zone drag.
+#include <QFontMetrics>
 #include <string>
 #include <vector>
 
@@ -191,9 +192,39 @@ TEST_F(PadXFadeTest, DrumNamesKeepClearOfThePadsEdge) {
   const int right = 10 + 143, top = 20;  // the pad's edge in the view
   for (int note = 25; note <= 87; ++note) {
     pad->SetNoteValue(static_cast<unsigned char>(note));
+    const QImage img = view->Compose();
     for (int x = right - CW26PadXFadeCtrl::kNameMargin; x < right; ++x)
       for (int y = top + 1; y < top + 15; ++y)
-        ASSERT_EQ(Pixel(x, y), qRgb(250, 250, 250)) << CW26PadXFadeCtrl::DrumName(note) << " at " << x - 10;
+        ASSERT_EQ(img.pixel(x, y) | 0xFF000000u, qRgb(250, 250, 250))
+            << CW26PadXFadeCtrl::DrumName(note) << " at " << x - 10;
+  }
+}
+
+// All pads show their drum names side by side: every name, the longest General MIDI names
+// included, stands whole in one face and size (the same "GM" on every note; a face chosen per
+// name drew the long ones condensed) and ends six pixels or more inside the pad's edge, that is
+// four inside the light note field.
+TEST_F(PadXFadeTest, DrumNamesShowWholeInOneFace) {
+  module.images[13971] = QImage(143, 72, QImage::Format_RGB32);
+  module.images[13971].fill(qRgb(250, 250, 250));
+  Fresh();
+  pad = Add(new CW26PadXFadeCtrl(CRect(0, 0, 143, 72)));
+  const CRect name = pad->DrumNameRect();
+  const int right = 10 + 143;  // the pad's edge in the view
+  const QFontMetrics face(pad->DrumNameFont()->font);
+  QImage firstPrefix;
+  for (int note = 0; note <= 127; ++note) {
+    SCOPED_TRACE(note);
+    pad->SetNoteValue(static_cast<unsigned char>(note));
+    const QString text = QString::fromLatin1(CW26PadXFadeCtrl::DrumName(note));
+    EXPECT_LE(face.horizontalAdvance(text), name.Width()) << text.toStdString();
+    const QImage img = view->Compose();
+    const QImage prefix = img.copy(name.left, name.top, 12, name.Height());
+    if (note == 0) firstPrefix = prefix;
+    EXPECT_EQ(prefix, firstPrefix) << text.toStdString();
+    for (int x = right - 6; x < right; ++x)
+      for (int y = name.top; y < name.bottom; ++y)
+        ASSERT_EQ(img.pixel(x, y) | 0xFF000000u, qRgb(250, 250, 250)) << text.toStdString() << " at " << x - 10;
   }
 }
 

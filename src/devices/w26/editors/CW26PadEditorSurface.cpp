@@ -15,6 +15,7 @@
 #include "model/CW26Device.h"
 #include "protocol/CW26Msg.h"
 #include "editors/CW26PadEditorFrame.h"
+#include "controls/CSurfaceContainer.h"
 #include "controls/CW26PadXFadeCtrl.h"
 #include "framework/CHub.h"
 #include "framework/CIntParameter.h"
@@ -66,7 +67,9 @@ bool CW26PadEditorSurface::CreateControls() {
   mpPadMode->SetBitmapID(13877);
   for (int i = 0; i < 16; ++i) {
     const int c = i % 4, r = i / 4;
-    AddControl(new CPadSensEditCtrl(CRect(116 + 145 * c, 359 - 87 * r, 152 + 145 * c, 375 - 87 * r), true, 0, false));
+    // The small style: the percentage centred in the small font, as the channel field shows its
+    // number.
+    AddControl(new CPadSensEditCtrl(CRect(116 + 145 * c, 359 - 87 * r, 152 + 145 * c, 375 - 87 * r), true, 0, true));
   }
   auto* channel = new CEditCtrl(CRect(324, 8, 351, 23), true, 0, true);
   AddControl(channel);
@@ -75,6 +78,14 @@ bool CW26PadEditorSurface::CreateControls() {
   channel->SetMinMax(1, 16);
   AddControl(new CAlphaPushButton(CRect(240, 7, 256, 23), kBankBitmap, true));
   return true;
+}
+
+void CW26PadEditorSurface::DrawLabels(CDC* dc) {
+  if (!dc || !mpContainer || !mpPadMode || mpPadMode->IsEnabled()) return;
+  const unsigned shown = mpPadMode->GetSelection();
+  if (shown >= mpPadMode->GetCount()) return;
+  mpContainer->DrawLabel(dc, mpPadMode->GetBounds(), mpPadMode->EntryText(shown), mpPadMode->EntryFont(), 0,
+                         kOffListText, 1, 0, false, false);
 }
 
 void CW26PadEditorSurface::RefreshAll(CPad* map) {

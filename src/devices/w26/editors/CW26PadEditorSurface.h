@@ -43,7 +43,10 @@ class CW26PadEditorSurface : public CControlSurface {
   bool CreateControls() override;
   void OnControlChange(UINT id, int value) override;
   void OnActive(bool) override {}
-  void DrawLabels(CDC*) override {}
+  // The pad-mode list is off while a drum program's map is shown, and a list that is off draws
+  // nothing: the mode it stands at is written on its field, dimmed, instead of an empty field.
+  void DrawLabels(CDC* dc) override;
+  static constexpr COLORREF kOffListText = RGB(136, 142, 154);
 
   void RefreshAll(CPad* map);
   void RefreshPad(UINT id);

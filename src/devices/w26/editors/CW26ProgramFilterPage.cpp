@@ -6,7 +6,6 @@
 #include "controls/CAniPushButton.h"
 #include "controls/CCombo.h"
 #include "controls/CContinousEncoder.h"
-#include "controls/CDIB.h"
 #include "controls/CEditCtrl.h"
 #include "controls/CImageStrip.h"
 #include "model/CKeygroupFilterList.h"
@@ -155,13 +154,8 @@ void CW26ProgramFilterPage::UpdateFromNode() {
 }
 
 void CW26ProgramFilterPage::DrawLabels(CDC* dc) {
-  CDIB* background = GetBackground();
-  if (!dc || !background || !mSidesOff) return;
-  // The page's background changes only from top to bottom inside the group: one plain column,
-  // repeated, is the group with nothing on it.
-  for (const CRect& area : kSideSlotAreas)
-    for (int x = area.left; x < area.right; ++x)
-      background->Draw(dc, mBounds.left + x, mBounds.top + area.top, kPlainColumn, area.top, 1, area.Height());
+  if (!mSidesOff) return;
+  for (const CRect& area : kSideSlotAreas) ClearToPanel(dc, area, kPlainColumn);
 }
 
 void CW26ProgramFilterPage::SetTuneMode(bool semitones) {

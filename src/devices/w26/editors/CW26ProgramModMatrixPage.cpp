@@ -173,6 +173,9 @@ void CW26ProgramModMatrixPage::OnTimer(UINT id) {
 
 void CW26ProgramModMatrixPage::DrawLabels(CDC* dc) {
   if (!dc || !mpContainer) return;
+  const int shown = std::clamp(RowCount() - firstRow, 0, int(kLines));
+  if (shown < kLines)
+    for (const CRect& area : {RowNumbersFrom(shown), LinesFrom(shown)}) ClearToPanel(dc, area, kPlainColumn);
   CFont* font = CComCtrls::GetFontManager() ? CComCtrls::GetFontManager()->GetNormalFont() : nullptr;
   const CPoint at = mBounds.TopLeft();
   for (int k = 0; k < kLines; ++k) {

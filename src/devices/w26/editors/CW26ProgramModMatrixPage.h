@@ -34,7 +34,17 @@ class CW26ProgramModMatrixPage : public CW26ProgramPage {
   void OnTimer(UINT id) override;
   // A scroll button held while the page goes never reports its release: its timer stops here.
   void OnHide() override { StopScrolling(); }
+  // Row numbers beside the lines that show a row. Lines past the matrix's last row draw
+  // nothing; their fields and cells go from the background too, so that the page shows as many
+  // lines as the unit has rows instead of empty boxes below them.
   void DrawLabels(CDC* dc) override;
+
+  // The areas (surface coordinates) of `line` and every line below it: the row numbers' column,
+  // which stops above the scroll-down button, and the lines' controls; and the column of plain
+  // group background between them that they are filled from.
+  static CRect RowNumbersFrom(int line) { return CRect(12, 45 + 25 * line, kPlainColumn, 238); }
+  static CRect LinesFrom(int line) { return CRect(kPlainColumn, 45 + 25 * line, 380, 239); }
+  static constexpr int kPlainColumn = 40;
 
   static UINT LineControl(int line, UINT which) { return kFirstLine + 4 * UINT(line) + which; }
   int GetFirstRow() const { return firstRow; }

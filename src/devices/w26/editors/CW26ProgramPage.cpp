@@ -2,6 +2,7 @@
 
 #include "controls/CButtonBase.h"
 #include "controls/CControl.h"
+#include "controls/CDIB.h"
 #include "model/CKeygroupData.h"
 #include "model/CProgram.h"
 #include "model/CProgramData.h"
@@ -101,6 +102,13 @@ void CW26ProgramPage::RereadAll() {
 void CW26ProgramPage::SetRedraw(bool on) {
   if (mpContainer) mpContainer->setUpdatesEnabled(on);
   if (on) Redraw();
+}
+
+void CW26ProgramPage::ClearToPanel(CDC* dc, const CRect& area, int plainColumn) {
+  CDIB* background = GetBackground();
+  if (!dc || !background) return;
+  for (int x = area.left; x < area.right; ++x)
+    background->Draw(dc, mBounds.left + x, mBounds.top + area.top, plainColumn, area.top, 1, area.Height());
 }
 
 }  // namespace VELMO_NS

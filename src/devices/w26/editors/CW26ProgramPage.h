@@ -75,6 +75,10 @@ class CW26ProgramPage : public CControlSurface {
   void RereadAll();
   // Stops or resumes painting of the editor view while controls are re-bound.
   void SetRedraw(bool on);
+  // Paints `area` (surface coordinates) with the background's column `plainColumn` repeated:
+  // where the background changes only from top to bottom, the panel with nothing on it, over
+  // captions and fields of controls that are off.
+  void ClearToPanel(CDC* dc, const CRect& area, int plainColumn);
 
   CProgram* mpProgram;
   int mPage;

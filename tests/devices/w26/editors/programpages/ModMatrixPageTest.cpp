@@ -2,6 +2,10 @@
 // beyond the unit's rows stay disabled and send nothing, press-and-hold scrolling steps within
 // the rows and stops when the button or the page goes, and the controller field follows the
 // stored source.
+#include <QImage>
+#include <algorithm>
+#include <ostream>
+
 #include "controls/CCombo.h"
 #include "controls/CEditCtrl.h"
 #include "model/CModMatrixData.h"
@@ -75,6 +79,56 @@ TEST_F(MatrixPage, LinesBeyondTheRowsStayDisabledAndSendNothing) {
   EXPECT_TRUE(Bodies(from).empty());
   EXPECT_EQ(page->GetFirstRow(), 0);  // fewer than eight rows never scroll
 }
+
+// The page shows as many lines as the unit has rows: the lines past the last row leave no empty
+// fields, amount boxes or row cells behind, only the group's plain background.
+struct Lines {
+  uint8_t rows;
+  int scrolled;  // steps down first
+  int shown;
+};
+void PrintTo(const Lines& l, std::ostream* os) {
+  *os << int(l.rows) << " rows, from row " << l.scrolled + 1 << ": " << l.shown << " lines";
+}
+class MatrixPageLines : public MatrixPage, public ::testing::WithParamInterface<Lines> {};
+
+TEST_P(MatrixPageLines, PastTheLastRowShowNoEmptyBoxes) {
+  const Lines c = GetParam();
+  Page* page = Open(c.rows);
+  ASSERT_NE(page, nullptr);
+  for (int i = 0; i < c.scrolled; ++i) page->OnTimer(Page::kTimerDown);
+  ASSERT_EQ(page->GetFirstRow(), c.scrolled);
+  const CRect b = page->GetBounds();
+  QImage img(b.right, b.bottom, QImage::Format_RGB32);
+  img.fill(Qt::magenta);
+  {
+    CDC dc(&img);
+    page->OnPaint(&dc, b);
+  }
+  img = img.copy(b.left, b.top, b.Width(), b.Height());
+  auto plain = [&](const CRect& area) {
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x)
+        if (img.pixel(x, y) != img.pixel(Page::kPlainColumn, y)) return false;
+    return true;
+  };
+  for (int k = 0; k < Page::kLines; ++k) {
+    // Line k alone: from its top to the next line's.
+    const CRect lines = Page::LinesFrom(k), numbers = Page::RowNumbersFrom(k);
+    const int bottom = std::min(int(lines.top) + 25, int(numbers.bottom));
+    EXPECT_EQ(plain(CRect(lines.left, lines.top, lines.right, bottom)), k >= c.shown) << "line " << k + 1;
+    EXPECT_EQ(plain(CRect(numbers.left, numbers.top, numbers.right, bottom)), k >= c.shown)
+        << "row number of line " << k + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RowCounts, MatrixPageLines,
+                         ::testing::Values(Lines{0, 0, 0}, Lines{4, 0, 4}, Lines{6, 0, 6}, Lines{8, 0, 8},
+                                           Lines{12, 4, 8}),
+                         [](const ::testing::TestParamInfo<Lines>& info) {
+                           return "Rows" + std::to_string(info.param.rows) + "From" +
+                                  std::to_string(info.param.scrolled + 1);
+                         });
 
 TEST_F(MatrixPage, LinesWriteTheirRowsByteForByte) {
   Page* page = Open(12);

@@ -186,6 +186,26 @@ TEST_F(PadEditor, DrumProgramMapShowsZonesAndTakesSamples) {
   EXPECT_EQ(std::string(Pad(2)->GetZoneData(1)->sampleName), "");
 }
 
+// A drum program's map turns the pad-mode list off, and a list that is off draws nothing: the
+// editor writes the mode it stands at on its field, dimmed, so that the field is not empty.
+TEST_F(PadEditor, AnOffPadModeListStillShowsItsMode) {
+  OpenPads();
+  auto* mode = dynamic_cast<CCombo*>(S()->GetControl(Surface::kPadMode));
+  ASSERT_NE(mode, nullptr);
+  // The pixels of the list's field that are not its ground (its top left corner).
+  auto written = [&] {
+    const QImage img = pads->GetView()->Compose();
+    const CRect r = mode->GetBounds();
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += img.pixel(x, y) != img.pixel(r.left, r.top);
+    return n;
+  };
+  ShowProgramMap("Bass");
+  ASSERT_FALSE(mode->IsEnabled());
+  EXPECT_GT(written(), 20);
+}
+
 TEST_F(PadEditor, KeygroupRepliesOfTheProgramEditorRefreshThePad) {
   OpenPads();
   ShowProgramMap("Bass");
