@@ -158,6 +158,28 @@ void ChooseFile(const std::string& path) {
 
 Bytes FileBytes(const std::string& path) { return velmo::test::ReadFile(path); }
 
+// The "Save to PC" dialogs that open from now on choose `dir`.
+void SaveToDialogChooses(const std::string& dir) {
+  CPrompt::SetDialogHook([dir](QDialog& d) {
+    auto* dialog = dynamic_cast<CSaveToDlg*>(&d);
+    if (!dialog) return int(QDialog::Rejected);
+    dialog->setDirectory(QString::fromStdString(dir));
+    dialog->selectFile(QString::fromStdString(dir));
+    dialog->accept();
+    return int(QDialog::Accepted);
+  });
+}
+
+// Events and idle work of the program for `ms` milliseconds.
+void PumpFrame(CMainFrame& frame, int ms) {
+  QElapsedTimer t;
+  t.start();
+  do {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    frame.DoIdle();
+  } while (t.elapsed() < ms);
+}
+
 class K34EndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -211,15 +233,7 @@ class K34EndToEnd : public ::testing::Test {
     Pump(50);
     return true;
   }
-  // Events and idle work for `ms` milliseconds.
-  void Pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    do {
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-      frame->DoIdle();
-    } while (t.elapsed() < ms);
-  }
+  void Pump(int ms) { PumpFrame(*frame, ms); }
   // The program forgets every unit and attaches the simulator again: what shows from now on
   // was read from the unit.
   void Refresh() {
@@ -553,14 +567,7 @@ TEST_F(K34EndToEnd, AUnitUnpluggedDuringASaveGivesOneBox) {
   while (save < 32 && sample->GetMenuItemText(save) != "Save to PC ...") ++save;
   ASSERT_LT(save, 32);
 
-  CPrompt::SetDialogHook([this](QDialog& d) {
-    auto* dialog = dynamic_cast<CSaveToDlg*>(&d);
-    if (!dialog) return int(QDialog::Rejected);
-    dialog->setDirectory(QString::fromStdString(dir));
-    dialog->selectFile(QString::fromStdString(dir));
-    dialog->accept();
-    return int(QDialog::Accepted);
-  });
+  SaveToDialogChooses(dir);
   // Unplugged while the sample comes: at this pace its 14 blocks take most of a second.
   std::thread unplug([&leaving] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -594,26 +601,12 @@ TEST(K34DemoUnits, SavingTheirMemoryToThePCSaysOnceWhyNothingCame) {
     return CPrompt::DefaultAnswer(r.buttons);
   });
   const std::string dir = velmo::test::MakeTempDir("k34demo");
-  CPrompt::SetDialogHook([&dir](QDialog& d) {
-    auto* dialog = dynamic_cast<CSaveToDlg*>(&d);
-    if (!dialog) return int(QDialog::Rejected);
-    dialog->setDirectory(QString::fromStdString(dir));
-    dialog->selectFile(QString::fromStdString(dir));
-    dialog->accept();
-    return int(QDialog::Accepted);
-  });
+  SaveToDialogChooses(dir);
   CHub::newDevID = 0;
   auto frame = std::make_unique<CMainFrame>();
   frame->SetQuitOnClose(false);
   ASSERT_TRUE(frame->Create());
-  auto pump = [&frame](int ms) {
-    QElapsedTimer t;
-    t.start();
-    do {
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-      frame->DoIdle();
-    } while (t.elapsed() < ms);
-  };
+  auto pump = [&frame](int ms) { PumpFrame(*frame, ms); };
   CNode* demo = nullptr;
   QElapsedTimer t;
   t.start();
