@@ -1,5 +1,6 @@
 #include "app/CVelmoApp.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QTimer>
 #include <cstring>
@@ -11,7 +12,6 @@
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -21,6 +21,7 @@
 #include "app/CInstanceLock.h"
 #include "framework/COSConnect.h"
 #include "app/CPrompt.h"
+#include "framework/CSaveFile.h"
 #include "framework/CVelmoException.h"
 #include "framework/DebugLog.h"
 #include "app/MainFrm.h"
@@ -58,6 +59,17 @@ std::string DesktopExecArgument(const std::string& s) {
     }
   }
   return out + "\"";
+}
+
+// Saves the bytes as the whole file at `path` (CSaveFile); false with the system's reason.
+bool SaveBytes(const std::string& path, const char* data, size_t size, std::string* reason = nullptr) {
+  return SaveWhole(
+      path,
+      [data, size](CFile& file) {
+        file.Write(data, static_cast<uint32_t>(size));
+        return true;
+      },
+      reason);
 }
 
 std::string ProgramPath() {
@@ -198,30 +210,33 @@ std::string CVelmoApp::DesktopEntryText(const std::string& program) {
          "Categories=AudioVideo;Audio;\n";
 }
 
-bool CVelmoApp::Register(const std::string& program) {
+bool CVelmoApp::Register(const std::string& program, std::string* reason) {
   // A line break in the path would start a key of its own in the entry.
   for (char c : program)
-    if (static_cast<unsigned char>(c) < 0x20) return false;
+    if (static_cast<unsigned char>(c) < 0x20) {
+      if (reason) *reason = "the program's path holds a line break";
+      return false;
+    }
   const fs::path path(DesktopEntryPath());
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  const fs::path temp = path.string() + ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << DesktopEntryText(program);
-    if (!out.flush()) return false;
-  }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
+  // The entry and the icons take their places whole: a failed write leaves an older entry
+  // as it was, and no file of the user's is opened for writing on the way.
+  const std::string text = DesktopEntryText(program);
+  std::string error;
+  if (!SaveBytes(path.string(), text.data(), text.size(), &error)) {
+    if (reason) *reason = path.string() + ": " + error;
     return false;
   }
   // The icon the entry names; a desktop without it still starts the program.
   for (int size : kIconSizes) {
     const fs::path icon(IconPath(size));
     fs::create_directories(icon.parent_path(), ec);
-    IconImage(size).save(QString::fromStdString(icon.string()), "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!IconImage(size).save(&buffer, "PNG")) continue;
+    SaveBytes(icon.string(), png.constData(), static_cast<size_t>(png.size()));
   }
   return true;
 }
@@ -266,7 +281,10 @@ int CVelmoApp::Main(int argc, char** argv) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
   if (auto sw = FindRegSwitch(args)) {
-    const bool ok = *sw == RegSwitch::Register ? Register(ProgramPath()) : Unregister();
+    std::string reason;
+    const bool ok = *sw == RegSwitch::Register ? Register(ProgramPath(), &reason) : Unregister();
+    if (!ok && !reason.empty())
+      std::fprintf(stderr, "Velmo: the desktop entry was not installed: %s\n", reason.c_str());
     return ok ? 0 : kExitRegistrationFailed;
   }
 

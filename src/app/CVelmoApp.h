@@ -51,8 +51,9 @@ class CVelmoApp : public QApplication {
   static std::string IconPath(int size);
   static constexpr int kIconSizes[] = {16, 32, 48, 128};
   static std::string DesktopEntryText(const std::string& program);
-  // Installs (or removes) the entry; false when it cannot be written (or removed).
-  static bool Register(const std::string& program);
+  // Installs (or removes) the entry; false when it cannot be written (or removed), with the
+  // file and the system's reason in *reason.
+  static bool Register(const std::string& program, std::string* reason = nullptr);
   static bool Unregister();
   // Resets the profile when its "version" is missing or newer than this program's; always
   // writes the version. Answers whether the profile was reset.

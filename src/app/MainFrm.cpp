@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "framework/BoxCaption.h"
 #include "app/CAboutDlg.h"
@@ -168,20 +169,45 @@ std::string FailureEntry(const CMainFrame::FailedTransfer& f) {
 }
 
 // The one box that sums up the failed transfers since the last idle pass: how many failed,
-// then each failed file with the reason it failed.
+// then each failed file with the reason it failed. A reason every failure shares (a demo unit,
+// a full disk) is said once, before the files.
 CPrompt::Request FailureSummary(int count, const std::vector<CMainFrame::FailedTransfer>& failures) {
   CPrompt::Request r;
   r.caption = kBoxCaption;
   r.topmost = true;
   r.text = Printf("%d file %s failed \n", count, count == 1 ? "transfer" : "transfers");
+  const bool shared = failures.size() > 1 && count == int(failures.size()) && !failures[0].reason.empty() &&
+                      std::all_of(failures.begin(), failures.end(),
+                                  [&failures](const auto& f) { return f.reason == failures[0].reason; });
+  if (shared) r.text += failures[0].reason + "\n\n";
+  const char* between = shared ? "\n" : "\n\n";
+  auto entry = [shared](const CMainFrame::FailedTransfer& f) { return shared ? f.path : FailureEntry(f); };
   const size_t inText = std::min(failures.size(), kFailuresInText);
-  for (size_t i = 0; i < inText; ++i) r.text += (i ? "\n\n" : "") + FailureEntry(failures[i]);
+  for (size_t i = 0; i < inText; ++i) r.text += (i ? between : "") + entry(failures[i]);
   if (failures.size() > inText) {
-    r.text += "\n\n... and " + std::to_string(failures.size() - inText) + " more (all of them under \"Show Details\").";
-    for (size_t i = 0; i < failures.size(); ++i) r.details += (i ? "\n\n" : "") + FailureEntry(failures[i]);
+    r.text += std::string(between) + "... and " + std::to_string(failures.size() - inText) +
+              " more (all of them under \"Show Details\").";
+    for (size_t i = 0; i < failures.size(); ++i) r.details += (i ? between : "") + entry(failures[i]);
     if (count > int(failures.size()))
-      r.details += "\n\n... and " + std::to_string(count - int(failures.size())) + " more.";
+      r.details += std::string(between) + "... and " + std::to_string(count - int(failures.size())) + " more.";
   }
+  return r;
+}
+
+// The box of a lost unit, followed by the summary of the transfers that failed with it.
+CPrompt::Request LostUnitBox(const std::string& caption, const std::string& text, int count,
+                             const std::vector<CMainFrame::FailedTransfer>& failures) {
+  CPrompt::Request r;
+  if (count != 0) {
+    r = FailureSummary(count, failures);
+    r.text = text + "\n\n" + r.text;
+  } else {
+    r.text = text;
+  }
+  r.caption = caption;
+  r.topmost = false;
+  r.icon = CPrompt::Icon::Warning;
+  r.owner = QApplication::activeWindow();
   return r;
 }
 
@@ -556,8 +582,17 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
         // the user cancelled (above).
         const std::string reason = os ? os->TakeTransferError() : std::string();
         if (os && data && os->IsOfLostUnit(data->mpDevice)) {
-          // The unit's link ended with a box of its own: that box is the one message.
+          // The unit's link ended with a box of its own: that box is the one message, and it
+          // names the file when the box is still to come.
           DebugLog::Out("failed transfer of a lost unit: %s\n", data->mpPath ? data->mpPath->c_str() : "");
+          CNode* device = data->mpDevice->GetDeviceNode();
+          for (LostUnit& lost : mLostUnits) {
+            if (lost.device != data->mpDevice && lost.device != device) continue;
+            ++lost.failedCount;
+            if (data->mpPath && lost.failures.size() < kMaxFailuresKept)
+              lost.failures.push_back(FailedTransfer{*data->mpPath, reason});
+            break;
+          }
         } else {
           ++mFailedCount;
           if (data && data->mpPath && mFailures.size() < kMaxFailuresKept)
@@ -659,6 +694,9 @@ void CMainFrame::DoIdle(int count) {
   RunGuarded("file drop", [this] {
     while (!mFileDrops.empty()) TransferDroppedFiles();
   });
+  // Each lost unit's one box, now that the files that failed with it are known.
+  for (const LostUnit& lost : std::exchange(mLostUnits, {}))
+    CPrompt::Show(LostUnitBox(lost.caption, lost.text, lost.failedCount, lost.failures));
   if (mFailedCount != 0) {
     CPrompt::Request r = FailureSummary(mFailedCount, mFailures);
     if (mCancelledCount != 0) r.text += "\nThe rest was cancelled.";
@@ -1247,6 +1285,11 @@ void CMainFrame::MessageBox(BoxOwner owner, const std::string& caption, const st
             : owner == BoxOwner::Application ? this
                                              : nullptr;
   CPrompt::Show(r);
+}
+
+void CMainFrame::UnitLostBox(const CNode* device, const std::string& caption, const std::string& text) {
+  mLostUnits.push_back(LostUnit{device, caption, text, 0, {}});
+  if (mIdle) mIdle->Kick();
 }
 
 bool CMainFrame::OkCancelBox(const std::string& caption, const std::string& text, BoxIcon icon) {

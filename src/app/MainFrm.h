@@ -140,6 +140,8 @@ class CMainFrame : public QMainWindow, public COSHost {
   // ---- COSHost ----
   bool HasFocusWindow() override;
   void MessageBox(BoxOwner owner, const std::string& caption, const std::string& text, BoxIcon icon) override;
+  // Waits for the end of the operation: the box then names the files that failed with the unit.
+  void UnitLostBox(const CNode* device, const std::string& caption, const std::string& text) override;
   bool OkCancelBox(const std::string& caption, const std::string& text, BoxIcon icon) override;
   int OverwriteDialog(const std::string& text) override;
   int AlreadyInPoolDialog() override;
@@ -244,6 +246,14 @@ class CMainFrame : public QMainWindow, public COSHost {
   int mFailedCount = 0;  // every failure since the last summary, also those without a path
   int mCancelledCount = 0;
   std::vector<FailedTransfer> mFailures;
+  // The box of a unit lost since the last idle pass, and the files that failed with it.
+  struct LostUnit {
+    const CNode* device = nullptr;  // only compared: it may be gone
+    std::string caption, text;
+    int failedCount = 0;
+    std::vector<FailedTransfer> failures;
+  };
+  std::vector<LostUnit> mLostUnits;
   int mDropAbort = 0;
   bool mFileWatch = true;
   bool mTreeChanged = false;

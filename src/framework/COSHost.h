@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class CNode;
+
 class COSHost {
  public:
   virtual ~COSHost() = default;
@@ -24,6 +26,14 @@ class COSHost {
   virtual bool HasFocusWindow() = 0;
   // A message box with one OK button.
   virtual void MessageBox(BoxOwner owner, const std::string& caption, const std::string& text, BoxIcon icon) = 0;
+  // The one box that tells that a unit's link ended with a USB error (`text`); the transfers
+  // that fail with the unit say no more. A host that sums up failed transfers may show it once
+  // the operation is over, naming in it the files that failed with the unit (`device`, only
+  // compared: it is deleted on the next idle pass). Shown at once here.
+  virtual void UnitLostBox(const CNode* device, const std::string& caption, const std::string& text) {
+    (void)device;
+    MessageBox(BoxOwner::FocusWindow, caption, text, BoxIcon::Warning);
+  }
   // An OK/Cancel box over the focus window; true for OK.
   virtual bool OkCancelBox(const std::string& caption, const std::string& text, BoxIcon icon) = 0;
 

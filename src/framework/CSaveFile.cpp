@@ -17,8 +17,45 @@ namespace {
 constexpr size_t kMaxFileName = 255;  // bytes of one path component
 constexpr size_t kRandomChars = 6;
 constexpr int kMaxAttempts = 64;
+// Links followed from the destination before the chain counts as a loop (the kernel's own
+// limit for a path).
+constexpr int kMaxLinks = 40;
 
 std::string SystemText(int error) { return error ? std::strerror(error) : std::string(); }
+
+// The file a save to `destination` replaces: the destination itself, or, when it is a symbolic
+// link, the file its chain of links ends at, so that the link stays a link and its target gets
+// the new bytes. A link whose target does not exist names the file to make. False (with errno
+// set) for a chain that does not end.
+bool FinalTarget(const std::string& destination, std::string* target) {
+  std::string path = destination;
+  for (int followed = 0;; ++followed) {
+    struct stat link {};
+    // Anything but a link (a missing file included) is the file to write: a path that cannot
+    // be written fails where the file is made, with that reason.
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+      *target = path;
+      return true;
+    }
+    if (followed == kMaxLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    std::string named(static_cast<size_t>(link.st_size > 0 ? link.st_size : 255) + 1, '\0');
+    ssize_t length = 0;
+    // A link may change between the two calls (or report no size): read until it fits.
+    while ((length = ::readlink(path.c_str(), named.data(), named.size())) >= static_cast<ssize_t>(named.size()))
+      named.resize(named.size() * 2);
+    if (length <= 0) {
+      if (length == 0) errno = ENOENT;
+      return false;
+    }
+    named.resize(static_cast<size_t>(length));
+    // A relative target is read from the folder the link is in.
+    const size_t slash = path.find_last_of('/');
+    path = named.front() == '/' || slash == std::string::npos ? named : path.substr(0, slash + 1) + named;
+  }
+}
 
 }  // namespace
 
@@ -44,15 +81,21 @@ CSaveFile::~CSaveFile() { Discard(); }
 bool CSaveFile::Create(const std::string& destination) {
   Discard();
   mError.clear();
-  const size_t slash = destination.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string() : destination.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
+  if (!FinalTarget(destination, &mTarget)) {
+    mError = SystemText(errno);
+    return false;
+  }
+  // The new file is made beside the file it replaces, so that the rename stays inside one
+  // folder (and one file system).
+  const size_t slash = mTarget.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : mTarget.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? mTarget : mTarget.substr(slash + 1);
   if (name.empty()) {
     mError = SystemText(EISDIR);
     return false;
   }
   struct stat existing {};
-  mReplaces = ::stat(destination.c_str(), &existing) == 0;
+  mReplaces = ::stat(mTarget.c_str(), &existing) == 0;
   if (mReplaces && S_ISDIR(existing.st_mode)) {
     mError = SystemText(EISDIR);
     return false;
@@ -102,7 +145,7 @@ bool CSaveFile::Commit() {
     Discard();
     return false;
   }
-  if (std::rename(mTemp.c_str(), GetFilePath().c_str()) != 0) {
+  if (std::rename(mTemp.c_str(), mTarget.c_str()) != 0) {
     mError = SystemText(errno);
     Discard();
     return false;
@@ -119,7 +162,7 @@ void CSaveFile::Discard() noexcept {
   mTemp.clear();
 }
 
-bool SaveThrough(const std::string& destination, const std::function<bool(CFile&)>& fill, std::string* reason) {
+bool SaveWhole(const std::string& destination, const std::function<bool(CFile&)>& fill, std::string* reason) {
   CSaveFile file;
   std::string error;
   bool ok = file.Create(destination);
@@ -135,10 +178,15 @@ bool SaveThrough(const std::string& destination, const std::function<bool(CFile&
   if (ok) return true;
   file.Discard();
   if (!file.Error().empty()) error = file.Error();
-  if (!error.empty()) {
-    DebugLog::Out("saving %s failed: %s\n", destination.c_str(), error.c_str());
-    if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError(error);
-  }
+  if (!error.empty()) DebugLog::Out("saving %s failed: %s\n", destination.c_str(), error.c_str());
+  if (reason) *reason = error;
+  return false;
+}
+
+bool SaveThrough(const std::string& destination, const std::function<bool(CFile&)>& fill, std::string* reason) {
+  std::string error;
+  if (SaveWhole(destination, fill, &error)) return true;
+  if (!error.empty() && CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError(error);
   if (reason) *reason = error;
   return false;
 }

@@ -5,6 +5,10 @@
 // or loses its unit leaves the destination as it was and no file of its own behind: a file not
 // committed is removed when the object goes.
 //
+// A destination that is a symbolic link stays one: the file its chain of links ends at is the
+// one replaced (or made, when the link names no file yet), and the new file is written beside
+// that one. A chain of links that does not end fails the save.
+//
 // GetFilePath() names the destination, so what the user is shown (the busy popup, an error
 // text) names the file they will find. Every failure keeps the system's reason (Error()).
 #include <functional>
@@ -41,6 +45,7 @@ class CSaveFile : public CFile {
 
  private:
   std::string mTemp;
+  std::string mTarget;  // the file the rename replaces: the destination, or its links' end
   std::string mError;
   bool mReplaces = false;  // a file stood at the destination when this one was made
 };
@@ -48,8 +53,11 @@ class CSaveFile : public CFile {
 // Saves into `destination` what `fill` writes into the file it is given; the file takes the
 // destination's place only when `fill` answers true. False when the file could not be made,
 // `fill` answered false or threw CFileException, or the file could not take its place: the
-// system's reason, when there is one, is then noted for the failure report of the operation
-// (COSConnect::NoteTransferError) and put in *reason. Any other exception from `fill` removes
-// the file and goes on up.
+// system's reason, when there is one, is then put in *reason. Any other exception from `fill`
+// removes the file and goes on up.
+bool SaveWhole(const std::string& destination, const std::function<bool(CFile&)>& fill, std::string* reason = nullptr);
+
+// SaveWhole for a transfer from a unit: a failure's reason is also noted for the failure report
+// of the operation (COSConnect::NoteTransferError).
 bool SaveThrough(const std::string& destination, const std::function<bool(CFile&)>& fill,
                  std::string* reason = nullptr);

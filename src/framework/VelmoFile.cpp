@@ -31,11 +31,12 @@ unsigned char VelmoFile::ReadRootHeader() {
   return 1;
 }
 
-void VelmoFile::WriteRoot() {
-  Seek(0, begin);
-  mRoot.WriteHeader(this);
-  mRoot.WriteChunkData(this);
-  SetLength(GetPosition());
+void VelmoFile::WriteRoot(CFile* file) {
+  CFile* to = file ? file : this;
+  to->Seek(0, begin);
+  mRoot.WriteHeader(to);
+  mRoot.WriteChunkData(to);
+  to->SetLength(to->GetPosition());
 }
 
 CChunkContainerChunk* VelmoFile::CreateParameterListChunk(uint32_t id, CParameter* chain) {

@@ -51,8 +51,9 @@ class VelmoFile : public CFile {
   // header, or the root is not "NVSS" or has no data; raises the damaged-file exception when
   // the root claims more data than the file holds.
   unsigned char ReadRootHeader();
-  // Writes the root container at the start of the file and cuts off anything after it.
-  void WriteRoot();
+  // Writes the root container at the start of `file` (this file when null) and cuts off
+  // anything after it.
+  void WriteRoot(CFile* file = nullptr);
 
   CChunkContainerChunk mRoot;
 };

@@ -140,10 +140,9 @@ TEST(FileDrop, AFailedLoadGivesOneBoxAndTheBatchGoesOn) {
   frame->DoIdle();
   EXPECT_EQ(Count(fake->Log(), "LoadFile"), 5) << "a failure inside a folder does not end the folder either";
   ASSERT_EQ(prompts.boxes.size(), 1u);
-  // One summary names every file that failed, each with why.
-  EXPECT_EQ(prompts.boxes[0].text, "3 file transfers failed \n" + base + "/bad1.wav\nA File transfer failed.\n\n" +
-                                       base + "/dir/a_bad.wav\nA File transfer failed.\n\n" + base +
-                                       "/bad2.wav\nA File transfer failed.");
+  // One summary names every file that failed and why, once for them all when it is the same.
+  EXPECT_EQ(prompts.boxes[0].text, "3 file transfers failed \nA File transfer failed.\n\n" + base + "/bad1.wav\n" +
+                                       base + "/dir/a_bad.wav\n" + base + "/bad2.wav");
   EXPECT_TRUE(prompts.boxes[0].topmost);
 }
 

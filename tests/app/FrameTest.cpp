@@ -281,8 +281,21 @@ TEST(MainFrame, ManyFailedTransfersAreAllListedInTheSummarysDetails) {
   EXPECT_EQ(box.details, all);
 }
 
-// A unit whose link ended has shown its own "USB error" box: the transfers that failed with
-// it add no second box, while another unit's failures are still summed up.
+namespace {
+
+// A plug-in's report of a failed transfer of `node`'s unit, with the reason noted before it.
+void ReportFailure(CMainFrame& frame, CNode* node, std::string path, const std::string& reason) {
+  CHub::mpOSConnect->NoteTransferError(reason);
+  VelmoDownloadData data;
+  data.mpPath = &path;
+  data.mpDevice = node;
+  frame.Hub()->DoCallback(eCBTransferFailed, &data);
+}
+
+}  // namespace
+
+// A unit whose link ended has its own "USB error" box: the transfers that failed with it add
+// no second box but are named in that one, while another unit's failures are still summed up.
 TEST(MainFrame, FailuresOfALostUnitAreToldByItsOwnBoxOnly) {
   auto frame = MakeFrame("Memory/\nMemory/Samples/", 2);
   IFakeDevice* fake = Fake();
@@ -292,12 +305,8 @@ TEST(MainFrame, FailuresOfALostUnitAreToldByItsOwnBoxOnly) {
   CNode* other = fake->Device(1);
   ASSERT_NE(lost, nullptr);
   ASSERT_NE(other, nullptr);
-  auto report = [&](CNode* node, std::string path, const std::string& reason) {
-    os->NoteTransferError(reason);
-    VelmoDownloadData data;
-    data.mpPath = &path;
-    data.mpDevice = node;
-    frame->Hub()->DoCallback(eCBTransferFailed, &data);
+  auto report = [&frame](CNode* node, const std::string& path, const std::string& reason) {
+    ReportFailure(*frame, node, path, reason);
   };
   os->NoteUnitLost(lost);
   report(lost, "/s/save.nvp", "Reading from the sampler failed.");
@@ -317,6 +326,37 @@ TEST(MainFrame, FailuresOfALostUnitAreToldByItsOwnBoxOnly) {
   frame->DoIdle();
   ASSERT_EQ(prompts.boxes.size(), 2u);
   EXPECT_EQ(prompts.boxes[1].text, "1 file transfer failed \n/s/later.nvp\nThe sampler refused to load it.");
+
+  // A box the link left to the program comes once the operation is over, naming the files
+  // that failed with the unit as the summary names failures: a reason they all share once,
+  // the first five files, and every file under "Show Details".
+  const std::string usb = "USB error 16 on Unit - it may have been unplugged ?";
+  os->NoteUnitLost(lost);
+  frame->UnitLostBox(lost, "Velmo", usb);
+  EXPECT_EQ(prompts.boxes.size(), 2u) << "the operation goes on until the files that fail are known";
+  std::string files;
+  for (int i = 1; i <= 7; ++i) {
+    const std::string path = "/s/take" + std::to_string(i) + ".wav";
+    report(i % 2 ? lost : fake->Find(0, "Memory/Samples"), path, "Reading from the sampler failed.");
+    files += (i > 1 ? "\n" : "") + path;
+  }
+  report(other, "/s/full.wav", "No space left on device");
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 4u);
+  const CPrompt::Request& box = prompts.boxes[2];
+  EXPECT_EQ(box.caption, "Velmo");
+  EXPECT_EQ(box.text, usb + "\n\n7 file transfers failed \nReading from the sampler failed.\n\n" +
+                          files.substr(0, files.find("/s/take6")) +
+                          "... and 2 more (all of them under \"Show Details\").");
+  EXPECT_EQ(box.details, files);
+  EXPECT_EQ(prompts.boxes[3].text, "1 file transfer failed \n/s/full.wav\nNo space left on device");
+
+  // Lost while nothing was moving: the box alone, once.
+  frame->UnitLostBox(lost, "Velmo", usb);
+  frame->DoIdle();
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 5u);
+  EXPECT_EQ(prompts.boxes[4].text, usb);
 }
 
 // A failure says why; what fails because the user pressed Esc is no failure, and the run ends

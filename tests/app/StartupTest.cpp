@@ -88,6 +88,32 @@ TEST(StartupSwitches, DesktopEntryIsInstalledQuotedAndRemoved) {
   unsetenv("XDG_DATA_HOME");
 }
 
+// The entry takes its place whole: an entry the user keeps elsewhere and links in stays linked
+// and gets the new text, a file of theirs beside it is never opened, and an entry that cannot
+// be written says why.
+TEST(StartupSwitches, DesktopEntryIsSavedWholeThroughALinkOrSaysWhy) {
+  const std::string data = velmo::test::MakeTempDir("xdgdata");
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const std::string apps = data + "/applications", dotfiles = data + "/dotfiles";
+  fs::create_directories(apps);
+  fs::create_directories(dotfiles);
+  velmo::test::WriteFile(dotfiles + "/velmo.desktop", "[Desktop Entry]\nName=Old\n");
+  fs::create_symlink("../dotfiles/velmo.desktop", apps + "/velmo.desktop");
+  velmo::test::WriteFile(apps + "/velmo.desktop.new", "the user's own");
+  std::string reason;
+  ASSERT_TRUE(CVelmoApp::Register("/opt/velmo", &reason)) << reason;
+  EXPECT_TRUE(fs::is_symlink(apps + "/velmo.desktop"));
+  EXPECT_EQ(velmo::test::ReadFile(dotfiles + "/velmo.desktop"), CVelmoApp::DesktopEntryText("/opt/velmo"));
+  EXPECT_EQ(velmo::test::ReadFile(apps + "/velmo.desktop.new"), "the user's own");
+
+  const std::string blocked = velmo::test::MakeTempDir("xdgdata");
+  velmo::test::WriteFile(blocked + "/applications", "a file where the folder should be");
+  setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+  EXPECT_FALSE(CVelmoApp::Register("/opt/velmo", &reason));
+  EXPECT_EQ(reason, blocked + "/applications/velmo.desktop: Not a directory");
+  unsetenv("XDG_DATA_HOME");
+}
+
 TEST(InstanceLock, SecondHolderIsRefusedUntilTheFirstLetsGo) {
   const std::string path = velmo::test::MakeTempDir("lock") + "/VelmoMutex.lock";
   CInstanceLock first, second;

@@ -174,6 +174,66 @@ TEST(SaveFile, FailuresKeepTheSystemsReason) {
   EXPECT_EQ(big.Error(), std::strerror(EFBIG));
 }
 
+// A destination that is a symbolic link stays one: the file at the end of its chain gets the
+// bytes, the new file is made beside that file (not beside the link), and a chain that never
+// ends fails with the system's reason, leaving everything as it was.
+TEST(SaveFile, WritesThroughSymbolicLinksKeepingThem) {
+  namespace fs = std::filesystem;
+  const std::string dir = velmo::test::MakeTempDir("savelink");
+  const std::string links = dir + "/links", files = dir + "/files";
+  fs::create_directory(links);
+  fs::create_directory(files);
+  fs::create_symlink("Hop.wav", links + "/Chain.wav");
+  fs::create_symlink("../files/Kick.wav", links + "/Hop.wav");
+  fs::create_symlink("../files/Kick.wav", links + "/Rel.wav");
+  fs::create_symlink(files + "/Kick.wav", links + "/Abs.wav");
+  fs::create_symlink("../files/New.wav", links + "/Dangling.wav");
+  fs::create_symlink("Loop2.wav", links + "/Loop1.wav");
+  fs::create_symlink("Loop1.wav", links + "/Loop2.wav");
+  const std::map<std::string, std::string> linksBefore = {
+      {"Chain.wav", "Hop.wav"},         {"Hop.wav", "../files/Kick.wav"},     {"Rel.wav", "../files/Kick.wav"},
+      {"Abs.wav", files + "/Kick.wav"}, {"Dangling.wav", "../files/New.wav"}, {"Loop1.wav", "Loop2.wav"},
+      {"Loop2.wav", "Loop1.wav"}};
+  auto linksAsTheyWere = [&] {
+    std::map<std::string, std::string> now;
+    for (const auto& e : fs::directory_iterator(links)) {
+      EXPECT_TRUE(fs::is_symlink(e.symlink_status())) << e.path();
+      now[e.path().filename().string()] = fs::read_symlink(e.path()).string();
+    }
+    EXPECT_EQ(now, linksBefore);
+  };
+  velmo::test::WriteFile(files + "/Kick.wav", "old");
+  ::chmod((files + "/Kick.wav").c_str(), 0640);
+
+  const struct {
+    const char* link;
+    const char* target;
+  } cases[] = {
+      {"Rel.wav", "Kick.wav"}, {"Abs.wav", "Kick.wav"}, {"Chain.wav", "Kick.wav"}, {"Dangling.wav", "New.wav"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const std::string bytes = std::string("through ") + c.link;
+    CSaveFile file;
+    ASSERT_TRUE(file.Create(links + "/" + c.link)) << file.Error();
+    EXPECT_EQ(file.GetFilePath(), links + "/" + c.link);  // the user is shown the name they chose
+    EXPECT_TRUE(fs::equivalent(fs::path(file.TempPath()).parent_path(), files)) << file.TempPath();
+    file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(file.Commit()) << file.Error();
+    EXPECT_EQ(velmo::test::ReadFile(files + "/" + c.target), bytes);
+    linksAsTheyWere();
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat((files + "/Kick.wav").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);   // the target kept its permissions
+  EXPECT_EQ(Entries(files).size(), 2u);  // Kick.wav and New.wav: no temporary left
+
+  CSaveFile loop;
+  EXPECT_FALSE(loop.Create(links + "/Loop1.wav"));
+  EXPECT_EQ(loop.Error(), std::strerror(ELOOP));
+  linksAsTheyWere();
+  EXPECT_EQ(Entries(files).size(), 2u);
+}
+
 // The hidden name of a file on its way: beside the destination, never longer than a file name
 // may be, never cut inside a character, and fresh at every call.
 TEST(SaveFile, TemporaryNamesFitAndDiffer) {

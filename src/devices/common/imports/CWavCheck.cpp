@@ -83,15 +83,19 @@ std::string CWavCheck::DataChunkProblem(const uint8_t* head, size_t headSize, ui
   // Chunks follow the 12-byte RIFF header: a four-character id, a 32-bit little-endian size,
   // the data, and a pad byte after an odd size.
   uint64_t at = 12;
+  bool format = false;  // a "fmt " chunk came before
   while (at + 8 <= fileSize) {
     if (at + 8 > headSize) return {};  // past what was read: the reader decides about the rest
     const uint8_t* chunk = head + at;
     const uint64_t size = LE32(chunk + 4);
     if (std::memcmp(chunk, "data", 4) == 0) {
+      // The samples cannot be read without their format, which must come first.
+      if (!format) return "it has no \"fmt \" chunk (the sample format) before its sample data";
       if (at + 8 + size > fileSize) return "its sample data runs past the end of the file";
       if (dataOffset) *dataOffset = static_cast<int64_t>(at + 8);
       return {};
     }
+    format = format || std::memcmp(chunk, "fmt ", 4) == 0;
     at += 8 + size + (size & 1);
   }
   return "it has no sample data";

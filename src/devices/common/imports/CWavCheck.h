@@ -32,8 +32,9 @@ class CWavCheck {
   static std::string Problem(const std::string& path, CWavFormat* format = nullptr);
   // The same for the bytes of a file held in memory.
   static std::string Problem(const uint8_t* data, size_t size, CWavFormat* format = nullptr);
-  // The "data" chunk's end as the RIFF chunks announce it, checked against the file's size:
-  // an empty text, or why the sample data does not lie inside the file.
+  // The "data" chunk's end as the RIFF chunks announce it, checked against the file's size, and
+  // the "fmt " chunk that must come before it: an empty text, or why the sample data cannot be
+  // read (naming the chunk that is missing or out of place).
   // The sample data's offset in the file goes to *dataOffset when the chunk lies in `head`.
   static std::string DataChunkProblem(const uint8_t* head, size_t headSize, uint64_t fileSize,
                                       int64_t* dataOffset = nullptr);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "framework/CBusyCursor.h"
 #include "controls/CButtonBase.h"
@@ -22,6 +21,7 @@
 #include "model/K34Module.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
+#include "framework/CSaveFile.h"
 #include "framework/COSConnect.h"
 #include "platform/FileDialogs.h"
 #include "platform/ResourceModule.h"
@@ -261,36 +261,24 @@ bool CK34EffectsEditorSurface::LoadPreset(const std::string& path) {
 }
 
 bool CK34EffectsEditorSurface::SavePreset(const std::string& path) {
-  namespace fs = std::filesystem;
   CMF60* model = Model();
   if (!model) return false;
-  const fs::path target(path);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  // A temporary file beside the target: the rename below stays on one file system.
-  fs::path temp;
-  for (int i = 0; i < 1000 && temp.empty(); ++i) {
-    fs::path candidate = folder / ("." + target.filename().string() + "." + std::to_string(i) + ".tmp");
-    std::error_code ec;
-    if (!fs::exists(candidate, ec)) temp = candidate;
-  }
-  std::error_code ec;
-  try {
-    if (temp.empty()) throw CFileException(path, 0, "no temporary file");
-    {
-      CFXPresetFile file(temp.string(), CFile::modeCreate | CFile::modeWrite);
-      file.StoreChannel(model, mChannel);
-      file.WriteChunks();
-      file.Close();
-    }
-    fs::rename(temp, target, ec);
-    if (ec) throw CFileException(path, ec.value(), "rename");
-  } catch (const std::exception&) {
-    fs::remove(temp, ec);
-    Warn("The preset could not be saved as " + path);
+  CFXPresetFile preset;
+  preset.StoreChannel(model, mChannel);
+  // An existing preset of that name is replaced only by a whole new one.
+  std::string reason;
+  if (!SaveWhole(
+          path,
+          [&preset](CFile& file) {
+            preset.WriteTo(&file);
+            return true;
+          },
+          &reason)) {
+    Warn("The preset could not be saved as " + path + (reason.empty() ? "" : ": " + reason) + ".");
     return false;
   }
   if (CMulti* multi = Multi()) {
-    multi->SetFXPresetName(mChannel, target.stem().string());
+    multi->SetFXPresetName(mChannel, std::filesystem::path(path).stem().string());
     multi->SetFXPresetChanged(mChannel, false);
   }
   Redraw();

@@ -5,8 +5,8 @@
 // two page keys and five pots showing the current page of the channel's selected module.
 // Every change goes to the board at once through the board model.
 //
-// Preset files are written to a temporary file in their folder and renamed into place, so an
-// existing preset is never left half written; file errors are reported to the user.
+// Preset files are saved whole or not at all (CSaveFile), so an existing preset is never left
+// half written; a file error is reported to the user with the system's reason.
 #include <functional>
 #include <string>
 

@@ -80,12 +80,16 @@ class CFXPresetFile : public VelmoFile {
  public:
   // Opens the file with CFile's open flags (raises CFileException when it cannot).
   CFXPresetFile(const std::string& path, unsigned flags);
+  // A preset held in memory only, to be written into another file (WriteTo).
+  CFXPresetFile() = default;
 
   // Reads the tree: 1 when the file holds an "MF60", 0 when it is no preset file (no
   // channels); raises CFileException when the file is damaged (nothing is kept then).
   unsigned char ReadChunks() override;
   // Writes the whole tree from the start of the file and cuts off anything after it.
   void WriteChunks() override;
+  // Writes the whole tree into `file` from its start, as WriteChunks writes it into this one.
+  void WriteTo(CFile* file) { WriteRoot(file); }
 
   void StoreChannel(CMF60* model, uint32_t channel);
   void ApplyChannel(CMF60* model, uint32_t position, uint32_t channel);

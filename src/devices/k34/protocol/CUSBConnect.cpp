@@ -40,6 +40,9 @@ bool EndsLink(uint32_t code) {
 
 COSConnect* OS() { return CNode::mpHub ? CHub::mpOSConnect : nullptr; }
 
+// The message kinds that bring an item from the unit into a file of the computer.
+bool IsTransferFromUnit(uint32_t kind) { return (kind >= 4 && kind <= 10) || kind == 15; }
+
 }  // namespace
 
 // Marks the link busy with one exchange for as long as it lives (or until Release).
@@ -113,8 +116,7 @@ void CUSBConnect::OnUSBError(CVelmoException& e) {
   std::snprintf(text, sizeof text, "USB error %d on %s - it may have been unplugged ?", static_cast<int>(e.GetCode()),
                 name.c_str());
   DebugLog::Out("%s\n", text);
-  if (COSHost* host = COSConnect::GetHost())
-    host->MessageBox(COSHost::BoxOwner::FocusWindow, kBoxCaption, text, COSHost::BoxIcon::Warning);
+  if (COSHost* host = COSConnect::GetHost()) host->UnitLostBox(device, kBoxCaption, text);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -123,8 +125,12 @@ void CUSBConnect::OnUSBError(CVelmoException& e) {
 void CUSBConnect::SendMessage(CVelmoMsg* msg) {
   if (!msg) return;
   if (IsDemo()) {
-    // A demo unit answers from canned replies, written into the message's own buffer.
-    if (msg->GetKind() != 0) return;
+    // A demo unit answers from canned replies, written into the message's own buffer. Its
+    // items are names only: a transfer of one has nothing to bring, and says so.
+    if (msg->GetKind() != 0) {
+      if (COSConnect* os = OS(); os && IsTransferFromUnit(msg->GetKind())) os->NoteTransferError(kDemoHoldsNoData);
+      return;
+    }
     msg->SetStatus(0);
     mDemoResponder.Respond(msg);
     if (msg->GetStatus() == 0) return;
@@ -301,13 +307,7 @@ bool CUSBConnect::ReadScreen(CVelmoMsg* msg) {
 }
 
 bool CUSBConnect::ReceiveItem(CVelmoMsg* msg) {
-  if (IsDemo()) {
-    // Its items are names only: there is nothing to receive.
-    if (CNode::mpHub && CHub::mpOSConnect)
-      CHub::mpOSConnect->NoteTransferError("A demo unit holds no data to transfer.");
-    return false;
-  }
-  if (!CanTalk() || mTransferRunning || mInExchange) return false;
+  if (IsDemo() || !CanTalk() || mTransferRunning || mInExchange) return false;
   Exchange exchange(*this);
   mTransferRunning = true;
   auto* file = reinterpret_cast<CFile*>(msg->GetReply());

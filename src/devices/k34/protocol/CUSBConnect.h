@@ -46,6 +46,8 @@ class CUSBConnect {
   static constexpr uint32_t kNotifyFlag = 0x01000000;
   // Empty transfers in a row that a reply read accepts before it takes the unit as lost.
   static constexpr unsigned kMaxEmptyReads = 64;
+  // Why a transfer of a demo unit's item to the computer fails.
+  static constexpr const char* kDemoHoldsNoData = "A demo unit holds no data to send to the computer.";
 
   explicit CUSBConnect(CK34LinkOwner* device);
   virtual ~CUSBConnect();

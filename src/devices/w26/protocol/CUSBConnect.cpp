@@ -382,7 +382,7 @@ void CUSBConnect::OnUSBError(CVelmoException* e) {
   char text[256];
   std::snprintf(text, sizeof text, "USB error %d on %s - it may have been unplugged ?", static_cast<int>(e->GetCode()),
                 name.c_str());
-  mgr.MessageBox(kBoxCaption, text);
+  mgr.UnitLostBox(device, kBoxCaption, text);
 }
 
 }  // namespace VELMO_NS

@@ -84,6 +84,12 @@ void USBManager::MessageBox(const std::string& caption, const std::string& text)
     host->MessageBox(COSHost::BoxOwner::FocusWindow, caption, text, COSHost::BoxIcon::Warning);
 }
 
+void USBManager::UnitLostBox(const CNode* device, const std::string& caption, const std::string& text) const {
+  DebugLog::Out("%s: %s\n", caption.c_str(), text.c_str());
+  if (mServices.messageBox) return mServices.messageBox(caption, text);
+  if (COSHost* host = COSConnect::GetHost()) host->UnitLostBox(device, caption, text);
+}
+
 void USBManager::StatusText(const std::string& text) const {
   if (mServices.statusText) return mServices.statusText(text);
   if (CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->OnStatusText(text);

@@ -136,6 +136,8 @@ class USBManager {
   // ---- Services ----
   bool EscapePressed() const;
   void MessageBox(const std::string& caption, const std::string& text) const;
+  // The box of a unit whose link ended (COSHost::UnitLostBox; the message-box service in tests).
+  void UnitLostBox(const CNode* device, const std::string& caption, const std::string& text) const;
   void StatusText(const std::string& text) const;
   void BusyCursor(bool busy) const;
   void SetAbortFlag() const;

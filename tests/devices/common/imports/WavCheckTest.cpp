@@ -35,6 +35,9 @@ TEST(WavCheck, DamagedFilesAreRefusedWithTheirReason) {
   std::string aiff = good;
   aiff.replace(8, 4, "AIFF");
   std::string garbage(300, '\x5A');
+  // The "fmt " chunk (bytes 12 to 35) taken out, or moved behind the sample data.
+  std::string noFormat = good.substr(0, 12) + good.substr(36);
+  std::string formatLast = noFormat + good.substr(12, 24);
   const struct {
     const char* what;
     std::string bytes;
@@ -44,6 +47,8 @@ TEST(WavCheck, DamagedFilesAreRefusedWithTheirReason) {
       {"another container", aiff, "it is not a WAV file"},
       {"data past the end", cut, "its sample data runs past the end of the file"},
       {"no data chunk", noData, "it has no sample data"},
+      {"no fmt chunk", noFormat, "it has no \"fmt \" chunk (the sample format) before its sample data"},
+      {"fmt after the data", formatLast, "it has no \"fmt \" chunk (the sample format) before its sample data"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

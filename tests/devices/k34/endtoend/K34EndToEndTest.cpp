@@ -42,6 +42,7 @@
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "platform/Paths.h"
+#include "platform/Profile.h"
 #include "platform/SimulatorLink.h"
 #include "platform/UsbTransport.h"
 
@@ -157,6 +158,28 @@ void ChooseFile(const std::string& path) {
 
 Bytes FileBytes(const std::string& path) { return velmo::test::ReadFile(path); }
 
+// The "Save to PC" dialogs that open from now on choose `dir`.
+void SaveToDialogChooses(const std::string& dir) {
+  CPrompt::SetDialogHook([dir](QDialog& d) {
+    auto* dialog = dynamic_cast<CSaveToDlg*>(&d);
+    if (!dialog) return int(QDialog::Rejected);
+    dialog->setDirectory(QString::fromStdString(dir));
+    dialog->selectFile(QString::fromStdString(dir));
+    dialog->accept();
+    return int(QDialog::Accepted);
+  });
+}
+
+// Events and idle work of the program for `ms` milliseconds.
+void PumpFrame(CMainFrame& frame, int ms) {
+  QElapsedTimer t;
+  t.start();
+  do {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    frame.DoIdle();
+  } while (t.elapsed() < ms);
+}
+
 class K34EndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -210,15 +233,7 @@ class K34EndToEnd : public ::testing::Test {
     Pump(50);
     return true;
   }
-  // Events and idle work for `ms` milliseconds.
-  void Pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    do {
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-      frame->DoIdle();
-    } while (t.elapsed() < ms);
-  }
+  void Pump(int ms) { PumpFrame(*frame, ms); }
   // The program forgets every unit and attaches the simulator again: what shows from now on
   // was read from the unit.
   void Refresh() {
@@ -526,8 +541,8 @@ TEST_F(K34EndToEnd, MemoryItemsGoToTheComputerAndComeBackByteForByte) {
   EXPECT_EQ(Item(eNodeProgramsFolder, "Grand Piano")->GetDataString(0), "4");
 }
 
-// A unit unplugged in the middle of a "Save to PC ...": one box says so, naming the unit;
-// the file that failed with it adds no second box.
+// A unit unplugged in the middle of a "Save to PC ...": one box says so, naming the unit and
+// the file that failed with it, which adds no second box.
 TEST_F(K34EndToEnd, AUnitUnpluggedDuringASaveGivesOneBox) {
   SimulatorProcess leaving;
   const std::string stem = "VelmoK34E2E" + std::to_string(getpid());
@@ -552,14 +567,7 @@ TEST_F(K34EndToEnd, AUnitUnpluggedDuringASaveGivesOneBox) {
   while (save < 32 && sample->GetMenuItemText(save) != "Save to PC ...") ++save;
   ASSERT_LT(save, 32);
 
-  CPrompt::SetDialogHook([this](QDialog& d) {
-    auto* dialog = dynamic_cast<CSaveToDlg*>(&d);
-    if (!dialog) return int(QDialog::Rejected);
-    dialog->setDirectory(QString::fromStdString(dir));
-    dialog->selectFile(QString::fromStdString(dir));
-    dialog->accept();
-    return int(QDialog::Accepted);
-  });
+  SaveToDialogChooses(dir);
   // Unplugged while the sample comes: at this pace its 14 blocks take most of a second.
   std::thread unplug([&leaving] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -572,7 +580,64 @@ TEST_F(K34EndToEnd, AUnitUnpluggedDuringASaveGivesOneBox) {
   ASSERT_EQ(boxes.size(), 1u) << boxes.back();
   EXPECT_NE(boxes[0].find(" on Leaving Unit - it may have been unplugged ?"), std::string::npos) << boxes[0];
   EXPECT_EQ(boxes[0].rfind(": USB error 1", 0), 0u) << boxes[0];
+  // It names the file that did not reach the computer, and none was left there.
+  EXPECT_NE(boxes[0].find("?\n\n1 file transfer failed \n" + dir + "/Piano C3.wav"), std::string::npos) << boxes[0];
+  EXPECT_FALSE(fs::exists(dir + "/Piano C3.wav"));
   boxes.clear();
+}
+
+// The demo units that stand in when no unit is attached hold names only: a "Save to PC ..." of
+// a demo unit's memory ends in one box that says why once and names the files not saved, and
+// nothing is left on disk.
+TEST(K34DemoUnits, SavingTheirMemoryToThePCSaysOnceWhyNothingCame) {
+  velmo::SetProcessSimulatorStem("VelmoK34Demo" + std::to_string(getpid()));  // no simulator has it
+  UseOnlyPlugin(K34_PLUGIN, "K34Device.so");
+  velmo::FakeUsbTransport noUnits;
+  velmo::SetUsbTransport(&noUnits);
+  velmo::Profile::App().Remove("options", "Run Demos");  // a first start: the demo units come
+  std::vector<CPrompt::Request> boxes;
+  CPrompt::SetHook([&boxes](const CPrompt::Request& r) {
+    boxes.push_back(r);
+    return CPrompt::DefaultAnswer(r.buttons);
+  });
+  const std::string dir = velmo::test::MakeTempDir("k34demo");
+  SaveToDialogChooses(dir);
+  CHub::newDevID = 0;
+  auto frame = std::make_unique<CMainFrame>();
+  frame->SetQuitOnClose(false);
+  ASSERT_TRUE(frame->Create());
+  auto pump = [&frame](int ms) { PumpFrame(*frame, ms); };
+  CNode* demo = nullptr;
+  QElapsedTimer t;
+  t.start();
+  while (!demo && t.elapsed() < 10000) {
+    pump(20);
+    demo = frame->Hub()->GetChild();
+  }
+  ASSERT_NE(demo, nullptr);
+  EXPECT_EQ(demo->GetName(), "Demo K34K 1");
+  demo->Expand(1);
+  CNode* memory = CNode::FindFirstNode(eNodeMemRoot, demo->GetChild());
+  ASSERT_NE(memory, nullptr);
+  memory->Expand(1);
+  unsigned short save = 0;
+  while (save < 32 && memory->GetMenuItemText(save) != "Save to PC ...") ++save;
+  ASSERT_LT(save, 32);
+  memory->OnMenuCommand(save);
+  pump(100);
+  CPrompt::SetDialogHook({});
+  CPrompt::SetHook({});
+  frame.reset();
+  velmo::SetUsbTransport(nullptr);
+
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string& text = boxes[0].text;
+  const std::string reason = "A demo unit holds no data to send to the computer.";
+  EXPECT_EQ(text.rfind("3 file transfers failed \n" + reason + "\n\n", 0), 0u) << text;
+  EXPECT_EQ(text.find(reason), text.rfind(reason)) << "said once";
+  for (const char* file : {"/Demo Multi.nvm", "/Demo Program.nvp", "/Demo Sample.wav"})
+    EXPECT_NE(text.find(dir + file), std::string::npos) << file;
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST_F(K34EndToEnd, DiskFilesMoveBetweenDiskMemoryAndComputer) {

@@ -167,11 +167,16 @@ TEST_F(EffectsEditor, PresetsRoundTripThroughTheStripsAndNameTheChannel) {
   ASSERT_NE(decay, nullptr);
   *decay = long(40);
   const std::string path = dir + "/Hall.nfx";
+  // A file of the user's that bears a name a save might pick for its own temporary.
+  velmo::test::WriteFile(dir + "/.Hall.nfx.0.tmp", "the user's own");
   size_t from = Sent();
   ASSERT_TRUE(S(2)->SavePreset(path));
   EXPECT_EQ(Sent(), from);  // saving sends nothing
   EXPECT_TRUE(fs::exists(path));
-  for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "Hall.nfx");  // no temp left
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 2u);  // no temporary left
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/.Hall.nfx.0.tmp"), "the user's own");
   EXPECT_EQ(live->GetFXPresetName(2), "Hall");
   EXPECT_EQ(S(2)->NameLine(), "Hall");
   // Changed, then loaded back: the board gets the stored value and the mark goes.
@@ -221,10 +226,13 @@ TEST_F(EffectsEditor, ForeignDamagedOrUnwritableFilesAreReportedAndChangeNothing
     EXPECT_EQ(host.boxes[0].text, Strip::kNotAPreset);
     EXPECT_EQ(live->GetFXPresetName(0), "");
   }
-  // A folder that does not exist: reported, nothing thrown, the name untouched.
+  // A folder that does not exist: reported with the system's reason, nothing thrown, the name
+  // untouched.
   host.boxes.clear();
   EXPECT_FALSE(S(0)->SavePreset(dir + "/no/such/folder/P.nfx"));
-  EXPECT_EQ(host.boxes.size(), 1u);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text,
+            "The preset could not be saved as " + dir + "/no/such/folder/P.nfx: No such file or directory.");
   EXPECT_EQ(live->GetFXPresetName(0), "");
   // A name without a "." gives an empty preset name.
   const std::string bare = dir + "/Bare";

@@ -134,8 +134,9 @@ TEST(K34Program, ASimulatorWhoseLinkFailedIsToldOnceAndNotAttachedAgainByItself)
       frame->DoIdle();
     }
     EXPECT_EQ(boxes.size(), 1u);
-    // The user's Refresh tries the simulator again.
+    // The user's Refresh tries the simulator again; its box comes once the Refresh is over.
     hub->OnMenuCommand(0);
+    frame->DoIdle();
     EXPECT_EQ(boxes.size(), 2u);
   }
   stop = true;
