@@ -9,6 +9,7 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 #include "controls/CComCtrls.h"
 #include "controls/CControlSurface.h"
@@ -69,12 +70,22 @@ QRect CContainerFrame::OpeningPlace(QSize client, const QMargins& frame, const Q
   const QSize size = FitInto(QRect(area.topLeft(), client), frame, area).size();
   const QSize outer = size.grownBy(frame);
   const QRect m = main.intersected(area);
+  // A step down clears the tallest title bar.
+  int step = std::max(kStep, frame.top());
+  for (const QRect& bar : titleBars) step = std::max(step, bar.height());
   auto fits = [&outer](const QRect& room) { return room.width() >= outer.width() && room.height() >= outer.height(); };
   auto whole = [&outer](const QRect& room, QPoint at) { return room.contains(QRect(at, outer)); };
-  auto hidden = [&](QPoint at) {
+  // How badly a place hides the open windows' titles: how many title bars it hides for the
+  // most part, then how many it covers at all (a panel's name may sit at either end of its bar).
+  auto hides = [&](QPoint at) {
     const QRect r(at, outer);
-    return std::count_if(titleBars.begin(), titleBars.end(),
-                         [&r](const QRect& bar) { return 2 * AreaOf(r.intersected(bar)) > AreaOf(bar); });
+    std::pair<int, int> n{0, 0};
+    for (const QRect& bar : titleBars) {
+      const long long covered = AreaOf(r.intersected(bar));
+      n.first += 2 * covered > AreaOf(bar);
+      n.second += covered > 0;
+    }
+    return n;
   };
   auto result = [&](QPoint at) { return QRect(at + QPoint(frame.left(), frame.top()), size); };
 
@@ -97,24 +108,26 @@ QRect CContainerFrame::OpeningPlace(QSize client, const QMargins& frame, const Q
                  LeastOverlap(area.top(), area.bottom() + 1 - outer.height(), outer.height(), m.top(), m.bottom() + 1));
     }
   }
-  for (QPoint at = first; whole(room, at); at += QPoint(kStep, kStep))
-    if (hidden(at) == 0) return result(at);
+  const std::pair<int, int> none{0, 0};
+  for (QPoint at = first; whole(room, at); at += QPoint(step, step))
+    if (hides(at) == none) return result(at);
 
   // Every place of the room, then of the whole area, on a grid through the first place: the
-  // first that hides no title bar, in the order of how much of the main window each covers and
-  // how far each lies from the first place; when every place hides one, the one hiding fewest.
+  // first that leaves every title bar in sight, in the order of how much of the main window
+  // each covers and how far each lies from the first place; when none does, the one that
+  // hides least.
   struct Place {
     long long covered, distance;
     QPoint at;
   };
   QPoint best = first;
-  auto fewest = hidden(first);
+  std::pair<int, int> least = hides(first);
   for (const QRect& r : {room, area}) {
     std::vector<Place> places;
-    const int startX = first.x() - (first.x() - r.left()) / kStep * kStep;
-    const int startY = first.y() - (first.y() - r.top()) / kStep * kStep;
-    for (int y = startY; y + outer.height() <= r.bottom() + 1; y += kStep)
-      for (int x = startX; x + outer.width() <= r.right() + 1; x += kStep) {
+    const int startX = first.x() - (first.x() - r.left()) / step * step;
+    const int startY = first.y() - (first.y() - r.top()) / step * step;
+    for (int y = startY; y + outer.height() <= r.bottom() + 1; y += step)
+      for (int x = startX; x + outer.width() <= r.right() + 1; x += step) {
         const QPoint at(x, y), d = at - first;
         places.push_back({AreaOf(QRect(at, outer).intersected(m)),
                           static_cast<long long>(d.x()) * d.x() + static_cast<long long>(d.y()) * d.y(), at});
@@ -123,9 +136,9 @@ QRect CContainerFrame::OpeningPlace(QSize client, const QMargins& frame, const Q
       return a.covered != b.covered ? a.covered < b.covered : a.distance < b.distance;
     });
     for (const Place& p : places) {
-      const auto h = hidden(p.at);
-      if (h == 0) return result(p.at);
-      if (h < fewest) fewest = h, best = p.at;
+      const std::pair<int, int> h = hides(p.at);
+      if (h == none) return result(p.at);
+      if (h < least) least = h, best = p.at;
     }
     if (r == area) break;
   }
@@ -200,8 +213,12 @@ void CContainerFrame::PlaceWithoutPlacement(QSize size) {
   const QMargins typical = frame;
   if (!mTitleBar && !windowFlags().testFlag(Qt::Tool)) frame = QMargins();
   const QWidget* main = MainWindow();
-  // The editors open now keep their titles in sight.
+  // The main window and the editors open now keep their titles in sight.
   std::vector<QRect> titleBars;
+  if (main) {
+    const QRect f = main->frameGeometry();
+    titleBars.push_back(QRect(f.left(), f.top(), f.width(), main->geometry().top() - f.top()));
+  }
   for (QWidget* w : QApplication::topLevelWidgets())
     if (const auto* open = qobject_cast<const CContainerFrame*>(w); open && open != this && open->isVisible())
       titleBars.push_back(open->TitleBar(typical));

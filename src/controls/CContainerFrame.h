@@ -91,10 +91,11 @@ class CContainerFrame : public QWidget {
   // there whole, level with the main window's top; else in the room below it, level with its
   // left edge; else where it covers least of the main window (of places that cover as much,
   // the one nearer the main window's right and bottom: over its list, not its menus, toolbar
-  // and tree). Where it would hide more than half of an open window's title bar (`titleBars`),
-  // it steps down and right past it as long as it stays whole in its room; after that it takes
-  // the place of its room, then of the whole area, that hides no title bar, covering least of
-  // the main window and nearest its first place.
+  // and tree). Where it would cover the title bar of the main window or of an open window
+  // (`titleBars`), it steps down and right past it as long as it stays whole in its room;
+  // after that it takes the place of its room, then of the whole area, that leaves every title
+  // bar in sight, covering least of the main window and nearest its first place (when there
+  // is none, the place that hides least).
   static QRect OpeningPlace(QSize client, const QMargins& frame, const QRect& area, const QRect& main,
                             const std::vector<QRect>& titleBars);
   // The strip along the window's top that shows its title (screen coordinates): the window

@@ -196,11 +196,12 @@ QRect TitleOf(const QRect& client, const QMargins& frame) {
                frame.top());
 }
 
-// Opens `count` windows in turn, each placed while the ones before are open; fails when one
-// hides more than half of an earlier one's title bar or is not whole on the area.
+// Opens `count` windows in turn, each placed while the main window and the ones before are open;
+// fails when one hides more than half of the title bar of one of them or is not whole on the
+// area.
 ::testing::AssertionResult OpenInTurn(int count, QSize size, const QMargins& frame, const QRect& area,
                                       const QRect& main, std::vector<QRect>* placed = nullptr) {
-  std::vector<QRect> titles, windows;
+  std::vector<QRect> titles{QRect(main.topLeft(), QSize(main.width(), 24))}, windows{main};
   for (int n = 0; n < count; ++n) {
     const QRect g = CContainerFrame::OpeningPlace(size, frame, area, main, titles);
     const QRect outer = g.marginsAdded(frame);
@@ -209,13 +210,13 @@ QRect TitleOf(const QRect& client, const QMargins& frame) {
       const QRect hidden = outer.intersected(titles[i]);
       if (2 * hidden.width() * hidden.height() > titles[i].width() * titles[i].height())
         return ::testing::AssertionFailure()
-               << "window " << n << " at " << g.x() << "," << g.y() << " hides the title of window " << i << " at "
+               << "window " << n << " at " << g.x() << "," << g.y() << " hides the title of the window at "
                << windows[i].x() << "," << windows[i].y();
     }
     titles.push_back(TitleOf(g, frame));
     windows.push_back(g);
   }
-  if (placed) *placed = windows;
+  if (placed) *placed = std::vector<QRect>(windows.begin() + 1, windows.end());
   return ::testing::AssertionSuccess();
 }
 
@@ -237,13 +238,18 @@ TEST(Placement, LaterWindowsKeepTheTitlesOfOpenOnesInSight) {
   const QRect main(0, 0, 800, 656);
   ASSERT_TRUE(OpenInTurn(2, {540, 368}, none, screen, main, &placed));
   EXPECT_EQ(placed[0], QRect(0, 656, 540, 368));
-  EXPECT_EQ(placed[1], QRect(280, 656, 540, 368));
+  EXPECT_EQ(placed[1], QRect(560, 656, 540, 368));
+  // The same where neither room holds them: the second takes the other bottom corner.
+  const QRect wide(0, 0, 1600, 1000), centred(396, 208, 808, 584);
+  ASSERT_TRUE(OpenInTurn(2, {540, 368}, none, wide, centred, &placed));
+  EXPECT_EQ(placed[0], QRect(1060, 632, 540, 368));
+  EXPECT_EQ(placed[1], QRect(24, 632, 540, 368));
 
   // Many windows: once the steps run out of room they start again where no title is hidden.
   EXPECT_TRUE(OpenInTurn(12, {540, 368}, none, screen, QRect(0, 0, 800, 600)));
   EXPECT_TRUE(OpenInTurn(20, {400, 300}, frame, screen, QRect(0, 0, 800, 600)));
   // Large windows where neither room holds them.
-  EXPECT_TRUE(OpenInTurn(4, {767, 449}, frame, QRect(0, 0, 1600, 1000), QRect(396, 208, 808, 584)));
+  EXPECT_TRUE(OpenInTurn(4, {767, 449}, frame, wide, centred));
 
   // A screen with one place only: the window still opens whole there.
   const QRect tight(0, 0, 408, 328);
