@@ -143,6 +143,7 @@ TEST(Placement, FirstPlaceIsBesideTheMainWindowElseWhereItCoversLeast) {
   const QRect screen(0, 0, 1280, 1024), wide(0, 0, 1600, 1000);
   const QMargins frame(4, 24, 4, 4), none;
   const QRect centred(396, 208, 808, 584);  // the main window at its first size, centred
+  const QRect second(1280, 0, 1920, 1080);
   struct Case {
     const char* what;
     QRect area, main;
@@ -151,37 +152,17 @@ TEST(Placement, FirstPlaceIsBesideTheMainWindowElseWhereItCoversLeast) {
     QRect expected;
   } cases[] = {
       {"right of it, level with its top", screen, QRect(0, 0, 800, 600), {400, 300}, frame, {804, 24, 400, 300}},
-      {"right of it, moved up to stay whole",
-       screen,
-       QRect(100, 700, 600, 324),
-       {400, 300},
-       frame,
-       {704, 720, 400, 300}},
-      {"below it when the right has no room", screen, QRect(0, 0, 1000, 500), {400, 300}, frame, {4, 524, 400, 300}},
-      {"below it, kept whole at the right edge",
-       screen,
-       QRect(880, 0, 400, 600),
-       {400, 300},
-       frame,
-       {876, 624, 400, 300}},
-      {"neither has room: least of it covered",
-       screen,
-       QRect(0, 0, 1000, 800),
-       {400, 300},
-       frame,
-       {876, 720, 400, 300}},
+      {"right, moved up to stay whole", screen, QRect(100, 700, 600, 324), {400, 300}, frame, {704, 720, 400, 300}},
+      {"below it, no room at the right", screen, QRect(0, 0, 1000, 500), {400, 300}, frame, {4, 524, 400, 300}},
+      {"below, whole at the right edge", screen, QRect(880, 0, 400, 600), {400, 300}, frame, {876, 624, 400, 300}},
+      {"no room: least of it covered", screen, QRect(0, 0, 1000, 800), {400, 300}, frame, {876, 720, 400, 300}},
       {"left of a main window at the right", screen, QRect(600, 200, 680, 824), {400, 300}, frame, {4, 24, 400, 300}},
       {"over a maximised main window: at its bottom right", screen, screen, {400, 300}, frame, {876, 720, 400, 300}},
       {"a program editor beside a centred main window", wide, centred, {767, 449}, frame, {829, 547, 767, 449}},
       {"the effects editor beside a centred main window", wide, centred, {666, 352}, frame, {930, 644, 666, 352}},
       {"a main window up left", wide, QRect(100, 50, 808, 584), {766, 546}, frame, {830, 450, 766, 546}},
       {"without a frame right against it", screen, QRect(0, 0, 800, 600), {400, 300}, none, {800, 0, 400, 300}},
-      {"on the main window's second screen",
-       QRect(1280, 0, 1920, 1080),
-       QRect(1280, 0, 900, 700),
-       {400, 300},
-       frame,
-       {2184, 24, 400, 300}},
+      {"on its second screen", second, QRect(1280, 0, 900, 700), {400, 300}, frame, {2184, 24, 400, 300}},
       {"without a main window at the top left", screen, QRect(), {400, 300}, frame, {4, 24, 400, 300}},
       {"larger than the screen: made to fit", screen, QRect(0, 0, 800, 600), {3000, 3000}, frame, {4, 24, 1272, 996}},
   };
