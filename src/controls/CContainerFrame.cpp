@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTimerEvent>
 #include <QWheelEvent>
+#include <algorithm>
+#include <utility>
 
 #include "controls/CComCtrls.h"
 #include "controls/CControlSurface.h"
@@ -37,8 +39,19 @@ QMargins FrameOf(const QWidget* w) {
   return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
 }
 
-// How many editors opened without a placement so far: each is cascaded from the one before.
-int gCascaded = 0;
+// New windows step down and right by this much from one that holds their place, which leaves
+// its title bar in sight.
+constexpr int kStep = 28;
+
+long long AreaOf(const QRect& r) { return r.isEmpty() ? 0 : static_cast<long long>(r.width()) * r.height(); }
+
+// Of the places lo..hi of a window `size` long on one axis, the end where it overlaps
+// from..to least; of two ends that overlap as much, the far one. Between its ends the overlap
+// rises, stays and falls again, so it is least at one of them.
+int LeastOverlap(int lo, int hi, int size, int from, int to) {
+  auto overlap = [&](int at) { return std::max(0, std::min(at + size, to) - std::max(at, from)); };
+  return overlap(lo) < overlap(hi) ? lo : hi;
+}
 }  // namespace
 
 QRect CContainerFrame::FitInto(QRect client, const QMargins& frame, const QRect& area) {
@@ -51,40 +64,97 @@ QRect CContainerFrame::FitInto(QRect client, const QMargins& frame, const QRect&
   return QRect(left, top, width, height);
 }
 
-QRect CContainerFrame::Cascade(QSize client, const QMargins& frame, const QRect& area, QPoint origin, int n) {
-  const QPoint step(28, 28);
-  const QPoint inside(frame.left(), frame.top());
-  const QSize outer = client.grownBy(frame);
-  auto fits = [&](QPoint clientTopLeft) { return area.contains(QRect(clientTopLeft - inside, outer)); };
-  QPoint at = origin + inside + step * std::max(n, 0);
-  if (!fits(at)) {
-    // Started again from the screen's top left, still one step further for each window.
-    const QPoint start = area.topLeft() + inside;
-    int room = 0;
-    while (room < 64 && fits(start + step * (room + 1))) ++room;
-    at = start + step * (std::max(n, 0) % (room + 1));
-  }
-  return FitInto(QRect(at, client), frame, area);
-}
-
-QRect CContainerFrame::BesideMain(QSize client, const QMargins& frame, const QRect& area, const QRect& main, int n) {
+QRect CContainerFrame::OpeningPlace(QSize client, const QMargins& frame, const QRect& area, const QRect& main,
+                                    const std::vector<QRect>& titleBars) {
+  // The window as large as the area lets it be; the places below are its frame's top left.
+  const QSize size = FitInto(QRect(area.topLeft(), client), frame, area).size();
+  const QSize outer = size.grownBy(frame);
   const QRect m = main.intersected(area);
-  if (m.isEmpty()) return Cascade(client, frame, area, area.topLeft(), n);
-  const QSize outer = client.grownBy(frame);
+  // A step down clears the tallest title bar.
+  int step = std::max(kStep, frame.top());
+  for (const QRect& bar : titleBars) step = std::max(step, bar.height());
   auto fits = [&outer](const QRect& room) { return room.width() >= outer.width() && room.height() >= outer.height(); };
+  auto whole = [&outer](const QRect& room, QPoint at) { return room.contains(QRect(at, outer)); };
+  // How badly a place hides the open windows' titles: how many title bars it hides for the
+  // most part, then how many it covers at all (a panel's name may sit at either end of its bar).
+  auto hides = [&](QPoint at) {
+    const QRect r(at, outer);
+    std::pair<int, int> n{0, 0};
+    for (const QRect& bar : titleBars) {
+      const long long covered = AreaOf(r.intersected(bar));
+      n.first += 2 * covered > AreaOf(bar);
+      n.second += covered > 0;
+    }
+    return n;
+  };
+  auto result = [&](QPoint at) { return QRect(at + QPoint(frame.left(), frame.top()), size); };
+
   // The rooms reach to the screen's edges: right of the main window from the top of the screen
   // to its bottom, below it from the left edge to the right one.
-  const QRect right(QPoint(m.right() + 1, area.top()), area.bottomRight());
-  if (fits(right)) {
-    const int top = std::clamp(m.top(), right.top(), right.bottom() + 1 - outer.height());
-    return Cascade(client, frame, right, QPoint(right.left(), top), n);
+  QRect room = area;
+  QPoint first = area.topLeft();
+  if (!m.isEmpty()) {
+    const QRect right(QPoint(m.right() + 1, area.top()), area.bottomRight());
+    const QRect below(QPoint(area.left(), m.bottom() + 1), area.bottomRight());
+    if (fits(right)) {
+      room = right;
+      first = QPoint(right.left(), std::clamp(m.top(), right.top(), right.bottom() + 1 - outer.height()));
+    } else if (fits(below)) {
+      room = below;
+      first = QPoint(std::clamp(m.left(), below.left(), below.right() + 1 - outer.width()), below.top());
+    } else {
+      first =
+          QPoint(LeastOverlap(area.left(), area.right() + 1 - outer.width(), outer.width(), m.left(), m.right() + 1),
+                 LeastOverlap(area.top(), area.bottom() + 1 - outer.height(), outer.height(), m.top(), m.bottom() + 1));
+    }
   }
-  const QRect below(QPoint(area.left(), m.bottom() + 1), area.bottomRight());
-  if (fits(below)) {
-    const int left = std::clamp(m.left(), below.left(), below.right() + 1 - outer.width());
-    return Cascade(client, frame, below, QPoint(left, below.top()), n);
+  const std::pair<int, int> none{0, 0};
+  for (QPoint at = first; whole(room, at); at += QPoint(step, step))
+    if (hides(at) == none) return result(at);
+
+  // Every place of the room, then of the whole area, on a grid through the first place: the
+  // first that leaves every title bar in sight, in the order of how much of the main window
+  // each covers and how far each lies from the first place; when none does, the one that
+  // hides least.
+  struct Place {
+    long long covered, distance;
+    QPoint at;
+  };
+  QPoint best = first;
+  std::pair<int, int> least = hides(first);
+  for (const QRect& r : {room, area}) {
+    std::vector<Place> places;
+    const int startX = first.x() - (first.x() - r.left()) / step * step;
+    const int startY = first.y() - (first.y() - r.top()) / step * step;
+    for (int y = startY; y + outer.height() <= r.bottom() + 1; y += step)
+      for (int x = startX; x + outer.width() <= r.right() + 1; x += step) {
+        const QPoint at(x, y), d = at - first;
+        places.push_back({AreaOf(QRect(at, outer).intersected(m)),
+                          static_cast<long long>(d.x()) * d.x() + static_cast<long long>(d.y()) * d.y(), at});
+      }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+      return a.covered != b.covered ? a.covered < b.covered : a.distance < b.distance;
+    });
+    for (const Place& p : places) {
+      const std::pair<int, int> h = hides(p.at);
+      if (h == none) return result(p.at);
+      if (h < least) least = h, best = p.at;
+    }
+    if (r == area) break;
   }
-  return Cascade(client, frame, area, m.topLeft(), n);
+  return result(best);
+}
+
+QRect CContainerFrame::TitleBar(const QMargins& typical) const {
+  const QRect f = frameGeometry(), g = geometry();
+  if (g.top() > f.top()) return QRect(f.left(), f.top(), f.width(), g.top() - f.top());
+  // Not framed yet: where its frame's title bar will be.
+  if ((mTitleBar || windowFlags().testFlag(Qt::Tool)) && typical.top() > 0)
+    return QRect(g.left() - typical.left(), g.top() - typical.top(), g.width() + typical.left() + typical.right(),
+                 typical.top());
+  // Without a frame (a panel that shows its name along its own top, or no window manager):
+  // the strip along its top that a window one step further down leaves in sight.
+  return QRect(g.left(), g.top(), g.width(), kStep);
 }
 
 QRect CContainerFrame::MainScreenArea(QMargins* frame) {
@@ -140,9 +210,19 @@ bool CContainerFrame::ReadPlacement(CNode* node, WINDOWPLACEMENT& wp) const {
 void CContainerFrame::PlaceWithoutPlacement(QSize size) {
   QMargins frame;
   const QRect area = MainScreenArea(&frame);
+  const QMargins typical = frame;
   if (!mTitleBar && !windowFlags().testFlag(Qt::Tool)) frame = QMargins();
   const QWidget* main = MainWindow();
-  setGeometry(BesideMain(size, frame, area, main ? main->frameGeometry() : QRect(), gCascaded++));
+  // The main window and the editors open now keep their titles in sight.
+  std::vector<QRect> titleBars;
+  if (main) {
+    const QRect f = main->frameGeometry();
+    titleBars.push_back(QRect(f.left(), f.top(), f.width(), main->geometry().top() - f.top()));
+  }
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (const auto* open = qobject_cast<const CContainerFrame*>(w); open && open != this && open->isVisible())
+      titleBars.push_back(open->TitleBar(typical));
+  setGeometry(OpeningPlace(size, frame, area, main ? main->frameGeometry() : QRect(), titleBars));
 }
 
 void CContainerFrame::SavePlacement() {

@@ -8,12 +8,13 @@
 //
 // Every window opens fully on a screen: a stored placement off every screen or larger than the
 // screen is brought back, and a window without one opens on the main window's screen beside
-// the main window (right of it, else below it, over it only when neither has room), cascaded
-// from the last editor that opened so.
+// the main window (right of it, else below it, else where it covers least of it), never hiding
+// most of the title bar of an editor already open.
 #include <QMargins>
 #include <QRect>
 #include <QWidget>
 #include <map>
+#include <vector>
 
 #include "controls/CSurfaceContainer.h"
 #include "controls/ControlTypes.h"
@@ -85,15 +86,22 @@ class CContainerFrame : public QWidget {
   // A rectangle brought fully onto `area` with the frame around it: no larger than the area
   // allows, moved in from any edge it crosses.
   static QRect FitInto(QRect client, const QMargins& frame, const QRect& area);
-  // Where the n-th window that opens without a placement goes: cascaded in steps from `origin`
-  // (the top left of the main window's frame), started again from the area's top left when
-  // the next one would not fit.
-  static QRect Cascade(QSize client, const QMargins& frame, const QRect& area, QPoint origin, int n);
-  // Where the n-th window that opens without a placement goes beside the main window, whose
-  // frame is `main` (an empty rectangle: there is none): in the room right of it when the
-  // window fits there whole, else in the room below it, else over it; cascaded within that
-  // room from its first place level with the main window.
-  static QRect BesideMain(QSize client, const QMargins& frame, const QRect& area, const QRect& main, int n);
+  // Where a window that has no placement kept opens, whole on `area`. Its first place: in the
+  // room right of the main window (`main`, its frame; empty when there is none) when it fits
+  // there whole, level with the main window's top; else in the room below it, level with its
+  // left edge; else where it covers least of the main window (of places that cover as much,
+  // the one nearer the main window's right and bottom: over its list, not its menus, toolbar
+  // and tree). Where it would cover the title bar of the main window or of an open window
+  // (`titleBars`), it steps down and right past it as long as it stays whole in its room;
+  // after that it takes the place of its room, then of the whole area, that leaves every title
+  // bar in sight, covering least of the main window and nearest its first place (when there
+  // is none, the place that hides least).
+  static QRect OpeningPlace(QSize client, const QMargins& frame, const QRect& area, const QRect& main,
+                            const std::vector<QRect>& titleBars);
+  // The strip along the window's top that shows its title (screen coordinates): the window
+  // manager's title bar; before the window is framed, where a frame like `typical` would put
+  // it; for a window without a frame, a strip along its own top.
+  QRect TitleBar(const QMargins& typical) const;
   // The screen area and frame size that new windows are placed by: the main window's screen
   // and frame (the primary screen and a typical frame without a main window).
   static QRect MainScreenArea(QMargins* frame = nullptr);

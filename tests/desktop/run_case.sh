@@ -14,6 +14,9 @@ if [ -z "${VELMO_DESKTOP_NS:-}" ]; then
   exec unshare --mount --map-root-user --propagation private bash -c "$inner" "$0" "$@"
 fi
 export VELMO_BUILD=$1 DESKTOP_CASE=$2
+# A case names the screen it needs on a line "# screen: WIDTHxHEIGHT"; 1280x1024 otherwise.
+DESKTOP_SCREEN=$(sed -n 's/^# screen: *\([0-9]\+x[0-9]\+\) *$/\1/p' "$here/cases/$2.sh" | head -n 1)
+export DESKTOP_SCREEN=${DESKTOP_SCREEN:-1280x1024}
 source "$here/session.sh"
 start_x
 source "$here/cases/$2.sh"

@@ -4,8 +4,11 @@
 # its program only, whatever else runs on the machine), the program and the drop target.
 # Sourced by run_case.sh; every helper fails the test with one clear line and a screenshot.
 #
-# Environment: VELMO_BUILD (the build tree), DESKTOP_CASE (the case's name).
+# Environment: VELMO_BUILD (the build tree), DESKTOP_CASE (the case's name), DESKTOP_SCREEN
+# (the screen's size, WIDTHxHEIGHT).
 
+DESKTOP_SCREEN=${DESKTOP_SCREEN:-1280x1024}
+SCREEN_W=${DESKTOP_SCREEN%x*} SCREEN_H=${DESKTOP_SCREEN#*x}
 BIN="$VELMO_BUILD/bin"
 TESTS="$VELMO_BUILD/tests"
 SHOTS="$VELMO_BUILD/tests/desktop-screenshots"
@@ -79,7 +82,7 @@ start_x() {
   command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh installs it)"
   local fifo="$WORK/displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${DESKTOP_SCREEN}x24" -nolisten tcp -noreset 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
   PIDS+=($!)
   local n
   if ! read -r -t 15 n <"$fifo" || [ -z "$n" ]; then
@@ -98,16 +101,17 @@ start_x() {
 }
 
 start_sim() {  # start_sim w26|k34 [OPTION...]
-  local family=$1
+  local family=$1 log="$WORK/sim-$1.log" n=2
   shift
-  "$TESTS/fake_${family}_simulator" "$@" >"$WORK/sim-$family.log" 2>&1 &
+  while [ -e "$log" ]; do log="$WORK/sim-$family-$((n++)).log"; done  # a second unit of the family
+  "$TESTS/fake_${family}_simulator" "$@" >"$log" 2>&1 &
   PIDS+=($!)
   local i
   for i in $(seq 1 50); do
-    grep -q "is running" "$WORK/sim-$family.log" && return 0
+    grep -q "is running" "$log" && return 0
     sleep 0.1
   done
-  fail "the $family simulator did not start: $(cat "$WORK/sim-$family.log")"
+  fail "the $family simulator did not start: $(cat "$log")"
 }
 
 start_velmo() {
@@ -418,7 +422,7 @@ check_keygroup_file() {  # check_keygroup_file FILE FAMILY: the file's bytes are
 check_on_screen() {  # check_on_screen WINDOW WHAT: the window and its frame lie whole on the screen
   local x y w h
   read -r x y w h < <(frame_geometry "$1")
-  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt 1280 ] || [ $((y + h)) -gt 1024 ]; then
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$SCREEN_W" ] || [ $((y + h)) -gt "$SCREEN_H" ]; then
     fail "$2 is not whole on the screen: its frame is at $x,$y ${w}x$h"
   fi
 }

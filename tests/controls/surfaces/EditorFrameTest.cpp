@@ -279,75 +279,6 @@ TEST_F(Editors, TitlesFollowTheirDevicesNewName) {
   EXPECT_EQ(CComCtrls::GetEditorList()->RowText(Row(&program)), "Prog 1 [Studio]");
 }
 
-TEST(Placement, FitIntoKeepsTheFrameOnTheArea) {
-  const QRect area(0, 0, 1000, 800);
-  const QMargins frame(4, 24, 4, 4);
-  struct Case {
-    QRect client, expected;
-  } cases[] = {
-      {QRect(100, 100, 300, 200), QRect(100, 100, 300, 200)},  // already whole: kept
-      {QRect(0, 0, 300, 200), QRect(4, 24, 300, 200)},         // title bar above the screen
-      {QRect(900, 700, 300, 200), QRect(696, 596, 300, 200)},  // over the bottom right
-      {QRect(-5000, 50, 300, 200), QRect(4, 50, 300, 200)},    // far off to the left
-      {QRect(10, 10, 5000, 5000), QRect(4, 24, 992, 772)},     // larger than the screen
-  };
-  for (const Case& c : cases) EXPECT_EQ(CContainerFrame::FitInto(c.client, frame, area), c.expected) << c.client.x();
-}
-
-TEST(Placement, CascadeStepsFromTheMainWindowAndStartsAgainAtTheTop) {
-  const QRect area(0, 0, 1000, 800);
-  const QMargins frame(4, 24, 4, 4);
-  const QSize size(300, 200);
-  const QRect first = CContainerFrame::Cascade(size, frame, area, QPoint(100, 100), 0);
-  const QRect second = CContainerFrame::Cascade(size, frame, area, QPoint(100, 100), 1);
-  EXPECT_EQ(first, QRect(104, 124, 300, 200));
-  EXPECT_EQ(second.topLeft() - first.topLeft(), QPoint(28, 28));
-  // Past the bottom of the screen the cascade starts again from the top left, whole.
-  for (int n : {20, 21, 50}) {
-    const QRect g = CContainerFrame::Cascade(size, frame, area, QPoint(100, 100), n);
-    EXPECT_TRUE(area.contains(g.marginsAdded(frame))) << n;
-  }
-  // A main window low on the screen: the window still opens whole.
-  const QRect low = CContainerFrame::Cascade(QSize(766, 546), frame, QRect(0, 0, 1280, 1024), QPoint(0, 479), 0);
-  EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(low.marginsAdded(frame)));
-}
-
-// A window without a kept placement opens beside the main window, not over its menus and
-// tree: right of it, else below it, and over it only when the screen has no room for it.
-TEST(Placement, FirstPlacementIsBesideTheMainWindow) {
-  const QRect screen(0, 0, 1280, 1024);
-  const QMargins frame(4, 24, 4, 4), none;
-  const QSize size(400, 300);  // 408 x 328 with its frame
-  struct Case {
-    const char* what;
-    QRect area, main;
-    QMargins frame;
-    QRect expected;
-  } cases[] = {
-      {"right of it, level with its top", screen, QRect(0, 0, 800, 600), frame, QRect(804, 24, 400, 300)},
-      {"right of it, moved up to stay whole", screen, QRect(100, 700, 600, 324), frame, QRect(704, 720, 400, 300)},
-      {"below it when the right has no room", screen, QRect(0, 0, 1000, 500), frame, QRect(4, 524, 400, 300)},
-      {"below it, kept whole at the right edge", screen, QRect(880, 0, 400, 600), frame, QRect(876, 624, 400, 300)},
-      {"over it when neither has room", screen, QRect(0, 0, 1000, 800), frame, QRect(4, 24, 400, 300)},
-      {"over a maximised main window", screen, screen, frame, QRect(4, 24, 400, 300)},
-      {"without a frame right against it", screen, QRect(0, 0, 800, 600), none, QRect(800, 0, 400, 300)},
-      {"on the main window's second screen", QRect(1280, 0, 1920, 1080), QRect(1280, 0, 900, 700), frame,
-       QRect(2184, 24, 400, 300)},
-      {"without a main window at the top left", screen, QRect(), frame, QRect(4, 24, 400, 300)},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(CContainerFrame::BesideMain(size, c.frame, c.area, c.main, 0), c.expected) << c.what;
-
-  // Later windows are cascaded from the first one and stay in its room, whole on the screen.
-  const QRect main(0, 0, 800, 600);
-  EXPECT_EQ(CContainerFrame::BesideMain(size, frame, screen, main, 1), QRect(832, 52, 400, 300));
-  for (int n = 0; n < 60; ++n) {
-    const QRect g = CContainerFrame::BesideMain(size, frame, screen, main, n).marginsAdded(frame);
-    EXPECT_TRUE(screen.contains(g)) << n;
-    EXPECT_FALSE(g.intersects(main)) << n;
-  }
-}
-
 TEST_F(Editors, AWindowWithoutPlacementOpensBesideTheMainWindow) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   QMainWindow main;
@@ -358,6 +289,42 @@ TEST_F(Editors, AWindowWithoutPlacementOpensBesideTheMainWindow) {
   const QRect g = e.frameGeometry();
   EXPECT_FALSE(g.intersects(main.frameGeometry())) << g.x() << "," << g.y();
   EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y();
+}
+
+// Too large for the room beside the main window, a window covers as little of it as it can:
+// not its menus, toolbar and tree at its top left.
+TEST_F(Editors, ALargeWindowOpensWhereItCoversLeastOfTheMainWindow) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QMainWindow main;
+  main.setGeometry(area.left() + area.width() / 4, area.top() + area.height() / 4, area.width() / 2, area.height() / 2);
+  main.show();
+  TestEditor e(&param.param);
+  Open(e, CRect(0, 0, area.width() * 2 / 5, area.height() * 2 / 5));
+  const QRect g = e.frameGeometry(), m = main.frameGeometry();
+  EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y();
+  EXPECT_FALSE(g.intersects(QRect(m.topLeft(), m.size() * 0.6))) << g.x() << "," << g.y();
+}
+
+// Editors opened one after another while the others stay open: none hides most of the title of
+// one opened before it, also once the steps down and right have run out of room.
+TEST_F(Editors, EditorsOpenedInTurnKeepTheTitlesBeforeThemInSight) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QMainWindow main;
+  main.setGeometry(area.left(), area.top(), area.width() / 3, area.height() / 2);
+  main.show();
+  std::vector<std::unique_ptr<TestEditor>> editors;
+  for (int n = 0; n < 16; ++n) {
+    editors.push_back(std::make_unique<TestEditor>(&param.param));
+    Open(*editors.back(), CRect(0, 0, area.width() / 3, area.height() / 3));
+    const QRect g = editors.back()->frameGeometry();
+    EXPECT_TRUE(area.contains(g)) << n;
+    for (int i = 0; i < n; ++i) {
+      const QRect title = editors[size_t(i)]->TitleBar(QMargins());
+      const QRect hidden = g.intersected(title);
+      EXPECT_LE(2 * hidden.width() * hidden.height(), title.width() * title.height())
+          << "editor " << n << " hides the title of editor " << i;
+    }
+  }
 }
 
 TEST_F(Editors, AHugeSavedPlacementIsKeptToTheScreen) {

@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "controls/CComCtrls.h"
+#include "controls/CContainerFrame.h"
 #include "controls/CEditorList.h"
 #include "platform/Profile.h"
 
@@ -118,6 +119,123 @@ TEST(PlacementOnScreen, TheEditorListOpensOnTheScreenWhateverTheProfileSays) {
   const QRect g = list.geometry();
   EXPECT_TRUE(s.adjusted(-4, -4, 4, 4).contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
   velmo::Profile::App().Remove("velmo", "edlistWP");
+}
+
+TEST(Placement, FitIntoKeepsTheFrameOnTheArea) {
+  const QRect area(0, 0, 1000, 800);
+  const QMargins frame(4, 24, 4, 4);
+  struct Case {
+    QRect client, expected;
+  } cases[] = {
+      {QRect(100, 100, 300, 200), QRect(100, 100, 300, 200)},  // already whole: kept
+      {QRect(0, 0, 300, 200), QRect(4, 24, 300, 200)},         // title bar above the screen
+      {QRect(900, 700, 300, 200), QRect(696, 596, 300, 200)},  // over the bottom right
+      {QRect(-5000, 50, 300, 200), QRect(4, 50, 300, 200)},    // far off to the left
+      {QRect(10, 10, 5000, 5000), QRect(4, 24, 992, 772)},     // larger than the screen
+  };
+  for (const Case& c : cases) EXPECT_EQ(CContainerFrame::FitInto(c.client, frame, area), c.expected) << c.client.x();
+}
+
+// Where a window without a kept placement opens: beside the main window, not over its menus
+// and tree (right of it, else below it), and where neither has room, where it covers least of
+// it, of equal places the one towards the main window's list at its right and bottom.
+TEST(Placement, FirstPlaceIsBesideTheMainWindowElseWhereItCoversLeast) {
+  const QRect screen(0, 0, 1280, 1024), wide(0, 0, 1600, 1000);
+  const QMargins frame(4, 24, 4, 4), none;
+  const QRect centred(396, 208, 808, 584);  // the main window at its first size, centred
+  const QRect second(1280, 0, 1920, 1080);
+  struct Case {
+    const char* what;
+    QRect area, main;
+    QSize size;
+    QMargins frame;
+    QRect expected;
+  } cases[] = {
+      {"right of it, level with its top", screen, QRect(0, 0, 800, 600), {400, 300}, frame, {804, 24, 400, 300}},
+      {"right, moved up to stay whole", screen, QRect(100, 700, 600, 324), {400, 300}, frame, {704, 720, 400, 300}},
+      {"below it, no room at the right", screen, QRect(0, 0, 1000, 500), {400, 300}, frame, {4, 524, 400, 300}},
+      {"below, whole at the right edge", screen, QRect(880, 0, 400, 600), {400, 300}, frame, {876, 624, 400, 300}},
+      {"no room: least of it covered", screen, QRect(0, 0, 1000, 800), {400, 300}, frame, {876, 720, 400, 300}},
+      {"left of a main window at the right", screen, QRect(600, 200, 680, 824), {400, 300}, frame, {4, 24, 400, 300}},
+      {"over a maximised main window: at its bottom right", screen, screen, {400, 300}, frame, {876, 720, 400, 300}},
+      {"a program editor beside a centred main window", wide, centred, {767, 449}, frame, {829, 547, 767, 449}},
+      {"the effects editor beside a centred main window", wide, centred, {666, 352}, frame, {930, 644, 666, 352}},
+      {"a main window up left", wide, QRect(100, 50, 808, 584), {766, 546}, frame, {830, 450, 766, 546}},
+      {"without a frame right against it", screen, QRect(0, 0, 800, 600), {400, 300}, none, {800, 0, 400, 300}},
+      {"on its second screen", second, QRect(1280, 0, 900, 700), {400, 300}, frame, {2184, 24, 400, 300}},
+      {"without a main window at the top left", screen, QRect(), {400, 300}, frame, {4, 24, 400, 300}},
+      {"larger than the screen: made to fit", screen, QRect(0, 0, 800, 600), {3000, 3000}, frame, {4, 24, 1272, 996}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CContainerFrame::OpeningPlace(c.size, c.frame, c.area, c.main, {}), c.expected) << c.what;
+}
+
+// The title bar of a window opened at `client`: above it in its frame, or along its own top.
+QRect TitleOf(const QRect& client, const QMargins& frame) {
+  if (frame.top() == 0) return QRect(client.topLeft(), QSize(client.width(), 28));
+  return QRect(client.left() - frame.left(), client.top() - frame.top(), client.width() + frame.left() + frame.right(),
+               frame.top());
+}
+
+// Opens `count` windows in turn, each placed while the main window and the ones before are open;
+// fails when one hides more than half of the title bar of one of them or is not whole on the
+// area.
+::testing::AssertionResult OpenInTurn(int count, QSize size, const QMargins& frame, const QRect& area,
+                                      const QRect& main, std::vector<QRect>* placed = nullptr) {
+  std::vector<QRect> titles{QRect(main.topLeft(), QSize(main.width(), 24))}, windows{main};
+  for (int n = 0; n < count; ++n) {
+    const QRect g = CContainerFrame::OpeningPlace(size, frame, area, main, titles);
+    const QRect outer = g.marginsAdded(frame);
+    if (!area.contains(outer)) return ::testing::AssertionFailure() << "window " << n << " is not whole";
+    for (size_t i = 0; i < titles.size(); ++i) {
+      const QRect hidden = outer.intersected(titles[i]);
+      if (2 * hidden.width() * hidden.height() > titles[i].width() * titles[i].height())
+        return ::testing::AssertionFailure()
+               << "window " << n << " at " << g.x() << "," << g.y() << " hides the title of the window at "
+               << windows[i].x() << "," << windows[i].y();
+    }
+    titles.push_back(TitleOf(g, frame));
+    windows.push_back(g);
+  }
+  if (placed) *placed = std::vector<QRect>(windows.begin() + 1, windows.end());
+  return ::testing::AssertionSuccess();
+}
+
+TEST(Placement, LaterWindowsKeepTheTitlesOfOpenOnesInSight) {
+  const QRect screen(0, 0, 1280, 1024);
+  const QMargins frame(4, 24, 4, 4), none;
+  // Each steps down and right from the one before, in the room right of the main window.
+  std::vector<QRect> placed;
+  ASSERT_TRUE(OpenInTurn(3, {400, 300}, frame, screen, QRect(0, 0, 800, 600), &placed));
+  EXPECT_EQ(placed[1], QRect(832, 52, 400, 300));
+  EXPECT_EQ(placed[2], QRect(860, 80, 400, 300));
+  // A window moved away from its place leaves it to the next one.
+  EXPECT_EQ(CContainerFrame::OpeningPlace({400, 300}, frame, screen, QRect(0, 0, 800, 600),
+                                          {TitleOf(QRect(20, 700, 400, 300), frame)}),
+            placed[0]);
+
+  // Front panels below the main window with no room to step down: the second one does not
+  // start again over the first, but beside it, keeping the first one's name in sight.
+  const QRect main(0, 0, 800, 656);
+  ASSERT_TRUE(OpenInTurn(2, {540, 368}, none, screen, main, &placed));
+  EXPECT_EQ(placed[0], QRect(0, 656, 540, 368));
+  EXPECT_EQ(placed[1], QRect(560, 656, 540, 368));
+  // The same where neither room holds them: the second takes the other bottom corner.
+  const QRect wide(0, 0, 1600, 1000), centred(396, 208, 808, 584);
+  ASSERT_TRUE(OpenInTurn(2, {540, 368}, none, wide, centred, &placed));
+  EXPECT_EQ(placed[0], QRect(1060, 632, 540, 368));
+  EXPECT_EQ(placed[1], QRect(24, 632, 540, 368));
+
+  // Many windows: once the steps run out of room they start again where no title is hidden.
+  EXPECT_TRUE(OpenInTurn(12, {540, 368}, none, screen, QRect(0, 0, 800, 600)));
+  EXPECT_TRUE(OpenInTurn(20, {400, 300}, frame, screen, QRect(0, 0, 800, 600)));
+  // Large windows where neither room holds them.
+  EXPECT_TRUE(OpenInTurn(4, {767, 449}, frame, wide, centred));
+
+  // A screen with one place only: the window still opens whole there.
+  const QRect tight(0, 0, 408, 328);
+  EXPECT_EQ(CContainerFrame::OpeningPlace({400, 300}, frame, tight, QRect(), {QRect(0, 0, 408, 24)}),
+            QRect(4, 24, 400, 300));
 }
 
 }  // namespace

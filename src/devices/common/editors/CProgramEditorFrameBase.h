@@ -24,7 +24,8 @@ class CProgramEditorFrameBase : public CContainerFrame {
   static MenuRunner& RunMenu();
   static void SetMenuRunner(MenuRunner run) { RunMenu() = std::move(run); }
 
-  CProgramEditorFrameBase() = default;
+  // The window opens whole: so it is stored until it is folded (see NoteShownWhole).
+  CProgramEditorFrameBase() { NoteShownWhole(true); }
   // The program outlives its editor, but its messages must no longer reach this window.
   ~CProgramEditorFrameBase() override;
 
@@ -45,6 +46,11 @@ class CProgramEditorFrameBase : public CContainerFrame {
   unsigned short GetNodeMenuCount() const { return mMenuItemCount; }
 
  protected:
+  // The placement's flags carry what the window shows, whole (1) or folded to its top (0), so
+  // that it comes back after a restart as it was left. Every fold and unfold notes it here.
+  void NoteShownWhole(bool whole) { SetSaveFlags(whole ? 1 : 0); }
+  static bool ShowsWhole(uint32_t saveFlags) { return saveFlags != 0; }
+
   // The program's name + " [" + the unit's name + "]".
   std::string BaseTitle() const;
   // Runs the menu at a view point and carries out the command chosen.

@@ -35,9 +35,7 @@ QIcon PluginIcon(UINT id) {
 }
 }  // namespace
 
-// The placement's flags carry the unfolded state: a window that was never folded is saved,
-// and comes back, unfolded.
-CK34ProgramEditorFrame::CK34ProgramEditorFrame() { SetSaveFlags(1); }
+CK34ProgramEditorFrame::CK34ProgramEditorFrame() = default;
 
 CK34ProgramEditorFrame::~CK34ProgramEditorFrame() = default;
 
@@ -92,12 +90,12 @@ void CK34ProgramEditorFrame::OnActive(bool active) {
 
 void CK34ProgramEditorFrame::OnDoubleClick() { SetUnfolded(!mUnfolded); }
 
-void CK34ProgramEditorFrame::OnReadSaveFlags() { SetUnfolded(GetSaveFlags() != 0); }
+void CK34ProgramEditorFrame::OnReadSaveFlags() { SetUnfolded(ShowsWhole(GetSaveFlags())); }
 
 void CK34ProgramEditorFrame::OnMaximize(bool on) {
   // The window manager's maximise of a folded window unfolds it to its remembered height.
   if (on != mUnfolded && IsCreated()) return SetUnfolded(on);
-  SetSaveFlags(on ? 1 : 0);
+  NoteShownWhole(on);
   mUnfolded = on;
   for (CControlSurface* page : {static_cast<CControlSurface*>(mpKeyboard), static_cast<CControlSurface*>(mpFilter),
                                 static_cast<CControlSurface*>(mpLfo), static_cast<CControlSurface*>(mpZone),
@@ -108,7 +106,7 @@ void CK34ProgramEditorFrame::OnMaximize(bool on) {
 
 void CK34ProgramEditorFrame::SetUnfolded(bool unfolded) {
   mUnfolded = unfolded;
-  SetSaveFlags(unfolded ? 1 : 0);
+  NoteShownWhole(unfolded);
   int h;
   if (unfolded) {
     h = mUnfoldedHeight;

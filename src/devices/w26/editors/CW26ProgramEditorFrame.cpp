@@ -151,7 +151,7 @@ void CW26ProgramEditorFrame::UpdateSizes() {
 void CW26ProgramEditorFrame::SetExpanded(int expand) {
   setUpdatesEnabled(false);
   mExpanded = expand != 0;
-  SetSaveFlags(mExpanded ? 1 : 0);
+  NoteShownWhole(mExpanded);
   if (!mExpanded) {
     mExpandedHeight = std::max(height(), kHeaderHeight + 1);
     UpdateSizes();
@@ -168,7 +168,7 @@ void CW26ProgramEditorFrame::SetExpanded(int expand) {
   GetView()->viewport()->update();
 }
 
-void CW26ProgramEditorFrame::OnReadSaveFlags() { SetExpanded(int(GetSaveFlags())); }
+void CW26ProgramEditorFrame::OnReadSaveFlags() { SetExpanded(ShowsWhole(GetSaveFlags()) ? 1 : 0); }
 
 void CW26ProgramEditorFrame::UpdateEditModeButtons() {
   if (mpHeader) mpHeader->UpdateEditModeButtons();

@@ -36,10 +36,12 @@ class EditorFixture : public ProgramFixture {
     if (!Load(name)) return nullptr;
     return OpenLoadedEditor();
   }
-  // The program editor window of the program loaded last.
-  w26::CW26ProgramEditorFrame* OpenLoadedEditor() {
+  // The program editor window of the program loaded last; with `keepPositions`, as with the
+  // "Save editor positions" option on (a placement stored for it is read, and written when the
+  // window goes while shown).
+  w26::CW26ProgramEditorFrame* OpenLoadedEditor(bool keepPositions = false) {
     CComCtrls::Init();
-    CContainerFrame::mSavePosition = false;
+    CContainerFrame::mSavePosition = keepPositions;
     if (!program) return nullptr;
     editor = std::make_unique<w26::CW26ProgramEditorFrame>();
     HINSTANCE module =

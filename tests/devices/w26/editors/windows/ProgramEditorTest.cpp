@@ -23,6 +23,7 @@
 #include "WavFiles.h"
 #include "model/W26Module.h"
 #include "platform/Paths.h"
+#include "platform/Profile.h"
 #include "platform/ResourceModule.h"
 
 namespace w26test {
@@ -305,6 +306,35 @@ TEST_F(ProgramEditor, FoldsToTheHeaderAndBackKeepingItsHeight) {
   editor->OnReadSaveFlags();
   EXPECT_FALSE(editor->IsExpanded());
   EXPECT_EQ(State(Ctl(Header::kCollapse)), 0);
+}
+
+// The window comes back after a restart as it was left: whole when it was never folded, folded
+// when it was left folded, whole again once unfolded (closed, or still open when the program
+// ends).
+TEST_F(ProgramEditor, ComesBackAfterARestartAsItWasLeft) {
+  ASSERT_NE(Load("Piano"), nullptr);
+  velmo::Profile::App().RemoveSection(device->GetName());
+  // Opened with nothing stored, shown whole and closed.
+  ASSERT_NE(OpenLoadedEditor(true), nullptr);
+  EXPECT_EQ(editor->height(), 449);
+  editor->OnClose();
+  EXPECT_EQ(velmo::Profile::App().GetString(device->GetName(), "Piano WP", "").substr(4 + 5 * 8, 8), "00000001");
+  struct Step {
+    bool whole;    // how the window opens after the restart
+    int collapse;  // then the header's fold button (-1: not pressed)
+    bool closed;   // and closed, or left open when the program ends
+  } steps[] = {{true, 0, false}, {false, 1, true}, {true, 0, true}, {false, 1, false}, {true, -1, true}};
+  int n = 0;
+  for (const Step& s : steps) {
+    editor.reset();  // the program ends
+    ASSERT_NE(OpenLoadedEditor(true), nullptr);
+    EXPECT_EQ(editor->IsExpanded(), s.whole) << n;
+    EXPECT_EQ(editor->height(), s.whole ? 449 : 179) << n;
+    if (s.collapse >= 0) header()->OnControlChange(Header::kCollapse, s.collapse);
+    if (s.closed) editor->OnClose();
+    ++n;
+  }
+  CContainerFrame::mSavePosition = false;
 }
 
 TEST_F(ProgramEditor, SamplePickerClearSendsAnEmptyNameAndShowsIt) {
