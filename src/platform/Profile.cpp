@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 #include "platform/Paths.h"
 
@@ -167,14 +169,22 @@ void Profile::Clear() {
 
 void Profile::ClearExcept(std::initializer_list<std::string_view> keep) {
   std::lock_guard lock(mMutex);
-  // Values outside any section (an INI's [General]) are never kept.
-  for (const QString& key : mSettings->childKeys()) mSettings->remove(key);
+  // The kept values are put back after clearing everything: a hand-written file may hold
+  // sections and values of empty names, which no removal by name can reach (an empty name
+  // removes everything).
+  std::vector<std::pair<QString, QVariant>> kept;
   for (const QString& group : mSettings->childGroups()) {
-    bool kept = false;
+    bool keepIt = false;
     for (std::string_view section : keep)
-      kept = kept || group.compare(Q(EscapeSection(section)), Qt::CaseInsensitive) == 0;
-    if (!kept) mSettings->remove(group);
+      keepIt = keepIt || group.compare(Q(EscapeSection(section)), Qt::CaseInsensitive) == 0;
+    if (!keepIt) continue;
+    mSettings->beginGroup(group);
+    for (const QString& key : mSettings->allKeys())
+      if (!key.isEmpty()) kept.emplace_back(group + "/" + key, mSettings->value(key));
+    mSettings->endGroup();
   }
+  mSettings->clear();
+  for (const auto& [key, value] : kept) mSettings->setValue(key, value);
 }
 
 void Profile::Sync() {

@@ -53,11 +53,12 @@ TEST(Profile, ClearRemovesEverything) {
 }
 
 // The settings-version reset keeps what the user wrote by hand, in whatever case the section is
-// spelled, and nothing else: values outside any section go too.
+// spelled, and nothing else: values outside any section go too, and so do a value and sections
+// of empty names (a removal by an empty name would take everything).
 TEST(Profile, ClearExceptKeepsTheNamedSectionsOnly) {
   for (const char* section : {"usb", "USB", "Usb"}) {
     const std::string path = velmo::test::MakeTempDir() + "/p.ini";
-    std::ofstream(path) << "stray=1\n[velmo]\nversion=150\n[" << section
+    std::ofstream(path) << "=x\nstray=1\n[\\]\na=1\n[/]\nb=2\n[velmo]\nversion=150\n[" << section
                         << "]\nw26=1234:5678,1234:9abc\n[options]\nRun demos=0\n[USB Unit 2]\ntheme=Blue\n";
     {
       Profile p(path);
@@ -67,7 +68,8 @@ TEST(Profile, ClearExceptKeepsTheNamedSectionsOnly) {
     }
     const std::string text = velmo::test::ReadFile(path);
     EXPECT_NE(text.find("1234:9abc"), std::string::npos) << text;
-    EXPECT_EQ(text.find("version"), std::string::npos) << text;
+    for (const char* gone : {"version", "stray", "a=1", "b=2", "Blue"})
+      EXPECT_EQ(text.find(gone), std::string::npos) << gone << " in\n" << text;
     Profile q(path);
     EXPECT_EQ(q.GetString("usb", "w26", ""), "1234:5678,1234:9abc") << section;
     for (const char* gone : {"velmo", "options", "USB Unit 2", "General"})
