@@ -31,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)velmo::ParseUsbIds(raw);
   CheckPlacement(raw);
 
-  static const std::string path = "/dev/shm/velmo-profile-fuzz-" + std::to_string(getpid()) + ".ini";
+  // In memory where the system has it: the reset below makes the profile write its file (and
+  // make it durable) on every run.
+  static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                                  "/velmo-profile-fuzz-" + std::to_string(getpid()) + ".ini";
   {
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
