@@ -1,7 +1,7 @@
 #pragma once
 // A benchmark whose operation failed measured nothing: each failure is named on the console
-// and makes the program's exit status non-zero, so that no figure of a failed run is taken
-// for a result.
+// and makes the program's exit status non-zero, and the summaries leave the failed rounds out
+// of their figures.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,7 +19,7 @@ class BenchFailures {
   int ExitStatus() const {
     for (const std::string& f : mFailures) std::fprintf(stderr, "FAILED: %s\n", f.c_str());
     if (!mFailures.empty())
-      std::fprintf(stderr, "%zu benchmark run(s) failed; no figure above counts\n", mFailures.size());
+      std::fprintf(stderr, "%zu benchmark run(s) failed and are left out of the figures\n", mFailures.size());
     return mFailures.empty() ? 0 : 1;
   }
 

@@ -24,7 +24,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +38,7 @@
 #include "controls/CPictureWarmer.h"
 #include "EditorBench.h"
 #include "Gallery.h"
+#include "ScratchHome.h"
 
 namespace gallery {
 
@@ -271,14 +271,7 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && (args[0] == "--once-open" || args[0] == "--once-panel" || args[0] == "requests")) {
-    QTemporaryDir home;
-    if (home.isValid()) {
-      const QByteArray h = home.path().toLocal8Bit();
-      qputenv("HOME", h);
-      qputenv("XDG_CONFIG_HOME", h + "/.config");
-      qputenv("XDG_DATA_HOME", h + "/.local/share");
-      qputenv("XDG_CACHE_HOME", h + "/.cache");
-    }
+    velmo::test::ScratchHome home("velmo-bench");
     QApplication app(argc, argv);
     CComCtrls::Init();
     gallery::SetUpFamily();

@@ -15,11 +15,13 @@ class GrowthReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-        // Processor time: the figures stay comparable on a machine busy with other work.
+      if (r.run_type == Run::RT_Iteration) {
+        // Processor time: the figures stay comparable on a machine busy with other work. A run
+        // that failed measured nothing: it stays a gap, so that the runs after it keep their
+        // pairs and it enters no figure.
         std::string key = r.run_name.function_name;
         if (!r.run_name.args.empty()) key += "/" + r.run_name.args;
-        mTimes[key].push_back(r.GetAdjustedCPUTime());
+        mTimes[key].push_back(r.error_occurred || r.iterations <= 0 ? kFailed : r.GetAdjustedCPUTime());
       }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -27,7 +29,11 @@ class GrowthReporter : public benchmark::ConsoleReporter {
   double Time(const std::string& name, long arg) const { return Time(name + "/" + std::to_string(arg)); }
   double Time(const std::string& name) const {
     auto it = mTimes.find(name);
-    return it == mTimes.end() || it->second.empty() ? 0 : Median(it->second);
+    if (it == mTimes.end()) return 0;
+    std::vector<double> good;
+    for (double t : it->second)
+      if (t != kFailed) good.push_back(t);
+    return good.empty() ? 0 : Median(good);
   }
   // Prints (t(big) / t(small)) / (big / small), run by run: about 1 when the cost grows
   // linearly, about big/small when it grows with the square.
@@ -47,6 +53,7 @@ class GrowthReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  static constexpr double kFailed = -1;
   static double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[(v.size() - 1) / 2];
@@ -56,7 +63,7 @@ class GrowthReporter : public benchmark::ConsoleReporter {
     auto ia = mTimes.find(a), ib = mTimes.find(b);
     if (ia == mTimes.end() || ib == mTimes.end()) return out;
     for (size_t i = 0; i < std::min(ia->second.size(), ib->second.size()); ++i)
-      if (ib->second[i] > 0) out.push_back(ia->second[i] / ib->second[i] * factor);
+      if (ia->second[i] != kFailed && ib->second[i] > 0) out.push_back(ia->second[i] / ib->second[i] * factor);
     return out;
   }
   static void Print(const char* what, const char* label, std::vector<double> v, const char* note) {

@@ -1,7 +1,8 @@
 #pragma once
 // What a transfer benchmark needs to time a transfer as the program runs it: a main window on
 // screen (the busy popup is centred over it), the popup's paints counted while a transfer runs,
-// and the times of every run kept so that the summary gives medians, paired run by run.
+// and the times of every round kept (TransferRuns.h) so that the summary gives medians, paired
+// run by run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,14 +11,13 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QWidget>
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <map>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "BenchFailures.h"
+#include "TransferRuns.h"
 
 class PopupProbe : public QObject {
  public:
@@ -68,56 +68,26 @@ class PopupProbe : public QObject {
   bool mShownAtEnd = false;
 };
 
-// Seconds of every run by name, and popup paints by name.
-class TransferRuns {
- public:
-  void Add(const std::string& name, double seconds, int paints = -1) {
-    mSeconds[name].push_back(seconds);
-    if (paints >= 0) mPaints[name].push_back(paints);
-  }
-  void AddShown(const std::string& name, bool shown) {
-    mShown[name] = mShown.count(name) ? mShown[name] && shown : shown;
-  }
+// One round of a plain copy: its time, and what failed (empty: nothing). A failed round is
+// named, makes the program's exit status non-zero and enters no figure.
+inline void RecordPlain(benchmark::State& state, TransferRuns& runs, const char* name, double seconds,
+                        const std::string& failure) {
+  state.SetIterationTime(seconds);
+  runs.Add(name, seconds, failure.empty());
+  if (!failure.empty()) gBenchFailures.Fail(state, failure);
+}
 
-  // Median MB/s of each way with the popup shown and of the plain copy, and the ratio plain /
-  // popup run by run (each popup run right after its plain run): min / median / max.
-  void Print(double totalBytes) const {
-    const double mb = totalBytes / 1e6;
-    std::printf(
-        "\n64 MiB each way on the %s platform, plain and popup runs in turn (a shared machine is noisy:"
-        " compare medians):\n",
-        qPrintable(QGuiApplication::platformName()));
-    for (const char* dir : {"upload", "download"}) {
-      const std::string m = std::string(dir) + " popup", p = std::string(dir) + " plain";
-      auto mi = mSeconds.find(m), pi = mSeconds.find(p);
-      if (mi == mSeconds.end() || pi == mSeconds.end()) continue;
-      std::vector<double> ratio;
-      for (size_t i = 0; i < std::min(mi->second.size(), pi->second.size()); ++i)
-        if (mi->second[i] > 0) ratio.push_back(pi->second[i] / mi->second[i]);
-      std::sort(ratio.begin(), ratio.end());
-      const auto paints = mPaints.find(m);
-      const auto shown = mShown.find(m);
-      std::printf(
-          "  %-8s with popup %8.1f MB/s   plain copy %8.1f MB/s   ratio %.2f / %.2f / %.2f (min / median / max,"
-          " %zu pairs)   popup paints %.0f, %s\n",
-          dir, mb / Median(mi->second), mb / Median(pi->second), ratio.empty() ? 0.0 : ratio.front(), Median(ratio),
-          ratio.empty() ? 0.0 : ratio.back(), ratio.size(), paints == mPaints.end() ? 0.0 : Median(paints->second),
-          shown != mShown.end() && shown->second ? "shown in every run" : "NOT SHOWN in some run");
-    }
-  }
-
- private:
-  template <class T>
-  static double Median(std::vector<T> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? double(v[n / 2]) : (double(v[n / 2 - 1]) + double(v[n / 2])) / 2;
-  }
-  std::map<std::string, std::vector<double>> mSeconds;
-  std::map<std::string, std::vector<int>> mPaints;
-  std::map<std::string, bool> mShown;
-};
+// One round of a transfer through the manager, whose busy popup is up and painting over the
+// main window for the whole transfer, as in the program.
+inline void RecordPopup(benchmark::State& state, TransferRuns& runs, PopupProbe& probe, const char* name,
+                        double seconds, const std::string& failure) {
+  probe.End();
+  state.SetIterationTime(seconds);
+  runs.Add(name, seconds, failure.empty(), probe.Paints(), probe.ShownAtEnd());
+  if (!failure.empty()) gBenchFailures.Fail(state, failure);
+  // The popup closes on its timer once the event loop runs again, as between two transfers.
+  PopupProbe::Settle();
+}
 
 // Registers `runs` rounds of the given benchmarks, one iteration each, in turn (A B A B ...):
 // a plain copy and the manager's transfer that follows it see the same state of the machine.

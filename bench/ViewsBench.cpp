@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ScratchHome.h"
 #include "framework/CHub.h"
 #include "app/CHubListView.h"
 #include "framework/CNode.h"
@@ -152,6 +153,8 @@ BENCHMARK(BM_RebuildWithActiveFolder)->Arg(10000)->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Settings and scratch files of a throw-away user, removed at the end: the user's own stay untouched.
+  velmo::test::ScratchHome home("velmo-bench");
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "ScratchHome.h"
 #include "disks/CExtDrive.h"
 #include "framework/CHub.h"
 #include "model/CK34Device.h"
@@ -162,6 +163,8 @@ BENCHMARK(BM_K34MemoryRefresh)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Settings and scratch files of a throw-away user, removed at the end: the user's own stay untouched.
+  velmo::test::ScratchHome home("velmo-bench");
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -14,6 +14,7 @@
 //   build/bench/k34transfer_bench --benchmark_filter=Save
 #include <benchmark/benchmark.h>
 
+#include "ScratchHome.h"
 #include "BenchFailures.h"
 #include "BenchWav.h"
 #include "PopupProbe.h"
@@ -143,22 +144,6 @@ Env* gEnv = nullptr;
 PopupProbe* gProbe = nullptr;
 TransferRuns gRuns;
 
-void Record(benchmark::State& state, const char* name, double seconds) {
-  state.SetIterationTime(seconds);
-  gRuns.Add(name, seconds);
-}
-
-// A transfer through the manager: its busy popup is up and painting over the main window for
-// the whole transfer, as in the program.
-void RecordPopup(benchmark::State& state, const char* name, double seconds) {
-  gProbe->End();
-  state.SetIterationTime(seconds);
-  gRuns.Add(name, seconds, gProbe->Paints());
-  gRuns.AddShown(name, gProbe->ShownAtEnd() && gProbe->Paints() > 0);
-  // The popup closes on its timer once the event loop runs again, as between two transfers.
-  PopupProbe::Settle();
-}
-
 // Sends the message through the device as the program does; the failure the transfer threw, or
 // an empty text.
 std::string Send(Env& e, CVelmoMsg& msg) {
@@ -200,9 +185,11 @@ void BM_UploadPopup(benchmark::State& state) {
     gProbe->Begin();
     const auto t0 = std::chrono::steady_clock::now();
     const std::string error = Send(e, msg);
-    RecordPopup(state, "upload popup", Since(t0));
-    if (!error.empty() || msg.GetStatus() != 'D' || file.GetLength() != kTotal)
-      gBenchFailures.Fail(state, "upload through the manager: " + Outcome(msg, error, file.GetLength()));
+    const double seconds = Since(t0);
+    RecordPopup(state, gRuns, *gProbe, "upload popup", seconds,
+                !error.empty() || msg.GetStatus() != 'D' || file.GetLength() != kTotal
+                    ? "upload through the manager: " + Outcome(msg, error, file.GetLength())
+                    : std::string());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -229,9 +216,10 @@ void BM_UploadPlain(benchmark::State& state) {
       const uint8_t ack = 0;
       u.Write(&ack, 1, 1000);
     }
-    Record(state, "upload plain", Since(t0));
-    if (file.GetLength() != kTotal)
-      gBenchFailures.Fail(state, "plain upload: " + std::to_string(file.GetLength()) + " bytes arrived");
+    const double seconds = Since(t0);
+    RecordPlain(state, gRuns, "upload plain", seconds,
+                file.GetLength() != kTotal ? "plain upload: " + std::to_string(file.GetLength()) + " bytes arrived"
+                                           : std::string());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -250,9 +238,11 @@ void BM_DownloadPopup(benchmark::State& state) {
     gProbe->Begin();
     const auto t0 = std::chrono::steady_clock::now();
     const std::string error = Send(e, msg);
-    RecordPopup(state, "download popup", Since(t0));
-    if (!error.empty() || msg.GetStatus() != 'D' || received != kTotal)
-      gBenchFailures.Fail(state, "download through the manager: " + Outcome(msg, error, received));
+    const double seconds = Since(t0);
+    RecordPopup(state, gRuns, *gProbe, "download popup", seconds,
+                !error.empty() || msg.GetStatus() != 'D' || received != kTotal
+                    ? "download through the manager: " + Outcome(msg, error, received)
+                    : std::string());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -288,9 +278,10 @@ void BM_DownloadPlain(benchmark::State& state) {
       const uint8_t ack = 0;
       u.Write(&ack, 1, 1000);
     }
-    Record(state, "download plain", Since(t0));
-    if (received != kTotal)
-      gBenchFailures.Fail(state, "plain download: the unit received " + std::to_string(received) + " bytes");
+    const double seconds = Since(t0);
+    RecordPlain(state, gRuns, "download plain", seconds,
+                received != kTotal ? "plain download: the unit received " + std::to_string(received) + " bytes"
+                                   : std::string());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -439,6 +430,8 @@ void BM_SaveMemoryItems(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Settings and scratch files of a throw-away user, removed at the end: the user's own stay untouched.
+  velmo::test::ScratchHome home("velmo-bench");
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
@@ -457,7 +450,7 @@ int main(int argc, char** argv) {
     gEnv = nullptr;
     gProbe = nullptr;
   }
-  gRuns.Print(kTotal);
+  std::fputs(gRuns.Summary(kTotal, QGuiApplication::platformName().toStdString()).c_str(), stdout);
   gSaves.Print();
   benchmark::Shutdown();
   if (gSaves.Failed()) return 1;

@@ -4,7 +4,8 @@
 # run in turn (A B A B). Each process writes the wall clock at that moment
 # (VELMO_STARTUP_MARK=idle) and ends; the program also writes when its units came into the tree
 # right after. Every run starts with the option "Run demos" on, so the two demo units stand in
-# as on a first start. The start is taken without forking ($EPOCHREALTIME).
+# as on a first start. The start is taken without forking ($EPOCHREALTIME), and so is the end,
+# once the process has exited (the program's exit, which writes its settings, included).
 # Prints min / median / max of each, and of the run-by-run ratio.
 #   bench/startup.sh [build folder] [runs] [platform: offscreen (default) or xcb, on $DISPLAY]
 set -euo pipefail
@@ -53,7 +54,7 @@ for _ in $(seq "$runs"); do
   one "$velmo" >>"$tmp/a"
   one "$bare" >>"$tmp/b"
 done
-paste "$tmp/a" "$tmp/b" | awk '{printf "%.4f %.4f\n", $1 / $4, $2 / $5}' >"$tmp/r"
+paste "$tmp/a" "$tmp/b" | awk '{printf "%.4f %.4f %.4f\n", $1 / $4, $2 / $5, $3 / $6}' >"$tmp/r"
 # min / median / max of one column, scaled (1000 for milliseconds, 1 for ratios).
 spread() {
   cut -d' ' -f"$2" "$1" | sort -g | awk -v s="$3" '{v[NR] = $1 / s} END {printf "%.2f / %.2f / %.2f", v[1], v[int((NR + 1) / 2)], v[NR]}'
@@ -68,3 +69,6 @@ echo "velmo to its units in the tree (ms)          $(spread "$tmp/a" 2 1000)"
 echo "bare Qt window to first idle (ms)            $(spread "$tmp/b" 1 1000)"
 echo "ratio to first idle (run by run)             $(spread "$tmp/r" 1 1)"
 echo "ratio to the units (run by run)              $(spread "$tmp/r" 2 1)"
+echo "velmo whole process, start to exit (ms)      $(spread "$tmp/a" 3 1000)"
+echo "bare Qt window whole process (ms)            $(spread "$tmp/b" 3 1000)"
+echo "ratio of the whole processes (run by run)    $(spread "$tmp/r" 3 1)"

@@ -17,6 +17,7 @@
 //   QT_QPA_PLATFORM=xcb DISPLAY=:99 build/bench/transfer_bench
 #include <benchmark/benchmark.h>
 
+#include "ScratchHome.h"
 #include "BenchFailures.h"
 #include "BenchWav.h"
 #include "PopupProbe.h"
@@ -166,22 +167,6 @@ Env* gEnv = nullptr;
 PopupProbe* gProbe = nullptr;
 TransferRuns gRuns;
 
-void Record(benchmark::State& state, const char* name, double seconds) {
-  state.SetIterationTime(seconds);
-  gRuns.Add(name, seconds);
-}
-
-// A transfer through the manager: its busy popup is up and painting over the main window for
-// the whole transfer, as in the program.
-void RecordPopup(benchmark::State& state, const char* name, double seconds) {
-  gProbe->End();
-  state.SetIterationTime(seconds);
-  gRuns.Add(name, seconds, gProbe->Paints());
-  gRuns.AddShown(name, gProbe->ShownAtEnd() && gProbe->Paints() > 0);
-  // The popup closes on its timer once the event loop runs again, as between two transfers.
-  PopupProbe::Settle();
-}
-
 // What a failed transfer ended with: its result, the reason the manager told, the bytes that went.
 std::string Outcome(const Env& e, bool ok, uint64_t bytes) {
   return std::string(ok ? "done" : "failed") + (e.reason.empty() ? "" : " (" + e.reason + ")") + ", " +
@@ -208,9 +193,10 @@ void BM_UploadPopup(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     e.reason.clear();
     const bool ok = e.device.link.ReceiveItem(&msg);
-    RecordPopup(state, "upload popup", Since(t0));
-    if (!ok || file.GetLength() != kTotal)
-      gBenchFailures.Fail(state, "upload through the manager: " + Outcome(e, ok, file.GetLength()));
+    const double seconds = Since(t0);
+    RecordPopup(state, gRuns, *gProbe, "upload popup", seconds,
+                !ok || file.GetLength() != kTotal ? "upload through the manager: " + Outcome(e, ok, file.GetLength())
+                                                  : std::string());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -238,9 +224,10 @@ void BM_UploadPlain(benchmark::State& state) {
       const uint8_t ack = 0;
       u.Write(&ack, 1, 1000);
     }
-    Record(state, "upload plain", Since(t0));
-    if (file.GetLength() != kTotal)
-      gBenchFailures.Fail(state, "plain upload: " + std::to_string(file.GetLength()) + " bytes arrived");
+    const double seconds = Since(t0);
+    RecordPlain(state, gRuns, "upload plain", seconds,
+                file.GetLength() != kTotal ? "plain upload: " + std::to_string(file.GetLength()) + " bytes arrived"
+                                           : std::string());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -260,9 +247,11 @@ void BM_DownloadPopup(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     e.reason.clear();
     const bool ok = e.device.link.SendItem(&msg);
-    RecordPopup(state, "download popup", Since(t0));
-    if (!ok || msg.GetStatus() != 'D' || received != kTotal)
-      gBenchFailures.Fail(state, "download through the manager: " + Outcome(e, ok, received));
+    const double seconds = Since(t0);
+    RecordPopup(state, gRuns, *gProbe, "download popup", seconds,
+                !ok || msg.GetStatus() != 'D' || received != kTotal
+                    ? "download through the manager: " + Outcome(e, ok, received)
+                    : std::string());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -297,9 +286,10 @@ void BM_DownloadPlain(benchmark::State& state) {
     }
     uint8_t answer[5];
     u.Read(answer, 5, 5000);
-    Record(state, "download plain", Since(t0));
-    if (received != kTotal)
-      gBenchFailures.Fail(state, "plain download: the unit received " + std::to_string(received) + " bytes");
+    const double seconds = Since(t0);
+    RecordPlain(state, gRuns, "download plain", seconds,
+                received != kTotal ? "plain download: the unit received " + std::to_string(received) + " bytes"
+                                   : std::string());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTotal);
 }
@@ -461,6 +451,8 @@ void BM_SaveMemoryItems(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Settings and scratch files of a throw-away user, removed at the end: the user's own stay untouched.
+  velmo::test::ScratchHome home("velmo-bench");
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
@@ -479,7 +471,7 @@ int main(int argc, char** argv) {
     gEnv = nullptr;
     gProbe = nullptr;
   }
-  gRuns.Print(kTotal);
+  std::fputs(gRuns.Summary(kTotal, QGuiApplication::platformName().toStdString()).c_str(), stdout);
   gSaves.Print();
   benchmark::Shutdown();
   if (gSaves.Failed()) return 1;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "ScratchHome.h"
 #include "disks/CExtDrive.h"
 #include "model/CMemMidiFolder.h"
 #include "model/CMemSmpFolder.h"
@@ -210,6 +211,8 @@ VELMO_LISTING(BM_W26MemoryReReadReversed, kMemoryCap);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Settings and scratch files of a throw-away user, removed at the end: the user's own stay untouched.
+  velmo::test::ScratchHome home("velmo-bench");
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

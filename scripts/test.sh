@@ -4,9 +4,9 @@
 # the fuzz targets): the GoogleTest suites through CTest, headless, then each fuzz target for a
 # bounded time (VELMO_FUZZ_SECONDS, default 10), then a coverage replay of their corpora that
 # fails naming any reader of outside bytes no target reached (scripts/fuzz_reach.sh). A memory
-# fault, a leak or undefined behaviour fails the test it happens in. A source that does not
-# match .clang-format fails the run too (scripts/format.sh rewrites it). scripts/run.sh keeps
-# the plain build (build/) for users.
+# fault, a leak or undefined behaviour fails the test it happens in, and anything a test leaves
+# in the temporary folder fails the run. A source that does not match .clang-format fails the
+# run too (scripts/format.sh rewrites it). scripts/run.sh keeps the plain build (build/) for users.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -49,14 +49,23 @@ sanitizer_only_failures() {
     END { exit !(failed > 0 && failed == forgiven) }
   ' "$build/Testing/Temporary/LastTest.log"
 }
-if ! (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 300); then
+# The suites run with a temporary folder of their own: whatever a test leaves there (a home that
+# was not removed, a scratch file) fails the run by name.
+test_tmp=$(mktemp -d)
+if ! (cd "$build" && TMPDIR=$test_tmp ctest --output-on-failure --parallel "$jobs" --timeout 300); then
   if sanitizer_only_failures; then
     echo "test: the only failures were LeakSanitizer's tracer crashing after passing cases; running them once more"
-    (cd "$build" && ctest --output-on-failure --rerun-failed --timeout 300) || status=1
+    (cd "$build" && TMPDIR=$test_tmp ctest --output-on-failure --rerun-failed --timeout 300) || status=1
   else
     status=1
   fi
 fi
+left=$(cd "$test_tmp" && ls -A)
+if [ -n "$left" ]; then
+  echo "test: the tests left in the temporary folder:" $left
+  status=1
+fi
+rm -rf "$test_tmp"
 
 if [ "$sanitized" -eq 1 ]; then
   secs="${VELMO_FUZZ_SECONDS:-10}"

@@ -27,6 +27,7 @@
 #include "app/MainFrm.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "platform/UsbTransport.h"
 
 namespace fs = std::filesystem;
 
@@ -253,14 +254,14 @@ bool CVelmoApp::ResetSettingsIfNewer() {
   const int32_t version = profile.GetInt("velmo", "version", 10000);
   bool reset = false;
   if (version > kSettingsVersion) {
-    profile.Clear();
+    // The units to open are the user's own list, written by hand before the first start (with
+    // no version beside it): the reset must not take them away.
+    profile.ClearExcept({velmo::kUsbSection});
     reset = true;
   }
-  // Written only when it is not stored as it should be: every write costs a flush of the file.
-  if (reset || profile.GetString("velmo", "version", "") != std::to_string(kSettingsVersion)) {
+  // Written only when it is not stored as it should be: every write costs a write of the file.
+  if (reset || profile.GetString("velmo", "version", "") != std::to_string(kSettingsVersion))
     profile.WriteInt("velmo", "version", kSettingsVersion);
-    profile.Sync();
-  }
   return reset;
 }
 
@@ -298,6 +299,10 @@ int CVelmoApp::Main(int argc, char** argv) {
     return kExitAlreadyRunning;
   }
 
+  // What the start-up changes in the profile (the reset, the defaults stored on a first start)
+  // is written in one go after the window's first idle pass, once the units are in the tree
+  // (CMainFrame::StartDevices); a crash before that leaves the file as it was.
+  velmo::Profile::App().HoldWrites();
   ResetSettingsIfNewer();
   if (!DebugLog::s_this) new DebugLog((velmo::Paths::ProgramDir() + "/Debug.txt").c_str());  // lives until exit
 

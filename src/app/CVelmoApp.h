@@ -7,7 +7,9 @@
 //      the single-instance lock nor the settings;
 //   2. the single-instance lock ("You can only run one instance of Velmo or the Parvoline at
 //      any one time " and end when another copy runs);
-//   3. the settings-version reset, before anything reads the profile;
+//   3. the settings-version reset, before anything reads the profile (the user's [usb] list
+//      stays); what the start-up changes in the profile is written once, after the first idle
+//      pass (see CMainFrame::StartDevices), and what the exit changes once more at the end;
 //   4. the debug log;
 //   5. the main frame (which loads the plug-ins), its window, the stored placement, showing it.
 // A fatal error during start-up has shown its box by then; the program ends with a non-zero
@@ -55,8 +57,10 @@ class CVelmoApp : public QApplication {
   // file and the system's reason in *reason.
   static bool Register(const std::string& program, std::string* reason = nullptr);
   static bool Unregister();
-  // Resets the profile when its "version" is missing or newer than this program's; always
-  // writes the version. Answers whether the profile was reset.
+  // Resets the profile when its "version" is missing or newer than this program's, keeping the
+  // section "usb" (the units the user listed by hand); stores the version when it is not stored
+  // as it should be. Changes the profile in memory: it reaches the file at the next write.
+  // Answers whether the profile was reset.
   static bool ResetSettingsIfNewer();
 
   bool notify(QObject* receiver, QEvent* event) override;

@@ -242,6 +242,9 @@ CMainFrame::CMainFrame(QWidget* parent, PluginLoad pluginLoad) : QMainWindow(par
 
 CMainFrame::~CMainFrame() {
   mClosing = 1;
+  // What the frame's end stores (its options, the devices' last values) goes out in one write,
+  // with what closing the window stored.
+  velmo::Profile::App().HoldWrites();
   CPictureWarmer::Stop();
   if (mCreated) {
     NodeMimeData::SetFileRenderer(nullptr);
@@ -267,6 +270,7 @@ CMainFrame::~CMainFrame() {
   mWatcher = nullptr;
   if (COSConnect::GetHost() == this) COSConnect::SetHost(nullptr);
   mOptions.reset();  // writes the switches back
+  velmo::Profile::App().ReleaseWrites();
   if (sFrame == this) sFrame = nullptr;
 }
 
@@ -371,6 +375,9 @@ void CMainFrame::StartDevices() {
   // themes as they install them), so that no window decodes them when it first opens.
   CPictureWarmer::WarmBuiltin(CComCtrls::LibraryModule());
   CPictureWarmer::Start();
+  // The start-up's changes to the profile (the settings-version reset, the defaults a first
+  // start stores, what the units stored as they came) go out now, in one write.
+  velmo::Profile::App().ReleaseWrites();
 }
 
 void CMainFrame::CreateActions() {
@@ -1425,6 +1432,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The placement and whatever else closing stores wait for the frame's end: one write.
+  velmo::Profile::App().HoldWrites();
   CRegistryDataStore().SetDword("View style", static_cast<uint32_t>(mViewStyle));
   WritePlacement();
   CloseAboutPopup();

@@ -1,8 +1,11 @@
 #include "platform/Profile.h"
 
+#include <QEvent>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 #include "platform/Paths.h"
 
@@ -23,6 +26,25 @@ QString Text(const QVariant& v) {
 
 }  // namespace
 
+// QSettings writes its file on its own once the event loop comes round after a change; while
+// the profile holds its writes, that pass leaves the changes in memory (QSettings asks for no
+// further pass until the next sync).
+class Profile::Settings : public QSettings {
+ public:
+  Settings(const QString& path, Profile& owner) : QSettings(path, QSettings::IniFormat), mOwner(owner) {}
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::UpdateRequest) return QSettings::event(e);
+    std::lock_guard lock(mOwner.mMutex);
+    if (mOwner.mHeld) return true;
+    return QSettings::event(e);
+  }
+
+ private:
+  Profile& mOwner;
+};
+
 Profile& Profile::App() {
   static Profile p(DefaultFolder() + "/Velmo.ini");
   return p;
@@ -35,8 +57,7 @@ Profile& Profile::Data() {
 
 std::string Profile::DefaultFolder() { return Paths::ConfigDir(); }
 
-Profile::Profile(std::string path)
-    : mPath(std::move(path)), mSettings(std::make_unique<QSettings>(Q(mPath), QSettings::IniFormat)) {}
+Profile::Profile(std::string path) : mPath(std::move(path)), mSettings(std::make_unique<Settings>(Q(mPath), *this)) {}
 
 Profile::~Profile() {
   if (mSettings) mSettings->sync();
@@ -143,12 +164,46 @@ std::vector<std::string> Profile::Names(std::string_view section) const {
 void Profile::Clear() {
   std::lock_guard lock(mMutex);
   mSettings->clear();
-  mSettings->sync();
+  Sync();
+}
+
+void Profile::ClearExcept(std::initializer_list<std::string_view> keep) {
+  std::lock_guard lock(mMutex);
+  // The kept values are put back after clearing everything: a hand-written file may hold
+  // sections and values of empty names, which no removal by name can reach (an empty name
+  // removes everything).
+  std::vector<std::pair<QString, QVariant>> kept;
+  for (const QString& group : mSettings->childGroups()) {
+    bool keepIt = false;
+    for (std::string_view section : keep)
+      keepIt = keepIt || group.compare(Q(EscapeSection(section)), Qt::CaseInsensitive) == 0;
+    if (!keepIt) continue;
+    mSettings->beginGroup(group);
+    for (const QString& key : mSettings->allKeys())
+      if (!key.isEmpty()) kept.emplace_back(group + "/" + key, mSettings->value(key));
+    mSettings->endGroup();
+  }
+  mSettings->clear();
+  for (const auto& [key, value] : kept) mSettings->setValue(key, value);
 }
 
 void Profile::Sync() {
   std::lock_guard lock(mMutex);
+  if (!mHeld) mSettings->sync();
+}
+
+void Profile::HoldWrites() {
+  std::lock_guard lock(mMutex);
+  mHeld = true;
+}
+
+void Profile::ReleaseWrites() {
+  std::lock_guard lock(mMutex);
+  if (!mHeld) return;
+  mHeld = false;
   mSettings->sync();
 }
+
+bool Profile::WritesHeld() const { return mHeld; }
 
 }  // namespace velmo

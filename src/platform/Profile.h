@@ -3,14 +3,15 @@
 // user's configuration folder. Sections and value names follow the names the program has
 // always used; value and section names compare without case, and any name (a device name
 // from a unit included) is escaped into a single group, so it can never nest or collide.
+#include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QSettings;
 class QString;
 
 namespace velmo {
@@ -35,9 +36,22 @@ class Profile {
   void Remove(std::string_view section, std::string_view name);
   void RemoveSection(std::string_view section);
   std::vector<std::string> Names(std::string_view section) const;
-  // Deletes every value of this profile (the settings-version reset).
+  // Deletes every value of this profile and writes it out (unless writes are held).
   void Clear();
+  // Deletes every value but those of the sections named (compared without case), in memory: the
+  // file changes at the next write, in one go, so that it never holds a half-done reset.
+  void ClearExcept(std::initializer_list<std::string_view> keep);
+  // Writes what changed to the file now, unless writes are held.
   void Sync();
+
+  // Every change is written out at the event loop's next pass, each write a whole new file made
+  // durable on disk. While writes are held, changes stay in memory (reads see them) until
+  // ReleaseWrites, which writes them in one go (so does the profile's end, at exit): a start-up
+  // or an exit changes many values, and each would cost a write of its own. A crash before the
+  // release leaves the file as it was.
+  void HoldWrites();
+  void ReleaseWrites();
+  bool WritesHeld() const;
   const std::string& Path() const { return mPath; }
 
   // Where App() and Data() live; tests point them elsewhere before first use.
@@ -50,9 +64,11 @@ class Profile {
  private:
   QString FindGroup(std::string_view section) const;
   std::string FindKey(std::string_view section, std::string_view name) const;
+  class Settings;
   std::string mPath;
-  std::unique_ptr<QSettings> mSettings;
+  std::unique_ptr<Settings> mSettings;
   mutable std::recursive_mutex mMutex;
+  std::atomic<bool> mHeld{false};
 };
 
 }  // namespace velmo

@@ -44,7 +44,7 @@ std::vector<UsbId> ParseUsbIds(std::string_view text) {
 }
 
 std::vector<UsbId> UsbIdsFromProfile(std::string_view family) {
-  return ParseUsbIds(Profile::App().GetString("usb", family, ""));
+  return ParseUsbIds(Profile::App().GetString(kUsbSection, family, ""));
 }
 
 UsbResult FakeUsbUnit::Read(uint8_t* buf, size_t max, unsigned) {

@@ -63,7 +63,10 @@ UsbTransport& LibusbTransport();
 // Parses "vvvv:pppp" pairs separated by commas, blanks or semicolons (hex, as lsusb prints
 // them); malformed entries are skipped.
 std::vector<UsbId> ParseUsbIds(std::string_view text);
-// The ids listed for a family ("w26" or "k34") in the profile section "usb".
+// The profile section where the user lists the units to open. The user writes it by hand, so
+// the settings-version reset keeps it.
+inline constexpr std::string_view kUsbSection = "usb";
+// The ids listed for a family ("w26" or "k34") in the profile section kUsbSection.
 std::vector<UsbId> UsbIdsFromProfile(std::string_view family);
 
 // ---------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
+#include "FileWrites.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CHub.h"
 #include "app/CIdleDispatcher.h"
@@ -26,6 +27,7 @@
 #include "app/CMainStatusBar.h"
 #include "framework/COSConnect.h"
 #include "app/COptionsList.h"
+#include "app/CVelmoApp.h"
 #include "app/CVelmoTreeView.h"
 #include "app/MainFrm.h"
 #include "platform/Profile.h"
@@ -86,6 +88,43 @@ TEST(MainFrame, UnitsComeIntoTheTreeAfterTheFirstPaint) {
   ASSERT_NE(frame.Hub()->GetChild(), nullptr);
   EXPECT_TRUE(Contains(fake->Log(), "New 0"));
   frame.close();
+}
+
+// A start gathers its changes to the profile (the reset, the defaults stored on a first start,
+// what the units store as they come) into one write, once the units are in the tree after the
+// window's first idle pass; closing the window and ending the frame make one write more.
+TEST(MainFrame, AStartWritesTheProfileOnceAfterTheFirstIdlePassAndTheEndOnceMore) {
+  velmo::Profile& profile = velmo::Profile::App();
+  fs::create_directories(fs::path(profile.Path()).parent_path());
+  velmo::test::FileWrites writes(profile.Path());
+  PluginDir({"fakedev"});
+  Fake()->SetUnits(1);
+  CHub::newDevID = 0;
+  COSConnect::ResetFatalExitCode();
+  profile.HoldWrites();  // as the program's start does
+  EXPECT_TRUE(CVelmoApp::ResetSettingsIfNewer());
+  auto frame = std::make_unique<CMainFrame>();
+  frame->SetQuitOnClose(false);
+  ASSERT_TRUE(frame->Create());
+  frame->show();
+  QElapsedTimer t;
+  t.start();
+  while (!frame->DevicesStarted() && t.elapsed() < 5000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!frame->DevicesStarted()) ASSERT_EQ(writes.Count(), 0) << "nothing is written before the units are in the tree";
+  }
+  ASSERT_TRUE(frame->DevicesStarted());
+  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(writes.Count(), 1);
+  EXPECT_NE(velmo::test::ReadFile(profile.Path()).find("version=200"), std::string::npos);
+
+  frame->close();
+  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(writes.Count(), 1) << "closing's changes wait for the frame's end";
+  frame.reset();
+  EXPECT_EQ(writes.Count(), 2);
+  EXPECT_NE(velmo::test::ReadFile(profile.Path()).find("mainfrm=swp "), std::string::npos);
+  EXPECT_FALSE(profile.WritesHeld());
 }
 
 TEST(MainFrame, CallbacksWithoutAFrameAnswerZero) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/CAboutDlg.h"
+#include "FileWrites.h"
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -132,6 +133,35 @@ TEST_F(ProgramTest, NormalStartShowsTheWindowAndEndsCleanly) {
   const std::string ini = velmo::test::ReadFile(mHome + "/config/Velmo/Velmo.ini");
   EXPECT_NE(ini.find("version=200"), std::string::npos) << ini;
   EXPECT_NE(ini.find("mainfrm=swp "), std::string::npos) << "the placement is written when the window closes";
+}
+
+// A first start, with no profile or with the one the README has the user write by hand (the
+// [usb] list alone, no version), writes the profile twice in all: once after its first idle
+// pass, and once at the end. Every write keeps the user's list.
+TEST_F(ProgramTest, AFirstStartWritesTheProfileOnceAfterItsFirstIdlePassAndOnceAtTheEnd) {
+  for (const std::string byHand : {"", "[usb]\nw26=1234:5678,1234:9abc\n"}) {
+    SetUp();
+    const std::string ini = mHome + "/config/Velmo/Velmo.ini";
+    fs::create_directories(mHome + "/config/Velmo");
+    if (!byHand.empty()) velmo::test::WriteFile(ini, byHand);
+    velmo::test::FileWrites writes(ini);
+    QProcess p;
+    p.setProcessEnvironment(Env("3000"));
+    p.start(VELMO_PROGRAM, {});
+    ASSERT_TRUE(p.waitForStarted());
+    std::string first;  // the file after the first write, while the program runs on
+    while (!p.waitForFinished(10))
+      if (first.empty() && writes.Count() > 0) first = velmo::test::ReadFile(ini);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(writes.Count(), 2) << byHand;
+    const std::string last = velmo::test::ReadFile(ini);
+    EXPECT_NE(first.find("version=200"), std::string::npos) << first;
+    EXPECT_EQ(first.find("mainfrm="), std::string::npos) << "the placement waits for the end:\n" << first;
+    EXPECT_NE(last.find("mainfrm=swp "), std::string::npos) << last;
+    if (!byHand.empty())
+      for (const std::string& text : {first, last})
+        EXPECT_NE(text.find("[usb]\nw26=1234:5678, 1234:9abc\n"), std::string::npos) << text;
+  }
 }
 
 TEST_F(ProgramTest, FatalStartUpShowsItsBoxAndExitsNonZero) {

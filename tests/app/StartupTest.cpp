@@ -11,6 +11,7 @@
 #include "app/CInstanceLock.h"
 #include "app/CVelmoApp.h"
 #include "platform/Profile.h"
+#include "platform/UsbTransport.h"
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -138,7 +139,7 @@ TEST(InstanceLock, PathIsPerUserAndNamedAfterTheMutex) {
   EXPECT_EQ(fallback, "/tmp/VelmoMutex{FDE5D777-C90E-11d3-A066-AA3FD98C0F54}-" + std::to_string(getuid()) + ".lock");
 }
 
-TEST(SettingsVersion, NewerOrMissingVersionResetsTheProfileOnly) {
+TEST(SettingsVersion, NewerOrMissingVersionResetsTheProfileOnlyButItsUsbList) {
   struct Case {
     const char* stored;  // null: missing
     bool reset;
@@ -149,11 +150,40 @@ TEST(SettingsVersion, NewerOrMissingVersionResetsTheProfileOnly) {
     app.Clear();
     if (c.stored) app.WriteString("velmo", "version", c.stored);
     app.WriteInt("options", "Show toolbar", 0);
+    app.WriteString("USB", "k34", "1234:9abc");
     data.WriteInt("Data", "View style", 2);
     EXPECT_EQ(CVelmoApp::ResetSettingsIfNewer(), c.reset) << (c.stored ? c.stored : "missing");
     EXPECT_EQ(app.GetInt("velmo", "version", -1), 200);
     EXPECT_EQ(app.Has("options", "Show toolbar"), !c.reset);
+    EXPECT_EQ(app.GetString("usb", "k34", ""), "1234:9abc") << "the units the user listed stay";
     EXPECT_EQ(data.GetInt("Data", "View style", -1), 2) << "the view store is not part of the reset";
   }
+  app.Clear();
+}
+
+// The profile the README has the user write before the first start holds the [usb] list alone,
+// with no version: the reset keeps the list, the units are looked for by it, and until the
+// start-up's one write the file stays as the user wrote it (a crash meanwhile loses nothing).
+TEST(SettingsVersion, AHandWrittenUsbListSurvivesTheFirstStartsReset) {
+  velmo::Profile& app = velmo::Profile::App();
+  const std::string ini = app.Path();
+  const std::string byHand = "[usb]\nw26=1234:5678, 1234:9abc\nk34=abcd:0001\n";
+  fs::create_directories(fs::path(ini).parent_path());
+  velmo::test::WriteFile(ini, byHand);
+  app.Sync();  // reads the file anew, as a start does
+  ASSERT_EQ(app.GetString("usb", "k34", ""), "abcd:0001");
+  const std::vector<velmo::UsbId> w26 = {{0x1234, 0x5678}, {0x1234, 0x9abc}}, k34 = {{0xabcd, 0x0001}};
+
+  app.HoldWrites();  // as the program's start does
+  EXPECT_TRUE(CVelmoApp::ResetSettingsIfNewer());
+  EXPECT_EQ(velmo::UsbIdsFromProfile("w26"), w26);
+  EXPECT_EQ(velmo::UsbIdsFromProfile("k34"), k34);
+  EXPECT_EQ(velmo::test::ReadFile(ini), byHand);
+  app.ReleaseWrites();
+
+  const std::string text = velmo::test::ReadFile(ini);
+  for (const char* part : {"[usb]\n", "version=200", "1234:5678", "1234:9abc", "k34=abcd:0001"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+  EXPECT_FALSE(CVelmoApp::ResetSettingsIfNewer()) << "the next start keeps everything";
   app.Clear();
 }

@@ -31,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)velmo::ParseUsbIds(raw);
   CheckPlacement(raw);
 
-  static const std::string path = "/tmp/velmo-profile-fuzz-" + std::to_string(getpid()) + ".ini";
+  // In memory where the system has it: the reset below makes the profile write its file (and
+  // make it durable) on every run.
+  static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                                  "/velmo-profile-fuzz-" + std::to_string(getpid()) + ".ini";
   {
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
@@ -46,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)profile.GetInt("options", name, 0);
     }
     for (const std::string& name : profile.Names("velmo")) (void)profile.GetString("velmo", name, "");
+    // The settings-version reset keeps the user's unit list as it reads.
+    const std::string w26 = profile.GetString("usb", "w26", ""), k34 = profile.GetString("usb", "k34", "");
+    profile.ClearExcept({"usb"});
+    if (profile.GetString("usb", "w26", "") != w26 || profile.GetString("usb", "k34", "") != k34) std::abort();
   }
   std::remove(path.c_str());
   return 0;

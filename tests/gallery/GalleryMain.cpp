@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +21,7 @@
 #include "controls/CW26PadXFadeCtrl.h"
 #include "controls/CSurfaceContainer.h"
 #include "Gallery.h"
+#include "ScratchHome.h"
 
 namespace gallery {
 
@@ -101,14 +101,7 @@ int CheckTexts(const std::string& window, CContainerFrame* frame) {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Settings and scratch folders of a throw-away user: the gallery leaves no trace.
-  QTemporaryDir home;
-  if (home.isValid()) {
-    const QByteArray h = home.path().toLocal8Bit();
-    qputenv("HOME", h);
-    qputenv("XDG_CONFIG_HOME", h + "/.config");
-    qputenv("XDG_DATA_HOME", h + "/.local/share");
-    qputenv("XDG_CACHE_HOME", h + "/.cache");
-  }
+  velmo::test::ScratchHome home("velmo-gallery");
   QApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s OUTDIR | --list\n", argv[0]);

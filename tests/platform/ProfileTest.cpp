@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <fstream>
 
+#include "FileWrites.h"
 #include "platform/Profile.h"
 #include "TestEnv.h"
 
@@ -48,6 +50,70 @@ TEST(Profile, ClearRemovesEverything) {
   p.Clear();
   EXPECT_FALSE(p.Has("velmo", "version"));
   EXPECT_FALSE(p.Has("dev", "theme"));
+}
+
+// The settings-version reset keeps what the user wrote by hand, in whatever case the section is
+// spelled, and nothing else: values outside any section go too, and so do a value and sections
+// of empty names (a removal by an empty name would take everything).
+TEST(Profile, ClearExceptKeepsTheNamedSectionsOnly) {
+  for (const char* section : {"usb", "USB", "Usb"}) {
+    const std::string path = velmo::test::MakeTempDir() + "/p.ini";
+    std::ofstream(path) << "=x\nstray=1\n[\\]\na=1\n[/]\nb=2\n[velmo]\nversion=150\n[" << section
+                        << "]\nw26=1234:5678,1234:9abc\n[options]\nRun demos=0\n[USB Unit 2]\ntheme=Blue\n";
+    {
+      Profile p(path);
+      p.ClearExcept({"usb"});
+      EXPECT_EQ(p.GetString("usb", "w26", ""), "1234:5678,1234:9abc") << section;
+      EXPECT_FALSE(p.Has("velmo", "version")) << section;
+    }
+    const std::string text = velmo::test::ReadFile(path);
+    EXPECT_NE(text.find("1234:9abc"), std::string::npos) << text;
+    for (const char* gone : {"version", "stray", "a=1", "b=2", "Blue"})
+      EXPECT_EQ(text.find(gone), std::string::npos) << gone << " in\n" << text;
+    Profile q(path);
+    EXPECT_EQ(q.GetString("usb", "w26", ""), "1234:5678,1234:9abc") << section;
+    for (const char* gone : {"velmo", "options", "USB Unit 2", "General"})
+      EXPECT_TRUE(q.Names(gone).empty()) << section << ": " << gone;
+    EXPECT_FALSE(q.Has("", "stray")) << section;
+  }
+}
+
+// Held writes stay in memory, whatever asks for a write meanwhile (an explicit Sync, the event
+// loop's own pass), and go out in one write when released, or when the profile ends at exit.
+TEST(Profile, HeldWritesGoOutInOneWriteWhenReleased) {
+  const std::string path = velmo::test::MakeTempDir() + "/p.ini";
+  const std::string byHand = "[usb]\nw26=1234:5678\n";
+  velmo::test::WriteFile(path, byHand);
+  velmo::test::FileWrites writes(path);
+  {
+    Profile p(path);
+    p.HoldWrites();
+    EXPECT_TRUE(p.WritesHeld());
+    p.ClearExcept({});
+    p.WriteInt("velmo", "version", 200);
+    p.WriteInt("options", "Run Demos", 0);
+    p.Sync();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(writes.Count(), 0);
+    EXPECT_EQ(velmo::test::ReadFile(path), byHand) << "a crash now leaves the file as it was";
+    EXPECT_EQ(p.GetInt("velmo", "version", 0), 200) << "reads see what is held";
+    EXPECT_FALSE(p.Has("usb", "w26"));
+    p.ReleaseWrites();
+    EXPECT_FALSE(p.WritesHeld());
+    EXPECT_EQ(writes.Count(), 1);
+    EXPECT_EQ(Profile(path).GetInt("options", "run demos", -1), 0);
+    EXPECT_FALSE(Profile(path).Has("usb", "w26"));
+    // Released, a change goes out at the event loop's next pass on its own again.
+    p.WriteInt("options", "Run Demos", 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(writes.Count(), 2);
+    p.HoldWrites();
+    p.WriteString("velmo", "mainfrm", "swp");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(writes.Count(), 2);
+  }
+  EXPECT_EQ(writes.Count(), 3) << "held at its end, the profile still writes what it holds";
+  EXPECT_EQ(Profile(path).GetString("velmo", "mainfrm", ""), "swp");
 }
 
 // Profiles written by hand spell sections and names as the user likes; the program finds them

@@ -1,5 +1,6 @@
 // Test entry point: every test process runs headless, in a temporary HOME with its own
-// XDG folders, so no test touches the user's settings or another test's files. Every test
+// XDG folders, so no test touches the user's settings or another test's files, and removes it
+// at the end. Every test
 // starts from an empty home as well (no settings, no files another test left there), so that
 // no test depends on which tests ran before it, in any order and any number of repeats.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/Profile.h"
+#include "ScratchHome.h"
 #include "TestEnv.h"
 
 namespace {
@@ -49,13 +51,7 @@ class FreshHomePerTest : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   const std::string home = velmo::test::TempHome();
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
-  fs::create_directories(home + "/run");
-  fs::permissions(home + "/run", fs::perms::owner_all);
+  velmo::test::ScratchHome::Enter(home);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest(home));
@@ -65,7 +61,6 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     rc = RUN_ALL_TESTS();
   }
-  std::error_code ec;
-  fs::remove_all(home, ec);
+  velmo::test::RemoveHome(home);
   return rc;
 }

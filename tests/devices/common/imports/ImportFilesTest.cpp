@@ -19,7 +19,7 @@ using namespace velmo::test;
 namespace {
 
 std::string WriteFile(const std::string& name, const FileBytes& bytes) {
-  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  const std::string path = MakeTempDir("import") + "/" + name;
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path;
