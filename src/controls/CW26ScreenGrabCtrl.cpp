@@ -30,8 +30,16 @@ void CW26ScreenGrabCtrl::RequestScreenGrab() {
   sFirstRequestSent = true;
   mMsg.SetReply(mPicture.Block());
   node->SendIOMessage(&mMsg, 0);
-  // Painted on the event loop's next pass, and only when the picture changed.
-  if (mMsg.GetStatus() == 'D' && mPicture.TakeChange()) CDisplayPicture::SchedulePaint(GetContainer(), GetBounds());
+  // Painted on the event loop's next pass, and only where the picture changed.
+  if (mMsg.GetStatus() == 'D') {
+    const CRect changed = mPicture.TakeChangedArea();
+    if (!changed.IsRectEmpty()) {
+      PaintDots(changed);
+      CDisplayPicture::SchedulePaint(GetContainer(),
+                                     CRect(mBounds.left + 2 * changed.left, mBounds.top + 2 * changed.top,
+                                           mBounds.left + 2 * changed.right, mBounds.top + 2 * changed.bottom));
+    }
+  }
   if (mpSurface) mpSurface->OnControlChange(mID, 1);
 }
 
@@ -81,19 +89,44 @@ void CW26ScreenGrabCtrl::OnMouseEnter() {
   CControl::OnMouseEnter();
 }
 
+void CW26ScreenGrabCtrl::PaintDots(const CRect& area) {
+  const int width = mPicture.Width(), height = mPicture.Height();
+  if (width == 0 || height == 0) return;
+  // Drawn whole when there is no picture yet or its colours are no longer the mirror's.
+  CRect dots = area;
+  if (mPainted.isNull() || mPaintedForeground != mForeground || mPaintedBackground != mBackground) {
+    if (mPainted.size() != QSize(2 * width, 2 * height)) mPainted = QImage(2 * width, 2 * height, QImage::Format_RGB32);
+    if (mPainted.isNull()) return;
+    mPaintedForeground = mForeground;
+    mPaintedBackground = mBackground;
+    dots = CRect(0, 0, width, height);
+  }
+  dots.IntersectRect(dots, CRect(0, 0, width, height));
+  // Each display pixel is 2 x 2 dots in its colour, but for the grid's dot at its lower
+  // left: black on the background, a light grey on a set pixel.
+  const QRgb fg = qRgb(GetRValue(mForeground), GetGValue(mForeground), GetBValue(mForeground));
+  const QRgb bg = qRgb(GetRValue(mBackground), GetGValue(mBackground), GetBValue(mBackground));
+  const QRgb setGrid = fg == bg ? qRgb(0, 0, 0) : qRgb(196, 196, 196);
+  const QRgb clearGrid = qRgb(0, 0, 0);
+  const uint8_t* rows = mPicture.Rows();
+  for (int y = dots.top; y < dots.bottom; ++y) {
+    const uint8_t* row = rows + static_cast<size_t>(height - 1 - y) * mPicture.Stride();  // rows are bottom-up
+    QRgb* upper = reinterpret_cast<QRgb*>(mPainted.scanLine(2 * y));
+    QRgb* lower = reinterpret_cast<QRgb*>(mPainted.scanLine(2 * y + 1));
+    for (int x = dots.left; x < dots.right; ++x) {
+      const bool set = (row[x >> 3] & (0x80 >> (x & 7))) != 0;
+      const QRgb c = set ? fg : bg;
+      upper[2 * x] = upper[2 * x + 1] = lower[2 * x + 1] = c;
+      lower[2 * x] = set ? setGrid : clearGrid;
+    }
+  }
+}
+
 void CW26ScreenGrabCtrl::OnPaint(CDC* dc) {
   if (!dc) return;
-  const QImage& img = mPicture.Image();
-  if (img.isNull()) return;
-  if (mPainted.isNull() || mPaintedFrom != img.cacheKey() || mPaintedBackground != mBackground ||
-      mPainted.size() != QSize(mBounds.Width(), mBounds.Height())) {
-    mPainted = QImage(mBounds.Width(), mBounds.Height(), QImage::Format_RGB32);
-    if (mPainted.isNull()) return;
-    CDC painted(&mPainted);
-    painted.MirrorPaint(CRect(0, 0, mBounds.Width(), mBounds.Height()), img, mBackground);
-    mPaintedFrom = img.cacheKey();
-    mPaintedBackground = mBackground;
-  }
+  // A first paint, or one after a change of colours, before a read drew the dots.
+  if (mPainted.isNull() || mPaintedForeground != mForeground || mPaintedBackground != mBackground)
+    PaintDots(CRect(0, 0, mPicture.Width(), mPicture.Height()));
   if (!mPainted.isNull())
     dc->CopyImage(mBounds.left, mBounds.top, mPainted, CRect(0, 0, mPainted.width(), mPainted.height()));
 }
