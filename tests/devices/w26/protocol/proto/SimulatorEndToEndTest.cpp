@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,24 @@ pid_t StartSimulatedUnit(const std::string& stem, int* stopFd) {
   return child;
 }
 
+// The manager's services with no program around it: devices are SimDevices, no unit is on
+// USB, the simulators are the plug-in's own way to its family's simulators under `stem`, and
+// each box goes to `box`.
+w26::USBServices SimulatorServices(const std::string& stem, std::function<void(const std::string&)> box) {
+  w26::USBServices services;
+  services.messageBox = [box](const std::string&, const std::string& text) { box(text); };
+  services.statusText = [](const std::string&) {};
+  services.busyCursor = [](bool) {};
+  services.escapePressed = [] { return false; };
+  services.setAbortFlag = [] {};
+  services.createDevice = [](CNode*) -> CBaseDevice* { return new SimDevice(); };
+  auto pool = std::make_shared<velmo::SimulatorPool>(velmo::kSimFamilyW26, stem);
+  services.openSimulators = [pool] { return pool->OpenNew(); };
+  services.closeSimulators = [pool] { pool->Forget(); };
+  services.unitIds = [] { return std::vector<velmo::UsbId>{}; };
+  return services;
+}
+
 TEST(SimulatorEndToEnd, DeviceOnTheSimulatorLinkGetsRealAnswers) {
   const std::string stem = "VelmoE2E" + std::to_string(getpid());
   int stopFd = -1;
@@ -80,19 +99,8 @@ TEST(SimulatorEndToEnd, DeviceOnTheSimulatorLinkGetsRealAnswers) {
 
   velmo::FakeUsbTransport noUnits;
   velmo::SetUsbTransport(&noUnits);
-  w26::USBServices services;
-  services.messageBox = [](const std::string&, const std::string& text) { ADD_FAILURE() << text; };
-  services.statusText = [](const std::string&) {};
-  services.busyCursor = [](bool) {};
-  services.escapePressed = [] { return false; };
-  services.setAbortFlag = [] {};
-  services.createDevice = [](CNode*) -> CBaseDevice* { return new SimDevice(); };
-  // The plug-in's own way to its family's simulators, under this test's stem.
-  auto pool = std::make_shared<velmo::SimulatorPool>(velmo::kSimFamilyW26, stem);
-  services.openSimulators = [pool] { return pool->OpenNew(); };
-  services.closeSimulators = [pool] { pool->Forget(); };
-  services.unitIds = [] { return std::vector<velmo::UsbId>{}; };
-  w26::USBManager::Instance().SetServices(services);
+  w26::USBManager::Instance().SetServices(
+      SimulatorServices(stem, [](const std::string& text) { ADD_FAILURE() << text; }));
 
   {
     CNode parent;
@@ -160,18 +168,8 @@ struct OnTheLink : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(host.Create());
     velmo::SetUsbTransport(&noUnits);
-    w26::USBServices services;
-    services.messageBox = [this](const std::string&, const std::string& text) { boxes.push_back(text); };
-    services.statusText = [](const std::string&) {};
-    services.busyCursor = [](bool) {};
-    services.escapePressed = [] { return false; };
-    services.setAbortFlag = [] {};
-    services.createDevice = [](CNode*) -> CBaseDevice* { return new SimDevice(); };
-    auto pool = std::make_shared<velmo::SimulatorPool>(velmo::kSimFamilyW26, stem);
-    services.openSimulators = [pool] { return pool->OpenNew(); };
-    services.closeSimulators = [pool] { pool->Forget(); };
-    services.unitIds = [] { return std::vector<velmo::UsbId>{}; };
-    w26::USBManager::Instance().SetServices(services);
+    w26::USBManager::Instance().SetServices(
+        SimulatorServices(stem, [this](const std::string& text) { boxes.push_back(text); }));
     ASSERT_TRUE(w26::USBManager::Instance().EnumerateAndAttach(parent.get()));
     device = static_cast<SimDevice*>(parent->GetChild());
     ASSERT_NE(device, nullptr);
