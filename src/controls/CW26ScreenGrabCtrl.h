@@ -8,6 +8,8 @@
 #include "controls/CDisplayPicture.h"
 #include "framework/CVelmoMsg.h"
 
+#include <vector>
+
 class CW26ScreenGrabCtrl : public CControl {
  public:
   static constexpr uint32_t kGrabKind = 3;
@@ -44,6 +46,9 @@ class CW26ScreenGrabCtrl : public CControl {
   void SetColours(COLORREF fg, COLORREF bg);
   // Draws the dots of `area` (display pixels) into mPainted from the picture.
   void PaintDots(const CRect& area);
+  // The dots of the 256 bytes a row may hold, 16 a byte, in the colours of mPainted: the
+  // upper row of dots and the lower (with the grid's dot) of each byte's 8 pixels.
+  void MakeByteDots();
   COLORREF mForeground = RGB(255, 255, 255);
   COLORREF mBackground = RGB(0, 0, 0);
   CDisplayPicture mPicture;
@@ -52,6 +57,7 @@ class CW26ScreenGrabCtrl : public CControl {
   QImage mPainted;
   COLORREF mPaintedForeground = 0;
   COLORREF mPaintedBackground = 0;
+  std::vector<QRgb> mUpperDots, mLowerDots;
   CVelmoMsg mMsg;
   bool mGrabbing = true;
   CPoint mClick;
