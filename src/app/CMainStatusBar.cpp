@@ -21,8 +21,9 @@ void CMainStatusBar::SetMessage(const QString& text) { mMessage->setText(text); 
 QString CMainStatusBar::Message() const { return mMessage->text(); }
 
 void CMainStatusBar::SetFreeMem(const QString& text, bool shown) {
-  mFreeMem->setFrameShape(shown ? QFrame::StyledPanel : QFrame::NoFrame);
-  mFreeMem->setFrameShadow(QFrame::Sunken);
+  // Called at every idle pass: a frame set again, even unchanged, would paint the pane anew.
+  const int style = (shown ? QFrame::StyledPanel : QFrame::NoFrame) | QFrame::Sunken;
+  if (mFreeMem->frameStyle() != style) mFreeMem->setFrameStyle(style);
   if (mFreeMem->text() != text) {
     mFreeMem->setText(text);
     if (!shown) repaint();  // the pane goes blank at once

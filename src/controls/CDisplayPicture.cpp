@@ -86,6 +86,35 @@ bool CDisplayPicture::TakeChange() {
   return true;
 }
 
+CRect CDisplayPicture::TakeChangedArea() {
+  const SPictureBlock* block = reinterpret_cast<const SPictureBlock*>(mMemory.get());
+  const size_t palette = sizeof block->mPalette;
+  if (RowBytes() == 0) return CRect();
+  if (mSeen.size() != palette + RowBytes() || std::memcmp(mSeen.data(), block->mPalette, palette) != 0) {
+    Snapshot(mSeen);
+    return CRect(0, 0, mWidth, mHeight);
+  }
+  int top = mHeight, bottom = -1;
+  size_t left = mStride, right = 0;
+  for (int r = 0; r < mHeight; ++r) {
+    const uint8_t* now = block->mpRows + static_cast<size_t>(r) * mStride;
+    uint8_t* was = mSeen.data() + palette + static_cast<size_t>(r) * mStride;
+    if (std::memcmp(now, was, mStride) == 0) continue;
+    size_t first = 0, last = mStride - 1;
+    while (now[first] == was[first]) ++first;
+    while (now[last] == was[last]) --last;
+    std::memcpy(was + first, now + first, last + 1 - first);
+    left = std::min(left, first);
+    right = std::max(right, last + 1);
+    const int y = mHeight - 1 - r;  // rows are bottom-up
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  }
+  if (bottom < 0) return CRect();
+  // The padding of a row is not picture: the area ends at the picture's right edge.
+  return CRect(static_cast<int>(left * 8), top, std::min(mWidth, static_cast<int>(right * 8)), bottom + 1);
+}
+
 void CDisplayPicture::SchedulePaint(CSurfaceContainer* view, CRect bounds) {
   if (view) view->viewport()->update((bounds - view->GetDeviceScrollPosition()).ToQRect());
 }

@@ -74,6 +74,12 @@ class CDisplayPicture {
   // Whether the rows or colours differ from what they were at the previous call (true at the
   // first): a mirror repaints only a display that changed.
   bool TakeChange();
+  // The part of the picture, in its pixels counted from the top-left, that holds every pixel
+  // that differs from what it was at the previous call: whole bytes of 8 pixels wide, the
+  // whole picture at the first call and after a change of colours, empty when nothing
+  // changed. A mirror repaints only that. (Shares its memory with TakeChange: a mirror uses
+  // one of the two.)
+  CRect TakeChangedArea();
   // Asks `view` for a paint of `bounds` (view coordinates) on the event loop's next pass, not
   // before returning: the reads of a timer tick never paint synchronously, and what changes
   // together is painted once.

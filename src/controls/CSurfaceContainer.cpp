@@ -289,15 +289,17 @@ void CSurfaceContainer::RedrawRect(CRect viewRect) {
 void CSurfaceContainer::paintEvent(QPaintEvent* e) {
   const QSize size = viewport()->size();
   if (size.isEmpty()) return;
-  QImage img(size, QImage::Format_RGB32);
-  if (img.isNull()) return;  // no picture, nothing copied
+  if (mPaintBuffer.size() != size) mPaintBuffer = QImage(size, QImage::Format_RGB32);
+  if (mPaintBuffer.isNull()) return;  // no picture, nothing copied
   const CPoint s = GetDeviceScrollPosition();
   const CRect visible(s.x, s.y, s.x + size.width(), s.y + size.height());
+  // Only the paint's rectangle is composed and copied: what lies outside it in the buffer is
+  // left from earlier paints and never shown.
   mPainting = true;
-  ComposeInto(img, visible, CRect::From(e->rect()) + s);
+  ComposeInto(mPaintBuffer, visible, CRect::From(e->rect()) + s);
   mPainting = false;
   QPainter p(viewport());
-  p.drawImage(e->rect(), img, e->rect());
+  p.drawImage(e->rect(), mPaintBuffer, e->rect());
 }
 
 bool CSurfaceContainer::ActivationClick(CPoint viewPoint) {

@@ -10,6 +10,7 @@
 // added). They are public so that an editor, or a test, can drive the view directly.
 #include <QAbstractScrollArea>
 #include <QCursor>
+#include <QImage>
 #include <map>
 #include <vector>
 
@@ -189,6 +190,9 @@ class CSurfaceContainer : public QAbstractScrollArea {
   bool mCreated = false;
   bool mTitleBar = true;
   bool mPainting = false;
+  // The picture a paint composes the view into, kept for the next paint of the same size (a
+  // display mirror paints many times a second).
+  QImage mPaintBuffer;
   int mRedrawCount = 0;
   COLORREF mEmptyColour = RGB(0, 0, 0);
   bool mEmptyLikeSurfaces = false;

@@ -2,10 +2,13 @@
 // The newer family's display mirror: asks the unit for its display picture on every tick of
 // view timer 0 (faster on busy pages, half as often while the window is inactive), paints it
 // doubled with the dot grid of a liquid-crystal display, and reports clicks on it in display
-// pixels.
+// pixels. A read repaints only the part of the display that changed: its dots are drawn into
+// the kept picture of the mirror, and only that part of the window is painted again.
 #include "controls/CControl.h"
 #include "controls/CDisplayPicture.h"
 #include "framework/CVelmoMsg.h"
+
+#include <vector>
 
 class CW26ScreenGrabCtrl : public CControl {
  public:
@@ -41,14 +44,20 @@ class CW26ScreenGrabCtrl : public CControl {
 
  private:
   void SetColours(COLORREF fg, COLORREF bg);
+  // Draws the dots of `area` (display pixels) into mPainted from the picture.
+  void PaintDots(const CRect& area);
+  // The dots of the 256 bytes a row may hold, 16 a byte, in the colours of mPainted: the
+  // upper row of dots and the lower (with the grid's dot) of each byte's 8 pixels.
+  void MakeByteDots();
   COLORREF mForeground = RGB(255, 255, 255);
   COLORREF mBackground = RGB(0, 0, 0);
   CDisplayPicture mPicture;
-  // The picture as painted (doubled, with the dot grid), made again only when the picture or
-  // the background changed.
+  // The picture as painted (doubled, with the dot grid), kept from one read to the next: a
+  // read draws into it what changed, a change of colours draws it whole.
   QImage mPainted;
-  qint64 mPaintedFrom = 0;
+  COLORREF mPaintedForeground = 0;
   COLORREF mPaintedBackground = 0;
+  std::vector<QRgb> mUpperDots, mLowerDots;
   CVelmoMsg mMsg;
   bool mGrabbing = true;
   CPoint mClick;

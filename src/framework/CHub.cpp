@@ -1,5 +1,6 @@
 #include "framework/CHub.h"
 
+#include <chrono>
 #include <new>
 
 #include "framework/CBaseDevice.h"
@@ -12,6 +13,13 @@ COSConnect* CHub::mpOSConnect = nullptr;
 unsigned short CHub::newDevID = 0;
 
 namespace {
+
+int64_t SystemClock() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+CHub::Clock gClock = &SystemClock;
 
 // Counts the idle passes and timer ticks that run, so that a nested one never deletes a
 // device whose code is still on the stack.
@@ -84,8 +92,14 @@ void CHub::LoadPlugins() {
     if (mPlugins[i].Init) mPlugins[i].Init();
 }
 
+void CHub::SetClock(Clock clock) { gClock = clock ? clock : &SystemClock; }
+
+bool CHub::LookDue() const { return !mLooked || gClock() - mLastLookMs >= kLookIntervalMs; }
+
 void CHub::EnumerateDevices() {
   LoadPlugins();
+  mLooked = true;
+  mLastLookMs = gClock();
   for (int i = 1; i < kPluginSlots; ++i) {
     if (!mPlugins[i].Init || !mPlugins[i].EnumerateDevices) continue;
     try {
@@ -161,11 +175,13 @@ void CHub::OnTimer(unsigned short id) {
       node = next;
     }
   }
-  if (id == eTimerDeviceSlow && mBusyDepth == 0) PollDevices();
+  if ((id == eTimerDeviceFast || id == eTimerDeviceSlow) && mBusyDepth == 0 && LookDue()) PollDevices();
 }
 
 int CHub::PollDevices() {
   PassGuard guard(mBusyDepth);
+  mLooked = true;
+  mLastLookMs = gClock();
   int added = 0;
   for (int i = 1; i < kPluginSlots; ++i) {
     if (!mPlugins[i].Init || !mPlugins[i].PollDevices) continue;

@@ -52,12 +52,21 @@ class CHub : public CNode {
   // Called by the shell on every idle pass of the outermost event loop. Deletes at most one
   // device that asked for it, and only when no idle pass or timer tick is running already.
   void OnIdle();
-  // Called by the shell for every timer of the main window except 1000. The slow device
-  // timer also lets every plug-in attach units that appeared since (PollDevices).
+  // Called by the shell for every timer of the main window except 1000. A tick of the device
+  // timers also lets every plug-in attach units that appeared since (PollDevices), at most
+  // once every kLookIntervalMs: the fast timer's ticks bring the look due on time, whether
+  // the slow timer fires a little early or late.
   void OnTimer(unsigned short id);
   // Asks every plug-in for units that appeared since the last enumeration and initialises
   // the devices they add; answers how many were added.
   int PollDevices();
+  // The shortest time between two looks for new units that timer ticks bring (an enumeration
+  // is a look too); a unit that appears is attached within it and one fast tick.
+  static constexpr int64_t kLookIntervalMs = 4000;
+  // The monotonic clock, in milliseconds, that the looks are timed by; null restores the
+  // system's.
+  using Clock = int64_t (*)();
+  static void SetClock(Clock clock);
   uchar IsDeviceBusy();
   // Hands raw SysEx bytes (F0 ... F7, at least 9 bytes) to the device with ID 0.
   void OnMIDISysEx(unsigned char* bytes, uint32_t length);
@@ -96,6 +105,7 @@ class CHub : public CNode {
 
  private:
   bool IsDeviceChild(CNode* node) const;
+  bool LookDue() const;
 
   uint32_t mDiskDragFormat = 0;
   DragNodesResolver mDragNodes;
@@ -105,4 +115,6 @@ class CHub : public CNode {
   CBaseDevice* mpDevices[kMaxDevices] = {};
   int mBusyDepth = 0;  // idle passes and timer ticks running
   bool mPluginsLoaded = false;
+  bool mLooked = false;     // whether an enumeration or a look ran
+  int64_t mLastLookMs = 0;  // when the last one started
 };

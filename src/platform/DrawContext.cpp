@@ -331,17 +331,4 @@ void DrawContext::AlphaComposite(int x, int y, const QImage& img, const CRect& s
   mPainter.restore();
 }
 
-void DrawContext::MirrorPaint(const CRect& dst, const QImage& picture, COLORREF background) {
-  if (picture.isNull() || dst.IsRectEmpty()) return;
-  QImage img = picture.scaled(dst.Width(), dst.Height(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                   .convertToFormat(QImage::Format_RGB32);
-  const QRgb bg = qRgb(GetRValue(background), GetGValue(background), GetBValue(background));
-  for (int y = 1; y < img.height(); y += 2) {
-    QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < img.width(); x += 2)
-      line[x] = (line[x] & 0xFFFFFF) == (bg & 0xFFFFFF) ? qRgb(0, 0, 0) : qRgb(196, 196, 196);
-  }
-  CopyImage(dst.left, dst.top, img, CRect(0, 0, img.width(), img.height()));
-}
-
 }  // namespace velmo

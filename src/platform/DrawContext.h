@@ -97,10 +97,6 @@ class DrawContext {
   void AlphaComposite(int x, int y, const QImage& img, const CRect& src);
   // The present contents of a logical rectangle (black where it leaves the picture).
   QImage ReadBack(const CRect& r) const;
-  // A display picture stretched onto `dst`, then every second pixel of every second row turned
-  // black where it shows the background colour and light grey elsewhere (the dot grid of a
-  // liquid-crystal display).
-  void MirrorPaint(const CRect& dst, const QImage& picture, COLORREF background);
 
  private:
   QRect Device(const CRect& r) const { return r.ToQRect().translated(mOrigin.x, mOrigin.y); }

@@ -1,13 +1,16 @@
 #include "platform/SimulatorLink.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <semaphore.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cerrno>
@@ -47,6 +50,34 @@ constexpr size_t kPresenceSize = 64;
 constexpr size_t kFamilyBytes = 16;
 // The longest a wait goes without looking whether the simulator still runs.
 constexpr unsigned kAliveSliceMs = 200;
+// Where the system keeps its shared memory objects and named semaphores.
+constexpr const char* kShmFolder = "/dev/shm";
+
+struct FileCallCounts {
+  std::atomic<uint64_t> names{0}, stats{0}, locks{0}, listings{0};
+};
+FileCallCounts gCalls;
+
+// Every call below that reaches the file system goes through one of these, which count it.
+int ShmOpen(const std::string& name, int flags, mode_t mode = 0) {
+  ++gCalls.names;
+  return shm_open(name.c_str(), flags, mode);
+}
+
+void ShmUnlink(const std::string& name) {
+  ++gCalls.names;
+  shm_unlink(name.c_str());
+}
+
+bool StatOf(int fd, struct stat* st) {
+  ++gCalls.stats;
+  return fd >= 0 && fstat(fd, st) == 0;
+}
+
+int Lock(int fd, int operation) {
+  ++gCalls.locks;
+  return flock(fd, operation);
+}
 
 std::string Insert(std::string_view stem, std::string_view suffix, std::string_view guid) {
   std::string s = "/";
@@ -80,19 +111,26 @@ void SetEvent(sem_t* s) {
 }
 
 sem_t* OpenSem(const std::string& name) {
+  ++gCalls.names;
   sem_t* s = sem_open(name.c_str(), 0);
   return s == SEM_FAILED ? nullptr : s;
 }
 
-sem_t* CreateSem(const std::string& name, unsigned value) {
+void SemUnlink(const std::string& name) {
+  ++gCalls.names;
   sem_unlink(name.c_str());
+}
+
+sem_t* CreateSem(const std::string& name, unsigned value) {
+  SemUnlink(name);
+  ++gCalls.names;
   sem_t* s = sem_open(name.c_str(), O_CREAT | O_EXCL | O_CLOEXEC, 0600, value);
   return s == SEM_FAILED ? nullptr : s;
 }
 
 size_t SizeOf(int fd) {
   struct stat st {};
-  if (fd < 0 || fstat(fd, &st) != 0 || st.st_size < 0) return 0;
+  if (!StatOf(fd, &st) || st.st_size < 0) return 0;
   return static_cast<size_t>(st.st_size);
 }
 
@@ -115,13 +153,13 @@ void PutMessage(uint8_t* view, const uint8_t* data, size_t n) {
 // Only this user's objects are opened: another user's could feed the program anything.
 bool OwnedByMe(int fd) {
   struct stat st {};
-  return fd >= 0 && fstat(fd, &st) == 0 && st.st_uid == geteuid();
+  return StatOf(fd, &st) && st.st_uid == geteuid();
 }
 
 // Whether a running simulator holds the presence object: it keeps an exclusive lock on it.
 bool Held(int presenceFd) {
-  if (flock(presenceFd, LOCK_SH | LOCK_NB) == 0) {
-    flock(presenceFd, LOCK_UN);
+  if (Lock(presenceFd, LOCK_SH | LOCK_NB) == 0) {
+    Lock(presenceFd, LOCK_UN);
     return false;
   }
   return errno == EWOULDBLOCK;
@@ -139,7 +177,7 @@ std::string SaidFamily(int presenceFd) {
 bool SameObject(int a, int b) {
   struct stat sa {
   }, sb{};
-  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return StatOf(a, &sa) && StatOf(b, &sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // Reads exactly n bytes at offset; false when the object holds fewer.
@@ -165,6 +203,28 @@ bool WriteAt(int fd, const uint8_t* from, size_t n, off_t at) {
     at += put;
   }
   return true;
+}
+
+// Writes a message [length, 16-bit little-endian][bytes] at the start of an object, in one
+// call when it can.
+bool WriteMessageAt(int fd, const uint8_t* data, size_t n) {
+  uint8_t head[2] = {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>((n >> 8) & 0xFF)};
+  iovec parts[2] = {{head, sizeof head}, {const_cast<uint8_t*>(data), n}};
+  ssize_t put = 0;
+  do put = pwritev(fd, parts, n ? 2 : 1, 0);
+  while (put < 0 && errno == EINTR);
+  if (put < 0) return false;
+  const size_t done = static_cast<size_t>(put);
+  if (done == n + 2) return true;
+  // Written in part: the rest goes on from where it stopped.
+  if (done < 2) return WriteAt(fd, head + done, 2 - done, static_cast<off_t>(done)) && WriteAt(fd, data, n, 2);
+  return WriteAt(fd, data + (done - 2), n - (done - 2), static_cast<off_t>(done));
+}
+
+// What the names of a family's objects under a stem start with, for this user; the instance
+// number follows.
+std::string PresencePrefix(std::string_view family, std::string_view stem) {
+  return std::string(stem) + "." + std::to_string(geteuid()) + "." + std::string(family) + ".";
 }
 
 // VELMO_SIMULATOR_STEM names a stem of one's own, so that a trial or a test run meets only
@@ -194,8 +254,7 @@ std::vector<uint8_t> SimulatorMessageIn(const uint8_t* view, size_t size) {
 }
 
 SimulatorNames SimulatorNames::For(std::string_view family, unsigned instance, std::string_view stem) {
-  const std::string base =
-      std::string(stem) + "." + std::to_string(geteuid()) + "." + std::string(family) + "." + std::to_string(instance);
+  const std::string base = PresencePrefix(family, stem) + std::to_string(instance);
   SimulatorNames n;
   n.family = std::string(family);
   n.instance = instance;
@@ -209,13 +268,83 @@ SimulatorNames SimulatorNames::For(std::string_view family, unsigned instance, s
   return n;
 }
 
+SimulatorFileCalls SimulatorFileCallsSoFar() {
+  SimulatorFileCalls c;
+  c.names = gCalls.names.load();
+  c.stats = gCalls.stats.load();
+  c.locks = gCalls.locks.load();
+  c.listings = gCalls.listings.load();
+  return c;
+}
+
+namespace {
+
+std::optional<unsigned> InstanceAfter(std::string_view listed, std::string_view prefix) {
+  const std::string_view guid = SimulatorNames::kGuid;
+  if (listed.size() <= prefix.size() + guid.size() || listed.substr(0, prefix.size()) != prefix) return std::nullopt;
+  if (listed.substr(listed.size() - guid.size()) != guid) return std::nullopt;
+  const std::string_view digits = listed.substr(prefix.size(), listed.size() - prefix.size() - guid.size());
+  // The names carry the number as SimulatorNames::For writes it: no sign, no leading zero.
+  if (digits.empty() || digits.size() > 2 || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
+  unsigned n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (n >= kSimMaxInstances) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+std::optional<unsigned> PresenceInstanceOf(std::string_view listed, std::string_view family, std::string_view stem) {
+  return InstanceAfter(listed, PresencePrefix(family, stem));
+}
+
+std::optional<std::vector<ListedPresence>> ListPresenceObjects(std::string_view family, std::string_view stem) {
+  ++gCalls.listings;
+  DIR* dir = opendir(kShmFolder);
+  if (!dir) return std::nullopt;
+  const std::string prefix = PresencePrefix(family, stem);
+  std::vector<ListedPresence> found;
+  while (const dirent* entry = readdir(dir))
+    if (const std::optional<unsigned> instance = InstanceAfter(entry->d_name, prefix))
+      found.push_back({*instance, static_cast<uint64_t>(entry->d_ino)});
+  closedir(dir);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.instance < b.instance; });
+  return found;
+}
+
+namespace {
+
+// A simulator that may be running: its instance number, and the inode of its presence object
+// when the folder could be listed.
+struct Candidate {
+  unsigned instance = 0;
+  std::optional<uint64_t> inode;
+};
+
+// The presence objects there are, from one listing; when the folder cannot be listed, every
+// instance number.
+std::vector<Candidate> Candidates(std::string_view family, std::string_view stem) {
+  std::vector<Candidate> out;
+  if (std::optional<std::vector<ListedPresence>> listed = ListPresenceObjects(family, stem)) {
+    for (const ListedPresence& p : *listed) out.push_back({p.instance, p.inode});
+    return out;
+  }
+  for (unsigned i = 0; i < kSimMaxInstances; ++i) out.push_back({i, std::nullopt});
+  return out;
+}
+
+}  // namespace
+
 std::vector<unsigned> RunningSimulators(std::string_view family, std::string_view stem) {
   std::vector<unsigned> found;
-  for (unsigned i = 0; i < kSimMaxInstances; ++i) {
-    const SimulatorNames names = SimulatorNames::For(family, i, stem);
-    const int fd = shm_open(names.presence.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  for (const Candidate& candidate : Candidates(family, stem)) {
+    const SimulatorNames names = SimulatorNames::For(family, candidate.instance, stem);
+    const int fd = ShmOpen(names.presence, O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
-    if (OwnedByMe(fd) && Held(fd) && SaidFamily(fd) == family) found.push_back(i);
+    if (OwnedByMe(fd) && Held(fd) && SaidFamily(fd) == family) found.push_back(candidate.instance);
     ::close(fd);
   }
   return found;
@@ -231,7 +360,7 @@ bool SimulatorLink::IsOpen() const { return mObj != nullptr; }
 bool SimulatorLink::Open() {
   Close();
   auto o = std::make_unique<SimulatorObjects>();
-  o->presenceFd = shm_open(mNames.presence.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  o->presenceFd = ShmOpen(mNames.presence, O_RDONLY | O_CLOEXEC);
   if (o->presenceFd < 0 || !OwnedByMe(o->presenceFd)) return false;
   // A running simulator holds its presence object locked; one that died left it unlocked.
   if (!Held(o->presenceFd)) return false;
@@ -242,8 +371,8 @@ bool SimulatorLink::Open() {
   o->outSignal = OpenSem(mNames.outSignal);
   o->protectIn = OpenSem(mNames.protectIn);
   o->protectOut = OpenSem(mNames.protectOut);
-  o->inFd = shm_open(mNames.inMap.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  o->outFd = shm_open(mNames.outMap.c_str(), O_RDWR | O_CLOEXEC, 0);
+  o->inFd = ShmOpen(mNames.inMap, O_RDONLY | O_CLOEXEC);
+  o->outFd = ShmOpen(mNames.outMap, O_RDWR | O_CLOEXEC);
   // Every object must be there: a half-open link would write into nothing.
   if (!o->inSignal || !o->outSignal || !o->protectIn || !o->protectOut || !OwnedByMe(o->inFd) || !OwnedByMe(o->outFd))
     return false;
@@ -252,7 +381,8 @@ bool SimulatorLink::Open() {
   if (o->inSize < 3 || o->outSize < 3) return false;
   mFamily = said;
   mObj = std::move(o);
-  mSurplus.clear();
+  mIncoming.clear();
+  mIncomingAt = 0;
   return true;
 }
 
@@ -268,13 +398,16 @@ bool SimulatorLink::Alive() {
 }
 
 SimulatorLink::Wait SimulatorLink::WaitFor(bool incoming, unsigned timeoutMs) {
+  sem_t* s = incoming ? mObj->inSignal : mObj->protectOut;
+  // A simulator that answers in time costs no look at its objects.
+  if (sem_trywait(s) == 0) return Wait::Signalled;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    if (!Alive()) return Wait::Ended;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
     const unsigned slice = static_cast<unsigned>(std::clamp<long long>(left, 0, kAliveSliceMs));
-    if (TimedWait(incoming ? mObj->inSignal : mObj->protectOut, slice)) return Wait::Signalled;
+    if (TimedWait(s, slice)) return Wait::Signalled;
+    if (!Alive()) return Wait::Ended;
     if (left <= 0) return Wait::TimedOut;
   }
 }
@@ -282,14 +415,7 @@ SimulatorLink::Wait SimulatorLink::WaitFor(bool incoming, unsigned timeoutMs) {
 size_t SimulatorLink::Write(const uint8_t* data, size_t n, unsigned timeoutMs) {
   if (!mObj || n > kSimMaxMessage || n + 2 > mObj->outSize || (n && !data)) return 0;
   if (WaitFor(false, timeoutMs) != Wait::Signalled) return 0;
-  // The size is checked again right before the object is touched.
-  if (!SizesUnchanged()) {
-    Close();
-    return 0;
-  }
-  std::vector<uint8_t> message(n + 2);
-  PutMessage(message.data(), data, n);
-  if (!WriteAt(mObj->outFd, message.data(), message.size(), 0)) {
+  if (!WriteMessageAt(mObj->outFd, data, n)) {
     Close();
     return 0;
   }
@@ -298,30 +424,33 @@ size_t SimulatorLink::Write(const uint8_t* data, size_t n, unsigned timeoutMs) {
 }
 
 UsbResult SimulatorLink::Read(uint8_t* buf, size_t max, unsigned timeoutMs) {
-  if (mSurplus.empty()) {
+  if (mIncomingAt >= mIncoming.size()) {
     if (!mObj) return {UsbStatus::Gone, 0};
     switch (WaitFor(true, timeoutMs)) {
       case Wait::Ended: return {UsbStatus::Gone, 0};
       case Wait::TimedOut: return {UsbStatus::Timeout, 0};
       case Wait::Signalled: break;
     }
+    // A mapping the simulator shrank holds less than the message says: the read comes back
+    // short and the link ends.
     uint8_t head[2] = {};
-    if (!SizesUnchanged() || !ReadAt(mObj->inFd, head, 2, 0)) {
+    if (!ReadAt(mObj->inFd, head, 2, 0)) {
       Close();
       return {UsbStatus::Gone, 0};
     }
     const size_t n =
         std::min<size_t>(static_cast<size_t>(head[0]) | (static_cast<size_t>(head[1]) << 8), mObj->inSize - 2);
-    mSurplus.resize(n);
-    if (n && !ReadAt(mObj->inFd, mSurplus.data(), n, 2)) {
+    mIncoming.resize(n);  // within the capacity of earlier messages: no allocation
+    mIncomingAt = 0;
+    if (n && !ReadAt(mObj->inFd, mIncoming.data(), n, 2)) {
       Close();
       return {UsbStatus::Gone, 0};
     }
     sem_post(mObj->protectIn);
   }
-  const size_t n = std::min(max, mSurplus.size());
-  if (n) std::memcpy(buf, mSurplus.data(), n);
-  mSurplus.erase(mSurplus.begin(), mSurplus.begin() + static_cast<std::ptrdiff_t>(n));
+  const size_t n = std::min(max, mIncoming.size() - mIncomingAt);
+  if (n) std::memcpy(buf, mIncoming.data() + mIncomingAt, n);
+  mIncomingAt += n;
   return {UsbStatus::Ok, n};
 }
 
@@ -329,7 +458,8 @@ size_t SimulatorLink::MaxMessage() const { return mObj ? std::min(kSimMaxMessage
 
 void SimulatorLink::Close() {
   mObj.reset();
-  mSurplus.clear();
+  mIncoming.clear();
+  mIncomingAt = 0;
 }
 
 // ---- The unit on the link ----
@@ -364,9 +494,9 @@ SimulatorPool::SimulatorPool(std::string family, std::string stem)
 std::optional<SimulatorPool::Stamp> SimulatorPool::StampOf(const SimulatorNames& names) {
   struct stat presence {
   }, in{};
-  const int p = shm_open(names.presence.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  const int i = shm_open(names.inMap.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  const bool ok = p >= 0 && i >= 0 && fstat(p, &presence) == 0 && fstat(i, &in) == 0;
+  const int p = ShmOpen(names.presence, O_RDONLY | O_CLOEXEC);
+  const int i = ShmOpen(names.inMap, O_RDONLY | O_CLOEXEC);
+  const bool ok = p >= 0 && i >= 0 && StatOf(p, &presence) && StatOf(i, &in);
   if (p >= 0) ::close(p);
   if (i >= 0) ::close(i);
   if (!ok) return std::nullopt;
@@ -378,24 +508,35 @@ std::optional<SimulatorPool::Stamp> SimulatorPool::StampOf(const SimulatorNames&
   return s;
 }
 
+bool SimulatorPool::Keeps(const Handed& handed, const SimulatorNames& names,
+                          std::optional<uint64_t> listedInode) const {
+  if (std::shared_ptr<SimulatorUnit> unit = handed.unit.lock()) {
+    // A unit in use keeps its simulator, unless that simulator has ended: a new one under the
+    // same number is another unit. Its own exchanges end its link when the simulator ends; a
+    // presence object made anew since it was handed out says the simulator is another one.
+    if (!unit->Link().IsOpen()) return false;
+    if (listedInode && handed.stamp && *listedInode == handed.stamp->presence) return true;
+    return unit->Link().Alive();
+  }
+  // A unit let go while its simulator runs on ended with a failure the user was told about:
+  // attaching it again at every look would tell it again and again.
+  return handed.stamp && handed.stamp == StampOf(names);
+}
+
 std::vector<std::shared_ptr<UsbUnit>> SimulatorPool::OpenNew() {
   const std::string& stem = mStem.empty() ? ProcessSimulatorStem() : mStem;
   std::vector<std::shared_ptr<UsbUnit>> opened;
-  for (unsigned instance : RunningSimulators(mFamily, stem)) {
-    const SimulatorNames names = SimulatorNames::For(mFamily, instance, stem);
-    if (auto handed = mHanded.find(instance); handed != mHanded.end()) {
-      // A unit still in use keeps its simulator, unless that simulator has ended: a new one
-      // under the same number is another unit.
-      std::shared_ptr<SimulatorUnit> unit = handed->second.unit.lock();
-      if (unit && unit->Link().Alive()) continue;
-      // A unit let go while its simulator runs on ended with a failure the user was told
-      // about: attaching it again at every look would tell it again and again.
-      if (!unit && handed->second.stamp && handed->second.stamp == StampOf(names)) continue;
-    }
+  for (const Candidate& candidate : Candidates(mFamily, stem)) {
+    const SimulatorNames names = SimulatorNames::For(mFamily, candidate.instance, stem);
+    if (auto handed = mHanded.find(candidate.instance);
+        handed != mHanded.end() && Keeps(handed->second, names, candidate.inode))
+      continue;
+    // Opening checks what a running simulator shows: its presence object held and saying
+    // the family.
     auto link = std::make_unique<SimulatorLink>(names);
     if (!link->Open()) continue;
     auto unit = std::make_shared<SimulatorUnit>(std::move(link));
-    mHanded[instance] = Handed{unit, StampOf(names)};
+    mHanded[candidate.instance] = Handed{unit, StampOf(names)};
     opened.push_back(unit);
   }
   return opened;
@@ -420,9 +561,9 @@ bool SimulatorHost::Create(std::string_view family, size_t mapSize) {
 bool SimulatorHost::CreateAt(const SimulatorNames& names, size_t mapSize) {
   // The presence object first, and only its lock decides whose instance this is: a running
   // simulator holds it; an object left by one that died is taken over.
-  const int fd = shm_open(names.presence.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  const int fd = ShmOpen(names.presence, O_CREAT | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  if (!OwnedByMe(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (!OwnedByMe(fd) || Lock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return false;
   }
@@ -433,7 +574,7 @@ bool SimulatorHost::CreateAt(const SimulatorNames& names, size_t mapSize) {
   }
   // The name must still lead to the object locked: one that ended a moment ago may have
   // removed it in between.
-  const int again = shm_open(names.presence.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  const int again = ShmOpen(names.presence, O_RDONLY | O_CLOEXEC);
   const bool same = again >= 0 && SameObject(fd, again);
   if (again >= 0) ::close(again);
   if (!same) {
@@ -445,8 +586,8 @@ bool SimulatorHost::CreateAt(const SimulatorNames& names, size_t mapSize) {
   SimulatorObjects& s = *mObj;
   s.presenceFd = fd;
   auto makeShm = [&](const std::string& name, size_t size) -> int {
-    shm_unlink(name.c_str());
-    int made = shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    ShmUnlink(name);
+    int made = ShmOpen(name, O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
     if (made >= 0 && ftruncate(made, static_cast<off_t>(size)) != 0) {
       ::close(made);
       made = -1;
@@ -491,9 +632,9 @@ void SimulatorHost::Destroy() {
   if (!mObj) return;
   // The names are removed while the presence lock is still held, so no link finds a
   // half-removed simulator; the lock goes with the descriptor.
-  for (const std::string* name : {&mNames.inMap, &mNames.outMap, &mNames.presence}) shm_unlink(name->c_str());
+  for (const std::string* name : {&mNames.inMap, &mNames.outMap, &mNames.presence}) ShmUnlink(*name);
   for (const std::string* name : {&mNames.inSignal, &mNames.outSignal, &mNames.protectIn, &mNames.protectOut})
-    sem_unlink(name->c_str());
+    SemUnlink(*name);
   mObj.reset();
 }
 

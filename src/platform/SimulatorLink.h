@@ -26,8 +26,14 @@
 // layout, one transfer of the unit's read pipe.
 //
 // The computer's side never maps the simulator's objects: it reads and writes them through
-// their descriptors, after checking that their sizes are still those it opened, so a
-// simulator that shrinks or replaces an object ends the link instead of crashing the program.
+// their descriptors, so a simulator that shrinks or replaces an object can never crash the
+// program; a read that finds less than the message says ends the link, and so does a wait in
+// which the simulator stopped holding its presence object or changed a mapping's size.
+//
+// A link in use asks the file system nothing while its simulator answers in time: it looks
+// whether the simulator still runs only while it waits for it. Looking for new simulators
+// lists the folder of shared memory objects once, and opens only the objects of simulators
+// that are not attached yet.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -80,6 +86,30 @@ inline std::vector<unsigned> RunningSimulators(std::string_view family) {
   return RunningSimulators(family, ProcessSimulatorStem());
 }
 
+// The instance number that a name listed in the folder of shared memory objects (the object's
+// name without its leading '/') gives the presence object of a simulator of `family` under
+// `stem` and this user; nothing for every other name. Any user's objects are listed there.
+std::optional<unsigned> PresenceInstanceOf(std::string_view listed, std::string_view family, std::string_view stem);
+
+// A presence object found by one listing: its instance number and the object's inode (a new
+// simulator under the same number has made its object anew).
+struct ListedPresence {
+  unsigned instance = 0;
+  uint64_t inode = 0;
+};
+// The presence objects of a family's simulators under `stem` and this user, from one listing
+// of the folder, in instance order; nothing when the folder cannot be listed.
+std::optional<std::vector<ListedPresence>> ListPresenceObjects(std::string_view family, std::string_view stem);
+
+// What the links have asked of the file system so far (both sides, every link of the
+// process): opening, making or removing an object by its name; looking at an open object's
+// size, owner or inode; trying its lock; listing the folder.
+struct SimulatorFileCalls {
+  uint64_t names = 0, stats = 0, locks = 0, listings = 0;
+  uint64_t Total() const { return names + stats + locks + listings; }
+};
+SimulatorFileCalls SimulatorFileCallsSoFar();
+
 // Shared by both sides: the seven objects of one link.
 struct SimulatorObjects;
 
@@ -99,7 +129,8 @@ class SimulatorLink {
   const std::string& Family() const { return mFamily; }
   const SimulatorNames& Names() const { return mNames; }
   // Whether the simulator still runs with the objects the link opened. A simulator that
-  // ended, or changed the size of a mapping, closes the link.
+  // ended, or changed the size of a mapping, closes the link. Asks the file system: the link
+  // itself looks only while it waits for the simulator.
   bool Alive();
   // One outgoing message. Waits up to timeoutMs for the guard; answers the count written, or
   // 0 when the link is closed (or closes on the way), the simulator did not take the previous
@@ -115,13 +146,17 @@ class SimulatorLink {
 
  private:
   bool SizesUnchanged() const;
-  // Waits for a semaphore in short slices, giving up early when the simulator ended.
+  // Takes a semaphore at once when it is free; otherwise waits in short slices and looks
+  // between them whether the simulator still runs, giving up early when it ended.
   enum class Wait { Signalled, TimedOut, Ended };
   Wait WaitFor(bool incoming, unsigned timeoutMs);
 
   SimulatorNames mNames;
   std::unique_ptr<SimulatorObjects> mObj;
-  std::vector<uint8_t> mSurplus;
+  // The incoming message being read, kept for the next message: mIncoming[mIncomingAt ..] is
+  // what the reads have not taken yet.
+  std::vector<uint8_t> mIncoming;
+  size_t mIncomingAt = 0;
   std::string mFamily;
 };
 
@@ -152,7 +187,8 @@ class SimulatorPool {
  public:
   explicit SimulatorPool(std::string family, std::string stem = std::string());
   // Units for the family's running simulators that have no unit in use; each unit owns its
-  // link.
+  // link. One listing of the folder finds them; a simulator whose unit is in use costs nothing
+  // more (its unit's own exchanges tell when it ends).
   std::vector<std::shared_ptr<UsbUnit>> OpenNew();
   // Forgets every unit handed out (the next OpenNew hands out every running simulator).
   void Forget();
@@ -171,6 +207,8 @@ class SimulatorPool {
     std::weak_ptr<SimulatorUnit> unit;
     std::optional<Stamp> stamp;
   };
+  // Whether the unit handed out for `instance` is one to keep rather than hand out anew.
+  bool Keeps(const Handed& handed, const SimulatorNames& names, std::optional<uint64_t> listedInode) const;
   std::string mFamily;
   std::string mStem;  // empty: the process's stem
   std::map<unsigned, Handed> mHanded;

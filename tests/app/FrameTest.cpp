@@ -515,6 +515,39 @@ TEST(MainFrame, FreeMemoryPaneFollowsTheSelectedDevice) {
   EXPECT_FALSE(frame->IsCommandEnabled(CMainFrame::kCmdFrontPanel));
 }
 
+// An idle pass runs after every timer tick, several times a second: one that finds nothing
+// changed paints nothing, with the free-memory pane shown or not.
+TEST(MainFrame, AnIdlePassThatChangesNothingPaintsNothing) {
+  auto frame = MakeFrame("Memory/");
+  IFakeDevice* fake = Fake();
+  fake->SetFreeMem(42, 17);
+  frame->show();
+  frame->DoIdle();
+  struct Paints : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      n += e->type() == QEvent::Paint;
+      return false;
+    }
+  };
+  for (CNode* selected : {static_cast<CNode*>(frame->Hub()), fake->Find(0, "Memory")}) {
+    frame->TreeView()->SelectNode(selected);
+    frame->DoIdle();
+    // The views' own deferred layouts and paints of the selection come first.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    Paints paints;
+    qApp->installEventFilter(&paints);
+    for (int i = 0; i < 5; ++i) {
+      frame->DoIdle();
+      QApplication::processEvents();
+    }
+    qApp->removeEventFilter(&paints);
+    EXPECT_EQ(paints.n, 0) << selected->GetName();
+  }
+}
+
 TEST(MainFrame, DeviceCommandsGoToTheSelectedNodesDevice) {
   auto frame = MakeFrame("Memory/");
   IFakeDevice* fake = Fake();

@@ -234,6 +234,48 @@ TEST_F(HubTest, TimerTickSurvivesADeviceThatDeletesItselfOrItsNeighbour) {
   EXPECT_EQ(Devices().size(), 2u);
 }
 
+// The look for units that appeared since the enumeration comes with the device timers' ticks,
+// never sooner than four seconds after the last look, however many ticks come and whichever
+// timer they belong to; a unit that appears is attached within four seconds and one tick.
+TEST_F(HubTest, TimerTicksLookForNewUnitsAtMostOnceEveryFourSeconds) {
+  static int64_t now;
+  static std::vector<int64_t> looks;
+  static int appeared;  // units waiting for the next look
+  now = 0;
+  looks.clear();
+  appeared = 0;
+  loadPlugins = [](SPluginEntry* table) {
+    table[eDevW26] = {&Plugins::Init, &Plugins::NewDevice, &Plugins::EnumerateW26, [](CNode* parent) {
+                        looks.push_back(now);
+                        int added = 0;
+                        for (; appeared > 0; --appeared, ++added)
+                          if (CBaseDevice* d = CNode::mpHub->CreateDevice(eDevW26)) parent->AddChild(d);
+                        return added;
+                      }};
+  };
+  Remake();
+  CHub::SetClock([] { return now; });
+  hub->Expand(1);  // the enumeration at 0 is a look of its own
+  ASSERT_EQ(Devices().size(), 2u);
+  int64_t appearedAt = -1, attachedAt = -1;
+  for (now = 0; now <= 12100; now += 200) {
+    // Two fast ticks at once (a late one caught up), and the slow timer firing early.
+    hub->OnTimer(eTimerDeviceFast);
+    hub->OnTimer(eTimerDeviceFast);
+    if (now % 4000 == 3800) hub->OnTimer(eTimerDeviceSlow);
+    if (attachedAt < 0 && Devices().size() == 3u) attachedAt = now;
+    if (now == 8000) appearedAt = now, appeared = 1;  // just after a look
+  }
+  CHub::SetClock(nullptr);
+  EXPECT_EQ(looks, (std::vector<int64_t>{4000, 8000, 12000}));
+  ASSERT_GE(attachedAt, 0);
+  EXPECT_LE(attachedAt - appearedAt, CHub::kLookIntervalMs);
+  // Asked directly (a test, or a caller that knows a unit is there) the hub looks at once.
+  const size_t before = looks.size();
+  hub->PollDevices();
+  EXPECT_EQ(looks.size(), before + 1);
+}
+
 TEST_F(HubTest, RoutingPrefersTheTargetThenTheDeviceIdAndCallsTheUiCallback) {
   hub->Expand(1);
   static std::vector<std::pair<CVelmoMsg*, void*>> seen;

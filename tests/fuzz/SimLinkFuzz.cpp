@@ -2,17 +2,23 @@
 // reaches past the mapping, whatever length it claims; messages sent by a simulator come out
 // of the computer's reads (the link's own and its unit's, as a plug-in reads) whole and in
 // order, however small the reads are; and what the computer writes the simulator takes whole.
+// The input is also a name listed among the shared memory objects, which any process makes:
+// it gives at most an instance number a family can have.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/SimulatorLink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::optional<unsigned> instance = velmo::PresenceInstanceOf(
+      std::string_view(reinterpret_cast<const char*>(data), size), velmo::kSimFamilyW26, velmo::SimulatorNames::kStem);
+  if (instance && *instance >= velmo::kSimMaxInstances) __builtin_trap();
   const std::vector<uint8_t> message = velmo::SimulatorMessageIn(data, size);
   if (size >= 2 && message.size() > size - 2) __builtin_trap();
   if (size < 2 && !message.empty()) __builtin_trap();

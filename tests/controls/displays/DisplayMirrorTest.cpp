@@ -2,6 +2,8 @@
 // view timer, and the picture they paint from what a link wrote.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <cstring>
 #include <vector>
 
@@ -197,18 +199,23 @@ TEST_F(MirrorTest, NewerMirrorRequestsCarryTheFirstRequestFlagAndAFailedReadKeep
   EXPECT_EQ(surface->changes.front(), (Change{first->GetID(), 1}));
 }
 
-// Counts the paints a widget receives.
+// Counts the paints a widget receives and what they cover.
 struct PaintCounter : QObject {
   int paints = 0;
+  QRegion painted;
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
+    if (e->type() == QEvent::Paint) {
+      ++paints;
+      painted += static_cast<QPaintEvent*>(e)->region();
+    }
     return false;
   }
 };
 
 // A still display costs a read and nothing more: no paint until the picture or the colours
 // change, and then one, on the event loop's next pass (never inside the read), showing the new
-// picture.
+// picture. The newer mirror paints only the changed part: here the 8 pixels of the changed
+// byte in row 30, doubled.
 TEST(DisplayMirror, PaintsOnlyAChangedPicture) {
   struct Case {
     const char* name;
@@ -216,7 +223,9 @@ TEST(DisplayMirror, PaintsOnlyAChangedPicture) {
     size_t bytes;
     uint32_t rowBytes;
     CRect bounds;
-  } cases[] = {{"newer", true, 1860, 31, CRect(0, 0, 496, 120)}, {"older", false, 9600, 40, CRect(0, 0, 320, 240)}};
+    QRect painted;
+  } cases[] = {{"newer", true, 1860, 31, CRect(10, 20, 506, 140), QRect(10 + 2 * 96, 20 + 2 * 30, 16, 2)},
+               {"older", false, 9600, 40, CRect(0, 0, 320, 240), QRect(0, 0, 320, 240)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryModule module;
@@ -244,12 +253,23 @@ TEST(DisplayMirror, PaintsOnlyAChangedPicture) {
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.paints, 0);
     EXPECT_EQ(view.Compose(), still);
-    node.screen[0] = 0x80;
+    node.screen[30 * c.rowBytes + 12] = 0x10;  // pixel (99, 30) on the newer display
     view.FireTimer(0);
     EXPECT_EQ(counter.paints, 0);  // not inside the read
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.paints, 1);
-    EXPECT_NE(view.Compose(), still);
+    EXPECT_EQ(counter.painted, QRegion(c.painted));
+    const QImage changed = view.Compose();
+    EXPECT_NE(changed, still);
+    // What the mirror shows is what a mirror made afresh on the same picture shows.
+    if (c.newer) {
+      auto* fresh = new CW26ScreenGrabCtrl(c.bounds);
+      surface->AddControl(fresh);
+      fresh->OnActive(true);
+      view.FireTimer(0);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(view.Compose(), changed);
+    }
     view.viewport()->removeEventFilter(&counter);
   }
 }

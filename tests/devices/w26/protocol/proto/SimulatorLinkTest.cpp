@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "FakeW26Unit.h"
@@ -226,7 +227,9 @@ TEST(SimulatorLink, ASimulatorThatEndsClosesTheLinkAtOnce) {
 }
 
 // A simulator that shrinks a mapping after the link opened it ends the link; the program
-// never touches what is no longer there (it used to die of SIGBUS here).
+// never touches what is no longer there (it used to die of SIGBUS here). The message in a
+// shrunk incoming mapping is cut short; a shrunk outgoing mapping is seen while the link
+// waits for the answer.
 TEST(SimulatorLink, AMappingThatShrinksEndsTheLink) {
   for (const bool incoming : {true, false}) {
     SCOPED_TRACE(incoming ? "incoming" : "outgoing");
@@ -234,15 +237,15 @@ TEST(SimulatorLink, AMappingThatShrinksEndsTheLink) {
     ASSERT_TRUE(host.Create());
     SimulatorLink link(host.Names());
     ASSERT_TRUE(link.Open());
-    ASSERT_TRUE(host.Send(H("01 02 03").data(), 3));
+    if (incoming) ASSERT_TRUE(host.Send(H("01 02 03").data(), 3));
     const std::string& name = incoming ? host.Names().inMap : host.Names().outMap;
     const int fd = shm_open(name.c_str(), O_RDWR, 0);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 1), 0);
     close(fd);
+    if (!incoming) link.Write(H("30").data(), 1, 1000);
     uint8_t buf[8];
-    if (incoming) EXPECT_EQ(link.Read(buf, 8, 1000).status, UsbStatus::Gone);
-    else EXPECT_EQ(link.Write(H("30").data(), 1, 1000), 0u);
+    EXPECT_EQ(link.Read(buf, 8, 1000).status, UsbStatus::Gone);
     EXPECT_FALSE(link.IsOpen());
   }
 }
@@ -289,6 +292,63 @@ TEST(SimulatorLink, APoolHandsOutEachRunningSimulatorOnce) {
   EXPECT_TRUE(pool.OpenNew().empty());
   pool.Forget();
   EXPECT_EQ(pool.OpenNew().size(), 2u);
+}
+
+// A look for new simulators lists the folder of shared memory objects once and reads the
+// names it finds: simulators whose units are in use cost nothing more, a new one is opened.
+TEST(SimulatorLink, ALookListsTheObjectsOnceAndOpensOnlyANewSimulator) {
+  const std::string stem = TestStem();
+  SimulatorHost a(stem), b(stem), k(stem);
+  ASSERT_TRUE(a.Create(velmo::kSimFamilyW26));
+  ASSERT_TRUE(b.Create(velmo::kSimFamilyW26));
+  ASSERT_TRUE(k.Create(velmo::kSimFamilyK34));
+  velmo::SimulatorPool pool("W26", stem);
+  auto held = pool.OpenNew();
+  ASSERT_EQ(held.size(), 2u);
+
+  const velmo::SimulatorFileCalls before = velmo::SimulatorFileCallsSoFar();
+  EXPECT_TRUE(pool.OpenNew().empty());
+  const velmo::SimulatorFileCalls after = velmo::SimulatorFileCallsSoFar();
+  EXPECT_EQ(after.listings - before.listings, 1u);
+  EXPECT_EQ(after.Total() - before.Total(), 1u)
+      << "names " << after.names - before.names << ", stats " << after.stats - before.stats << ", locks "
+      << after.locks - before.locks;
+
+  SimulatorHost c(stem);
+  ASSERT_TRUE(c.Create(velmo::kSimFamilyW26));
+  auto third = pool.OpenNew();
+  ASSERT_EQ(third.size(), 1u);
+  EXPECT_EQ(third[0]->Id(), "simulator W26.2");
+}
+
+// The names listed in the folder are any process's: only a presence object's name of the
+// family, the stem and this user gives an instance number, and only as the names are made.
+TEST(SimulatorLink, OnlyAPresenceObjectsNameGivesAnInstance) {
+  const std::string mine = "stem." + std::to_string(geteuid()) + ".W26.";
+  const std::string guid = SimulatorNames::kGuid;
+  const std::string other = "stem." + std::to_string(geteuid() + 1) + ".W26.";
+  struct Case {
+    std::string listed;
+    std::optional<unsigned> instance;
+  } cases[] = {
+      {mine + "0" + guid, 0u},
+      {mine + "31" + guid, 31u},
+      {SimulatorNames::For("W26", 7, "stem").presence.substr(1), 7u},
+      {mine + "32" + guid, std::nullopt},  // more than a family runs
+      {mine + "07" + guid, std::nullopt},  // not a name the simulators make
+      {mine + "+1" + guid, std::nullopt},
+      {mine + "123" + guid, std::nullopt},
+      {mine + guid, std::nullopt},
+      {mine + "1_IN" + guid, std::nullopt},  // another object of the simulator
+      {"sem." + mine + "1_IN_SIGNAL" + guid, std::nullopt},
+      {mine + "1" + guid + "x", std::nullopt},
+      {mine + "1", std::nullopt},
+      {other + "1" + guid, std::nullopt},  // another user's
+      {"stem." + std::to_string(geteuid()) + ".K34.1" + guid, std::nullopt},
+      {"stemx." + std::to_string(geteuid()) + ".W26.1" + guid, std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(velmo::PresenceInstanceOf(c.listed, "W26", "stem"), c.instance) << c.listed;
 }
 
 // One request and its reply across two processes: the child is the simulated unit.
