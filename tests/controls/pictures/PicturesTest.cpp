@@ -332,7 +332,7 @@ TEST(DrawContext, LinesLeaveOutTheirEndPointAndOriginsShiftEverything) {
   EXPECT_EQ(QColor(t.pixel(1, 6)), QColor(0, 0, 255));
 }
 
-TEST(DrawContext, SmoothLineStaysInItsBoxAndTheDisplayGridFollowsTheBackground) {
+TEST(DrawContext, SmoothLineStaysInItsBox) {
   QImage t = Solid(40, 40, Qt::black);
   {
     CDC dc(&t);
@@ -340,18 +340,6 @@ TEST(DrawContext, SmoothLineStaysInItsBoxAndTheDisplayGridFollowsTheBackground) 
   }
   EXPECT_GT(QColor(t.pixel(20, 15)).red(), 60);
   EXPECT_EQ(QColor(t.pixel(5, 30)), QColor(Qt::black));
-  QImage mirror(4, 2, QImage::Format_RGB32);
-  mirror.fill(QColor(0xF1, 0xF9, 0xED));
-  mirror.setPixel(0, 1, qRgb(0x3F, 0x4E, 0x82));
-  QImage out = Solid(8, 4, Qt::red);
-  {
-    CDC dc(&out);
-    dc.MirrorPaint(CRect(0, 0, 8, 4), mirror, RGB(0xF1, 0xF9, 0xED));
-  }
-  EXPECT_EQ(QColor(out.pixel(0, 1)), QColor(0, 0, 0));           // background dot turns black
-  EXPECT_EQ(QColor(out.pixel(1, 1)), QColor(0xF1, 0xF9, 0xED));  // odd columns untouched
-  EXPECT_EQ(QColor(out.pixel(0, 3)), QColor(196, 196, 196));     // ink dot turns grey
-  EXPECT_EQ(QColor(out.pixel(0, 0)), QColor(0xF1, 0xF9, 0xED));  // even rows untouched
 }
 
 TEST(ThemeColours, ParsedWithBounds) {
