@@ -533,12 +533,18 @@ TEST(MainFrame, AnIdlePassThatChangesNothingPaintsNothing) {
   for (CNode* selected : {static_cast<CNode*>(frame->Hub()), fake->Find(0, "Memory")}) {
     frame->TreeView()->SelectNode(selected);
     frame->DoIdle();
-    // The views' own deferred layouts and paints of the selection come first.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 200) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The views' own deferred layouts and paints of the selection come first: wait until
+    // 200 ms pass with no paint (a loaded machine delivers them late).
     Paints paints;
     qApp->installEventFilter(&paints);
+    QElapsedTimer settle, quiet;
+    settle.start();
+    quiet.start();
+    for (int seen = 0; quiet.elapsed() < 200 && settle.elapsed() < 5000;) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (paints.n != seen) seen = paints.n, quiet.restart();
+    }
+    paints.n = 0;
     for (int i = 0; i < 5; ++i) {
       frame->DoIdle();
       QApplication::processEvents();

@@ -156,9 +156,17 @@ TEST_F(W26Program, TheUnitsChangesReachTheListsThroughThePolls) {
 
 }  // namespace
 
-// More simulators of the family, started while the program runs, appear at the next poll of
-// the slow timer; one that ends goes away with one message, and the others stay.
+// More simulators of the family, started while the program runs, appear at the first device
+// timer tick once the last look for new units is four seconds old; one that ends goes away
+// with one message, and the others stay.
 TEST_F(W26Program, SimulatorsComeAndGoWhileTheProgramRuns) {
+  static int64_t now;
+  now = 0;
+  CHub::SetClock([] { return now; });
+  struct RestoreClock {
+    ~RestoreClock() { CHub::SetClock(nullptr); }
+  } restoreClock;
+  frame->Hub()->PollDevices();  // a look at 0, before the second simulator is there
   velmo::SimulatorHost second{Stem()};
   ASSERT_TRUE(second.Create(velmo::kSimFamilyW26));
   fakew26::FakeW26Unit other;
@@ -175,12 +183,15 @@ TEST_F(W26Program, SimulatorsComeAndGoWhileTheProgramRuns) {
     for (CNode* d = frame->Hub()->GetChild(); d; d = d->GetSibling()) n.push_back(d->GetName());
     return n;
   };
-  frame->Hub()->OnTimer(eTimerDeviceFast);  // only the slow timer looks for new units
-  EXPECT_EQ(names(), (std::vector<std::string>{"Simulated W6"}));
+  now = 1000;
   frame->Hub()->OnTimer(eTimerDeviceSlow);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Simulated W6"})) << "no look within four seconds";
+  now = CHub::kLookIntervalMs;
+  frame->Hub()->OnTimer(eTimerDeviceFast);
   EXPECT_EQ(names(), (std::vector<std::string>{"Simulated W6", "Second W6"}));
   frame->DoIdle();
   EXPECT_NE(frame->TreeView()->ItemForNode(frame->Hub()->GetChild()->GetSibling()), nullptr);
+  now += CHub::kLookIntervalMs;
   frame->Hub()->OnTimer(eTimerDeviceSlow);
   EXPECT_EQ(names().size(), 2u) << "a simulator is attached once";
 
