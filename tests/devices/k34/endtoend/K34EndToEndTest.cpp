@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -200,6 +201,7 @@ class K34EndToEnd : public ::testing::Test {
         return CPrompt::DefaultAnswer(r.buttons);
       }
       boxes.push_back(step + ": " + r.text);
+      if (!r.details.empty()) details.push_back(r.details);
       return CPrompt::DefaultAnswer(r.buttons);
     });
     dir = velmo::test::MakeTempDir("k34e2e");
@@ -300,7 +302,8 @@ class K34EndToEnd : public ::testing::Test {
   SimulatorProcess simulator;
   velmo::FakeUsbTransport noUnits;
   std::vector<std::string> boxes, questions;
-  std::string step;  // what the test is doing, for the boxes it did not expect
+  std::vector<std::string> details;  // the "Show Details" text of each box that has one
+  std::string step;                  // what the test is doing, for the boxes it did not expect
   std::string dir;
   std::unique_ptr<CMainFrame> frame;
   CNode* device = nullptr;
@@ -541,8 +544,9 @@ TEST_F(K34EndToEnd, MemoryItemsGoToTheComputerAndComeBackByteForByte) {
   EXPECT_EQ(Item(eNodeProgramsFolder, "Grand Piano")->GetDataString(0), "4");
 }
 
-// A unit unplugged in the middle of a "Save to PC ...": one box says so, naming the unit and
-// the file that failed with it, which adds no second box.
+// A unit unplugged in the middle of a "Save to PC ..." of its whole memory: one box says so,
+// naming the unit and every file that did not reach the computer, as the save would have named
+// it, in the save's order: the one that failed with the unit, then those not tried after it.
 TEST_F(K34EndToEnd, AUnitUnpluggedDuringASaveGivesOneBox) {
   SimulatorProcess leaving;
   const std::string stem = "VelmoK34E2E" + std::to_string(getpid());
@@ -559,30 +563,66 @@ TEST_F(K34EndToEnd, AUnitUnpluggedDuringASaveGivesOneBox) {
   ASSERT_NE(unit, nullptr);
   unit->Expand(1);
   Pump(50);
-  std::swap(device, unit);
-  CNode* sample = Item(eNodeSamplesFolder, "Piano C3");
-  std::swap(device, unit);
-  ASSERT_NE(sample, nullptr);
+  CNode* memory = CNode::FindFirstNode(eNodeMemRoot, unit->GetChild());
+  ASSERT_NE(memory, nullptr);
+  memory->Expand(1);
+  // The files the save writes, in the order it comes to them: folder by folder.
+  std::vector<std::string> batch;
+  for (CNode* folder = memory->GetChild(); folder; folder = folder->GetSibling()) {
+    folder->Expand(1);
+    for (CNode* item = folder->GetChild(); item; item = item->GetSibling())
+      if (item->GetFileType()) batch.push_back(dir + "/" + item->GetName() + FileTypeExtension(item->GetFileType()));
+  }
+  ASSERT_GE(batch.size(), 12u);
   unsigned short save = 0;
-  while (save < 32 && sample->GetMenuItemText(save) != "Save to PC ...") ++save;
+  while (save < 32 && memory->GetMenuItemText(save) != "Save to PC ...") ++save;
   ASSERT_LT(save, 32);
 
   SaveToDialogChooses(dir);
-  // Unplugged while the sample comes: at this pace its 14 blocks take most of a second.
-  std::thread unplug([&leaving] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Unplugged once the first file is there (a file is written under a hidden name until it
+  // is whole): at this pace the next one takes a block's wait.
+  auto hasFile = [this](bool hidden) {
+    const std::vector<std::string> names = velmo::test::FileNames(dir);
+    return std::any_of(names.begin(), names.end(),
+                       [hidden](const std::string& n) { return n.starts_with(".") == hidden; });
+  };
+  std::thread unplug([&leaving, &hasFile] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until && !hasFile(false))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     leaving.Stop();
   });
-  sample->OnMenuCommand(save);
+  memory->OnMenuCommand(save);
   unplug.join();
   CPrompt::SetDialogHook({});
   Pump(200);  // the summary of failed transfers would show on the next idle pass
   ASSERT_EQ(boxes.size(), 1u) << boxes.back();
-  EXPECT_NE(boxes[0].find(" on Leaving Unit - it may have been unplugged ?"), std::string::npos) << boxes[0];
   EXPECT_EQ(boxes[0].rfind(": USB error 1", 0), 0u) << boxes[0];
-  // It names the file that did not reach the computer, and none was left there.
-  EXPECT_NE(boxes[0].find("?\n\n1 file transfer failed \n" + dir + "/Piano C3.wav"), std::string::npos) << boxes[0];
-  EXPECT_FALSE(fs::exists(dir + "/Piano C3.wav"));
+  EXPECT_NE(boxes[0].find(" on Leaving Unit - it may have been unplugged ?\n\n"), std::string::npos) << boxes[0];
+  // What came before the unit went is whole on the computer; nothing of the rest is there.
+  size_t saved = 0;
+  while (saved < batch.size() && fs::exists(batch[saved])) ++saved;
+  ASSERT_GE(saved, 1u);
+  ASSERT_LE(saved + 6, batch.size()) << "the unit went too late for this test";
+  for (size_t i = saved; i < batch.size(); ++i) EXPECT_FALSE(fs::exists(batch[i])) << batch[i];
+  EXPECT_FALSE(hasFile(true));
+  // The box names the file in flight, then the first four not tried and how many more; the
+  // details name them all.
+  const std::string& box = boxes[0];
+  const size_t failed = box.find("?\n\n1 file transfer failed \n" + batch[saved] + "\n");
+  EXPECT_NE(failed, std::string::npos) << box;
+  std::string notTried = std::to_string(batch.size() - saved - 1) + " files were not tried once the sampler had gone:";
+  std::string shown = notTried;
+  for (size_t i = saved + 1; i < batch.size(); ++i) {
+    notTried += "\n" + batch[i];
+    if (i < saved + 5) shown += "\n" + batch[i];
+  }
+  shown += "\n... and " + std::to_string(batch.size() - saved - 5) + " more (all of them under \"Show Details\").";
+  EXPECT_EQ(box.substr(box.size() - std::min(box.size(), shown.size())), shown) << box;
+  ASSERT_EQ(details.size(), 1u);
+  EXPECT_EQ(details[0].rfind("1 file transfer failed \n" + batch[saved] + "\n", 0), 0u) << details[0];
+  EXPECT_EQ(details[0].substr(details[0].size() - std::min(details[0].size(), notTried.size())), notTried)
+      << details[0];
   boxes.clear();
 }
 
