@@ -39,6 +39,7 @@
 #include "app/MainFrm.h"
 #include "OpenProgram.h"
 #include "TestEnv.h"
+#include "UnpluggedSave.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
@@ -579,19 +580,8 @@ TEST_F(K34EndToEnd, AUnitUnpluggedDuringASaveGivesOneBox) {
   ASSERT_LT(save, 32);
 
   SaveToDialogChooses(dir);
-  // Unplugged once the first file is there (a file is written under a hidden name until it
-  // is whole): at this pace the next one takes a block's wait.
-  auto hasFile = [this](bool hidden) {
-    const std::vector<std::string> names = velmo::test::FileNames(dir);
-    return std::any_of(names.begin(), names.end(),
-                       [hidden](const std::string& n) { return n.starts_with(".") == hidden; });
-  };
-  std::thread unplug([&leaving, &hasFile] {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < until && !hasFile(false))
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    leaving.Stop();
-  });
+  // Unplugged once the first file is there: at this pace the next one takes a block's wait.
+  std::thread unplug = velmo::test::UnplugOnceAFileIsSaved(dir, [&leaving] { leaving.Stop(); });
   memory->OnMenuCommand(save);
   unplug.join();
   CPrompt::SetDialogHook({});
@@ -599,30 +589,8 @@ TEST_F(K34EndToEnd, AUnitUnpluggedDuringASaveGivesOneBox) {
   ASSERT_EQ(boxes.size(), 1u) << boxes.back();
   EXPECT_EQ(boxes[0].rfind(": USB error 1", 0), 0u) << boxes[0];
   EXPECT_NE(boxes[0].find(" on Leaving Unit - it may have been unplugged ?\n\n"), std::string::npos) << boxes[0];
-  // What came before the unit went is whole on the computer; nothing of the rest is there.
-  size_t saved = 0;
-  while (saved < batch.size() && fs::exists(batch[saved])) ++saved;
-  ASSERT_GE(saved, 1u);
-  ASSERT_LE(saved + 6, batch.size()) << "the unit went too late for this test";
-  for (size_t i = saved; i < batch.size(); ++i) EXPECT_FALSE(fs::exists(batch[i])) << batch[i];
-  EXPECT_FALSE(hasFile(true));
-  // The box names the file in flight, then the first four not tried and how many more; the
-  // details name them all.
-  const std::string& box = boxes[0];
-  const size_t failed = box.find("?\n\n1 file transfer failed \n" + batch[saved] + "\n");
-  EXPECT_NE(failed, std::string::npos) << box;
-  std::string notTried = std::to_string(batch.size() - saved - 1) + " files were not tried once the sampler had gone:";
-  std::string shown = notTried;
-  for (size_t i = saved + 1; i < batch.size(); ++i) {
-    notTried += "\n" + batch[i];
-    if (i < saved + 5) shown += "\n" + batch[i];
-  }
-  shown += "\n... and " + std::to_string(batch.size() - saved - 5) + " more (all of them under \"Show Details\").";
-  EXPECT_EQ(box.substr(box.size() - std::min(box.size(), shown.size())), shown) << box;
   ASSERT_EQ(details.size(), 1u);
-  EXPECT_EQ(details[0].rfind("1 file transfer failed \n" + batch[saved] + "\n", 0), 0u) << details[0];
-  EXPECT_EQ(details[0].substr(details[0].size() - std::min(details[0].size(), notTried.size())), notTried)
-      << details[0];
+  velmo::test::ExpectTheRestNamed(dir, batch, boxes[0], details[0]);
   boxes.clear();
 }
 

@@ -33,6 +33,7 @@
 #include "app/MainFrm.h"
 #include "OpenProgram.h"
 #include "TestEnv.h"
+#include "UnpluggedSave.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
 #include "framework/CIntParameter.h"
@@ -525,17 +526,8 @@ TEST_F(W26Simulators, AUnitUnpluggedDuringASaveNamesEveryFileNotSaved) {
     batch.push_back(out + "/" + sample->GetName() + ".wav");
   }
   ASSERT_GE(batch.size(), 7u);
-  // Unplugged once the first file is there (a file is written under a hidden name until it
-  // is whole): at this pace the next one takes a block's wait.
-  auto hasFile = [&out](bool hidden) {
-    const std::vector<std::string> names = velmo::test::FileNames(out);
-    return std::any_of(names.begin(), names.end(),
-                       [hidden](const std::string& n) { return n.starts_with(".") == hidden; });
-  };
-  std::thread unplug([leaving, &hasFile] {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < until && !hasFile(false))
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Unplugged once the first file is there: at this pace the next one takes a block's wait.
+  std::thread unplug = velmo::test::UnplugOnceAFileIsSaved(out, [leaving] {
     kill(leaving, SIGTERM);
     waitpid(leaving, nullptr, 0);
   });
@@ -547,30 +539,9 @@ TEST_F(W26Simulators, AUnitUnpluggedDuringASaveNamesEveryFileNotSaved) {
   for (int i = 0; i < 5; ++i) frame->DoIdle();
 
   ASSERT_EQ(boxes.size(), 1u) << boxes.back();
-  const std::string& box = boxes[0];
-  EXPECT_EQ(box.rfind("USB error 1", 0), 0u) << box;
-  EXPECT_NE(box.find(" on W26 Simulator - it may have been unplugged ?\n\n"), std::string::npos) << box;
-  // What came before the unit went is whole on the computer; nothing of the rest is there.
-  size_t saved = 0;
-  while (saved < batch.size() && fs::exists(batch[saved])) ++saved;
-  ASSERT_GE(saved, 1u);
-  ASSERT_LE(saved + 6, batch.size()) << "the unit went too late for this test";
-  for (size_t i = saved; i < batch.size(); ++i) EXPECT_FALSE(fs::exists(batch[i])) << batch[i];
-  EXPECT_FALSE(hasFile(true));
-  // The box names the file in flight, then the first four not tried and how many more; the
-  // details name them all.
-  EXPECT_NE(box.find("?\n\n1 file transfer failed \n" + batch[saved] + "\n"), std::string::npos) << box;
-  std::string notTried = std::to_string(batch.size() - saved - 1) + " files were not tried once the sampler had gone:";
-  std::string shown = notTried;
-  for (size_t i = saved + 1; i < batch.size(); ++i) {
-    notTried += "\n" + batch[i];
-    if (i < saved + 5) shown += "\n" + batch[i];
-  }
-  shown += "\n... and " + std::to_string(batch.size() - saved - 5) + " more (all of them under \"Show Details\").";
-  EXPECT_EQ(box.substr(box.size() - std::min(box.size(), shown.size())), shown) << box;
-  EXPECT_EQ(details[0].rfind("1 file transfer failed \n" + batch[saved] + "\n", 0), 0u) << details[0];
-  EXPECT_EQ(details[0].substr(details[0].size() - std::min(details[0].size(), notTried.size())), notTried)
-      << details[0];
+  EXPECT_EQ(boxes[0].rfind("USB error 1", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find(" on W26 Simulator - it may have been unplugged ?\n\n"), std::string::npos) << boxes[0];
+  velmo::test::ExpectTheRestNamed(out, batch, boxes[0], details[0]);
 }
 
 }  // namespace
