@@ -10,6 +10,7 @@
 #include "framework/CHub.h"
 #include "app/CKeyState.h"
 #include "framework/CNode.h"
+#include "framework/COSConnect.h"
 #include "framework/CSaveFile.h"
 #include "framework/COSHost.h"
 #include "framework/CVelmoException.h"
@@ -49,14 +50,28 @@ void CNodeDataSource::RemoveCached(const std::string& path) {
 }
 
 bool CNodeDataSource::WriteFile(CNode* node, const std::string& path) {
+  // Once the node's unit is lost, its files left are not tried but named in the unit's box.
+  COSConnect* os = CHub::mpOSConnect;
+  if (os && os->NotTriedWithLostUnit(node, path)) return false;
   RemoveCached(path);
   // The file takes its name only once whole: a partial file would be handed over as if it were
   // the item.
+  bool written = false;
   try {
-    return SaveThrough(path, [node](CFile& file) { return node->Upload(&file) != 0; });
+    written = SaveThrough(path, [node](CFile& file) { return node->Upload(&file) != 0; });
   } catch (CVelmoException&) {
-    return false;
+    written = false;
   }
+  // The file the unit was lost with is named in that unit's box, with those not tried.
+  if (!written && os && os->IsOfLostUnit(node)) {
+    std::string failed = path;
+    VelmoDownloadData report;
+    report.mpPath = &failed;
+    report.mpDevice = node;
+    DebugLog::Out("drag-out of %s failed with its unit\n", path.c_str());
+    if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &report);
+  }
+  return written;
 }
 
 bool CNodeDataSource::WriteChildren(CNode* first, const std::string& folder) {

@@ -168,6 +168,17 @@ std::string FailureEntry(const CMainFrame::FailedTransfer& f) {
   return f.reason.empty() ? f.path : f.path + "\n" + f.reason;
 }
 
+std::string FailedHeader(int count) {
+  return Printf("%d file %s failed \n", count, count == 1 ? "transfer" : "transfers");
+}
+
+// Whether every one of `count` failures has the same reason, said once before the files.
+bool SharedReason(int count, const std::vector<CMainFrame::FailedTransfer>& failures) {
+  return failures.size() > 1 && count == int(failures.size()) && !failures[0].reason.empty() &&
+         std::all_of(failures.begin(), failures.end(),
+                     [&failures](const auto& f) { return f.reason == failures[0].reason; });
+}
+
 // The one box that sums up the failed transfers since the last idle pass: how many failed,
 // then each failed file with the reason it failed. A reason every failure shares (a demo unit,
 // a full disk) is said once, before the files.
@@ -175,10 +186,8 @@ CPrompt::Request FailureSummary(int count, const std::vector<CMainFrame::FailedT
   CPrompt::Request r;
   r.caption = kBoxCaption;
   r.topmost = true;
-  r.text = Printf("%d file %s failed \n", count, count == 1 ? "transfer" : "transfers");
-  const bool shared = failures.size() > 1 && count == int(failures.size()) && !failures[0].reason.empty() &&
-                      std::all_of(failures.begin(), failures.end(),
-                                  [&failures](const auto& f) { return f.reason == failures[0].reason; });
+  r.text = FailedHeader(count);
+  const bool shared = SharedReason(count, failures);
   if (shared) r.text += failures[0].reason + "\n\n";
   const char* between = shared ? "\n" : "\n\n";
   auto entry = [shared](const CMainFrame::FailedTransfer& f) { return shared ? f.path : FailureEntry(f); };
@@ -194,11 +203,56 @@ CPrompt::Request FailureSummary(int count, const std::vector<CMainFrame::FailedT
   return r;
 }
 
-// The box of a lost unit, followed by the summary of the transfers that failed with it.
+// The files of a lost unit that did not reach the computer, in the order its save came to
+// them: the transfers that failed with it, as the summary names failures, then the files not
+// tried once it had gone, one a line. At most `limit` files are named, and `more` follows them.
+std::string LostFiles(int failedCount, const std::vector<CMainFrame::FailedTransfer>& failures, int notTriedCount,
+                      const std::vector<std::string>& notTried, size_t limit, const std::string& more) {
+  std::string out;
+  std::string sep;  // before the next file; none right after a heading, which ends its line
+  size_t room = limit;
+  if (failedCount != 0) {
+    const bool shared = SharedReason(failedCount, failures);
+    out = FailedHeader(failedCount) + (shared ? failures[0].reason + "\n\n" : "");
+    for (size_t i = 0; i < failures.size() && room != 0; ++i, --room) {
+      out += sep + (shared ? failures[i].path : FailureEntry(failures[i]));
+      sep = shared ? "\n" : "\n\n";
+    }
+  }
+  if (notTriedCount != 0) {
+    // A blank line between the two lists.
+    sep.clear();
+    while (!out.empty() && (out.size() < 2 || out.compare(out.size() - 2, 2, "\n\n") != 0)) out += '\n';
+    out += Printf("%d %s not tried once the sampler had gone:\n", notTriedCount,
+                  notTriedCount == 1 ? "file was" : "files were");
+    for (size_t i = 0; i < notTried.size() && room != 0; ++i, --room) {
+      out += sep + notTried[i];
+      sep = "\n";
+    }
+  }
+  if (!more.empty()) out += sep + more;
+  return out;
+}
+
+// The box of a lost unit, followed by the summary of the transfers that failed with it and the
+// files its save did not try once it had gone.
 CPrompt::Request LostUnitBox(const std::string& caption, const std::string& text, int count,
-                             const std::vector<CMainFrame::FailedTransfer>& failures) {
+                             const std::vector<CMainFrame::FailedTransfer>& failures, int notTriedCount,
+                             const std::vector<std::string>& notTried) {
   CPrompt::Request r;
-  if (count != 0) {
+  if (notTriedCount != 0) {
+    const size_t listed = failures.size() + notTried.size();
+    const size_t inText = std::min(listed, kFailuresInText);
+    const std::string more =
+        listed > inText ? "... and " + std::to_string(listed - inText) + " more (all of them under \"Show Details\")."
+                        : "";
+    r.text = text + "\n\n" + LostFiles(count, failures, notTriedCount, notTried, inText, more);
+    if (listed > inText) {
+      const int unlisted = count + notTriedCount - int(listed);
+      r.details = LostFiles(count, failures, notTriedCount, notTried, listed,
+                            unlisted > 0 ? "... and " + std::to_string(unlisted) + " more." : "");
+    }
+  } else if (count != 0) {
     r = FailureSummary(count, failures);
     r.text = text + "\n\n" + r.text;
   } else {
@@ -592,13 +646,10 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
           // The unit's link ended with a box of its own: that box is the one message, and it
           // names the file when the box is still to come.
           DebugLog::Out("failed transfer of a lost unit: %s\n", data->mpPath ? data->mpPath->c_str() : "");
-          CNode* device = data->mpDevice->GetDeviceNode();
-          for (LostUnit& lost : mLostUnits) {
-            if (lost.device != data->mpDevice && lost.device != device) continue;
-            ++lost.failedCount;
-            if (data->mpPath && lost.failures.size() < kMaxFailuresKept)
-              lost.failures.push_back(FailedTransfer{*data->mpPath, reason});
-            break;
+          if (LostUnit* lost = LostUnitOf(data->mpDevice)) {
+            ++lost->failedCount;
+            if (data->mpPath && lost->failures.size() < kMaxFailuresKept)
+              lost->failures.push_back(FailedTransfer{*data->mpPath, reason});
           }
         } else {
           ++mFailedCount;
@@ -607,6 +658,16 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
         }
       }
       if (mIdle) mIdle->Kick();
+      return 0;
+    }
+    case eCBTransferNotTried: {
+      // A file of a save that its unit's loss kept from its turn: named in that unit's box.
+      auto* data = static_cast<VelmoDownloadData*>(arg);
+      LostUnit* lost = data && data->mpPath ? LostUnitOf(data->mpDevice) : nullptr;
+      if (lost) {
+        ++lost->notTriedCount;
+        if (lost->notTried.size() < kMaxFailuresKept) lost->notTried.push_back(*data->mpPath);
+      }
       return 0;
     }
     default: return 0;
@@ -703,7 +764,8 @@ void CMainFrame::DoIdle(int count) {
   });
   // Each lost unit's one box, now that the files that failed with it are known.
   for (const LostUnit& lost : std::exchange(mLostUnits, {}))
-    CPrompt::Show(LostUnitBox(lost.caption, lost.text, lost.failedCount, lost.failures));
+    CPrompt::Show(
+        LostUnitBox(lost.caption, lost.text, lost.failedCount, lost.failures, lost.notTriedCount, lost.notTried));
   if (mFailedCount != 0) {
     CPrompt::Request r = FailureSummary(mFailedCount, mFailures);
     if (mCancelledCount != 0) r.text += "\nThe rest was cancelled.";
@@ -1295,8 +1357,20 @@ void CMainFrame::MessageBox(BoxOwner owner, const std::string& caption, const st
 }
 
 void CMainFrame::UnitLostBox(const CNode* device, const std::string& caption, const std::string& text) {
-  mLostUnits.push_back(LostUnit{device, caption, text, 0, {}});
+  LostUnit lost;
+  lost.device = device;
+  lost.caption = caption;
+  lost.text = text;
+  mLostUnits.push_back(std::move(lost));
   if (mIdle) mIdle->Kick();
+}
+
+CMainFrame::LostUnit* CMainFrame::LostUnitOf(CNode* node) {
+  if (!node) return nullptr;
+  const CNode* device = node->GetDeviceNode();
+  for (LostUnit& lost : mLostUnits)
+    if (lost.device == node || lost.device == device) return &lost;
+  return nullptr;
 }
 
 bool CMainFrame::OkCancelBox(const std::string& caption, const std::string& text, BoxIcon icon) {

@@ -246,14 +246,19 @@ class CMainFrame : public QMainWindow, public COSHost {
   int mFailedCount = 0;  // every failure since the last summary, also those without a path
   int mCancelledCount = 0;
   std::vector<FailedTransfer> mFailures;
-  // The box of a unit lost since the last idle pass, and the files that failed with it.
+  // The box of a unit lost since the last idle pass, the files that failed with it and those
+  // its save did not try once it had gone.
   struct LostUnit {
     const CNode* device = nullptr;  // only compared: it may be gone
     std::string caption, text;
     int failedCount = 0;
     std::vector<FailedTransfer> failures;
+    int notTriedCount = 0;
+    std::vector<std::string> notTried;
   };
   std::vector<LostUnit> mLostUnits;
+  // The lost unit `node` belongs to (a live node, or the device itself); null when none.
+  LostUnit* LostUnitOf(CNode* node);
   int mDropAbort = 0;
   bool mFileWatch = true;
   bool mTreeChanged = false;

@@ -354,7 +354,6 @@ void ReportSaveFailure(CNode* node, const std::string& path) {
 
 void CNode::SaveNodeTo(SaveToData* data) {
   if (!data || !data->mpPath) return;
-  if (OS() && OS()->GetAbortOpFlag()) return;
   const uint32_t type = GetFileType();
   if (type == 0) return;
 
@@ -365,6 +364,7 @@ void CNode::SaveNodeTo(SaveToData* data) {
   path += velmo::SafePathComponent(WithExtension(GetName(), FileTypeExtension(type)));
   path = velmo::DistinctSavePath(path, this);
 
+  if (OS() && (OS()->NotTriedWithLostUnit(this, path) || OS()->GetAbortOpFlag())) return;
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return;
 
   bool ok = false;

@@ -317,6 +317,19 @@ bool COSConnect::IsOfLostUnit(CNode* node) const {
   return lost(node) || lost(node->GetDeviceNode());
 }
 
+bool COSConnect::NotTriedWithLostUnit(CNode* node, const std::string& path) {
+  // The link of a lost unit sets the abort flag; a flag set for any other reason (the user's
+  // "Abort", a folder that could not be made) stops the save without a word.
+  if (!mAbortOp || !IsOfLostUnit(node)) return false;
+  std::string copy = path;
+  VelmoDownloadData skipped;
+  skipped.mpPath = &copy;
+  skipped.mpDevice = node;
+  DebugLog::Out("not tried, its unit lost: %s\n", path.c_str());
+  if (mpHub) mpHub->DoCallback(eCBTransferNotTried, &skipped);
+  return true;
+}
+
 void COSConnect::ClearTransferState() {
   mUserCancelled = 0;
   mTransferError.clear();

@@ -67,6 +67,12 @@ class COSConnect {
   // Whether `node` (a device, or a node of one) belongs to a unit lost since the shell last
   // cleared the transfer state.
   bool IsOfLostUnit(CNode* node) const;
+  // A save stopped by the abort flag because the unit of `node` was lost: the file it was to
+  // write at `path` is not tried, and is named in that unit's box with the transfer that failed
+  // with it (callback eCBTransferNotTried). True then: the caller skips the file and goes on
+  // with the rest of its batch, so that every file the save would have written is named. False
+  // when the unit is not lost (the caller stops as it always did); nothing is noted then.
+  bool NotTriedWithLostUnit(CNode* node, const std::string& path);
   // Forgets the cancel, the reason and the lost units (the shell, once an operation is over).
   void ClearTransferState();
 

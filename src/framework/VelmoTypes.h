@@ -58,6 +58,9 @@ enum e_VelmoAppCallBackMsg : uint32_t {
   eCBEnsureFolder = 26,        // arg: std::string* folder; answer non-zero when it exists
   eCBLoadFilesToDevice = 27,   // arg: CNode*
   eCBTransferFailed = 33,      // arg: VelmoDownloadData* (its path names the file)
+  // arg: VelmoDownloadData*: its path names a file of a save that was not tried because the
+  // unit (its device) was lost before the file's turn (COSConnect::NotTriedWithLostUnit)
+  eCBTransferNotTried = 34,
 };
 
 // Error codes of CVelmoException; the texts are in CVelmoException::GetErrorText.

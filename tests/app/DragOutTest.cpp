@@ -119,6 +119,33 @@ TEST(DragOut, ReplacingACachedFileForgetsItInTheWatcher) {
   EXPECT_EQ(velmo::test::ReadFile(cache + "/Kick.WAV"), "data of Fake 0/Memory/Samples/Kick");
 }
 
+// A unit lost while its dragged files are written: the files left are not asked of it, and
+// the unit's one box names the file in flight and every one after it, by its cache path.
+TEST(DragOut, AUnitLostInTheMiddleNamesEveryFileNotWritten) {
+  auto frame = MakeFrame(
+      "Memory/\nMemory/Samples/;caps=0x88\nMemory/Samples/Kick;type=.WAV;caps=0x8\n"
+      "Memory/Samples/Lost;type=.WAV;caps=0x8;upload=lose\nMemory/Samples/Snare;type=.WAV;caps=0x8\n"
+      "Memory/Samples/Hat;type=.WAV;caps=0x8\n");
+  IFakeDevice* fake = Fake();
+  PromptRecorder prompts;
+  const std::string cache = frame->UploadCacheDir();
+  std::vector<CNode*> nodes;
+  for (const char* name : {"Kick", "Lost", "Snare", "Hat"})
+    nodes.push_back(fake->Find(0, std::string("Memory/Samples/") + name));
+  bool dropped = true;
+  DroppedScope scope(&dropped);
+  NodeMimeData data(nodes, true, frame->TreeView());
+  EXPECT_EQ(Paths(Ask(data)), std::vector<std::string>{cache + "/Kick.WAV"});
+  EXPECT_EQ(Count(fake->Log(), "Upload"), 2);
+  for (const char* file : {"/Lost.WAV", "/Snare.WAV", "/Hat.WAV"}) EXPECT_FALSE(fs::exists(cache + file)) << file;
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text,
+            "USB error 16 on Fake 0 - it may have been unplugged ?\n\n1 file transfer failed \n" + cache +
+                "/Lost.WAV\n\n2 files were not tried once the sampler had gone:\n" + cache + "/Snare.WAV\n" + cache +
+                "/Hat.WAV");
+}
+
 TEST(DragOut, EditorsFindTheFirstLiveNodeOfABrowserDrag) {
   auto frame = MakeFrame(kTree);
   IFakeDevice* fake = Fake();

@@ -398,6 +398,63 @@ TEST(MainFrame, FailuresOfALostUnitAreToldByItsOwnBoxOnly) {
   EXPECT_EQ(prompts.boxes[4].text, usb);
 }
 
+// A unit lost in the middle of a save: its one box names every file that did not reach the
+// computer in the save's order, the one in flight with why it failed, then those the save did
+// not try once the unit had gone (the first five in the text, all of them in the details).
+// Nothing of them reaches the ordinary summary, which still sums up another unit's failures,
+// and a save stopped for any other reason skips its files without naming them.
+TEST(MainFrame, ALostUnitsBoxNamesTheFilesItsSaveDidNotTry) {
+  auto frame = MakeFrame("Memory/\nMemory/Samples/", 2);
+  IFakeDevice* fake = Fake();
+  PromptRecorder prompts;
+  COSConnect* os = CHub::mpOSConnect;
+  CNode* lost = fake->Device(0);
+  CNode* samples = fake->Find(0, "Memory/Samples");
+  CNode* other = fake->Device(1);
+  ASSERT_TRUE(lost && samples && other);
+  const std::string usb = "USB error 16 on Unit - it may have been unplugged ?";
+
+  os->SetOverwriteFlag();  // a save starts
+  EXPECT_FALSE(os->NotTriedWithLostUnit(samples, "/s/take0.wav")) << "nothing is lost yet";
+  // The link ends in the middle of the second file, and so stops the save.
+  os->SetAbortOpFlag(1);
+  os->NoteUnitLost(lost);
+  frame->UnitLostBox(lost, "Velmo", usb);
+  ReportFailure(*frame, samples, "/s/take1.wav", "Reading from the sampler failed.");
+  for (int i = 2; i <= 8; ++i)
+    EXPECT_TRUE(os->NotTriedWithLostUnit(i % 2 ? samples : lost, "/s/take" + std::to_string(i) + ".wav"));
+  // Another unit's files are stopped by the same flag, as they always were, and not named.
+  EXPECT_FALSE(os->NotTriedWithLostUnit(other, "/s/other.wav"));
+  ReportFailure(*frame, other, "/s/full.wav", "No space left on device");
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 2u);
+  const std::string failed = "1 file transfer failed \n/s/take1.wav\nReading from the sampler failed.\n\n";
+  const std::string notTried = "7 files were not tried once the sampler had gone:\n";
+  EXPECT_EQ(prompts.boxes[0].text, usb + "\n\n" + failed + notTried +
+                                       "/s/take2.wav\n/s/take3.wav\n/s/take4.wav\n/s/take5.wav\n"
+                                       "... and 3 more (all of them under \"Show Details\").");
+  EXPECT_EQ(prompts.boxes[0].details, failed + notTried +
+                                          "/s/take2.wav\n/s/take3.wav\n/s/take4.wav\n/s/take5.wav\n"
+                                          "/s/take6.wav\n/s/take7.wav\n/s/take8.wav");
+  EXPECT_EQ(prompts.boxes[1].text, "1 file transfer failed \n/s/full.wav\nNo space left on device");
+
+  // Lost between two files: the files not tried alone.
+  os->NoteUnitLost(lost);
+  frame->UnitLostBox(lost, "Velmo", usb);
+  EXPECT_TRUE(os->NotTriedWithLostUnit(samples, "/s/next.wav"));
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 3u);
+  EXPECT_EQ(prompts.boxes[2].text, usb + "\n\n1 file was not tried once the sampler had gone:\n/s/next.wav");
+  EXPECT_EQ(prompts.boxes[2].details, "");
+
+  // The next save, stopped by the user's "Abort": nothing is lost, nothing named.
+  os->SetOverwriteFlag();
+  os->SetAbortOpFlag(1);
+  EXPECT_FALSE(os->NotTriedWithLostUnit(samples, "/s/later.wav"));
+  frame->DoIdle();
+  EXPECT_EQ(prompts.boxes.size(), 3u);
+}
+
 // A failure says why; what fails because the user pressed Esc is no failure, and the run ends
 // with at most one word that it was cancelled.
 TEST(MainFrame, FailuresSayWhyAndACancelIsNoError) {

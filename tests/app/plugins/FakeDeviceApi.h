@@ -19,6 +19,9 @@
 //   node=<number>      the node type (default 18 for folders, 17 for items)
 //   upload=fail        Upload writes half of its bytes and answers 0 (the others write
 //                      "data of <node path>" and answer 1; caps=0x8 lets a node be uploaded)
+//   upload=lose        as fail, and the unit is lost in the middle, as its link would tell:
+//                      the abort flag set, the unit noted lost, its box left to the program
+//                      ("USB error 16 on <device> - it may have been unplugged ?")
 // The device itself takes the keys of a line whose path is "." (caps, accept, menu ...).
 //
 // Log lines (Log()):

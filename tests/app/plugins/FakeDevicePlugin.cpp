@@ -8,6 +8,8 @@
 #include "framework/CBaseDevice.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
+#include "framework/COSConnect.h"
+#include "framework/COSHost.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "FakeDeviceApi.h"
@@ -27,6 +29,7 @@ struct NodeSpec {
   std::vector<std::string> headers;
   bool busy = false;
   bool uploadFails = false;
+  bool uploadLoses = false;  // and the unit is lost in the middle
   uint32_t nodeType = 0;
 };
 
@@ -216,7 +219,8 @@ class FakeState : public IFakeDevice {
         if (key == "data") spec.data = Split(value, ',');
         if (key == "headers") spec.headers = Split(value, ',');
         if (key == "busy") spec.busy = value == "1";
-        if (key == "upload") spec.uploadFails = value == "fail";
+        if (key == "upload") spec.uploadFails = value == "fail" || value == "lose";
+        if (key == "upload") spec.uploadLoses = value == "lose";
         if (key == "node") spec.nodeType = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 0));
       }
       if (path == ".") {
@@ -346,6 +350,14 @@ uchar FakeNode::Upload(CFile* file) {
   if (!file) return 0;
   const std::string bytes = "data of " + Path();
   file->Write(bytes.data(), static_cast<uint32_t>(mSpec.uploadFails ? bytes.size() / 2 : bytes.size()));
+  if (mSpec.uploadLoses && CHub::mpOSConnect) {
+    // What a unit's link does when the unit goes away in the middle of a transfer.
+    CNode* device = GetDeviceNode();
+    CHub::mpOSConnect->SetAbortOpFlag(1);
+    CHub::mpOSConnect->NoteUnitLost(device);
+    if (COSHost* host = COSConnect::GetHost())
+      host->UnitLostBox(device, "Velmo", "USB error 16 on " + device->GetName() + " - it may have been unplugged ?");
+  }
   return mSpec.uploadFails ? 0 : 1;
 }
 

@@ -153,13 +153,15 @@ uchar CExtFile::Upload(CFile* file) {
 
 bool CExtFile::SaveToPC(SaveToData* data) {
   COSConnect* os = CHub::mpOSConnect;
-  if (os && os->GetAbortOpFlag()) return true;
-  if (!data || !data->mpPath || !mpHub) return false;
-  CExtFolder* parent = GetParentFolder();
-  if (!parent || !parent->SelectForChild()) return false;
+  if (!data || !data->mpPath) return os && os->GetAbortOpFlag();
   std::string path = *data->mpPath;
   if (!path.empty() && path.back() != '/') path += '/';
   path += velmo::SafePathComponent(mName);
+  if (os && os->NotTriedWithLostUnit(this, path)) return false;
+  if (os && os->GetAbortOpFlag()) return true;
+  if (!mpHub) return false;
+  CExtFolder* parent = GetParentFolder();
+  if (!parent || !parent->SelectForChild()) return false;
   if (os && !os->DoOverwriteFile(path, data->mWarnOverwrite)) return true;
   CBusyCursor busy;
   Status("Saving " + mName);

@@ -560,6 +560,8 @@ bool CExtFolder::SaveCurrentFolderContents(std::string& folder, SaveToData* data
   const std::vector<std::string> files = ListNames(0x20, 0x22);
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string path = folder + "/" + velmo::UniqueComponent(files[i], used);
+    // Once the unit is lost, the folder's other files are not tried but named in its box.
+    if (OSC() && OSC()->NotTriedWithLostUnit(this, path)) continue;
     const bool write = !OSC() || OSC()->DoOverwriteFile(path, data->mWarnOverwrite);
     if (Aborted() || EscapePressed()) Cancelled(1829);
     if (write) {

@@ -158,10 +158,13 @@ void CExtNode::SaveSelectedToPC() {
   std::string* chosen = data.mpPath;
   const std::string folder = *chosen;
   for (CNode* n = mpParent ? mpParent->GetChild() : this; n; n = n->GetSibling()) {
-    if (EscapePressed() || (OS() && OS()->GetAbortOpFlag())) break;
+    // Once the unit is lost, the files left are not tried but named in its box (what its
+    // folders hold cannot be known any more).
+    const bool lost = OS() && OS()->GetAbortOpFlag() && OS()->IsOfLostUnit(this);
+    if (EscapePressed() || (OS() && OS()->GetAbortOpFlag() && !lost)) break;
     if (!n->IsSelected()) continue;
     if (auto* file = dynamic_cast<CExtFile*>(n)) file->SaveToPC(&data);
-    else if (auto* sub = dynamic_cast<CExtFolder*>(n)) sub->SaveNodeAndChildrenTo(&data, 0);
+    else if (auto* sub = dynamic_cast<CExtFolder*>(n); sub && !lost) sub->SaveNodeAndChildrenTo(&data, 0);
     *chosen = folder;
     if (!mpParent) break;
   }

@@ -359,9 +359,10 @@ void CMulti::ReportFailedSave(const std::string& path) {
 
 uchar CMulti::SaveTo(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
-  if ((OSC() && OSC()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
   // Two items whose names make the same file name in one save keep both files.
   const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeMulti), this);
+  if (OSC() && OSC()->NotTriedWithLostUnit(this, path)) return 0;
+  if ((OSC() && OSC()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
   if (!OSC() || OSC()->DoOverwriteFile(path, data->mWarnOverwrite)) {
     // The multi goes into a new file beside the target that takes the target's place only once
     // it arrived whole: a failed or cancelled save leaves no partial file and keeps an older

@@ -314,11 +314,12 @@ uchar CProgram::Upload(CFile* file) {
 
 uchar CProgram::SaveToPC(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
-  if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
   // The name from the unit becomes one safe file name inside the destination folder.
   // Two items whose names make the same file name in one save keep both files.
   const std::string path =
       velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram), this);
+  if (OS() && OS()->NotTriedWithLostUnit(this, path)) return 0;
+  if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return data->mSaveSamples ? SaveZoneSamples(data) : 1;
   if (!SaveItemFile(this, path)) return 0;
   return data->mSaveSamples ? SaveZoneSamples(data) : 1;
@@ -465,18 +466,24 @@ uchar CProgram::LoadDependantFiles(std::string folder) {
 uchar CProgram::SaveZoneSamples(SaveToData* data) {
   auto* folder = dynamic_cast<CFolderNode*>(GetRelativeFolder());
   if (!folder) return 1;
+  // The saved marks last for this save only, however it ends (a cancel throws): a mark left
+  // behind would make the next save skip that sample.
+  struct ClearMarks {
+    CFolderNode* folder;
+    ~ClearMarks() { folder->ClearItemsSavedFlags(); }
+  } clearMarks{folder};
+  uchar saved = 1;
   for (const std::string& name : ZoneSampleNames()) {
     auto* sample = dynamic_cast<CSample*>(folder->GetChildItemByName(name));
     // A sample used by several zones is saved once.
     if (!sample || sample->IsSaved()) continue;
-    if (!sample->SaveTo(data)) {
-      folder->ClearItemsSavedFlags();
-      return 0;
-    }
     sample->SetSaved(1);
+    if (sample->SaveTo(data)) continue;
+    saved = 0;
+    // Once the unit is lost the rest are not tried but named, so its box names them all.
+    if (!OS() || !OS()->IsOfLostUnit(this)) break;
   }
-  folder->ClearItemsSavedFlags();
-  return 1;
+  return saved;
 }
 
 void CProgram::SetKeygroupCount(unsigned short count) {

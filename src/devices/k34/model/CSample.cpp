@@ -408,10 +408,11 @@ uchar CSample::Upload(CFile* file) {
 
 uchar CSample::SaveTo(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
-  if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
   // Two items whose names make the same file name in one save keep both files.
   const std::string path =
       velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample), this);
+  if (OS() && OS()->NotTriedWithLostUnit(this, path)) return 0;
+  if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
 
   return SaveItemFile(this, path);

@@ -298,7 +298,14 @@ CExtFile::FetchResult CExtFile::FetchToPC(CExtNode* asker, const std::string& na
 
 uchar CExtFile::SaveToPC(SaveToData* destination) {
   COSConnect* os = Services();
-  if (os && os->GetAbortOpFlag()) return 1;
+  if (os && os->GetAbortOpFlag()) {
+    // Once the unit is lost, a file left is not tried but named in its box.
+    std::string path;
+    if (destination && destination->mpPath && os->IsOfLostUnit(this) &&
+        MakeLocalPath(*destination->mpPath, mName, &path) && os->NotTriedWithLostUnit(this, path))
+      RecordCopy(false, mName);
+    return 1;
+  }
   if (!destination || !destination->mpPath || !CNode::mpHub) return 0;
   if (auto* parent = dynamic_cast<CExtFolder*>(mpParent); parent && !parent->OnFolderSelected()) return 0;
   std::string path;

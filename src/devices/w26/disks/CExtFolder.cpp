@@ -626,12 +626,18 @@ uchar CExtFolder::CopyFolderToPC(std::string name, SaveToData* destination, ucha
       for (const OlderFileEntry& entry : reply.FileEntries(count)) {
         std::string path;
         if (!MakeLocalPath(*destination->mpPath, entry.name, &path)) continue;
+        // Once the unit is lost, the folder's other files are not tried but named in its box.
+        if (os && os->NotTriedWithLostUnit(this, path)) {
+          RecordCopy(false, entry.name);
+          continue;
+        }
         const bool write = !os || os->DoOverwriteFile(path, destination->mWarnOverwrite);
         if (stopRequested()) Cancelled(__LINE__);
         if (write) {
           const CExtFile::FetchResult result = CExtFile::FetchToPC(this, entry.name, entry.size, path);
           if (result != CExtFile::kFetchStopped) RecordCopy(result == CExtFile::kFetched, entry.name);
-          if (result == CExtFile::kFetchCancelled || result == CExtFile::kFetchStopped) Cancelled(__LINE__);
+          const bool lost = os && os->IsOfLostUnit(this);
+          if (result == CExtFile::kFetchStopped || (result == CExtFile::kFetchCancelled && !lost)) Cancelled(__LINE__);
         }
         if (EscapePressed()) Cancelled(__LINE__);
       }

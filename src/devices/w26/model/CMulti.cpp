@@ -412,9 +412,10 @@ uchar CMulti::Upload(CFile* file) {
 
 uchar CMulti::SaveToFolder(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
-  ThrowIfStopped("CWMulti", 830);
   // Two items whose names make the same file name in one save keep both files.
   const std::string path = velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeMulti), this);
+  if (OS() && OS()->NotTriedWithLostUnit(this, path)) return 0;
+  ThrowIfStopped("CWMulti", 830);
   // Tells the application that this file could not be written.
   auto reportFailure = [&] {
     std::string failed = path;

@@ -510,22 +510,28 @@ uchar CProgram::Upload(CFile* file) {
 
 uchar CProgram::SaveToFolder(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
+  const std::string path = ProgramFilePath(*data);
+  if (OS() && OS()->NotTriedWithLostUnit(this, path)) return 0;
   ThrowIfStopped(kSource, 1033);
-  if (!SaveProgramFile(data)) return 0;
+  if (!SaveProgramFile(data, path)) return 0;
   if (data->mSaveSamples) return SaveSamplesToFolder(data);
   return 1;
 }
 
 void CProgram::SaveNodeTo(SaveToData* data) {
   // A folder save writes the program file the same way (its samples go with the samples).
-  if (!data || !data->mpPath || (OS() && OS()->GetAbortOpFlag())) return;
-  SaveProgramFile(data);
+  if (!data || !data->mpPath) return;
+  const std::string path = ProgramFilePath(*data);
+  if (OS() && (OS()->NotTriedWithLostUnit(this, path) || OS()->GetAbortOpFlag())) return;
+  SaveProgramFile(data, path);
 }
 
-uchar CProgram::SaveProgramFile(SaveToData* data) {
+std::string CProgram::ProgramFilePath(const SaveToData& data) {
   // Two items whose names make the same file name in one save keep both files.
-  const std::string path =
-      velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, mName, eNodeProgram), this);
+  return velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data.mpPath, mName, eNodeProgram), this);
+}
+
+uchar CProgram::SaveProgramFile(SaveToData* data, const std::string& path) {
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
   // A failed transfer leaves an earlier file of that name as it was.
   const bool ok = SaveThrough(path, [this](CFile& file) { return Upload(&file) != 0; });
@@ -570,14 +576,18 @@ uchar CProgram::SaveSamplesToFolder(SaveToData* data) {
     CFolderNode* folder;
     ~ClearMarks() { folder->ClearItemsSavedFlags(); }
   } clear{samples};
+  uchar saved = 1;
   for (const std::string& name : ZoneSampleNames()) {
     if (name.empty()) continue;
     auto* sample = dynamic_cast<CSample*>(samples->GetChildItemByName(name));
     if (!sample || sample->IsSaved()) continue;
-    if (!sample->SaveToFolder(data)) return 0;
     sample->SetSaved(1);
+    if (sample->SaveToFolder(data)) continue;
+    saved = 0;
+    // Once the unit is lost the rest are not tried but named, so its box names them all.
+    if (!OS() || !OS()->IsOfLostUnit(this)) break;
   }
-  return 1;
+  return saved;
 }
 
 uchar CProgram::LoadDependantFiles(std::string folder) {

@@ -113,9 +113,11 @@ class CProgram : public CMemItem {
   // The item's context menu, line by line.
   static const ItemMenuLine<CProgram> kMenu[];
   void CreateParameters();
-  // Writes the program file into the destination folder (after the overwrite question);
-  // 0 when it could not be written whole, which is reported.
-  uchar SaveProgramFile(SaveToData* data);
+  // Where the program's file of this save goes (the same path each time it is asked).
+  std::string ProgramFilePath(const SaveToData& data);
+  // Writes the program file to `path` (after the overwrite question); 0 when it could not be
+  // written whole, which is reported.
+  uchar SaveProgramFile(SaveToData* data, const std::string& path);
   CIntParameter* Param(EW26Param param) const;
   // The sample names the program's zones play, each once, in keygroup and zone order;
   // false when the keygroup count could not be had.

@@ -172,10 +172,11 @@ uchar CSample::Upload(CFile* file) {
 
 uchar CSample::SaveToFolder(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
-  ThrowIfStopped("CWSample", 490);
   // Two items whose names make the same file name in one save keep both files.
   const std::string path =
       velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample), this);
+  if (OS() && OS()->NotTriedWithLostUnit(this, path)) return 0;
+  ThrowIfStopped("CWSample", 490);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;
 
   // A failed or cancelled transfer leaves an earlier file of that name as it was.

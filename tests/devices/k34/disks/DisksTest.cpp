@@ -74,6 +74,8 @@ std::vector<std::string> gEnsured;
 bool gFailEnsure = false;
 // For each failed transfer reported: whether its unit had been lost by then.
 std::vector<bool> gFailedOfLostUnit;
+// Each file a lost unit's save did not try.
+std::vector<std::string> gNotTried;
 
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
   if (velmo::test::LoadK34Plugin(code, arg)) return 0;
@@ -88,6 +90,7 @@ uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
   }
   if (code == eCBTransferFailed)
     gFailedOfLostUnit.push_back(CHub::mpOSConnect->IsOfLostUnit(static_cast<VelmoDownloadData*>(arg)->mpDevice));
+  if (code == eCBTransferNotTried) gNotTried.push_back(*static_cast<VelmoDownloadData*>(arg)->mpPath);
   if (code != eCBTreeChanged && code != eCBRefreshView && code != eCBNodeDeleted) gCallbacks.emplace_back(code, arg);
   return 0;
 }
@@ -115,6 +118,7 @@ class K34Disks : public velmo::test::K34UnitFixture {
   void SetUp() override {
     gCallbacks.clear();
     gFailedOfLostUnit.clear();
+    gNotTried.clear();
     gEscape = false;
     gSaveFolder.clear();
     gEnsured.clear();
@@ -1230,6 +1234,8 @@ TEST_F(K34DiskTransfers, AFileThatCannotBeMadeIsReportedWithTheSystemsReason) {
 }
 
 TEST_F(K34DiskTransfers, AUnitThatVanishesDuringAFolderSaveLeavesNoPartialFileBehind) {
+  tree.folders["/Songs"].files.push_back({"x/y", 2});
+  tree.folders["/Songs"].files.push_back({"THREE.NVP", 4});
   CExtFolder* songs = OpenSongs();
   ASSERT_NE(songs, nullptr);
   int sizes = 0;
@@ -1245,6 +1251,10 @@ TEST_F(K34DiskTransfers, AUnitThatVanishesDuringAFolderSaveLeavesNoPartialFileBe
   EXPECT_NE(host.boxes.back().text.find("it may have been unplugged"), std::string::npos);
   EXPECT_TRUE(dev->IsPleaseDeleteMe());
   // The file that failed with the unit is reported as the lost unit's, which the application
-  // leaves to the box above.
+  // leaves to the box above; the folder's files after it are not tried but named for that box,
+  // as the save would have named them.
   EXPECT_EQ(gFailedOfLostUnit, std::vector<bool>{true});
+  EXPECT_EQ(gNotTried,
+            (std::vector<std::string>{(out / "Songs" / "x_y").string(), (out / "Songs" / "THREE.NVP").string()}));
+  EXPECT_FALSE(std::filesystem::exists(out / "Songs" / "x_y"));
 }

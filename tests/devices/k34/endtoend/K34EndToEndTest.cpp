@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,7 @@
 #include "app/MainFrm.h"
 #include "OpenProgram.h"
 #include "TestEnv.h"
+#include "UnpluggedSave.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
@@ -200,6 +202,7 @@ class K34EndToEnd : public ::testing::Test {
         return CPrompt::DefaultAnswer(r.buttons);
       }
       boxes.push_back(step + ": " + r.text);
+      if (!r.details.empty()) details.push_back(r.details);
       return CPrompt::DefaultAnswer(r.buttons);
     });
     dir = velmo::test::MakeTempDir("k34e2e");
@@ -300,7 +303,8 @@ class K34EndToEnd : public ::testing::Test {
   SimulatorProcess simulator;
   velmo::FakeUsbTransport noUnits;
   std::vector<std::string> boxes, questions;
-  std::string step;  // what the test is doing, for the boxes it did not expect
+  std::vector<std::string> details;  // the "Show Details" text of each box that has one
+  std::string step;                  // what the test is doing, for the boxes it did not expect
   std::string dir;
   std::unique_ptr<CMainFrame> frame;
   CNode* device = nullptr;
@@ -541,8 +545,9 @@ TEST_F(K34EndToEnd, MemoryItemsGoToTheComputerAndComeBackByteForByte) {
   EXPECT_EQ(Item(eNodeProgramsFolder, "Grand Piano")->GetDataString(0), "4");
 }
 
-// A unit unplugged in the middle of a "Save to PC ...": one box says so, naming the unit and
-// the file that failed with it, which adds no second box.
+// A unit unplugged in the middle of a "Save to PC ..." of its whole memory: one box says so,
+// naming the unit and every file that did not reach the computer, as the save would have named
+// it, in the save's order: the one that failed with the unit, then those not tried after it.
 TEST_F(K34EndToEnd, AUnitUnpluggedDuringASaveGivesOneBox) {
   SimulatorProcess leaving;
   const std::string stem = "VelmoK34E2E" + std::to_string(getpid());
@@ -559,30 +564,33 @@ TEST_F(K34EndToEnd, AUnitUnpluggedDuringASaveGivesOneBox) {
   ASSERT_NE(unit, nullptr);
   unit->Expand(1);
   Pump(50);
-  std::swap(device, unit);
-  CNode* sample = Item(eNodeSamplesFolder, "Piano C3");
-  std::swap(device, unit);
-  ASSERT_NE(sample, nullptr);
+  CNode* memory = CNode::FindFirstNode(eNodeMemRoot, unit->GetChild());
+  ASSERT_NE(memory, nullptr);
+  memory->Expand(1);
+  // The files the save writes, in the order it comes to them: folder by folder.
+  std::vector<std::string> batch;
+  for (CNode* folder = memory->GetChild(); folder; folder = folder->GetSibling()) {
+    folder->Expand(1);
+    for (CNode* item = folder->GetChild(); item; item = item->GetSibling())
+      if (item->GetFileType()) batch.push_back(dir + "/" + item->GetName() + FileTypeExtension(item->GetFileType()));
+  }
+  ASSERT_GE(batch.size(), 12u);
   unsigned short save = 0;
-  while (save < 32 && sample->GetMenuItemText(save) != "Save to PC ...") ++save;
+  while (save < 32 && memory->GetMenuItemText(save) != "Save to PC ...") ++save;
   ASSERT_LT(save, 32);
 
   SaveToDialogChooses(dir);
-  // Unplugged while the sample comes: at this pace its 14 blocks take most of a second.
-  std::thread unplug([&leaving] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    leaving.Stop();
-  });
-  sample->OnMenuCommand(save);
+  // Unplugged once the first file is there: at this pace the next one takes a block's wait.
+  std::thread unplug = velmo::test::UnplugOnceAFileIsSaved(dir, [&leaving] { leaving.Stop(); });
+  memory->OnMenuCommand(save);
   unplug.join();
   CPrompt::SetDialogHook({});
   Pump(200);  // the summary of failed transfers would show on the next idle pass
   ASSERT_EQ(boxes.size(), 1u) << boxes.back();
-  EXPECT_NE(boxes[0].find(" on Leaving Unit - it may have been unplugged ?"), std::string::npos) << boxes[0];
   EXPECT_EQ(boxes[0].rfind(": USB error 1", 0), 0u) << boxes[0];
-  // It names the file that did not reach the computer, and none was left there.
-  EXPECT_NE(boxes[0].find("?\n\n1 file transfer failed \n" + dir + "/Piano C3.wav"), std::string::npos) << boxes[0];
-  EXPECT_FALSE(fs::exists(dir + "/Piano C3.wav"));
+  EXPECT_NE(boxes[0].find(" on Leaving Unit - it may have been unplugged ?\n\n"), std::string::npos) << boxes[0];
+  ASSERT_EQ(details.size(), 1u);
+  velmo::test::ExpectTheRestNamed(dir, batch, boxes[0], details[0]);
   boxes.clear();
 }
 

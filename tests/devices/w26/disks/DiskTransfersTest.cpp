@@ -61,6 +61,9 @@ class Transfers : public Disks {
         case eCBTransferFailed:
           failedDevices.push_back(static_cast<VelmoDownloadData*>(arg)->mpDevice);
           return std::nullopt;
+        case eCBTransferNotTried:
+          notTried.push_back(*static_cast<VelmoDownloadData*>(arg)->mpPath);
+          return std::nullopt;
         default: return std::nullopt;
       }
     };
@@ -97,6 +100,7 @@ class Transfers : public Disks {
   uchar warnOverwrite = 0;
   std::function<bool()> escapeWhen;   // Esc counts as pressed while this answers true
   std::vector<CNode*> failedDevices;  // the device of each failed transfer reported
+  std::vector<std::string> notTried;  // each file a lost unit's save did not try
   // Whether the status line or a message box said something containing `text`.
   bool Said(const std::string& text) const {
     for (const std::string& t : ui.host.statusTexts)
@@ -571,9 +575,11 @@ TEST_F(CopyToPC, AUnitThatVanishesStopsTheCopy) {
   ASSERT_EQ(ui.host.boxes.size(), 1u);
   EXPECT_EQ(ui.host.boxes[0].text, "USB error 16 on " + device->GetName() + " - it may have been unplugged ?");
   EXPECT_TRUE(Said("Copy stopped: 0 file(s) copied"));
-  // The file that failed with it is the lost unit's.
+  // The file that failed with it is the lost unit's; the folder's other file is not tried but
+  // named for the unit's box (what its sub-folders hold cannot be known any more).
   ASSERT_FALSE(failedDevices.empty());
   for (CNode* d : failedDevices) EXPECT_TRUE(Os()->IsOfLostUnit(d));
+  EXPECT_EQ(notTried, std::vector<std::string>{destination + "/Drums/Hat.wav"});
 }
 
 TEST_F(CopyToPC, FullDiskOnTheComputerStopsTheCopyAndSaysSo) {

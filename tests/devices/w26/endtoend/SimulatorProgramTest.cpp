@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "app/MainFrm.h"
 #include "OpenProgram.h"
 #include "TestEnv.h"
+#include "UnpluggedSave.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
 #include "framework/CIntParameter.h"
@@ -75,6 +77,7 @@ class W26Simulators : public ::testing::Test {
     velmo::SetUsbTransport(&noUnits);
     CPrompt::SetHook([this](const CPrompt::Request& r) {
       boxes.push_back(r.text);
+      details.push_back(r.details);
       // Questions ("Are you sure ...", overwriting) are answered yes, as the user would here.
       return r.buttons == CPrompt::Buttons::YesNo ? int(CPrompt::kYes) : int(CPrompt::kOk);
     });
@@ -272,6 +275,7 @@ class W26Simulators : public ::testing::Test {
   std::string stem;
   std::vector<pid_t> simulators;
   std::vector<std::string> boxes;
+  std::vector<std::string> details;  // each box's "Show Details" text (empty when it has none)
   std::string saveInto;
   std::unique_ptr<CMainFrame> frame;
 };
@@ -502,6 +506,42 @@ TEST_F(W26Simulators, EveryTransferMovesRealBytesBothWays) {
   saved = saveToPc(copied, "roundtrip");
   EXPECT_EQ(ReadBytes(saved / "Fresh.mid"), fresh);
   EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A unit unplugged in the middle of a "Save to PC ..." of every sample selected: one box says
+// so, naming every sample that did not reach the computer as the save would have named it, in
+// the save's order: the one that failed with the unit, then those not tried after it.
+TEST_F(W26Simulators, AUnitUnpluggedDuringASaveNamesEveryFileNotSaved) {
+  StartSimulator({"--slow", "60"});
+  const pid_t leaving = simulators.back();
+  OpenProgram();
+  CNode* device = Device("W26 Simulator");
+  ASSERT_NE(device, nullptr);
+  CNode* samples = Path(device, {"Memory", "Samples"});
+  ASSERT_NE(samples, nullptr);
+  const std::string out = velmo::test::MakeTempDir("unplugged");
+  std::vector<std::string> batch;
+  for (CNode* sample = samples->GetChild(); sample; sample = sample->GetSibling()) {
+    sample->SetSelected(1);
+    batch.push_back(out + "/" + sample->GetName() + ".wav");
+  }
+  ASSERT_GE(batch.size(), 7u);
+  // Unplugged once the first file is there: at this pace the next one takes a block's wait.
+  std::thread unplug = velmo::test::UnplugOnceAFileIsSaved(out, [leaving] {
+    kill(leaving, SIGTERM);
+    waitpid(leaving, nullptr, 0);
+  });
+  saveInto = out;
+  EXPECT_TRUE(Menu(samples->GetChild(), "Save to PC"));
+  unplug.join();
+  simulators.erase(std::find(simulators.begin(), simulators.end(), leaving));
+  saveInto.clear();
+  for (int i = 0; i < 5; ++i) frame->DoIdle();
+
+  ASSERT_EQ(boxes.size(), 1u) << boxes.back();
+  EXPECT_EQ(boxes[0].rfind("USB error 1", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find(" on W26 Simulator - it may have been unplugged ?\n\n"), std::string::npos) << boxes[0];
+  velmo::test::ExpectTheRestNamed(out, batch, boxes[0], details[0]);
 }
 
 }  // namespace
