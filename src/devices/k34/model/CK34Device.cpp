@@ -392,12 +392,12 @@ uchar CK34Device::OnMenuCommand(unsigned short index) {
     case 0: Update(this, 1); break;
     case 1:
       if (!mpFrontPanelCreator)
-        if (CEditorWindows* windows = CEditorWindows::Get()) mpFrontPanelCreator = windows->NewFrontPanel();
+        if (CEditorWindows* windows = CEditorWindows::Required()) mpFrontPanelCreator = windows->NewFrontPanel();
       if (mpFrontPanelCreator) mpFrontPanelCreator->Show(this, true);
       break;
     case 2:
       if (!mpMetersCreator)
-        if (CEditorWindows* windows = CEditorWindows::Get()) mpMetersCreator = windows->NewMeters();
+        if (CEditorWindows* windows = CEditorWindows::Required()) mpMetersCreator = windows->NewMeters();
       if (mpMetersCreator) mpMetersCreator->Show(this, true);
       break;
     case 3: {
@@ -887,7 +887,7 @@ void CK34Device::ShowEffectsEditor(CNode* multi) {
   auto* m = dynamic_cast<CMulti*>(multi);
   if (!m) return;
   if (!mpEffectsEditorCreator)
-    if (CEditorWindows* windows = CEditorWindows::Get()) mpEffectsEditorCreator = windows->NewEffectsEditor();
+    if (CEditorWindows* windows = CEditorWindows::Required()) mpEffectsEditorCreator = windows->NewEffectsEditor();
   if (mpEffectsEditorCreator) mpEffectsEditorCreator->Show(this, m);
 }
 

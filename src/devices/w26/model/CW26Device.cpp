@@ -630,14 +630,14 @@ uchar CW26Device::OnMenuCommand(unsigned short index) {
     case 3:
       if (IsRVT7740()) {
         if (!mpPadEditor)
-          if (CEditorWindows* windows = CEditorWindows::Get()) mpPadEditor = windows->NewPadEditor();
+          if (CEditorWindows* windows = CEditorWindows::Required()) mpPadEditor = windows->NewPadEditor();
         if (!mpPadEditor) break;
         mpPadEditor->Show(this, true);
         CheckCurrents();
         UpdatePadEditor(0);
       } else {
         if (!mpFrontPanel)
-          if (CEditorWindows* windows = CEditorWindows::Get()) mpFrontPanel = windows->NewFrontPanel();
+          if (CEditorWindows* windows = CEditorWindows::Required()) mpFrontPanel = windows->NewFrontPanel();
         if (mpFrontPanel) mpFrontPanel->Show(this, true);
       }
       break;
