@@ -22,26 +22,43 @@ CMemRootNode::CMemRootNode(CK34Device* master) : CK34Device(master) {
   mIconID = 142;
 }
 
+namespace {
+
+template <class Folder>
+CNode* Make(CK34Device* master) {
+  return new Folder(master);
+}
+
+// The memory folders in the order the tree shows them, whatever the order in which they read
+// their lists and the unit answers.
+struct SFolder {
+  e_VelmoNodeType type;
+  CNode* (*make)(CK34Device* master);
+};
+constexpr SFolder kFolders[] = {{eNodeMultisFolder, Make<CMemMltFolder>},
+                                {eNodeProgramsFolder, Make<CMemPrgFolder>},
+                                {eNodeSamplesFolder, Make<CMemSmpFolder>},
+                                {eNodeMidiFilesFolder, Make<CMemMidiFolder>},
+                                {eNodeScenesFolder, Make<CMemSceneFolder>}};
+// The order they read their lists in: samples first, so that the programs and multis read
+// after them can name what is already there.
+constexpr e_VelmoNodeType kReadOrder[] = {eNodeSamplesFolder, eNodeProgramsFolder, eNodeMultisFolder,
+                                          eNodeMidiFilesFolder, eNodeScenesFolder};
+
+}  // namespace
+
 uchar CMemRootNode::Expand(uchar expand) {
   SetBit(mState, kStateExpanded, expand != 0);
   if (mpChild || !expand) return 0;
   CK34Device* master = GetMaster();
-  auto* multis = new CMemMltFolder(master);
-  AddChild(multis);
-  auto* programs = new CMemPrgFolder(master);
-  AddChild(programs);
-  auto* samples = new CMemSmpFolder(master);
-  AddChild(samples);
-  auto* midi = new CMemMidiFolder(master);
-  AddChild(midi);
-  auto* scenes = new CMemSceneFolder(master);
-  AddChild(scenes);
-  // Samples first: the programs and multis read after them can name what is already there.
-  for (CNode* folder : {static_cast<CNode*>(samples), static_cast<CNode*>(programs), static_cast<CNode*>(multis),
-                        static_cast<CNode*>(midi), static_cast<CNode*>(scenes)}) {
-    folder->PostInit();
-    folder->SetIntialised(1);
-  }
+  CNode::ChildAppender folders(this);
+  for (const SFolder& f : kFolders) folders.Add(f.make(master));
+  for (e_VelmoNodeType type : kReadOrder)
+    for (CNode* folder = mpChild; folder; folder = folder->GetSibling())
+      if (folder->GetNodeType() == type) {
+        folder->PostInit();
+        folder->SetIntialised(1);
+      }
   TreeChanged();
   return 1;
 }

@@ -60,6 +60,26 @@ bool In(const uint32_t (&table)[N], uint32_t v) {
   return false;
 }
 
+template <class Folder>
+CNode* Make(CW26Device* device) {
+  return new Folder(device);
+}
+
+// The memory folders in the order the tree shows them (the MIDI files folder only when it is
+// shown), whatever the order in which they read their lists and the unit answers.
+struct SFolder {
+  e_VelmoNodeType type;
+  CNode* (*make)(CW26Device* device);
+};
+constexpr SFolder kFolders[] = {{eNodeMultisFolder, Make<CMemMltFolder>},
+                                {eNodeProgramsFolder, Make<CMemPrgFolder>},
+                                {eNodeSamplesFolder, Make<CMemSmpFolder>},
+                                {eNodeMidiFilesFolder, Make<CMemMidiFolder>}};
+// The order they read their lists in: samples first, so that the programs and multis read
+// after them can name what is already there.
+constexpr e_VelmoNodeType kReadOrder[] = {eNodeSamplesFolder, eNodeProgramsFolder, eNodeMultisFolder,
+                                          eNodeMidiFilesFolder};
+
 std::string Number(const char* format, unsigned value) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
@@ -106,19 +126,15 @@ uchar CMemRootNode::Expand(uchar expand) {
   CNode::Expand(expand);
   if (mpChild || !expand) return 0;
 
-  CFolderNode* multis = new CMemMltFolder(mpDevice);
-  CFolderNode* programs = new CMemPrgFolder(mpDevice);
-  CFolderNode* samples = new CMemSmpFolder(mpDevice);
-  CFolderNode* midi = mShowMidiFolder ? new CMemMidiFolder(mpDevice) : nullptr;
-  AddChild(multis);
-  AddChild(programs);
-  AddChild(samples);
-  if (midi) AddChild(midi);
-  for (CFolderNode* folder : {samples, programs, multis, midi}) {
-    if (!folder) continue;
-    folder->PostInit();
-    folder->SetIntialised(1);
-  }
+  CNode::ChildAppender folders(this);
+  for (const SFolder& f : kFolders)
+    if (f.type != eNodeMidiFilesFolder || mShowMidiFolder) folders.Add(f.make(mpDevice));
+  for (e_VelmoNodeType type : kReadOrder)
+    for (CNode* folder = mpChild; folder; folder = folder->GetSibling())
+      if (folder->GetNodeType() == type) {
+        folder->PostInit();
+        folder->SetIntialised(1);
+      }
   TreeChanged();
   return 1;
 }
