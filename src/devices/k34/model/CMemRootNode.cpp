@@ -12,6 +12,7 @@
 #include "framework/COSConnect.h"
 #include "framework/CSaveDestination.h"
 #include "devices/common/model/DiskNodeDrop.h"
+#include "devices/common/model/MemoryFolders.h"
 
 namespace VELMO_NS {
 
@@ -24,22 +25,12 @@ CMemRootNode::CMemRootNode(CK34Device* master) : CK34Device(master) {
 
 namespace {
 
-template <class Folder>
-CNode* Make(CK34Device* master) {
-  return new Folder(master);
-}
-
-// The memory folders in the order the tree shows them, whatever the order in which they read
-// their lists and the unit answers.
-struct SFolder {
-  e_VelmoNodeType type;
-  CNode* (*make)(CK34Device* master);
-};
-constexpr SFolder kFolders[] = {{eNodeMultisFolder, Make<CMemMltFolder>},
-                                {eNodeProgramsFolder, Make<CMemPrgFolder>},
-                                {eNodeSamplesFolder, Make<CMemSmpFolder>},
-                                {eNodeMidiFilesFolder, Make<CMemMidiFolder>},
-                                {eNodeScenesFolder, Make<CMemSceneFolder>}};
+// The memory folders in the order the tree shows them.
+constexpr SMemoryFolder<CK34Device> kFolders[] = {{eNodeMultisFolder, MakeMemoryFolder<CMemMltFolder>},
+                                                  {eNodeProgramsFolder, MakeMemoryFolder<CMemPrgFolder>},
+                                                  {eNodeSamplesFolder, MakeMemoryFolder<CMemSmpFolder>},
+                                                  {eNodeMidiFilesFolder, MakeMemoryFolder<CMemMidiFolder>},
+                                                  {eNodeScenesFolder, MakeMemoryFolder<CMemSceneFolder>}};
 // The order they read their lists in: samples first, so that the programs and multis read
 // after them can name what is already there.
 constexpr e_VelmoNodeType kReadOrder[] = {eNodeSamplesFolder, eNodeProgramsFolder, eNodeMultisFolder,
@@ -50,15 +41,7 @@ constexpr e_VelmoNodeType kReadOrder[] = {eNodeSamplesFolder, eNodeProgramsFolde
 uchar CMemRootNode::Expand(uchar expand) {
   SetBit(mState, kStateExpanded, expand != 0);
   if (mpChild || !expand) return 0;
-  CK34Device* master = GetMaster();
-  CNode::ChildAppender folders(this);
-  for (const SFolder& f : kFolders) folders.Add(f.make(master));
-  for (e_VelmoNodeType type : kReadOrder)
-    for (CNode* folder = mpChild; folder; folder = folder->GetSibling())
-      if (folder->GetNodeType() == type) {
-        folder->PostInit();
-        folder->SetIntialised(1);
-      }
+  MakeMemoryFolders(this, GetMaster(), kFolders, kReadOrder);
   TreeChanged();
   return 1;
 }

@@ -17,6 +17,7 @@
 #include "framework/COSConnect.h"
 #include "platform/Profile.h"
 #include "devices/common/model/DiskNodeDrop.h"
+#include "devices/common/model/MemoryFolders.h"
 
 namespace VELMO_NS {
 
@@ -60,21 +61,12 @@ bool In(const uint32_t (&table)[N], uint32_t v) {
   return false;
 }
 
-template <class Folder>
-CNode* Make(CW26Device* device) {
-  return new Folder(device);
-}
-
 // The memory folders in the order the tree shows them (the MIDI files folder only when it is
-// shown), whatever the order in which they read their lists and the unit answers.
-struct SFolder {
-  e_VelmoNodeType type;
-  CNode* (*make)(CW26Device* device);
-};
-constexpr SFolder kFolders[] = {{eNodeMultisFolder, Make<CMemMltFolder>},
-                                {eNodeProgramsFolder, Make<CMemPrgFolder>},
-                                {eNodeSamplesFolder, Make<CMemSmpFolder>},
-                                {eNodeMidiFilesFolder, Make<CMemMidiFolder>}};
+// shown).
+constexpr SMemoryFolder<CW26Device> kFolders[] = {{eNodeMultisFolder, MakeMemoryFolder<CMemMltFolder>},
+                                                  {eNodeProgramsFolder, MakeMemoryFolder<CMemPrgFolder>},
+                                                  {eNodeSamplesFolder, MakeMemoryFolder<CMemSmpFolder>},
+                                                  {eNodeMidiFilesFolder, MakeMemoryFolder<CMemMidiFolder>}};
 // The order they read their lists in: samples first, so that the programs and multis read
 // after them can name what is already there.
 constexpr e_VelmoNodeType kReadOrder[] = {eNodeSamplesFolder, eNodeProgramsFolder, eNodeMultisFolder,
@@ -126,15 +118,7 @@ uchar CMemRootNode::Expand(uchar expand) {
   CNode::Expand(expand);
   if (mpChild || !expand) return 0;
 
-  CNode::ChildAppender folders(this);
-  for (const SFolder& f : kFolders)
-    if (f.type != eNodeMidiFilesFolder || mShowMidiFolder) folders.Add(f.make(mpDevice));
-  for (e_VelmoNodeType type : kReadOrder)
-    for (CNode* folder = mpChild; folder; folder = folder->GetSibling())
-      if (folder->GetNodeType() == type) {
-        folder->PostInit();
-        folder->SetIntialised(1);
-      }
+  MakeMemoryFolders(this, mpDevice, kFolders, kReadOrder, mShowMidiFolder ? eNodeNone : eNodeMidiFilesFolder);
   TreeChanged();
   return 1;
 }
