@@ -5,10 +5,6 @@
 // here.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +20,7 @@
 #include "FakeK34Unit.h"
 #include "HexBytes.h"
 #include "ItemMenuDump.h"
+#include "NodeMenuRun.h"
 #include "K34UnitFixture.h"
 
 using namespace k34;
@@ -69,23 +66,13 @@ class K34NodeMenus : public velmo::test::K34UnitFixture {
   CExtDrive* Drive(const char* name) { return dynamic_cast<CExtDrive*>(Named(dev, name)); }
   CNode* OnHD(const char* name) { return Named(Drive("HD"), name); }
 
-  // What choosing line `index` of `node` does: each request sent, each callback of the shell,
-  // each question and status text, and the title of each dialog it opens (closed at once).
-  std::string Run(CNode* node, unsigned short index) {
+  // What choosing line `index` of the node `find` answers does: each request sent, each
+  // callback of the shell, each question and status text, then the dialogs it opened and the
+  // lines it ticked or enabled.
+  std::string Run(const std::function<CNode*()>& find, unsigned short index) {
     const size_t frames = unit.SysExFrames().size(), callbacks = gCallbacks.size(), questions = host.questions.size(),
                  statuses = host.statusTexts.size();
-    std::string dialogs;
-    QTimer closer;
-    closer.setInterval(1);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        dialogs += "dialog " + d->windowTitle().toStdString() + "\n";
-        d->reject();
-      }
-    });
-    closer.start();
-    node->OnMenuCommand(index);
-    closer.stop();
+    const std::string effects = velmo::test::RunMenuLine(find, index);
     std::string out;
     const auto sent = unit.SysExFrames();
     for (size_t i = frames; i < sent.size(); ++i)
@@ -93,7 +80,7 @@ class K34NodeMenus : public velmo::test::K34UnitFixture {
     for (size_t i = callbacks; i < gCallbacks.size(); ++i) out += "callback " + std::to_string(gCallbacks[i]) + "\n";
     for (size_t i = questions; i < host.questions.size(); ++i) out += "? " + host.questions[i] + "\n";
     for (size_t i = statuses; i < host.statusTexts.size(); ++i) out += "status " + host.statusTexts[i] + "\n";
-    return out + dialogs;
+    return out + effects;
   }
 };
 
@@ -677,25 +664,9 @@ TEST_F(K34NodeMenus, EveryLineRunsItsOwnCommand) {
        "> 02 32 34\n"
        "? Are you sure you want to do this ?\n"},
   };
-  // The lines' flags, to show what a command changed of its node (a ticked line, say).
-  auto flags = [](CNode* node) {
-    std::vector<unsigned short> out;
-    for (unsigned short i = 0; i < 16; ++i) out.push_back(node->GetMenuItemFlags(i, 0));
-    return out;
-  };
   for (const Row& row : rows) {
-    CNode* node = row.node();
-    ASSERT_NE(node, nullptr) << row.what;
-    const std::vector<unsigned short> before = flags(node);
-    std::string trace = Run(node, row.index);
-    if (row.node() == node) {
-      const std::vector<unsigned short> after = flags(node);
-      for (size_t i = 0; i < after.size(); ++i)
-        if (after[i] != before[i])
-          trace +=
-              "line " + std::to_string(i) + " " + std::to_string(before[i]) + ">" + std::to_string(after[i]) + "\n";
-    }
-    EXPECT_EQ(trace, row.trace) << row.what << " " << row.index;
+    ASSERT_NE(row.node(), nullptr) << row.what;
+    EXPECT_EQ(Run(row.node, row.index), row.trace) << row.what << " " << row.index;
   }
 }
 

@@ -5,10 +5,6 @@
 // here.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +12,7 @@
 #include "DiskFixture.h"
 #include "HexBytes.h"
 #include "ItemMenuDump.h"
+#include "NodeMenuRun.h"
 #include "disks/CExtDrive.h"
 #include "model/CW26Device.h"
 
@@ -44,23 +41,13 @@ class W26NodeMenus : public w26disktest::Disks {
   CNode* Drive(const char* name) { return Named(device, name); }
   CNode* OnDisk(const char* name) { return Named(Drive("Hard Disk"), name); }
 
-  // What choosing line `index` of `node` does: each request sent, each callback of the shell,
-  // each question and status text, and the title of each dialog it opens (closed at once).
-  std::string Run(CNode* node, unsigned short index) {
+  // What choosing line `index` of the node `find` answers does: each request sent, each
+  // callback of the shell, each question and status text, then the dialogs it opened and the
+  // lines it ticked or enabled.
+  std::string Run(const std::function<CNode*()>& find, unsigned short index) {
     const size_t frames = unit.mFrames.size(), calls = callbacks.size(), questions = ui.host.questions.size(),
                  statuses = ui.host.statusTexts.size();
-    std::string dialogs;
-    QTimer closer;
-    closer.setInterval(1);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        dialogs += "dialog " + d->windowTitle().toStdString() + "\n";
-        d->reject();
-      }
-    });
-    closer.start();
-    node->OnMenuCommand(index);
-    closer.stop();
+    const std::string effects = velmo::test::RunMenuLine(find, index);
     std::string out;
     for (size_t i = frames; i < unit.mFrames.size(); ++i) {
       const Bytes& f = unit.mFrames[i];
@@ -69,7 +56,7 @@ class W26NodeMenus : public w26disktest::Disks {
     for (size_t i = calls; i < callbacks.size(); ++i) out += "callback " + std::to_string(callbacks[i]) + "\n";
     for (size_t i = questions; i < ui.host.questions.size(); ++i) out += "? " + ui.host.questions[i] + "\n";
     for (size_t i = statuses; i < ui.host.statusTexts.size(); ++i) out += "status " + ui.host.statusTexts[i] + "\n";
-    return out + dialogs;
+    return out + effects;
   }
 };
 
@@ -608,25 +595,9 @@ TEST_F(W26NodeMenus, EveryLineRunsItsOwnCommand) {
        "callback 16\n"
        "? Are you sure you want to do this ?\n"},
   };
-  // The lines' flags, to show what a command changed of its node (a ticked line, say).
-  auto flags = [](CNode* node) {
-    std::vector<unsigned short> out;
-    for (unsigned short i = 0; i < 16; ++i) out.push_back(node->GetMenuItemFlags(i, 0));
-    return out;
-  };
   for (const Row& row : rows) {
-    CNode* node = row.node();
-    ASSERT_NE(node, nullptr) << row.what;
-    const std::vector<unsigned short> before = flags(node);
-    std::string trace = Run(node, row.index);
-    if (row.node() == node) {
-      const std::vector<unsigned short> after = flags(node);
-      for (size_t i = 0; i < after.size(); ++i)
-        if (after[i] != before[i])
-          trace +=
-              "line " + std::to_string(i) + " " + std::to_string(before[i]) + ">" + std::to_string(after[i]) + "\n";
-    }
-    EXPECT_EQ(trace, row.trace) << row.what << " " << row.index;
+    ASSERT_NE(row.node(), nullptr) << row.what;
+    EXPECT_EQ(Run(row.node, row.index), row.trace) << row.what << " " << row.index;
   }
 }
 
