@@ -61,6 +61,11 @@ template <class Item>
 unsigned short MenuInEditor(Item&, bool fromEditor) {
   return fromEditor ? kMenuOn : kMenuOff;
 }
+// Only once the node's children exist (a memory root's folders, say).
+template <class Item>
+unsigned short MenuWhenExpanded(Item& item, bool) {
+  return item.IsExpanded() ? kMenuOn : kMenuOff;
+}
 
 // The commands most items share, on the items they act on (see CSelectedItems).
 // "Edit": for this item alone and from the browser only; ticked while the item's editor window

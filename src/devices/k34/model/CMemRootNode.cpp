@@ -72,11 +72,6 @@ uchar CMemRootNode::OnReply(CVelmoMsg* msg) {
   return 1;
 }
 
-namespace {
-// "Save to PC ..." and "Load from PC ..." only once the folders exist.
-unsigned short WhenExpanded(CMemRootNode& root, bool) { return root.IsExpanded() ? kMenuOn : kMenuOff; }
-}  // namespace
-
 constinit const ItemMenuLine<CMemRootNode> CMemRootNode::kMenu[] = {
     {.text = "Refresh", .flags = MenuAlways<CMemRootNode>, .run = [](CMemRootNode& r) { r.Update(&r, 1); }},
     {.text = "Delete All",
@@ -89,9 +84,11 @@ constinit const ItemMenuLine<CMemRootNode> CMemRootNode::kMenu[] = {
            CVelmoMsg msg(&r, 80, 1);
            SendK34Request(&r, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeDeleteAllMsg(b, c); });
          }},
-    {.text = "Save to PC ...", .flags = WhenExpanded, .run = [](CMemRootNode& r) { CSaveDestination::SaveTree(&r); }},
+    {.text = "Save to PC ...",
+     .flags = MenuWhenExpanded<CMemRootNode>,
+     .run = [](CMemRootNode& r) { CSaveDestination::SaveTree(&r); }},
     {.text = "Load from PC ...",
-     .flags = WhenExpanded,
+     .flags = MenuWhenExpanded<CMemRootNode>,
      .run =
          [](CMemRootNode& r) {
            if (COSConnect* os = CHub::mpOSConnect) os->SetOverwriteFlag();

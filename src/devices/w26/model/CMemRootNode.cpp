@@ -129,9 +129,6 @@ uchar CMemRootNode::LoadFile(VelmoDownloadData* data, uchar loadDependants, ucha
 
 namespace {
 
-// Some lines only once the folders exist.
-unsigned short WhenExpanded(CMemRootNode& root, bool) { return root.IsExpanded() ? kMenuOn : kMenuOff; }
-
 // The folders the tag commands go through, in this order.
 constexpr e_VelmoNodeType kTaggedFolders[] = {eNodeMultisFolder, eNodeProgramsFolder, eNodeSamplesFolder};
 
@@ -147,9 +144,11 @@ constinit const ItemMenuLine<CMemRootNode> CMemRootNode::kMenu[] = {
            Callback(eCBOperationConfirmed, nullptr);
            r.SystemQuery(24, false, 0);
          }},
-    {.text = "Save to PC ...", .flags = WhenExpanded, .run = [](CMemRootNode& r) { CSaveDestination::SaveTree(&r); }},
+    {.text = "Save to PC ...",
+     .flags = MenuWhenExpanded<CMemRootNode>,
+     .run = [](CMemRootNode& r) { CSaveDestination::SaveTree(&r); }},
     {.text = "Load from PC ...",
-     .flags = WhenExpanded,
+     .flags = MenuWhenExpanded<CMemRootNode>,
      .run =
          [](CMemRootNode& r) {
            if (CHub::mpOSConnect) CHub::mpOSConnect->SetOverwriteFlag();
@@ -176,14 +175,14 @@ constinit const ItemMenuLine<CMemRootNode> CMemRootNode::kMenu[] = {
              if (CFolderNode* f = r.Folder(eNodeSamplesFolder)) f->UpdateFolder(0);
          }},
     {.text = "Untag all Items",
-     .flags = WhenExpanded,
+     .flags = MenuWhenExpanded<CMemRootNode>,
      .run =
          [](CMemRootNode& r) {
            for (e_VelmoNodeType t : kTaggedFolders)
              if (CFolderNode* f = r.Folder(t)) f->UntagItems(1);
          }},
     {.text = "Delete Tagged Items",
-     .flags = WhenExpanded,
+     .flags = MenuWhenExpanded<CMemRootNode>,
      .run =
          [](CMemRootNode& r) {
            if (!r.Confirmed()) return;
