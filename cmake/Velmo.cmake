@@ -22,7 +22,9 @@ endfunction()
 # included with their layer's path ("framework/CHub.h", "devices/common/protocol/UsbBlockIO.h",
 # and in a family "model/CProgram.h", read from the family being built). Each layer's target sees
 # src/ only through an include root of links to itself and the layers below it, so an upward
-# include does not compile; scripts/check_layers.py says the same of every source and test.
+# include does not compile. scripts/check_layers.sh (run by the tests) says the same of every
+# source of src/ by file and line, and fails an include of src/ not written with its layer's
+# path too. Tests sit above every layer they link and may include any of them: it reads no test.
 set(VELMO_LAYER_ROOTS ${CMAKE_BINARY_DIR}/layers)
 
 # Less work for the dynamic loader at start: a shared library's calls of its own functions

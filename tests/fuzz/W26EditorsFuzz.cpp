@@ -50,6 +50,8 @@
 
 using namespace w26;
 
+extern "C" int Init();
+
 namespace {
 
 uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
@@ -79,6 +81,7 @@ World& Open() {
   static World w = [] {
     World n;
     CComCtrls::Init();
+    Init();  // the plug-in starts: its editor windows' maker is handed over
     CContainerFrame::mSavePosition = false;
     n.hub = new CHub(&Callback, nullptr);
     CHub::mpOSConnect->SetWarnUser(0);

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 
 #include "controls/CDIB.h"
-#include "editors/CFrontPanelCreator.h"
 #include "editors/EditorTraits.h"
 #include "devices/common/editors/PanelKeys.h"
 #include "framework/CNode.h"
@@ -54,8 +53,8 @@ void CFrontPanelFrameBase::OnResourceHandleChange() {
     // The skin the view draws is decoded already: its shape comes from the same picture. A skin
     // with an alpha channel is read as its file has it (the cached one is premultiplied).
     CBitmapManager* bm = CComCtrls::GetBitmapManager();
-    CDIB* skin = bm ? bm->CreateBitmap(CFrontPanelCreator::kSkinBitmap, module, false) : nullptr;
-    const QImage picture = skin && !skin->Is32Bit() ? skin->GetBits() : module->Image(CFrontPanelCreator::kSkinBitmap);
+    CDIB* skin = bm ? bm->CreateBitmap(EditorTraits::kPanelSkinBitmap, module, false) : nullptr;
+    const QImage picture = skin && !skin->Is32Bit() ? skin->GetBits() : module->Image(EditorTraits::kPanelSkinBitmap);
     if (skin) bm->DeleteBitmap(skin);
     region = CDIB::BitmapToRegion(picture, kKeyColour, kKeyTolerance);
   }

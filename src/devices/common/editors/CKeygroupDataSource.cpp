@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/CKeygroupData.h"
-#include "model/CProgram.h"
 #include "editors/EditorTraits.h"
 #include "platform/Paths.h"
 

@@ -16,7 +16,6 @@
 #include <cctype>
 
 #include "controls/CControlSurface.h"
-#include "model/CMulti.h"
 #include "devices/common/editors/CMultiStripBase.h"
 #include "controls/CSurfaceContainer.h"
 #include "editors/EditorTraits.h"

@@ -3,9 +3,8 @@
 #include "controls/CComCtrls.h"
 #include "controls/CFontManager.h"
 #include "controls/CLEDCtrl.h"
-#include "model/CMulti.h"
 #include "devices/common/editors/CMultiEditorFrameBase.h"
-#include "model/CMultiPart.h"
+#include "editors/EditorTraits.h"
 #include "controls/CSurfaceContainer.h"
 #include "framework/CNode.h"
 

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMenu>
 
-#include "model/CProgram.h"
 #include "controls/CSurfaceContainer.h"
 #include "editors/EditorTraits.h"
 #include "platform/ResourceModule.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "model/CK34Prefs.h"
+#include "devices/common/model/FamilyContract.h"
 
 namespace VELMO_NS {
 

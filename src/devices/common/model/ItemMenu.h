@@ -1,12 +1,14 @@
 #pragma once
-// A memory item's context menu as one table: each line's text, when it is enabled (or ticked)
-// and what choosing it does, in menu order. The item's GetMenuItemText, GetMenuItemFlags,
-// GetDefaultMenuItem and OnMenuCommand read the line at the index the views ask for, so a
-// line's text, enabling and command sit together and cannot slip apart by one.
+// A node's context menu as one table: each line's text, when it is enabled (or ticked) and what
+// choosing it does, in menu order. Every node of the plug-ins with a menu of its own (memory
+// items, memory folders and roots, devices, drives and disk entries) answers GetMenuItemText,
+// GetMenuItemFlags, GetDefaultMenuItem and OnMenuCommand from the line at the index the views
+// ask for, so a line's text, enabling and command sit together and cannot slip apart by one.
 #include <span>
 #include <string>
 
 #include "devices/common/model/CSelectedItems.h"
+#include "framework/CHub.h"
 #include "framework/CSaveDestination.h"
 #include "platform/SaveNames.h"
 
@@ -31,6 +33,9 @@ struct ItemMenuLine {
   void (*run)(Item& item) = nullptr;
   // The line a double click on the item runs.
   bool isDefault = false;
+  // The command may delete the item (a disk entry whose folder is read again): nothing of the
+  // item may be used once it ran.
+  bool mayDeleteItem = false;
 };
 
 template <class Item>
@@ -56,6 +61,11 @@ template <class Item>
 unsigned short MenuInEditor(Item&, bool fromEditor) {
   return fromEditor ? kMenuOn : kMenuOff;
 }
+// Only once the node's children exist (a memory root's folders, say).
+template <class Item>
+unsigned short MenuWhenExpanded(Item& item, bool) {
+  return item.IsExpanded() ? kMenuOn : kMenuOff;
+}
 
 // The commands most items share, on the items they act on (see CSelectedItems).
 // "Edit": for this item alone and from the browser only; ticked while the item's editor window
@@ -65,6 +75,24 @@ unsigned short MenuEditTicked(Item& item, bool fromEditor) {
   if (fromEditor || item.HasMoreThanOneSelectedSibling()) return kMenuOff;
   auto* window = item.*editor;
   return window && window->IsWindowOpen() ? kMenuTicked : kMenuOn;
+}
+
+// A text of the framework's shared table of menu texts.
+template <class Item, unsigned text>
+std::string MenuSharedText(Item&) {
+  return CNode::GetSharedText(text);
+}
+
+// A line that sorts the node's list: ticked while the list is sorted so; choosing it sorts the
+// list in the browser.
+template <class Item, short mode>
+unsigned short MenuSortTicked(Item& item, bool) {
+  return item.GetQuickSortMode() == mode ? kMenuTicked : kMenuOn;
+}
+template <class Item, short mode>
+void MenuSortBy(Item& item) {
+  item.SetQuickSortMode(mode);
+  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBSortList, &item);
 }
 
 template <class Item, auto which = CSelectedItems<Item>::kClickedToo>
@@ -112,6 +140,11 @@ short MenuDefault(ItemMenu<Item> menu) {
   for (size_t i = 0; i < menu.size(); ++i)
     if (menu[i].isDefault) return static_cast<short>(i);
   return -1;
+}
+
+template <class Item>
+bool MenuMayDeleteItem(ItemMenu<Item> menu, unsigned short index) {
+  return index < menu.size() && menu[index].mayDeleteItem;
 }
 
 // Runs the line's command; an index past the table does nothing.

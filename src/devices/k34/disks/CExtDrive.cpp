@@ -132,34 +132,31 @@ bool CExtDrive::Eject() {
   return msg.GetStatus() == COlderReply::kDone;
 }
 
-std::string CExtDrive::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case kDriveMenuRefresh: return "Refresh";
-    case kDriveMenuCreateSubfolder: return "Create Subfolder";
-    case kDriveMenuEject: return CanEject() ? "Eject Disk" : "";
-    default: return "";
-  }
-}
+// Only "Refresh" while the drive holds no medium or its medium is out.
+constinit const ItemMenuLine<CExtDrive> CExtDrive::kDriveMenu[] = {
+    {.text = "Refresh", .flags = MenuAlways<CExtDrive>, .run = [](CExtDrive& d) { d.Update(&d, 0); }},
+    {.text = "Create Subfolder",
+     .flags = [](CExtDrive& d,
+                 bool) { return !d.mEmpty && !d.mEjected && d.IsExpanded() && d.mWritable ? kMenuOn : kMenuOff; },
+     .run = [](CExtDrive& d) { d.CreateSubfolder(); }},
+    {.textOf = [](CExtDrive& d) -> std::string { return d.CanEject() ? "Eject Disk" : ""; },
+     .flags = [](CExtDrive& d, bool) { return !d.mEmpty && !d.mEjected && d.CanEject() ? kMenuOn : kMenuOff; },
+     .run =
+         [](CExtDrive& d) {
+           if (d.CanEject()) d.Eject();
+         }},
+};
 
-unsigned short CExtDrive::GetMenuItemFlags(unsigned short index, uchar) {
-  if (index == kDriveMenuRefresh) return 2;
-  if (mEmpty || mEjected) return 0;
-  if (index == kDriveMenuCreateSubfolder) return IsExpanded() && mWritable ? 2 : 0;
-  if (index == kDriveMenuEject) return CanEject() ? 2 : 0;
-  return 0;
+std::string CExtDrive::GetMenuItemText(unsigned short index) { return MenuText<CExtDrive>(kDriveMenu, *this, index); }
+
+unsigned short CExtDrive::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  return MenuFlags<CExtDrive>(kDriveMenu, *this, index, fromEditor != 0);
 }
 
 uchar CExtDrive::OnMenuCommand(unsigned short index) {
+  // A drive without a medium refuses every command but "Refresh".
   if (index != kDriveMenuRefresh && mEmpty) return 0;
-  switch (index) {
-    case kDriveMenuRefresh: Update(this, 0); break;
-    case kDriveMenuCreateSubfolder: CreateSubfolder(); break;
-    case kDriveMenuEject:
-      if (CanEject()) Eject();
-      break;
-    default: break;
-  }
-  return 1;
+  return MenuRun<CExtDrive>(kDriveMenu, *this, index);
 }
 
 }  // namespace VELMO_NS

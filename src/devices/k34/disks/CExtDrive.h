@@ -51,6 +51,7 @@ class CExtDrive : public CExtFolder {
   void Refill(const OlderDriveEntry& entry);
 
  private:
+  static const ItemMenuLine<CExtDrive> kDriveMenu[];
   static uint32_t IconFor(uint32_t type);
 
   // Fields after CExtFolder's, in order.

@@ -193,84 +193,93 @@ void CExtNode::LoadSelected(bool withDependents) {
   Status("Load Completed");
 }
 
-std::string CExtNode::GetMenuItemText(unsigned short index) {
-  static const char* const texts[] = {"Refresh", "Delete", "Save to PC ...",   "Load ",       "Load with Dependents",
-                                      "-",       "Rename", "Create Subfolder", "Audition ..."};
-  return index < std::size(texts) ? texts[index] : "";
-}
+namespace {
+bool One(const CExtNode& n) { return !(n.GetSelectionSummary() & CExtNode::kSumSeveral); }
+unsigned short On(bool on) { return on ? kMenuOn : kMenuOff; }
+}  // namespace
 
-unsigned short CExtNode::GetMenuItemFlags(unsigned short index, uchar) {
+// The lines read the summary of the selected siblings (BeginMenu makes it).
+constinit const ItemMenuLine<CExtNode> CExtNode::kMenu[] = {
+    {.text = "Refresh",
+     .flags = [](CExtNode& n, bool) { return On(n.mSelectionSummary & kSumFolder); },
+     .run =
+         [](CExtNode& n) {
+           for (CNode* c = n.mpParent ? n.mpParent->GetChild() : &n; c; c = c->GetSibling()) {
+             if (!c->IsSelected() || !c->IsFolder()) continue;
+             if (auto* folder = dynamic_cast<CExtFolder*>(c)) folder->Update(nullptr, 0);
+             if (EscapePressed()) break;
+           }
+         }},
+    {.text = "Delete",
+     .flags = [](CExtNode& n, bool) { return On(n.mpFirstSelected && n.mpFirstSelected->CanDelete()); },
+     .run =
+         [](CExtNode& n) {
+           CNode* parent = n.mpParent;
+           if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?")) {
+             for (CNode* c = parent ? parent->GetChild() : &n; c; c = c->GetSibling()) {
+               if (c->IsSelected() && c->CanDelete()) c->DeleteDeviceItem();
+               if (EscapePressed()) break;
+             }
+           }
+           // The parent's children are read again, this node among them: from here on nothing
+           // of this node may be used, not even to undo a selection made for the menu.
+           if (auto* folder = dynamic_cast<CExtFolder*>(parent)) folder->Update(nullptr, 0);
+           else n.EndMenu();
+         },
+     .mayDeleteItem = true},
+    {.text = "Save to PC ...",
+     .flags = [](CExtNode& n, bool) { return On(n.mpFirstSelected && n.mpFirstSelected->CanUpload()); },
+     .run = [](CExtNode& n) { n.SaveSelectedToPC(); }},
+    {.text = "Load ", .flags = MenuAlways<CExtNode>, .run = [](CExtNode& n) { n.LoadSelected(false); }},
+    {.text = "Load with Dependents",
+     .flags = [](CExtNode& n, bool) { return On(n.mSelectionSummary & kSumDependants); },
+     .run = [](CExtNode& n) { n.LoadSelected(true); }},
+    {.text = "-"},
+    {.text = "Rename",
+     .flags = [](CExtNode& n, bool) { return On(n.CanDelete() && One(n)); },
+     .run =
+         [](CExtNode& n) {
+           if (n.CanDelete() && One(n)) Callback(eCBEditLabel, &n);
+         }},
+    {.text = "Create Subfolder",
+     .flags = [](CExtNode& n, bool) { return On(n.CanDelete() && (n.mSelectionSummary & kSumFolder) && One(n)); },
+     .run =
+         [](CExtNode& n) {
+           if (auto* folder = dynamic_cast<CExtFolder*>(&n);
+               folder && n.CanDelete() && (n.mSelectionSummary & kSumFolder) && One(n))
+             folder->CreateSubfolder();
+         }},
+    {.text = "Audition ...",
+     .flags =
+         [](CExtNode& n, bool) {
+           auto* file = dynamic_cast<CExtFile*>(n.mpFirstSelected);
+           return On(One(n) && file && file->IsSampleFile());
+         },
+     .run =
+         [](CExtNode& n) {
+           auto* file = dynamic_cast<CExtFile*>(&n);
+           if (!file || !file->IsSampleFile() || !One(n)) return;
+           file->StartAudition();
+           CK34Device* master = n.mpDevice ? n.mpDevice->GetMaster() : nullptr;
+           if (master && master->GetK34OSConnect()) master->GetK34OSConnect()->DoFileAuditionStopDlg(&n);
+           else file->EndAudition();
+         }},
+};
+
+std::string CExtNode::GetMenuItemText(unsigned short index) { return MenuText<CExtNode>(kMenu, *this, index); }
+
+unsigned short CExtNode::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
   BeginMenu();
-  const bool one = !(mSelectionSummary & kSumSeveral);
-  bool on = false;
-  switch (index) {
-    case kMenuRefresh: on = mSelectionSummary & kSumFolder; break;
-    case kMenuDelete: on = mpFirstSelected && mpFirstSelected->CanDelete(); break;
-    case kMenuSaveToPC: on = mpFirstSelected && mpFirstSelected->CanUpload(); break;
-    case kMenuLoad: on = true; break;
-    case kMenuLoadWithDependents: on = mSelectionSummary & kSumDependants; break;
-    case kMenuRename: on = CanDelete() && one; break;
-    case kMenuCreateSubfolder: on = CanDelete() && (mSelectionSummary & kSumFolder) && one; break;
-    case kMenuAudition: {
-      auto* file = dynamic_cast<CExtFile*>(mpFirstSelected);
-      on = one && file && file->IsSampleFile();
-      break;
-    }
-    default: break;
-  }
+  const unsigned short flags = MenuFlags<CExtNode>(kMenu, *this, index, fromEditor != 0);
   EndMenu();
-  return on ? 2 : 0;
+  return flags;
 }
 
 uchar CExtNode::OnMenuCommand(unsigned short index) {
   BeginMenu();
-  switch (index) {
-    case kMenuRefresh: {
-      for (CNode* n = mpParent ? mpParent->GetChild() : this; n; n = n->GetSibling()) {
-        if (!n->IsSelected() || !n->IsFolder()) continue;
-        if (auto* folder = dynamic_cast<CExtFolder*>(n)) folder->Update(nullptr, 0);
-        if (EscapePressed()) break;
-      }
-      break;
-    }
-    case kMenuDelete: {
-      CNode* parent = mpParent;
-      if (OS() && OS()->GetConfirmation("Are you sure you want to do this ?")) {
-        for (CNode* n = parent ? parent->GetChild() : this; n; n = n->GetSibling()) {
-          if (n->IsSelected() && n->CanDelete()) n->DeleteDeviceItem();
-          if (EscapePressed()) break;
-        }
-      }
-      // The parent's children are read again, this node among them: from here on nothing
-      // of this node may be used, not even to undo a selection made for the menu.
-      if (auto* folder = dynamic_cast<CExtFolder*>(parent)) folder->Update(nullptr, 0);
-      else EndMenu();
-      return 1;
-    }
-    case kMenuSaveToPC: SaveSelectedToPC(); break;
-    case kMenuLoad:
-    case kMenuLoadWithDependents: LoadSelected(index == kMenuLoadWithDependents); break;
-    case kMenuRename:
-      if (CanDelete() && !(mSelectionSummary & kSumSeveral)) Callback(eCBEditLabel, this);
-      break;
-    case kMenuCreateSubfolder:
-      if (auto* folder = dynamic_cast<CExtFolder*>(this);
-          folder && CanDelete() && (mSelectionSummary & kSumFolder) && !(mSelectionSummary & kSumSeveral))
-        folder->CreateSubfolder();
-      break;
-    case kMenuAudition: {
-      auto* file = dynamic_cast<CExtFile*>(this);
-      if (file && file->IsSampleFile() && !(mSelectionSummary & kSumSeveral)) {
-        file->StartAudition();
-        if (mpDevice && mpDevice->GetMaster() && mpDevice->GetMaster()->GetK34OSConnect())
-          mpDevice->GetMaster()->GetK34OSConnect()->DoFileAuditionStopDlg(this);
-        else file->EndAudition();
-      }
-      break;
-    }
-    default: break;
-  }
-  EndMenu();
+  const bool mayDelete = MenuMayDeleteItem<CExtNode>(kMenu, index);
+  MenuRun<CExtNode>(kMenu, *this, index);
+  if (!mayDelete) EndMenu();
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "devices/common/model/ItemMenu.h"
 #include "model/CK34Device.h"
 #include "framework/CNode.h"
 #include "framework/CVelmoMsg.h"
@@ -92,6 +93,9 @@ class CExtNode : public CNode {
   // Selects this node for the menu when nothing is selected (and undoes it afterwards).
   void BeginMenu();
   void EndMenu();
+
+  // The menu of files and folders, by the indexes above.
+  static const ItemMenuLine<CExtNode> kMenu[];
 
   // Fields after the node's own, in order.
   CK34Device* mpDevice = nullptr;

@@ -1,11 +1,15 @@
 #pragma once
 // What the editor windows both plug-ins share (src/devices/common/editors) take from the older
-// family: its device class (complete), and its panel and program themes (PanelThemePaths,
-// SelectPanelTheme, ProgramThemeMenu, OnProgramThemeCommand) and its own resource module
-// (PluginResourceModule), declared by K34Module.h. A keygroup dragged out of a program editor
-// becomes a file of the family's kind, written in its scratch folder first.
+// family, and the only header through which they reach its classes: the model's classes the
+// shared code names (devices/common/model/FamilyContract.h, which checks them), its device
+// class and front panel creator (checked below), its panel and program themes
+// (PanelThemePaths, SelectPanelTheme, ProgramThemeMenu, OnProgramThemeCommand) and its own
+// resource module (PluginResourceModule), declared by K34Module.h. A keygroup dragged out of
+// a program editor becomes a file of the family's kind, written in its scratch folder first.
 #include <string>
 
+#include "devices/common/model/FamilyContract.h"
+#include "editors/CFrontPanelCreator.h"
 #include "model/CK34Device.h"
 #include "model/CKeygroupData.h"
 #include "model/K34Module.h"
@@ -16,6 +20,10 @@
 namespace VELMO_NS {
 
 struct EditorTraits {
+  // The front panel window's creator, and the picture the panel is drawn on.
+  using FrontPanelCreator = CFrontPanelCreator;
+  static constexpr unsigned kPanelSkinBitmap = CFrontPanelCreator::kSkinBitmap;
+
   using Device = CK34Device;
 
   static constexpr const char* kKeygroupExtension = ".nvg";
@@ -33,5 +41,8 @@ struct EditorTraits {
     }
   }
 };
+
+static_assert(contract::ThemedDevice<EditorTraits::Device>);
+static_assert(contract::PanelCreator<EditorTraits::FrontPanelCreator>);
 
 }  // namespace VELMO_NS

@@ -194,32 +194,15 @@ bool CFolderNode::TakeCountReply(const COlderReply& reply, const ListKind& kind)
   return true;
 }
 
-std::string CFolderNode::ListMenuText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete All";
-    case 2: return "Save to PC ...";
-    default: return "";
-  }
+std::string CFolderNode::GetMenuItemText(unsigned short index) { return MenuText<CFolderNode>(mMenu, *this, index); }
+
+unsigned short CFolderNode::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  return MenuFlags<CFolderNode>(mMenu, *this, index, fromEditor != 0);
 }
 
-unsigned short CFolderNode::ListMenuFlags(unsigned short index) const {
-  switch (index) {
-    case 0: return 2;
-    case 1:
-    case 2: return mItemCount ? 2 : 0;
-    default: return 0;
-  }
-}
+short CFolderNode::GetDefaultMenuItem() { return MenuDefault<CFolderNode>(mMenu); }
 
-bool CFolderNode::ListMenuCommand(unsigned short index, const ListKind& kind) {
-  switch (index) {
-    case 0: Update(this, 1); return true;
-    case 1: DeleteAllItems(kind.deleteStatus); return true;
-    case 2: SaveToPCFromMenu(); return true;
-    default: return false;
-  }
-}
+uchar CFolderNode::OnMenuCommand(unsigned short index) { return MenuRun<CFolderNode>(mMenu, *this, index); }
 
 void CFolderNode::DeleteAllItems(const std::string& statusPrefix) {
   COSConnect* os = CHub::mpOSConnect;

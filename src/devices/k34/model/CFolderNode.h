@@ -68,6 +68,11 @@ class CFolderNode : public CK34Device {
   CFolderNode& operator=(const CFolderNode&) = delete;
 
   uchar IsFolder() override { return 1; }
+  // The folder's menu, from the table each folder sets (mMenu).
+  std::string GetMenuItemText(unsigned short index) override;
+  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
+  short GetDefaultMenuItem() override;
+  uchar OnMenuCommand(unsigned short index) override;
   void UpdateChildren(uchar flag) override { UpdateFolder(flag != 0); }
   // Reads the items and shows the folder collapsed.
   uchar PostInit() override;
@@ -97,6 +102,13 @@ class CFolderNode : public CK34Device {
   virtual void UpdateFolder(bool fullSync);
   // Re-reads which of the folder's items is the unit's current one (multis and programs).
   virtual void ReadCurrentItem() {}
+
+  // The count the unit gave last, capped.
+  unsigned short GetItemCount() const { return mItemCount; }
+  // "Delete All": after the user confirmed, every item deletes itself on the unit.
+  void DeleteAllFromMenu() { DeleteAllItems(mDeleteStatus); }
+  // "Save to PC ...": asks the shell for a folder and saves the folder's items into it.
+  void SaveToPCFromMenu();
 
   uchar GetRefreshFlag() const { return mRefresh; }
   void SetRefreshFlag(uchar on) { mRefresh = on; }
@@ -141,9 +153,6 @@ class CFolderNode : public CK34Device {
     SendK34Request(this, msg, build);
     return NameFromReply(msg, section, op);
   }
-  // "Save to PC ...": asks the shell for a folder and saves the folder's items into it.
-  void SaveToPCFromMenu();
-
   // Sends the count request; its reply (through OnReply and TakeCountReply) sets mItemCount.
   // The count, capped.
   unsigned short ReadItemCount(const ListKind& kind) {
@@ -167,12 +176,6 @@ class CFolderNode : public CK34Device {
   }
   // A count reply of the kind sets mItemCount (capped); true when `reply` was one.
   bool TakeCountReply(const COlderReply& reply, const ListKind& kind);
-  // The entries every such folder's menu starts with: 0 "Refresh", 1 "Delete All" and 2 "Save
-  // to PC ..." (the last two only while the folder has items); "" and 0 for other indexes.
-  static std::string ListMenuText(unsigned short index);
-  unsigned short ListMenuFlags(unsigned short index) const;
-  // Runs the entries 0 to 2; false for any other index.
-  bool ListMenuCommand(unsigned short index, const ListKind& kind);
   // "Delete All": after the user confirmed, every item deletes itself on the unit, in order
   // (each delete moves the numbers of the items after it down, so the order stays right).
   void DeleteAllItems(const std::string& statusPrefix);
@@ -185,6 +188,9 @@ class CFolderNode : public CK34Device {
 
   uchar mRefresh = 0;
   unsigned short mItemCount = 0;  // the count the unit gave last, capped
+  // The folder's menu and the status text of its "Delete All", before each item's name.
+  ItemMenu<CFolderNode> mMenu;
+  const char* mDeleteStatus = "";
 
   // What each folder takes in a drop, and how the unit saves the folder to one of its disks.
   struct DropKind {
@@ -196,6 +202,18 @@ class CFolderNode : public CK34Device {
   uint32_t mClosedIconID = 0;
   uint32_t mOpenIconID = 0;
 };
+
+// The lines every list folder's menu starts with: "Refresh", then "Delete All" and "Save to
+// PC ..." while the folder holds items.
+inline unsigned short WhileFolderHasItems(CFolderNode& folder, bool) {
+  return folder.GetItemCount() ? kMenuOn : kMenuOff;
+}
+inline constexpr ItemMenuLine<CFolderNode> kFolderRefreshLine = {
+    .text = "Refresh", .flags = MenuAlways<CFolderNode>, .run = [](CFolderNode& f) { f.Update(&f, 1); }};
+inline constexpr ItemMenuLine<CFolderNode> kFolderDeleteAllLine = {
+    .text = "Delete All", .flags = WhileFolderHasItems, .run = [](CFolderNode& f) { f.DeleteAllFromMenu(); }};
+inline constexpr ItemMenuLine<CFolderNode> kFolderSaveLine = {
+    .text = "Save to PC ...", .flags = WhileFolderHasItems, .run = [](CFolderNode& f) { f.SaveToPCFromMenu(); }};
 
 }  // namespace VELMO_NS
 

@@ -29,6 +29,7 @@
 #include "model/EditorWindows.h"
 #include "model/K34Module.h"
 #include "devices/common/model/CSelectedItems.h"
+#include "devices/common/model/ItemMenu.h"
 
 namespace VELMO_NS {
 
@@ -363,59 +364,53 @@ uchar CK34Device::Expand(uchar expand) {
   return 1;
 }
 
-std::string CK34Device::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Show Front Panel ...";
-    case 2: return "Show Meters ...";
-    case 3: return "Lock Front Panel";
-    case 4: return "Scan disks";
-    case 5: return "Preferences ...";
-    default: return "";
-  }
+constinit const ItemMenuLine<CK34Device> CK34Device::kMenu[] = {
+    {.text = "Refresh", .flags = MenuAlways<CK34Device>, .run = [](CK34Device& d) { d.Update(&d, 1); }},
+    {.text = "Show Front Panel ...",
+     .flags = [](CK34Device& d,
+                 bool) { return d.mpFrontPanelCreator && d.mpFrontPanelCreator->IsShown() ? kMenuTicked : kMenuOn; },
+     .run =
+         [](CK34Device& d) {
+           if (!d.mpFrontPanelCreator)
+             if (CEditorWindows* windows = CEditorWindows::Required()) d.mpFrontPanelCreator = windows->NewFrontPanel();
+           if (d.mpFrontPanelCreator) d.mpFrontPanelCreator->Show(&d, true);
+         }},
+    {.text = "Show Meters ...",
+     .flags = [](CK34Device& d,
+                 bool) { return d.mpMetersCreator && d.mpMetersCreator->IsShown() ? kMenuTicked : kMenuOn; },
+     .run =
+         [](CK34Device& d) {
+           if (!d.mpMetersCreator)
+             if (CEditorWindows* windows = CEditorWindows::Required()) d.mpMetersCreator = windows->NewMeters();
+           if (d.mpMetersCreator) d.mpMetersCreator->Show(&d, true);
+         }},
+    {.text = "Lock Front Panel",
+     .flags = [](CK34Device& d, bool) { return d.mPanelLocked ? kMenuTicked : kMenuOn; },
+     .run =
+         [](CK34Device& d) {
+           d.mPanelLocked = d.mPanelLocked ? 0 : 1;
+           CVelmoMsg msg(&d, 80, 1);
+           d.Request(msg,
+                     [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetPanelLockMsg(b, c, d.mPanelLocked); });
+         }},
+    {.text = "Scan disks", .flags = MenuAlways<CK34Device>, .run = [](CK34Device& d) { d.UpdateDiskList(); }},
+    {.text = "Preferences ...",
+     .flags = MenuAlways<CK34Device>,
+     .run =
+         [](CK34Device& d) {
+           if (CK34OSConnect* service = d.GetK34OSConnect()) service->DoPrefsDlg(d.mpPrefs.get(), &d);
+           d.DoPrefs();
+           d.WritePrefs();
+         }},
+};
+
+std::string CK34Device::GetMenuItemText(unsigned short index) { return MenuText<CK34Device>(kMenu, *this, index); }
+
+unsigned short CK34Device::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  return MenuFlags<CK34Device>(kMenu, *this, index, fromEditor != 0);
 }
 
-unsigned short CK34Device::GetMenuItemFlags(unsigned short index, uchar) {
-  switch (index) {
-    case 0:
-    case 4:
-    case 5: return 2;
-    case 1: return mpFrontPanelCreator && mpFrontPanelCreator->IsShown() ? 3 : 2;
-    case 2: return mpMetersCreator && mpMetersCreator->IsShown() ? 3 : 2;
-    case 3: return mPanelLocked ? 3 : 2;
-    default: return 0;
-  }
-}
-
-uchar CK34Device::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case 0: Update(this, 1); break;
-    case 1:
-      if (!mpFrontPanelCreator)
-        if (CEditorWindows* windows = CEditorWindows::Get()) mpFrontPanelCreator = windows->NewFrontPanel();
-      if (mpFrontPanelCreator) mpFrontPanelCreator->Show(this, true);
-      break;
-    case 2:
-      if (!mpMetersCreator)
-        if (CEditorWindows* windows = CEditorWindows::Get()) mpMetersCreator = windows->NewMeters();
-      if (mpMetersCreator) mpMetersCreator->Show(this, true);
-      break;
-    case 3: {
-      mPanelLocked = mPanelLocked ? 0 : 1;
-      CVelmoMsg msg(this, 80, 1);
-      Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeSetPanelLockMsg(b, c, mPanelLocked); });
-      break;
-    }
-    case 4: UpdateDiskList(); break;
-    case 5:
-      if (CK34OSConnect* service = GetK34OSConnect()) service->DoPrefsDlg(mpPrefs.get(), this);
-      DoPrefs();
-      WritePrefs();
-      break;
-    default: break;
-  }
-  return 1;
-}
+uchar CK34Device::OnMenuCommand(unsigned short index) { return MenuRun<CK34Device>(kMenu, *this, index); }
 
 void CK34Device::UpdateDiskList() {
   CVelmoMsg msg(this, 80, 1);
@@ -887,7 +882,7 @@ void CK34Device::ShowEffectsEditor(CNode* multi) {
   auto* m = dynamic_cast<CMulti*>(multi);
   if (!m) return;
   if (!mpEffectsEditorCreator)
-    if (CEditorWindows* windows = CEditorWindows::Get()) mpEffectsEditorCreator = windows->NewEffectsEditor();
+    if (CEditorWindows* windows = CEditorWindows::Required()) mpEffectsEditorCreator = windows->NewEffectsEditor();
   if (mpEffectsEditorCreator) mpEffectsEditorCreator->Show(this, m);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/common/model/ItemMenu.h"
 #include "framework/CBaseDevice.h"
 #include "protocol/CK34LinkOwner.h"
 #include "protocol/CNorvQ7750SysEx.h"
@@ -212,6 +213,9 @@ class CK34Device : public CK34LinkOwner {
   bool CreateProgramFromINSFile(const CSampleCellFile* file) override;
 
  protected:
+  // The device's menu (its folders and items have menus of their own).
+  static const ItemMenuLine<CK34Device> kMenu[];
+
   void InitIdentity();
   // A request through the master: builds with `build` into a message of `size` bytes and
   // sends it; false when the builder refused or nothing could be sent.

@@ -84,7 +84,8 @@ uchar CK34OSConnect::DoSamplePropertiesDlg(CNode* sample) {
   if (main) main->setEnabled(false);
   {
     velmo::ResourceModuleSwitch resources(PluginResourceModule());
-    if (CEditorWindows* windows = CEditorWindows::Get()) windows->RunSampleProperties(dynamic_cast<CSample*>(sample));
+    if (CEditorWindows* windows = CEditorWindows::Required())
+      windows->RunSampleProperties(dynamic_cast<CSample*>(sample));
   }
   if (main) main->setEnabled(true);
   return 0;

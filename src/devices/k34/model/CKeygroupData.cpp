@@ -9,6 +9,7 @@
 #include "model/CProgram.h"
 #include "model/CProgramData.h"
 #include "framework/CVelmoMsg.h"
+#include "model/K34ParamTable.h"
 #include "model/K34Params.h"
 #include "model/EditorWindows.h"
 
@@ -16,42 +17,17 @@ namespace VELMO_NS {
 
 namespace {
 
-enum Enc : uint8_t { kU, kS, kS14, kKept };
+using k34params::kKept;
+using SParam = k34params::SRow;
+constexpr auto kS = SK34Record::S;
+constexpr auto kS14 = SK34Record::S14;
 
-struct SParam {
-  uint8_t block;
-  uint8_t pos;
-  uint8_t width;  // bits
-  uint8_t op;
-  uint8_t sub;
-  uint8_t enc;
-};
-
-// Keygroup parameters by type: where each lives and how it is sent.
-constexpr SParam kParams[CKeygroupData::kParamCount] = {
-    {1, 0, 16, 0x04, 0, kU},  // 0: key range (low at 0, high at 2)
-    {1, 4, 16, 0x06, 0, kU},  {1, 6, 8, 0x09, 0, kU},   {2, 0, 16, 0x10, 0, kS},  {2, 2, 16, 0x11, 0, kS},
-    {2, 4, 16, 0x12, 0, kU},  {2, 6, 16, 0x07, 0, kU},  {2, 8, 16, 0x13, 1, kS},  {2, 10, 16, 0x13, 2, kS},
-    {2, 12, 16, 0x14, 1, kS}, {2, 14, 16, 0x08, 0, kU}, {3, 0, 16, 0x21, 0, kU},  {3, 2, 16, 0x22, 0, kU},
-    {3, 4, 16, 0x23, 0, kS},  {3, 6, 16, 0x25, 0, kU},  {3, 8, 32, 0x20, 0, kU},  {3, 12, 16, 0x37, 0, kS},
-    {3, 14, 16, 0x24, 1, kS}, {3, 16, 16, 0x24, 2, kS}, {3, 18, 16, 0x24, 3, kS}, {4, 0, 16, 0x30, 0, kU},
-    {4, 2, 16, 0x31, 0, kS},  {4, 4, 16, 0x32, 0, kU},  {4, 6, 16, 0x33, 0, kU},  {4, 8, 16, 0x34, 0, kU},
-    {4, 10, 16, 0x35, 0, kS}, {4, 12, 16, 0x36, 0, kS}, {4, 14, 16, 0x38, 0, kS}, {5, 0, 16, 0x50, 0, kU},
-    {5, 2, 16, 0x51, 0, kS},  {5, 4, 16, 0x52, 0, kU},  {5, 6, 16, 0x53, 0, kU},  {5, 8, 16, 0x54, 0, kU},
-    {5, 10, 16, 0x55, 0, kS}, {5, 12, 16, 0x56, 0, kS}, {5, 14, 16, 0x57, 0, kS}, {6, 0, 16, 0x60, 1, kU},
-    {6, 2, 16, 0x60, 2, kU},  {6, 4, 16, 0x60, 3, kU},  {6, 6, 16, 0x60, 4, kU},  {6, 8, 16, 0x61, 1, kS},
-    {6, 10, 16, 0x62, 0, kS}, {6, 12, 16, 0x61, 4, kS}, {6, 14, 16, 0x64, 4, kS}, {6, 16, 16, 0x63, 1, kU},
-    {6, 18, 16, 0x63, 2, kU}, {6, 20, 16, 0x63, 3, kU}, {6, 22, 16, 0x63, 4, kU}, {4, 16, 16, 0, 0, kKept},
-    {5, 16, 16, 0, 0, kKept}, {6, 24, 16, 0, 0, kKept},
-};
-
-// Zone parameters by type (position within the zone).
-constexpr SParam kZoneParams[CKeygroupData::kZoneParamCount] = {
-    {0, 0, 16, 0x02, 0, kS},    {0, 2, 16, 0x03, 0, kU},  {0, 4, 16, 0x04, 0, kU},  {0, 6, 16, 0x05, 0, kS},
-    {0, 8, 16, 0x06, 0, kS},    {0, 10, 16, 0x07, 0, kS}, {0, 12, 8, 0x08, 0, kU},  {0, 16, 32, 0x09, 0, kU},
-    {0, 20, 16, 0x0A, 0, kS14}, {0, 22, 16, 0x0C, 0, kU}, {0, 24, 16, 0x0B, 0, kU}, {0, 28, 16, 0x0D, 0, kU},
-    {0, 26, 16, 0x0E, 0, kU},
-};
+// Keygroup and zone parameters by type: where each lives and how it is sent.
+constexpr const auto& kParams = k34params::kKeygroupByType;
+constexpr const auto& kZoneParams = k34params::kZoneByType;
+static_assert(kParams.size() == CKeygroupData::kParamCount && kZoneParams.size() == CKeygroupData::kZoneParamCount);
+// The zone parameter whose change also sets the keygroup-wide flag.
+constexpr int kZoneFlagSource = TypeOf(EK34Param::kZoneVelocityFade);
 constexpr size_t kZoneFlagPos = 30;
 constexpr size_t kZoneNamePos = 32;
 
@@ -88,14 +64,7 @@ CKeygroupData::CKeygroupData(CProgram* program, unsigned short index) : mpProgra
         return CK34Device::mSysExBuilder.MakeKeygroupRequest1Msg(b, c, programNumber, keygroup);
       }))
     return;
-  const auto v =
-      CNorvQ7750SysEx::ReadRecordValues(ReplyIn(&msg), kSecKeygroupRecords, CNorvQ7750SysEx::KeygroupRequestRecords(1));
-  if (!v || v->size() < 4) return;
-  StoreValue(0, 16, (*v)[0]);
-  StoreValue(2, 16, (*v)[1]);
-  StoreValue(ParamAt(kParams[1]), 16, (*v)[2]);
-  StoreValue(ParamAt(kParams[2]), 8, (*v)[3]);
-  mMadeWithFirstBlock = true;
+  if (StoreBlockReply(msg, 1)) mMadeWithFirstBlock = true;
 }
 
 CKeygroupData::~CKeygroupData() = default;
@@ -126,6 +95,19 @@ int32_t CKeygroupData::LoadValue(size_t at, int width, bool isSigned) const {
   if (width == 16) return isSigned ? int32_t(int16_t(v)) : int32_t(uint16_t(v));
   if (width == 8) return int32_t(uint8_t(v));
   return static_cast<int32_t>(v);
+}
+
+bool CKeygroupData::StoreBlockReply(const CVelmoMsg& msg, int block) {
+  const auto records = CNorvQ7750SysEx::KeygroupRequestRecords(block);
+  const auto v = CNorvQ7750SysEx::ReadRecordValues(ReplyIn(&msg), kSecKeygroupRecords, records);
+  if (!v || v->size() != records.size()) return false;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const uint8_t type = records[i].type;
+    if (type == kTypeLowKey) StoreValue(0, 16, (*v)[i]);
+    else if (type == kTypeHighKey) StoreValue(2, 16, (*v)[i]);
+    else if (type < kParamCount) StoreValue(ParamAt(kParams[type]), kParams[type].width, (*v)[i]);
+  }
+  return true;
 }
 
 int32_t CKeygroupData::GetParam(int type) const {
@@ -196,16 +178,7 @@ void CKeygroupData::SyncFromUnit(bool firstBlockRead) {
         default: return sx.MakeKeygroupRequest6Msg(b, c, programNumber, keygroup);
       }
     });
-    if (!sent) continue;
-    const auto records = CNorvQ7750SysEx::KeygroupRequestRecords(block);
-    const auto v = CNorvQ7750SysEx::ReadRecordValues(ReplyIn(&msg), kSecKeygroupRecords, records);
-    if (!v || v->size() != records.size()) continue;
-    for (size_t i = 0; i < records.size(); ++i) {
-      const uint8_t type = records[i].type;
-      if (type == kTypeLowKey) StoreValue(0, 16, (*v)[i]);
-      else if (type == kTypeHighKey) StoreValue(2, 16, (*v)[i]);
-      else if (type < kParamCount) StoreValue(ParamAt(kParams[type]), kParams[type].width, (*v)[i]);
-    }
+    if (sent) StoreBlockReply(msg, block);
   }
   for (int zone = 0; zone < int(kZoneCount); ++zone) {
     if (!SendK34Request(mpProgram, msg, [&](uint8_t* b, size_t c) {
@@ -269,7 +242,7 @@ void CKeygroupData::SetParam(int type, int32_t value, bool editAll, bool send) {
   // The field keeps the value's low bits; the unit gets what the field holds.
   StoreValue(ParamAt(p), p.width, value);
   if (p.enc != kKept && send && mpProgram)
-    sendRecord(KeygroupByte(editAll), p.op, RecordData(p.enc, p.sub, GetParam(type)));
+    sendRecord(KeygroupByte(editAll), p.set.op, RecordData(p.enc, p.set.sub, GetParam(type)));
 }
 
 void CKeygroupData::SetZoneParam(int type, int32_t value, int zone, bool editAll, bool send) {
@@ -297,10 +270,10 @@ void CKeygroupData::SetZoneParam(int type, int32_t value, int zone, bool editAll
     CVelmoMsg msg(mpProgram, 80, 1);
     SendK34Request(mpProgram, msg, [&](uint8_t* b, size_t c) {
       return CK34Device::mSysExBuilder.MakeZoneParamMsg(b, c, programNumber, keygroup, static_cast<unsigned>(zone) + 1,
-                                                        p.op, data, count);
+                                                        p.set.op, data, count);
     });
   }
-  if (type == 12 && sending) SetZoneFlag(zone, value);
+  if (type == kZoneFlagSource && sending) SetZoneFlag(zone, value);
 }
 
 void CKeygroupData::SetZoneSampleName(std::string_view name, int zone, bool editAll, bool send) {
@@ -324,11 +297,11 @@ void CKeygroupData::SetZoneSampleName(std::string_view name, int zone, bool edit
 
 void CKeygroupData::SetZoneFlag(int zone, int32_t value) {
   if (zone < 0 || zone >= int(kZoneCount)) return;
-  StoreValue(ZoneAt(zone) + kZoneParams[12].pos, 16, value);
+  StoreValue(ZoneAt(zone) + kZoneParams[kZoneFlagSource].pos, 16, value);
   unsigned flag = static_cast<uint8_t>(value);
   if (flag == 0)
     for (int z = 0; z < int(kZoneCount); ++z)
-      if (GetZoneParam(12, z) != 0) flag = 1;
+      if (GetZoneParam(kZoneFlagSource, z) != 0) flag = 1;
   for (int z = 0; z < int(kZoneCount); ++z) StoreValue(ZoneAt(z) + kZoneFlagPos, 16, static_cast<int32_t>(flag));
   if (!mpProgram) return;
   CProgramData* data = mpProgram->GetProgramDataIfMade();

@@ -14,6 +14,7 @@
 #include "protocol/CNorvQ7750SysEx.h"
 
 class CFile;
+class CVelmoMsg;
 
 namespace VELMO_NS {
 
@@ -25,8 +26,8 @@ class CKeygroupData {
   static constexpr size_t kZoneSize = 68;
   static constexpr size_t kBlocksSize = 106;
   static constexpr size_t kNameSize = 32;
-  static constexpr int kParamCount = static_cast<int>(kKeygroupValueCount);  // types 0..50
-  static constexpr int kZoneParamCount = 13;                                 // types 0..12
+  static constexpr int kParamCount = static_cast<int>(kKeygroupValueCount);      // types 0..50
+  static constexpr int kZoneParamCount = static_cast<int>(kZoneValueCount) - 1;  // types 0..12
   // Byte offset of block 1..6 within the keygroup's bytes (index 0 unused).
   static constexpr size_t kBlockOffset[7] = {0, 0, 8, 24, 44, 62, 80};
   static constexpr size_t kBlockSize[7] = {0, 8, 16, 20, 18, 18, 26};
@@ -94,6 +95,8 @@ class CKeygroupData {
   size_t ZoneAt(int zone) const { return kBlocksSize + static_cast<size_t>(zone) * kZoneSize; }
   unsigned KeygroupByte(bool editAll) const { return editAll ? 0u : mIndex + 1u; }
   void UpdateEditor() const;
+  // Keeps the values of a reply to block `block`'s request; false when the reply holds none.
+  bool StoreBlockReply(const CVelmoMsg& msg, int block);
   void FillZone(int zone, std::span<const int32_t, kZoneValueCount> values, const std::string& name);
 
   CProgram* mpProgram = nullptr;

@@ -8,6 +8,17 @@
 
 namespace VELMO_NS {
 
+// "Delete All" and "Save to PC ..." follow the MIDI files the unit reported (set lists aside).
+constinit const ItemMenuLine<CFolderNode> CMemMidiFolder::kMenu[] = {
+    kFolderRefreshLine,
+    {.text = "Delete All",
+     .flags = [](CFolderNode& f, bool) { return static_cast<CMemMidiFolder&>(f).mMidiFileCount ? kMenuOn : kMenuOff; },
+     .run = [](CFolderNode& f) { f.DeleteAllFromMenu(); }},
+    {.text = "Save to PC ...",
+     .flags = [](CFolderNode& f, bool) { return static_cast<CMemMidiFolder&>(f).mMidiFileCount ? kMenuOn : kMenuOff; },
+     .run = [](CFolderNode& f) { f.SaveToPCFromMenu(); }},
+};
+
 CMemMidiFolder::CMemMidiFolder(CK34Device* master) : CFolderNode(master) {
   mName = "MIDI Files";
   mNodeType = eNodeMidiFilesFolder;
@@ -18,6 +29,8 @@ CMemMidiFolder::CMemMidiFolder(CK34Device* master) : CFolderNode(master) {
                 FileTypeCode("MIDI"), FileTypeCode("Midi")},
                4,
                "Saving midi files"};
+  mMenu = kMenu;
+  mDeleteStatus = "Deleting midi file : ";
 }
 
 uchar CMemMidiFolder::PostInit() {
@@ -105,34 +118,6 @@ uchar CMemMidiFolder::OnReply(CVelmoMsg* msg) {
     case 0x11:
     case 0x21: break;
     default: VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
-  }
-  return 1;
-}
-
-std::string CMemMidiFolder::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete All";
-    case 2: return "Save to PC ...";
-    default: return "";
-  }
-}
-
-unsigned short CMemMidiFolder::GetMenuItemFlags(unsigned short index, uchar) {
-  switch (index) {
-    case 0: return 2;
-    case 1:
-    case 2: return mMidiFileCount ? 2 : 0;
-    default: return 0;
-  }
-}
-
-uchar CMemMidiFolder::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case 0: Update(this, 1); break;
-    case 1: DeleteAllItems("Deleting midi file : "); break;
-    case 2: SaveToPCFromMenu(); break;
-    default: break;
   }
   return 1;
 }

@@ -18,9 +18,6 @@ class CMemMidiFolder : public CFolderNode {
   uchar PostInit() override;
   uchar Expand(uchar expand) override;
   uchar OnReply(CVelmoMsg* msg) override;
-  std::string GetMenuItemText(unsigned short index) override;
-  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  uchar OnMenuCommand(unsigned short index) override;
   std::string GetDataHeaders(unsigned short) override { return ""; }
 
   // MIDI files plus set lists.
@@ -35,6 +32,7 @@ class CMemMidiFolder : public CFolderNode {
   unsigned short GetSetListCount() const { return mSetListCount; }
 
  private:
+  static const ItemMenuLine<CFolderNode> kMenu[];
   // Asks both counts, each 0 unless the unit answers it.
   void ReadCounts();
   // Set list and MIDI file nodes for the counts read.

@@ -15,6 +15,16 @@ const CFolderNode::ListKind kMultis = {
     "Deleting multi : "};
 }  // namespace
 
+constinit const ItemMenuLine<CFolderNode> CMemMltFolder::kMenu[] = {
+    kFolderRefreshLine,
+    kFolderDeleteAllLine,
+    kFolderSaveLine,
+    {.text = "Create Multi ...",
+     .flags = MenuAlways<CFolderNode>,
+     .run = [](CFolderNode& f) { static_cast<CMemMltFolder&>(f).CreateMulti(); },
+     .isDefault = true},
+};
+
 CMemMltFolder::CMemMltFolder(CK34Device* master) : CFolderNode(master) {
   mName = "Multis";
   mNodeType = eNodeMultisFolder;
@@ -22,6 +32,8 @@ CMemMltFolder::CMemMltFolder(CK34Device* master) : CFolderNode(master) {
   mClosedIconID = 143;
   mOpenIconID = 10013;
   mDropKind = {{eNodeMulti, FileTypeCode(".nvm"), FileTypeCode(".NVM"), FileTypeCode("K34M")}, 1, "Saving multi's"};
+  mMenu = kMenu;
+  mDeleteStatus = kMultis.deleteStatus;
 }
 
 CMemMltFolder::~CMemMltFolder() {
@@ -67,19 +79,6 @@ uchar CMemMltFolder::OnReply(CVelmoMsg* msg) {
     case 0x51: break;
     default: VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
   }
-  return 1;
-}
-
-std::string CMemMltFolder::GetMenuItemText(unsigned short index) {
-  return index == 3 ? "Create Multi ..." : ListMenuText(index);
-}
-
-unsigned short CMemMltFolder::GetMenuItemFlags(unsigned short index, uchar) {
-  return index == 3 ? 2 : ListMenuFlags(index);
-}
-
-uchar CMemMltFolder::OnMenuCommand(unsigned short index) {
-  if (!ListMenuCommand(index, kMultis) && index == 3) CreateMulti();
   return 1;
 }
 

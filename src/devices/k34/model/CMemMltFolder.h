@@ -22,10 +22,6 @@ class CMemMltFolder : public CFolderNode {
   uint32_t GetFileType() override { return 6; }
   uchar Expand(uchar expand) override;
   uchar OnReply(CVelmoMsg* msg) override;
-  std::string GetMenuItemText(unsigned short index) override;
-  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  short GetDefaultMenuItem() override { return 3; }
-  uchar OnMenuCommand(unsigned short index) override;
   std::string GetDataHeaders(unsigned short column) override;
 
   unsigned short GetNumItemsInFolder() override;
@@ -43,7 +39,6 @@ class CMemMltFolder : public CFolderNode {
   // The multi is going away: it is no longer the current one.
   void ForgetMulti(CMulti* multi);
   CMulti* GetCurrentMulti() const { return mpCurrentMulti; }
-  unsigned short GetItemCount() const { return mItemCount; }
   uint8_t* GetNotificationBuffer() { return mNotification; }
   // The name "Create Multi ..." proposes.
   std::string ProposeMultiName() { return ProposeName("New Multi  ", 12); }
@@ -54,6 +49,7 @@ class CMemMltFolder : public CFolderNode {
   uint8_t mNotification[kNotificationSize] = {};
 
  private:
+  static const ItemMenuLine<CFolderNode> kMenu[];
   void CreateMulti();
 };
 

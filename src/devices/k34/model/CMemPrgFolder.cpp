@@ -16,6 +16,19 @@ const CFolderNode::ListKind kPrograms = {
     "Deleting program : "};
 }  // namespace
 
+constinit const ItemMenuLine<CFolderNode> CMemPrgFolder::kMenu[] = {
+    kFolderRefreshLine,
+    kFolderDeleteAllLine,
+    kFolderSaveLine,
+    {.text = "Create Program ...",
+     .flags = MenuAlways<CFolderNode>,
+     .run = [](CFolderNode& f) { static_cast<CMemPrgFolder&>(f).CreateProgram(); },
+     .isDefault = true},
+    {.text = "-"},
+    {.text = "Sort By Index", .flags = MenuSortTicked<CFolderNode, 0>, .run = MenuSortBy<CFolderNode, 0>},
+    {.text = "Sort Alphabetically", .flags = MenuSortTicked<CFolderNode, 1>, .run = MenuSortBy<CFolderNode, 1>},
+};
+
 CMemPrgFolder::CMemPrgFolder(CK34Device* master) : CFolderNode(master) {
   mName = "Programs";
   mNodeType = eNodeProgramsFolder;
@@ -27,6 +40,8 @@ CMemPrgFolder::CMemPrgFolder(CK34Device* master) : CFolderNode(master) {
                 FileTypeCode("DATA"), FileTypeCode("K34P")},
                2,
                "Saving program folder"};
+  mMenu = kMenu;
+  mDeleteStatus = kPrograms.deleteStatus;
 }
 
 CMemPrgFolder::~CMemPrgFolder() {
@@ -57,39 +72,6 @@ uchar CMemPrgFolder::OnReply(CVelmoMsg* msg) {
   const COlderReply r = ReplyIn(msg);
   if (TakeCountReply(r, kPrograms) || (r.Section() == kSecPrograms && r.Op() == 0x13)) return 1;
   VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
-}
-
-std::string CMemPrgFolder::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 3: return "Create Program ...";
-    case 4: return "-";
-    case 5: return "Sort By Index";
-    case 6: return "Sort Alphabetically";
-    default: return ListMenuText(index);
-  }
-}
-
-unsigned short CMemPrgFolder::GetMenuItemFlags(unsigned short index, uchar) {
-  switch (index) {
-    case 3: return 2;
-    case 5: return mQuickSortMode == 0 ? 3 : 2;
-    case 6: return mQuickSortMode == 1 ? 3 : 2;
-    default: return ListMenuFlags(index);
-  }
-}
-
-uchar CMemPrgFolder::OnMenuCommand(unsigned short index) {
-  if (ListMenuCommand(index, kPrograms)) return 1;
-  switch (index) {
-    case 3: CreateProgram(); break;
-    case 5:
-    case 6:
-      mQuickSortMode = index == 5 ? 0 : 1;
-      Callback(eCBSortList, this);
-      break;
-    default: break;
-  }
-  return 1;
 }
 
 void CMemPrgFolder::CreateProgram() {

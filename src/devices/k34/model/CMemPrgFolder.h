@@ -19,10 +19,6 @@ class CMemPrgFolder : public CFolderNode {
   uint32_t GetFileType() override { return 4; }
   uchar Expand(uchar expand) override;
   uchar OnReply(CVelmoMsg* msg) override;
-  std::string GetMenuItemText(unsigned short index) override;
-  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  short GetDefaultMenuItem() override { return 3; }
-  uchar OnMenuCommand(unsigned short index) override;
   std::string GetDataHeaders(unsigned short column) override;
 
   unsigned short GetNumItemsInFolder() override;
@@ -43,6 +39,7 @@ class CMemPrgFolder : public CFolderNode {
   std::string ProposeProgramName() { return ProposeName("New Program  ", 14); }
 
  private:
+  static const ItemMenuLine<CFolderNode> kMenu[];
   void CreateProgram();
 
   // Fields, in this order.

@@ -12,6 +12,7 @@
 #include "framework/COSConnect.h"
 #include "framework/CSaveDestination.h"
 #include "devices/common/model/DiskNodeDrop.h"
+#include "devices/common/model/MemoryFolders.h"
 
 namespace VELMO_NS {
 
@@ -22,26 +23,25 @@ CMemRootNode::CMemRootNode(CK34Device* master) : CK34Device(master) {
   mIconID = 142;
 }
 
+namespace {
+
+// The memory folders in the order the tree shows them.
+constexpr SMemoryFolder<CK34Device> kFolders[] = {{eNodeMultisFolder, MakeMemoryFolder<CMemMltFolder>},
+                                                  {eNodeProgramsFolder, MakeMemoryFolder<CMemPrgFolder>},
+                                                  {eNodeSamplesFolder, MakeMemoryFolder<CMemSmpFolder>},
+                                                  {eNodeMidiFilesFolder, MakeMemoryFolder<CMemMidiFolder>},
+                                                  {eNodeScenesFolder, MakeMemoryFolder<CMemSceneFolder>}};
+// The order they read their lists in: samples first, so that the programs and multis read
+// after them can name what is already there.
+constexpr e_VelmoNodeType kReadOrder[] = {eNodeSamplesFolder, eNodeProgramsFolder, eNodeMultisFolder,
+                                          eNodeMidiFilesFolder, eNodeScenesFolder};
+
+}  // namespace
+
 uchar CMemRootNode::Expand(uchar expand) {
   SetBit(mState, kStateExpanded, expand != 0);
   if (mpChild || !expand) return 0;
-  CK34Device* master = GetMaster();
-  auto* multis = new CMemMltFolder(master);
-  AddChild(multis);
-  auto* programs = new CMemPrgFolder(master);
-  AddChild(programs);
-  auto* samples = new CMemSmpFolder(master);
-  AddChild(samples);
-  auto* midi = new CMemMidiFolder(master);
-  AddChild(midi);
-  auto* scenes = new CMemSceneFolder(master);
-  AddChild(scenes);
-  // Samples first: the programs and multis read after them can name what is already there.
-  for (CNode* folder : {static_cast<CNode*>(samples), static_cast<CNode*>(programs), static_cast<CNode*>(multis),
-                        static_cast<CNode*>(midi), static_cast<CNode*>(scenes)}) {
-    folder->PostInit();
-    folder->SetIntialised(1);
-  }
+  MakeMemoryFolders(this, GetMaster(), kFolders, kReadOrder);
   TreeChanged();
   return 1;
 }
@@ -72,46 +72,37 @@ uchar CMemRootNode::OnReply(CVelmoMsg* msg) {
   return 1;
 }
 
-std::string CMemRootNode::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Delete All";
-    case 2: return "Save to PC ...";
-    case 3: return "Load from PC ...";
-    default: return "";
-  }
+constinit const ItemMenuLine<CMemRootNode> CMemRootNode::kMenu[] = {
+    {.text = "Refresh", .flags = MenuAlways<CMemRootNode>, .run = [](CMemRootNode& r) { r.Update(&r, 1); }},
+    {.text = "Delete All",
+     .flags = MenuAlways<CMemRootNode>,
+     .run =
+         [](CMemRootNode& r) {
+           // The item nodes go when the unit reports the change and the folders are updated.
+           COSConnect* os = CHub::mpOSConnect;
+           if (!os || !os->GetConfirmation("Are you sure you want to do this ?")) return;
+           CVelmoMsg msg(&r, 80, 1);
+           SendK34Request(&r, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeDeleteAllMsg(b, c); });
+         }},
+    {.text = "Save to PC ...",
+     .flags = MenuWhenExpanded<CMemRootNode>,
+     .run = [](CMemRootNode& r) { CSaveDestination::SaveTree(&r); }},
+    {.text = "Load from PC ...",
+     .flags = MenuWhenExpanded<CMemRootNode>,
+     .run =
+         [](CMemRootNode& r) {
+           if (COSConnect* os = CHub::mpOSConnect) os->SetOverwriteFlag();
+           Callback(eCBLoadFilesToDevice, &r);
+         }},
+};
+
+std::string CMemRootNode::GetMenuItemText(unsigned short index) { return MenuText<CMemRootNode>(kMenu, *this, index); }
+
+unsigned short CMemRootNode::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  return MenuFlags<CMemRootNode>(kMenu, *this, index, fromEditor != 0);
 }
 
-unsigned short CMemRootNode::GetMenuItemFlags(unsigned short index, uchar) {
-  switch (index) {
-    case 0:
-    case 1: return 2;
-    case 2:
-    case 3: return IsExpanded() ? 2 : 0;
-    default: return 0;
-  }
-}
-
-uchar CMemRootNode::OnMenuCommand(unsigned short index) {
-  COSConnect* os = CHub::mpOSConnect;
-  switch (index) {
-    case 0: Update(this, 1); break;
-    case 1:
-      // The item nodes go when the unit reports the change and the folders are updated.
-      if (os && os->GetConfirmation("Are you sure you want to do this ?")) {
-        CVelmoMsg msg(this, 80, 1);
-        SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeDeleteAllMsg(b, c); });
-      }
-      break;
-    case 2: CSaveDestination::SaveTree(this); break;
-    case 3:
-      if (os) os->SetOverwriteFlag();
-      Callback(eCBLoadFilesToDevice, this);
-      break;
-    default: break;
-  }
-  return 1;
-}
+uchar CMemRootNode::OnMenuCommand(unsigned short index) { return MenuRun<CMemRootNode>(kMenu, *this, index); }
 
 std::string CMemRootNode::GetDataHeaders(unsigned short) { return ""; }
 

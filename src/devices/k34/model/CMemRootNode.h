@@ -43,6 +43,8 @@ class CMemRootNode : public CK34Device {
   unsigned short GetFreeCPU() const { return mFreeCPU; }
 
  private:
+  static const ItemMenuLine<CMemRootNode> kMenu[];
+
   // Fields, in this order.
   unsigned short mSampleCount = 0;
   unsigned short mProgramCount = 0;

@@ -11,6 +11,7 @@ namespace {
 const CFolderNode::ListKind kScenes = {
     [](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeGetSceneCountMsg(b, c); }, kSecScenes, 0x10,
     "Deleting scene : "};
+constexpr ItemMenuLine<CFolderNode> kSceneMenu[] = {kFolderRefreshLine, kFolderDeleteAllLine, kFolderSaveLine};
 }  // namespace
 
 CMemSceneFolder::CMemSceneFolder(CK34Device* master) : CFolderNode(master) {
@@ -20,6 +21,8 @@ CMemSceneFolder::CMemSceneFolder(CK34Device* master) : CFolderNode(master) {
   mClosedIconID = 10018;
   mOpenIconID = 10019;
   mDropKind = {{eNodeScene, FileTypeCode(".asc"), FileTypeCode(".ASC"), FileTypeCode("Q7SC")}, 6, "Saving scenes"};
+  mMenu = kSceneMenu;
+  mDeleteStatus = kScenes.deleteStatus;
 }
 
 uchar CMemSceneFolder::PostInit() {
@@ -45,15 +48,6 @@ uchar CMemSceneFolder::OnReply(CVelmoMsg* msg) {
   const COlderReply r = ReplyIn(msg);
   if (TakeCountReply(r, kScenes) || (r.Section() == kSecScenes && r.Op() == 0x11)) return 1;
   VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
-}
-
-std::string CMemSceneFolder::GetMenuItemText(unsigned short index) { return ListMenuText(index); }
-
-unsigned short CMemSceneFolder::GetMenuItemFlags(unsigned short index, uchar) { return ListMenuFlags(index); }
-
-uchar CMemSceneFolder::OnMenuCommand(unsigned short index) {
-  ListMenuCommand(index, kScenes);
-  return 1;
 }
 
 }  // namespace VELMO_NS

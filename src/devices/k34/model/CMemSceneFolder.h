@@ -16,9 +16,6 @@ class CMemSceneFolder : public CFolderNode {
   uchar PostInit() override;
   uchar Expand(uchar expand) override;
   uchar OnReply(CVelmoMsg* msg) override;
-  std::string GetMenuItemText(unsigned short index) override;
-  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  uchar OnMenuCommand(unsigned short index) override;
   std::string GetDataHeaders(unsigned short) override { return ""; }
 
   unsigned short GetNumItemsInFolder() override;

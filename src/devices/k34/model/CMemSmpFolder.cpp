@@ -16,6 +16,18 @@ const CFolderNode::ListKind kSamples = {
     "Deleting sample : "};
 }  // namespace
 
+// The sort lines' orders: by index, by name, by size, by sample rate.
+constinit const ItemMenuLine<CFolderNode> CMemSmpFolder::kMenu[] = {
+    kFolderRefreshLine,
+    kFolderDeleteAllLine,
+    kFolderSaveLine,
+    {.text = "-"},
+    {.text = "Sort By Index", .flags = MenuSortTicked<CFolderNode, 0>, .run = MenuSortBy<CFolderNode, 0>},
+    {.text = "Sort Alphabetically", .flags = MenuSortTicked<CFolderNode, 1>, .run = MenuSortBy<CFolderNode, 1>},
+    {.text = "Sort By Size", .flags = MenuSortTicked<CFolderNode, 3>, .run = MenuSortBy<CFolderNode, 3>},
+    {.text = "Sort By Sample Rate", .flags = MenuSortTicked<CFolderNode, 5>, .run = MenuSortBy<CFolderNode, 5>},
+};
+
 CMemSmpFolder::CMemSmpFolder(CK34Device* master) : CFolderNode(master) {
   mName = "Samples";
   mNodeType = eNodeSamplesFolder;
@@ -27,6 +39,8 @@ CMemSmpFolder::CMemSmpFolder(CK34Device* master) : CFolderNode(master) {
                 FileTypeCode("MPEG"), FileTypeCode("Sd2f"), FileTypeCode("WAVE")},
                3,
                "Saving samples"};
+  mMenu = kMenu;
+  mDeleteStatus = kSamples.deleteStatus;
 }
 
 uchar CMemSmpFolder::Expand(uchar expand) { return ExpandList<CSample>(expand, kSamples); }
@@ -46,47 +60,6 @@ uchar CMemSmpFolder::OnReply(CVelmoMsg* msg) {
   const COlderReply r = ReplyIn(msg);
   if (TakeCountReply(r, kSamples) || (r.Section() == kSecSamples && r.Op() == 0x11)) return 1;
   VELMO_THROW(eNVErrUnhandledMessage, eNVLevelError);
-}
-
-std::string CMemSmpFolder::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 3: return "-";
-    case 4: return "Sort By Index";
-    case 5: return "Sort Alphabetically";
-    case 6: return "Sort By Size";
-    case 7: return "Sort By Sample Rate";
-    default: return ListMenuText(index);
-  }
-}
-
-namespace {
-// Sort mode of the menu items 4 to 7.
-constexpr short kSortModes[4] = {0, 1, 3, 5};
-}  // namespace
-
-unsigned short CMemSmpFolder::GetMenuItemFlags(unsigned short index, uchar) {
-  switch (index) {
-    case 4:
-    case 5:
-    case 6:
-    case 7: return mQuickSortMode == kSortModes[index - 4] ? 3 : 2;
-    default: return ListMenuFlags(index);
-  }
-}
-
-uchar CMemSmpFolder::OnMenuCommand(unsigned short index) {
-  if (ListMenuCommand(index, kSamples)) return 1;
-  switch (index) {
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-      mQuickSortMode = kSortModes[index - 4];
-      Callback(eCBSortList, this);
-      break;
-    default: break;
-  }
-  return 1;
 }
 
 std::string CMemSmpFolder::GetDataHeaders(unsigned short column) {

@@ -16,9 +16,6 @@ class CMemSmpFolder : public CFolderNode {
   uchar Expand(uchar expand) override;
   uchar OnReply(CVelmoMsg* msg) override;
   uchar OnBroadcastMessage(CInternalMsg*) override { return 1; }
-  std::string GetMenuItemText(unsigned short index) override;
-  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  uchar OnMenuCommand(unsigned short index) override;
   std::string GetDataHeaders(unsigned short column) override;
 
   unsigned short GetNumItemsInFolder() override;
@@ -27,6 +24,9 @@ class CMemSmpFolder : public CFolderNode {
   void OnFolderChanged() override;
 
   unsigned short GetSampleCount() const { return mItemCount; }
+
+ private:
+  static const ItemMenuLine<CFolderNode> kMenu[];
 };
 
 }  // namespace VELMO_NS

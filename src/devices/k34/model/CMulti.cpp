@@ -491,7 +491,7 @@ constinit const ItemMenuLine<CMulti> CMulti::kMenu[] = {
      .run =
          [](CMulti& m) {
            if (!m.mpEditorCreator) {
-             CEditorWindows* windows = CEditorWindows::Get();
+             CEditorWindows* windows = CEditorWindows::Required();
              if (!windows) return;
              if (!m.mPartsMade) m.MakeParts(m.mPartCount);
              m.mpEditorCreator = windows->NewMultiEditor().release();

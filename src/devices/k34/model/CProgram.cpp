@@ -180,7 +180,7 @@ void CProgram::OpenEditor() {
   K34StatusText("");
   if (!mpData) VELMO_THROW(eNVErrCouldntCreateItem, eNVLevelError);
   if (!mpEditorCreator)
-    if (CEditorWindows* windows = CEditorWindows::Get()) mpEditorCreator = windows->NewProgramEditor().release();
+    if (CEditorWindows* windows = CEditorWindows::Required()) mpEditorCreator = windows->NewProgramEditor().release();
   if (!mpEditorCreator) return;
   mpEditorCreator->Show(this, true);
 }

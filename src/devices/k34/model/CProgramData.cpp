@@ -10,37 +10,19 @@
 #include "model/CProgram.h"
 #include "framework/CVelmoMsg.h"
 #include "model/EditorWindows.h"
+#include "model/K34ParamTable.h"
 #include "model/VotaConversion.h"
 
 namespace VELMO_NS {
 
 namespace {
 
-struct SProgramParam {
-  uint8_t op;
-  uint8_t sub;
-  bool isSigned;
-  uint8_t width;
-};
+using SProgramParam = k34params::SRow;
 
-constexpr SProgramParam kProgramParams[kProgramValueCount] = {
-    {0x20, 0, false, 16}, {0x21, 0, true, 16},  {0x22, 1, false, 32}, {0x22, 2, false, 32}, {0x24, 1, false, 32},
-    {0x24, 2, false, 32}, {0x24, 3, false, 32}, {0x23, 1, true, 16},  {0x23, 2, true, 16},  {0x25, 1, true, 16},
-    {0x25, 2, true, 16},  {0x25, 3, true, 16},  {0x30, 0, true, 16},  {0x31, 0, true, 16},  {0x32, 0, false, 32},
-    {0x40, 0, false, 16}, {0x41, 0, false, 16}, {0x42, 0, false, 8},  {0x43, 0, true, 16},  {0x45, 0, false, 8},
-    {0x46, 0, false, 8},  {0x44, 0, false, 8},  {0x47, 0, false, 16}, {0x70, 1, false, 32}, {0x70, 2, false, 32},
-    {0x71, 1, false, 32}, {0x72, 1, false, 32}, {0x72, 2, false, 32}, {0x72, 3, false, 32}, {0x0D, 0, false, 8},
-};
-
-// LFO 1 (sub-index 1) is types 0..12, LFO 2 (sub-index 2) types 13..25.
-constexpr SProgramParam kLfoParams[kLfoValueCount] = {
-    {0x50, 1, false, 16}, {0x51, 1, false, 16}, {0x52, 1, false, 16}, {0x53, 1, false, 32}, {0x56, 1, false, 32},
-    {0x57, 1, true, 16},  {0x58, 1, false, 32}, {0x59, 1, true, 16},  {0x5A, 1, false, 32}, {0x5B, 1, true, 16},
-    {0x54, 1, false, 8},  {0x5C, 1, false, 16}, {0x5D, 1, false, 16}, {0x50, 2, false, 16}, {0x51, 2, false, 16},
-    {0x52, 2, false, 16}, {0x53, 2, false, 32}, {0x56, 2, false, 32}, {0x57, 2, true, 16},  {0x58, 2, false, 32},
-    {0x59, 2, true, 16},  {0x5A, 2, false, 32}, {0x5B, 2, true, 16},  {0x55, 2, false, 8},  {0x5E, 2, false, 8},
-    {0x5F, 2, false, 16},
-};
+// Program and LFO parameters by type (LFO 1 is types 0..12 with sub-index 1, LFO 2 types
+// 13..25 with sub-index 2).
+constexpr const auto& kProgramParams = k34params::kProgramByType;
+constexpr const auto& kLfoParams = k34params::kLfoByType;
 
 // The value as its field keeps it.
 int32_t Stored(const SProgramParam& p, int32_t value) {
@@ -134,8 +116,8 @@ void CProgramData::SetCurrentKeygroup(int k) {
 static void SendItemParam(CProgram* program, const SProgramParam& p, int32_t value) {
   uint8_t data[3];
   uint16_t count = 0;
-  if (p.sub) data[count++] = p.sub;
-  if (p.isSigned) {
+  if (p.set.sub) data[count++] = p.set.sub;
+  if (p.enc == SK34Record::S) {
     const int64_t magnitude = value < 0 ? -int64_t(value) : int64_t(value);
     data[count++] = value <= 0 ? 1 : 0;
     data[count++] = static_cast<uint8_t>(std::min<int64_t>(magnitude, 0x7F));
@@ -145,7 +127,7 @@ static void SendItemParam(CProgram* program, const SProgramParam& p, int32_t val
   const unsigned number = program->GetIndex();
   CVelmoMsg msg(program, 80, 1);
   SendK34Request(program, msg, [&](uint8_t* b, size_t c) {
-    return CK34Device::mSysExBuilder.MakeItemParamMsg(b, c, number, p.op, data, count);
+    return CK34Device::mSysExBuilder.MakeItemParamMsg(b, c, number, p.set.op, data, count);
   });
 }
 

@@ -1,40 +1,17 @@
 #pragma once
-// The editor windows as the model sees them. The windows and their creators live in the editors
-// layer above the model; the model opens, updates and closes them only through these interfaces,
-// which the creators implement. The editors layer makes them for the model through
-// CEditorWindows, which it hands over when the plug-in's module is loaded.
-#include <cstdint>
+// The editor windows as the model sees them: the program's and the multi's, in the shape both
+// families share (EditorWindowShapes.h), and the older family's own (the front panel, the
+// meters, the effects editor and the sample's properties dialog). The editors layer implements
+// them and makes them for the model through CEditorWindows, which the plug-in's Init hands
+// over before any device exists.
 #include <memory>
+
+#include "devices/common/model/EditorWindowShapes.h"
 
 namespace VELMO_NS {
 
 class CK34Device;
-class CMulti;
-class CProgram;
 class CSample;
-
-// A program's editor window ("Edit" on a program).
-class CProgramEditorWindow {
- public:
-  virtual ~CProgramEditorWindow() = default;
-  virtual void Show(CProgram* program, bool show) = 0;
-  virtual bool IsWindowOpen() const = 0;
-  virtual void UpdateFromNode() = 0;
-  virtual void OnResourceHandleChange() = 0;
-  virtual void SetActive(bool active) = 0;
-};
-
-// A multi's editor window ("Edit" on a multi).
-class CMultiEditorWindow {
- public:
-  virtual ~CMultiEditorWindow() = default;
-  virtual void Show(CMulti* multi, bool show) = 0;
-  virtual bool IsWindowOpen() const = 0;
-  virtual void UpdateFromNode() = 0;
-  virtual void OnResourceHandleChange() = 0;
-  virtual void SetActive(bool active) = 0;
-  virtual void SetPartLEDs(const uint8_t* block) = 0;
-};
 
 // The device's front panel ("Show Front Panel") and its meters.
 class CFrontPanelWindow {
@@ -74,9 +51,16 @@ class CEditorWindows {
   // Runs the sample's properties dialog until the user closes it.
   virtual void RunSampleProperties(CSample* sample) = 0;
 
-  // The maker the editors layer handed over; null until then (no window opens).
+  // The maker handed over; null until then.
   static CEditorWindows* Get();
   static void Set(CEditorWindows* windows);
+  // The maker, for a command that opens a window. Without one the plug-in runs without its
+  // editors: that is reported as a fatal error (the program ends with "Fatal exception in
+  // Velmo") and null is answered, so that the command opens nothing.
+  static CEditorWindows* Required();
 };
+
+// The editors layer's maker (editors/K34EditorWindows.cpp), which Init hands over.
+CEditorWindows& PluginEditorWindows();
 
 }  // namespace VELMO_NS

@@ -8,6 +8,7 @@
 
 #include "framework/CHub.h"
 #include "model/CK34Device.h"
+#include "model/EditorWindows.h"
 #include "framework/COSConnect.h"
 #include "framework/COSHost.h"
 #include "platform/Paths.h"
@@ -170,6 +171,9 @@ void DeleteFolderContents(const std::string& folder) {
 
 VELMO_PLUGIN_EXPORT int Init() {
   VELMO_NS::State().resources = velmo::BuiltinModule("K34Device");
+  // The editor windows the model opens ("Edit", "Show Front Panel") are made by the editors
+  // layer, handed over here before any device exists.
+  VELMO_NS::CEditorWindows::Set(&VELMO_NS::PluginEditorWindows());
   return 1;
 }
 

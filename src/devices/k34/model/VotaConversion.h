@@ -35,11 +35,11 @@ struct SProgramValues {
 
 struct SZoneValues {
   std::string sampleName;
-  std::array<Value, 12> values{};  // zone types 0..11
+  std::array<Value, kZoneValueCount - 1> values{};  // zone types 0..12 (by name)
 };
 
 struct SKeygroupValues {
-  std::array<Value, 48> params{};  // keygroup types 0..47 (type 0: low | high << 7)
+  std::array<Value, kKeygroupValueCount> params{};  // keygroup types (type 0: low | high << 7)
   std::array<SZoneValues, 4> zones;
 };
 

@@ -143,34 +143,36 @@ void CExtDrive::Eject() {
 // ---------------------------------------------------------------------------------------
 // Menu
 
-std::string CExtDrive::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return GetSharedText(eTxtRefresh);
-    case 1: return GetSharedText(eTxtCreateSubfolder);
-    case 2: return IsEjectable() ? GetSharedText(eTxtEjectDisk) : std::string();
-    default: return {};
-  }
-}
+// Only "Refresh" while the drive cannot be browsed or its medium is out.
+constinit const ItemMenuLine<CExtDrive> CExtDrive::kDriveMenu[] = {
+    {.textOf = MenuSharedText<CExtDrive, eTxtRefresh>,
+     .flags = MenuAlways<CExtDrive>,
+     .run = [](CExtDrive& d) { d.Update(&d, 1); }},
+    {.textOf = MenuSharedText<CExtDrive, eTxtCreateSubfolder>,
+     .flags =
+         [](CExtDrive& d, bool) {
+           return !d.mCannotBrowse && !d.mEjected && d.IsExpanded() && d.mWritable ? kMenuOn : kMenuOff;
+         },
+     .run = [](CExtDrive& d) { d.CreateSubfolder(); }},
+    {.textOf = [](CExtDrive& d) { return d.IsEjectable() ? GetSharedText(eTxtEjectDisk) : std::string(); },
+     .flags = [](CExtDrive& d,
+                 bool) { return !d.mCannotBrowse && !d.mEjected && d.IsEjectable() ? kMenuOn : kMenuOff; },
+     .run =
+         [](CExtDrive& d) {
+           if (d.IsEjectable()) d.Eject();
+         }},
+};
 
-unsigned short CExtDrive::GetMenuItemFlags(unsigned short index, uchar) {
-  if (index == 0) return 2;
-  if (mCannotBrowse || mEjected) return 0;
-  if (index == 1) return IsExpanded() && mWritable ? 2 : 0;
-  if (index == 2) return IsEjectable() ? 2 : 0;
-  return 0;
+std::string CExtDrive::GetMenuItemText(unsigned short index) { return MenuText<CExtDrive>(kDriveMenu, *this, index); }
+
+unsigned short CExtDrive::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  return MenuFlags<CExtDrive>(kDriveMenu, *this, index, fromEditor != 0);
 }
 
 uchar CExtDrive::OnMenuCommand(unsigned short index) {
-  if (index != 0 && mCannotBrowse) return 0;
-  switch (index) {
-    case 0: Update(this, 1); break;
-    case 1: CreateSubfolder(); break;
-    case 2:
-      if (IsEjectable()) Eject();
-      break;
-    default: break;
-  }
-  return 1;
+  // A drive that cannot be browsed refuses every command but "Refresh".
+  if (index != kDriveMenuRefresh && mCannotBrowse) return 0;
+  return MenuRun<CExtDrive>(kDriveMenu, *this, index);
 }
 
 // ---------------------------------------------------------------------------------------

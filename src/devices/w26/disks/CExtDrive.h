@@ -14,6 +14,8 @@ namespace VELMO_NS {
 
 class CExtDrive : public CExtFolder {
  public:
+  // Menu lines.
+  enum : unsigned short { kDriveMenuRefresh = 0, kDriveMenuCreateSubfolder = 1, kDriveMenuEject = 2 };
   enum : uint32_t { kIconFloppy = 20030, kIconCD = 20031, kIconCartridge = 20035, kIconHardDisk = 3003 };
   enum : uint32_t { kTypeFloppy = 0, kTypeCD = 2, kTypeCartridge = 3 };
   enum : uint32_t { kFormatUnknown = 0, kFormatEmpty = 8, kFormatNoBrowse = 100 };
@@ -59,6 +61,7 @@ class CExtDrive : public CExtFolder {
   static void ScanDisks(CW26Device* device);
 
  private:
+  static const ItemMenuLine<CExtDrive> kDriveMenu[];
   uchar mReady = 0;
   uchar mCannotBrowse = 0;
   uchar mEjected = 0;

@@ -103,29 +103,39 @@ std::string CExtFile::GetDataString(unsigned short column) {
 // ---------------------------------------------------------------------------------------
 // Menu
 
-std::string CExtFile::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: SummariseSelection(); return GetSharedText(eTxtDelete);
-    case 1: return GetSharedText(eTxtSaveToPC);
-    case 2: return GetSharedText(eTxtLoad);
-    case 3: return GetSharedText(eTxtLoadWithDependents);
-    case 4: return GetSharedText(eTxtSeparator);
-    case 5: return GetSharedText(eTxtRename);
-    default: return {};
-  }
-}
+// "Delete" and "Save to PC ..." are exactly the folder menu's; the first line's text makes the
+// summary of the selected siblings the lines read.
+constinit const ItemMenuLine<CExtFile> CExtFile::kFileMenu[] = {
+    {.textOf =
+         [](CExtFile& f) {
+           f.SummariseSelection();
+           return GetSharedText(eTxtDelete);
+         },
+     .flags = [](CExtFile& f,
+                 bool) { return f.mpFirstSelected && f.mpFirstSelected->CanDelete() ? kMenuOn : kMenuOff; },
+     .run = [](CExtFile& f) { f.CExtNode::OnMenuCommand(kFolderMenuDelete); }},
+    {.textOf = MenuSharedText<CExtFile, eTxtSaveToPC>,
+     .flags = [](CExtFile& f,
+                 bool) { return f.mpFirstSelected && f.mpFirstSelected->CanUpload() ? kMenuOn : kMenuOff; },
+     .run = [](CExtFile& f) { f.CExtNode::OnMenuCommand(kFolderMenuSaveToPC); }},
+    {.textOf = MenuSharedText<CExtFile, eTxtLoad>,
+     .flags = MenuAlways<CExtFile>,
+     .run = [](CExtFile& f) { f.LoadSelected(false); }},
+    {.textOf = MenuSharedText<CExtFile, eTxtLoadWithDependents>,
+     .flags = [](CExtFile& f, bool) { return f.mSelectionSummary & kSumProgramFile ? kMenuOn : kMenuOff; },
+     .run = [](CExtFile& f) { f.LoadSelected(true); }},
+    {.textOf = MenuSharedText<CExtFile, eTxtSeparator>},
+    {.textOf = MenuSharedText<CExtFile, eTxtRename>,
+     .flags = [](CExtFile& f,
+                 bool) { return f.CanDelete() && !(f.mSelectionSummary & kSumSeveral) ? kMenuOn : kMenuOff; },
+     .run = [](CExtFile& f) { Callback(eCBEditLabel, &f); }},
+};
 
-unsigned short CExtFile::GetMenuItemFlags(unsigned short index, uchar) {
+std::string CExtFile::GetMenuItemText(unsigned short index) { return MenuText<CExtFile>(kFileMenu, *this, index); }
+
+unsigned short CExtFile::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
   if (!mpFirstSelected) BeginTempSelection();
-  unsigned short flags = 0;
-  switch (index) {
-    case kMenuDelete: flags = mpFirstSelected && mpFirstSelected->CanDelete() ? 2 : 0; break;
-    case kMenuSaveToPC: flags = mpFirstSelected && mpFirstSelected->CanUpload() ? 2 : 0; break;
-    case kMenuLoad: flags = 2; break;
-    case kMenuLoadWithDependents: flags = (mSelectionSummary & kSumProgramFile) ? 2 : 0; break;
-    case kMenuRename: flags = CanDelete() && !(mSelectionSummary & kSumSeveral) ? 2 : 0; break;
-    default: break;
-  }
+  const unsigned short flags = MenuFlags<CExtFile>(kFileMenu, *this, index, fromEditor != 0);
   EndTempSelection();
   return flags;
 }
@@ -153,39 +163,29 @@ bool CExtFile::LoadOrReport(bool withDependants) {
   return false;
 }
 
-uchar CExtFile::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case kMenuDelete:
-    case kMenuSaveToPC:
-      // Exactly the folder menu's commands (the same indexes there are one higher).
-      return CExtNode::OnMenuCommand(static_cast<unsigned short>(index + 1));
-    case kMenuLoad:
-    case kMenuLoadWithDependents: {
-      if (!mpFirstSelected || !IsSelected()) BeginTempSelection();
-      bool allLoaded = true;
-      {
-        CBusyCursor busy;
-        auto* parent = dynamic_cast<CExtFolder*>(mpParent);
-        if (parent && parent->OnFolderSelected()) {
-          for (CNode* node = parent->GetChild(); node && !EscapePressed(); node = node->GetSibling()) {
-            if (!node->IsSelected()) continue;
-            StatusText("Loading :" + node->GetName());
-            if (auto* file = dynamic_cast<CExtFile*>(node)) {
-              allLoaded = file->LoadOrReport(index == kMenuLoadWithDependents) && allLoaded;
-            } else if (auto* folder = dynamic_cast<CExtFolder*>(node)) {
-              folder->LoadFolderToMemory();
-              parent->OnFolderSelected();
-            }
-          }
+uchar CExtFile::OnMenuCommand(unsigned short index) { return MenuRun<CExtFile>(kFileMenu, *this, index); }
+
+void CExtFile::LoadSelected(bool withDependants) {
+  if (!mpFirstSelected || !IsSelected()) BeginTempSelection();
+  bool allLoaded = true;
+  {
+    CBusyCursor busy;
+    auto* parent = dynamic_cast<CExtFolder*>(mpParent);
+    if (parent && parent->OnFolderSelected()) {
+      for (CNode* node = parent->GetChild(); node && !EscapePressed(); node = node->GetSibling()) {
+        if (!node->IsSelected()) continue;
+        StatusText("Loading :" + node->GetName());
+        if (auto* file = dynamic_cast<CExtFile*>(node)) {
+          allLoaded = file->LoadOrReport(withDependants) && allLoaded;
+        } else if (auto* folder = dynamic_cast<CExtFolder*>(node)) {
+          folder->LoadFolderToMemory();
+          parent->OnFolderSelected();
         }
       }
-      StatusText(allLoaded ? "Load Completed" : "Load failed");
-      EndTempSelection();
-      return 1;
     }
-    case kMenuRename: Callback(eCBEditLabel, this); return 1;
-    default: return 1;
   }
+  StatusText(allLoaded ? "Load Completed" : "Load failed");
+  EndTempSelection();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -76,6 +76,10 @@ class CExtFile : public CExtNode {
   static FetchResult FetchToPC(CExtNode* asker, const std::string& name, uint32_t size, const std::string& path);
 
  private:
+  static const ItemMenuLine<CExtFile> kFileMenu[];
+  // "Load " and "Load with Dependents": the unit loads the selected files and folders of this
+  // file's folder.
+  void LoadSelected(bool withDependants);
   // Sends the load-file request for this file; the status.
   uchar SendLoad(bool withDependants);
   // Loads the file into memory; a refusal or a unit that did not answer is reported to the

@@ -190,23 +190,6 @@ uchar CExtNode::SummariseSelection() {
 // ---------------------------------------------------------------------------------------
 // Folder menu
 
-std::string CExtNode::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: SummariseSelection(); return GetSharedText(eTxtRefresh);
-    case 1: return GetSharedText(eTxtDelete);
-    case 2: return GetSharedText(eTxtSaveToPC);
-    case 3: return GetSharedText(eTxtLoad);
-    case 4: return GetSharedText(eTxtSeparator);
-    case 5: return GetSharedText(eTxtRename);
-    case 6: return GetSharedText(eTxtCreateSubfolder);
-    case 7: return GetSharedText(eTxtSeparator);
-    case 8: return GetSharedText(eTxtSortAlphabetically);
-    case 9: return GetSharedText(eTxtSortByType);
-    case 10: return GetSharedText(eTxtSortBySize);
-    default: return {};
-  }
-}
-
 void CExtNode::BeginTempSelection() {
   SetSelected(1);
   mTempSelected = 1;
@@ -218,108 +201,131 @@ void CExtNode::EndTempSelection() {
   SetSelected(0);
 }
 
-unsigned short CExtNode::GetMenuItemFlags(unsigned short index, uchar) {
+namespace {
+unsigned short On(bool on) { return on ? kMenuOn : kMenuOff; }
+}  // namespace
+
+// A folder's list sorts in three ways; a drive's does not.
+template <short mode>
+unsigned short CExtNode::FolderSortTicked(CExtNode& n, bool fromEditor) {
+  return n.GetNodeType() == eNodeExtFolder ? MenuSortTicked<CExtNode, mode>(n, fromEditor) : kMenuOff;
+}
+
+// The lines read the summary of the selected siblings; the first line's text makes it.
+constinit const ItemMenuLine<CExtNode> CExtNode::kMenu[] = {
+    {.textOf =
+         [](CExtNode& n) {
+           n.SummariseSelection();
+           return GetSharedText(eTxtRefresh);
+         },
+     .flags = [](CExtNode& n, bool) { return On(n.mSelectionSummary & kSumFolder); },
+     .run =
+         [](CExtNode& n) {
+           // Each selected folder is read again (once each).
+           for (CNode* node = n.Siblings(); node && !EscapePressed(); node = node->GetSibling())
+             if (node->GetNodeType() == eNodeExtFolder && node->IsSelected()) node->Update(node, 1);
+         }},
+    {.textOf = MenuSharedText<CExtNode, eTxtDelete>,
+     .flags = [](CExtNode& n, bool) { return On(n.mpFirstSelected && n.mpFirstSelected->CanDelete()); },
+     .run =
+         [](CExtNode& n) {
+           CNode* parent = n.mpParent;
+           const bool confirmed =
+               CHub::mpOSConnect && CHub::mpOSConnect->GetConfirmation("Are you sure you want to do this ?");
+           if (confirmed)
+             for (CNode* node = n.Siblings(); node && !EscapePressed(); node = node->GetSibling())
+               if (node->IsSelected() && node->CanDelete()) node->DeleteDeviceItem();
+           n.mTempSelected = 0;
+           // The parent's refresh replaces this node: nothing touches it afterwards.
+           if (parent) parent->Update(nullptr, 0);
+         },
+     .mayDeleteItem = true},
+    {.textOf = MenuSharedText<CExtNode, eTxtSaveToPC>,
+     .flags = [](CExtNode& n, bool) { return On(n.mpFirstSelected && n.mpFirstSelected->CanUpload()); },
+     .run =
+         [](CExtNode& n) {
+           CSaveDestination asked(&n);
+           if (!asked) return;
+           SaveToData& data = asked.Data();
+           const std::string destination = *data.mpPath;
+           CopyReport report(n.mpDevice);
+           for (CNode* node = n.Siblings(); node && !EscapePressed(); node = node->GetSibling()) {
+             if (!node->IsSelected()) continue;
+             data.mpNode = node;
+             if (auto* file = dynamic_cast<CExtFile*>(node)) file->SaveToPC(&data);
+             else if (node->GetNodeType() == eNodeExtFolder) node->SaveNodeAndChildrenTo(&data, 0);
+             *data.mpPath = destination;
+           }
+         }},
+    {.textOf = MenuSharedText<CExtNode, eTxtLoad>,
+     .flags = MenuAlways<CExtNode>,
+     .run =
+         [](CExtNode& n) {
+           {
+             CBusyCursor busy;
+             auto* folder = dynamic_cast<CExtFolder*>(n.mpParent);
+             if (folder && folder->OnFolderSelected()) {
+               for (CNode* node = n.Siblings(); node && !EscapePressed(); node = node->GetSibling()) {
+                 if (!node->IsSelected()) continue;
+                 if (node->GetNodeType() == eNodeExtFile) {
+                   const std::string name = node->GetName();
+                   CVelmoMsg msg(node, 64 + name.size(), 0);
+                   const int length = SysEx().MakeLoadFileMsg(msg.GetData(), msg.GetBufferSize(), name, 0);
+                   if (n.SendDiskRequest(msg, length, kSecDisks, 0x2A) == 'E') n.TellDevice(msg);
+                 } else if (auto* sub = dynamic_cast<CExtFolder*>(node)) {
+                   sub->LoadFolderToMemory();
+                   // The next file is loaded from the folder the menu was used in.
+                   folder->OnFolderSelected();
+                 }
+               }
+             }
+           }
+           StatusText("Load Completed");
+         }},
+    {.textOf = MenuSharedText<CExtNode, eTxtSeparator>},
+    {.textOf = MenuSharedText<CExtNode, eTxtRename>,
+     .flags = [](CExtNode& n, bool) { return On(n.CanDelete() && !(n.mSelectionSummary & kSumSeveral)); },
+     .run = [](CExtNode& n) { Callback(eCBEditLabel, &n); }},
+    {.textOf = MenuSharedText<CExtNode, eTxtCreateSubfolder>,
+     .flags =
+         [](CExtNode& n, bool) {
+           return On(n.CanDelete() && (n.mSelectionSummary & kSumFolder) && !(n.mSelectionSummary & kSumSeveral));
+         },
+     .run =
+         [](CExtNode& n) {
+           if (auto* folder = dynamic_cast<CExtFolder*>(&n); folder && n.GetNodeType() == eNodeExtFolder)
+             folder->CreateSubfolder();
+         }},
+    {.textOf = MenuSharedText<CExtNode, eTxtSeparator>},
+    {.textOf = MenuSharedText<CExtNode, eTxtSortAlphabetically>,
+     .flags = FolderSortTicked<kSortByName>,
+     .run = MenuSortBy<CExtNode, kSortByName>},
+    {.textOf = MenuSharedText<CExtNode, eTxtSortByType>,
+     .flags = FolderSortTicked<kSortByType>,
+     .run = MenuSortBy<CExtNode, kSortByType>},
+    {.textOf = MenuSharedText<CExtNode, eTxtSortBySize>,
+     .flags = FolderSortTicked<kSortBySize>,
+     .run = MenuSortBy<CExtNode, kSortBySize>},
+};
+
+std::string CExtNode::GetMenuItemText(unsigned short index) { return MenuText<CExtNode>(kMenu, *this, index); }
+
+unsigned short CExtNode::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
   if (!mpFirstSelected) BeginTempSelection();
-  unsigned short flags = 0;
-  auto sortFlag = [&](short mode) -> unsigned short {
-    if (GetNodeType() != eNodeExtFolder) return 0;
-    return GetQuickSortMode() == mode ? 3 : 2;
-  };
-  switch (index) {
-    case 0: flags = (mSelectionSummary & kSumFolder) ? 2 : 0; break;
-    case 1: flags = mpFirstSelected && mpFirstSelected->CanDelete() ? 2 : 0; break;
-    case 2: flags = mpFirstSelected && mpFirstSelected->CanUpload() ? 2 : 0; break;
-    case 3: flags = 2; break;
-    case 5: flags = CanDelete() && !(mSelectionSummary & kSumSeveral) ? 2 : 0; break;
-    case 6:
-      flags = CanDelete() && (mSelectionSummary & kSumFolder) && !(mSelectionSummary & kSumSeveral) ? 2 : 0;
-      break;
-    case 8: flags = sortFlag(kSortByName); break;
-    case 9: flags = sortFlag(kSortByType); break;
-    case 10: flags = sortFlag(kSortBySize); break;
-    default: break;
-  }
+  const unsigned short flags = MenuFlags<CExtNode>(kMenu, *this, index, fromEditor != 0);
   EndTempSelection();
   return flags;
 }
 
 uchar CExtNode::OnMenuCommand(unsigned short index) {
   if (!mpFirstSelected || !IsSelected()) BeginTempSelection();
-  CNode* parent = mpParent;
-  auto siblings = [&]() { return parent ? parent->GetChild() : static_cast<CNode*>(this); };
-  switch (index) {
-    case 0:
-      // Each selected folder is read again (once each).
-      for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling())
-        if (node->GetNodeType() == eNodeExtFolder && node->IsSelected()) node->Update(node, 1);
-      break;
-    case 1: {
-      const bool confirmed =
-          CHub::mpOSConnect && CHub::mpOSConnect->GetConfirmation("Are you sure you want to do this ?");
-      if (confirmed)
-        for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling())
-          if (node->IsSelected() && node->CanDelete()) node->DeleteDeviceItem();
-      mTempSelected = 0;
-      // The parent's refresh replaces this node: nothing touches it afterwards.
-      if (parent) parent->Update(nullptr, 0);
-      return 1;
-    }
-    case 2: {
-      CSaveDestination asked(this);
-      if (!asked) break;
-      SaveToData& data = asked.Data();
-      const std::string destination = *data.mpPath;
-      {
-        CopyReport report(mpDevice);
-        for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling()) {
-          if (!node->IsSelected()) continue;
-          data.mpNode = node;
-          if (auto* file = dynamic_cast<CExtFile*>(node)) file->SaveToPC(&data);
-          else if (node->GetNodeType() == eNodeExtFolder) node->SaveNodeAndChildrenTo(&data, 0);
-          *data.mpPath = destination;
-        }
-      }
-      break;
-    }
-    case 3: {
-      {
-        CBusyCursor busy;
-        auto* folder = dynamic_cast<CExtFolder*>(parent);
-        if (folder && folder->OnFolderSelected()) {
-          for (CNode* node = siblings(); node && !EscapePressed(); node = node->GetSibling()) {
-            if (!node->IsSelected()) continue;
-            if (node->GetNodeType() == eNodeExtFile) {
-              const std::string name = node->GetName();
-              CVelmoMsg msg(node, 64 + name.size(), 0);
-              const int n = SysEx().MakeLoadFileMsg(msg.GetData(), msg.GetBufferSize(), name, 0);
-              if (SendDiskRequest(msg, n, kSecDisks, 0x2A) == 'E') TellDevice(msg);
-            } else if (auto* sub = dynamic_cast<CExtFolder*>(node)) {
-              sub->LoadFolderToMemory();
-              // The next file is loaded from the folder the menu was used in.
-              folder->OnFolderSelected();
-            }
-          }
-        }
-      }
-      StatusText("Load Completed");
-      break;
-    }
-    case 5: Callback(eCBEditLabel, this); break;
-    case 6:
-      if (auto* folder = dynamic_cast<CExtFolder*>(this); folder && GetNodeType() == eNodeExtFolder)
-        folder->CreateSubfolder();
-      break;
-    case 8:
-    case 9:
-    case 10:
-      SetQuickSortMode(index == 8 ? kSortByName : index == 9 ? kSortByType : kSortBySize);
-      if (CNode::mpHub) Callback(eCBSortList, this);
-      break;
-    default: break;
-  }
-  EndTempSelection();
+  const bool mayDelete = MenuMayDeleteItem<CExtNode>(kMenu, index);
+  MenuRun<CExtNode>(kMenu, *this, index);
+  if (!mayDelete) EndTempSelection();
   return 1;
 }
+
+CNode* CExtNode::Siblings() { return mpParent ? mpParent->GetChild() : this; }
 
 // ---------------------------------------------------------------------------------------
 // List order

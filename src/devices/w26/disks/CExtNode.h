@@ -11,6 +11,7 @@
 #include <string>
 
 #include "devices/common/protocol/OlderProtocolSysEx.h"
+#include "devices/common/model/ItemMenu.h"
 #include "framework/CNode.h"
 
 class CVelmoMsg;
@@ -86,10 +87,20 @@ class CExtNode : public CNode {
   static std::string CopySummary();
 
  protected:
+  // The lines of the folder menu that a file's menu runs as they are.
+  enum : unsigned short { kFolderMenuDelete = 1, kFolderMenuSaveToPC = 2 };
+
   // The extension as the sort compares it: from the last '.', the whole name without one.
   static std::string SortExtension(const std::string& name);
   void BeginTempSelection();
   void EndTempSelection();
+  // This node and its siblings, from the first (the node alone without a parent).
+  CNode* Siblings();
+
+  // The folder menu (a drive and a file have their own).
+  static const ItemMenuLine<CExtNode> kMenu[];
+  template <short mode>
+  static unsigned short FolderSortTicked(CExtNode& node, bool fromEditor);
 
   CW26Device* mpDevice = nullptr;
   CExtDrive* mpDrive = nullptr;

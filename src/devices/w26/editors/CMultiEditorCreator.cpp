@@ -31,7 +31,7 @@ void CMultiEditorCreator::Show(CMulti* multi, bool show) {
   mpFrame->SetActive(mActive);
 }
 
-void CMultiEditorCreator::UpdateEditor() {
+void CMultiEditorCreator::UpdateFromNode() {
   ++mRebuilds;
   if (mpFrame) mpFrame->Rebuild();
 }
@@ -44,7 +44,7 @@ void CMultiEditorCreator::OnResourceHandleChange() {
   mpFrame->OnResourceHandleChange();
 }
 
-void CMultiEditorCreator::SetPartLEDs(const unsigned char* activity) {
+void CMultiEditorCreator::SetPartLEDs(const uint8_t* activity) {
   if (!activity) return;
   std::copy(activity, activity + kMaxParts, mLEDs.begin());
   if (mpFrame) mpFrame->SetPartLEDs(mLEDs.data());

@@ -33,11 +33,11 @@ class CMultiEditorCreator : public CEditorWindowCreator<CMultiEditorCreator, CMu
   // Shows or hides the editor of the multi (whose parts must be built); null does nothing.
   void Show(CMulti* multi, bool show) override;
   // The multi's part count or parts changed: every strip is rebuilt from the parts.
-  void UpdateEditor() override;
+  void UpdateFromNode() override;
   // The device's panel theme changed.
   void OnResourceHandleChange() override;
   // One activity byte per part, kMaxParts bytes.
-  void SetPartLEDs(const unsigned char* activity) override;
+  void SetPartLEDs(const uint8_t* activity) override;
   // Whether the multi is the unit's current multi.
   void SetActive(bool active) override;
 

@@ -12,12 +12,12 @@ CProgramEditorCreator::~CProgramEditorCreator() {
   mpFrame = nullptr;
 }
 
-void CProgramEditorCreator::Show(CProgram* program, int show) {
+void CProgramEditorCreator::Show(CProgram* program, bool show) {
   if (!program) return;
   mpProgram = program;
-  mShown = show != 0;
+  mShown = show;
   if (mpFrame) {
-    mpFrame->Show(show != 0, false);
+    mpFrame->Show(show, false);
     return;
   }
   mpFrame = EditorWindowFactory<CW26ProgramEditorFrame>::New(this);
@@ -28,12 +28,12 @@ void CProgramEditorCreator::Show(CProgram* program, int show) {
   const std::string title = program->GetName() + " [" + (device ? device->GetName() : std::string()) + "]";
   mpFrame->CreateWnd(kWindowRect, kWindowRect, title, mTheme.get(), program, 0, true, true);
   mpFrame->UpdateSizes();
-  mpFrame->SetActive(mActive != 0);
+  mpFrame->SetActive(mActive);
 }
 
-void CProgramEditorCreator::SetActive(unsigned char active) {
+void CProgramEditorCreator::SetActive(bool active) {
   mActive = active;
-  if (mpFrame) mpFrame->SetActive(active != 0);
+  if (mpFrame) mpFrame->SetActive(active);
 }
 
 void CProgramEditorCreator::UpdateFromNode() {

@@ -27,8 +27,8 @@ class CProgramEditorCreator : public CProgramEditorWindow {
   CProgramEditorCreator& operator=(const CProgramEditorCreator&) = delete;
 
   // Shows or hides the program's editor; null does nothing.
-  void Show(CProgram* program, int show) override;
-  void SetActive(unsigned char active) override;
+  void Show(CProgram* program, bool show) override;
+  void SetActive(bool active) override;
   // Every visible page re-reads its controls from the program's parameters.
   void UpdateFromNode() override;
   // The program theme changed: the window reloads its pictures from the new theme.
@@ -40,7 +40,7 @@ class CProgramEditorCreator : public CProgramEditorWindow {
   bool IsShown() const { return mShown; }
   // Whether the window is on the screen now (a window closed with its close button is not).
   bool IsWindowOpen() const override;
-  unsigned char IsActive() const { return mActive; }
+  bool IsActive() const { return mActive; }
   unsigned GetUpdateCount() const { return mUpdates; }
   unsigned GetModeUpdateCount() const { return mModeUpdates; }
   CProgram* GetProgram() const { return mpProgram; }
@@ -49,7 +49,7 @@ class CProgramEditorCreator : public CProgramEditorWindow {
   CW26ProgramEditorFrame* mpFrame = nullptr;
   CProgram* mpProgram = nullptr;
   bool mShown = false;
-  unsigned char mActive = 0;
+  bool mActive = false;
   unsigned mUpdates = 0;
   unsigned mModeUpdates = 0;
   std::shared_ptr<velmo::ResourceModule> mTheme;

@@ -1,11 +1,16 @@
 #pragma once
 // What the editor windows both plug-ins share (src/devices/common/editors) take from the newer
-// family: its device class (complete), and its panel and program themes (PanelThemePaths,
-// SelectPanelTheme, ProgramThemeMenu, OnProgramThemeCommand, declared by W26Themes.h) and its
-// own resource module (PluginResourceModule). A keygroup dragged out of a program editor
-// becomes a file of the family's kind, received from the unit into its temporary folder.
+// family, and the only header through which they reach its classes: the model's classes the
+// shared code names (devices/common/model/FamilyContract.h, which checks them), its device
+// class and front panel creator (checked below), its panel and program themes
+// (PanelThemePaths, SelectPanelTheme, ProgramThemeMenu, OnProgramThemeCommand, declared by
+// W26Themes.h) and its own resource module (PluginResourceModule). A keygroup dragged out of a
+// program editor becomes a file of the family's kind, received from the unit into its
+// temporary folder.
 #include <string>
 
+#include "devices/common/model/FamilyContract.h"
+#include "editors/CFrontPanelCreator.h"
 #include "model/CKeygroupData.h"
 #include "model/CProgram.h"
 #include "model/CProgramData.h"
@@ -16,6 +21,10 @@
 namespace VELMO_NS {
 
 struct EditorTraits {
+  // The front panel window's creator, and the picture the panel is drawn on.
+  using FrontPanelCreator = CFrontPanelCreator;
+  static constexpr unsigned kPanelSkinBitmap = CFrontPanelCreator::kSkinBitmap;
+
   using Device = CW26Device;
 
   static constexpr const char* kKeygroupExtension = ".wkg";
@@ -29,5 +38,8 @@ struct EditorTraits {
     return data && data->ReceiveKeygroupToFile(path, static_cast<unsigned short>(KeygroupNumber(k)));
   }
 };
+
+static_assert(contract::ThemedDevice<EditorTraits::Device>);
+static_assert(contract::PanelCreator<EditorTraits::FrontPanelCreator>);
 
 }  // namespace VELMO_NS

@@ -1,6 +1,5 @@
 // The editors layer's side of the model's editor windows: the creators are the windows the
-// model asks for. The maker is handed to the model when the plug-in's module is loaded (and
-// when a test program that links the plug-in's objects starts), before any device exists.
+// model asks for. The plug-in's Init hands this maker to the model before any device exists.
 #include <memory>
 
 #include "editors/CFrontPanelCreator.h"
@@ -29,9 +28,11 @@ class CW26EditorWindows final : public CEditorWindows {
   }
 };
 
-CW26EditorWindows gWindows;
-[[maybe_unused]] const bool gWired = (CEditorWindows::Set(&gWindows), true);
-
 }  // namespace
+
+CEditorWindows& PluginEditorWindows() {
+  static CW26EditorWindows windows;
+  return windows;
+}
 
 }  // namespace VELMO_NS

@@ -42,7 +42,7 @@ CFolderNode::CFolderNode(CW26Device* device, const ListKind& kind) : CFolderNode
   SetNodeType(kind.nodeType);
   mSection = kind.section;
   SetCapabilityBits(kind.capabilities);
-  if (!kind.sortModes.empty()) SetQuickSortMode(kind.sortModes.front());
+  SetQuickSortMode(kind.sortMode);
   SetIconID(kind.icon);
 }
 
@@ -102,36 +102,21 @@ std::string CFolderNode::GetDataHeaders(unsigned short column) {
 
 std::string CFolderNode::GetMenuItemText(unsigned short index) {
   if (!mpKind) return CNode::GetMenuItemText(index);
-  return index < mpKind->menu.size() ? mpKind->menu[index] : std::string();
+  return MenuText<CFolderNode>(mpKind->menu, *this, index);
 }
 
 unsigned short CFolderNode::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
   if (!mpKind) return CNode::GetMenuItemFlags(index, fromEditor);
-  if (index >= mpKind->menu.size() || std::string(mpKind->menu[index]) == "-") return 0;
-  if (index == 1 || index == 2) return mpChild ? 2 : 0;
-  const unsigned first = mpKind->firstSortEntry;
-  if (first && index >= first && index - first < mpKind->sortModes.size())
-    return GetQuickSortMode() == mpKind->sortModes[index - first] ? 3 : 2;
-  return 2;
+  return MenuFlags<CFolderNode>(mpKind->menu, *this, index, fromEditor != 0);
 }
 
 uchar CFolderNode::OnMenuCommand(unsigned short index) {
   if (!mpKind) return CNode::OnMenuCommand(index);
-  const unsigned first = mpKind->firstSortEntry;
-  switch (index) {
-    case 0: Update(this, 1); break;
-    case 1:
-      if (Confirmed()) DeleteAllItems();
-      break;
-    case 2: CSaveDestination::SaveTree(this); break;
-    default:
-      if (first && index >= first && index - first < mpKind->sortModes.size()) {
-        SetQuickSortMode(mpKind->sortModes[index - first]);
-        Callback(eCBSortList, this);
-      }
-      break;
-  }
-  return 1;
+  return MenuRun<CFolderNode>(mpKind->menu, *this, index);
+}
+
+void CFolderNode::DeleteAllFromMenu() {
+  if (Confirmed()) DeleteAllItems();
 }
 
 CNode* CFolderNode::GetDeviceNode() { return mpDevice; }

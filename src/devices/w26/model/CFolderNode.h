@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/common/model/ItemMenu.h"
 #include "framework/CNode.h"
 
 class CVelmoMsg;
@@ -49,10 +50,9 @@ class CFolderNode : public CNode {
     unsigned char diskKind = 0;              // what the unit saves when dropped on a disk
     const char* saveStatus = "";             // status text of that save
     std::span<const char* const> headers{};  // list-view column headers
-    // Menu entries: "Refresh", "Delete All", "Save to PC ...", then the kind's own ("-" a separator).
-    std::span<const char* const> menu{};
-    unsigned short firstSortEntry = 0;   // menu index of the first sort entry (0: none)
-    std::span<const short> sortModes{};  // quick-sort mode of each sort entry, in order
+    // The menu: "Refresh", "Delete All", "Save to PC ..." (the lines below), then the kind's own.
+    ItemMenu<CFolderNode> menu{};
+    short sortMode = -1;  // the list's quick-sort mode to begin with (-1: the unit's order)
     CNode* (*makeItem)(CW26Device* device, std::string name, unsigned long handle) = nullptr;  // item factory
   };
 
@@ -88,11 +88,8 @@ class CFolderNode : public CNode {
   void OnDropped(DropData* data) override;
   std::string GetDataHeaders(unsigned short column) override;
   std::string GetMenuItemText(unsigned short index) override;
-  // "Refresh" and every entry of the kind's own are enabled, a separator is not; "Delete All"
-  // and "Save to PC ..." only while the folder has items; the current sort entry is checked.
+  // The lines of the kind's menu (the node's own answers without a kind).
   unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
-  // Runs "Refresh", "Delete All" (after a confirmation), "Save to PC ..." and the sort
-  // entries; 1 for any index, as the folders always answered.
   uchar OnMenuCommand(unsigned short index) override;
 
   // ---- Own virtual operations ----
@@ -120,6 +117,8 @@ class CFolderNode : public CNode {
   void SyncCurrentItemWithSampler();
   void SetItemCurrentOnSampler(CMemItem* item);
   void DeleteAllItems();
+  // "Delete All": every item, once the user confirmed.
+  void DeleteAllFromMenu();
   void DeleteTaggedItems();
   void UntagItems(uchar reread);
   void TagSelection(uchar tag);
@@ -173,5 +172,17 @@ class CFolderNode : public CNode {
   uint32_t mCurrentItem = 0;
   uchar mMakingCurrent = 0;  // a sync is making the first item current
 };
+
+// The lines every memory folder's menu starts with: "Refresh", then "Delete All" and "Save to
+// PC ..." while the folder holds items.
+inline unsigned short WhileFolderHasItems(CFolderNode& folder, bool) { return folder.GetChild() ? kMenuOn : kMenuOff; }
+inline constexpr ItemMenuLine<CFolderNode> kFolderRefreshLine = {
+    .text = "Refresh", .flags = MenuAlways<CFolderNode>, .run = [](CFolderNode& f) { f.Update(&f, 1); }};
+inline constexpr ItemMenuLine<CFolderNode> kFolderDeleteAllLine = {
+    .text = "Delete All", .flags = WhileFolderHasItems, .run = [](CFolderNode& f) { f.DeleteAllFromMenu(); }};
+inline constexpr ItemMenuLine<CFolderNode> kFolderSaveLine = {
+    .text = "Save to PC ...", .flags = WhileFolderHasItems, .run = [](CFolderNode& f) {
+      CSaveDestination::SaveTree(&f);
+    }};
 
 }  // namespace VELMO_NS

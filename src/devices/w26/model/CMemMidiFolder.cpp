@@ -22,7 +22,13 @@ namespace {
 
 constexpr uint32_t kDropFiles[] = {FileTypeCode(".MID"), FileTypeCode(".mid"), FileTypeCode(".SET"),
                                    FileTypeCode(".set"), FileTypeCode("MIDI"), FileTypeCode("Midi")};
-const char* const kMenu[] = {"Refresh", "Delete All", "Save to PC ..."};
+// "Delete All" and "Save to PC ..." follow the count the unit reported.
+unsigned short WhileUnitReportsFiles(CFolderNode& f, bool) { return f.GetNumItemsInFolder() > 0 ? kMenuOn : kMenuOff; }
+constinit const ItemMenuLine<CFolderNode> kMenu[] = {
+    kFolderRefreshLine,
+    {.text = "Delete All", .flags = WhileUnitReportsFiles, .run = kFolderDeleteAllLine.run},
+    {.text = "Save to PC ...", .flags = WhileUnitReportsFiles, .run = kFolderSaveLine.run},
+};
 
 const CFolderNode::ListKind kMidiFiles = {.name = "MIDI Files",
                                           .nodeType = eNodeMidiFilesFolder,
@@ -48,12 +54,6 @@ CMemMidiFolder::CMemMidiFolder(CW26Device* device) : CFolderNode(device, kMidiFi
 }
 
 CMemMidiFolder::~CMemMidiFolder() = default;
-
-unsigned short CMemMidiFolder::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
-  // "Delete All" and "Save to PC ..." follow the count the unit reported.
-  if (index == 1 || index == 2) return GetNumItemsInFolder() > 0 ? 2 : 0;
-  return CFolderNode::GetMenuItemFlags(index, fromEditor);
-}
 
 uchar CMemMidiFolder::PostInit() {
   CFolderNode::PostInit();

@@ -14,7 +14,6 @@ class CMemMidiFolder : public CFolderNode {
   ~CMemMidiFolder() override;
 
   // ---- CNode ----
-  unsigned short GetMenuItemFlags(unsigned short index, uchar fromEditor) override;
   // Reads the list, then shows or hides the folder by the device's preference.
   uchar PostInit() override;
 

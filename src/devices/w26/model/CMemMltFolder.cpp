@@ -19,7 +19,14 @@ namespace {
 
 constexpr uint32_t kDropFiles[] = {FileTypeCode(".NVM"), FileTypeCode(".nvm"), FileTypeCode("K34M")};
 const char* const kHeaders[] = {"Parts", "Prog Num"};
-const char* const kMenu[] = {"Refresh", "Delete All", "Save to PC ...", "Create Multi ..."};
+constinit const ItemMenuLine<CFolderNode> kMenu[] = {
+    kFolderRefreshLine,
+    kFolderDeleteAllLine,
+    kFolderSaveLine,
+    {.text = "Create Multi ...",
+     .flags = MenuAlways<CFolderNode>,
+     .run = [](CFolderNode& f) { static_cast<CMemMltFolder&>(f).CreateMultiFromMenu(); }},
+};
 
 const CFolderNode::ListKind kMultis = {
     .name = "Multis",
@@ -83,15 +90,13 @@ void CMemMltFolder::CreateMulti(SNewMultiData* data) {
   msg.Send();
 }
 
-uchar CMemMltFolder::OnMenuCommand(unsigned short index) {
-  if (index != 3) return CFolderNode::OnMenuCommand(index);
+void CMemMltFolder::CreateMultiFromMenu() {
   CK34OSConnect* dialogs = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
-  if (!dialogs) return 1;
+  if (!dialogs) return;
   SNewMultiData data;
   data.mName = MakeUniqueName();
   data.mNumParts = 0;
   if (dialogs->DoNewMultiDialog(&data)) CreateMulti(&data);
-  return 1;
 }
 
 }  // namespace VELMO_NS

@@ -19,10 +19,6 @@ class CMemMltFolder : public CFolderNode {
   explicit CMemMltFolder(CW26Device* device);
   ~CMemMltFolder() override;
 
-  // ---- CNode ----
-  // "Create Multi ..." (entry 3); the shared entries go to the base.
-  uchar OnMenuCommand(unsigned short index) override;
-
   // ---- CFolderNode ----
   void OnSyncCurrentItem(unsigned long handle) override;
   uint8_t* GetPartActivityBuffer() override { return mPartActivity.data(); }
@@ -36,6 +32,8 @@ class CMemMltFolder : public CFolderNode {
   std::string MakeUniqueName();
   // Has the unit create a multi; it is listed at the folder's next update.
   void CreateMulti(SNewMultiData* data);
+  // "Create Multi ...": asks for the name and the parts, then has the unit create it.
+  void CreateMultiFromMenu();
 
  private:
   // Fields, in this order.

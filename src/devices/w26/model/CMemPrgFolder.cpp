@@ -25,10 +25,21 @@ bool SameNoCase(const std::string& a, const std::string& b) {
 
 constexpr uint32_t kDropFiles[] = {FileTypeCode(".NVP"), FileTypeCode(".nvp"), FileTypeCode("K34P")};
 const char* const kHeaders[] = {"Keygroups", "Prog Num", "Type"};
-const char* const kMenu[] = {"Refresh", "Delete All", "Save to PC ...",      "Create Program ...",
-                             "Purge",   "-",          "Sort Alphabetically", "Sort By Type"};
-// The sort mode of each sort entry (menu entries 6 and 7): by name, by type.
-constexpr short kSortModes[] = {1, 7};
+// Sorted by name (1) to begin with, or by type (7).
+constinit const ItemMenuLine<CFolderNode> kMenu[] = {
+    kFolderRefreshLine,
+    kFolderDeleteAllLine,
+    kFolderSaveLine,
+    {.text = "Create Program ...",
+     .flags = MenuAlways<CFolderNode>,
+     .run = [](CFolderNode& f) { static_cast<CMemPrgFolder&>(f).CreateProgramFromMenu(); }},
+    {.text = "Purge",
+     .flags = MenuAlways<CFolderNode>,
+     .run = [](CFolderNode& f) { static_cast<CMemPrgFolder&>(f).PurgeFromMenu(); }},
+    {.text = "-"},
+    {.text = "Sort Alphabetically", .flags = MenuSortTicked<CFolderNode, 1>, .run = MenuSortBy<CFolderNode, 1>},
+    {.text = "Sort By Type", .flags = MenuSortTicked<CFolderNode, 7>, .run = MenuSortBy<CFolderNode, 7>},
+};
 
 const CFolderNode::ListKind kPrograms = {
     .name = "Programs",
@@ -45,8 +56,7 @@ const CFolderNode::ListKind kPrograms = {
     .saveStatus = "Saving program folder",
     .headers = kHeaders,
     .menu = kMenu,
-    .firstSortEntry = 6,
-    .sortModes = kSortModes,
+    .sortMode = 1,
     .makeItem = &CFolderNode::MakeItem<CProgram>};
 
 }  // namespace
@@ -111,26 +121,19 @@ void CMemPrgFolder::Purge() {
   msg.Send();
 }
 
-uchar CMemPrgFolder::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case 3: {
-      CK34OSConnect* dialogs = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
-      if (!dialogs) break;
-      SNewProgramData data;
-      data.mName = MakeUniqueName();
-      data.mNumKeygroups = 1;
-      if (dialogs->DoNewProgramDialog(&data)) CreateProgram(&data);
-      break;
-    }
-    case 4:
-      if (Confirmed()) {
-        Callback(eCBOperationConfirmed, nullptr);
-        Purge();
-      }
-      break;
-    default: return CFolderNode::OnMenuCommand(index);
-  }
-  return 1;
+void CMemPrgFolder::CreateProgramFromMenu() {
+  CK34OSConnect* dialogs = mpDevice ? mpDevice->GetK34OSConnect() : nullptr;
+  if (!dialogs) return;
+  SNewProgramData data;
+  data.mName = MakeUniqueName();
+  data.mNumKeygroups = 1;
+  if (dialogs->DoNewProgramDialog(&data)) CreateProgram(&data);
+}
+
+void CMemPrgFolder::PurgeFromMenu() {
+  if (!Confirmed()) return;
+  Callback(eCBOperationConfirmed, nullptr);
+  Purge();
 }
 
 }  // namespace VELMO_NS

@@ -14,10 +14,6 @@ class CMemPrgFolder : public CFolderNode {
   explicit CMemPrgFolder(CW26Device* device);
   ~CMemPrgFolder() override;
 
-  // ---- CNode ----
-  // "Create Program ..." (entry 3) and "Purge" (entry 4); the shared entries go to the base.
-  uchar OnMenuCommand(unsigned short index) override;
-
   // ---- CFolderNode ----
   void OnFolderChanged() override;
 
@@ -27,8 +23,12 @@ class CMemPrgFolder : public CFolderNode {
   // Has the unit create the program; its handle, 0 when none came back. The node appears
   // with the folder's next listing.
   uint32_t CreateProgram(SNewProgramData* data);
-  // Has the unit drop the samples no program plays (after a confirmation).
+  // Has the unit drop the samples no program plays.
   void Purge();
+  // "Create Program ...": asks for the name and the keygroups, then has the unit create it.
+  void CreateProgramFromMenu();
+  // "Purge": after the user confirmed.
+  void PurgeFromMenu();
 };
 
 }  // namespace VELMO_NS

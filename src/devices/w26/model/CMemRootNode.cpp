@@ -17,27 +17,11 @@
 #include "framework/COSConnect.h"
 #include "platform/Profile.h"
 #include "devices/common/model/DiskNodeDrop.h"
+#include "devices/common/model/MemoryFolders.h"
 
 namespace VELMO_NS {
 
 namespace {
-
-struct MenuEntry {
-  const char* text;
-  bool needsExpanded;
-};
-const MenuEntry kMenu[] = {
-    {"Refresh", false},
-    {"Delete All", false},
-    {"Save to PC ...", true},
-    {"Load from PC ...", true},
-    {"-", false},
-    {"Purge Unused Items", false},
-    {"Tag Unused Items", false},
-    {"Untag all Items", true},
-    {"Delete Tagged Items", true},
-};
-constexpr unsigned kMenuCount = sizeof kMenu / sizeof kMenu[0];
 
 const char kFilter[] =
     "K34 Files (*.nvm;*.nvp;*.wav)\0*.nvm;*.nvp;*.wav\0"
@@ -76,6 +60,17 @@ bool In(const uint32_t (&table)[N], uint32_t v) {
     if (t == v) return true;
   return false;
 }
+
+// The memory folders in the order the tree shows them (the MIDI files folder only when it is
+// shown).
+constexpr SMemoryFolder<CW26Device> kFolders[] = {{eNodeMultisFolder, MakeMemoryFolder<CMemMltFolder>},
+                                                  {eNodeProgramsFolder, MakeMemoryFolder<CMemPrgFolder>},
+                                                  {eNodeSamplesFolder, MakeMemoryFolder<CMemSmpFolder>},
+                                                  {eNodeMidiFilesFolder, MakeMemoryFolder<CMemMidiFolder>}};
+// The order they read their lists in: samples first, so that the programs and multis read
+// after them can name what is already there.
+constexpr e_VelmoNodeType kReadOrder[] = {eNodeSamplesFolder, eNodeProgramsFolder, eNodeMultisFolder,
+                                          eNodeMidiFilesFolder};
 
 std::string Number(const char* format, unsigned value) {
   char text[32];
@@ -123,19 +118,7 @@ uchar CMemRootNode::Expand(uchar expand) {
   CNode::Expand(expand);
   if (mpChild || !expand) return 0;
 
-  CFolderNode* multis = new CMemMltFolder(mpDevice);
-  CFolderNode* programs = new CMemPrgFolder(mpDevice);
-  CFolderNode* samples = new CMemSmpFolder(mpDevice);
-  CFolderNode* midi = mShowMidiFolder ? new CMemMidiFolder(mpDevice) : nullptr;
-  AddChild(multis);
-  AddChild(programs);
-  AddChild(samples);
-  if (midi) AddChild(midi);
-  for (CFolderNode* folder : {samples, programs, multis, midi}) {
-    if (!folder) continue;
-    folder->PostInit();
-    folder->SetIntialised(1);
-  }
+  MakeMemoryFolders(this, mpDevice, kFolders, kReadOrder, mShowMidiFolder ? eNodeNone : eNodeMidiFilesFolder);
   TreeChanged();
   return 1;
 }
@@ -144,12 +127,74 @@ uchar CMemRootNode::LoadFile(VelmoDownloadData* data, uchar loadDependants, ucha
   return mpDevice ? mpDevice->LoadFile(data, loadDependants, flag) : 0;
 }
 
-std::string CMemRootNode::GetMenuItemText(unsigned short index) { return index < kMenuCount ? kMenu[index].text : ""; }
+namespace {
 
-unsigned short CMemRootNode::GetMenuItemFlags(unsigned short index, uchar) {
-  if (index >= kMenuCount || index == 4) return 0;
-  if (kMenu[index].needsExpanded && !IsExpanded()) return 0;
-  return 2;
+// The folders the tag commands go through, in this order.
+constexpr e_VelmoNodeType kTaggedFolders[] = {eNodeMultisFolder, eNodeProgramsFolder, eNodeSamplesFolder};
+
+}  // namespace
+
+constinit const ItemMenuLine<CMemRootNode> CMemRootNode::kMenu[] = {
+    {.text = "Refresh", .flags = MenuAlways<CMemRootNode>, .run = [](CMemRootNode& r) { r.Update(&r, 1); }},
+    {.text = "Delete All",
+     .flags = MenuAlways<CMemRootNode>,
+     .run =
+         [](CMemRootNode& r) {
+           if (!r.Confirmed()) return;
+           Callback(eCBOperationConfirmed, nullptr);
+           r.SystemQuery(24, false, 0);
+         }},
+    {.text = "Save to PC ...",
+     .flags = MenuWhenExpanded<CMemRootNode>,
+     .run = [](CMemRootNode& r) { CSaveDestination::SaveTree(&r); }},
+    {.text = "Load from PC ...",
+     .flags = MenuWhenExpanded<CMemRootNode>,
+     .run =
+         [](CMemRootNode& r) {
+           if (CHub::mpOSConnect) CHub::mpOSConnect->SetOverwriteFlag();
+           Callback(eCBLoadFilesToDevice, &r);
+         }},
+    {.text = "-"},
+    {.text = "Purge Unused Items",
+     .flags = MenuAlways<CMemRootNode>,
+     .run =
+         [](CMemRootNode& r) {
+           if (!r.Confirmed()) return;
+           r.SystemQuery(25, true, 1);
+           r.SystemQuery(25, true, 0);
+         }},
+    {.text = "Tag Unused Items",
+     .flags = MenuAlways<CMemRootNode>,
+     .run =
+         [](CMemRootNode& r) {
+           for (e_VelmoNodeType t : kTaggedFolders)
+             if (CFolderNode* f = r.Folder(t)) f->UntagItems(0);
+           if (r.SystemQuery(26, true, 1) == 'D')
+             if (CFolderNode* f = r.Folder(eNodeProgramsFolder)) f->UpdateFolder(0);
+           if (r.SystemQuery(26, true, 0) == 'D')
+             if (CFolderNode* f = r.Folder(eNodeSamplesFolder)) f->UpdateFolder(0);
+         }},
+    {.text = "Untag all Items",
+     .flags = MenuWhenExpanded<CMemRootNode>,
+     .run =
+         [](CMemRootNode& r) {
+           for (e_VelmoNodeType t : kTaggedFolders)
+             if (CFolderNode* f = r.Folder(t)) f->UntagItems(1);
+         }},
+    {.text = "Delete Tagged Items",
+     .flags = MenuWhenExpanded<CMemRootNode>,
+     .run =
+         [](CMemRootNode& r) {
+           if (!r.Confirmed()) return;
+           for (e_VelmoNodeType t : kTaggedFolders)
+             if (CFolderNode* f = r.Folder(t)) f->DeleteTaggedItems();
+         }},
+};
+
+std::string CMemRootNode::GetMenuItemText(unsigned short index) { return MenuText<CMemRootNode>(kMenu, *this, index); }
+
+unsigned short CMemRootNode::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  return MenuFlags<CMemRootNode>(kMenu, *this, index, fromEditor != 0);
 }
 
 std::string CMemRootNode::GetDataHeaders(unsigned short) { return {}; }
@@ -193,45 +238,7 @@ bool CMemRootNode::ReadCount(uchar section, uint32_t* count) {
   return true;
 }
 
-uchar CMemRootNode::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case 0: Update(this, 1); break;
-    case 1:
-      if (!Confirmed()) break;
-      Callback(eCBOperationConfirmed, nullptr);
-      SystemQuery(24, false, 0);
-      break;
-    case 2: CSaveDestination::SaveTree(this); break;
-    case 3:
-      if (CHub::mpOSConnect) CHub::mpOSConnect->SetOverwriteFlag();
-      Callback(eCBLoadFilesToDevice, this);
-      break;
-    case 5:
-      if (!Confirmed()) break;
-      SystemQuery(25, true, 1);
-      SystemQuery(25, true, 0);
-      break;
-    case 6:
-      for (e_VelmoNodeType t : {eNodeMultisFolder, eNodeProgramsFolder, eNodeSamplesFolder})
-        if (CFolderNode* f = Folder(t)) f->UntagItems(0);
-      if (SystemQuery(26, true, 1) == 'D')
-        if (CFolderNode* f = Folder(eNodeProgramsFolder)) f->UpdateFolder(0);
-      if (SystemQuery(26, true, 0) == 'D')
-        if (CFolderNode* f = Folder(eNodeSamplesFolder)) f->UpdateFolder(0);
-      break;
-    case 7:
-      for (e_VelmoNodeType t : {eNodeMultisFolder, eNodeProgramsFolder, eNodeSamplesFolder})
-        if (CFolderNode* f = Folder(t)) f->UntagItems(1);
-      break;
-    case 8:
-      if (!Confirmed()) break;
-      for (e_VelmoNodeType t : {eNodeMultisFolder, eNodeProgramsFolder, eNodeSamplesFolder})
-        if (CFolderNode* f = Folder(t)) f->DeleteTaggedItems();
-      break;
-    default: break;
-  }
-  return 1;
-}
+uchar CMemRootNode::OnMenuCommand(unsigned short index) { return MenuRun<CMemRootNode>(kMenu, *this, index); }
 
 uchar CMemRootNode::PostInit() {
   SyncDataWithDevice();

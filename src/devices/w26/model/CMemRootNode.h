@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "devices/common/model/ItemMenu.h"
 #include "framework/CNode.h"
 
 namespace VELMO_NS {
@@ -45,6 +46,8 @@ class CMemRootNode : public CNode {
   uchar GetShowMidiFolder() const { return mShowMidiFolder; }
 
  private:
+  static const ItemMenuLine<CMemRootNode> kMenu[];
+
   CFolderNode* Folder(e_VelmoNodeType type);
   // A system query from the device to this node; the status, and the first value's byte.
   uchar SystemQuery(uint32_t command, bool withByte, uchar byte, uchar* first = nullptr);

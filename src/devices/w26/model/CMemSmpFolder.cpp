@@ -15,11 +15,28 @@ namespace VELMO_NS {
 
 namespace {
 
-const char* const kMenu[] = {"Refresh",      "Delete All",    "Save to PC ...",     "Purge", "-", "Sort Alphabetically",
-                             "Sort By Size", "Sort By Pitch", "Sort By Sample Rate"};
-// The sort mode of each sort entry (menu entries 5 to 8).
-constexpr short kSortModes[] = {CMemSmpFolder::kSortName, CMemSmpFolder::kSortSize, CMemSmpFolder::kSortPitch,
-                                CMemSmpFolder::kSortRate};
+// Sorted by name to begin with.
+constinit const ItemMenuLine<CFolderNode> kMenu[] = {
+    kFolderRefreshLine,
+    kFolderDeleteAllLine,
+    kFolderSaveLine,
+    {.text = "Purge",
+     .flags = MenuAlways<CFolderNode>,
+     .run = [](CFolderNode& f) { static_cast<CMemSmpFolder&>(f).PurgeFromMenu(); }},
+    {.text = "-"},
+    {.text = "Sort Alphabetically",
+     .flags = MenuSortTicked<CFolderNode, CMemSmpFolder::kSortName>,
+     .run = MenuSortBy<CFolderNode, CMemSmpFolder::kSortName>},
+    {.text = "Sort By Size",
+     .flags = MenuSortTicked<CFolderNode, CMemSmpFolder::kSortSize>,
+     .run = MenuSortBy<CFolderNode, CMemSmpFolder::kSortSize>},
+    {.text = "Sort By Pitch",
+     .flags = MenuSortTicked<CFolderNode, CMemSmpFolder::kSortPitch>,
+     .run = MenuSortBy<CFolderNode, CMemSmpFolder::kSortPitch>},
+    {.text = "Sort By Sample Rate",
+     .flags = MenuSortTicked<CFolderNode, CMemSmpFolder::kSortRate>,
+     .run = MenuSortBy<CFolderNode, CMemSmpFolder::kSortRate>},
+};
 const char* const kHeaders[] = {"Mode", "Length", "Rate", "Pitch", "Tune", "Type", "Bits"};
 constexpr uint32_t kDropFiles[] = {FileTypeCode("AIFF"), FileTypeCode("AIFC"), FileTypeCode(".WAV"),
                                    FileTypeCode(".wav"), FileTypeCode("MPEG"), FileTypeCode("Sd2f"),
@@ -40,8 +57,7 @@ const CFolderNode::ListKind kSamples = {.name = "Samples",
                                         .saveStatus = "Saving samples",
                                         .headers = kHeaders,
                                         .menu = kMenu,
-                                        .firstSortEntry = 5,
-                                        .sortModes = kSortModes,
+                                        .sortMode = CMemSmpFolder::kSortName,
                                         .makeItem = &CFolderNode::MakeItem<CSample>};
 
 }  // namespace
@@ -69,12 +85,8 @@ uchar CMemSmpFolder::OnReply(CVelmoMsg* msg) {
   return 1;
 }
 
-// ---- Menu ----
-
-uchar CMemSmpFolder::OnMenuCommand(unsigned short index) {
-  if (index != 3) return CFolderNode::OnMenuCommand(index);
+void CMemSmpFolder::PurgeFromMenu() {
   if (Confirmed()) Purge();
-  return 1;
 }
 
 void CMemSmpFolder::Purge() {

@@ -16,8 +16,6 @@ class CMemSmpFolder : public CFolderNode {
   ~CMemSmpFolder() override;
 
   // ---- CNode ----
-  // "Purge" (entry 3); the shared entries go to the base.
-  uchar OnMenuCommand(unsigned short index) override;
   uchar OnBroadcastMessage(CInternalMsg*) override { return 1; }
 
   // ---- CFolderNode ----
@@ -26,8 +24,10 @@ class CMemSmpFolder : public CFolderNode {
   uchar OnReply(CVelmoMsg* msg) override;
 
   // ---- Members ----
-  // After the user confirmed: has the unit purge the samples no program uses.
+  // Has the unit purge the samples no program uses.
   void Purge();
+  // "Purge": after the user confirmed.
+  void PurgeFromMenu();
 };
 
 }  // namespace VELMO_NS

@@ -121,7 +121,7 @@ void CMulti::SetPartCount(unsigned count) {
   if (count != mPartCount) CreateParts(count);
   else
     for (CMultiPart* part : mParts) part->Refresh();
-  if (mpEditorCreator) mpEditorCreator->UpdateEditor();
+  if (mpEditorCreator) mpEditorCreator->UpdateFromNode();
 }
 
 bool CMulti::ReadPartCount(unsigned* count) {
@@ -290,7 +290,7 @@ constinit const ItemMenuLine<CMulti> CMulti::kMenu[] = {
      .run =
          [](CMulti& m) {
            if (!m.mpEditorCreator) {
-             CEditorWindows* windows = CEditorWindows::Get();
+             CEditorWindows* windows = CEditorWindows::Required();
              if (!windows) return;
              // The multi's settings and part count first, then the parts, each read once: parts
              // made first were read again by the settings' refresh (twice the requests on opening).
@@ -387,7 +387,7 @@ uchar CMulti::OnBroadcastMessage(CInternalMsg* msg) {
   if (!msg) return 1;
   for (CMultiPart* part : mParts) part->OnBroadcastMessage(msg);
   if (mpEditorCreator) {
-    if (msg->GetType() == eIntMsgProgramRenamed) mpEditorCreator->UpdateEditor();
+    if (msg->GetType() == eIntMsgProgramRenamed) mpEditorCreator->UpdateFromNode();
     if (msg->GetType() == eIntMsgThemeChanged) mpEditorCreator->OnResourceHandleChange();
   }
   return msg->GetType() == 10 ? 0 : 1;

@@ -295,12 +295,12 @@ void CProgram::ShowEditor() {
   Status("");
   if (!mpProgramData) throw CVelmoException(kSource, 568, eNVErrCouldntCreateItem, eNVLevelError);
   if (!mpEditor)
-    if (CEditorWindows* windows = CEditorWindows::Get()) mpEditor = windows->NewProgramEditor().release();
-  if (mpEditor) mpEditor->Show(this, 1);
+    if (CEditorWindows* windows = CEditorWindows::Required()) mpEditor = windows->NewProgramEditor().release();
+  if (mpEditor) mpEditor->Show(this, true);
 }
 
 void CProgram::OnSetCurrent(uchar current) {
-  if (mpEditor) mpEditor->SetActive(current);
+  if (mpEditor) mpEditor->SetActive(current != 0);
   if (current && mpDevice && mpDevice->IsRVT7740()) {
     LoadProgramData();
     mpDevice->SetCurrentPad(GetProgramType() == 1 ? mpPad : nullptr);

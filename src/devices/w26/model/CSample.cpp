@@ -207,7 +207,7 @@ void CSample::EndAudition() {
 
 void CSample::ShowEditor() {
   if (!mpEditor)
-    if (CEditorWindows* windows = CEditorWindows::Get()) mpEditor = windows->NewSampleEditor().release();
+    if (CEditorWindows* windows = CEditorWindows::Required()) mpEditor = windows->NewSampleEditor().release();
   if (mpEditor) mpEditor->Show(this, true);
 }
 

@@ -594,60 +594,59 @@ void CW26Device::Rename(std::string name) {
 // ---------------------------------------------------------------------------------------
 // Menu and list
 
-std::string CW26Device::GetMenuItemText(unsigned short index) {
-  switch (index) {
-    case 0: return "Refresh";
-    case 1: return "Scan disks";
-    case 2: return "Preferences ...";
-    case 3: return IsRVT7740() ? "Pad Editor..." : "Show Front Panel ...";
-    case 4: return IsRVT7740() ? "" : "Lock Front Panel";
-    default: return {};
-  }
+unsigned short CW26Device::TickedWhilePanelShows(CW26Device& d, bool) {
+  return !d.IsRVT7740() && d.mpFrontPanel && d.mpFrontPanel->IsShown() ? kMenuTicked : kMenuOn;
 }
 
-unsigned short CW26Device::GetMenuItemFlags(unsigned short index, uchar) {
-  const bool panelShown = mpFrontPanel && mpFrontPanel->IsShown();
-  switch (index) {
-    case 0:
-    case 1: return 2;
-    case 2:
-    case 3: return (!IsRVT7740() && panelShown) ? 3 : 2;
-    case 4: return IsRVT7740() ? 0 : (mFrontPanelLocked ? 3 : 2);
-    default: return 0;
-  }
+// The pad-based model has its pad editor where the others have their front panel, and no
+// panel lock. "Preferences ..." is ticked with "Show Front Panel ..." while the panel shows.
+constinit const ItemMenuLine<CW26Device> CW26Device::kMenu[] = {
+    {.text = "Refresh", .flags = MenuAlways<CW26Device>, .run = [](CW26Device& d) { d.Update(&d, 1); }},
+    {.text = "Scan disks", .flags = MenuAlways<CW26Device>, .run = [](CW26Device& d) { d.UpdateDiskList(); }},
+    {.text = "Preferences ...",
+     .flags = TickedWhilePanelShows,
+     .run =
+         [](CW26Device& d) {
+           if (d.mDemoMode) return;
+           if (CK34OSConnect* os = d.GetK34OSConnect()) os->DoPropertiesDialog(d.mpPrefs.get(), &d);
+           d.DoPrefs();
+           d.WritePrefs();
+         }},
+    {.textOf = [](CW26Device& d) -> std::string { return d.IsRVT7740() ? "Pad Editor..." : "Show Front Panel ..."; },
+     .flags = TickedWhilePanelShows,
+     .run =
+         [](CW26Device& d) {
+           if (d.IsRVT7740()) {
+             if (!d.mpPadEditor)
+               if (CEditorWindows* windows = CEditorWindows::Required()) d.mpPadEditor = windows->NewPadEditor();
+             if (!d.mpPadEditor) return;
+             d.mpPadEditor->Show(&d, true);
+             d.CheckCurrents();
+             d.UpdatePadEditor(0);
+           } else {
+             if (!d.mpFrontPanel)
+               if (CEditorWindows* windows = CEditorWindows::Required()) d.mpFrontPanel = windows->NewFrontPanel();
+             if (d.mpFrontPanel) d.mpFrontPanel->Show(&d, true);
+           }
+         }},
+    {.textOf = [](CW26Device& d) -> std::string { return d.IsRVT7740() ? "" : "Lock Front Panel"; },
+     .flags = [](CW26Device& d,
+                 bool) { return d.IsRVT7740()         ? kMenuOff
+                                : d.mFrontPanelLocked ? kMenuTicked
+                                                      : kMenuOn; },
+     .run =
+         [](CW26Device& d) {
+           if (!d.IsRVT7740()) d.ToggleFrontPanelLock();
+         }},
+};
+
+std::string CW26Device::GetMenuItemText(unsigned short index) { return MenuText<CW26Device>(kMenu, *this, index); }
+
+unsigned short CW26Device::GetMenuItemFlags(unsigned short index, uchar fromEditor) {
+  return MenuFlags<CW26Device>(kMenu, *this, index, fromEditor != 0);
 }
 
-uchar CW26Device::OnMenuCommand(unsigned short index) {
-  switch (index) {
-    case 0: Update(this, 1); break;
-    case 1: UpdateDiskList(); break;
-    case 2:
-      if (mDemoMode) break;
-      if (CK34OSConnect* os = GetK34OSConnect()) os->DoPropertiesDialog(mpPrefs.get(), this);
-      DoPrefs();
-      WritePrefs();
-      break;
-    case 3:
-      if (IsRVT7740()) {
-        if (!mpPadEditor)
-          if (CEditorWindows* windows = CEditorWindows::Get()) mpPadEditor = windows->NewPadEditor();
-        if (!mpPadEditor) break;
-        mpPadEditor->Show(this, true);
-        CheckCurrents();
-        UpdatePadEditor(0);
-      } else {
-        if (!mpFrontPanel)
-          if (CEditorWindows* windows = CEditorWindows::Get()) mpFrontPanel = windows->NewFrontPanel();
-        if (mpFrontPanel) mpFrontPanel->Show(this, true);
-      }
-      break;
-    case 4:
-      if (!IsRVT7740()) ToggleFrontPanelLock();
-      break;
-    default: break;
-  }
-  return 1;
-}
+uchar CW26Device::OnMenuCommand(unsigned short index) { return MenuRun<CW26Device>(kMenu, *this, index); }
 
 void CW26Device::ToggleFrontPanelLock() {
   const uchar wanted = mFrontPanelLocked ? 0 : 1;

@@ -14,6 +14,7 @@
 
 #include "protocol/CW26Msg.h"
 #include "protocol/CW26SysEx.h"
+#include "devices/common/model/ItemMenu.h"
 #include "framework/CBaseDevice.h"
 
 class CVelmoMsg;
@@ -284,6 +285,9 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   CExtDrive* mpSelectedDrive = nullptr;
 
  private:
+  static const ItemMenuLine<CW26Device> kMenu[];
+  static unsigned short TickedWhilePanelShows(CW26Device& device, bool fromEditor);
+
   enum class eImport { kCreated, kDeclined, kFailed };
   eImport CreateProgramFromFile(const std::string& path, unsigned keygroups);
   // Reads a ".qxp" or ".ins" file and makes its program; a file that cannot be read is

@@ -1,41 +1,17 @@
 #pragma once
-// The editor windows as the model sees them. The windows and their creators live in the editors
-// layer above the model; the model opens, updates and closes them only through these interfaces,
-// which the creators implement. The editors layer makes them for the model through
-// CEditorWindows, which it hands over when the plug-in's module is loaded.
+// The editor windows as the model sees them: the program's and the multi's, in the shape both
+// families share (EditorWindowShapes.h), and the newer family's own (the sample editor, the
+// front panel and the pad editor). The editors layer implements them and makes them for the
+// model through CEditorWindows, which the plug-in's Init hands over before any device exists.
 #include <memory>
+
+#include "devices/common/model/EditorWindowShapes.h"
 
 namespace VELMO_NS {
 
-class CMulti;
 class CPad;
-class CProgram;
 class CSample;
 class CW26Device;
-
-// A program's editor window ("Edit" on a program).
-class CProgramEditorWindow {
- public:
-  virtual ~CProgramEditorWindow() = default;
-  virtual void Show(CProgram* program, int show) = 0;
-  virtual bool IsWindowOpen() const = 0;
-  virtual void SetActive(unsigned char active) = 0;
-  virtual void UpdateFromNode() = 0;
-  virtual void OnResourceHandleChange() = 0;
-  virtual void UpdateSharedModeButtons() = 0;
-};
-
-// A multi's editor window ("Edit" on a multi).
-class CMultiEditorWindow {
- public:
-  virtual ~CMultiEditorWindow() = default;
-  virtual void Show(CMulti* multi, bool show) = 0;
-  virtual bool IsWindowOpen() const = 0;
-  virtual void UpdateEditor() = 0;
-  virtual void OnResourceHandleChange() = 0;
-  virtual void SetPartLEDs(const unsigned char* activity) = 0;
-  virtual void SetActive(bool active) = 0;
-};
 
 // A sample's editor window ("Edit" on a sample).
 class CSampleEditorWindow {
@@ -76,9 +52,16 @@ class CEditorWindows {
   // A pad map going away: the device's open pad editor stops showing it.
   virtual void ForgetPad(CW26Device* device, CPad* pad) = 0;
 
-  // The maker the editors layer handed over; null until then (no window opens).
+  // The maker handed over; null until then.
   static CEditorWindows* Get();
   static void Set(CEditorWindows* windows);
+  // The maker, for a command that opens a window. Without one the plug-in runs without its
+  // editors: that is reported as a fatal error (the program ends with "Fatal exception in
+  // Velmo") and null is answered, so that the command opens nothing.
+  static CEditorWindows* Required();
 };
+
+// The editors layer's maker (editors/W26EditorWindows.cpp), which Init hands over.
+CEditorWindows& PluginEditorWindows();
 
 }  // namespace VELMO_NS

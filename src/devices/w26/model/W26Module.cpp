@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/CW26Device.h"
+#include "model/EditorWindows.h"
 #include "protocol/USBManager.h"
 #include "model/W26Themes.h"
 #include "devices/common/protocol/PluginExport.h"
@@ -61,6 +62,9 @@ void EmptyFolder(const std::string& folder) {
 
 VELMO_PLUGIN_EXPORT int Init() {
   VELMO_NS::PluginResourceModule();
+  // The editor windows the model opens ("Edit", "Show Front Panel") are made by the editors
+  // layer, handed over here before any device exists.
+  VELMO_NS::CEditorWindows::Set(&VELMO_NS::PluginEditorWindows());
   return 2;
 }
 

@@ -20,6 +20,8 @@
 #include "FakeHost.h"
 #include "platform/ResourceModule.h"
 
+extern "C" int Init();
+
 namespace k34panel {
 
 using Bytes = velmo::test::FakeK34Unit::Bytes;
@@ -42,6 +44,7 @@ class PanelFixture : public ::testing::Test {
   void SetUp() override {
     COSConnect::SetHost(&host);
     CComCtrls::Init();
+    Init();  // the plug-in starts: the front panel and meters windows can be made
     k34::panelkeys::SetModifierSource([this] { return mods; });
     CHub::newDevID = 0;
     hub = std::make_unique<CHub>(

@@ -144,6 +144,31 @@ TEST_F(K34Memory, ExpandingMemoryMakesTheFiveFoldersOnceAndListsEveryItem) {
   EXPECT_EQ(Sent(), sent);
 }
 
+// The folders show in one fixed order (multis, programs, samples, MIDI files, scenes) whatever
+// the order and the way the unit answers them: counts refused at first and read later,
+// changes reported in another order, a unit that restarted.
+TEST_F(K34Memory, FoldersShowInOneOrderWhateverTheUnitAnswers) {
+  const std::vector<std::string> order{"Multis", "Programs", "Samples", "MIDI Files", "Scenes"};
+  unit.Script(0x0E, 0x10, {FakeK34Unit::ErrorReply(0x0E, 0x10, 1)});  // the samples' count, read first
+  unit.Script(0x16, 0x10, {FakeK34Unit::ErrorReply(0x16, 0x10, 1)});  // the MIDI files' count
+  dev->Expand(1);
+  EXPECT_EQ(Names(Root()), order);
+  EXPECT_TRUE(Names(Samples()).empty());
+  EXPECT_EQ(Names(Midi()), (std::vector<std::string>{"Gig"}));  // the set list alone
+
+  // The unit reports its lists changed, the MIDI files and scenes before the samples.
+  unit.mPollWords = {CK34Device::kChangeMidiFiles | CK34Device::kChangeScenes, CK34Device::kChangeSamples, 0};
+  for (int i = 0; i < 3; ++i) dev->CheckRefresh();
+  dev->OnIdle();
+  EXPECT_EQ(Names(Root()), order);
+  EXPECT_EQ(Names(Samples()), (std::vector<std::string>{"Kick", "Snare", "Hat"}));
+  EXPECT_EQ(Names(Midi()), (std::vector<std::string>{"Gig", "Song1", "Song2"}));
+  unit.mPollWords = {CK34Device::kChangeRestarted, 0};
+  for (int i = 0; i < 2; ++i) dev->CheckRefresh();
+  Root()->OnMenuCommand(0);  // Refresh
+  EXPECT_EQ(Names(Root()), order);
+}
+
 TEST_F(K34Memory, MemoryMenuAndColumnsBeforeAnything) {
   auto* root = new CMemRootNode(dev);
   dev->AddChild(root);

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -353,6 +355,208 @@ TEST_F(K34ProgramData, NamedParametersSendTheirOwnTypeAndReadBackWhatWasSet) {
   EXPECT_EQ(data->Get(EK34Param::kFilterCutoff), 0);
   EXPECT_EQ(data->Get(EK34Param::kZoneLoopMode, 2), 0);
   EXPECT_EQ(data->Get(EK34Param::kProgramSemitone), -2);
+}
+
+// Every parameter by its name, byte for byte: the message a change of it sends (its value
+// told apart from every other by its type), what it reads back, and the whole program and
+// keygroup record messages that carry all of them at once. A name bound to another type, or a
+// table row that slipped against the others, changes a line here.
+TEST_F(K34ProgramData, EveryNamedParameterSendsItsOwnBytes) {
+  using enum EK34Param;
+  CProgramData* data = MakeData(1);
+  KeepZones();
+  struct Case {
+    EK34Param param;
+    std::vector<const char*> frames;  // none: kept, never sent
+  };
+  const Case cases[] = {
+      {kProgramLevel, {"2A 00 01 20 0A"}},
+      {kProgramPan, {"2A 00 01 21 00 0B"}},
+      {kProgramLevelModSource1, {"2A 00 01 22 01 0C"}},
+      {kProgramLevelModSource2, {"2A 00 01 22 02 0D"}},
+      {kProgramPitchModSource1, {"2A 00 01 24 01 0E"}},
+      {kProgramPitchModSource2, {"2A 00 01 24 02 0F"}},
+      {kProgramPitchModSource3, {"2A 00 01 24 03 10"}},
+      {kProgramLevelModAmount1, {"2A 00 01 23 01 00 11"}},
+      {kProgramLevelModAmount2, {"2A 00 01 23 02 00 12"}},
+      {kProgramPitchModAmount1, {"2A 00 01 25 01 00 13"}},
+      {kProgramPitchModAmount2, {"2A 00 01 25 02 00 14"}},
+      {kProgramPitchModAmount3, {"2A 00 01 25 03 00 15"}},
+      {kProgramSemitone, {"2A 00 01 30 00 16"}},
+      {kProgramFineTune, {"2A 00 01 31 00 17"}},
+      {kProgramPitchOption, {"2A 00 01 32 18"}},
+      {kProgramBendUp, {"2A 00 01 40 19"}},
+      {kProgramBendDown, {"2A 00 01 41 1A"}},
+      {kProgramLegato, {"2A 00 01 42 1B"}},
+      {kProgramAftertouch, {"2A 00 01 43 00 1C"}},
+      {kProgramPortamento, {"2A 00 01 45 1D"}},
+      {kProgramPortamentoMode, {"2A 00 01 46 1E"}},
+      {kProgramMono, {"2A 00 01 44 1F"}},
+      {kProgramPortamentoTime, {"2A 00 01 47 20"}},
+      {kProgramKeygroupLevelModSource1, {"2A 00 01 70 01 21"}},
+      {kProgramKeygroupLevelModSource2, {"2A 00 01 70 02 22"}},
+      {kProgramKeygroupLevelModSource3, {"2A 00 01 71 01 23"}},
+      {kProgramFilterModSource1, {"2A 00 01 72 01 24"}},
+      {kProgramFilterModSource2, {"2A 00 01 72 02 25"}},
+      {kProgramFilterModSource3, {"2A 00 01 72 03 26"}},
+      {kProgramKeygroupSelect, {"2A 00 01 0D 27"}},
+      {kLfo1Rate, {"2A 00 01 50 01 0A"}},
+      {kLfo1Depth, {"2A 00 01 51 01 0B"}},
+      {kLfo1Delay, {"2A 00 01 52 01 0C"}},
+      {kLfo1Wave, {"2A 00 01 53 01 0D"}},
+      {kLfo1ModSource1, {"2A 00 01 56 01 0E"}},
+      {kLfo1ModAmount1, {"2A 00 01 57 01 00 0F"}},
+      {kLfo1ModSource2, {"2A 00 01 58 01 10"}},
+      {kLfo1ModAmount2, {"2A 00 01 59 01 00 11"}},
+      {kLfo1ModSource3, {"2A 00 01 5A 01 12"}},
+      {kLfo1ModAmount3, {"2A 00 01 5B 01 00 13"}},
+      {kLfo1Sync, {"2A 00 01 54 01 14"}},
+      {kLfo1Phase, {"2A 00 01 5C 01 15"}},
+      {kLfo1Smooth, {"2A 00 01 5D 01 16"}},
+      {kLfo2Rate, {"2A 00 01 50 02 17"}},
+      {kLfo2Depth, {"2A 00 01 51 02 18"}},
+      {kLfo2Delay, {"2A 00 01 52 02 19"}},
+      {kLfo2Wave, {"2A 00 01 53 02 1A"}},
+      {kLfo2ModSource1, {"2A 00 01 56 02 1B"}},
+      {kLfo2ModAmount1, {"2A 00 01 57 02 00 1C"}},
+      {kLfo2ModSource2, {"2A 00 01 58 02 1D"}},
+      {kLfo2ModAmount2, {"2A 00 01 59 02 00 1E"}},
+      {kLfo2ModSource3, {"2A 00 01 5A 02 1F"}},
+      {kLfo2ModAmount3, {"2A 00 01 5B 02 00 20"}},
+      {kLfo2Retrigger, {"2A 00 01 55 02 21"}},
+      {kLfo2TempoSync, {"2A 00 01 5E 02 22"}},
+      {kLfo2TempoRatio, {"2A 00 01 5F 02 23"}},
+      {kKeyRange, {"3A 00 01 01 05 00 00 00", "3A 00 01 01 04 0A 00 00"}},
+      {kMuteGroup, {"3A 00 01 01 06 0B 00 00"}},
+      {kKeygroupActive, {"3A 00 01 01 09 0C 00 00"}},
+      {kKeygroupSemitone, {"3A 00 01 01 10 00 0D 00"}},
+      {kKeygroupFineTune, {"3A 00 01 01 11 00 0E 00"}},
+      {kKeygroupLevel, {"3A 00 01 01 12 0F 00 00"}},
+      {kEffectsSend, {"3A 00 01 01 07 10 00 00"}},
+      {kLevelModAmount1, {"3A 00 01 01 13 01 00 11"}},
+      {kLevelModAmount2, {"3A 00 01 01 13 02 00 12"}},
+      {kLevelModAmount3, {"3A 00 01 01 14 01 00 13"}},
+      {kVelocityToLevel, {"3A 00 01 01 08 14 00 00"}},
+      {kFilterCutoff, {"3A 00 01 01 21 15 00 00"}},
+      {kFilterResonance, {"3A 00 01 01 22 16 00 00"}},
+      {kFilterKeyTrack, {"3A 00 01 01 23 00 17 00"}},
+      {kFilterGain, {"3A 00 01 01 25 18 00 00"}},
+      {kFilterType, {"3A 00 01 01 20 19 00 00"}},
+      {kFilterEnvAmount, {"3A 00 01 01 37 00 1A 00"}},
+      {kFilterModAmount1, {"3A 00 01 01 24 01 00 1B"}},
+      {kFilterModAmount2, {"3A 00 01 01 24 02 00 1C"}},
+      {kFilterModAmount3, {"3A 00 01 01 24 03 00 1D"}},
+      {kAmpAttack, {"3A 00 01 01 30 1E 00 00"}},
+      {kAmpLevelMod, {"3A 00 01 01 31 00 1F 00"}},
+      {kAmpDecay, {"3A 00 01 01 32 20 00 00"}},
+      {kAmpSustain, {"3A 00 01 01 33 21 00 00"}},
+      {kAmpRelease, {"3A 00 01 01 34 22 00 00"}},
+      {kAmpDecayMod, {"3A 00 01 01 35 00 23 00"}},
+      {kAmpAttackMod, {"3A 00 01 01 36 00 24 00"}},
+      {kAmpReleaseMod, {"3A 00 01 01 38 00 25 00"}},
+      {kFilterEnvAttack, {"3A 00 01 01 50 26 00 00"}},
+      {kFilterEnvLevelMod, {"3A 00 01 01 51 00 27 00"}},
+      {kFilterEnvDecay, {"3A 00 01 01 52 28 00 00"}},
+      {kFilterEnvSustain, {"3A 00 01 01 53 29 00 00"}},
+      {kFilterEnvRelease, {"3A 00 01 01 54 2A 00 00"}},
+      {kFilterEnvDecayMod, {"3A 00 01 01 55 00 2B 00"}},
+      {kFilterEnvAttackMod, {"3A 00 01 01 56 00 2C 00"}},
+      {kFilterEnvReleaseMod, {"3A 00 01 01 57 00 2D 00"}},
+      {kAuxEnvRate1, {"3A 00 01 01 60 01 2E 00"}},
+      {kAuxEnvRate2, {"3A 00 01 01 60 02 2F 00"}},
+      {kAuxEnvRate3, {"3A 00 01 01 60 03 30 00"}},
+      {kAuxEnvRate4, {"3A 00 01 01 60 04 31 00"}},
+      {kAuxEnvLevelMod, {"3A 00 01 01 61 01 00 32"}},
+      {kAuxEnvAttackMod, {"3A 00 01 01 62 00 33 00"}},
+      {kAuxEnvDecayMod, {"3A 00 01 01 61 04 00 34"}},
+      {kAuxEnvReleaseMod, {"3A 00 01 01 64 04 00 35"}},
+      {kAuxEnvLevel1, {"3A 00 01 01 63 01 36 00"}},
+      {kAuxEnvLevel2, {"3A 00 01 01 63 02 37 00"}},
+      {kAuxEnvLevel3, {"3A 00 01 01 63 03 38 00"}},
+      {kAuxEnvLevel4, {"3A 00 01 01 63 04 39 00"}},
+      {kAmpEnvPreset, {}},
+      {kFilterEnvPreset, {}},
+      {kAuxEnvPreset, {}},
+      {kZoneLevel, {"38 00 01 01 02 03 00 0A"}},
+      {kZonePan, {"38 00 01 01 03 03 0B 00"}},
+      {kZoneOutput, {"38 00 01 01 04 03 0C 00"}},
+      {kZoneVelocityToLevel, {"38 00 01 01 05 03 00 0D"}},
+      {kZoneFineTune, {"38 00 01 01 06 03 00 0E"}},
+      {kZoneSemitone, {"38 00 01 01 07 03 00 0F"}},
+      {kZonePlay, {"38 00 01 01 08 03 10 00"}},
+      {kZoneLoopMode, {"38 00 01 01 09 03 11 00"}},
+      {kZoneStartOffset, {"38 00 01 01 0A 03 00 00 12"}},
+      {kZoneHighVelocity, {"38 00 01 01 0C 03 13 00"}},
+      {kZoneLowVelocity, {"38 00 01 01 0B 03 14 00"}},
+      {kZoneVelocitySwitch, {"38 00 01 01 0D 03 15 00"}},
+      {kZoneVelocityFade, {"38 00 01 01 0E 03 16 00"}},
+      {kZoneKeygroupFlag, {}},
+  };
+  // The table names every type of every kind once.
+  std::map<EK34ParamKind, std::set<int>> types;
+  for (const Case& c : cases) EXPECT_TRUE(types[KindOf(c.param)].insert(TypeOf(c.param)).second) << int(c.param);
+  const std::pair<EK34ParamKind, size_t> counts[] = {{EK34ParamKind::kProgram, kProgramValueCount},
+                                                     {EK34ParamKind::kLfo, kLfoValueCount},
+                                                     {EK34ParamKind::kKeygroup, kKeygroupValueCount},
+                                                     {EK34ParamKind::kZone, kZoneValueCount}};
+  for (const auto& [kind, count] : counts) {
+    ASSERT_EQ(types[kind].size(), count);
+    EXPECT_EQ(*types[kind].rbegin(), int(count) - 1);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.param));
+    const int32_t value = 10 + TypeOf(c.param);
+    const int zone = KindOf(c.param) == EK34ParamKind::kZone ? 2 : 0;
+    const size_t from = Sent();
+    data->Set(c.param, value, zone);
+    std::vector<Bytes> want;
+    for (const char* f : c.frames) want.push_back(Req(f));
+    const auto got = SentSince(from);
+    EXPECT_EQ(got, want);
+    if (c.param != kZoneKeygroupFlag) EXPECT_EQ(data->Get(c.param, zone), value);
+  }
+  // The whole program and the whole keygroup carry each value under its own record.
+  const std::vector<const char*> programRecords = {
+      "3C 00 01 43 00 1C 00 41 1A 00 00 42 1B 00 00 40 19 00 00 31 00 17 00 71 01 23 00 72 01 24 00 72 02 25 00 72 03 "
+      "26 00 70 01 21 00 70 02 22 00 0D 27 00 00 44 1F 00 00 20 0A 00 00 23 01 00 11 23 02 00 12 22 01 0C 00 22 02 0D "
+      "00 25 01 00 13 25 02 00 14 25 03 00 15 24 01 0E 00 24 02 0F 00 24 03 10 00 21 00 0B 00 45 1D 00 00 46 1E 00 00 "
+      "47 20 00 00 30 00 16 00 32 18 00 00",
+      "3C 00 01 50 01 0A 00 51 01 0B 00 52 01 0C 00 53 01 0D 00 56 01 0E 00 57 01 00 0F 58 01 10 00 59 01 00 11 5A 01 "
+      "12 00 5B 01 00 13 54 01 14 00 5C 01 15 00 5D 01 16 00",
+      "3C 00 01 50 02 17 00 51 02 18 00 52 02 19 00 53 02 1A 00 56 02 1B 00 57 02 00 1C 58 02 1D 00 59 02 00 1E 5A 02 "
+      "1F 00 5B 02 00 20 55 02 21 00 5E 02 22 00 5F 02 23 00",
+  };
+  const std::vector<const char*> keygroupRecords = {
+      "3A 00 01 01 04 0A 00 00 05 00 00 00 06 0B 00 00 09 0C 00 00",
+      "3A 00 01 01 10 00 0D 00 11 00 0E 00 12 0F 00 00 07 10 00 00 13 01 00 11 13 02 00 12 14 01 00 13 08 14 00 00",
+      "3A 00 01 01 21 15 00 00 22 16 00 00 23 00 17 00 25 18 00 00 20 19 00 00 37 00 1A 00 24 01 00 1B 24 02 00 1C 24 "
+      "03 00 1D",
+      "3A 00 01 01 30 1E 00 00 32 20 00 00 33 21 00 00 34 22 00 00 35 00 23 00 36 00 24 00 38 00 25 00 31 00 1F 00",
+      "3A 00 01 01 50 26 00 00 52 28 00 00 53 29 00 00 54 2A 00 00 55 00 2B 00 56 00 2C 00 57 00 2D 00 51 00 27 00",
+      "3A 00 01 01 60 01 2E 00 60 02 2F 00 60 03 30 00 60 04 31 00 61 01 00 32 61 04 00 34 62 00 33 00 64 04 00 35 63 "
+      "01 36 00 63 02 37 00 63 03 38 00 63 04 39 00",
+      "38 00 01 01 02 01 01 00 03 01 00 00 04 01 00 00 05 01 01 00 06 01 01 00 07 01 01 00 08 01 00 00 09 01 00 00 0B "
+      "01 00 00 0C 01 00 00 0D 01 16 00 0E 01 00 00 0A 01 01 00 00",
+      "38 00 01 01 01 01 00",
+      "38 00 01 01 02 02 01 00 03 02 00 00 04 02 00 00 05 02 01 00 06 02 01 00 07 02 01 00 08 02 00 00 09 02 00 00 0B "
+      "02 00 00 0C 02 00 00 0D 02 16 00 0E 02 00 00 0A 02 01 00 00",
+      "38 00 01 01 01 02 00",
+      "38 00 01 01 02 03 00 0A 03 03 0B 00 04 03 0C 00 05 03 00 0D 06 03 00 0E 07 03 00 0F 08 03 10 00 09 03 11 00 0B "
+      "03 14 00 0C 03 13 00 0D 03 16 00 0E 03 16 00 0A 03 00 00 12",
+      "38 00 01 01 01 03 00",
+      "38 00 01 01 02 04 01 00 03 04 00 00 04 04 00 00 05 04 01 00 06 04 01 00 07 04 01 00 08 04 00 00 09 04 00 00 0B "
+      "04 00 00 0C 04 00 00 0D 04 16 00 0E 04 00 00 0A 04 01 00 00",
+      "38 00 01 01 01 04 00",
+  };
+  for (auto [send, frames] : {std::pair<std::function<void()>, const std::vector<const char*>*>{
+                                  [&] { data->SendProgramToSampler(); }, &programRecords},
+                              {[&] { data->GetKeygroup(1)->SendToSampler(true); }, &keygroupRecords}}) {
+    const size_t from = Sent();
+    send();
+    std::vector<Bytes> want;
+    for (const char* f : *frames) want.push_back(Req(f));
+    EXPECT_EQ(SentSince(from), want);
+  }
 }
 
 TEST_F(K34ProgramData, KeyRangeIsSentInTheOrderThatKeepsItValid) {

@@ -28,6 +28,7 @@
 #include "framework/COSConnect.h"
 #include "model/CProgram.h"
 #include "model/CProgramData.h"
+#include "model/EditorWindows.h"
 #include "protocol/CUSBConnect.h"
 #include "framework/CVelmoException.h"
 #include "FakeK34Unit.h"
@@ -308,6 +309,18 @@ TEST_F(K34Programs, EditorAndKeygroupDeleteWorkOnTheProgramData) {
   from = Sent();
   piano->DeleteKeygroup(3);
   EXPECT_EQ(Sent(), from);
+}
+
+TEST_F(K34Programs, EditWithoutTheEditorsIsAFatalErrorAndOpensNothing) {
+  const auto items = Load({{"Piano", 3}});
+  CEditorWindows::Set(nullptr);
+  items[0]->OnMenuCommand(5);  // Edit
+  CEditorWindows::Set(&PluginEditorWindows());
+  EXPECT_EQ(items[0]->GetEditorWindow(), nullptr);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Fatal exception in Velmo");
+  EXPECT_EQ(host.quits.size(), 1u);
+  COSConnect::ResetFatalExitCode();
 }
 
 // ---- Saving to the computer ----

@@ -69,6 +69,36 @@ TEST_F(MemoryTree, ExpandedDeviceListsEveryFolderWithTheUnitsItems) {
   EXPECT_EQ(unit.mFrames.size(), frames);
 }
 
+// The folders show in one fixed order (multis, programs, samples, MIDI files) whatever the
+// order and the way the unit answers them: a list refused at first and read later, lists
+// answered after an 'O' or after busy frames, changes reported in another order.
+TEST_F(MemoryTree, FoldersShowInOneOrderWhateverTheUnitAnswers) {
+  const std::vector<std::string> order{"Multis", "Programs", "Samples", "MIDI Files"};
+  fakew26::Behaviour refused;
+  refused.kind = fakew26::Behaviour::Error;
+  refused.code = 5;
+  fakew26::Behaviour late;
+  late.okFirst = true;
+  fakew26::Behaviour busy;
+  busy.busyChunks = 2;
+  unit.ScriptFor({0x1C, 0x02}, refused);  // the samples' list, read first
+  unit.ScriptFor({0x14, 0x02}, busy);     // the programs' list
+  unit.ScriptFor({0x28, 0x02}, late);     // the MIDI files' list, read last
+  Open();
+  EXPECT_EQ(Names(Memory()), order);
+  EXPECT_TRUE(Names(Folder("Samples")).empty());
+  EXPECT_EQ(Names(Folder("MIDI Files")), (std::vector<std::string>{"Song.mid"}));
+
+  // The unit reports its lists changed, the MIDI files and samples before the others.
+  unit.mPollWords = {0x10 | 0x04, 0x02 | 0x01, 0x0};
+  for (int i = 0; i < 3; ++i) device->OnTimer(eTimerDeviceFast);
+  hub->OnIdle();
+  EXPECT_EQ(Names(Memory()), order);
+  EXPECT_EQ(Names(Folder("Samples")), (std::vector<std::string>{"Kick", "Snare", "Hat", "Pad C3"}));
+  Memory()->OnMenuCommand(0);  // Refresh
+  EXPECT_EQ(Names(Memory()), order);
+}
+
 TEST_F(MemoryTree, ReReadKeepsNodesByHandleInTheUnitsNewOrder) {
   Open();
   w26::CFolderNode* samples = Folder("Samples");

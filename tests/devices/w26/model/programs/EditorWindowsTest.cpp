@@ -1,5 +1,6 @@
-// The model opens editor windows only through the maker the editors layer hands it: what a
-// program's "Edit" asks of it, and a program without any maker in place.
+// The model opens editor windows only through the maker the editors layer hands it as the
+// plug-in starts: what a program's "Edit" asks of it, and "Edit" with no maker in place, which
+// must not pass for done.
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,11 +20,11 @@ struct Log {
 class RecordingProgramEditor : public w26::CProgramEditorWindow {
  public:
   explicit RecordingProgramEditor(Log* log) : mLog(log) {}
-  void Show(w26::CProgram* program, int show) override {
+  void Show(w26::CProgram* program, bool show) override {
     mLog->calls.push_back("show " + program->GetName() + " " + std::to_string(show));
   }
   bool IsWindowOpen() const override { return true; }
-  void SetActive(unsigned char active) override { mLog->calls.push_back("active " + std::to_string(active)); }
+  void SetActive(bool active) override { mLog->calls.push_back("active " + std::to_string(active)); }
   void UpdateFromNode() override { mLog->calls.push_back("update"); }
   void OnResourceHandleChange() override { mLog->calls.push_back("theme"); }
   void UpdateSharedModeButtons() override { mLog->calls.push_back("modes"); }
@@ -52,17 +53,18 @@ class RecordingWindows : public w26::CEditorWindows {
 class EditorWindows : public ProgramFixture {
  protected:
   void TearDown() override {
-    w26::CEditorWindows::Set(mReal);
+    w26::CEditorWindows::Set(&w26::PluginEditorWindows());
     ProgramFixture::TearDown();
   }
-  w26::CEditorWindows* mReal = w26::CEditorWindows::Get();
   // Outlive the programs, which may still call their window as the unit goes.
   Log log;
   RecordingWindows windows{&log};
 };
 
-TEST_F(EditorWindows, TheEditorsLayerHandsItsMakerOverBeforeAnyDeviceExists) {
-  ASSERT_NE(mReal, nullptr);
+TEST_F(EditorWindows, InitHandsTheEditorsLayersMakerOver) {
+  w26::CEditorWindows::Set(nullptr);
+  Init();
+  EXPECT_EQ(w26::CEditorWindows::Get(), &w26::PluginEditorWindows());
   Open();
   w26::CProgram* piano = Program("Piano");
   piano->ShowEditor();
@@ -84,14 +86,19 @@ TEST_F(EditorWindows, EditAsksTheMakerOnceAndTheWindowFollowsTheProgram) {
             (std::vector<std::string>{"new program editor", "show Piano 1", "update", "show Piano 1", "active 1"}));
 }
 
-TEST_F(EditorWindows, WithoutAMakerEditOpensNothing) {
-  w26::CEditorWindows::Set(nullptr);
+TEST_F(EditorWindows, EditWithoutAMakerIsAFatalErrorAndOpensNothing) {
   Open();
+  w26::CEditorWindows::Set(nullptr);
   w26::CProgram* piano = Program("Piano");
-  piano->ShowEditor();
-  piano->OnSetCurrent(1);
-  EXPECT_EQ(piano->GetEditorWindow(), nullptr);
+  // "Edit" stays offered: its failure is told, not hidden.
   EXPECT_EQ(piano->GetMenuItemFlags(5, 0), 2);
+  piano->OnMenuCommand(5);
+  EXPECT_EQ(piano->GetEditorWindow(), nullptr);
+  ASSERT_EQ(ui.host.boxes.size(), 1u);
+  EXPECT_EQ(ui.host.boxes[0].text, "Fatal exception in Velmo");
+  EXPECT_EQ(ui.host.quits.size(), 1u);
+  EXPECT_NE(COSConnect::GetFatalExitCode(), 0);
+  COSConnect::ResetFatalExitCode();
 }
 
 }  // namespace
