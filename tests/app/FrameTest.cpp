@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
+#include "controls/CComCtrls.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CHub.h"
 #include "app/CIdleDispatcher.h"
@@ -85,6 +86,7 @@ TEST(MainFrame, UnitsComeIntoTheTreeAfterTheFirstPaint) {
   EXPECT_TRUE(frame.DevicesStarted());
   ASSERT_NE(frame.Hub()->GetChild(), nullptr);
   EXPECT_TRUE(Contains(fake->Log(), "New 0"));
+  EXPECT_TRUE(CComCtrls::FontsMade()) << "the editors' fonts are made before a click can open an editor";
   frame.close();
 }
 
