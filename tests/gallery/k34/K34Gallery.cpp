@@ -6,6 +6,9 @@
 #include "protocol/CUSBConnect.h"
 #include "FakeHost.h"
 #include "Gallery.h"
+#include "PictureCheck.h"
+#include "controls/CComCtrls.h"
+#include "devices/common/model/ThemeFolders.h"
 #include "model/K34Module.h"
 #include "devices/k34/editors/fx/FakeBoard.h"
 #include "framework/CHub.h"
@@ -71,6 +74,25 @@ void TearDownFamily() {
   gHost->hub.reset();
   delete gHost;
   gHost = nullptr;
+}
+
+std::vector<std::string> UnlistedPictures(const std::string& name,
+                                          const std::set<std::pair<unsigned, uint64_t>>& read) {
+  using namespace k34;
+  const unsigned window = name == "CK34FrontPanelFrame"      ? kFrontPanelWindow
+                          : name == "CK34MetersFrame"        ? kMetersWindow
+                          : name == "CK34MultiEditorFrame"   ? kMultiEditorWindow
+                          : name == "CK34EffectsEditorFrame" ? kEffectsEditorWindow
+                          : name == "CK34ProgramEditorFrame" ? kProgramEditorWindow
+                                                             : 0u;
+  CK34Device* device = k34gallery::Device();
+  if (!device || !device->GetThemeResource() || !device->GetProgramThemeResource()) return {"the unit has no themes"};
+  const std::vector<PictureOrigin<PictureSource>> origins = {
+      {device->GetThemeResource()->Serial(), PictureSource::PanelTheme, "panel theme"},
+      {device->GetProgramThemeResource()->Serial(), PictureSource::ProgramTheme, "program theme"},
+      {PluginResourceModule()->Serial(), PictureSource::Plugin, "plug-in's module"},
+      {CComCtrls::LibraryModule()->Serial(), PictureSource::Library, "control library's module"}};
+  return UnlistedOf(window, read, origins, WindowPicturesFrom);
 }
 
 }  // namespace gallery

@@ -5,6 +5,10 @@
 
 #include "FakeHost.h"
 #include "Gallery.h"
+#include "PictureCheck.h"
+#include "controls/CComCtrls.h"
+#include "devices/common/model/ThemeFolders.h"
+#include "model/W26Module.h"
 #include "protocol/USBManager.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
@@ -71,6 +75,25 @@ void TearDownFamily() {
   velmo::SetUsbTransport(nullptr);
   delete gHost;
   gHost = nullptr;
+}
+
+std::vector<std::string> UnlistedPictures(const std::string& name,
+                                          const std::set<std::pair<unsigned, uint64_t>>& read) {
+  using namespace w26;
+  const unsigned window = name == "CW26FrontPanelFrame"       ? kFrontPanelWindow
+                          : name == "CW26MultiEditorFrame"    ? kMultiEditorWindow
+                          : name == "CW26SampleEditorFrame"   ? kSampleEditorWindow
+                          : name == "CW26PadEditorFrame"      ? kPadEditorWindow
+                          : name.rfind("CW26Program", 0) == 0 ? kProgramEditorWindow
+                                                              : 0u;
+  CW26Device* device = w26gallery::Device();
+  if (!device || !device->GetThemeResource() || !device->GetProgramThemeResource()) return {"the unit has no themes"};
+  const std::vector<PictureOrigin<PictureSource>> origins = {
+      {device->GetThemeResource()->Serial(), PictureSource::PanelTheme, "panel theme"},
+      {device->GetProgramThemeResource()->Serial(), PictureSource::ProgramTheme, "program theme"},
+      {PluginResourceModule()->Serial(), PictureSource::Plugin, "plug-in's module"},
+      {CComCtrls::LibraryModule()->Serial(), PictureSource::Library, "control library's module"}};
+  return UnlistedOf(window, read, origins, WindowPicturesFrom);
 }
 
 }  // namespace gallery
