@@ -39,4 +39,18 @@ std::vector<std::string> UnlistedOf(unsigned window, const std::set<std::pair<un
   return out;
 }
 
+// The same for one unit of a family: the modules are the unit's two themes, the plug-in's own
+// (`plugin`, its serial) and the control library's (`library`).
+template <class Source, class Device, class Listed>
+std::vector<std::string> UnlistedOfUnit(unsigned window, const std::set<std::pair<unsigned, uint64_t>>& read,
+                                        const Device* device, uint64_t plugin, uint64_t library, Listed listed) {
+  if (!device || !device->GetThemeResource() || !device->GetProgramThemeResource()) return {"the unit has no themes"};
+  const std::vector<PictureOrigin<Source>> origins = {
+      {device->GetThemeResource()->Serial(), Source::PanelTheme, "panel theme"},
+      {device->GetProgramThemeResource()->Serial(), Source::ProgramTheme, "program theme"},
+      {plugin, Source::Plugin, "plug-in's module"},
+      {library, Source::Library, "control library's module"}};
+  return UnlistedOf(window, read, origins, listed);
+}
+
 }  // namespace gallery

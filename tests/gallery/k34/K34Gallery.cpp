@@ -85,14 +85,8 @@ std::vector<std::string> UnlistedPictures(const std::string& name,
                           : name == "CK34EffectsEditorFrame" ? kEffectsEditorWindow
                           : name == "CK34ProgramEditorFrame" ? kProgramEditorWindow
                                                              : 0u;
-  CK34Device* device = k34gallery::Device();
-  if (!device || !device->GetThemeResource() || !device->GetProgramThemeResource()) return {"the unit has no themes"};
-  const std::vector<PictureOrigin<PictureSource>> origins = {
-      {device->GetThemeResource()->Serial(), PictureSource::PanelTheme, "panel theme"},
-      {device->GetProgramThemeResource()->Serial(), PictureSource::ProgramTheme, "program theme"},
-      {PluginResourceModule()->Serial(), PictureSource::Plugin, "plug-in's module"},
-      {CComCtrls::LibraryModule()->Serial(), PictureSource::Library, "control library's module"}};
-  return UnlistedOf(window, read, origins, WindowPicturesFrom);
+  return UnlistedOfUnit<PictureSource>(window, read, k34gallery::Device(), PluginResourceModule()->Serial(),
+                                       CComCtrls::LibraryModule()->Serial(), WindowPicturesFrom);
 }
 
 }  // namespace gallery

@@ -86,14 +86,8 @@ std::vector<std::string> UnlistedPictures(const std::string& name,
                           : name == "CW26PadEditorFrame"      ? kPadEditorWindow
                           : name.rfind("CW26Program", 0) == 0 ? kProgramEditorWindow
                                                               : 0u;
-  CW26Device* device = w26gallery::Device();
-  if (!device || !device->GetThemeResource() || !device->GetProgramThemeResource()) return {"the unit has no themes"};
-  const std::vector<PictureOrigin<PictureSource>> origins = {
-      {device->GetThemeResource()->Serial(), PictureSource::PanelTheme, "panel theme"},
-      {device->GetProgramThemeResource()->Serial(), PictureSource::ProgramTheme, "program theme"},
-      {PluginResourceModule()->Serial(), PictureSource::Plugin, "plug-in's module"},
-      {CComCtrls::LibraryModule()->Serial(), PictureSource::Library, "control library's module"}};
-  return UnlistedOf(window, read, origins, WindowPicturesFrom);
+  return UnlistedOfUnit<PictureSource>(window, read, w26gallery::Device(), PluginResourceModule()->Serial(),
+                                       CComCtrls::LibraryModule()->Serial(), WindowPicturesFrom);
 }
 
 }  // namespace gallery
