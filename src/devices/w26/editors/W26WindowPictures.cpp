@@ -17,9 +17,9 @@ const std::vector<WindowPictures> kPictures = {
     // The header, the page selector and the zone page it opens on; then the other four pages
     // with every LFO waveform.
     {kProgramEditorWindow, PictureSource::ProgramTheme,
-     PictureIds({13800, 13802, 13905, 13806, 13570, 13600, {13830, 13832}, 13874, 13879, 13900, {13902, 13904},
-                 {13920, 13922}, 13807, {13875, 13878}, 13804, 13805, {13850, 13855}, 13906, 13808, {13880, 13882},
-                 13890})},
+     PictureIds({13800, 13802, 13905,          13806,          13570,          13600,          {13830, 13832},
+                 13874, 13879, 13900,          {13902, 13904}, {13920, 13922}, 13807,          {13875, 13878},
+                 13804, 13805, {13850, 13855}, 13906,          13808,          {13880, 13882}, 13890})},
     // The keyboard.
     {kProgramEditorWindow, PictureSource::Library, PictureIds({{11036, 11038}, {11040, 11042}, 11044})},
     {kSampleEditorWindow, PictureSource::ProgramTheme, PictureIds({13830, 13832, 13900, 13904, {13950, 13952}})},
