@@ -127,13 +127,20 @@ const gallery::Entry* FindEntry(const std::string& name) {
 
 // Opens window `e` and shows it: the milliseconds to the end of its first paint, -1 when it did
 // not open or paint.
-double OpenTimed(const gallery::Entry& e, CContainerFrame*& frame) {
+double OpenTimed(const gallery::Entry& e, CContainerFrame*& frame, double* cpuMs = nullptr) {
+  auto threadCpuMs = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+  };
+  const double cpuStart = threadCpuMs();
   QElapsedTimer t;
   t.start();
   frame = e.open();
   if (!frame) return -1;
   frame->show();
   if (!WaitForFirstPaint(frame)) return -1;
+  if (cpuMs) *cpuMs = threadCpuMs() - cpuStart;
   return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
@@ -244,9 +251,12 @@ int OnceAfterStart(const std::string& name, bool late, const QString& pack) {
   return AfterStart(pack, [&] {
     if (late && !CPictureWarmer::WaitIdle(60000)) return 1;
     CContainerFrame* frame = nullptr;
-    const double ms = OpenTimed(*e, frame);
+    double openCpuMs = 0;
+    const double ms = OpenTimed(*e, frame, &openCpuMs);
     if (ms < 0) return 1;
-    std::printf("%s %.3f\n", name.c_str(), ms);
+    // Then the processor time the window's own thread spent on it, which the load of the
+    // machine leaves alone (the wall time includes waits for a processor).
+    std::printf("%s %.3f %.3f\n", name.c_str(), ms, openCpuMs);
     frame->close();
     CPictureWarmer::Stop();
     return 0;
