@@ -20,6 +20,14 @@ size_t DisplayReadsSoFar();
 // The gallery names of the family's windows that are left open while nothing happens: its
 // front panel (opened on its busiest display page) and, on the older family, the meters.
 std::vector<std::string> IdleWindowNames();
+// Where the family's panel theme packs lie below a theme root ("Themes/W26"), the built-in
+// panel theme they stand over, and the name of the gallery's unit (its profile section).
+struct PanelPackPlace {
+  const char* folder;
+  const char* builtin;
+  const char* unit;
+};
+PanelPackPlace PanelPacks();
 // One tick of the device's fast timer (every 200 ms in the program: polls, and the older
 // family's front panel is asked for a picture on it too).
 void DeviceTick();

@@ -40,6 +40,7 @@ void Prepare() {
   }
 }
 std::vector<std::string> IdleWindowNames() { return {"CK34FrontPanelFrame", "CK34MetersFrame"}; }
+PanelPackPlace PanelPacks() { return {"Themes/K34", "K34Panel", "K34 Studio"}; }
 void DeviceTick() {
   if (k34gallery::Device()) k34gallery::Device()->OnTimer(2);
 }

@@ -51,6 +51,7 @@ void Prepare() {
   }
 }
 std::vector<std::string> IdleWindowNames() { return {"CW26FrontPanelFrame"}; }
+PanelPackPlace PanelPacks() { return {"Themes/W26", "W26Panel", "W26 Studio"}; }
 void DeviceTick() {
   if (w26gallery::Device()) w26gallery::Device()->OnTimer(2);
 }

@@ -422,13 +422,14 @@ void CMainFrame::StartDevices() {
     }
     if (COSConnect::GetFatalExitCode()) return;
   }
+  // The editors' pictures are decoded in the background from now on, each unit's as it
+  // installs its themes, so that a window opened at once finds them done.
+  CPictureWarmer::Start();
   RunGuarded("enumerate", [this] {
     if (mHub) mHub->Expand(1);
   });
-  // The editors' pictures are decoded from now on in the background (the units queue their
-  // themes as they install them), so that no window decodes them when it first opens.
-  CPictureWarmer::WarmBuiltin(CComCtrls::LibraryModule());
-  CPictureWarmer::Start();
+  // The editors' fonts are made before a click can open an editor.
+  CComCtrls::GetFontManager();
   // The start-up's changes to the profile (the settings-version reset, the defaults a first
   // start stores, what the units stored as they came) go out now, in one write.
   velmo::Profile::App().ReleaseWrites();

@@ -80,6 +80,13 @@ int CBitmapManager::UseCount(UINT id, HINSTANCE module) const {
   return i < 0 ? 0 : mSlots[i].useCount;
 }
 
+std::vector<CBitmapManager::Held> CBitmapManager::Pictures() const {
+  std::vector<Held> out;
+  for (const auto& s : mSlots)
+    if (s.dib) out.push_back({s.id, s.module, s.useCount});
+  return out;
+}
+
 void CBitmapManager::DeleteAll() {
   for (auto& s : mSlots) {
     delete s.dib;

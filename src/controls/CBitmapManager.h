@@ -3,6 +3,7 @@
 // The table has 200 slots; each CreateBitmap is paired with one DeleteBitmap.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "controls/CDIB.h"
 
@@ -26,6 +27,13 @@ class CBitmapManager {
   // How many slots are in use, and the use count of a picture (0 when not loaded).
   int SlotsInUse() const;
   int UseCount(UINT id, HINSTANCE module) const;
+  // Every picture loaded: its id, its module's serial and its use count.
+  struct Held {
+    UINT id;
+    uint64_t module;
+    int uses;
+  };
+  std::vector<Held> Pictures() const;
 
  protected:
   struct SDibMap {

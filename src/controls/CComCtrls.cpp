@@ -149,6 +149,8 @@ CFontManager* CComCtrls::GetFontManager() {
   return gFonts;
 }
 
+bool CComCtrls::FontsMade() { return gFonts != nullptr; }
+
 CBitmapManager* CComCtrls::GetBitmapManager() {
   if (!gBitmaps) gBitmaps = new CBitmapManager();
   return gBitmaps;

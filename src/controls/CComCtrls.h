@@ -55,6 +55,8 @@ class CComCtrls {
 
   // The process-wide objects (made on first use).
   static CFontManager* GetFontManager();
+  // Whether the fonts have been made yet.
+  static bool FontsMade();
   static CBitmapManager* GetBitmapManager();
   static CSmallText* GetSmallText();
   static CHiddenWnd* GetHiddenWnd() { return sHiddenWnd; }

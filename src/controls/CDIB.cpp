@@ -3,94 +3,23 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
-#include <map>
-#include <mutex>
 #include <utility>
 #include <vector>
 
-namespace {
-
-struct Picture {
-  QImage image;  // premultiplied ARGB
-  bool alpha = false;
-};
-
-// The picture as painting takes it, converted in place where Qt can (one without alpha is
-// already laid out as the painting format wants it), so no second copy is made.
-Picture ToPainting(QImage image) {
-  Picture p;
-  if (image.isNull()) return p;
-  p.alpha = image.hasAlphaChannel();
-  image.convertTo(QImage::Format_ARGB32_Premultiplied);
-  p.image = std::move(image);
-  return p;
-}
-
-// The pictures of file modules (the built-in ones and theme packs, whose files never change),
-// each decoded once and shared by every window of the theme, also after the windows that used
-// it closed. Kept for the modules used last; a module past those gives its pictures up (a
-// theme no longer chosen, or one that is decoded again when it comes back).
-class PictureCache {
- public:
-  static PictureCache& Instance() {
-    static PictureCache cache;
-    return cache;
-  }
-  Picture Get(const velmo::ResourceModule* module, int id) {
-    const uint64_t serial = module->Serial();
-    {
-      std::lock_guard lock(mLock);
-      Touch(serial);
-      if (auto it = mPictures.find({serial, id}); it != mPictures.end()) return it->second;
-    }
-    Picture p = ToPainting(module->Image(id));
-    std::lock_guard lock(mLock);
-    return mPictures.emplace(std::make_pair(serial, id), std::move(p)).first->second;
-  }
-  bool Has(const velmo::ResourceModule* module, int id) {
-    std::lock_guard lock(mLock);
-    return mPictures.count({module->Serial(), id}) != 0;
-  }
-
- private:
-  static constexpr size_t kModules = 16;
-  void Touch(uint64_t serial) {
-    auto at = std::find(mRecent.begin(), mRecent.end(), serial);
-    if (at != mRecent.end()) mRecent.erase(at);
-    mRecent.push_back(serial);
-    if (mRecent.size() <= kModules) return;
-    const uint64_t gone = mRecent.front();
-    mRecent.erase(mRecent.begin());
-    for (auto it = mPictures.begin(); it != mPictures.end();)
-      it = it->first.first == gone ? mPictures.erase(it) : std::next(it);
-  }
-  std::mutex mLock;
-  std::map<std::pair<uint64_t, int>, Picture> mPictures;
-  std::vector<uint64_t> mRecent;  // module serials, the one used last at the end
-};
-
-}  // namespace
+#include "controls/CPictureCache.h"
 
 CDIB::CDIB(UINT id, HINSTANCE module, int colourKey) : mColourKey(colourKey) {
   if (!module) return;
   // A file module's picture comes from the cache (shared, not copied, while nothing draws into
   // it); any other module's (made in memory, and free to change) is converted each time.
-  Picture picture = dynamic_cast<const velmo::FileResourceModule*>(module)
-                        ? PictureCache::Instance().Get(module, static_cast<int>(id))
-                        : ToPainting(module->Image(static_cast<int>(id)));
+  CPictureCache::Picture picture = dynamic_cast<const velmo::FileResourceModule*>(module)
+                                       ? CPictureCache::Instance().Get(module, static_cast<int>(id))
+                                       : CPictureCache::ToPainting(module->Image(static_cast<int>(id)));
   if (picture.image.isNull()) return;
   m32Bit = picture.alpha;
   mImage = std::move(picture.image);
   mWidth = mImage.width();
   mHeight = mImage.height();
-}
-
-bool CDIB::Predecode(HINSTANCE module, UINT id) {
-  PictureCache& cache = PictureCache::Instance();
-  if (!dynamic_cast<const velmo::FileResourceModule*>(module) || cache.Has(module, static_cast<int>(id))) return false;
-  cache.Get(module, static_cast<int>(id));
-  return true;
 }
 
 CDIB::CDIB(const QImage& image, int colourKey) : mColourKey(colourKey) { Take(image); }

@@ -44,10 +44,6 @@ class CDIB {
   // 255). Rows become runs of one-pixel-high rectangles. An empty region for a null picture.
   static QRegion BitmapToRegion(const QImage& image, COLORREF key, COLORREF tolerance);
 
-  // Decodes picture `id` of a file module into the cache the pictures of file modules are
-  // shared through, unless it is there already; answers whether it decoded. Safe on any thread.
-  static bool Predecode(HINSTANCE module, UINT id);
-
  private:
   void Take(const QImage& image);
   QImage mImage;  // premultiplied ARGB

@@ -1,6 +1,7 @@
 #pragma once
 // The fixed set of fonts the editors draw their texts with, made once for the process. Faces
-// that are not installed are replaced by the closest installed ones.
+// that are not installed are replaced by the closest installed ones. The program makes them at
+// its first idle pass (CComCtrls::GetFontManager), so that the first editor opened finds them.
 #include "controls/ControlTypes.h"
 
 class CFontManager {

@@ -1,17 +1,14 @@
 #include "controls/CPictureWarmer.h"
 
-#include <pthread.h>
-#include <sched.h>
-
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <set>
 #include <thread>
-#include <vector>
 
-#include "controls/CDIB.h"
+#include "controls/CPictureCache.h"
 #include "platform/ResourceModule.h"
 
 namespace {
@@ -24,10 +21,11 @@ class Warmer {
   }
   ~Warmer() { Stop(); }
 
-  void Queue(std::weak_ptr<velmo::ResourceModule> owned, velmo::ResourceModule* lasting, uint64_t serial) {
+  void Queue(const std::weak_ptr<velmo::ResourceModule>& owned, velmo::ResourceModule* lasting,
+             const std::vector<int>& ids) {
     std::lock_guard lock(mLock);
-    if (mStopping || mDone.count(serial)) return;
-    mQueue.push_back({std::move(owned), lasting, serial});
+    if (mStopping) return;
+    for (int id : ids) mJobs.push_back({owned, lasting, id});
     mWake.notify_all();
   }
 
@@ -35,22 +33,29 @@ class Warmer {
     std::lock_guard lock(mLock);
     if (mStarted || mStopping) return;
     mStarted = true;
-    mThread = std::thread([this] { Run(); });
+    // As many workers as there are cores beside the one the windows run on, three at most: the
+    // pictures of a unit's windows are done in tens of milliseconds.
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int workers = std::clamp(cores - 1, 1, 3);
+    for (int i = 0; i < workers; ++i) mThreads.emplace_back([this] { Run(); });
   }
 
   bool WaitIdle(int ms) {
     std::unique_lock lock(mLock);
-    return mWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return mQueue.empty() && !mBusy; });
+    return mIdle.wait_for(lock, std::chrono::milliseconds(ms), [this] { return mJobs.empty() && mBusy == 0; });
   }
 
   void Stop() {
     {
       std::lock_guard lock(mLock);
       mStopping = true;
-      mQueue.clear();
+      mStop = true;  // a picture half decoded is given up at the decoder's next read
+      mJobs.clear();
       mWake.notify_all();
     }
-    if (mThread.joinable()) mThread.join();
+    for (std::thread& t : mThreads)
+      if (t.joinable()) t.join();
+    mThreads.clear();
   }
 
   uint64_t Decoded() {
@@ -59,96 +64,68 @@ class Warmer {
   }
 
  private:
-  struct Entry {
+  struct Job {
     std::weak_ptr<velmo::ResourceModule> owned;
     velmo::ResourceModule* lasting = nullptr;  // a module that is never freed
-    uint64_t serial = 0;
+    int id = 0;
   };
 
-  // Built before the worker can use it, the cache outlives the worker at the end of the process.
-  Warmer() { CDIB::Predecode(nullptr, 0); }
+  // Made before a worker can use it, the cache outlives the workers.
+  Warmer() { CPictureCache::Instance(); }
 
-  // The module of an entry while it is still there.
-  static std::shared_ptr<velmo::ResourceModule> Hold(const Entry& e) {
-    if (e.lasting) return std::shared_ptr<velmo::ResourceModule>(std::shared_ptr<void>(), e.lasting);
-    return e.owned.lock();
-  }
-
-  // The pictures the windows ask a module for: a theme pack's are those of the built-in theme
-  // it stands over (a pack may bring pictures no window shows, of any number and size: those
-  // are not decoded ahead); a module without a fallback's are its own.
-  static std::vector<int> WantedIds(const velmo::ResourceModule* module) {
-    const auto* files = dynamic_cast<const velmo::FileResourceModule*>(module);
-    if (!files) return {};
-    if (const auto* fallback = dynamic_cast<const velmo::FileResourceModule*>(files->Fallback()))
-      return fallback->ImageIds();
-    return files->ImageIds();
+  // The module of a job while it is still there.
+  static std::shared_ptr<velmo::ResourceModule> Hold(const Job& job) {
+    if (job.lasting) return std::shared_ptr<velmo::ResourceModule>(std::shared_ptr<void>(), job.lasting);
+    return job.owned.lock();
   }
 
   void Run() {
-    // Only processor time nobody else wants: the program stays as responsive as without it.
-    sched_param idle{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+    // Of the program's own priority: one of idle priority got nothing for seconds on a busy
+    // machine, so that a window opened meanwhile decoded everything itself; and it ends at once
+    // when asked, which one that waits for processor time nobody wants cannot.
+    velmo::DecodeStopGuard stopWith(&mStop);
     for (;;) {
-      Entry entry;
+      Job job;
       {
         std::unique_lock lock(mLock);
-        mBusy = false;
-        mWake.notify_all();
-        mWake.wait(lock, [this] { return mStopping || !mQueue.empty(); });
+        mWake.wait(lock, [this] { return mStopping || !mJobs.empty(); });
         if (mStopping) return;
-        entry = std::move(mQueue.front());
-        mQueue.pop_front();
-        // A module is queued again by every unit that installs it (each time wrapped anew for
-        // the one that holds it): it is decoded once.
-        if (mDone.count(entry.serial)) continue;
-        mBusy = true;
+        job = std::move(mJobs.front());
+        mJobs.pop_front();
+        ++mBusy;
       }
-      std::vector<int> ids;
-      if (auto module = Hold(entry)) ids = WantedIds(module.get());
-      bool complete = !ids.empty();
-      for (int id : ids) {
-        {
-          std::lock_guard lock(mLock);
-          if (mStopping) return;
-        }
-        auto module = Hold(entry);
-        if (!module) {
-          complete = false;  // let go: wanted no more, unless it is queued again
-          break;
-        }
-        const bool decoded = CDIB::Predecode(module.get(), static_cast<UINT>(id));
-        std::lock_guard lock(mLock);
-        mDecoded += decoded ? 1 : 0;
-      }
-      if (complete) {
-        std::lock_guard lock(mLock);
-        mDone.insert(entry.serial);
-      }
+      auto result = CPictureCache::Ahead::Failed;
+      if (auto module = Hold(job)) result = CPictureCache::Instance().DecodeAhead(module.get(), job.id);
+      // (A module let go meanwhile went just now, on this thread, outside the lock.)
+      std::lock_guard lock(mLock);
+      --mBusy;
+      if (result == CPictureCache::Ahead::Decoded) ++mDecoded;
+      if (mJobs.empty() && mBusy == 0) mIdle.notify_all();
     }
   }
 
   std::mutex mLock;
-  std::condition_variable mWake;
-  std::deque<Entry> mQueue;
-  std::set<uint64_t> mDone;  // serials of the modules decoded whole
-  std::thread mThread;
+  std::condition_variable mWake;  // jobs came, or the end
+  std::condition_variable mIdle;  // no job left and no worker busy
+  std::deque<Job> mJobs;
+  std::vector<std::thread> mThreads;
+  std::atomic<bool> mStop{false};
   bool mStarted = false;
   bool mStopping = false;
-  bool mBusy = false;
+  int mBusy = 0;
   uint64_t mDecoded = 0;
 };
 
 }  // namespace
 
-void CPictureWarmer::Warm(const std::shared_ptr<velmo::ResourceModule>& module) {
+void CPictureWarmer::Warm(const std::shared_ptr<velmo::ResourceModule>& module, const std::vector<int>& ids) {
   if (!dynamic_cast<velmo::FileResourceModule*>(module.get())) return;
-  Warmer::Instance().Queue(module, nullptr, module->Serial());
+  Warmer::Instance().Queue(module, nullptr, ids);
 }
 
-void CPictureWarmer::WarmBuiltin(velmo::ResourceModule* module) {
+void CPictureWarmer::WarmBuiltin(velmo::ResourceModule* module, const std::vector<int>& ids) {
   if (!dynamic_cast<velmo::FileResourceModule*>(module)) return;
-  Warmer::Instance().Queue({}, module, module->Serial());
+  Warmer::Instance().Queue({}, module, ids);
 }
 
 void CPictureWarmer::Start() { Warmer::Instance().Start(); }

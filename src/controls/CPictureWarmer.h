@@ -1,12 +1,15 @@
 #pragma once
-// Decodes the pictures of file modules (the built-in ones and theme packs) ahead of their first
-// use, into the cache every CDIB of a file module reads from: a window opened later finds its
-// pictures decoded. The work runs on one worker thread of idle priority (it takes only processor
-// time no other thread wants), a picture at a time, and begins only when the program says so,
-// after its first idle pass: nothing of it lies on the way to the first window. Modules handed
-// over before that wait their turn.
+// Decodes the pictures the editor windows will show ahead of their first use, into the cache
+// every CDIB of a file module reads from (CPictureCache): a window opened later finds its
+// pictures decoded. The units queue the pictures of the windows they can open as they install
+// their themes; the work begins when the program says so, as its first idle pass begins, on a
+// few worker threads of the program's own priority, so that a window opened at once finds
+// most of its pictures done and waits for the one a worker is on rather than decoding it again.
+// A worker decodes only while the cache has room: what is decoded ahead never pushes out a
+// picture decoded before.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace velmo {
 class ResourceModule;
@@ -14,20 +17,21 @@ class ResourceModule;
 
 class CPictureWarmer {
  public:
-  // Queues every picture of `module`, once per module; a module that is not a file module is
-  // left alone (its pictures are not cached). The module is held weakly: one let go before the
-  // worker is done with it is not decoded further.
-  static void Warm(const std::shared_ptr<velmo::ResourceModule>& module);
+  // Queues pictures `ids` of `module`; a module that is not a file module is left alone (its
+  // pictures are not cached). The module is held weakly: one let go before the workers reach
+  // its pictures is not decoded further. A picture queued again (a second unit of the same
+  // theme) is decoded once.
+  static void Warm(const std::shared_ptr<velmo::ResourceModule>& module, const std::vector<int>& ids);
   // The same for a module that lives as long as the process (a built-in one).
-  static void WarmBuiltin(velmo::ResourceModule* module);
-  // Lets the worker begin; later calls change nothing.
+  static void WarmBuiltin(velmo::ResourceModule* module, const std::vector<int>& ids);
+  // Lets the workers begin; later calls change nothing.
   static void Start();
-  // Waits until every picture queued so far is decoded, or `ms` milliseconds passed; answers
-  // whether all of them were (the benches and tests).
+  // Waits until every picture queued so far is decoded (or found no room), or `ms`
+  // milliseconds passed; answers whether all of them were (the benches and tests).
   static bool WaitIdle(int ms);
-  // Ends the worker after the picture it is on (the end of the program); Warm does nothing
-  // afterwards.
+  // Ends the workers at once (the end of the program): a picture half decoded is given up.
+  // Warm does nothing afterwards.
   static void Stop();
-  // The pictures the worker decoded so far.
+  // The pictures the workers decoded so far.
   static uint64_t Decoded();
 };

@@ -21,6 +21,8 @@ namespace {
 ResourceModule* gCurrent = nullptr;
 std::atomic<uint64_t> gSerial{1};
 std::atomic<uint64_t> gDecoded{0};
+std::atomic<void (*)(uint64_t)> gGoneListener{nullptr};
+thread_local const std::atomic<bool>* tDecodeStop = nullptr;
 
 // Theme files larger than this are refused: no theme comes near it, and it keeps a damaged or
 // foreign file from being read whole.
@@ -33,6 +35,30 @@ constexpr qint64 kMaxStringsFile = 1024 * 1024;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// A picture file read for the decoder a block at a time, as it asks, and no more once the
+// thread's decoding is told to stop: the decoder then fails at its next read, a block later.
+class StoppableFile : public QIODevice {
+ public:
+  StoppableFile(const QString& path, const std::atomic<bool>* stop) : mFile(path), mStop(stop) {}
+  bool Open() {
+    return mFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered) &&
+           QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  qint64 size() const override { return mFile.size(); }
+  bool seek(qint64 pos) override { return QIODevice::seek(pos) && mFile.seek(pos); }
+
+ protected:
+  qint64 readData(char* data, qint64 max) override {
+    if (mStop->load(std::memory_order_relaxed)) return -1;
+    return mFile.read(data, max);
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QFile mFile;
+  const std::atomic<bool>* mStop;
+};
+
 // Only a regular file of sane size is read: in a folder theme a picture may be a link to a
 // device or a pipe, which would block or never end.
 QImage LoadPng(const QString& path) {
@@ -41,14 +67,61 @@ QImage LoadPng(const QString& path) {
   // Read as PNG first: guessing the format makes Qt load every image-format plug-in, a cost
   // start-up would pay for the first picture. A file that is not a PNG after all is still read
   // by whatever handler recognises it.
+  if (const std::atomic<bool>* stop = tDecodeStop) {
+    if (stop->load()) return QImage();
+    StoppableFile file(path, stop);
+    if (!file.Open()) return QImage();
+    QImageReader png(&file, "png");
+    png.setAutoDetectImageFormat(false);
+    QImage image = png.read();
+    return image.isNull() && !stop->load() ? QImage(path) : image;
+  }
   QImageReader png(path, "png");
   png.setAutoDetectImageFormat(false);
   QImage image = png.read();
   return image.isNull() ? QImage(path) : image;
 }
+
+// The size a picture file gives its picture: a PNG's from its header, without decoding it;
+// another format's from its reader.
+QSize PictureFileSize(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile() || info.size() > kMaxEntrySize) return QSize();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QSize();
+  // Signature, then the header chunk first: its length (13), "IHDR", width and height.
+  const QByteArray head = file.read(24);
+  static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+  if (head.size() == 24 && std::memcmp(head.constData(), kSignature, 8) == 0 &&
+      std::memcmp(head.constData() + 12, "IHDR", 4) == 0) {
+    const auto* p = reinterpret_cast<const uchar*>(head.constData());
+    auto be32 = [](const uchar* b) {
+      return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 |
+             b[3];
+    };
+    const uint32_t w = be32(p + 16), h = be32(p + 20);
+    // A header with sizes no decoder accepts gives a picture of none.
+    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return QSize();
+    return QSize(static_cast<int>(w), static_cast<int>(h));
+  }
+  file.close();
+  return QImageReader(path).size();
+}
 }  // namespace
 
+DecodeStopGuard::DecodeStopGuard(const std::atomic<bool>* stop) : mPrevious(tDecodeStop) { tDecodeStop = stop; }
+DecodeStopGuard::~DecodeStopGuard() { tDecodeStop = mPrevious; }
+bool DecodeStopGuard::Stopped() { return tDecodeStop && tDecodeStop->load(); }
+
 ResourceModule::ResourceModule() : mSerial(gSerial++) {}
+
+ResourceModule::~ResourceModule() {
+  if (auto listener = gGoneListener.load()) listener(mSerial);
+}
+
+void ResourceModule::SetGoneListener(void (*listener)(uint64_t)) { gGoneListener = listener; }
+
+QSize ResourceModule::ImageSize(int id) const { return Image(id).size(); }
 
 QImage ResourceModule::CursorImage(int) const { return QImage(); }
 QImage ResourceModule::IconImage(int, int) const { return QImage(); }
@@ -107,6 +180,12 @@ QImage FileResourceModule::Image(int id) const {
   if (!img.isNull()) ++gDecoded;
   if (img.isNull() && mFallback) return mFallback->Image(id);
   return img;
+}
+
+QSize FileResourceModule::ImageSize(int id) const {
+  const QSize size = PictureFileSize(Q(mRoot) + "/bitmap/" + QString::number(id) + ".png");
+  if (size.isEmpty() && mFallback) return mFallback->ImageSize(id);
+  return size;
 }
 
 uint64_t FileResourceModule::PicturesDecoded() { return gDecoded.load(); }
@@ -466,15 +545,36 @@ class RccThemeModule : public FileResourceModule {
   QByteArray mBlob;  // must stay as it is while registered
 };
 
-// One warning per damaged file (and per change of it), however often it is asked for.
-void WarnDamaged(const QFileInfo& info, const std::string& why) {
+// Why a pack is refused for the size of a picture: the first of its pictures with more than
+// kMaxPackGrowth times the pixels of the picture it stands over in `fallback`; empty when none
+// has. Only the headers are read. A picture the fallback lacks is shown by no window (the
+// windows ask for the built-in theme's pictures), and is left alone.
+std::string OversizePicture(const FileResourceModule& pack, const ResourceModule* fallback) {
+  if (!fallback) return std::string();
+  for (int id : pack.ImageIds()) {
+    const QSize own = PictureFileSize(Q(pack.Root()) + "/bitmap/" + QString::number(id) + ".png");
+    const QSize base = fallback->ImageSize(id);
+    if (own.isEmpty() || base.isEmpty()) continue;
+    const qint64 ownPixels = qint64{own.width()} * own.height();
+    const qint64 basePixels = qint64{base.width()} * base.height();
+    if (ownPixels <= basePixels * kMaxPackGrowth) continue;
+    return "its picture " + std::to_string(id) + " is " + std::to_string(own.width()) + " x " +
+           std::to_string(own.height()) + " pixels, more than " + std::to_string(kMaxPackGrowth) + " times the " +
+           std::to_string(base.width()) + " x " + std::to_string(base.height()) +
+           " of the built-in picture it stands over";
+  }
+  return std::string();
+}
+
+// One warning per refused file (and per change of it), however often it is asked for.
+void WarnRefused(const QFileInfo& info, const std::string& why) {
   static std::mutex m;
   static std::set<std::tuple<std::string, qint64, qint64>> warned;
   std::lock_guard lock(m);
   const auto key =
       std::make_tuple(info.absoluteFilePath().toStdString(), info.size(), info.lastModified().toMSecsSinceEpoch());
   if (!warned.insert(key).second) return;
-  qWarning("velmo: theme pack \"%s\" is damaged and is not used (%s); the built-in theme is used instead",
+  qWarning("velmo: theme pack \"%s\" is damaged or unfit and is not used (%s); the built-in theme is used instead",
            qUtf8Printable(info.absoluteFilePath()), why.c_str());
 }
 }  // namespace
@@ -493,18 +593,33 @@ std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const R
   const QFileInfo info(Q(path));
   if (!info.exists()) return nullptr;
   const std::string name = info.completeBaseName().toStdString();
-  if (info.isDir()) return std::make_shared<FileResourceModule>(name, info.absoluteFilePath().toStdString(), fallback);
   auto refuse = [&](const std::string& why) -> std::shared_ptr<ResourceModule> {
-    WarnDamaged(info, why);
+    WarnRefused(info, why);
     if (refused) *refused = why;
     return nullptr;
   };
+  if (info.isDir()) {
+    auto module = std::make_shared<FileResourceModule>(name, info.absoluteFilePath().toStdString(), fallback);
+    if (std::string why = OversizePicture(*module, fallback); !why.empty()) return refuse(why);
+    return module;
+  }
   if (!info.isFile()) return nullptr;
   if (info.size() > kMaxThemeFileSize) return refuse("it is larger than any theme");
+  // A pack file open already, as it is now and over the same fallback (a second unit of the
+  // same theme), is shared: its pictures are decoded once for both.
+  static std::mutex openLock;
+  static std::map<std::tuple<std::string, qint64, qint64, uint64_t>, std::weak_ptr<ResourceModule>> openPacks;
+  const auto key = std::make_tuple(info.absoluteFilePath().toStdString(), info.size(),
+                                   info.lastModified().toMSecsSinceEpoch(), fallback ? fallback->Serial() : 0);
+  {
+    std::lock_guard lock(openLock);
+    if (auto it = openPacks.find(key); it != openPacks.end())
+      if (auto module = it->second.lock()) return module;
+  }
   QByteArray bytes;
   {
     QFile f(info.absoluteFilePath());
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
       if (refused) *refused = "it cannot be read (" + f.errorString().toStdString() + ")";
       return nullptr;
     }
@@ -517,6 +632,10 @@ std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const R
   if (blob.isEmpty()) return refuse(why);
   auto module = std::make_shared<RccThemeModule>(name, top, std::move(blob), fallback);
   if (!module->Register()) return refuse("the resource system refused it");
+  if (std::string why = OversizePicture(*module, fallback); !why.empty()) return refuse(why);
+  std::lock_guard lock(openLock);
+  std::erase_if(openPacks, [](const auto& entry) { return entry.second.expired(); });
+  openPacks[key] = module;
   return module;
 }
 

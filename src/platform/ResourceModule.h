@@ -15,6 +15,8 @@
 #include <QIcon>
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,7 +30,7 @@ namespace velmo {
 class ResourceModule {
  public:
   ResourceModule();
-  virtual ~ResourceModule() = default;
+  virtual ~ResourceModule();
   ResourceModule(const ResourceModule&) = delete;
   ResourceModule& operator=(const ResourceModule&) = delete;
 
@@ -36,6 +38,9 @@ class ResourceModule {
   virtual std::string Name() const = 0;
   // A picture by id; a null image when the module has none.
   virtual QImage Image(int id) const = 0;
+  // The size picture `id` has (what Image gives), read without decoding it where the module
+  // can; an empty size when it has none.
+  virtual QSize ImageSize(int id) const;
   // A string by id; empty when the module has none.
   virtual std::string String(int id) const = 0;
   // A cursor picture by id (its own id space); null when there is none. Its hot spot is kept
@@ -56,9 +61,28 @@ class ResourceModule {
   // A number no other module of this process ever gets, also after this one is gone: caches
   // keyed by it can never mistake a new module for a freed one at the same address.
   uint64_t Serial() const { return mSerial; }
+  // Told the serial of every module as it goes, so that what was kept of it can go too (the
+  // decoded pictures). One listener for the process; it may be called on any thread.
+  static void SetGoneListener(void (*listener)(uint64_t serial));
 
  private:
   uint64_t mSerial;
+};
+
+// While a guard lives, the pictures that file modules decode on its thread give up (come out
+// null) as soon as `*stop` is set: a worker that decodes ahead of time ends at once when the
+// program does, however large the picture it is on.
+class DecodeStopGuard {
+ public:
+  explicit DecodeStopGuard(const std::atomic<bool>* stop);
+  ~DecodeStopGuard();
+  DecodeStopGuard(const DecodeStopGuard&) = delete;
+  DecodeStopGuard& operator=(const DecodeStopGuard&) = delete;
+  // Whether decoding on the calling thread has been told to stop.
+  static bool Stopped();
+
+ private:
+  const std::atomic<bool>* mPrevious;
 };
 
 // A module whose files live below a folder or a Qt resource root (":/..."), laid out as above.
@@ -68,6 +92,7 @@ class FileResourceModule : public ResourceModule {
   FileResourceModule(std::string name, std::string root, const ResourceModule* fallback = nullptr);
   std::string Name() const override { return mName; }
   QImage Image(int id) const override;
+  QSize ImageSize(int id) const override;
   std::string String(int id) const override;
   bool HasString(int id) const override;
   QImage CursorImage(int id) const override;
@@ -99,8 +124,12 @@ ResourceModule* BuiltinModule(const std::string& name);
 // first, and only a clean copy of it is registered, under a top folder of its own, so that no
 // pack is ever read for a built-in picture or another pack's. Null when the file cannot be
 // opened, is not a resource file or is damaged; a damaged file is reported once with a
-// warning that names it. When the file is there but refused, `refused` (when given) gets why,
-// in words for the user.
+// warning that names it. A pack is refused too when one of its pictures has more than
+// kMaxPackGrowth times the pixels of the picture of the same id in `fallback` (the built-in
+// theme it stands over): the windows are laid out for the built-in pictures, and decoded such
+// a picture takes that much more memory. When the file is there but refused, `refused` (when given) gets why, in words
+// for the user.
+constexpr int kMaxPackGrowth = 4;
 std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const ResourceModule* fallback,
                                                 std::string* refused = nullptr);
 

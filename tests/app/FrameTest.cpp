@@ -20,6 +20,7 @@
 
 #include "AppTestSupport.h"
 #include "FileWrites.h"
+#include "controls/CComCtrls.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CHub.h"
 #include "app/CIdleDispatcher.h"
@@ -87,6 +88,7 @@ TEST(MainFrame, UnitsComeIntoTheTreeAfterTheFirstPaint) {
   EXPECT_TRUE(frame.DevicesStarted());
   ASSERT_NE(frame.Hub()->GetChild(), nullptr);
   EXPECT_TRUE(Contains(fake->Log(), "New 0"));
+  EXPECT_TRUE(CComCtrls::FontsMade()) << "the editors' fonts are made before a click can open an editor";
   frame.close();
 }
 

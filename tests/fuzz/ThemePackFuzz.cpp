@@ -53,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (pack) {
     const auto* file = dynamic_cast<const velmo::FileResourceModule*>(pack.get());
     const QString root = QString::fromStdString(file ? file->Root() : std::string());
-    ForEachId(root + "/bitmap", [&](int id) { (void)pack->Image(id); });
+    ForEachId(root + "/bitmap", [&](int id) {
+      (void)pack->ImageSize(id);
+      (void)pack->Image(id);
+    });
     ForEachId(root + "/cursor", [&](int id) { (void)pack->FindCursor(id); });
     ForEachId(root + "/icon", [&](int id) { (void)pack->Icon(id); });
     for (int id : {0, 1, 128, 276, 13005, 13570, 13601}) {

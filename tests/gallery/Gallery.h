@@ -11,8 +11,11 @@
 //
 // The body answers the window to render (null when it could not be opened); it stays owned by
 // its creator.
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CContainerFrame;
@@ -35,6 +38,10 @@ void TearDownFamily();
 
 // Runs the event loop for a while (timers fire, windows paint).
 void Settle(int milliseconds);
+
+// The pictures window `name` read on opening (each its id and its module's serial) that the
+// family's list of its windows' pictures does not give for that window, one line each.
+std::vector<std::string> UnlistedPictures(const std::string& name, const std::set<std::pair<unsigned, uint64_t>>& read);
 
 }  // namespace gallery
 

@@ -1,17 +1,22 @@
 // One family's gallery: `gallery_<family> OUTDIR` writes OUTDIR/<window class>.png for every
 // registered window; `--list` prints the class names; `--texts` checks that every entry of
 // every list control of every window shows whole in its field, one line per entry that does
-// not. Exits non-zero when a window could not be opened or written, or an entry is cut.
+// not; `--pictures` checks that every picture a window reads is one the family lists for that
+// window (the pictures its units decode ahead), one line per picture that is not. Exits
+// non-zero when a window could not be opened or written, an entry is cut or a picture unlisted.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "controls/CADSRCombo.h"
+#include "controls/CBitmapManager.h"
 #include "controls/CCombo.h"
 #include "controls/CComCtrls.h"
 #include "controls/CContainerFrame.h"
@@ -96,6 +101,26 @@ int CheckTexts(const std::string& window, CContainerFrame* frame) {
   return cut;
 }
 
+// Every picture loaded, by id and module serial, with its use count.
+std::map<std::pair<unsigned, uint64_t>, int> HeldPictures() {
+  std::map<std::pair<unsigned, uint64_t>, int> held;
+  for (const CBitmapManager::Held& p : CComCtrls::GetBitmapManager()->Pictures()) held[{p.id, p.module}] = p.uses;
+  return held;
+}
+
+// The pictures window `name` took since `before` (each one loaded, or used once more), against
+// the family's list of its pictures; answers the count of those not listed.
+int CheckPictures(const std::string& name, const std::map<std::pair<unsigned, uint64_t>, int>& before) {
+  std::set<std::pair<unsigned, uint64_t>> read;
+  for (const auto& [key, uses] : HeldPictures()) {
+    const auto it = before.find(key);
+    if (it == before.end() || it->second < uses) read.insert(key);
+  }
+  const std::vector<std::string> unlisted = gallery::UnlistedPictures(name, read);
+  for (const std::string& line : unlisted) std::printf("%s: %s\n", name.c_str(), line.c_str());
+  return static_cast<int>(unlisted.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,12 +137,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   const bool texts = std::strcmp(argv[1], "--texts") == 0;
+  const bool pictures = std::strcmp(argv[1], "--pictures") == 0;
   const QString out = QString::fromLocal8Bit(argv[1]);
-  if (!texts) QDir().mkpath(out);
+  if (!texts && !pictures) QDir().mkpath(out);
   CComCtrls::Init();
   gallery::SetUpFamily();
   int failures = 0;
   for (const auto& e : gallery::Entries()) {
+    const std::map<std::pair<unsigned, uint64_t>, int> before = HeldPictures();
     CContainerFrame* frame = e.open();
     if (!frame || !frame->IsCreated()) {
       std::fprintf(stderr, "%s: the window did not open\n", e.name.c_str());
@@ -126,6 +153,12 @@ int main(int argc, char** argv) {
     }
     if (texts) {
       failures += CheckTexts(e.name, frame);
+      continue;
+    }
+    if (pictures) {
+      frame->show();
+      gallery::Settle(100);
+      failures += CheckPictures(e.name, before);
       continue;
     }
     frame->show();

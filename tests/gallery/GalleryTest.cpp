@@ -29,6 +29,19 @@ size_t Colours(const QImage& img) {
   return seen.size();
 }
 
+// Runs each family's gallery with the check `flag`; the program names what fails.
+void ExpectEachFamilyPasses(const char* flag) {
+  for (const char* family : {"w26", "k34"}) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QString(GALLERY_DIR) + "/gallery_" + family, {flag});
+    ASSERT_TRUE(p.waitForFinished(120000)) << family;
+    const QString log = QString::fromLocal8Bit(p.readAll());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << family;
+    EXPECT_EQ(p.exitCode(), 0) << family << ":\n" << log.toStdString();
+  }
+}
+
 TEST(Gallery, WritesANonBlankPictureOfEveryWindowOfBothFamilies) {
   const std::string dir = velmo::test::MakeTempDir("gallery");
   QProcess p;
@@ -53,16 +66,10 @@ TEST(Gallery, WritesANonBlankPictureOfEveryWindowOfBothFamilies) {
 // Every entry of every list control of every window of both families shows whole in its field
 // (no "TRIANG...", no "NO L...", no descender cut at the field's foot): the family program
 // names each entry that does not fit.
-TEST(Gallery, EveryEntryOfEveryListControlShowsWholeInItsField) {
-  for (const char* family : {"w26", "k34"}) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QString(GALLERY_DIR) + "/gallery_" + family, {"--texts"});
-    ASSERT_TRUE(p.waitForFinished(120000)) << family;
-    const QString log = QString::fromLocal8Bit(p.readAll());
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << family;
-    EXPECT_EQ(p.exitCode(), 0) << family << ":\n" << log.toStdString();
-  }
-}
+TEST(Gallery, EveryEntryOfEveryListControlShowsWholeInItsField) { ExpectEachFamilyPasses("--texts"); }
+
+// Every picture every window of both families reads is one its family lists for that window:
+// the pictures a unit decodes ahead are all a window it opens needs.
+TEST(Gallery, EveryPictureOfEveryWindowIsDecodedAheadForItsUnits) { ExpectEachFamilyPasses("--pictures"); }
 
 }  // namespace

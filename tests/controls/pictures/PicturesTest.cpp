@@ -4,11 +4,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QThread>
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #include "controls/CBitmapManager.h"
 #include "controls/CDIB.h"
+#include "controls/CFontManager.h"
+#include "controls/CPictureCache.h"
 #include "controls/CPictureWarmer.h"
 #include "controls/CSmallText.h"
 #include "ControlsSupport.h"
@@ -88,7 +96,9 @@ TEST(ThemePacks, DefaultThemeFilesOpenAndFallBackToTheBuiltinPictures) {
   EXPECT_EQ(older->Image(13570).width(), 94);
   for (const char* f : {"/ProgramThemes/w26/norv.wpt", "/ProgramThemes/norv.ntm"})
     EXPECT_TRUE(velmo::OpenThemeModule(BinDir() + f, nullptr)) << f;
-  // Two open packs of one file are separate modules.
+  // A pack file opened again while it is open (a second unit of the theme) is the same module,
+  // its pictures decoded once for both; over another fallback it is a module of its own.
+  EXPECT_EQ(velmo::OpenThemeModule(panel, &fallback), theme);
   auto again = velmo::OpenThemeModule(panel, nullptr);
   ASSERT_TRUE(again);
   EXPECT_NE(again->Serial(), theme->Serial());
@@ -117,8 +127,8 @@ TEST(ThemePacks, FoldersWorkAndForeignFilesAreRefused) {
 }
 
 TEST(PictureWarmer, PicturesDecodedAheadAreNotDecodedAgainAndALetGoThemeIsSkipped) {
-  // A folder theme over a fallback folder: the pictures the windows ask for are the fallback's
-  // ids, drawn from the theme where it has them; one only the theme has is not decoded ahead.
+  // A folder theme over a fallback folder: the pictures asked for are drawn from the theme
+  // where it has them, else from the fallback; one not asked for is not decoded ahead.
   const std::string base = velmo::test::MakeTempDir("warm-base");
   const std::string theme = velmo::test::MakeTempDir("warm-theme");
   for (const std::string& d : {base, theme}) QDir().mkpath(QString::fromStdString(d + "/bitmap"));
@@ -126,22 +136,20 @@ TEST(PictureWarmer, PicturesDecodedAheadAreNotDecodedAgainAndALetGoThemeIsSkippe
   Solid(4, 4, Qt::green).save(QString::fromStdString(base + "/bitmap/2.png"));
   Solid(5, 5, Qt::blue).save(QString::fromStdString(theme + "/bitmap/2.png"));
   Solid(7, 2, Qt::yellow).save(QString::fromStdString(theme + "/bitmap/30.png"));
-  velmo::test::WriteFile(theme + "/bitmap/notes.txt", "not a picture");
   velmo::FileResourceModule fallback("base", base);
   auto module = velmo::OpenThemeModule(theme, &fallback);
   ASSERT_TRUE(module);
-  EXPECT_EQ(static_cast<velmo::FileResourceModule*>(module.get())->ImageIds(), (std::vector<int>{2, 30}));
 
   const uint64_t warmedBefore = CPictureWarmer::Decoded();
   auto gone = velmo::OpenThemeModule(theme, &fallback);
   // A unit installs a module wrapped for itself; a second unit's wrapping keeps it wanted when
   // the first lets go.
   auto first = std::shared_ptr<velmo::ResourceModule>(module.get(), [](velmo::ResourceModule*) {});
-  CPictureWarmer::Warm(first);
-  CPictureWarmer::Warm(module);
-  CPictureWarmer::Warm(module);  // decoded once however often it is queued
+  CPictureWarmer::Warm(first, {1, 2});
+  CPictureWarmer::Warm(module, {1, 2});
+  CPictureWarmer::Warm(module, {2, 1});  // decoded once however often it is queued
   first.reset();
-  CPictureWarmer::Warm(gone);
+  CPictureWarmer::Warm(gone, {1, 2});
   gone.reset();  // let go before its turn: nothing of it is decoded
   CPictureWarmer::Start();
   ASSERT_TRUE(CPictureWarmer::WaitIdle(20000));
@@ -159,6 +167,112 @@ TEST(PictureWarmer, PicturesDecodedAheadAreNotDecodedAgainAndALetGoThemeIsSkippe
     EXPECT_EQ(velmo::FileResourceModule::PicturesDecoded() - decoded, c.decodes) << c.id;
   }
   CPictureWarmer::Stop();
+}
+
+// Quitting while the workers decode large pictures returns at once: the picture each worker is
+// on is given up half way, and nothing of it is kept.
+TEST(PictureWarmer, StopsAtOnceWhileDecodingLargePictures) {
+  // Noise does not pack: the decoder reads its bytes a block at a time to the end.
+  constexpr int kSide = 2400;
+  QImage noise(kSide, kSide, QImage::Format_RGB32);
+  uint32_t seed = 12345;
+  for (int y = 0; y < noise.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+    for (int x = 0; x < noise.width(); ++x) line[x] = (seed = seed * 1664525u + 1013904223u) >> 8;
+  }
+  const std::string dir = velmo::test::MakeTempDir("warm-large");
+  QDir().mkpath(QString::fromStdString(dir + "/bitmap"));
+  ASSERT_TRUE(noise.save(QString::fromStdString(dir + "/bitmap/1.png")));
+  // How long a decode takes here, three at once as the workers decode (the shortest of them):
+  // the stop must come well inside what is left of one (a worker that finished its picture
+  // first would take seven eighths of a decode, or more), the waits of a busy machine
+  // included.
+  std::vector<qint64> took(3);
+  {
+    std::vector<std::thread> threads;
+    for (qint64& ms : took)
+      threads.emplace_back([&ms, &dir] {
+        QElapsedTimer once;
+        once.start();
+        if (!velmo::FileResourceModule("once", dir).Image(1).isNull()) ms = once.elapsed();
+      });
+    for (std::thread& t : threads) t.join();
+  }
+  const qint64 decodeMs = std::max<qint64>(*std::min_element(took.begin(), took.end()), 1);
+
+  // Each a module of its own: every one is decoded, none found in the cache, which has room
+  // for all of them.
+  CPictureCache& cache = CPictureCache::Instance();
+  const size_t budget = cache.Budget();
+  cache.SetBudget(cache.Bytes() + 6 * size_t{kSide * kSide * 4});
+  std::vector<std::shared_ptr<velmo::ResourceModule>> modules;
+  for (int i = 0; i < 6; ++i) {
+    modules.push_back(std::make_shared<velmo::FileResourceModule>("large", dir));
+    CPictureWarmer::Warm(modules.back(), {1});
+  }
+  const uint64_t decodedBefore = CPictureWarmer::Decoded();
+  CPictureWarmer::Start();
+  QThread::msleep(static_cast<unsigned long>(decodeMs / 8));
+  QElapsedTimer stop;
+  stop.start();
+  CPictureWarmer::Stop();
+  const qint64 stopMs = stop.elapsed();
+  EXPECT_LT(stopMs, std::max<qint64>(decodeMs / 2, 5)) << "one decode takes " << decodeMs << " ms";
+  // The workers did not get through all of them, and what they gave up is not kept.
+  EXPECT_LT(CPictureWarmer::Decoded() - decodedBefore, modules.size());
+  size_t kept = 0;
+  for (const auto& m : modules) kept += cache.Has(m.get(), 1) ? 1 : 0;
+  EXPECT_EQ(kept, CPictureWarmer::Decoded() - decodedBefore);
+  cache.SetBudget(budget);
+}
+
+// The decoded pictures are bounded by bytes: the least recently used one nobody holds goes
+// first, one a window holds never; a picture decoded ahead never pushes one out, and a
+// module's pictures go with the module.
+TEST(PictureCache, BoundedByBytesLettingGoTheLeastRecentlyUsedThatNobodyHolds) {
+  const std::string dir = velmo::test::MakeTempDir("cache");
+  QDir().mkpath(QString::fromStdString(dir + "/bitmap"));
+  for (int id = 1; id <= 5; ++id)
+    Solid(16, 16, Qt::red).save(QString::fromStdString(dir + "/bitmap/" + std::to_string(id) + ".png"));
+  const size_t one = 16 * 16 * 4;
+  CPictureCache& cache = CPictureCache::Instance();
+  const size_t budget = cache.Budget();
+  auto module = std::make_shared<velmo::FileResourceModule>("cache", dir);
+  const size_t before = cache.Bytes();
+  cache.SetBudget(before + 3 * one);
+  auto kept = [&] {
+    std::vector<int> ids;
+    for (int id = 1; id <= 5; ++id)
+      if (cache.Has(module.get(), id)) ids.push_back(id);
+    return ids;
+  };
+  for (int id : {1, 2, 3}) cache.Get(module.get(), id);
+  cache.Get(module.get(), 1);  // used again: 2 is now the least recently used
+  cache.Get(module.get(), 4);
+  EXPECT_EQ(kept(), (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(cache.Bytes() - before, 3 * one);
+
+  // Held by windows, 1 and 3 stay however old; of the others 4 goes.
+  CDIB held1(1, module.get(), 0), held3(3, module.get(), 0);
+  cache.Get(module.get(), 5);
+  EXPECT_EQ(kept(), (std::vector<int>{1, 3, 5}));
+  // Once nothing else can go, the budget gives way to what the windows hold.
+  CDIB held5(5, module.get(), 0);
+  cache.Get(module.get(), 2);
+  EXPECT_EQ(kept(), (std::vector<int>{1, 2, 3, 5}));
+  EXPECT_EQ(cache.Bytes() - before, 4 * one);
+  // Decoding ahead finds no room and pushes nothing out.
+  EXPECT_EQ(cache.DecodeAhead(module.get(), 4), CPictureCache::Ahead::NoRoom);
+  EXPECT_EQ(cache.DecodeAhead(module.get(), 2), CPictureCache::Ahead::Had);
+  EXPECT_EQ(kept(), (std::vector<int>{1, 2, 3, 5}));
+  cache.SetBudget(before + 10 * one);
+  EXPECT_EQ(cache.DecodeAhead(module.get(), 4), CPictureCache::Ahead::Decoded);
+
+  // The module goes: so do its pictures (the windows keep their own).
+  module.reset();
+  EXPECT_EQ(cache.Bytes(), before);
+  EXPECT_EQ(held5.GetWidth(), 16);
+  cache.SetBudget(budget);
 }
 
 TEST(BitmapManager, SharesPerIdAndModuleAndFreesWithTheLastUse) {
@@ -281,6 +395,29 @@ TEST(DIB, RegionLeavesOutTheKeyAndItsTolerance) {
   EXPECT_TRUE(r.contains(QPoint(0, 3)));
   EXPECT_EQ(r.rectCount(), 4);
   EXPECT_TRUE(CDIB::BitmapToRegion(QImage(), 0xFF00FF, 0).isEmpty());
+}
+
+// Each font is asked for by the installed family that draws it (asked for by a face the
+// system lacks, it sent the font system through its whole list of fallbacks every time), and
+// resolves to that family: the looks the substitutions gave stay.
+TEST(Fonts, EachIsAskedForByTheInstalledFamilyThatDrawsIt) {
+  const QStringList installed = QFontDatabase::families();
+  if (!installed.contains("Liberation Sans") || !installed.contains("Liberation Mono"))
+    GTEST_SKIP() << "the fonts the program installs with are missing";
+  if (installed.contains("Tahoma")) GTEST_SKIP() << "the editors' own face is installed";
+  CFontManager fonts;
+  const QString sans = "Liberation Sans", mono = "Liberation Mono";
+  const std::pair<CFont*, QString> cases[] = {
+      {fonts.GetNormalFont(), sans}, {fonts.GetSmallFont(), sans},    {fonts.GetRotatedSmallFont(), sans},
+      {fonts.GetBigArial(), sans},   {fonts.GetBigMono(), mono},      {fonts.GetSmallMono(), mono},
+      {fonts.GetSmallArial(), sans}, {fonts.GetSmallCourier(), mono}, {fonts.Get9Point(), sans}};
+  for (const auto& [font, family] : cases) {
+    EXPECT_EQ(font->font.family(), family);
+    EXPECT_EQ(QFontInfo(font->font).family(), family);
+  }
+  // Texts drawn in a named face without the manager's fonts look the same.
+  EXPECT_EQ(QFontInfo(QFont("Tahoma")).family(), sans);
+  EXPECT_EQ(QFontInfo(QFont("CourierNew")).family(), mono);
 }
 
 TEST(SmallText, GlyphWidthsFollowTheOffsetTables) {

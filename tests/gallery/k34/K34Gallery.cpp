@@ -6,6 +6,9 @@
 #include "protocol/CUSBConnect.h"
 #include "FakeHost.h"
 #include "Gallery.h"
+#include "PictureCheck.h"
+#include "controls/CComCtrls.h"
+#include "devices/common/model/ThemeFolders.h"
 #include "model/K34Module.h"
 #include "devices/k34/editors/fx/FakeBoard.h"
 #include "framework/CHub.h"
@@ -71,6 +74,19 @@ void TearDownFamily() {
   gHost->hub.reset();
   delete gHost;
   gHost = nullptr;
+}
+
+std::vector<std::string> UnlistedPictures(const std::string& name,
+                                          const std::set<std::pair<unsigned, uint64_t>>& read) {
+  using namespace k34;
+  const unsigned window = name == "CK34FrontPanelFrame"      ? kFrontPanelWindow
+                          : name == "CK34MetersFrame"        ? kMetersWindow
+                          : name == "CK34MultiEditorFrame"   ? kMultiEditorWindow
+                          : name == "CK34EffectsEditorFrame" ? kEffectsEditorWindow
+                          : name == "CK34ProgramEditorFrame" ? kProgramEditorWindow
+                                                             : 0u;
+  return UnlistedOfUnit<PictureSource>(window, read, k34gallery::Device(), PluginResourceModule()->Serial(),
+                                       CComCtrls::LibraryModule()->Serial(), WindowPicturesFrom);
 }
 
 }  // namespace gallery

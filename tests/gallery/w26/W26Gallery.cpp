@@ -5,6 +5,10 @@
 
 #include "FakeHost.h"
 #include "Gallery.h"
+#include "PictureCheck.h"
+#include "controls/CComCtrls.h"
+#include "devices/common/model/ThemeFolders.h"
+#include "model/W26Module.h"
 #include "protocol/USBManager.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
@@ -71,6 +75,19 @@ void TearDownFamily() {
   velmo::SetUsbTransport(nullptr);
   delete gHost;
   gHost = nullptr;
+}
+
+std::vector<std::string> UnlistedPictures(const std::string& name,
+                                          const std::set<std::pair<unsigned, uint64_t>>& read) {
+  using namespace w26;
+  const unsigned window = name == "CW26FrontPanelFrame"       ? kFrontPanelWindow
+                          : name == "CW26MultiEditorFrame"    ? kMultiEditorWindow
+                          : name == "CW26SampleEditorFrame"   ? kSampleEditorWindow
+                          : name == "CW26PadEditorFrame"      ? kPadEditorWindow
+                          : name.rfind("CW26Program", 0) == 0 ? kProgramEditorWindow
+                                                              : 0u;
+  return UnlistedOfUnit<PictureSource>(window, read, w26gallery::Device(), PluginResourceModule()->Serial(),
+                                       CComCtrls::LibraryModule()->Serial(), WindowPicturesFrom);
 }
 
 }  // namespace gallery

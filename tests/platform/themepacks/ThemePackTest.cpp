@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+#include "MemoryModule.h"
 #include "platform/ResourceModule.h"
 #include "TestEnv.h"
 
@@ -273,6 +274,43 @@ TEST(ThemePackFiles, AFolderPackReadsItsPicturesWhateverTheirFormat) {
   const auto hot = pack->FindCursor(9);
   ASSERT_TRUE(hot);
   EXPECT_EQ(hot->hotSpot(), QPoint(3, 11));
+}
+
+// A pack picture with more than four times the pixels of the built-in picture it stands over
+// refuses the whole pack, as a file or as a folder, with one warning that says which picture;
+// up to four times, or a picture the built-in theme lacks, is taken.
+TEST(ThemePackFiles, APackWithAPictureMuchLargerThanTheBuiltinOneIsRefused) {
+  velmo::test::MemoryModule builtin;
+  builtin.images[13005] = QImage(10, 10, QImage::Format_RGB32);
+  const std::string why =
+      "its picture 13005 is 21 x 20 pixels, more than 4 times the 10 x 10 of the built-in picture it stands over";
+  struct Case {
+    int id, w, h;
+    std::string refused;  // empty: the pack opens
+  };
+  const std::vector<Case> cases = {
+      {13005, 10, 10, ""}, {13005, 20, 20, ""}, {13005, 21, 20, why}, {13005, 1, 400, ""}, {424242, 900, 900, ""}};
+  const std::string dir = velmo::test::MakeTempDir("oversize");
+  int n = 0;
+  for (const Case& c : cases) {
+    const QByteArray png = Png(c.w, c.h, Qt::red);
+    const std::string name = "pack" + std::to_string(++n);
+    const std::string folder = dir + "/" + name + "-folder";
+    std::filesystem::create_directories(folder + "/bitmap");
+    velmo::test::WriteFile(folder + "/bitmap/" + std::to_string(c.id) + ".png", png.toStdString());
+    for (const std::string& path :
+         {WritePack(dir, name + ".rcc", BuildPack({{"bitmap/" + QString::number(c.id) + ".png", png}})), folder}) {
+      SCOPED_TRACE(path);
+      WarningCatcher warnings;
+      std::string refused;
+      for (int ask = 0; ask < 2; ++ask) {
+        auto pack = velmo::OpenThemeModule(path, &builtin, &refused);
+        EXPECT_EQ(pack == nullptr, !c.refused.empty());
+      }
+      EXPECT_EQ(refused, c.refused);
+      EXPECT_EQ(warnings.sLines.size(), c.refused.empty() ? 0u : 1u);
+    }
+  }
 }
 
 TEST(ThemePackFiles, APackReachesNeitherTheBuiltinPicturesNorAnotherPack) {

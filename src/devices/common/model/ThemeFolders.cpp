@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "controls/CComCtrls.h"
 #include "controls/CPictureWarmer.h"
 #include "framework/BoxCaption.h"
 #include "framework/COSConnect.h"
@@ -94,9 +95,34 @@ std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* modu
 
 velmo::ResourceModule* PluginResourceModule();
 
-void WarmPictures(const std::shared_ptr<velmo::ResourceModule>& theme) {
-  CPictureWarmer::WarmBuiltin(PluginResourceModule());
-  CPictureWarmer::Warm(theme);
+namespace {
+const std::vector<WindowPictures>* gWindowPictures = nullptr;
+}  // namespace
+
+std::vector<int> PictureIds(std::initializer_list<PictureIdRange> ranges) {
+  std::vector<int> ids;
+  for (const PictureIdRange& r : ranges)
+    for (int id = r.first; id <= r.last; ++id) ids.push_back(id);
+  return ids;
+}
+
+void SetWindowPictures(const std::vector<WindowPictures>* table) { gWindowPictures = table; }
+
+std::vector<int> WindowPicturesFrom(PictureSource source, unsigned windows) {
+  std::vector<int> ids;
+  std::set<int> seen;
+  if (gWindowPictures)
+    for (const WindowPictures& w : *gWindowPictures)
+      if ((w.window & windows) && w.source == source)
+        for (int id : w.ids)
+          if (seen.insert(id).second) ids.push_back(id);
+  return ids;
+}
+
+void WarmPictures(const std::shared_ptr<velmo::ResourceModule>& theme, PictureSource source, unsigned windows) {
+  CPictureWarmer::Warm(theme, WindowPicturesFrom(source, windows));
+  CPictureWarmer::WarmBuiltin(PluginResourceModule(), WindowPicturesFrom(PictureSource::Plugin, windows));
+  CPictureWarmer::WarmBuiltin(CComCtrls::LibraryModule(), WindowPicturesFrom(PictureSource::Library, windows));
 }
 
 }  // namespace VELMO_NS

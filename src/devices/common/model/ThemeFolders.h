@@ -2,6 +2,7 @@
 // Where both plug-ins find their theme packs: a folder of the kind beside the program first,
 // then the user's own; each folder's packs sorted by name (the order a search returns them,
 // the same for every caller).
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,18 +32,19 @@ std::shared_ptr<velmo::ResourceModule> OpenThemePack(const std::string& sub, con
                                                      velmo::ResourceModule* fallback,
                                                      RefusedThemePack* refused = nullptr);
 // Opens the pack at `path` (over the built-in module `builtin` for what it lacks) and makes it
-// the device's panel theme, stored in the device's profile section. A pack that does not open
-// leaves the device's theme and the profile as they were, and `refused` (when given) says why.
+// the device's panel theme, stored in the device's profile section when `store`. A pack that
+// does not open leaves the device's theme and the profile as they were, and `refused` (when
+// given) says why.
 template <class Device>
 std::shared_ptr<velmo::ResourceModule> InstallPanelPack(Device* device, const std::string& path, const char* builtin,
-                                                        RefusedThemePack* refused) {
+                                                        RefusedThemePack* refused, bool store = true) {
   std::string why;
   auto module = velmo::OpenThemeModule(path, velmo::BuiltinModule(builtin), &why);
   if (!module) {
     if (refused && !why.empty()) *refused = RefusedThemePack{path, why};
     return nullptr;
   }
-  velmo::Profile::App().WriteString(device->GetName(), "theme", path);
+  if (store) velmo::Profile::App().WriteString(device->GetName(), "theme", path);
   device->SetThemeName(path);
   device->InstallPanelTheme(module);  // the previous pack goes once this one is in
   return module;
@@ -52,21 +54,60 @@ std::shared_ptr<velmo::ResourceModule> InstallPanelPack(Device* device, const st
 void TellRefusedThemePack(const RefusedThemePack& refused);
 // A module that lives as long as the process (the built-in default themes).
 std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* module);
-// Queues the pictures of a theme a unit installs, and the plug-in's own, to be decoded in the
-// background ahead of the first window that shows them.
-void WarmPictures(const std::shared_ptr<velmo::ResourceModule>& theme);
 
-// Puts back the panel theme the device's profile names; a pack that is gone or refused (the
-// user told why) gives way to the first pack found, and with no pack at all the built-in theme
-// `builtin` serves. `select(index, device)` opens the index-th pack found, `open(path, device,
-// refused)` the pack at a path.
-template <class Device, class Select, class Open>
-void RestorePanelThemeOf(Device* device, const char* builtin, Select select, Open open) {
+// The kinds of editor window a unit may open (bits; each family has some of them).
+enum EditorWindowKind : unsigned {
+  kFrontPanelWindow = 1u << 0,
+  kPadEditorWindow = 1u << 1,
+  kMultiEditorWindow = 1u << 2,
+  kProgramEditorWindow = 1u << 3,
+  kSampleEditorWindow = 1u << 4,
+  kMetersWindow = 1u << 5,
+  kEffectsEditorWindow = 1u << 6,
+};
+// Where a picture of an editor window comes from.
+enum class PictureSource { PanelTheme, ProgramTheme, Plugin, Library };
+// The pictures one kind of editor window reads from one source, in every state it shows; those
+// it shows on opening first, as they are decoded ahead in this order.
+struct WindowPictures {
+  EditorWindowKind window;
+  PictureSource source;
+  std::vector<int> ids;
+};
+// Picture ids written as single ids and ranges of them: {12008, {13802, 13812}}.
+struct PictureIdRange {
+  PictureIdRange(int id) : first(id), last(id) {}  // NOLINT: a single id reads as one
+  PictureIdRange(int from, int to) : first(from), last(to) {}
+  int first, last;
+};
+std::vector<int> PictureIds(std::initializer_list<PictureIdRange> ranges);
+// The family's windows' pictures: the editors layer lists them as the plug-in loads (the
+// table lives as long as the plug-in). Without a list, nothing is decoded ahead.
+void SetWindowPictures(const std::vector<WindowPictures>* table);
+// The pictures from `source` that the kinds of window in `windows` read, each once, in the
+// order the list gives them.
+std::vector<int> WindowPicturesFrom(PictureSource source, unsigned windows);
+// Queues the pictures that the kinds of window in `windows` read from `theme` (a theme the unit
+// installs, a panel or a program theme as `source` says), from the plug-in's own module and
+// from the control library's, to be decoded in the background ahead of the first window that
+// shows them. Pictures no window of the unit shows are not decoded ahead.
+void WarmPictures(const std::shared_ptr<velmo::ResourceModule>& theme, PictureSource source, unsigned windows);
+
+// Puts back the panel theme the device's profile names; a pack that is gone gives way to the
+// first pack found, which the profile then names, and with no pack at all the built-in theme
+// `builtin` serves. A pack that is there but refused (the user told why) stays the user's
+// choice: the first pack stands in for this run, and the profile keeps naming the refused one,
+// which comes back once it is repaired. `select(index, device)` opens the index-th pack found,
+// `open(path, device, refused, store)` the pack at a path, `packs()` lists the packs found.
+template <class Device, class Select, class Open, class Packs>
+void RestorePanelThemeOf(Device* device, const char* builtin, Select select, Open open, Packs packs) {
   const std::string value = velmo::Profile::App().GetString(device->GetName(), "theme", "invalid");
   RefusedThemePack refused;
-  auto module = value == "invalid" ? select(0, device) : open(value, device, &refused);
+  auto module = value == "invalid" ? select(0, device) : open(value, device, &refused, true);
   TellRefusedThemePack(refused);
-  if (!module) module = select(0, device);
+  if (!module && refused.path.empty()) module = select(0, device);
+  if (!module && !refused.path.empty())
+    if (const std::vector<std::string> found = packs(); !found.empty()) module = open(found[0], device, nullptr, false);
   if (!module) module = UnownedModule(velmo::BuiltinModule(builtin));
   device->InstallPanelTheme(module);
   device->SetThemeName(value);

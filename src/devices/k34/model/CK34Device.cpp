@@ -173,11 +173,18 @@ uchar CK34Device::DoMultiEditorsAutoActivate() {
   return prefs ? prefs->GetValue(CK34Prefs::kMultiEditorsActivate) : 0;
 }
 
+namespace {
+// The windows a unit opens, whose pictures are decoded ahead (the effects editor's too: the
+// board is asked whether it is fitted only after the themes are in).
+constexpr unsigned kWindows =
+    kFrontPanelWindow | kMetersWindow | kMultiEditorWindow | kProgramEditorWindow | kEffectsEditorWindow;
+}  // namespace
+
 void CK34Device::SetProgramThemeResource(std::shared_ptr<velmo::ResourceModule> module) {
   // Install first, then let the old module go: open editors switch before it disappears.
   std::shared_ptr<velmo::ResourceModule> previous = std::move(mpProgramTheme);
   mpProgramTheme = std::move(module);
-  WarmPictures(mpProgramTheme);
+  WarmPictures(mpProgramTheme, PictureSource::ProgramTheme, kWindows);
   CInternalMsg msg(eIntMsgProgramThemeChanged, nullptr);
   BroadcastMessageToChildren(&msg);
 }
@@ -186,7 +193,7 @@ void CK34Device::InstallPanelTheme(std::shared_ptr<velmo::ResourceModule> module
   std::shared_ptr<velmo::ResourceModule> previous = mpPanelTheme;
   mpPanelTheme = std::move(module);
   SetThemeResource(mpPanelTheme.get());
-  WarmPictures(mpPanelTheme);
+  WarmPictures(mpPanelTheme, PictureSource::PanelTheme, kWindows);
 }
 
 void CK34Device::SetDeviceID(uchar id) {

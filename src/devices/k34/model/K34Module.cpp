@@ -94,11 +94,11 @@ std::shared_ptr<velmo::ResourceModule> OpenProgramTheme(const std::string& name,
 }
 
 std::shared_ptr<velmo::ResourceModule> OpenPanelTheme(const std::string& path, CK34Device* device,
-                                                      RefusedThemePack* refused) {
+                                                      RefusedThemePack* refused, bool store) {
   if (!device) return nullptr;
   std::error_code ec;
   if (path.empty() || !fs::exists(path, ec)) return nullptr;
-  return InstallPanelPack(device, path, "K34Panel", refused);
+  return InstallPanelPack(device, path, "K34Panel", refused, store);
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ void RestoreProgramTheme(CK34Device* device) {
 std::vector<std::string> PanelThemePaths() { return ThemePacks("Themes/K34", ".rcc"); }
 
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CK34Device* device) {
-  return OpenPanelTheme(path, device, nullptr);
+  return OpenPanelTheme(path, device, nullptr, true);
 }
 
 std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CK34Device* device) {
@@ -152,7 +152,7 @@ std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CK34Device* d
 
 void RestorePanelTheme(CK34Device* device) {
   if (!device) return;
-  RestorePanelThemeOf(device, "K34Panel", SelectPanelTheme, OpenPanelTheme);
+  RestorePanelThemeOf(device, "K34Panel", SelectPanelTheme, OpenPanelTheme, PanelThemePaths);
 }
 
 void EmptyScratchFolder() { ModuleState::EmptyScratchFolderOf(State().scratch); }

@@ -923,18 +923,27 @@ void CW26Device::DoPrefs() {
 // ---------------------------------------------------------------------------------------
 // Themes
 
+namespace {
+// The windows a unit opens, whose pictures are decoded ahead: the pad-based model has its pad
+// editor in place of the front panel.
+unsigned WindowsOf(const CW26Device* device) {
+  return (device->IsRVT7740() ? kPadEditorWindow : kFrontPanelWindow) | kMultiEditorWindow | kProgramEditorWindow |
+         kSampleEditorWindow;
+}
+}  // namespace
+
 void CW26Device::InstallPanelTheme(std::shared_ptr<velmo::ResourceModule> module) {
   // Install first, then let the old pack go: open editors switch before it disappears.
   std::shared_ptr<velmo::ResourceModule> previous = std::move(mpPanelTheme);
   mpPanelTheme = std::move(module);
   SetThemeResource(mpPanelTheme.get());
-  WarmPictures(mpPanelTheme);
+  WarmPictures(mpPanelTheme, PictureSource::PanelTheme, WindowsOf(this));
 }
 
 void CW26Device::SetProgramThemeResource(std::shared_ptr<velmo::ResourceModule> module) {
   std::shared_ptr<velmo::ResourceModule> previous = std::move(mpProgramTheme);
   mpProgramTheme = std::move(module);
-  WarmPictures(mpProgramTheme);
+  WarmPictures(mpProgramTheme, PictureSource::ProgramTheme, WindowsOf(this));
   // The program theme is this unit's own: its nodes hear of it, the other units do not.
   CInternalMsg msg(eIntMsgProgramThemeChanged, nullptr);
   BroadcastMessageToChildren(&msg);

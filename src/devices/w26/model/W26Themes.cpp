@@ -50,11 +50,11 @@ std::shared_ptr<velmo::ResourceModule> OpenProgramTheme(const std::string& title
 }
 
 std::shared_ptr<velmo::ResourceModule> OpenPanelTheme(const std::string& path, CW26Device* device,
-                                                      RefusedThemePack* refused) {
+                                                      RefusedThemePack* refused, bool store) {
   if (!device || !IsInThemeFolder(path, kPanelFolder)) return nullptr;
   std::error_code ec;
   if (!fs::exists(path, ec)) return nullptr;
-  return InstallPanelPack(device, path, "W26Panel", refused);
+  return InstallPanelPack(device, path, "W26Panel", refused, store);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ void RestoreProgramTheme(CW26Device* device) {
 std::vector<std::string> PanelThemePaths() { return ThemePacks(kPanelFolder, kPanelExtension); }
 
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CW26Device* device) {
-  return OpenPanelTheme(path, device, nullptr);
+  return OpenPanelTheme(path, device, nullptr, true);
 }
 
 std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CW26Device* device) {
@@ -126,7 +126,7 @@ std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CW26Device* d
 
 void RestorePanelTheme(CW26Device* device) {
   if (!device) return;
-  RestorePanelThemeOf(device, "W26Panel", SelectPanelTheme, OpenPanelTheme);
+  RestorePanelThemeOf(device, "W26Panel", SelectPanelTheme, OpenPanelTheme, PanelThemePaths);
 }
 
 }  // namespace VELMO_NS

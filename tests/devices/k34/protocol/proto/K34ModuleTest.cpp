@@ -97,9 +97,10 @@ TEST_F(K34ThemeTest, NoPanelPackUsesTheBuiltInTheme) {
   EXPECT_EQ(dev.GetThemeResource(), velmo::BuiltinModule("K34Panel"));
 }
 
-// A damaged pack the profile names gives way to another theme, and the user is told once
-// which pack was refused and why, however often the unit starts.
-TEST(K34Themes, ADamagedPackNamedInTheProfileIsToldOnceWithItsReason) {
+// A damaged pack the profile names gives way to another theme for the run, and the user is
+// told once which pack was refused and why, however often the unit starts; the profile goes on
+// naming it, so that the user's choice comes back once the pack is repaired.
+TEST(K34Themes, ADamagedPackNamedInTheProfileIsToldOnceWithItsReasonAndStaysTheChoice) {
   velmo::test::OwnProgramDir programDir;
   ScopedFakeHost ui;
   CK34Device dev{static_cast<unsigned char>(1)};
@@ -110,10 +111,15 @@ TEST(K34Themes, ADamagedPackNamedInTheProfileIsToldOnceWithItsReason) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << "this file is no resource file at all";
   }
+  const std::string standIn = velmo::Paths::DataDir() + "/Themes/K34/A Good Panel.rcc";  // the first pack found
+  fs::create_directories(standIn);
   velmo::Profile::App().WriteString(dev.GetName(), "theme", panel);
   velmo::Profile::App().WriteString(dev.GetName(), "program theme", "Broken Program");
   for (int start = 0; start < 2; ++start) RestoreProgramTheme(&dev);
-  EXPECT_NE(dev.GetThemeResource(), nullptr);
+  ASSERT_NE(dev.GetThemeResource(), nullptr);
+  EXPECT_EQ(dev.GetThemeResource()->Name(), "A Good Panel");
+  EXPECT_EQ(velmo::Profile::App().GetString(dev.GetName(), "theme", ""), panel);
+  EXPECT_EQ(velmo::Profile::App().GetString(dev.GetName(), "program theme", ""), "Broken Program");
   EXPECT_EQ(dev.GetProgramThemeResource(), velmo::BuiltinModule("K34Program"));
   std::vector<std::string> boxes;
   for (const auto& b : ui.host.boxes) boxes.push_back(b.text);
@@ -122,6 +128,7 @@ TEST(K34Themes, ADamagedPackNamedInTheProfileIsToldOnceWithItsReason) {
                                              "The theme pack \"" + program + "\"" + why}));
   fs::remove(panel);
   fs::remove(program);
+  fs::remove_all(standIn);
   velmo::Profile::App().RemoveSection(dev.GetName());
 }
 

@@ -10,6 +10,9 @@
 
 #include "DeviceFixture.h"
 #include "TestEnv.h"
+#include "controls/CComCtrls.h"
+#include "controls/CPictureCache.h"
+#include "controls/CPictureWarmer.h"
 #include "model/W26Themes.h"
 #include "platform/Paths.h"
 #include "platform/ResourceModule.h"
@@ -171,29 +174,46 @@ TEST_F(Themes, PanelThemeIsRestoredOnlyFromThePanelThemeFolders) {
   EXPECT_EQ(device->GetThemeResource(), velmo::BuiltinModule("W26Panel"));
 }
 
-// A damaged pack the profile names gives way to another theme, and the user is told once
-// which pack was refused and why, however often the unit starts; a missing pack says nothing.
-TEST_F(Themes, ADamagedPackNamedInTheProfileIsToldOnceWithItsReason) {
+// A damaged pack the profile names, or one with a picture far larger than the built-in one it
+// stands over, gives way to another theme for the run, and the user is told once which pack
+// was refused and why, however often the unit starts; the profile goes on naming it, so that
+// the user's choice comes back once the pack is repaired. A missing pack says nothing, and a
+// missing panel pack gives way for good: the profile then names the pack that stands in.
+TEST_F(Themes, ARefusedPackNamedInTheProfileIsToldOnceWithItsReasonAndStaysTheChoice) {
   ASSERT_NE(Start(), nullptr);
-  Pack(PanelDir(), "A.rcc");
+  const std::string a = Pack(PanelDir(), "A.rcc");
   const std::string badPanel = PanelDir() + "/Bad.rcc";
   const std::string badProgram = ProgramThemeDir() + "/bad.wpt";
   fs::create_directories(ProgramThemeDir());
   velmo::test::WriteFile(badPanel, "this file is no resource file at all");
   velmo::test::WriteFile(badProgram, std::string("qres\0\0\0\3", 8));
+  // A skin with one column more than twice the built-in one's, and twice its rows.
+  const QSize skin = velmo::BuiltinModule("W26Panel")->ImageSize(12020);
+  ASSERT_FALSE(skin.isEmpty());
+  const std::string huge = Pack(PanelDir(), "Huge.rcc");
+  QImage large(2 * skin.width() + 1, 2 * skin.height(), QImage::Format_RGB32);
+  large.fill(Qt::gray);
+  ASSERT_TRUE(large.save(QString::fromStdString(huge + "/bitmap/12020.png")));
+  const std::string hugeWhy = "its picture 12020 is " + std::to_string(large.width()) + " x " +
+                              std::to_string(large.height()) + " pixels, more than 4 times the " +
+                              std::to_string(skin.width()) + " x " + std::to_string(skin.height()) +
+                              " of the built-in picture it stands over";
   struct Case {
     const char* key;
     std::string saved;
-    std::string told;  // empty: no box
+    std::string told;    // empty: no box
+    std::string stored;  // the value afterwards
   };
   const std::vector<Case> cases{
       {"theme", badPanel,
-       "The theme pack \"" + badPanel + "\" was refused: it is not a resource file. Another theme is used."},
+       "The theme pack \"" + badPanel + "\" was refused: it is not a resource file. Another theme is used.", badPanel},
+      {"theme", huge, "The theme pack \"" + huge + "\" was refused: " + hugeWhy + ". Another theme is used.", huge},
       {"program theme", "bad",
        "The theme pack \"" + badProgram +
-           "\" was refused: it is shorter than a resource-file header. Another theme is used."},
-      {"theme", PanelDir() + "/Gone.rcc", ""},
-      {"program theme", "gone", ""},
+           "\" was refused: it is shorter than a resource-file header. Another theme is used.",
+       "bad"},
+      {"theme", PanelDir() + "/Gone.rcc", "", a},
+      {"program theme", "gone", "", "gone"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saved);
@@ -207,6 +227,46 @@ TEST_F(Themes, ADamagedPackNamedInTheProfileIsToldOnceWithItsReason) {
     std::vector<std::string> boxes;
     for (const auto& b : ui.host.boxes) boxes.push_back(b.caption + "|" + b.text);
     EXPECT_EQ(boxes, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Velmo|" + c.told});
+    EXPECT_EQ(Saved(c.key), c.stored);
+  }
+}
+
+// The pictures decoded ahead for a unit are those of the windows it opens, from the themes it
+// installed: the pad-based model's pad editor in place of the front panel; nothing a window
+// of the unit does not show (the panel theme's copies of the sample editor's pictures, the
+// control library's bitmap text).
+TEST_F(Themes, PicturesDecodedAheadAreThoseOfTheWindowsTheUnitOpens) {
+  struct Case {
+    uint8_t model;
+    std::vector<int> panelAhead, panelNot, programAhead, programNot;
+  };
+  const std::vector<Case> cases{{0, {12020, 13000, 13811}, {13830, 13950}, {13800, 13853, 13950}, {13970, 13974}},
+                                {2, {13000}, {12020, 13811, 13830}, {13800, 13970, 13974}, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.model));
+    NewHub();
+    unit.mModel = c.model;
+    unit.mOsMinor = 16;
+    // Packs of their own for each unit (over the built-in pictures): the unit's decoded
+    // pictures are its own.
+    const std::string tag = std::to_string(c.model);
+    Pack(PanelDir(), "Panel" + tag + ".rcc");
+    ASSERT_NE(Start(), nullptr);
+    velmo::Profile::App().WriteString(device->GetName(), "theme", PanelDir() + "/Panel" + tag + ".rcc");
+    Pack(ProgramThemeDir(), "p" + tag + ".wpt");
+    velmo::Profile::App().WriteString(device->GetName(), "program theme", "p" + tag);
+    w26::RestoreProgramTheme(device);
+    ASSERT_EQ(device->GetThemeResource()->Name(), "Panel" + tag);
+    ASSERT_EQ(device->GetProgramThemeResource()->Name(), "p" + tag);
+    CPictureWarmer::Start();
+    ASSERT_TRUE(CPictureWarmer::WaitIdle(60000));
+    CPictureCache& cache = CPictureCache::Instance();
+    for (int id : c.panelAhead) EXPECT_TRUE(cache.Has(device->GetThemeResource(), id)) << id;
+    for (int id : c.panelNot) EXPECT_FALSE(cache.Has(device->GetThemeResource(), id)) << id;
+    for (int id : c.programAhead) EXPECT_TRUE(cache.Has(device->GetProgramThemeResource(), id)) << id;
+    for (int id : c.programNot) EXPECT_FALSE(cache.Has(device->GetProgramThemeResource(), id)) << id;
+    EXPECT_TRUE(cache.Has(CComCtrls::LibraryModule(), 11036));  // the program editor's keyboard
+    EXPECT_FALSE(cache.Has(CComCtrls::LibraryModule(), 171));
   }
 }
 

@@ -125,11 +125,10 @@ TEST_F(ProgramEditor, ClosingBuildsNoPageThatWasNeverShown) {
 }
 
 TEST_F(ProgramEditor, PicturesDecodedAheadAreNotDecodedOnOpening) {
-  // The unit queued its themes as it started; the program lets the worker begin after its
-  // first idle pass.
+  // The unit queued the pictures of its windows as it installed its themes; the program lets
+  // the workers begin as its first idle pass begins.
   ASSERT_NE(Load("Bass"), nullptr);
   CComCtrls::Init();  // the program's start, before any window
-  CPictureWarmer::WarmBuiltin(CComCtrls::LibraryModule());
   CPictureWarmer::Start();
   ASSERT_TRUE(CPictureWarmer::WaitIdle(60000));
   EXPECT_GT(CPictureWarmer::Decoded(), 0u);
