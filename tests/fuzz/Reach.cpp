@@ -1,0 +1,172 @@
+// Linked into every fuzz target: when VELMO_REACH_FILE names a file, the target records which
+// functions its inputs entered and writes them there at exit, for scripts/fuzz_reach.sh. The
+// coverage sections of every loaded module (the counters and the table of their code addresses)
+// are found in the module's file; after each input the counters of the functions' entries are
+// taken in, before the fuzzing engine clears them for the next one. At exit every module gets a
+// line "M <path>", then each function's entry "C|U <address in the file> <name>" (entered or
+// not), the name from the module's symbol table: the script looks up a source file only for
+// the few functions it asks about, instead of every target naming every function of its
+// libraries one at a time through the symbolizer.
+#include <cxxabi.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The target's own entry; the build renames it so that this file's entry runs around it.
+extern "C" int VelmoFuzzTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+struct Module {
+  std::string path;
+  uintptr_t base = 0;                 // where the file's addresses are loaded
+  const uintptr_t* pcs = nullptr;     // pairs (address, flags); flag 1 marks a function's entry
+  const uint8_t* counters = nullptr;  // one per pair
+  std::vector<uint32_t> entries;      // indices of the functions' entries
+  std::vector<bool> entered;
+  Elf64_Shdr symbols{}, names{};  // the symbol table and its strings; sh_size 0 if none
+};
+
+std::vector<Module>& Modules() {
+  static std::vector<Module> modules;
+  return modules;
+}
+const char* gOut = nullptr;
+
+bool ReadAt(int fd, void* to, size_t n, off_t at) { return pread(fd, to, n, at) == static_cast<ssize_t>(n); }
+
+// The coverage sections of an ELF file (their addresses in the file and their sizes), and its
+// symbol table with that table's strings.
+bool FindSections(const std::string& path, Elf64_Shdr* pcs, Elf64_Shdr* counters, Elf64_Shdr* symbols,
+                  Elf64_Shdr* symbolNames) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool found = false;
+  Elf64_Ehdr eh;
+  if (ReadAt(fd, &eh, sizeof eh, 0) && std::memcmp(eh.e_ident, ELFMAG, SELFMAG) == 0 &&
+      eh.e_ident[EI_CLASS] == ELFCLASS64 && eh.e_shentsize == sizeof(Elf64_Shdr) && eh.e_shnum > 0 &&
+      eh.e_shstrndx < eh.e_shnum) {
+    std::vector<Elf64_Shdr> sh(eh.e_shnum);
+    if (ReadAt(fd, sh.data(), sh.size() * sizeof(Elf64_Shdr), static_cast<off_t>(eh.e_shoff))) {
+      const Elf64_Shdr& strs = sh[eh.e_shstrndx];
+      std::string names(strs.sh_size, '\0');
+      if (ReadAt(fd, names.data(), names.size(), static_cast<off_t>(strs.sh_offset))) {
+        bool havePcs = false, haveCounters = false;
+        for (const Elf64_Shdr& s : sh) {
+          if (s.sh_name >= names.size()) continue;
+          const char* name = names.c_str() + s.sh_name;
+          if (std::strcmp(name, "__sancov_pcs") == 0) *pcs = s, havePcs = true;
+          if (std::strcmp(name, "__sancov_cntrs") == 0) *counters = s, haveCounters = true;
+          if (s.sh_type == SHT_SYMTAB && s.sh_link < sh.size() && s.sh_entsize == sizeof(Elf64_Sym))
+            *symbols = s, *symbolNames = sh[s.sh_link];
+        }
+        found = havePcs && haveCounters && pcs->sh_size == counters->sh_size * 2 * sizeof(uintptr_t);
+      }
+    }
+  }
+  close(fd);
+  return found;
+}
+
+int AddModule(dl_phdr_info* info, size_t, void*) {
+  std::string path = info->dlpi_name ? info->dlpi_name : "";
+  if (path.empty()) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return 0;
+    path.assign(self, static_cast<size_t>(n));
+  }
+  Elf64_Shdr pcs, counters;
+  Module m;
+  if (!FindSections(path, &pcs, &counters, &m.symbols, &m.names)) return 0;
+  m.path = path;
+  m.base = info->dlpi_addr;
+  m.pcs = reinterpret_cast<const uintptr_t*>(m.base + pcs.sh_addr);
+  m.counters = reinterpret_cast<const uint8_t*>(m.base + counters.sh_addr);
+  for (uint32_t i = 0; i < counters.sh_size; ++i)
+    if (m.pcs[2 * i + 1] & 1) m.entries.push_back(i);
+  m.entered.assign(m.entries.size(), false);
+  Modules().push_back(std::move(m));
+  return 0;
+}
+
+// The functions' names by their addresses in the file, as the symbol table gives them.
+std::vector<std::pair<uint64_t, std::string>> FunctionNames(const Module& m) {
+  std::vector<std::pair<uint64_t, std::string>> out;
+  if (m.symbols.sh_size == 0) return out;
+  const int fd = open(m.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return out;
+  std::vector<Elf64_Sym> symbols(m.symbols.sh_size / sizeof(Elf64_Sym));
+  std::string names(m.names.sh_size, '\0');
+  if (ReadAt(fd, symbols.data(), symbols.size() * sizeof(Elf64_Sym), static_cast<off_t>(m.symbols.sh_offset)) &&
+      ReadAt(fd, names.data(), names.size(), static_cast<off_t>(m.names.sh_offset))) {
+    for (const Elf64_Sym& s : symbols)
+      if (ELF64_ST_TYPE(s.st_info) == STT_FUNC && s.st_shndx != SHN_UNDEF && s.st_name < names.size())
+        out.emplace_back(s.st_value, names.c_str() + s.st_name);
+  }
+  close(fd);
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
+std::string Demangled(const std::string& name) {
+  int status = 0;
+  char* d = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
+  if (!d) return name;
+  std::string out(d);
+  std::free(d);
+  return out;
+}
+
+void Write() {
+  std::FILE* f = std::fopen(gOut, "w");
+  if (!f) return;
+  for (const Module& m : Modules()) {
+    std::fprintf(f, "M %s\n", m.path.c_str());
+    const auto names = FunctionNames(m);
+    for (size_t k = 0; k < m.entries.size(); ++k) {
+      const uint64_t at = m.pcs[2 * m.entries[k]] - m.base;
+      auto it = std::lower_bound(names.begin(), names.end(), at, [](const auto& e, uint64_t a) { return e.first < a; });
+      const std::string name = it != names.end() && it->first == at ? Demangled(it->second) : "??";
+      std::fprintf(f, "%c 0x%llx %s\n", m.entered[k] ? 'C' : 'U', static_cast<unsigned long long>(at), name.c_str());
+    }
+  }
+  std::fclose(f);
+}
+
+void Start() {
+  static const bool started = [] {
+    gOut = std::getenv("VELMO_REACH_FILE");
+    if (gOut && *gOut) {
+      dl_iterate_phdr(AddModule, nullptr);
+      std::atexit(Write);
+    } else {
+      gOut = nullptr;
+    }
+    return true;
+  }();
+  (void)started;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Start();
+  const int result = VelmoFuzzTestOneInput(data, size);
+  if (gOut)
+    for (Module& m : Modules())
+      for (size_t k = 0; k < m.entries.size(); ++k)
+        if (m.counters[m.entries[k]]) m.entered[k] = true;
+  return result;
+}
