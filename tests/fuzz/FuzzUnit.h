@@ -58,18 +58,6 @@ class ReplyFeed {
   size_t mAt = 0;
 };
 
-// Targets that reach code keeping the unit's name or choices in the profile call this from
-// LLVMFuzzerInitialize: every run then works in a home folder of its own.
-inline void UseOwnHome() {
-  char dir[] = "/tmp/velmo-fuzz-XXXXXX";
-  if (!mkdtemp(dir)) return;
-  const std::string home(dir);
-  setenv("HOME", dir, 1);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-}
-
 // The first `max` nodes of the tree below `root` (itself included), parents before children.
 inline std::vector<CNode*> TreeNodes(CNode* root, size_t max) {
   std::vector<CNode*> out;

@@ -22,6 +22,7 @@
 #include "model/CProgramData.h"
 #include "devices/common/imports/CSampleCellFile.h"
 #include "devices/common/imports/CVOTAProgramFile.h"
+#include "fuzz/FuzzProcess.h"
 #include "fuzz/FuzzUnit.h"
 
 using namespace k34;
@@ -29,24 +30,6 @@ using namespace k34;
 namespace {
 
 uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
-
-std::string Folder() {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/k34filesfuzz-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    if (!d) std::abort();
-    return std::string(d);
-  }();
-  return dir;
-}
-
-std::string WriteFile(const char* name, const uint8_t* data, size_t size) {
-  const std::string path = Folder() + "/" + name;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || (size && std::fwrite(data, 1, size, f) != size)) std::abort();
-  std::fclose(f);
-  return path;
-}
 
 void CheckKeygroups(CProgram* program) {
   CProgramData* model = program ? program->GetProgramData() : nullptr;
@@ -71,21 +54,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     switch (scenario & 0x03) {
       case 0: {
-        CSampleCellFile ins(WriteFile("Strings.ins", file, fileSize));
+        CSampleCellFile ins(fuzz::WriteFile("Strings.ins", file, fileSize));
         const bool ok = ins.Read();
         if (!ok && ins.GetProblem().empty()) __builtin_trap();
         if (ok) unit->CreateProgramFromINSFile(&ins);
         break;
       }
       case 1: {
-        CVOTAProgramFile vota(WriteFile("Brass.qxp", file, fileSize));
+        CVOTAProgramFile vota(fuzz::WriteFile("Brass.qxp", file, fileSize));
         const bool ok = vota.Read();
         if (!ok && vota.GetProblem().empty()) __builtin_trap();
         if (ok) unit->CreateProgramFromVOTAFile(&vota);
         break;
       }
       default: {
-        const std::string path = WriteFile("Kick.nvg", file, fileSize);
+        const std::string path = fuzz::WriteFile("Kick.nvg", file, fileSize);
         auto* program = new CProgram(unit);
         unit->AddChild(program);
         program->SetIndex(3);

@@ -25,6 +25,7 @@
 #include "framework/COSConnect.h"
 #include "model/CProgram.h"
 #include "model/CProgramData.h"
+#include "fuzz/FuzzProcess.h"
 #include "fuzz/FuzzUnit.h"
 
 using namespace k34;
@@ -41,25 +42,15 @@ uint32_t Callback(e_VelmoAppCallBackMsg msg, void* data, void*) {
   return 0;
 }
 
-const std::string& Scratch() {
-  static const std::string root = [] {
-    char pattern[] = "/tmp/k34modelfuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "");
-  }();
-  return root;
-}
-
 // A disk folder copied to a fresh folder; afterwards nothing but that folder may exist beside
 // it.
 void CopyFolder(CK34Device* unit, uint8_t scenario) {
   namespace fs = std::filesystem;
-  const std::string& root = Scratch();
-  if (root.empty()) return;
+  static const std::string root = fuzz::Folder() + "/copies";
   std::error_code ec;
   const std::string dest = root + "/dest";
   fs::remove_all(dest, ec);
-  fs::create_directory(dest, ec);
+  fs::create_directories(dest, ec);
   OlderDriveEntry entry;
   entry.handle = 300;
   entry.type = (scenario & 0x80) ? 2 : 5;
@@ -86,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHub::mpOSConnect->SetWarnUser(0);
   auto* unit = new fuzz::FuzzUnit(data + 1, size - 1);
   hub.AddChild(unit);
-  const std::string missing = Scratch() + "/missing";
+  const std::string missing = fuzz::Folder() + "/missing";
   try {
     switch (scenario & 0x07) {
       case 0:

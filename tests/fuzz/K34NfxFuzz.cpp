@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/FuzzProcess.h"
 #include "framework/CEffectChannel.h"
 #include "framework/CEffectModule.h"
 #include "model/CFXPresetFile.h"
@@ -22,15 +23,7 @@ using namespace k34;
 
 namespace {
 
-std::string TempPath(const char* tag) {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/k34nfx-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    if (!d) std::abort();
-    return std::string(d);
-  }();
-  return dir + "/" + tag + ".nfx";
-}
+std::string TempPath(const char* tag) { return fuzz::Folder() + "/" + tag + ".nfx"; }
 
 void Write(const std::string& path, const uint8_t* data, size_t size) {
   std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "controls/CComCtrls.h"
+#include "fuzz/FuzzProcess.h"
 #include "platform/Profile.h"
 #include "platform/UsbTransport.h"
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)velmo::ParseUsbIds(raw);
   CheckPlacement(raw);
 
-  static const std::string path = "/tmp/velmo-profile-fuzz-" + std::to_string(getpid()) + ".ini";
+  static const std::string path = fuzz::Folder() + "/profile.ini";
   {
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;

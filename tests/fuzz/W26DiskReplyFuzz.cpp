@@ -16,6 +16,7 @@
 #include "model/CW26Device.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
+#include "fuzz/FuzzProcess.h"
 
 namespace {
 
@@ -59,15 +60,10 @@ void Check(CNode* folder, int depth) {
 void Copy(w26::CExtFolder* folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  static const std::string root = [] {
-    char pattern[] = "/tmp/w26diskfuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "");
-  }();
-  if (root.empty()) return;
+  static const std::string root = fuzz::Folder() + "/copies";
   const std::string dest = root + "/dest";
   fs::remove_all(dest, ec);
-  fs::create_directory(dest, ec);
+  fs::create_directories(dest, ec);
   std::string path = dest;
   SaveToData data{folder, &path, 0, 0, 0};
   try {

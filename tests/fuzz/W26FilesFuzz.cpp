@@ -23,6 +23,7 @@
 #include "model/CW26Device.h"
 #include "devices/common/imports/CSampleCellFile.h"
 #include "devices/common/imports/CVOTAProgramFile.h"
+#include "fuzz/FuzzProcess.h"
 #include "fuzz/FuzzUnit.h"
 
 using namespace w26;
@@ -31,26 +32,7 @@ namespace {
 
 uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
 
-std::string WriteFile(const char* name, const uint8_t* data, size_t size) {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/w26filesfuzz-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    if (!d) std::abort();
-    return std::string(d);
-  }();
-  const std::string path = dir + "/" + name;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || (size && std::fwrite(data, 1, size, f) != size)) std::abort();
-  std::fclose(f);
-  return path;
-}
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::UseOwnHome();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3 || size > 1 << 16) return 0;
@@ -62,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* unit = new fuzz::FuzzUnit(data + 3 + fileSize, size - 3 - fileSize, true);
   hub.AddChild(unit);
   if (scenario & 4) {
-    const std::string path = WriteFile("Bass.wkg", data + 3, fileSize);
+    const std::string path = fuzz::WriteFile("Bass.wkg", data + 3, fileSize);
     auto* program = new CProgram(unit, "Piano", 0x2001);
     unit->AddChild(program);
     try {
@@ -79,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
-  std::string path = WriteFile(scenario & 1 ? "Brass.qxp" : "Strings.ins", data + 3, fileSize);
+  std::string path = fuzz::WriteFile(scenario & 1 ? "Brass.qxp" : "Strings.ins", data + 3, fileSize);
   // Straight through the reader too, so that its answer can be checked.
   // Straight from the bytes as well (this plug-in's copy of the readers): the same answer.
   const std::span<const uint8_t> bytes(data + 3, fileSize);

@@ -1,12 +1,17 @@
-// Linked into every fuzz target: when VELMO_REACH_FILE names a file, the target records which
-// functions its inputs entered and writes them there at exit, for scripts/fuzz_reach.sh. The
-// coverage sections of every loaded module (the counters and the table of their code addresses)
-// are found in the module's file; after each input the counters of the functions' entries are
-// taken in, before the fuzzing engine clears them for the next one. At exit every module gets a
-// line "M <path>", then each function's entry "C|U <address in the file> <name>" (entered or
-// not), the name from the module's symbol table: the script looks up a source file only for
-// the few functions it asks about, instead of every target naming every function of its
-// libraries one at a time through the symbolizer.
+// Linked into every fuzz target. Before anything else runs, the process gets a folder of its own
+// (under $TMPDIR or /tmp) that is its home with its settings, caches and data and holds the files
+// the target writes; the folder goes with everything in it when the process ends, so a run
+// leaves nothing behind and never touches the user's own settings.
+//
+// When VELMO_REACH_FILE names a file, the target also records which functions its inputs entered and writes them there
+// at exit, for scripts/fuzz_reach.sh. The coverage sections of every loaded module (the counters and the table of their
+// code addresses) are found in the module's file; after each input the counters of the functions' entries are taken in,
+// before the fuzzing engine clears them for the next one. At exit every module gets a line "M <path>", then each
+// function's entry "C|U <address in the file> <name>" (entered or not), the name from the module's symbol table: the
+// script looks up a source file only for the few functions it asks about, instead of every target naming every function
+// of its libraries one at a time through the symbolizer.
+#include "fuzz/FuzzProcess.h"
+
 #include <cxxabi.h>
 #include <elf.h>
 #include <fcntl.h>
@@ -19,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +33,30 @@
 extern "C" int VelmoFuzzTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
+
+// Never destroyed: the folder is removed by the last handler to run at exit.
+const std::string* gFolder = nullptr;
+
+void RemoveFolder() {
+  std::error_code ec;
+  if (gFolder) std::filesystem::remove_all(*gFolder, ec);
+}
+
+// Runs before the libraries' and the target's own static objects are made.
+__attribute__((constructor(101))) void MakeFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmo-fuzz-XXXXXX";
+  if (!mkdtemp(dir.data())) std::abort();
+  gFolder = new std::string(dir);
+  std::atexit(RemoveFolder);
+  setenv("HOME", dir.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
+  setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (dir + "/run").c_str(), 1);
+  std::filesystem::create_directories(dir + "/run");
+  std::filesystem::permissions(dir + "/run", std::filesystem::perms::owner_all);
+}
 
 struct Module {
   std::string path;
@@ -170,3 +200,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (m.counters[m.entries[k]]) m.entered[k] = true;
   return result;
 }
+
+namespace fuzz {
+
+const std::string& Folder() { return *gFolder; }
+
+std::string WriteFile(const std::string& name, const uint8_t* data, size_t size) {
+  const std::string path = *gFolder + "/" + name;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || (size && std::fwrite(data, 1, size, f) != size)) std::abort();
+  std::fclose(f);
+  return path;
+}
+
+}  // namespace fuzz
