@@ -3,7 +3,12 @@
 // reply in the message's own buffer; on the older family routed when the request asks for it).
 // Input: replies, each [length][bytes]; every request takes the next one, a reply too long for
 // its message is dropped, and once they run out the unit answers nothing. The link's polls (4-byte
-// change words, each with a 128-byte notification when it says so) may be answered too.
+// change words, each with a 128-byte notification when it says so) may be answered too. When the
+// target asks (AnswerTransfers), a transfer of an item between unit and computer takes the next
+// reply as well: its first byte is the status the link gives the transfer ('D' when the item went
+// whole, 'E' when it broke), and for an item from the unit the bytes after it are what the link
+// wrote to the file, whatever the status; an empty reply, or none left, is a transfer the link
+// could not start. The link's own reading of a transfer is fuzzed by the link targets.
 #pragma once
 
 #include <stdlib.h>
@@ -11,10 +16,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/CFile.h"
 #include "framework/CNode.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
@@ -48,6 +57,18 @@ class ReplyFeed {
     return len;
   }
 
+  // The next reply itself (nullptr with no input left).
+  const uint8_t* NextRaw(size_t* len) {
+    *len = 0;
+    if (mAt >= mSize) return nullptr;
+    size_t n = mData[mAt++];
+    if (n > mSize - mAt) n = mSize - mAt;
+    const uint8_t* reply = mData + mAt;
+    mAt += n;
+    *len = n;
+    return reply;
+  }
+
   // What the input holds past the replies taken so far.
   const uint8_t* Rest() const { return mData + mAt; }
   size_t RestSize() const { return mSize - mAt; }
@@ -57,6 +78,57 @@ class ReplyFeed {
   size_t mSize;
   size_t mAt = 0;
 };
+
+// The transfers answered: the last one's status, and the bytes written to the file for an item
+// from the unit.
+struct Transfer {
+  uint8_t status = 0;
+  std::vector<uint8_t> bytes;
+  unsigned count = 0;                       // transfers answered so far
+  std::vector<std::vector<uint8_t>> whole;  // the bytes of every item from the unit marked 'D'
+};
+
+// Answers a transfer message from the next reply (see above). `toComputer`: an item from the
+// unit, whose message carries the file to write.
+inline void AnswerTransfer(ReplyFeed& feed, CVelmoMsg* msg, bool toComputer, Transfer* last) {
+  size_t n = 0;
+  const uint8_t* reply = feed.NextRaw(&n);
+  ++last->count;
+  last->status = n ? reply[0] : 0;
+  last->bytes.clear();
+  msg->SetStatus(last->status);
+  if (!n || !toComputer) return;
+  last->bytes.assign(reply + 1, reply + n);
+  if (last->status == 'D') last->whole.push_back(last->bytes);
+  if (auto* file = reinterpret_cast<CFile*>(msg->GetReply()); file && n > 1)
+    file->Write(reply + 1, static_cast<uint32_t>(n - 1));
+}
+
+// The hub's callback for targets that save to the computer: a save into folders asks for each
+// folder it makes there.
+inline uint32_t HubCallback(e_VelmoAppCallBackMsg msg, void* data, void*) {
+  if (msg == eCBEnsureFolder && data) {
+    std::error_code ec;
+    std::filesystem::create_directories(*static_cast<std::string*>(data), ec);
+    return !ec;
+  }
+  return 0;
+}
+
+// Every file below `folder` holds what one of the `whole` transfers brought: a save keeps a
+// file only when its item came whole.
+inline void CheckSavedFiles(const std::string& folder, const std::vector<std::vector<uint8_t>>& whole) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    bool found = false;
+    for (const auto& w : whole) found = found || w == bytes;
+    if (!found) __builtin_trap();
+  }
+}
 
 // The first `max` nodes of the tree below `root` (itself included), parents before children.
 inline std::vector<CNode*> TreeNodes(CNode* root, size_t max) {
@@ -104,7 +176,13 @@ class FuzzUnit : public k34::CK34Device {
       : k34::CK34Device(static_cast<unsigned char>(1)), mFeed(data, size), mRoute(route) {}
 
   void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
-    if (!msg || msg->GetKind() != 0) return;
+    if (!msg) return;
+    if (msg->GetKind() != 0) {
+      const uint32_t kind = msg->GetKind();
+      if (mTransfers && ((kind >= 4 && kind <= 10) || kind == 15 || kind == 13))
+        AnswerTransfer(mFeed, msg, kind != 13, &mTransfer);
+      return;
+    }
     msg->SetStatus(0);
     const size_t len = mFeed.Next(msg);
     if (len == 0) return;
@@ -124,6 +202,9 @@ class FuzzUnit : public k34::CK34Device {
   ReplyFeed& Feed() { return mFeed; }
   // Answers the next requests from `data`, for a unit that outlives one input.
   void Answer(const uint8_t* data, size_t size) { mFeed = ReplyFeed(data, size); }
+  // Transfers of items take replies too (see above).
+  void AnswerTransfers() { mTransfers = true; }
+  const Transfer& LastTransfer() const { return mTransfer; }
   // The link's polls read `bytes` (requests still take the replies).
   void AnswerPolls(const uint8_t* bytes, size_t size) {
     mPolls = std::make_unique<velmo::FakeUsbUnit>("fuzz");
@@ -137,6 +218,8 @@ class FuzzUnit : public k34::CK34Device {
  private:
   ReplyFeed mFeed;
   bool mRoute;
+  bool mTransfers = false;
+  Transfer mTransfer;
   std::unique_ptr<velmo::FakeUsbUnit> mPolls;
 };
 
@@ -152,7 +235,14 @@ class FuzzUnit : public w26::CW26Device {
   }
 
   void SendIOMessage(CVelmoMsg* msg, uint32_t) override {
-    if (!msg || msg->GetKind() != 0) return;
+    if (!msg) return;
+    if (msg->GetKind() != 0) {
+      const uint32_t kind = msg->GetKind();
+      const bool toComputer = (kind >= 4 && kind <= 7) || (kind >= 9 && kind <= 11) || kind == 15;
+      if (mTransfers && ++mRequests <= 400 && (toComputer || kind == 13 || kind == 14))
+        AnswerTransfer(mFeed, msg, toComputer, &mTransfer);
+      return;
+    }
     msg->SetStatus(0);
     msg->SetReply(nullptr);
     if (++mRequests > 400) return;  // silent
@@ -169,6 +259,9 @@ class FuzzUnit : public w26::CW26Device {
     mFeed = ReplyFeed(data, size);
     mRequests = 0;
   }
+  // Transfers of items take replies too (see above).
+  void AnswerTransfers() { mTransfers = true; }
+  const Transfer& LastTransfer() const { return mTransfer; }
   // The unit gets a link of its own whose polls read `bytes` (requests still take the replies).
   void AnswerPolls(const uint8_t* bytes, size_t size) {
     auto usb = std::make_shared<velmo::FakeUsbUnit>("fuzz");
@@ -181,6 +274,8 @@ class FuzzUnit : public w26::CW26Device {
  private:
   ReplyFeed mFeed;
   unsigned mRequests = 0;
+  bool mTransfers = false;
+  Transfer mTransfer;
 };
 
 #endif

@@ -32,16 +32,6 @@ using namespace k34;
 
 namespace {
 
-uint32_t Callback(e_VelmoAppCallBackMsg msg, void* data, void*) {
-  // The copy asks for each folder it makes on the computer.
-  if (msg == eCBEnsureFolder && data) {
-    std::error_code ec;
-    std::filesystem::create_directories(*static_cast<std::string*>(data), ec);
-    return !ec;
-  }
-  return 0;
-}
-
 // A disk folder copied to a fresh folder; afterwards nothing but that folder may exist beside
 // it.
 void CopyFolder(CK34Device* unit, uint8_t scenario) {
@@ -73,7 +63,7 @@ void CopyFolder(CK34Device* unit, uint8_t scenario) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 << 14) return 0;
   const uint8_t scenario = data[0];
-  CHub hub(&Callback, nullptr);
+  CHub hub(&fuzz::HubCallback, nullptr);
   CHub::mpOSConnect->SetWarnUser(0);
   auto* unit = new fuzz::FuzzUnit(data + 1, size - 1);
   hub.AddChild(unit);
