@@ -1,8 +1,10 @@
 // The disk scan, the drive and folder listings and the refresh of a newer-family device, and
 // the changes and transfers of a folder (saves with the overwrite retry, file lookups, the
-// copy of a folder to the computer), each request answered by the next frame of the input
-// (untrusted bytes): every count, name and entry must be read inside the reply, the tree
-// must stay whole, and the copy must write nothing outside its destination.
+// copy of a folder to the computer), then a disk file saved to the computer (as a drag renders
+// it and as Save to PC copies it) and loaded into memory, and the unit asked to look for its
+// disks again, each request answered by the next frame of the input (untrusted bytes): every
+// count, name and entry must be read inside the reply, the tree must stay whole, and the
+// copy must write nothing outside its destination.
 #include <cstddef>
 #include <cstdlib>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "disks/CExtFolder.h"
 #include "model/CW26Device.h"
 #include "framework/CVelmoException.h"
+#include "framework/CSaveFile.h"
 #include "framework/CVelmoMsg.h"
 #include "fuzz/FuzzProcess.h"
 
@@ -75,6 +78,34 @@ void Copy(w26::CExtFolder* folder) {
   fs::remove_all(dest, ec);
 }
 
+// The first disk file of the tree, drives and their folders looked through in turn.
+w26::CExtFile* FirstFile(CNode* node, int depth = 0) {
+  for (CNode* n = node->GetChild(); n && depth < 4; n = n->GetSibling()) {
+    if (auto* file = dynamic_cast<w26::CExtFile*>(n)) return file;
+    if (w26::CExtFile* below = FirstFile(n, depth + 1)) return below;
+  }
+  return nullptr;
+}
+
+// A disk file saved to the computer (as a drag renders it, then as Save to PC copies it), then
+// loaded into the unit's memory, without and with the items it depends on.
+void Fetch(w26::CExtFile* file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  static const std::string root = fuzz::Folder() + "/fetched";
+  fs::remove_all(root, ec);
+  fs::create_directories(root, ec);
+  SaveThrough(root + "/dragged", [file](CFile& f) { return file->Upload(&f) != 0; });
+  std::string path = root;
+  SaveToData data{file, &path, 0, 0, 0};
+  file->SaveToPC(&data);
+  file->OnMenuCommand(w26::CExtFile::kMenuLoad);
+  file->OnMenuCommand(w26::CExtFile::kMenuLoadWithDependents);
+  // The file's name from the unit makes one file in the folder, never a folder or a path.
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+    if (!it->is_regular_file() || it->path().parent_path() != root) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -83,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   device.SetExpandFlag();
   device.AddChild(new CNode);  // stands for the memory node, which the drives follow
   try {
-    w26::CExtDrive::ScanDisks(&device);
+    device.DoScanDisks();
     for (CNode* n = device.GetChild(); n; n = n->GetSibling()) {
       auto* drive = dynamic_cast<w26::CExtDrive*>(n);
       if (!drive) continue;
@@ -119,7 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         n = next;
       }
     }
+    if (w26::CExtFile* file = FirstFile(&device)) Fetch(file);
     w26::CExtDrive::ScanDisks(&device);
+    device.UpdateDiskList();
   } catch (CVelmoException&) {
     // A node that could not be made is reported with an exception; that is its answer.
   }
