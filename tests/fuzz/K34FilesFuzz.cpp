@@ -2,9 +2,12 @@
 // instrument (".ins") or earlier-editor program (".qxp") becomes a program whose keygroups are
 // filled in from the file, a keygroup file (".nvg") replaces a keygroup or adds copies of it.
 // Input: one scenario byte, the file's length (two bytes, high first), the file's bytes, then
-// the unit's replies, each [length][bytes]; every request takes the next one, and once they run
-// out the unit answers nothing. A file that cannot be read is refused with a reason; nothing
-// may be read past the file or a reply, and no program may get more keygroups than it holds.
+// the unit's replies, each [length][bytes]; every request takes the next one (and every
+// transfer: its status first), and once they run out the unit answers nothing. A file that
+// cannot be read is refused with a reason; nothing may be read past the file or a reply, and
+// no program may get more keygroups than it holds. For the first two kinds, bit 0x04 gives the
+// unit its memory's programs folder, where the new program is looked up to take the file's
+// values, and bit 0x08 loads the file onto a folder of one of the unit's disks instead, as it is.
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,10 +16,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "disks/CExtDrive.h"
+#include "disks/CExtFolder.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
 #include "model/CK34Device.h"
 #include "model/CKeygroupData.h"
+#include "model/CMemPrgFolder.h"
+#include "model/CMemRootNode.h"
 #include "framework/COSConnect.h"
 #include "model/CProgram.h"
 #include "model/CProgramData.h"
@@ -36,6 +43,24 @@ void CheckKeygroups(CProgram* program) {
   if (model && model->GetKeygroupCount() > 99) __builtin_trap();
 }
 
+// The file loaded onto a folder of one of the unit's disks, which takes it as it is.
+void LoadOntoDisk(CK34Device* unit, std::string path) {
+  OlderDriveEntry entry;
+  entry.handle = 300;
+  entry.type = 5;
+  entry.format = 1;
+  entry.writable = 1;
+  entry.name = "HD";
+  auto* drive = new CExtDrive(unit, entry);
+  unit->AddChild(drive);
+  auto* folder = new CExtFolder(unit, 1, drive);
+  drive->AddChild(folder);
+  VelmoDownloadData load;
+  load.mpPath = &path;
+  load.mpDevice = folder;
+  folder->LoadFile(&load, 1, 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,21 +75,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHub hub(&Callback, nullptr);
   CHub::mpOSConnect->SetWarnUser(0);
   auto* unit = new fuzz::FuzzUnit(replies, replySize);
+  unit->AnswerTransfers();
   hub.AddChild(unit);
+  if ((scenario & 0x02) == 0 && (scenario & 0x04)) {
+    auto* memory = new CMemRootNode(unit);
+    unit->AddChild(memory);
+    memory->AddChild(new CMemPrgFolder(unit));
+  }
   try {
     switch (scenario & 0x03) {
       case 0: {
         CSampleCellFile ins(fuzz::WriteFile("Strings.ins", file, fileSize));
         const bool ok = ins.Read();
         if (!ok && ins.GetProblem().empty()) __builtin_trap();
-        if (ok) unit->CreateProgramFromINSFile(&ins);
+        if (scenario & 0x08) LoadOntoDisk(unit, ins.GetPath());
+        else if (ok) unit->CreateProgramFromINSFile(&ins);
         break;
       }
       case 1: {
         CVOTAProgramFile vota(fuzz::WriteFile("Brass.qxp", file, fileSize));
         const bool ok = vota.Read();
         if (!ok && vota.GetProblem().empty()) __builtin_trap();
-        if (ok) unit->CreateProgramFromVOTAFile(&vota);
+        if (scenario & 0x08) LoadOntoDisk(unit, vota.GetPath());
+        else if (ok) unit->CreateProgramFromVOTAFile(&vota);
         break;
       }
       default: {
