@@ -30,7 +30,10 @@
 #include "platform/UsbTransport.h"
 
 #if defined(VELMO_FAMILY_k34)
+#include "framework/CEffectChannel.h"
+#include "framework/CEffectModule.h"
 #include "model/CK34Device.h"
+#include "model/CMF60.h"
 #include "protocol/CUSBConnect.h"
 #elif defined(VELMO_FAMILY_w26)
 #include "protocol/CUSBConnect.h"
@@ -168,6 +171,27 @@ inline void DropAround(CNode* root, const uint8_t* bytes, size_t size) {
 
 #if defined(VELMO_FAMILY_k34)
 
+// An effects board model without a unit: four channels with the usual module types. Changes
+// find no unit to go to, so applying values only changes the model.
+inline std::unique_ptr<k34::CMF60> BoardModel() {
+  auto m = std::make_unique<k34::CMF60>(nullptr);
+  const uint32_t types[4][6] = {{1, 9, 3, 13, 14, 15}, {1, 9, 8, 10, 14, 15}, {16, 14}, {16, 14}};
+  const uint32_t counts[4] = {6, 6, 2, 2};
+  for (uint32_t c = 0; c < 4; ++c) {
+    auto* ch = new CEffectChannel();
+    ch->SetIndex(c);
+    for (uint32_t i = 0; i < counts[c]; ++i) {
+      auto* mod = new CEffectModule();
+      mod->SetIndex(i);
+      ch->AppendModule(mod);
+    }
+    m->AppendChannel(ch);
+    m->BuildChannelParams(ch);
+    for (uint32_t i = 0; i < counts[c]; ++i) m->SetModuleType(ch->GetIndexedModule(i), types[c][i]);
+  }
+  return m;
+}
+
 class FuzzUnit : public k34::CK34Device {
  public:
   // route: replies to requests that ask for it go through the device's message routing, as
@@ -205,6 +229,8 @@ class FuzzUnit : public k34::CK34Device {
   // Transfers of items take replies too (see above).
   void AnswerTransfers() { mTransfers = true; }
   const Transfer& LastTransfer() const { return mTransfer; }
+  // The unit's effects board is `board` (the unit would have described it as it starts).
+  void FitBoard(std::unique_ptr<k34::CMF60> board) { mpMF60 = std::move(board); }
   // The link's polls read `bytes` (requests still take the replies).
   void AnswerPolls(const uint8_t* bytes, size_t size) {
     mPolls = std::make_unique<velmo::FakeUsbUnit>("fuzz");
