@@ -17,6 +17,8 @@
 #include "disks/CExtFolder.h"
 #include "model/CW26Device.h"
 #include "framework/CVelmoException.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
 #include "framework/CSaveFile.h"
 #include "framework/CVelmoMsg.h"
 #include "fuzz/FuzzProcess.h"
@@ -92,6 +94,9 @@ w26::CExtFile* FirstFile(CNode* node, int depth = 0) {
 void Fetch(w26::CExtFile* file) {
   namespace fs = std::filesystem;
   std::error_code ec;
+  // Saves to the computer report through the hub.
+  CHub hub([](e_VelmoAppCallBackMsg, void*, void*) -> uint32_t { return 0; }, nullptr);
+  CHub::mpOSConnect->SetWarnUser(0);
   static const std::string root = fuzz::Folder() + "/fetched";
   fs::remove_all(root, ec);
   fs::create_directories(root, ec);
