@@ -78,7 +78,9 @@ cat "$out"/*.reach 2> /dev/null | awk '
 awk -F'\t' '$1 == "C" { print $4 }' "$out/functions.txt" | sort -u > "$out/covered.txt"
 
 # The list's names and patterns; the functions that match a pattern but that the list does not
-# name, with whether any target reached them: FLAG<TAB>FILE<TAB>ADDRESS<TAB>NAME.
+# name, with whether any target reached them: FLAG<TAB>FILE<TAB>ADDRESS<TAB>NAME. A name with a
+# space or a '<' was cut inside a template's arguments: the plumbing of a lambda handed to a
+# template (std::function, a request helper), never a reader of its own.
 awk -F'\t' -v covered="$out/covered.txt" -v functions="$out/functions.txt" '
   BEGIN { while ((getline n < covered) > 0) reached[n] = 1 }
   { sub(/#.*$/, "") }
@@ -88,7 +90,7 @@ awk -F'\t' -v covered="$out/covered.txt" -v functions="$out/functions.txt" '
   END {
     while ((getline l < functions) > 0) {
       split(l, f, "\t"); n = f[4]
-      if (n in named) continue
+      if (n in named || n ~ /[ <]/) continue
       if (!(n in checked)) { checked[n] = 0; for (j = 1; j <= np; ++j) if (n ~ patterns[j]) { checked[n] = 1; break } }
       if (checked[n]) print (n in reached ? "C" : "U") "\t" f[2] "\t" f[3] "\t" n
     }

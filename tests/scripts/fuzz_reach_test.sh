@@ -2,8 +2,8 @@
 # fuzz_reach.sh with stand-in fuzz targets that record what a replay records (the functions
 # their inputs entered, by program file and address, named from its symbol table) and a
 # stand-in symbolizer: a listed reader that no target reached fails the run by name, one marked
-# unreached does not, nor does one marked as no reader, a reader of the sources that the list
-# does not name fails it too, and so does a replay that fails.
+# unreached does not, nor does one marked as no reader or a lambda's plumbing, a reader of the
+# sources that the list does not name fails it too, and so does a replay that fails.
 set -uo pipefail
 root=$1
 work=$(mktemp -d)
@@ -20,6 +20,7 @@ cat > "$work/program" <<'EOF'
 0x50 /x/tests/fakeunit/Fake.cpp
 0x60 /x/src/devices/k34/model/CProgram.cpp
 0x70 /x/src/devices/k34/model/CProgram.cpp
+0x80 /x/src/devices/k34/model/CSample.cpp
 EOF
 # Answers "PROGRAM" ADDRESS lines as llvm-symbolizer does: name, source:line:column, blank.
 cat > "$work/symbolizer" <<'EOF'
@@ -52,7 +53,8 @@ target one 0 \
   'C 0x10 w26::CSample::OnReply(CVelmoMsg*)' \
   'U 0x20 k34::CSample::OnReply(CVelmoMsg*)' \
   'C 0x30 k34::CSample::Name[abi:cxx11]() const' \
-  'U 0x60 k34::CProgram::LoadFile(VelmoDownloadData*)'
+  'U 0x60 k34::CProgram::LoadFile(VelmoDownloadData*)' \
+  'U 0x80 void std::__invoke_impl<void, k34::CSample::OnReply(CVelmoMsg*)::$_0&>(std::__invoke_other, k34::CSample::OnReply(CVelmoMsg*)::$_0&)'
 target two 0 \
   'C 0x40 k34::(anonymous namespace)::ReadFile(char const*)' \
   'U 0x10 w26::CSample::OnReply(CVelmoMsg*)' \
@@ -84,6 +86,7 @@ grep -q 'k34::CProgram::LoadFile' "$work/out" && fail "a function marked as no r
 grep -q 'reached, not listed in tests/fuzz/readers.txt: k34::CProgram::LoadName (src/devices/k34/model/CProgram.cpp)' \
   "$work/out" || fail "a reached reader that the list lacks is not named"
 grep -q '3 of 4 listed readers reached' "$work/out" || fail "the count leaves out a reached reader or counts the no reader"
+grep -q '__invoke_impl' "$work/out" && fail "a lambda's plumbing is taken for a reader"
 
 # The same reader no longer marked: the run fails naming it.
 sed -i 's/^\(k34::CSample::OnReply\) | unreached:.*/\1/' "$work/readers.txt"
