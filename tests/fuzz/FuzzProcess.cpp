@@ -205,6 +205,14 @@ namespace fuzz {
 
 const std::string& Folder() { return *gFolder; }
 
+std::string EmptyFolder(const std::string& name) {
+  const std::string path = *gFolder + "/" + name;
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+  std::filesystem::create_directories(path, ec);
+  return path;
+}
+
 std::string WriteFile(const std::string& name, const uint8_t* data, size_t size) {
   const std::string path = *gFolder + "/" + name;
   std::FILE* f = std::fopen(path.c_str(), "wb");

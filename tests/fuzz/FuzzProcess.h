@@ -12,6 +12,9 @@ namespace fuzz {
 // The process's own folder.
 const std::string& Folder();
 
+// The folder `name` in the process's folder, made afresh and empty; its path.
+std::string EmptyFolder(const std::string& name);
+
 // Writes `size` bytes as the file `name` in the process's folder and returns its path.
 std::string WriteFile(const std::string& name, const uint8_t* data, size_t size);
 

@@ -25,11 +25,14 @@
 
 #include "framework/CFile.h"
 #include "framework/CNode.h"
+#include "framework/CSaveFile.h"
+#include "fuzz/FuzzProcess.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "platform/UsbTransport.h"
 
 #if defined(VELMO_FAMILY_k34)
+#include "disks/CExtDrive.h"
 #include "framework/CEffectChannel.h"
 #include "framework/CEffectModule.h"
 #include "model/CK34Device.h"
@@ -133,6 +136,18 @@ inline void CheckSavedFiles(const std::string& folder, const std::vector<std::ve
   }
 }
 
+// A disk file saved to the computer, into the emptied folder "fetched": as a drag renders it
+// (through its Upload) and as Save to PC copies it. Answers the folder.
+template <class DiskFile>
+std::string SaveDiskFileToPC(DiskFile* file) {
+  const std::string root = EmptyFolder("fetched");
+  SaveThrough(root + "/dragged", [file](CFile& f) { return file->Upload(&f) != 0; });
+  std::string path = root;
+  SaveToData data{file, &path, 0, 0, 0};
+  file->SaveToPC(&data);
+  return root;
+}
+
 // The first `max` nodes of the tree below `root` (itself included), parents before children.
 inline std::vector<CNode*> TreeNodes(CNode* root, size_t max) {
   std::vector<CNode*> out;
@@ -190,6 +205,19 @@ inline std::unique_ptr<k34::CMF60> BoardModel() {
     for (uint32_t i = 0; i < counts[c]; ++i) m->SetModuleType(ch->GetIndexedModule(i), types[c][i]);
   }
   return m;
+}
+
+// A writable drive "HD" of the unit's with a disk in it, of that handle and drive type.
+inline k34::CExtDrive* AddDrive(k34::CK34Device* unit, uint16_t handle, uint8_t type = 5) {
+  k34::OlderDriveEntry entry;
+  entry.handle = handle;
+  entry.type = type;
+  entry.format = 1;
+  entry.writable = 1;
+  entry.name = "HD";
+  auto* drive = new k34::CExtDrive(unit, entry);
+  unit->AddChild(drive);
+  return drive;
 }
 
 class FuzzUnit : public k34::CK34Device {

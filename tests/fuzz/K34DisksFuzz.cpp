@@ -66,16 +66,7 @@ CExtFile* AnyFile(CNode* node, int depth = 0) {
 // A disk file saved to the computer, as a drag renders it and as Save to PC copies it, then
 // loaded into the unit's memory without and with the items it depends on.
 void Fetch(fuzz::FuzzUnit* unit, CExtFile* file) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  static const std::string root = fuzz::Folder() + "/fetched";
-  fs::remove_all(root, ec);
-  fs::create_directories(root, ec);
-  SaveThrough(root + "/dragged", [file](CFile& f) { return file->Upload(&f) != 0; });
-  std::string path = root;
-  SaveToData data{file, &path, 0, 0, 0};
-  file->SaveToPC(&data);
-  fuzz::CheckSavedFiles(root, unit->LastTransfer().whole);
+  fuzz::CheckSavedFiles(fuzz::SaveDiskFileToPC(file), unit->LastTransfer().whole);
   file->SetSelected(1);
   file->OnMenuCommand(CExtNode::kMenuLoad);
   file->OnMenuCommand(CExtNode::kMenuLoadWithDependents);
@@ -91,14 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* unit = new fuzz::FuzzUnit(data + 1, size - 1, false);
   unit->AnswerTransfers();
   hub.AddChild(unit);
-  OlderDriveEntry entry;
-  entry.handle = 300;
-  entry.type = (scenario & 0x80) ? 2 : 5;
-  entry.format = 1;
-  entry.writable = 1;
-  entry.name = "HD";
-  auto* drive = new CExtDrive(unit, entry);
-  unit->AddChild(drive);
+  CExtDrive* drive = fuzz::AddDrive(unit, 300, (scenario & 0x80) ? 2 : 5);
   try {
     drive->Expand(1);
     if (CExtFolder* sub = FirstFolder(drive)) {
@@ -141,9 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CExtFile* file = AnyFile(unit);
     if (!file) {
       // None left from the listings: a file in a folder of a drive of the unit's.
-      entry.handle = 301;
-      auto* again = new CExtDrive(unit, entry);
-      unit->AddChild(again);
+      CExtDrive* again = fuzz::AddDrive(unit, 301);
       auto* folder = new CExtFolder(unit, 1, again);
       again->AddChild(folder);
       file = new CExtFile(unit, 0, again);

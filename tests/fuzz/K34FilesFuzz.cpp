@@ -45,14 +45,7 @@ void CheckKeygroups(CProgram* program) {
 
 // The file loaded onto a folder of one of the unit's disks, which takes it as it is.
 void LoadOntoDisk(CK34Device* unit, std::string path) {
-  OlderDriveEntry entry;
-  entry.handle = 300;
-  entry.type = 5;
-  entry.format = 1;
-  entry.writable = 1;
-  entry.name = "HD";
-  auto* drive = new CExtDrive(unit, entry);
-  unit->AddChild(drive);
+  CExtDrive* drive = fuzz::AddDrive(unit, 300);
   auto* folder = new CExtFolder(unit, 1, drive);
   drive->AddChild(folder);
   VelmoDownloadData load;

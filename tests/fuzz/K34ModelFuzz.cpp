@@ -41,14 +41,7 @@ void CopyFolder(CK34Device* unit, uint8_t scenario) {
   const std::string dest = root + "/dest";
   fs::remove_all(dest, ec);
   fs::create_directories(dest, ec);
-  OlderDriveEntry entry;
-  entry.handle = 300;
-  entry.type = (scenario & 0x80) ? 2 : 5;
-  entry.format = 1;
-  entry.writable = 1;
-  entry.name = "HD";
-  auto* drive = new CExtDrive(unit, entry);
-  unit->AddChild(drive);
+  CExtDrive* drive = fuzz::AddDrive(unit, 300, (scenario & 0x80) ? 2 : 5);
   drive->Expand(1);  // the unit says whether a disk is in the drive
   std::string path = dest;
   SaveToData save{drive, &path, 0, 0, 0};

@@ -30,10 +30,7 @@ namespace fs = std::filesystem;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 << 14) return 0;
   const uint8_t scenario = data[0];
-  static const fs::path dest = fs::path(fuzz::Folder()) / "saved";
-  std::error_code ec;
-  fs::remove_all(dest, ec);
-  fs::create_directories(dest, ec);
+  const std::string dest = fuzz::EmptyFolder("saved");
 
   CHub hub(&fuzz::HubCallback, nullptr);
   CHub::mpOSConnect->SetWarnUser(0);
@@ -57,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     item->SetName("Item");
     node = item;
   }
-  std::string path = dest.string();
+  std::string path = dest;
   SaveToData save{node, &path, static_cast<uchar>(scenario >> 3 & 1), static_cast<uchar>(scenario >> 4 & 1), 0};
   try {
     if (auto* multi = dynamic_cast<CMulti*>(item)) multi->SaveTo(&save);
@@ -65,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (CVelmoException&) {
     // A request the unit refuses ends the save; that is its answer.
   }
-  fuzz::CheckSavedFiles(dest.string(), unit->LastTransfer().whole);
+  fuzz::CheckSavedFiles(dest, unit->LastTransfer().whole);
   return 0;
 }

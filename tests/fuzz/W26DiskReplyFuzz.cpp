@@ -22,6 +22,7 @@
 #include "framework/CSaveFile.h"
 #include "framework/CVelmoMsg.h"
 #include "fuzz/FuzzProcess.h"
+#include "fuzz/FuzzUnit.h"
 
 namespace {
 
@@ -97,13 +98,7 @@ void Fetch(w26::CExtFile* file) {
   // Saves to the computer report through the hub.
   CHub hub([](e_VelmoAppCallBackMsg, void*, void*) -> uint32_t { return 0; }, nullptr);
   CHub::mpOSConnect->SetWarnUser(0);
-  static const std::string root = fuzz::Folder() + "/fetched";
-  fs::remove_all(root, ec);
-  fs::create_directories(root, ec);
-  SaveThrough(root + "/dragged", [file](CFile& f) { return file->Upload(&f) != 0; });
-  std::string path = root;
-  SaveToData data{file, &path, 0, 0, 0};
-  file->SaveToPC(&data);
+  const std::string root = fuzz::SaveDiskFileToPC(file);
   file->OnMenuCommand(w26::CExtFile::kMenuLoad);
   file->OnMenuCommand(w26::CExtFile::kMenuLoadWithDependents);
   // The file's name from the unit makes one file in the folder, never a folder or a path.

@@ -29,17 +29,14 @@ namespace fs = std::filesystem;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 << 14) return 0;
   const uint8_t scenario = data[0];
-  static const fs::path dest = fs::path(fuzz::Folder()) / "saved";
-  std::error_code ec;
-  fs::remove_all(dest, ec);
-  fs::create_directories(dest, ec);
+  const std::string dest = fuzz::EmptyFolder("saved");
 
   CHub hub(&fuzz::HubCallback, nullptr);
   CHub::mpOSConnect->SetWarnUser(0);
   auto* unit = new fuzz::FuzzUnit(data + 1, size - 1, true);
   unit->AnswerTransfers();
   hub.AddChild(unit);
-  std::string path = dest.string();
+  std::string path = dest;
   SaveToData save{nullptr, &path, static_cast<uchar>(scenario >> 3 & 1), static_cast<uchar>(scenario >> 4 & 1), 0};
   const unsigned long handle = scenario >> 5;
   try {
@@ -48,35 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       unit->Expand(1);
       if (CNode* memory = CNode::FindFirstNode(eNodeMemRoot, unit->GetChild())) memory->Expand(1);
     }
+    // The item of the kind asked for, saved as Save to PC saves it.
+    auto add = [&](auto* item) {
+      unit->AddChild(item);
+      save.mpNode = item;
+      return item;
+    };
     switch (scenario & 0x07) {
-      case 0: {
-        auto* program = new CProgram(unit, "Piano", 0x2000 + handle);
-        unit->AddChild(program);
-        save.mpNode = program;
-        program->SaveToFolder(&save);
-        break;
-      }
-      case 1: {
-        auto* multi = new CMulti(unit, "Band", 0x1000 + handle);
-        unit->AddChild(multi);
-        save.mpNode = multi;
-        multi->SaveToFolder(&save);
-        break;
-      }
-      case 2: {
-        auto* sample = new CSample(unit, "Kick", 0x3000 + handle);
-        unit->AddChild(sample);
-        save.mpNode = sample;
-        sample->SaveNodeTo(&save);
-        break;
-      }
-      case 3: {
-        auto* midi = new CMidiFile(unit, "Song", 0x4000 + handle);
-        unit->AddChild(midi);
-        save.mpNode = midi;
-        midi->SaveNodeTo(&save);
-        break;
-      }
+      case 0: add(new CProgram(unit, "Piano", 0x2000 + handle))->SaveToFolder(&save); break;
+      case 1: add(new CMulti(unit, "Band", 0x1000 + handle))->SaveToFolder(&save); break;
+      case 2: add(new CSample(unit, "Kick", 0x3000 + handle))->SaveNodeTo(&save); break;
+      case 3: add(new CMidiFile(unit, "Song", 0x4000 + handle))->SaveNodeTo(&save); break;
       default:
         save.mpNode = unit;
         unit->SaveNodeTo(&save);
@@ -85,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (CVelmoException&) {
     // A request the unit refuses ends the save; that is its answer.
   }
-  fuzz::CheckSavedFiles(dest.string(), unit->LastTransfer().whole);
+  fuzz::CheckSavedFiles(dest, unit->LastTransfer().whole);
   // Items refuse what came without a byte; the unit's settings are taken as they come.
+  std::error_code ec;
   if ((scenario & 0x07) <= 3)
     for (fs::recursive_directory_iterator it(dest, ec), end; !ec && it != end; it.increment(ec))
       if (it->is_regular_file() && it->file_size() == 0) __builtin_trap();
