@@ -9,7 +9,8 @@
 // before the fuzzing engine clears them for the next one. At exit every module gets a line "M <path>", then each
 // function's entry "C|U <address in the file> <name>" (entered or not), the name from the module's symbol table: the
 // script looks up a source file only for the few functions it asks about, instead of every target naming every function
-// of its libraries one at a time through the symbolizer.
+// of its libraries one at a time through the symbolizer. Such a replay (-runs=0) runs its inputs before the engine
+// sets itself up for fuzzing, which would cost more than most replays take.
 #include "fuzz/FuzzProcess.h"
 
 #include <cxxabi.h>
@@ -19,18 +20,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-// The target's own entry; the build renames it so that this file's entry runs around it.
+// The target's own entry; the build renames it so that this file's entry runs around it. So too
+// the set-up of the targets that have one.
 extern "C" int VelmoFuzzTestOneInput(const uint8_t* data, size_t size);
+extern "C" __attribute__((weak)) int VelmoFuzzInitialize(int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
@@ -189,7 +195,62 @@ void Start() {
   (void)started;
 }
 
+// The inputs of a replay, with their sizes: the files named and those below the folders named, the options
+// ("-name=value") left aside; the smallest first, as the fuzzing engine replays a corpus.
+std::vector<std::pair<uintmax_t, std::filesystem::path>> ReplayInputs(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<uintmax_t, fs::path>> found;
+  std::error_code ec;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') continue;
+    if (fs::is_regular_file(argv[i], ec)) found.emplace_back(fs::file_size(argv[i], ec), argv[i]);
+    for (fs::recursive_directory_iterator it(argv[i], ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_regular_file(ec)) found.emplace_back(it->file_size(ec), it->path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+bool ReplayOnly(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-runs=0") == 0) return true;
+  return false;
+}
+
 }  // namespace
+
+// Before the fuzzing engine sets anything up. A replay for the reach (VELMO_REACH_FILE set,
+// -runs=0) runs its inputs here, each once as the engine would (the empty input first, none
+// longer than the engine's 1 MiB, each in a buffer of its own size, at most 10 s), and ends the
+// process: the engine's tables for fuzzing cost a target more to set up than most replays take.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  if (VelmoFuzzInitialize) VelmoFuzzInitialize(argc, argv);
+  Start();
+  if (!gOut || !ReplayOnly(*argc, *argv)) return 0;
+  std::signal(SIGALRM, SIG_DFL);  // an input that hangs ends the replay, failed
+  const auto inputs = ReplayInputs(*argc, *argv);
+  size_t runs = 0;
+  auto run = [&runs](const uint8_t* data, size_t size) {
+    auto copy = std::make_unique<uint8_t[]>(size);
+    std::copy(data, data + size, copy.get());
+    alarm(10);
+    LLVMFuzzerTestOneInput(copy.get(), size);
+    alarm(0);
+    ++runs;
+  };
+  run(nullptr, 0);
+  std::vector<uint8_t> bytes;
+  for (const auto& [size, path] : inputs) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) continue;
+    bytes.resize(std::min<uintmax_t>(size, 1 << 20));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    run(bytes.data(), bytes.size());
+  }
+  std::fprintf(stderr, "Done %zu runs (replayed for the reach)\n", runs);
+  std::exit(0);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Start();
