@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "framework/CFile.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
 #include "framework/CNode.h"
 #include "framework/CSaveFile.h"
 #include "fuzz/FuzzProcess.h"
@@ -333,5 +335,14 @@ class FuzzUnit : public w26::CW26Device {
 };
 
 #endif
+
+// `unit` under `hub`, answering the transfers it is asked for; deletions and overwrites go ahead
+// unasked. Answers the unit.
+inline FuzzUnit* Attach(CHub& hub, FuzzUnit* unit) {
+  CHub::mpOSConnect->SetWarnUser(0);
+  unit->AnswerTransfers();
+  hub.AddChild(unit);
+  return unit;
+}
 
 }  // namespace fuzz

@@ -78,10 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t scenario = data[0];
   CHub hub(&Callback, nullptr);
-  CHub::mpOSConnect->SetWarnUser(0);  // deletions go ahead unasked
-  auto* unit = new fuzz::FuzzUnit(data + 1, size - 1, false);
-  unit->AnswerTransfers();
-  hub.AddChild(unit);
+  auto* unit = fuzz::Attach(hub, new fuzz::FuzzUnit(data + 1, size - 1, false));
   CExtDrive* drive = fuzz::AddDrive(unit, 300, (scenario & 0x80) ? 2 : 5);
   try {
     drive->Expand(1);

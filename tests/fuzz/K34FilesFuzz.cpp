@@ -66,10 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t replySize = size - 3 - fileSize;
 
   CHub hub(&Callback, nullptr);
-  CHub::mpOSConnect->SetWarnUser(0);
-  auto* unit = new fuzz::FuzzUnit(replies, replySize);
-  unit->AnswerTransfers();
-  hub.AddChild(unit);
+  auto* unit = fuzz::Attach(hub, new fuzz::FuzzUnit(replies, replySize));
   if ((scenario & 0x02) == 0 && (scenario & 0x04)) {
     auto* memory = new CMemRootNode(unit);
     unit->AddChild(memory);

@@ -33,10 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string dest = fuzz::EmptyFolder("saved");
 
   CHub hub(&fuzz::HubCallback, nullptr);
-  CHub::mpOSConnect->SetWarnUser(0);
-  auto* unit = new fuzz::FuzzUnit(data + 1, size - 1);
-  unit->AnswerTransfers();
-  hub.AddChild(unit);
+  auto* unit = fuzz::Attach(hub, new fuzz::FuzzUnit(data + 1, size - 1));
   CK34Device* item = nullptr;
   switch (scenario & 0x07) {
     case 0: item = new CProgram(unit); break;

@@ -45,10 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t fileSize = size_t(data[1]) << 8 | data[2];
   if (fileSize > size - 3) fileSize = size - 3;
   CHub hub(&Callback, nullptr);
-  CHub::mpOSConnect->SetWarnUser(0);
-  auto* unit = new fuzz::FuzzUnit(data + 3 + fileSize, size - 3 - fileSize, true);
-  unit->AnswerTransfers();
-  hub.AddChild(unit);
+  auto* unit = fuzz::Attach(hub, new fuzz::FuzzUnit(data + 3 + fileSize, size - 3 - fileSize, true));
   if (scenario & 4) {
     const std::string path = fuzz::WriteFile("Bass.wkg", data + 3, fileSize);
     auto* program = new CProgram(unit, "Piano", 0x2001);

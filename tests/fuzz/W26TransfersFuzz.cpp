@@ -32,10 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string dest = fuzz::EmptyFolder("saved");
 
   CHub hub(&fuzz::HubCallback, nullptr);
-  CHub::mpOSConnect->SetWarnUser(0);
-  auto* unit = new fuzz::FuzzUnit(data + 1, size - 1, true);
-  unit->AnswerTransfers();
-  hub.AddChild(unit);
+  auto* unit = fuzz::Attach(hub, new fuzz::FuzzUnit(data + 1, size - 1, true));
   std::string path = dest;
   SaveToData save{nullptr, &path, static_cast<uchar>(scenario >> 3 & 1), static_cast<uchar>(scenario >> 4 & 1), 0};
   const unsigned long handle = scenario >> 5;
