@@ -22,6 +22,7 @@
 #include "app/CVelmoTreeView.h"
 #include "app/CVelmoTreeViewMimeData.h"
 #include "editors/K34DropFiles.h"
+#include "fuzz/FuzzProcess.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NodeMimeData drag({&root, child}, true, nullptr);
   drag.MarkDropped();
   if (!CNodeDataSource::DroppedHook()(drag)) __builtin_trap();  // what the renderer asks first
-  static CNodeDataSource source("/tmp/velmo-fuzz-drops-" + std::to_string(getpid()), nullptr);
+  static CNodeDataSource source(fuzz::Folder() + "/drops", nullptr);
   if (!source.Render(drag).isEmpty()) __builtin_trap();
   return 0;
 }

@@ -4,10 +4,16 @@
 // takes the next one, and once they run out the unit answers nothing. The tree must stay
 // consistent (every child knows its parent, no file numbered past its listing) and nothing
 // may be read or freed wrongly, whatever the replies hold. Then the unit's drives are listed
-// again: a drive listed again is kept (found by its handle), the others go.
+// again: a drive listed again is kept (found by its handle), the others go. Last, a disk file
+// is saved to the computer (as a drag renders it and as Save to PC copies it, each transfer
+// answered from the input too: its status, then the file's bytes) and loaded into memory, and
+// the unit is asked to look for its disks again; a file kept on the computer holds what a whole
+// transfer brought.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "disks/CExtDrive.h"
 #include "disks/CExtFile.h"
@@ -16,7 +22,9 @@
 #include "model/CK34Device.h"
 #include "framework/COSConnect.h"
 #include "framework/CVelmoException.h"
+#include "framework/CSaveFile.h"
 #include "framework/CVelmoMsg.h"
+#include "fuzz/FuzzProcess.h"
 #include "fuzz/FuzzUnit.h"
 
 using namespace k34;
@@ -46,23 +54,32 @@ CExtFile* FirstFile(CNode* parent) {
   return nullptr;
 }
 
+// The first disk file of the tree, drives and their folders looked through in turn.
+CExtFile* AnyFile(CNode* node, int depth = 0) {
+  for (CNode* n = node->GetChild(); n && depth < 4; n = n->GetSibling()) {
+    if (auto* file = dynamic_cast<CExtFile*>(n)) return file;
+    if (CExtFile* below = AnyFile(n, depth + 1)) return below;
+  }
+  return nullptr;
+}
+
+// A disk file saved to the computer, as a drag renders it and as Save to PC copies it, then
+// loaded into the unit's memory without and with the items it depends on.
+void Fetch(fuzz::FuzzUnit* unit, CExtFile* file) {
+  fuzz::CheckSavedFiles(fuzz::SaveDiskFileToPC(file), unit->LastTransfer().whole);
+  file->SetSelected(1);
+  file->OnMenuCommand(CExtNode::kMenuLoad);
+  file->OnMenuCommand(CExtNode::kMenuLoadWithDependents);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t scenario = data[0];
   CHub hub(&Callback, nullptr);
-  CHub::mpOSConnect->SetWarnUser(0);  // deletions go ahead unasked
-  auto* unit = new fuzz::FuzzUnit(data + 1, size - 1, false);
-  hub.AddChild(unit);
-  OlderDriveEntry entry;
-  entry.handle = 300;
-  entry.type = (scenario & 0x80) ? 2 : 5;
-  entry.format = 1;
-  entry.writable = 1;
-  entry.name = "HD";
-  auto* drive = new CExtDrive(unit, entry);
-  unit->AddChild(drive);
+  auto* unit = fuzz::Attach(hub, new fuzz::FuzzUnit(data + 1, size - 1, false));
+  CExtDrive* drive = fuzz::AddDrive(unit, 300, (scenario & 0x80) ? 2 : 5);
   try {
     drive->Expand(1);
     if (CExtFolder* sub = FirstFolder(drive)) {
@@ -100,6 +117,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (CNode* n = unit->GetChild(); n; n = n->GetSibling()) {
     if (n->GetParent() != unit) __builtin_trap();
     Check(n, 0);
+  }
+  try {
+    CExtFile* file = AnyFile(unit);
+    if (!file) {
+      // None left from the listings: a file in a folder of a drive of the unit's.
+      CExtDrive* again = fuzz::AddDrive(unit, 301);
+      auto* folder = new CExtFolder(unit, 1, again);
+      again->AddChild(folder);
+      file = new CExtFile(unit, 0, again);
+      file->SetName("KICK.WAV");
+      folder->AddChild(file);
+    }
+    Fetch(unit, file);
+    unit->UpdateDiskList();
+  } catch (CVelmoException&) {
   }
   return 0;
 }

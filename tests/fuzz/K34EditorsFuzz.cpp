@@ -2,10 +2,12 @@
 // desktop send them: replies routed to the program, the multi, its parts and the device (each
 // reaching the item's own handler and the open windows' reply handlers), the notification
 // block of the current multi (the multi editor's LEDs), re-reads whose requests the input
-// answers, and drags (and the drops they end in) of arbitrary "text/uri-list" data over the
-// program and multi editors.
+// answers, drags (and the drops they end in) of arbitrary "text/uri-list" data over the
+// program and multi editors, and effects preset files loaded into a strip of the effects
+// editor (a file the strip refuses leaves the board as it was).
 // The windows are opened once per process; every input then works on them. Input: records
-// [op][a][b][length][bytes]; a re-read's bytes are replies, each [length][bytes].
+// [op][a][b][length][bytes]; a re-read's bytes are replies, each [length][bytes]; a preset's
+// record takes the rest of the input as the file (its length byte is not read).
 // Nothing may be read past what came.
 #include <QApplication>
 #include <QMimeData>
@@ -23,6 +25,7 @@
 #include "framework/CHub.h"
 #include "model/CK34Device.h"
 #include "devices/common/dialogs/CAppendReplaceDlg.h"
+#include "editors/CK34EffectsEditorFrame.h"
 #include "editors/CK34MultiEditorFrame.h"
 #include "editors/CK34ProgramKeyboardPage.h"
 #include "editors/CK34ProgramEditorFrame.h"
@@ -34,7 +37,12 @@
 #include "model/CProgram.h"
 #include "editors/CProgramEditorCreator.h"
 #include "model/K34Module.h"
+#include "framework/CEffectChannel.h"
+#include "framework/CEffectModule.h"
+#include "framework/CParameter.h"
+#include "fuzz/FuzzProcess.h"
 #include "fuzz/FuzzUnit.h"
+#include "model/CMF60.h"
 
 using namespace k34;
 
@@ -49,6 +57,7 @@ struct World {
   fuzz::FuzzUnit* unit = nullptr;
   CProgram* program = nullptr;
   CMulti* multi = nullptr;
+  CK34EffectsEditorFrame* effects = nullptr;
 };
 
 // Every window opened on a silent unit: what the windows read while opening is the unit's
@@ -101,6 +110,11 @@ World& Open() {
     RestorePanelTheme(n.unit);                // the built-in panel: no packs are installed
     open([&] { n.unit->OnMenuCommand(1); });  // the front panel
     open([&] { n.unit->OnMenuCommand(2); });  // the meters
+    // The effects editor over a board of four channels, with the multi current.
+    n.unit->FitBoard(fuzz::BoardModel());
+    n.effects = new CK34EffectsEditorFrame();
+    n.effects->CreateWnd(CRect(30, 30, 696, 382), CRect(0, 0, 666, 352), "MF60", nullptr, n.unit, 0, true, false);
+    n.effects->UpdateNames(n.multi);
     return n;
   }();
   return w;
@@ -146,6 +160,28 @@ void Reread(World& w, uint8_t a) {
   }
 }
 
+// Every value of a channel of the board: its own parameters, then its modules'.
+std::vector<int32_t> ChannelValues(CMF60* board, uint32_t channel) {
+  std::vector<int32_t> out;
+  CEffectChannel* c = board ? board->GetIndexedChannel(channel) : nullptr;
+  if (!c) return out;
+  for (CParameter* p = c->GetParameterList(); p; p = p->GetNextParameter()) out.push_back(p->GetValue().l);
+  for (CEffectModule* m = c->GetModuleList(); m; m = m->GetNextModule())
+    for (CParameter* p = m->GetParameterList(); p; p = p->GetNextParameter()) out.push_back(p->GetValue().l);
+  return out;
+}
+
+// A preset file loaded into a strip of the effects editor: read whole and applied, or refused
+// with the board as it was.
+void LoadPreset(World& w, uint8_t a, const uint8_t* bytes, size_t n) {
+  const uint32_t channel = a % CK34EffectsEditorFrame::kChannels;
+  CK34EffectsEditorSurface* strip = w.effects ? w.effects->GetStrip(int(channel)) : nullptr;
+  if (!strip) return;
+  const std::vector<int32_t> before = ChannelValues(w.unit->GetMF60(), channel);
+  if (!strip->LoadPreset(fuzz::WriteFile("Warm.nfx", bytes, n)) && ChannelValues(w.unit->GetMF60(), channel) != before)
+    __builtin_trap();
+}
+
 void Drag(World& w, uint8_t a, uint8_t b, const uint8_t* bytes, size_t n) {
   QMimeData mime;
   mime.setData(QStringLiteral("text/uri-list"), QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(n)));
@@ -163,7 +199,6 @@ void Drag(World& w, uint8_t a, uint8_t b, const uint8_t* bytes, size_t n) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  fuzz::UseOwnHome();
   // Never destroyed: the windows outlive every input, and Qt's own teardown at exit would
   // run after the globals it needs are gone.
   static QApplication* app = new QApplication(*argc, *argv);
@@ -183,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += 4 + n;
     w.unit->Answer(nullptr, 0);
     try {
-      switch (op % 4) {
+      switch (op % 5) {
         case 0: Reply(w, Target(w, a, b), bytes, n); break;
         case 1: {
           // The block the unit's notification leaves for the current multi.
@@ -196,7 +231,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           w.unit->Answer(bytes, n);
           Reread(w, a);
           break;
-        default: Drag(w, a, b, bytes, n); break;
+        case 3: Drag(w, a, b, bytes, n); break;
+        default:
+          // The rest of the input is the file.
+          LoadPreset(w, a, data + at - n, size - (at - n));
+          at = size;
+          break;
       }
     } catch (CVelmoException&) {
       // A request the unit refuses ends the operation; that is its answer.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/CFile.h"
+#include "fuzz/FuzzProcess.h"
 #include "model/CK34Device.h"
 #include "framework/CNode.h"
 #include "protocol/CUSBConnect.h"
@@ -22,7 +23,7 @@ namespace {
 const std::string& SourceFile() {
   static std::string path;
   if (path.empty()) {
-    path = "/tmp/velmo-fuzz-k34link-" + std::to_string(::getpid()) + ".wav";
+    path = fuzz::Folder() + "/source.wav";
     CFile f;
     if (f.Open(path, CFile::modeCreate | CFile::modeWrite)) {
       std::vector<uint8_t> bytes(40000, 0x5A);
@@ -107,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (scenario & 0x10) {
           // An instrument or earlier-editor program file (the input's bytes): the link hands it
           // to the reader for its type instead of sending it.
-          path = "/tmp/velmo-fuzz-k34link-" + std::to_string(::getpid()) + ((scenario & 0x08) ? ".qxp" : ".ins");
+          path = fuzz::Folder() + ((scenario & 0x08) ? "/import.qxp" : "/import.ins");
           CFile f;
           if (f.Open(path, CFile::modeCreate | CFile::modeWrite)) f.Write(data + 1, static_cast<uint32_t>(size - 1));
         }

@@ -84,14 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     song->SetName("Song");
     for (CNode* item : {static_cast<CNode*>(program), static_cast<CNode*>(multi), static_cast<CNode*>(song)})
       unit.AddChild(item);
-    OlderDriveEntry entry;
-    entry.handle = 300;
-    entry.type = 5;
-    entry.format = 1;
-    entry.writable = 1;
-    entry.name = "HD";
-    auto* drive = new CExtDrive(&unit, entry);
-    unit.AddChild(drive);
+    CExtDrive* drive = fuzz::AddDrive(&unit, 300);
     auto* folder = new CExtFolder(&unit, 0, drive);
     folder->SetName("Songs");
     drive->AddChild(folder);

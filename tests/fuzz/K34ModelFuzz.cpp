@@ -25,49 +25,23 @@
 #include "framework/COSConnect.h"
 #include "model/CProgram.h"
 #include "model/CProgramData.h"
+#include "fuzz/FuzzProcess.h"
 #include "fuzz/FuzzUnit.h"
 
 using namespace k34;
 
 namespace {
 
-uint32_t Callback(e_VelmoAppCallBackMsg msg, void* data, void*) {
-  // The copy asks for each folder it makes on the computer.
-  if (msg == eCBEnsureFolder && data) {
-    std::error_code ec;
-    std::filesystem::create_directories(*static_cast<std::string*>(data), ec);
-    return !ec;
-  }
-  return 0;
-}
-
-const std::string& Scratch() {
-  static const std::string root = [] {
-    char pattern[] = "/tmp/k34modelfuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "");
-  }();
-  return root;
-}
-
 // A disk folder copied to a fresh folder; afterwards nothing but that folder may exist beside
 // it.
 void CopyFolder(CK34Device* unit, uint8_t scenario) {
   namespace fs = std::filesystem;
-  const std::string& root = Scratch();
-  if (root.empty()) return;
+  static const std::string root = fuzz::Folder() + "/copies";
   std::error_code ec;
   const std::string dest = root + "/dest";
   fs::remove_all(dest, ec);
-  fs::create_directory(dest, ec);
-  OlderDriveEntry entry;
-  entry.handle = 300;
-  entry.type = (scenario & 0x80) ? 2 : 5;
-  entry.format = 1;
-  entry.writable = 1;
-  entry.name = "HD";
-  auto* drive = new CExtDrive(unit, entry);
-  unit->AddChild(drive);
+  fs::create_directories(dest, ec);
+  CExtDrive* drive = fuzz::AddDrive(unit, 300, (scenario & 0x80) ? 2 : 5);
   drive->Expand(1);  // the unit says whether a disk is in the drive
   std::string path = dest;
   SaveToData save{drive, &path, 0, 0, 0};
@@ -82,11 +56,11 @@ void CopyFolder(CK34Device* unit, uint8_t scenario) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 << 14) return 0;
   const uint8_t scenario = data[0];
-  CHub hub(&Callback, nullptr);
+  CHub hub(&fuzz::HubCallback, nullptr);
   CHub::mpOSConnect->SetWarnUser(0);
   auto* unit = new fuzz::FuzzUnit(data + 1, size - 1);
   hub.AddChild(unit);
-  const std::string missing = Scratch() + "/missing";
+  const std::string missing = fuzz::Folder() + "/missing";
   try {
     switch (scenario & 0x07) {
       case 0:

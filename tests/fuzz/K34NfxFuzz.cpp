@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/FuzzProcess.h"
+#include "fuzz/FuzzUnit.h"
 #include "framework/CEffectChannel.h"
 #include "framework/CEffectModule.h"
 #include "model/CFXPresetFile.h"
@@ -22,15 +24,7 @@ using namespace k34;
 
 namespace {
 
-std::string TempPath(const char* tag) {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/k34nfx-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    if (!d) std::abort();
-    return std::string(d);
-  }();
-  return dir + "/" + tag + ".nfx";
-}
+std::string TempPath(const char* tag) { return fuzz::Folder() + "/" + tag + ".nfx"; }
 
 void Write(const std::string& path, const uint8_t* data, size_t size) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -46,29 +40,6 @@ std::string Read(const std::string& path) {
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
   std::fclose(f);
   return s;
-}
-
-// A board model without a unit: four channels with the usual module types. Changes find no
-// unit to go to, so applying only changes the model.
-std::unique_ptr<CMF60> Model() {
-  auto m = std::make_unique<CMF60>(nullptr);
-  {
-    const uint32_t types[4][6] = {{1, 9, 3, 13, 14, 15}, {1, 9, 8, 10, 14, 15}, {16, 14}, {16, 14}};
-    const uint32_t counts[4] = {6, 6, 2, 2};
-    for (uint32_t c = 0; c < 4; ++c) {
-      auto* ch = new CEffectChannel();
-      ch->SetIndex(c);
-      for (uint32_t i = 0; i < counts[c]; ++i) {
-        auto* mod = new CEffectModule();
-        mod->SetIndex(i);
-        ch->AppendModule(mod);
-      }
-      m->AppendChannel(ch);
-      m->BuildChannelParams(ch);
-      for (uint32_t i = 0; i < counts[c]; ++i) m->SetModuleType(ch->GetIndexedModule(i), types[c][i]);
-    }
-  }
-  return m;
 }
 
 void CheckRanges(CMF60& m) {
@@ -113,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (Read(again) != first) __builtin_trap();
 
-  auto model = Model();
+  auto model = fuzz::BoardModel();
   for (uint32_t s = 0; s < n + 1 && s < 8; ++s)
     for (uint32_t c = 0; c < 5; ++c) file.ApplyChannel(model.get(), s, c);
   CheckRanges(*model);

@@ -18,13 +18,8 @@
 
 using namespace k34;
 
-// The start-up keeps the unit's theme choice in the profile under the name the unit gave:
-// every run works in a folder of its own, and each name's section goes again afterwards.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::UseOwnHome();
-  return 0;
-}
-
+// The start-up keeps the unit's theme choice in the profile (in the process's own home) under
+// the name the unit gave: each name's section goes again afterwards.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   fuzz::FuzzUnit unit(data, size);

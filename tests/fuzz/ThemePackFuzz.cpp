@@ -15,11 +15,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/FuzzProcess.h"
 #include "platform/ResourceModule.h"
 
 namespace {
 const std::string& PackPath() {
-  static const std::string path = "/tmp/velmo-themepack-fuzz-" + std::to_string(getpid()) + ".rcc";
+  static const std::string path = fuzz::Folder() + "/pack.rcc";
   return path;
 }
 

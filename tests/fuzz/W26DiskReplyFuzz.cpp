@@ -1,8 +1,10 @@
 // The disk scan, the drive and folder listings and the refresh of a newer-family device, and
 // the changes and transfers of a folder (saves with the overwrite retry, file lookups, the
-// copy of a folder to the computer), each request answered by the next frame of the input
-// (untrusted bytes): every count, name and entry must be read inside the reply, the tree
-// must stay whole, and the copy must write nothing outside its destination.
+// copy of a folder to the computer), then a disk file saved to the computer (as a drag renders
+// it and as Save to PC copies it) and loaded into memory, and the unit asked to look for its
+// disks again, each request answered by the next frame of the input (untrusted bytes): every
+// count, name and entry must be read inside the reply, the tree must stay whole, and the
+// copy must write nothing outside its destination.
 #include <cstddef>
 #include <cstdlib>
 #include <cstdint>
@@ -15,7 +17,12 @@
 #include "disks/CExtFolder.h"
 #include "model/CW26Device.h"
 #include "framework/CVelmoException.h"
+#include "framework/CHub.h"
+#include "framework/COSConnect.h"
+#include "framework/CSaveFile.h"
 #include "framework/CVelmoMsg.h"
+#include "fuzz/FuzzProcess.h"
+#include "fuzz/FuzzUnit.h"
 
 namespace {
 
@@ -59,15 +66,10 @@ void Check(CNode* folder, int depth) {
 void Copy(w26::CExtFolder* folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  static const std::string root = [] {
-    char pattern[] = "/tmp/w26diskfuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "");
-  }();
-  if (root.empty()) return;
+  static const std::string root = fuzz::Folder() + "/copies";
   const std::string dest = root + "/dest";
   fs::remove_all(dest, ec);
-  fs::create_directory(dest, ec);
+  fs::create_directories(dest, ec);
   std::string path = dest;
   SaveToData data{folder, &path, 0, 0, 0};
   try {
@@ -79,6 +81,31 @@ void Copy(w26::CExtFolder* folder) {
   fs::remove_all(dest, ec);
 }
 
+// The first disk file of the tree, drives and their folders looked through in turn.
+w26::CExtFile* FirstFile(CNode* node, int depth = 0) {
+  for (CNode* n = node->GetChild(); n && depth < 4; n = n->GetSibling()) {
+    if (auto* file = dynamic_cast<w26::CExtFile*>(n)) return file;
+    if (w26::CExtFile* below = FirstFile(n, depth + 1)) return below;
+  }
+  return nullptr;
+}
+
+// A disk file saved to the computer (as a drag renders it, then as Save to PC copies it), then
+// loaded into the unit's memory, without and with the items it depends on.
+void Fetch(w26::CExtFile* file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // Saves to the computer report through the hub.
+  CHub hub([](e_VelmoAppCallBackMsg, void*, void*) -> uint32_t { return 0; }, nullptr);
+  CHub::mpOSConnect->SetWarnUser(0);
+  const std::string root = fuzz::SaveDiskFileToPC(file);
+  file->OnMenuCommand(w26::CExtFile::kMenuLoad);
+  file->OnMenuCommand(w26::CExtFile::kMenuLoadWithDependents);
+  // The file's name from the unit makes one file in the folder, never a folder or a path.
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+    if (!it->is_regular_file() || it->path().parent_path() != root) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -87,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   device.SetExpandFlag();
   device.AddChild(new CNode);  // stands for the memory node, which the drives follow
   try {
-    w26::CExtDrive::ScanDisks(&device);
+    device.DoScanDisks();
     for (CNode* n = device.GetChild(); n; n = n->GetSibling()) {
       auto* drive = dynamic_cast<w26::CExtDrive*>(n);
       if (!drive) continue;
@@ -123,7 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         n = next;
       }
     }
+    if (w26::CExtFile* file = FirstFile(&device)) Fetch(file);
     w26::CExtDrive::ScanDisks(&device);
+    device.UpdateDiskList();
   } catch (CVelmoException&) {
     // A node that could not be made is reported with an exception; that is its answer.
   }

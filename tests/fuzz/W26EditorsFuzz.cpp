@@ -224,7 +224,6 @@ void Drop(World& w, uint8_t a, uint8_t b, const uint8_t* bytes, size_t n) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  fuzz::UseOwnHome();
   // Never destroyed: the windows outlive every input, and Qt's own teardown at exit would
   // run after the globals it needs are gone.
   static QApplication* app = new QApplication(*argc, *argv);

@@ -1,11 +1,14 @@
 // Instrument (".ins") and earlier-editor program (".qxp") files the user chose, loaded onto a
 // newer-family unit: read from disk, then a program of the file's name and keygroup count is
 // made. Input: one scenario byte, the file's length (two bytes, high first), the file's bytes,
-// then the unit's replies, each [length][bytes]; every request takes the next one, and once
-// they run out the unit answers nothing. A file that cannot be read is refused with a reason
-// and changes nothing on the unit; nothing may be read past the file or a reply. With bit 0x04
-// the file is a keygroup file the user dropped on a program instead: it replaces a keygroup or
-// is appended, and a keygroup is received from the unit into a file.
+// then the unit's replies, each [length][bytes]; every request takes the next one (and every
+// transfer: its status first), and once they run out the unit answers nothing. A file that
+// cannot be read is refused with a reason and changes nothing on the unit; nothing may be read
+// past the file or a reply. Bits 0x30 pick where the file is loaded (the unit, its memory, its
+// programs folder, a folder of one of its disks) and bits 0xC0 its kind (the two above, a
+// sample, a program, a MIDI file). With bit 0x04 the file is a keygroup file the user dropped
+// on a program instead: it replaces a keygroup or is appended, and a keygroup is received from
+// the unit into a file.
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,6 +18,8 @@
 #include <span>
 #include <string>
 
+#include "disks/CExtDrive.h"
+#include "disks/CExtFolder.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
 #include "model/CProgram.h"
@@ -23,6 +28,7 @@
 #include "model/CW26Device.h"
 #include "devices/common/imports/CSampleCellFile.h"
 #include "devices/common/imports/CVOTAProgramFile.h"
+#include "fuzz/FuzzProcess.h"
 #include "fuzz/FuzzUnit.h"
 
 using namespace w26;
@@ -31,26 +37,7 @@ namespace {
 
 uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
 
-std::string WriteFile(const char* name, const uint8_t* data, size_t size) {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/w26filesfuzz-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    if (!d) std::abort();
-    return std::string(d);
-  }();
-  const std::string path = dir + "/" + name;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || (size && std::fwrite(data, 1, size, f) != size)) std::abort();
-  std::fclose(f);
-  return path;
-}
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::UseOwnHome();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3 || size > 1 << 16) return 0;
@@ -58,11 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t fileSize = size_t(data[1]) << 8 | data[2];
   if (fileSize > size - 3) fileSize = size - 3;
   CHub hub(&Callback, nullptr);
-  CHub::mpOSConnect->SetWarnUser(0);
-  auto* unit = new fuzz::FuzzUnit(data + 3 + fileSize, size - 3 - fileSize, true);
-  hub.AddChild(unit);
+  auto* unit = fuzz::Attach(hub, new fuzz::FuzzUnit(data + 3 + fileSize, size - 3 - fileSize, true));
   if (scenario & 4) {
-    const std::string path = WriteFile("Bass.wkg", data + 3, fileSize);
+    const std::string path = fuzz::WriteFile("Bass.wkg", data + 3, fileSize);
     auto* program = new CProgram(unit, "Piano", 0x2001);
     unit->AddChild(program);
     try {
@@ -79,11 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
-  std::string path = WriteFile(scenario & 1 ? "Brass.qxp" : "Strings.ins", data + 3, fileSize);
+  static const char* const kNames[] = {nullptr, "Kick.wav", "Piano.nvp", "Song.mid"};
+  const char* name = kNames[scenario >> 6];
+  std::string path = fuzz::WriteFile(name ? name : scenario & 1 ? "Brass.qxp" : "Strings.ins", data + 3, fileSize);
   // Straight through the reader too, so that its answer can be checked.
   // Straight from the bytes as well (this plug-in's copy of the readers): the same answer.
   const std::span<const uint8_t> bytes(data + 3, fileSize);
-  if (scenario & 1) {
+  if (name) {
+    // Sent as it is: the unit judges it.
+  } else if (scenario & 1) {
     CVOTAProgramFile vota(path), direct(path);
     const bool ok = vota.Read();
     if (!ok && vota.GetProblem().empty()) __builtin_trap();
@@ -95,11 +84,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (direct.ReadBytes(bytes) != ok) __builtin_trap();
   }
   try {
-    if (scenario & 2) unit->Expand(1);  // the memory's folders, the programs folder among them
+    const unsigned where = scenario >> 4 & 3;
+    // The memory's folders, the programs folder among them.
+    if ((scenario & 2) || where == 1 || where == 2) unit->Expand(1);
+    CNode* memory = CNode::FindFirstNode(eNodeMemRoot, unit->GetChild());
+    CNode* target = unit;
+    if (where == 1) target = memory;
+    if (where == 2 && memory) target = CNode::FindFirstNode(eNodeProgramsFolder, memory->GetChild());
+    if (where == 3) {
+      auto* drive = new CExtDrive(unit, 300, 5, "HD", 1, 0, 1);
+      unit->AddChild(drive);
+      target = new CExtFolder(unit, 301, drive);
+      drive->AddChild(target);
+    }
     VelmoDownloadData load;
     load.mpPath = &path;
     load.mpDevice = unit;
-    unit->LoadFile(&load, 0, 0);
+    if (target) target->LoadFile(&load, 0, 0);
   } catch (CVelmoException&) {
     // A request the unit refuses ends the load; that is its answer.
   }

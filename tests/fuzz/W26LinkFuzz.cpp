@@ -18,6 +18,7 @@
 #include "devices/common/protocol/UsbBlockIO.h"
 #include "framework/CBaseDevice.h"
 #include "framework/CFile.h"
+#include "fuzz/FuzzProcess.h"
 #include "framework/CNode.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
@@ -37,7 +38,7 @@ bool gEsc = false;
 const std::string& SourceFile() {
   static std::string path;
   if (path.empty()) {
-    path = "/tmp/velmo-fuzz-w26link-" + std::to_string(::getpid()) + ".wav";
+    path = fuzz::Folder() + "/source.wav";
     std::vector<uint8_t> bytes(44 + 40000, 0x5A);
     auto put = [&](size_t at, uint32_t v, int n) {
       for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));

@@ -1,14 +1,15 @@
 // The newer family's items asked about what they hold, every answer from the fuzz input: a
-// program's keygroups and its zones' sample names (when its samples follow it from a folder),
-// a multi's part count and its parts' program names (when its programs follow it), the current
-// multi and program the unit reports, and the part activity a notification leaves for the
-// current multi, the part states and modulation routing read again, and the unit's change
-// reports that have memory folders read again, and drops between the memory and a disk of the
-// unit. Input: one scenario byte, then (for the current items, with bit 0x04) four 4-byte poll
-// answers, (with bit 0x08) 20 bytes that the drops take their type codes and targets from, then
-// replies, each [length][bytes]; every request takes the next one, and once they run out the
-// unit answers nothing. Nothing may be read past
-// a reply and no keygroup count may pass what a program holds.
+// program's keygroups, its zones' sample names (when its samples follow it from a folder), its
+// data as its editor reads it with the current keygroup's zones read again, and its pads'
+// notes up to a bank, a multi's part count and its parts' program names (when its programs
+// follow it), the current multi and program the unit reports, and the part activity a
+// notification leaves for the current multi, the part states and modulation routing read
+// again, and the unit's change reports that have memory folders read again, and drops between
+// the memory and a disk of the unit. Input: one scenario byte, then (for the current items,
+// with bit 0x04) four 4-byte poll answers, (with bit 0x08) 20 bytes that the drops take their
+// type codes and targets from, then replies, each [length][bytes]; every request takes the
+// next one, and once they run out the unit answers nothing. Nothing may be read past a reply
+// and no keygroup count may pass what a program holds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +27,9 @@
 #include "model/CMulti.h"
 #include "model/CSample.h"
 #include "framework/COSConnect.h"
+#include "model/CPad.h"
 #include "model/CProgram.h"
+#include "model/CProgramData.h"
 #include "model/CW26Device.h"
 #include "fuzz/FuzzUnit.h"
 
@@ -37,11 +40,6 @@ namespace {
 uint32_t Callback(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::UseOwnHome();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 << 14) return 0;
@@ -72,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string path = missing;
         SaveToData save{program, &path, 0, 1, 0};
         program->SaveSamplesToFolder(&save);  // the zones' sample names
+        // The program's data read as its editor reads it, the current keygroup's zones read
+        // again, then the notes of the program's pads up to a bank and the zones of the
+        // keygroups that bank's pads play.
+        program->LoadProgramData();
+        if (CProgramData* model = program->GetProgramData()) model->RequestCurrentZones();
+        CPad pads(program);
+        pads.LoadBank(static_cast<unsigned char>((scenario >> 4) % CPad::kBanks));
         break;
       }
       case 1: {

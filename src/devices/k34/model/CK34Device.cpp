@@ -725,14 +725,16 @@ uchar CK34Device::LoadFile(VelmoDownloadData* data, uchar refresh, uchar) {
 }
 
 uchar CK34Device::Upload(CFile* file) {
-  if (!mpMasterDevice) return 1;
+  if (!mpMasterDevice) return 0;
   CVelmoMsg msg(this, 80, 0);
   msg.SetKind(9);
   msg.SetReply(reinterpret_cast<unsigned char*>(file));
   msg.SetDeviceID(GetDeviceID());
   msg.SetData2(this);
   mpMasterDevice->SendIOMessage(&msg, 0);
-  return 1;
+  // Only settings that arrived whole are saved: a broken transfer must not take the place of
+  // an earlier file of them.
+  return msg.GetStatus() == COlderReply::kDone ? 1 : 0;
 }
 
 int CK34Device::GetPlayMode() {

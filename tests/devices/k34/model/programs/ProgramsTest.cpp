@@ -552,27 +552,29 @@ TEST_F(K34OtherItems, UploadWritesTheItemAndAnswersTheResult) {
     CK34Device* item;
     uint8_t request;
     uint32_t type;
+    uint8_t number;
   } const cases[] = {
-      {midi[1], 0x29, FileTypeCode(".mid")},
-      {scenes[1], 0x27, FileTypeCode(".asc")},
-      {lists[1], 0x2D, FileTypeCode(".set")},
+      {midi[1], 0x29, FileTypeCode(".mid"), 1},
+      {scenes[1], 0x27, FileTypeCode(".asc"), 1},
+      {lists[1], 0x2D, FileTypeCode(".set"), 1},
+      {dev, 0x2B, FileTypeCode(".cfg"), 0},  // the unit's settings
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
     EXPECT_EQ(c.item->GetFileType(), c.type);
     Bytes bytes(1000 + c.request);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 11 + c.request);
-    unit.mItems[{c.request, 1}] = bytes;
+    unit.mItems[{c.request, c.number}] = bytes;
     const std::string path = dir + "/item" + std::to_string(c.request);
     CFile file;
     ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeReadWrite));
     const size_t raw = unit.RawCommands().size();
     EXPECT_TRUE(c.item->Upload(&file));
     file.Close();
-    EXPECT_EQ(unit.RawCommands().at(raw), (Bytes{c.request, 0, 1}));
+    EXPECT_EQ(unit.RawCommands().at(raw), (Bytes{c.request, 0, c.number}));
     EXPECT_EQ(velmo::test::ReadFile(path), std::string(bytes.begin(), bytes.end()));
     // An item the unit does not send is not reported as saved.
-    unit.mItems[{c.request, 1}] = {};
+    unit.mItems[{c.request, c.number}] = {};
     CFile empty;
     ASSERT_TRUE(empty.Open(path + ".none", CFile::modeCreate | CFile::modeReadWrite));
     EXPECT_FALSE(c.item->Upload(&empty));
