@@ -179,35 +179,18 @@ bool SharedReason(int count, const std::vector<CMainFrame::FailedTransfer>& fail
                      [&failures](const auto& f) { return f.reason == failures[0].reason; });
 }
 
-// The one box that sums up the failed transfers since the last idle pass: how many failed,
-// then each failed file with the reason it failed. A reason every failure shares (a demo unit,
-// a full disk) is said once, before the files.
-CPrompt::Request FailureSummary(int count, const std::vector<CMainFrame::FailedTransfer>& failures) {
-  CPrompt::Request r;
-  r.caption = kBoxCaption;
-  r.topmost = true;
-  r.text = FailedHeader(count);
-  const bool shared = SharedReason(count, failures);
-  if (shared) r.text += failures[0].reason + "\n\n";
-  const char* between = shared ? "\n" : "\n\n";
-  auto entry = [shared](const CMainFrame::FailedTransfer& f) { return shared ? f.path : FailureEntry(f); };
-  const size_t inText = std::min(failures.size(), kFailuresInText);
-  for (size_t i = 0; i < inText; ++i) r.text += (i ? between : "") + entry(failures[i]);
-  if (failures.size() > inText) {
-    r.text += std::string(between) + "... and " + std::to_string(failures.size() - inText) +
-              " more (all of them under \"Show Details\").";
-    for (size_t i = 0; i < failures.size(); ++i) r.details += (i ? between : "") + entry(failures[i]);
-    if (count > int(failures.size()))
-      r.details += std::string(between) + "... and " + std::to_string(count - int(failures.size())) + " more.";
-  }
-  return r;
+// What follows the files a box names when more are listed under "Show Details".
+std::string MoreUnderDetails(size_t listed, size_t inText) {
+  return listed > inText ? "... and " + std::to_string(listed - inText) + " more (all of them under \"Show Details\")."
+                         : std::string();
 }
 
-// The files of a lost unit that did not reach the computer, in the order its save came to
-// them: the transfers that failed with it, as the summary names failures, then the files not
-// tried once it had gone, one a line. At most `limit` files are named, and `more` follows them.
-std::string LostFiles(int failedCount, const std::vector<CMainFrame::FailedTransfer>& failures, int notTriedCount,
-                      const std::vector<std::string>& notTried, size_t limit, const std::string& more) {
+// The files that did not reach the computer, in the order the transfers came to them: the
+// transfers that failed, each with its reason (a reason they all share said once, before the
+// files), then the files a lost unit's save did not try once it had gone, one a line. At most
+// `limit` files are named, and `more` follows them.
+std::string FilesNotSaved(int failedCount, const std::vector<CMainFrame::FailedTransfer>& failures, int notTriedCount,
+                          const std::vector<std::string>& notTried, size_t limit, const std::string& more) {
   std::string out;
   std::string sep;  // before the next file; none right after a heading, which ends its line
   size_t room = limit;
@@ -234,6 +217,26 @@ std::string LostFiles(int failedCount, const std::vector<CMainFrame::FailedTrans
   return out;
 }
 
+// The one box that sums up the failed transfers since the last idle pass: how many failed,
+// then each failed file with the reason it failed. A reason every failure shares (a demo unit,
+// a full disk) is said once, before the files.
+CPrompt::Request FailureSummary(int count, const std::vector<CMainFrame::FailedTransfer>& failures) {
+  CPrompt::Request r;
+  r.caption = kBoxCaption;
+  r.topmost = true;
+  const size_t inText = std::min(failures.size(), kFailuresInText);
+  r.text = FilesNotSaved(count, failures, 0, {}, inText, MoreUnderDetails(failures.size(), inText));
+  if (failures.size() > inText) {
+    const bool shared = SharedReason(count, failures);
+    const char* between = shared ? "\n" : "\n\n";
+    for (size_t i = 0; i < failures.size(); ++i)
+      r.details += (i ? between : "") + (shared ? failures[i].path : FailureEntry(failures[i]));
+    if (count > int(failures.size()))
+      r.details += std::string(between) + "... and " + std::to_string(count - int(failures.size())) + " more.";
+  }
+  return r;
+}
+
 // The box of a lost unit, followed by the summary of the transfers that failed with it and the
 // files its save did not try once it had gone.
 CPrompt::Request LostUnitBox(const std::string& caption, const std::string& text, int count,
@@ -243,14 +246,12 @@ CPrompt::Request LostUnitBox(const std::string& caption, const std::string& text
   if (notTriedCount != 0) {
     const size_t listed = failures.size() + notTried.size();
     const size_t inText = std::min(listed, kFailuresInText);
-    const std::string more =
-        listed > inText ? "... and " + std::to_string(listed - inText) + " more (all of them under \"Show Details\")."
-                        : "";
-    r.text = text + "\n\n" + LostFiles(count, failures, notTriedCount, notTried, inText, more);
+    r.text = text + "\n\n" +
+             FilesNotSaved(count, failures, notTriedCount, notTried, inText, MoreUnderDetails(listed, inText));
     if (listed > inText) {
       const int unlisted = count + notTriedCount - int(listed);
-      r.details = LostFiles(count, failures, notTriedCount, notTried, listed,
-                            unlisted > 0 ? "... and " + std::to_string(unlisted) + " more." : "");
+      r.details = FilesNotSaved(count, failures, notTriedCount, notTried, listed,
+                                unlisted > 0 ? "... and " + std::to_string(unlisted) + " more." : "");
     }
   } else if (count != 0) {
     r = FailureSummary(count, failures);

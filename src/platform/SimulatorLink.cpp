@@ -144,9 +144,14 @@ uint8_t* MapWhole(int fd, int prot, size_t* size) {
   return static_cast<uint8_t*>(p);
 }
 
+// A message's length, 16-bit little-endian, as it leads the message in an object.
+void PutLength(uint8_t* head, size_t n) {
+  head[0] = static_cast<uint8_t>(n & 0xFF);
+  head[1] = static_cast<uint8_t>((n >> 8) & 0xFF);
+}
+
 void PutMessage(uint8_t* view, const uint8_t* data, size_t n) {
-  view[0] = static_cast<uint8_t>(n & 0xFF);
-  view[1] = static_cast<uint8_t>((n >> 8) & 0xFF);
+  PutLength(view, n);
   if (n) std::memcpy(view + 2, data, n);
 }
 
@@ -208,7 +213,8 @@ bool WriteAt(int fd, const uint8_t* from, size_t n, off_t at) {
 // Writes a message [length, 16-bit little-endian][bytes] at the start of an object, in one
 // call when it can.
 bool WriteMessageAt(int fd, const uint8_t* data, size_t n) {
-  uint8_t head[2] = {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>((n >> 8) & 0xFF)};
+  uint8_t head[2];
+  PutLength(head, n);
   iovec parts[2] = {{head, sizeof head}, {const_cast<uint8_t*>(data), n}};
   ssize_t put = 0;
   do put = pwritev(fd, parts, n ? 2 : 1, 0);
