@@ -56,6 +56,12 @@ class Warmer {
     for (std::thread& t : mThreads)
       if (t.joinable()) t.join();
     mThreads.clear();
+    // Ready to begin again: a main window made later in the same process starts it anew.
+    std::lock_guard lock(mLock);
+    mJobs.clear();
+    mStop = false;
+    mStopping = false;
+    mStarted = false;
   }
 
   uint64_t Decoded() {

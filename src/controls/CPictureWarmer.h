@@ -29,8 +29,9 @@ class CPictureWarmer {
   // Waits until every picture queued so far is decoded (or found no room), or `ms`
   // milliseconds passed; answers whether all of them were (the benches and tests).
   static bool WaitIdle(int ms);
-  // Ends the workers at once (the end of the program): a picture half decoded is given up.
-  // Warm does nothing afterwards.
+  // Ends the workers at once (the end of the program): a picture half decoded is given up,
+  // and what was queued is dropped. Warm while it ends does nothing; a later Start begins
+  // anew (another main window in the same process).
   static void Stop();
   // The pictures the workers decoded so far.
   static uint64_t Decoded();

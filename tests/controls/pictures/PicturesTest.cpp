@@ -238,6 +238,11 @@ TEST(PictureCache, BoundedByBytesLettingGoTheLeastRecentlyUsedThatNobodyHolds) {
   CPictureCache& cache = CPictureCache::Instance();
   const size_t budget = cache.Budget();
   auto module = std::make_shared<velmo::FileResourceModule>("cache", dir);
+  // What other cases left in the cache goes first (a budget of nothing lets go of every picture
+  // no window holds), so that only this case's pictures can go below.
+  cache.SetBudget(0);
+  cache.Get(module.get(), 1);
+  cache.Forget(module->Serial());
   const size_t before = cache.Bytes();
   cache.SetBudget(before + 3 * one);
   auto kept = [&] {
