@@ -22,10 +22,18 @@ class Warmer {
   ~Warmer() { Stop(); }
 
   void Queue(const std::weak_ptr<velmo::ResourceModule>& owned, velmo::ResourceModule* lasting,
-             const std::vector<int>& ids) {
+             const std::vector<int>& ids, int rank) {
+    // (Nothing to insert: an empty insertion into the middle of a deque moves the elements
+    // before it onto themselves, which leaves a moved weak pointer empty.)
+    if (ids.empty()) return;
     std::lock_guard lock(mLock);
     if (mStopping) return;
-    for (int id : ids) mJobs.push_back({owned, lasting, id});
+    // After every job of the same or a lower rank, before those of a higher one.
+    auto at = std::find_if(mJobs.begin(), mJobs.end(), [rank](const Job& j) { return j.rank > rank; });
+    std::vector<Job> jobs;
+    jobs.reserve(ids.size());
+    for (int id : ids) jobs.push_back({owned, lasting, id, rank});
+    mJobs.insert(at, std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
     mWake.notify_all();
   }
 
@@ -64,6 +72,13 @@ class Warmer {
     mStarted = false;
   }
 
+  std::vector<int> Queued() {
+    std::lock_guard lock(mLock);
+    std::vector<int> ids;
+    for (const Job& job : mJobs) ids.push_back(job.id);
+    return ids;
+  }
+
   uint64_t Decoded() {
     std::lock_guard lock(mLock);
     return mDecoded;
@@ -74,6 +89,7 @@ class Warmer {
     std::weak_ptr<velmo::ResourceModule> owned;
     velmo::ResourceModule* lasting = nullptr;  // a module that is never freed
     int id = 0;
+    int rank = 0;
   };
 
   // Made before a worker can use it, the cache outlives the workers.
@@ -124,17 +140,18 @@ class Warmer {
 
 }  // namespace
 
-void CPictureWarmer::Warm(const std::shared_ptr<velmo::ResourceModule>& module, const std::vector<int>& ids) {
+void CPictureWarmer::Warm(const std::shared_ptr<velmo::ResourceModule>& module, const std::vector<int>& ids, int rank) {
   if (!dynamic_cast<velmo::FileResourceModule*>(module.get())) return;
-  Warmer::Instance().Queue(module, nullptr, ids);
+  Warmer::Instance().Queue(module, nullptr, ids, rank);
 }
 
-void CPictureWarmer::WarmBuiltin(velmo::ResourceModule* module, const std::vector<int>& ids) {
+void CPictureWarmer::WarmBuiltin(velmo::ResourceModule* module, const std::vector<int>& ids, int rank) {
   if (!dynamic_cast<velmo::FileResourceModule*>(module)) return;
-  Warmer::Instance().Queue({}, module, ids);
+  Warmer::Instance().Queue({}, module, ids, rank);
 }
 
 void CPictureWarmer::Start() { Warmer::Instance().Start(); }
 bool CPictureWarmer::WaitIdle(int ms) { return Warmer::Instance().WaitIdle(ms); }
 void CPictureWarmer::Stop() { Warmer::Instance().Stop(); }
 uint64_t CPictureWarmer::Decoded() { return Warmer::Instance().Decoded(); }
+std::vector<int> CPictureWarmer::Queued() { return Warmer::Instance().Queued(); }

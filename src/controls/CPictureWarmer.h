@@ -20,10 +20,11 @@ class CPictureWarmer {
   // Queues pictures `ids` of `module`; a module that is not a file module is left alone (its
   // pictures are not cached). The module is held weakly: one let go before the workers reach
   // its pictures is not decoded further. A picture queued again (a second unit of the same
-  // theme) is decoded once.
-  static void Warm(const std::shared_ptr<velmo::ResourceModule>& module, const std::vector<int>& ids);
+  // theme) is decoded once. Pictures of a lower `rank` are decoded first, whenever they were
+  // queued (those of the window most likely opened first); of one rank, in the order queued.
+  static void Warm(const std::shared_ptr<velmo::ResourceModule>& module, const std::vector<int>& ids, int rank = 0);
   // The same for a module that lives as long as the process (a built-in one).
-  static void WarmBuiltin(velmo::ResourceModule* module, const std::vector<int>& ids);
+  static void WarmBuiltin(velmo::ResourceModule* module, const std::vector<int>& ids, int rank = 0);
   // Lets the workers begin; later calls change nothing.
   static void Start();
   // Waits until every picture queued so far is decoded (or found no room), or `ms`
@@ -35,4 +36,6 @@ class CPictureWarmer {
   static void Stop();
   // The pictures the workers decoded so far.
   static uint64_t Decoded();
+  // The ids of the pictures waiting, in the order the workers will take them.
+  static std::vector<int> Queued();
 };

@@ -169,6 +169,35 @@ TEST(PictureWarmer, PicturesDecodedAheadAreNotDecodedAgainAndALetGoThemeIsSkippe
   CPictureWarmer::Stop();
 }
 
+// The pictures of a lower rank (the window most likely opened first) are taken first, even
+// when queued after those of another window; of one rank, in the order they came. Lists with
+// nothing in them, queued between, change nothing: every picture queued is still decoded.
+TEST(PictureWarmer, LowerRanksAreTakenFirstWheneverTheyWereQueued) {
+  CPictureWarmer::Stop();  // not running: the queue stays as it is made
+  const std::string dir = velmo::test::MakeTempDir("warm-ranks");
+  QDir().mkpath(QString::fromStdString(dir + "/bitmap"));
+  for (int id = 1; id <= 7; ++id)
+    ASSERT_TRUE(Solid(id, 2, Qt::gray).save(QString::fromStdString(dir + "/bitmap/" + std::to_string(id) + ".png")));
+  auto module = std::make_shared<velmo::FileResourceModule>("ranks", dir);
+  auto lasting = std::make_unique<velmo::FileResourceModule>("ranks-lasting", dir);
+  CPictureWarmer::Warm(module, {1, 2}, 6);
+  CPictureWarmer::Warm(module, {3}, 2);
+  CPictureWarmer::Warm(module, {}, 0);
+  CPictureWarmer::Warm(module, {4, 5}, 0);
+  CPictureWarmer::Warm(module, {}, 1);
+  CPictureWarmer::Warm(module, {6}, 2);
+  CPictureWarmer::WarmBuiltin(lasting.get(), {7});  // rank 0 unless told
+  CPictureWarmer::Warm(module, {}, 0);
+  EXPECT_EQ(CPictureWarmer::Queued(), (std::vector<int>{4, 5, 7, 3, 6, 1, 2}));
+
+  CPictureWarmer::Start();
+  ASSERT_TRUE(CPictureWarmer::WaitIdle(20000));
+  for (int id = 1; id <= 6; ++id) EXPECT_TRUE(CPictureCache::Instance().Has(module.get(), id)) << id;
+  EXPECT_TRUE(CPictureCache::Instance().Has(lasting.get(), 7));
+  CPictureWarmer::Stop();
+  EXPECT_TRUE(CPictureWarmer::Queued().empty());
+}
+
 // Quitting while the workers decode large pictures returns at once: the picture each worker is
 // on is given up half way, and nothing of it is kept.
 TEST(PictureWarmer, StopsAtOnceWhileDecodingLargePictures) {

@@ -119,10 +119,32 @@ std::vector<int> WindowPicturesFrom(PictureSource source, unsigned windows) {
   return ids;
 }
 
+namespace {
+// The order in which the windows' pictures are decoded ahead: the editors a click in the
+// browser opens first (programs are what is edited most), the panels last, so that a window
+// opened right after the start finds its pictures done, or being done, whichever theme the
+// unit installed first.
+constexpr EditorWindowKind kWarmOrder[] = {kProgramEditorWindow, kMultiEditorWindow,   kPadEditorWindow,
+                                           kSampleEditorWindow,  kEffectsEditorWindow, kFrontPanelWindow,
+                                           kMetersWindow};
+constexpr unsigned WarmOrderCovers() {
+  unsigned all = 0;
+  for (EditorWindowKind w : kWarmOrder) all |= w;
+  return all;
+}
+static_assert(WarmOrderCovers() == (kEffectsEditorWindow << 1) - 1, "every kind of window has its place in the order");
+}  // namespace
+
 void WarmPictures(const std::shared_ptr<velmo::ResourceModule>& theme, PictureSource source, unsigned windows) {
-  CPictureWarmer::Warm(theme, WindowPicturesFrom(source, windows));
-  CPictureWarmer::WarmBuiltin(PluginResourceModule(), WindowPicturesFrom(PictureSource::Plugin, windows));
-  CPictureWarmer::WarmBuiltin(CComCtrls::LibraryModule(), WindowPicturesFrom(PictureSource::Library, windows));
+  int rank = 0;
+  for (EditorWindowKind window : kWarmOrder) {
+    if (windows & window) {
+      CPictureWarmer::Warm(theme, WindowPicturesFrom(source, window), rank);
+      CPictureWarmer::WarmBuiltin(PluginResourceModule(), WindowPicturesFrom(PictureSource::Plugin, window), rank);
+      CPictureWarmer::WarmBuiltin(CComCtrls::LibraryModule(), WindowPicturesFrom(PictureSource::Library, window), rank);
+    }
+    ++rank;
+  }
 }
 
 }  // namespace VELMO_NS
