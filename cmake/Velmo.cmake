@@ -70,7 +70,7 @@ function(velmo_plugin name ns family)
   velmo_include_root(${family}-model model devices/${family}/model disks devices/${family}/disks
     devices/common/model devices/common/model)
   velmo_include_root(${family}-editors editors devices/${family}/editors devices/common/editors devices/common/editors)
-  set(below velmo_core NVComCtrls Qt6::Widgets PkgConfig::LIBUSB PkgConfig::SNDFILE)
+  set(below velmo_core NVComCtrls Qt6::Widgets PkgConfig::LIBUSB)
   foreach(layer protocol model editors)
     if(layer STREQUAL "protocol")
       velmo_glob(srcs ${fam}/protocol ${common}/protocol ${common}/dialogs ${common}/imports)

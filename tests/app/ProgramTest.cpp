@@ -135,6 +135,27 @@ TEST_F(ProgramTest, NormalStartShowsTheWindowAndEndsCleanly) {
   EXPECT_NE(ini.find("mainfrm=swp "), std::string::npos) << "the placement is written when the window closes";
 }
 
+// The sound-file library is loaded when a sound file is first checked, not with the program:
+// a start with both families' plug-ins and their demo units, to the units in the tree and the
+// end, never loads it.
+TEST_F(ProgramTest, AStartWithBothFamiliesLoadsNoSoundFileLibrary) {
+  fs::create_directories(mHome + "/config/Velmo");
+  velmo::test::WriteFile(mHome + "/config/Velmo/Velmo.ini", "[options]\nRun demos=1\n");
+  QProcessEnvironment env = Env("");
+  env.insert("VELMO_PLUGIN_DIR", VELMO_DEVICES_DIR);
+  env.insert("VELMO_STARTUP_MARK", "idle");
+  env.insert("LD_DEBUG", "files");  // the loader names every library it loads
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(VELMO_PROGRAM, {});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  EXPECT_EQ(p.exitCode(), 0);
+  const std::string err = p.readAllStandardError().toStdString();
+  ASSERT_NE(err.find("startup-units"), std::string::npos) << err;
+  for (const char* plugin : {"/W26.so", "/K34Device.so"}) EXPECT_NE(err.find(plugin), std::string::npos) << plugin;
+  EXPECT_EQ(err.find("libsndfile"), std::string::npos);
+}
+
 // A first start, with no profile or with the one the README has the user write by hand (the
 // [usb] list alone, no version), writes the profile twice in all: once after its first idle
 // pass, and once at the end. Every write keeps the user's list.

@@ -1,12 +1,12 @@
 #include "devices/common/imports/CWavCheck.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
 #include <vector>
+
+#include "platform/SoundFileLibrary.h"
 
 namespace VELMO_NS {
 
@@ -105,13 +105,16 @@ std::string CWavCheck::Problem(const uint8_t* data, size_t size, CWavFormat* for
   int64_t dataOffset = -1;
   const std::string chunks = DataChunkProblem(data, size, size, &dataOffset);
   if (!chunks.empty()) return chunks;
+  std::string why;
+  const velmo::SoundFileLibrary* sound = velmo::SoundFileLibrary::Get(&why);
+  if (!sound) return "it could not be checked: " + why;
   MemoryFile file{data, static_cast<sf_count_t>(size), 0};
   SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
   SF_INFO info{};
-  SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
-  if (!sf) return std::string("it is not a readable WAV file (") + sf_strerror(nullptr) + ")";
+  SNDFILE* sf = sound->openVirtual(&io, SFM_READ, &info, &file);
+  if (!sf) return std::string("it is not a readable WAV file (") + sound->strerror(nullptr) + ")";
   const std::string problem = FormatOf(info, format);
-  sf_close(sf);
+  sound->close(sf);
   if (problem.empty() && format) format->dataOffset = dataOffset;
   return problem;
 }
@@ -129,11 +132,14 @@ std::string CWavCheck::Problem(const std::string& path, CWavFormat* format) {
   int64_t dataOffset = -1;
   const std::string chunks = DataChunkProblem(head.data(), head.size(), fileSize, &dataOffset);
   if (!chunks.empty()) return chunks;
+  std::string why;
+  const velmo::SoundFileLibrary* sound = velmo::SoundFileLibrary::Get(&why);
+  if (!sound) return "it could not be checked: " + why;
   SF_INFO info{};
-  SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &info);
-  if (!sf) return std::string("it is not a readable WAV file (") + sf_strerror(nullptr) + ")";
+  SNDFILE* sf = sound->open(path.c_str(), SFM_READ, &info);
+  if (!sf) return std::string("it is not a readable WAV file (") + sound->strerror(nullptr) + ")";
   const std::string problem = FormatOf(info, format);
-  sf_close(sf);
+  sound->close(sf);
   if (problem.empty() && format) format->dataOffset = dataOffset;
   return problem;
 }
