@@ -13,7 +13,7 @@ struct Loaded {
   std::string why;  // empty when loaded
 };
 
-Loaded Load() {
+Loaded OpenLibrary() {
   Loaded loaded;
   constexpr const char* kName = "libsndfile.so.1";
   // Held until the process ends, as a linked library was.
@@ -39,7 +39,7 @@ Loaded Load() {
 }  // namespace
 
 const SoundFileLibrary* SoundFileLibrary::Get(std::string* why) {
-  static const Loaded loaded = Load();
+  static const Loaded loaded = OpenLibrary();
   if (!loaded.why.empty()) {
     if (why) *why = loaded.why;
     return nullptr;
