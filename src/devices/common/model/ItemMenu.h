@@ -120,6 +120,19 @@ void MenuSaveSelected(Item& item) {
   CSelectedItems<Item>(&item).Run([&data](Item* each) { each->SaveNodeTo(&data); });
 }
 
+// The lines a unit's memory root offers once its folders exist, in both families: the whole
+// memory saved to the computer, and files from the computer loaded into it (whatever is there
+// already overwritten without asking each time).
+template <class Root>
+inline constexpr ItemMenuLine<Root> kRootSaveLine = {
+    .text = "Save to PC ...", .flags = MenuWhenExpanded<Root>, .run = [](Root& r) { CSaveDestination::SaveTree(&r); }};
+template <class Root>
+inline constexpr ItemMenuLine<Root> kRootLoadLine = {
+    .text = "Load from PC ...", .flags = MenuWhenExpanded<Root>, .run = [](Root& r) {
+      if (COSConnect* os = CHub::mpOSConnect) os->SetOverwriteFlag();
+      if (CNode::mpHub) CNode::mpHub->DoCallback(eCBLoadFilesToDevice, &r);
+    }};
+
 template <class Item>
 std::string MenuText(ItemMenu<Item> menu, Item& item, unsigned short index) {
   if (index >= menu.size()) return {};

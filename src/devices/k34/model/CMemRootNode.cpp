@@ -84,16 +84,8 @@ constinit const ItemMenuLine<CMemRootNode> CMemRootNode::kMenu[] = {
            CVelmoMsg msg(&r, 80, 1);
            SendK34Request(&r, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeDeleteAllMsg(b, c); });
          }},
-    {.text = "Save to PC ...",
-     .flags = MenuWhenExpanded<CMemRootNode>,
-     .run = [](CMemRootNode& r) { CSaveDestination::SaveTree(&r); }},
-    {.text = "Load from PC ...",
-     .flags = MenuWhenExpanded<CMemRootNode>,
-     .run =
-         [](CMemRootNode& r) {
-           if (COSConnect* os = CHub::mpOSConnect) os->SetOverwriteFlag();
-           Callback(eCBLoadFilesToDevice, &r);
-         }},
+    kRootSaveLine<CMemRootNode>,
+    kRootLoadLine<CMemRootNode>,
 };
 
 std::string CMemRootNode::GetMenuItemText(unsigned short index) { return MenuText<CMemRootNode>(kMenu, *this, index); }

@@ -144,16 +144,8 @@ constinit const ItemMenuLine<CMemRootNode> CMemRootNode::kMenu[] = {
            Callback(eCBOperationConfirmed, nullptr);
            r.SystemQuery(24, false, 0);
          }},
-    {.text = "Save to PC ...",
-     .flags = MenuWhenExpanded<CMemRootNode>,
-     .run = [](CMemRootNode& r) { CSaveDestination::SaveTree(&r); }},
-    {.text = "Load from PC ...",
-     .flags = MenuWhenExpanded<CMemRootNode>,
-     .run =
-         [](CMemRootNode& r) {
-           if (CHub::mpOSConnect) CHub::mpOSConnect->SetOverwriteFlag();
-           Callback(eCBLoadFilesToDevice, &r);
-         }},
+    kRootSaveLine<CMemRootNode>,
+    kRootLoadLine<CMemRootNode>,
     {.text = "-"},
     {.text = "Purge Unused Items",
      .flags = MenuAlways<CMemRootNode>,
