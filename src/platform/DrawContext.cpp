@@ -289,8 +289,14 @@ void DrawContext::CopyImage(int x, int y, const QImage& img, const CRect& srcIn)
   if (img.isNull() || !CutToImage(img, src, x, y)) return;
   mPainter.save();
   mPainter.setCompositionMode(QPainter::CompositionMode_Source);
-  mPainter.drawImage(QPoint(x, y), img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_RGB32) : img,
-                     src.ToQRect());
+  if (img.hasAlphaChannel()) {
+    // Only the part copied loses its alpha: a panel cleared column by column copies one column
+    // of a large picture at a time, and converting the whole picture for each made a page's
+    // first paint wait tens of milliseconds.
+    mPainter.drawImage(QPoint(x, y), img.copy(src.ToQRect()).convertToFormat(QImage::Format_RGB32));
+  } else {
+    mPainter.drawImage(QPoint(x, y), img, src.ToQRect());
+  }
   mPainter.restore();
 }
 

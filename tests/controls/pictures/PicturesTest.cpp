@@ -413,6 +413,42 @@ TEST(DIB, DrawingPastThePictureOrOutsideTheTargetIsCut) {
   empty.Draw(nullptr, 0, 0, 0, 0, 4, 4);
 }
 
+// A copy replaces what it covers, alpha included, and only what its part covers: an opaque
+// picture lands opaque on a transparent target, and a picture with transparency loses its
+// alpha in the part copied (its colours as they were before premultiplying).
+TEST(DIB, CopiesAreOpaqueAndCoverOnlyTheirPart) {
+  QImage clear(4, 3, QImage::Format_ARGB32_Premultiplied);
+  clear.fill(Qt::transparent);
+
+  QImage opaque = Solid(3, 3, QColor(10, 20, 30));
+  opaque.setPixel(2, 1, qRgb(200, 100, 50));
+  CDIB dib(opaque);
+  ASSERT_FALSE(dib.Is32Bit());
+  QImage t1 = clear;
+  {
+    CDC dc(&t1);
+    dib.Draw(&dc, 0, 0, 1, 1, 2, 1);  // columns 1 and 2 of the middle row
+  }
+  EXPECT_EQ(t1.pixel(0, 0), qRgba(10, 20, 30, 255));
+  EXPECT_EQ(t1.pixel(1, 0), qRgba(200, 100, 50, 255));
+  EXPECT_EQ(t1.pixel(2, 0), 0u);
+  EXPECT_EQ(t1.pixel(0, 1), 0u);
+
+  QImage seeThrough(3, 2, QImage::Format_ARGB32);
+  seeThrough.fill(qRgba(0, 0, 255, 255));
+  seeThrough.setPixel(1, 1, qRgba(255, 0, 0, 128));
+  const QImage painting = seeThrough.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QRgb asRgb = painting.convertToFormat(QImage::Format_RGB32).pixel(1, 1);
+  ASSERT_EQ(qAlpha(asRgb), 255);
+  QImage t2 = clear;
+  {
+    CDC dc(&t2);
+    dc.CopyImage(2, 2, painting, CRect(1, 1, 2, 2));
+  }
+  EXPECT_EQ(t2.pixel(2, 2), asRgb);
+  for (const QPoint p : {QPoint(1, 2), QPoint(3, 2), QPoint(2, 1), QPoint(0, 0)}) EXPECT_EQ(t2.pixel(p), 0u) << p.x();
+}
+
 TEST(DIB, RegionLeavesOutTheKeyAndItsTolerance) {
   QImage skin = Solid(6, 4, QColor(255, 0, 255));
   for (int y = 1; y < 3; ++y)
