@@ -37,14 +37,12 @@ void CDIB::Draw(CDC* dc, int x, int y, int srcX, int srcY, int width, int height
   const CRect src(srcX, srcY, srcX + width, srcY + height);
   if (m32Bit) dc->AlphaComposite(x, y, mImage, src);
   else if (mColourKey) DrawTransparentBitmap(dc, x, y, width, height, srcX, srcY, RGB(255, 0, 255));
-  else if (mImage.format() == QImage::Format_ARGB32_Premultiplied) {
+  else {
     // A picture without alpha is opaque: its premultiplied pixels are already those of an RGB
     // picture, so it is copied as one, with no conversion on each draw.
     const QImage opaque(mImage.constBits(), mImage.width(), mImage.height(), mImage.bytesPerLine(),
                         QImage::Format_RGB32);
     dc->CopyImage(x, y, opaque, src);
-  } else {
-    dc->CopyImage(x, y, mImage, src);
   }
 }
 

@@ -67,6 +67,22 @@ std::string FormatOf(const SF_INFO& info, CWavFormat* format) {
   return {};
 }
 
+// What libsndfile makes of a file whose chunks are in order, opened by `open` (the library's
+// functions and the info to fill, answering the open file or null).
+template <class Open>
+std::string ReadFormat(Open open, int64_t dataOffset, CWavFormat* format) {
+  std::string why;
+  const velmo::SoundFileLibrary* sound = velmo::SoundFileLibrary::Get(&why);
+  if (!sound) return "it could not be checked: " + why;
+  SF_INFO info{};
+  SNDFILE* sf = open(*sound, &info);
+  if (!sf) return std::string("it is not a readable WAV file (") + sound->strerror(nullptr) + ")";
+  const std::string problem = FormatOf(info, format);
+  sound->close(sf);
+  if (problem.empty() && format) format->dataOffset = dataOffset;
+  return problem;
+}
+
 }  // namespace
 
 bool CWavCheck::IsWavPath(const std::string& path) {
@@ -105,18 +121,11 @@ std::string CWavCheck::Problem(const uint8_t* data, size_t size, CWavFormat* for
   int64_t dataOffset = -1;
   const std::string chunks = DataChunkProblem(data, size, size, &dataOffset);
   if (!chunks.empty()) return chunks;
-  std::string why;
-  const velmo::SoundFileLibrary* sound = velmo::SoundFileLibrary::Get(&why);
-  if (!sound) return "it could not be checked: " + why;
   MemoryFile file{data, static_cast<sf_count_t>(size), 0};
   SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
-  SF_INFO info{};
-  SNDFILE* sf = sound->openVirtual(&io, SFM_READ, &info, &file);
-  if (!sf) return std::string("it is not a readable WAV file (") + sound->strerror(nullptr) + ")";
-  const std::string problem = FormatOf(info, format);
-  sound->close(sf);
-  if (problem.empty() && format) format->dataOffset = dataOffset;
-  return problem;
+  return ReadFormat([&](const velmo::SoundFileLibrary& sound,
+                        SF_INFO* info) { return sound.openVirtual(&io, SFM_READ, info, &file); },
+                    dataOffset, format);
 }
 
 std::string CWavCheck::Problem(const std::string& path, CWavFormat* format) {
@@ -132,16 +141,9 @@ std::string CWavCheck::Problem(const std::string& path, CWavFormat* format) {
   int64_t dataOffset = -1;
   const std::string chunks = DataChunkProblem(head.data(), head.size(), fileSize, &dataOffset);
   if (!chunks.empty()) return chunks;
-  std::string why;
-  const velmo::SoundFileLibrary* sound = velmo::SoundFileLibrary::Get(&why);
-  if (!sound) return "it could not be checked: " + why;
-  SF_INFO info{};
-  SNDFILE* sf = sound->open(path.c_str(), SFM_READ, &info);
-  if (!sf) return std::string("it is not a readable WAV file (") + sound->strerror(nullptr) + ")";
-  const std::string problem = FormatOf(info, format);
-  sound->close(sf);
-  if (problem.empty() && format) format->dataOffset = dataOffset;
-  return problem;
+  return ReadFormat(
+      [&](const velmo::SoundFileLibrary& sound, SF_INFO* info) { return sound.open(path.c_str(), SFM_READ, info); },
+      dataOffset, format);
 }
 
 std::string CWavCheck::Refusal(const std::string& path, const std::string& reason) {
