@@ -67,7 +67,9 @@ CPictureCache::Picture CPictureCache::Get(const velmo::ResourceModule* module, i
     mDecoded.wait(lock);
   }
   mDecoding.insert(key);
+  const MissListener missed = mMissListener;
   lock.unlock();
+  if (missed) missed(key.first, id);
   Picture picture = ToPainting(module->Image(id));
   lock.lock();
   mDecoding.erase(key);
@@ -117,6 +119,11 @@ void CPictureCache::Forget(uint64_t serial) {
     mBytes -= it->second.bytes;
     it = mPictures.erase(it);
   }
+}
+
+void CPictureCache::SetMissListener(MissListener listener) {
+  std::lock_guard lock(mLock);
+  mMissListener = listener;
 }
 
 size_t CPictureCache::Bytes() {

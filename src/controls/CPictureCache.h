@@ -55,6 +55,11 @@ class CPictureCache {
   static Picture ToPainting(QImage image);
   // Lets go of every picture of the module with that serial.
   void Forget(uint64_t serial);
+  // Told of each picture that Get must decode itself (neither kept nor being decoded), before
+  // it decodes it, outside the cache's lock: the picture warmer hurries the rest of that
+  // window's pictures so that its workers decode them while this one is done.
+  using MissListener = void (*)(uint64_t serial, int id);
+  void SetMissListener(MissListener listener);
 
   // The bytes of the decoded pictures kept, and the budget (tests change it).
   size_t Bytes();
@@ -81,4 +86,5 @@ class CPictureCache {
   size_t mReserved = 0;  // bytes of pictures being decoded ahead
   size_t mBudget = kBudget;
   uint64_t mClock = 0;
+  MissListener mMissListener = nullptr;
 };

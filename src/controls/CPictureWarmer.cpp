@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -19,20 +20,26 @@ class Warmer {
     static Warmer warmer;
     return warmer;
   }
-  ~Warmer() { Stop(); }
+  ~Warmer() {
+    CPictureCache::Instance().SetMissListener(nullptr);
+    Stop();
+  }
 
   void Queue(const std::weak_ptr<velmo::ResourceModule>& owned, velmo::ResourceModule* lasting,
              const std::vector<int>& ids, int rank) {
     // (Nothing to insert: an empty insertion into the middle of a deque moves the elements
     // before it onto themselves, which leaves a moved weak pointer empty.)
     if (ids.empty()) return;
+    const std::shared_ptr<velmo::ResourceModule> held = owned.lock();
+    if (!lasting && !held) return;
+    const uint64_t serial = lasting ? lasting->Serial() : held->Serial();
     std::lock_guard lock(mLock);
     if (mStopping) return;
     // After every job of the same or a lower rank, before those of a higher one.
     auto at = std::find_if(mJobs.begin(), mJobs.end(), [rank](const Job& j) { return j.rank > rank; });
     std::vector<Job> jobs;
     jobs.reserve(ids.size());
-    for (int id : ids) jobs.push_back({owned, lasting, id, rank});
+    for (int id : ids) jobs.push_back({owned, lasting, serial, id, rank});
     mJobs.insert(at, std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
     mWake.notify_all();
   }
@@ -72,6 +79,23 @@ class Warmer {
     mStarted = false;
   }
 
+  // A window is decoding picture `id` of the module with `serial` itself: the workers were not
+  // there yet. The pictures queued with it (those of the same windows, which will ask for
+  // them next) are taken before everything else, so that the workers decode them meanwhile.
+  void Hurry(uint64_t serial, int id) {
+    std::lock_guard lock(mLock);
+    if (mStopping) return;
+    auto it = std::find_if(mJobs.begin(), mJobs.end(), [&](const Job& j) { return j.serial == serial && j.id == id; });
+    if (it == mJobs.end()) return;
+    const int rank = it->rank;
+    mJobs.erase(it);  // the window decodes it
+    if (rank == kHurried) return;
+    std::stable_partition(mJobs.begin(), mJobs.end(),
+                          [rank](const Job& j) { return j.rank == kHurried || j.rank == rank; });
+    for (Job& job : mJobs)
+      if (job.rank == rank) job.rank = kHurried;
+  }
+
   std::vector<int> Queued() {
     std::lock_guard lock(mLock);
     std::vector<int> ids;
@@ -88,12 +112,17 @@ class Warmer {
   struct Job {
     std::weak_ptr<velmo::ResourceModule> owned;
     velmo::ResourceModule* lasting = nullptr;  // a module that is never freed
+    uint64_t serial = 0;                       // the module's, to know the job by
     int id = 0;
     int rank = 0;
   };
+  // The rank of the pictures of a window being opened: before every other.
+  static constexpr int kHurried = INT_MIN;
 
   // Made before a worker can use it, the cache outlives the workers.
-  Warmer() { CPictureCache::Instance(); }
+  Warmer() {
+    CPictureCache::Instance().SetMissListener([](uint64_t serial, int id) { Instance().Hurry(serial, id); });
+  }
 
   // The module of a job while it is still there.
   static std::shared_ptr<velmo::ResourceModule> Hold(const Job& job) {

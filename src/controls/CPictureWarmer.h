@@ -6,7 +6,9 @@
 // few worker threads of the program's own priority, so that a window opened at once finds
 // most of its pictures done and waits for the one a worker is on rather than decoding it again.
 // A worker decodes only while the cache has room: what is decoded ahead never pushes out a
-// picture decoded before.
+// picture decoded before. A window that must decode a picture itself (the workers had not come
+// to it) has the rest of the pictures queued with it taken before any other: the workers decode
+// them while the window decodes that one.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -200,6 +200,47 @@ TEST(PictureWarmer, LowerRanksAreTakenFirstWheneverTheyWereQueued) {
 
 // Quitting while the workers decode large pictures returns at once: the picture each worker is
 // on is given up half way, and nothing of it is kept.
+// A window that must decode one of its pictures itself (the workers were elsewhere) has the
+// rest of its pictures taken before every other window's; the one it decodes leaves the queue.
+TEST(PictureWarmer, AWindowDecodingItsOwnPictureHurriesTheRestOfItsPictures) {
+  CPictureWarmer::Stop();  // not running: the queue stays as it is made
+  const std::string dir = velmo::test::MakeTempDir("warm-hurry");
+  QDir().mkpath(QString::fromStdString(dir + "/bitmap"));
+  for (int id = 1; id <= 8; ++id)
+    ASSERT_TRUE(Solid(id, 2, Qt::gray).save(QString::fromStdString(dir + "/bitmap/" + std::to_string(id) + ".png")));
+  auto theme = std::make_shared<velmo::FileResourceModule>("hurry", dir);
+  auto library = std::make_unique<velmo::FileResourceModule>("hurry-library", dir);
+  CPictureWarmer::Warm(theme, {1, 2}, 0);  // the window most likely opened first
+  CPictureWarmer::Warm(theme, {3, 4, 5}, 1);
+  CPictureWarmer::WarmBuiltin(library.get(), {6}, 1);  // the same window's, from another module
+  CPictureWarmer::Warm(theme, {7, 8}, 2);
+  ASSERT_EQ(CPictureWarmer::Queued(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+  struct Step {
+    const velmo::ResourceModule* module;
+    int id;
+    std::vector<int> queued;
+  } steps[] = {
+      {theme.get(), 4, {3, 5, 6, 1, 2, 7, 8}},  // the window of rank 1 opens
+      {theme.get(), 5, {3, 6, 1, 2, 7, 8}},     // already first: only the one decoded goes
+      {library.get(), 7, {3, 6, 1, 2, 7, 8}},   // another module's picture 7: not the one queued
+      {theme.get(), 8, {3, 6, 7, 1, 2}},        // a second window: after the first one's
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(CPictureCache::Instance().Get(s.module, s.id).image.width(), s.id);
+    EXPECT_EQ(CPictureWarmer::Queued(), s.queued) << s.id;
+  }
+  // Pictures queued later for the first window still come after the hurried ones.
+  CPictureWarmer::Warm(theme, {2}, 0);
+  EXPECT_EQ(CPictureWarmer::Queued(), (std::vector<int>{3, 6, 7, 1, 2, 2}));
+
+  CPictureWarmer::Start();
+  ASSERT_TRUE(CPictureWarmer::WaitIdle(20000));
+  for (int id : {1, 2, 3, 4, 5, 7, 8}) EXPECT_TRUE(CPictureCache::Instance().Has(theme.get(), id)) << id;
+  EXPECT_TRUE(CPictureCache::Instance().Has(library.get(), 6));
+  CPictureWarmer::Stop();
+}
+
 TEST(PictureWarmer, StopsAtOnceWhileDecodingLargePictures) {
   // Noise does not pack: the decoder reads its bytes a block at a time to the end.
   constexpr int kSide = 2400;
