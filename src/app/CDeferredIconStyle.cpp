@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QLinearGradient>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
@@ -75,6 +77,31 @@ QIcon CDeferredIconStyle::standardIcon(StandardPixmap which, const QStyleOption*
   if (plain && (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton))
     return QIcon(new DeferredIconEngine(baseStyle(), which, option, widget));
   return QProxyStyle::standardIcon(which, option, widget);
+}
+
+void CDeferredIconStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                     const QWidget* widget) const {
+  const auto* bar = element == CE_ToolBar ? qstyleoption_cast<const QStyleOptionToolBar*>(option) : nullptr;
+  const bool fusion = baseStyle() && baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+  // A main window's bar alone in the top area (the one bar this program has): a band shading
+  // down to the window's colour, a light line over it and a dark and a light line under it.
+  if (!bar || !fusion || !painter || !widget || !qobject_cast<const QMainWindow*>(widget->parentWidget()) ||
+      !(bar->state & State_Horizontal) || bar->toolBarArea != Qt::TopToolBarArea ||
+      (bar->positionOfLine != QStyleOptionToolBar::OnlyOne && bar->positionOfLine != QStyleOptionToolBar::End)) {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    return;
+  }
+  const QRect r = bar->rect;
+  const QColor window = bar->palette.window().color();
+  QLinearGradient band(r.topLeft(), r.bottomLeft());
+  band.setColorAt(0, window.lighter(104));
+  band.setColorAt(1, window);
+  painter->fillRect(r, band);
+  const QColor light(255, 255, 255, 90);
+  const QColor dark(0, 0, 0, 60);
+  painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), light);
+  painter->fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 1), dark);
+  painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), light);
 }
 
 void CDeferredIconStyle::Install() {

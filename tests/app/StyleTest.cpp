@@ -2,11 +2,17 @@
 // and they are then exactly the underlying style's.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <QAction>
 #include <QApplication>
 #include <QCommonStyle>
 #include <QImage>
+#include <QMainWindow>
 #include <QPointer>
+#include <QStyleFactory>
 #include <QStyleOption>
+#include <QToolBar>
 
 #include "app/CDeferredIconStyle.h"
 
@@ -59,6 +65,40 @@ TEST(DeferredIconStyle, OtherRequestsGoStraightThrough) {
   EXPECT_EQ(base->requests, 2);
 }
 
+// The main window's toolbar, drawn by the application's style over the toolkit's "fusion"
+// style, comes out as that style draws it, pixel for pixel: on a window of its own colours, in
+// each height a bar can take.
+TEST(DeferredIconStyle, TheMainWindowsToolbarLooksAsTheUnderlyingStyleDrawsIt) {
+  auto render = [](QStyle* style, int height, const QPalette& palette) {
+    QMainWindow window;
+    window.setStyle(style);
+    window.setPalette(palette);
+    auto* bar = new QToolBar(QStringLiteral("Toolbar"), &window);
+    bar->setStyle(style);
+    bar->setMovable(false);
+    bar->addAction(QStringLiteral("Up"));
+    bar->setFixedHeight(height);
+    window.addToolBar(Qt::TopToolBarArea, bar);
+    window.resize(240, 120);
+    window.ensurePolished();
+    bar->resize(240, height);
+    return bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
+  ASSERT_TRUE(fusion);
+  CDeferredIconStyle ours(QStyleFactory::create(QStringLiteral("fusion")));
+  QPalette tinted = fusion->standardPalette();
+  tinted.setColor(QPalette::Window, QColor(90, 120, 160));
+  for (const QPalette& palette : {fusion->standardPalette(), tinted}) {
+    for (int height : {3, 12, 29, 40}) {
+      const QImage want = render(fusion.get(), height, palette);
+      const QImage got = render(&ours, height, palette);
+      ASSERT_EQ(got.size(), want.size()) << height;
+      EXPECT_EQ(got, want) << "height " << height << ", window " << palette.window().color().name().toStdString();
+    }
+  }
+}
+
 TEST(DeferredIconStyle, InstallWrapsTheApplicationsStyleOnce) {
   // Another test of this process may have installed it already: then it stays as it is.
   auto* installed = dynamic_cast<CDeferredIconStyle*>(QApplication::style());
@@ -67,7 +107,9 @@ TEST(DeferredIconStyle, InstallWrapsTheApplicationsStyleOnce) {
   CDeferredIconStyle::Install();
   auto* proxy = dynamic_cast<CDeferredIconStyle*>(QApplication::style());
   ASSERT_TRUE(proxy);
-  if (installed) EXPECT_EQ(proxy, installed);
+  if (installed) {
+    EXPECT_EQ(proxy, installed);
+  }
   EXPECT_TRUE(before) << "the wrapped style must live on";
   EXPECT_EQ(proxy->baseStyle(), before.data());
   CDeferredIconStyle::Install();
