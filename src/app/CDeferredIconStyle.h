@@ -6,10 +6,10 @@
 // start-up no longer pays for that.
 //
 // Over the toolkit's own "fusion" style it also draws the main window's top toolbar itself, to
-// the same pixels: that style draws the bar's edge lines with a pen, which the toolkit's
-// painter blends one pixel at a time in batches it hands to a pool of worker threads, so that
-// the first paint of the window started eight threads and waited for them to draw two lines.
-// Filled as one-pixel rectangles, the lines are drawn on the window's thread at once.
+// the same pixels: that style draws the bar's three edge lines with a pen, whose pixels the
+// toolkit's painter blends in batches that it hands to a pool of worker threads, so that the
+// window's first paint started eight threads and waited for them to draw the lines. Filled as
+// one-pixel rectangles, the lines are drawn on the window's thread at once.
 //
 // Every other request goes to the underlying style as is.
 #include <QProxyStyle>
