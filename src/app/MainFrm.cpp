@@ -432,8 +432,9 @@ void CMainFrame::StartDevices() {
   // The editors' fonts are made before a click can open an editor.
   CComCtrls::GetFontManager();
   // The start-up's changes to the profile (the settings-version reset, the defaults a first
-  // start stores, what the units stored as they came) go out now, in one write.
-  velmo::Profile::App().ReleaseWrites();
+  // start stores, what the units stored as they came) go out now, in one write, which the
+  // window does not wait for.
+  velmo::Profile::App().ReleaseWritesInBackground();
 }
 
 void CMainFrame::CreateActions() {

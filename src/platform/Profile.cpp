@@ -60,6 +60,7 @@ std::string Profile::DefaultFolder() { return Paths::ConfigDir(); }
 Profile::Profile(std::string path) : mPath(std::move(path)), mSettings(std::make_unique<Settings>(Q(mPath), *this)) {}
 
 Profile::~Profile() {
+  WaitForWrites();
   if (mSettings) mSettings->sync();
 }
 
@@ -202,6 +203,27 @@ void Profile::ReleaseWrites() {
   if (!mHeld) return;
   mHeld = false;
   mSettings->sync();
+}
+
+void Profile::ReleaseWritesInBackground() {
+  {
+    std::lock_guard lock(mMutex);
+    if (!mHeld) return;
+    mHeld = false;
+  }
+  std::lock_guard writer(mWriterLock);
+  if (mWriter.joinable()) mWriter.join();
+  // Every use of the settings takes mMutex, the settings' own pass of the event loop included:
+  // the write runs alone whichever thread comes first.
+  mWriter = std::thread([this] {
+    std::lock_guard lock(mMutex);
+    mSettings->sync();
+  });
+}
+
+void Profile::WaitForWrites() {
+  std::lock_guard writer(mWriterLock);
+  if (mWriter.joinable()) mWriter.join();
 }
 
 bool Profile::WritesHeld() const { return mHeld; }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 class QString;
@@ -51,6 +52,12 @@ class Profile {
   // release leaves the file as it was.
   void HoldWrites();
   void ReleaseWrites();
+  // ReleaseWrites with the write on a thread of its own: the window goes on while the file is
+  // made durable, which a busy disk can take tens of milliseconds over. Whatever else uses the
+  // profile meanwhile waits for that write, as it would for any other.
+  void ReleaseWritesInBackground();
+  // Returns once a write that ReleaseWritesInBackground began is done.
+  void WaitForWrites();
   bool WritesHeld() const;
   const std::string& Path() const { return mPath; }
 
@@ -69,6 +76,8 @@ class Profile {
   std::unique_ptr<Settings> mSettings;
   mutable std::recursive_mutex mMutex;
   std::atomic<bool> mHeld{false};
+  std::mutex mWriterLock;  // guards mWriter
+  std::thread mWriter;     // the write ReleaseWritesInBackground began
 };
 
 }  // namespace velmo

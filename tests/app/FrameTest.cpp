@@ -113,10 +113,13 @@ TEST(MainFrame, AStartWritesTheProfileOnceAfterTheFirstIdlePassAndTheEndOnceMore
   t.start();
   while (!frame->DevicesStarted() && t.elapsed() < 5000) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!frame->DevicesStarted()) ASSERT_EQ(writes.Count(), 0) << "nothing is written before the units are in the tree";
+    if (!frame->DevicesStarted()) {
+      ASSERT_EQ(writes.Count(), 0) << "nothing is written before the units are in the tree";
+    }
   }
   ASSERT_TRUE(frame->DevicesStarted());
   for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  profile.WaitForWrites();  // the window went on while it was written
   EXPECT_EQ(writes.Count(), 1);
   EXPECT_NE(velmo::test::ReadFile(profile.Path()).find("version=200"), std::string::npos);
 

@@ -116,6 +116,35 @@ TEST(Profile, HeldWritesGoOutInOneWriteWhenReleased) {
   EXPECT_EQ(Profile(path).GetString("velmo", "mainfrm", ""), "swp");
 }
 
+// Released in the background, held writes go out in one write that the caller does not wait
+// for; the settings' own pass of the event loop, still queued from the held change, writes
+// nothing more, and the profile's end waits for a write still running.
+TEST(Profile, ABackgroundReleaseWritesOnceAndTheEndWaitsForIt) {
+  const std::string path = velmo::test::MakeTempDir() + "/p.ini";
+  velmo::test::FileWrites writes(path);
+  {
+    Profile p(path);
+    p.HoldWrites();
+    p.WriteInt("velmo", "version", 200);
+    p.ReleaseWritesInBackground();
+    EXPECT_FALSE(p.WritesHeld());
+    EXPECT_EQ(p.GetInt("velmo", "version", 0), 200);
+    p.WaitForWrites();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(writes.Count(), 1);
+    EXPECT_EQ(Profile(path).GetInt("velmo", "version", 0), 200);
+
+    p.ReleaseWritesInBackground();  // nothing held: nothing written
+    p.WaitForWrites();
+    EXPECT_EQ(writes.Count(), 1);
+    p.HoldWrites();
+    p.WriteString("velmo", "mainfrm", "swp");
+    p.ReleaseWritesInBackground();
+  }
+  EXPECT_EQ(writes.Count(), 2);
+  EXPECT_EQ(Profile(path).GetString("velmo", "mainfrm", ""), "swp");
+}
+
 // Profiles written by hand spell sections and names as the user likes; the program finds them
 // whatever their case, and values with commas come back as written.
 TEST(Profile, HandWrittenSectionsAnyCase) {
