@@ -3,7 +3,9 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QFontMetrics>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace velmo {
@@ -36,6 +38,25 @@ bool CutToImage(const QImage& img, CRect& src, int& x, int& y) {
   src = cut;
   return true;
 }
+
+// The toolkit's painter hands a fill of more than about a hundred rows to its pool of worker
+// threads in batches and waits for them each time; a fill of fewer rows it does on the calling
+// thread.
+constexpr int kBandRows = 64;
+
+// Paints on `image` `rows` rows at a time: `paint` gets a painter on a view of the band's
+// pixels and the band's corner, to draw what it draws on the whole image moved by it.
+template <typename Paint>
+void PaintInBands(QImage& image, int rows, const Paint& paint) {
+  uchar* bits = image.bits();
+  const qsizetype line = image.bytesPerLine();
+  for (int top = 0; top < image.height(); top += rows) {
+    QImage band(bits + top * line, image.width(), std::min(rows, image.height() - top), line, image.format());
+    QPainter p(&band);
+    paint(p, QPoint(0, top));
+  }
+}
+
 }  // namespace
 
 DrawContext::DrawContext(QImage* target) : mTarget(target) {
@@ -173,17 +194,28 @@ void DrawContext::SmoothLine(CPoint from, CPoint to, COLORREF c, int width) {
   box.InflateRect(2, 2);
   const QImage under = ReadBack(box);
   if (under.isNull()) return;
-  QImage big = under.scaled(under.width() * 2, under.height() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                   .convertToFormat(QImage::Format_RGB32);
-  {
-    QPainter p(&big);
-    int w = width < 1 ? 1 : width;
-    if ((from.x == to.x || from.y == to.y) && w < 3) ++w;
-    p.setPen(QPen(ToQColor(c), w, Qt::SolidLine, Qt::RoundCap));
-    const QPoint a((from.x - box.left) * 2, (from.y - box.top) * 2);
-    const QPoint b((to.x - box.left) * 2, (to.y - box.top) * 2);
-    p.drawLine(a, b);
+  // The box at twice its size, each pixel doubled both ways.
+  const QImage small = under.convertToFormat(QImage::Format_RGB32);
+  QImage big(small.width() * 2, small.height() * 2, QImage::Format_RGB32);
+  if (big.isNull()) return;
+  for (int y = 0; y < small.height(); ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(small.constScanLine(y));
+    QRgb* d = reinterpret_cast<QRgb*>(big.scanLine(2 * y));
+    for (int x = 0; x < small.width(); ++x) d[2 * x] = d[2 * x + 1] = s[x];
+    std::memcpy(big.scanLine(2 * y + 1), d, static_cast<size_t>(big.width()) * sizeof(QRgb));
   }
+  int w = width < 1 ? 1 : width;
+  if ((from.x == to.x || from.y == to.y) && w < 3) ++w;
+  const QPen pen(ToQColor(c), w, Qt::SolidLine, Qt::RoundCap);
+  const QPoint a((from.x - box.left) * 2, (from.y - box.top) * 2);
+  const QPoint b((to.x - box.left) * 2, (to.y - box.top) * 2);
+  // A pen wider than a pixel fills the line's outline a row at a time, which bands of rows cut
+  // without moving a pixel; a one-pixel pen places its pixels along the whole line, and a band
+  // would begin it elsewhere.
+  PaintInBands(big, w == 1 ? big.height() : kBandRows, [&](QPainter& p, QPoint offset) {
+    p.setPen(pen);
+    p.drawLine(a - offset, b - offset);
+  });
   QImage out(under.width(), under.height(), QImage::Format_RGB32);
   for (int y = 0; y < out.height(); ++y) {
     const QRgb* r0 = reinterpret_cast<const QRgb*>(big.constScanLine(2 * y));

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainter>
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
@@ -588,6 +589,71 @@ TEST(DrawContext, SmoothLineStaysInItsBox) {
   }
   EXPECT_GT(QColor(t.pixel(20, 15)).red(), 60);
   EXPECT_EQ(QColor(t.pixel(5, 30)), QColor(Qt::black));
+}
+
+// A smoothed line comes out as the line drawn at twice the size in one go and each four pixels
+// averaged, whichever its length, slope and width, on an opaque target and on one that is
+// partly transparent, and where the line runs off the target's edge.
+TEST(DrawContext, SmoothLinesOfEveryLengthAndSlopeMatchTheLineDrawnWhole) {
+  auto reference = [](QImage& target, QPoint from, QPoint to, QColor colour, int width) {
+    const QRect box = QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                            QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())))
+                          .adjusted(-2, -2, 2, 2);
+    const QImage under = target.copy(box).convertToFormat(QImage::Format_ARGB32);
+    QImage big = under.scaled(under.width() * 2, under.height() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                     .convertToFormat(QImage::Format_RGB32);
+    {
+      QPainter p(&big);
+      int w = std::max(width, 1);
+      if ((from.x() == to.x() || from.y() == to.y()) && w < 3) ++w;
+      p.setPen(QPen(colour, w, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine((from - box.topLeft()) * 2, (to - box.topLeft()) * 2);
+    }
+    QImage out(under.size(), QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y)
+      for (int x = 0; x < out.width(); ++x) {
+        int r = 0, g = 0, b = 0;
+        for (QRgb q : {big.pixel(2 * x, 2 * y), big.pixel(2 * x + 1, 2 * y), big.pixel(2 * x, 2 * y + 1),
+                       big.pixel(2 * x + 1, 2 * y + 1)}) {
+          r += qRed(q);
+          g += qGreen(q);
+          b += qBlue(q);
+        }
+        out.setPixel(x, y, qRgb(r >> 2, g >> 2, b >> 2));
+      }
+    QPainter p(&target);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(box.topLeft(), out);
+  };
+  std::srand(7);
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    QImage start(260, 240, format);
+    start.fill(QColor(20, 40, 60));
+    if (format != QImage::Format_RGB32) {
+      QPainter p(&start);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.fillRect(0, 0, 130, 240, QColor(200, 10, 90, 100));
+      p.fillRect(130, 120, 130, 120, Qt::transparent);
+    }
+    for (int i = 0; i < 120; ++i) {
+      const QPoint from(std::rand() % 300 - 20, std::rand() % 280 - 20);
+      QPoint to(std::rand() % 300 - 20, std::rand() % 280 - 20);
+      if (i % 10 == 0) to.setX(from.x());  // upright
+      if (i % 10 == 1) to.setY(from.y());  // level
+      const int width = 1 + i % 4;
+      const QColor colour(std::rand() % 256, std::rand() % 256, std::rand() % 256);
+      QImage want = start.copy();
+      reference(want, from, to, colour, width);
+      QImage got = start.copy();
+      {
+        CDC dc(&got);
+        dc.SmoothLine(CPoint(from.x(), from.y()), CPoint(to.x(), to.y()),
+                      RGB(colour.red(), colour.green(), colour.blue()), width);
+      }
+      ASSERT_EQ(got, want) << "format " << format << ", from " << from.x() << "," << from.y() << " to " << to.x() << ","
+                           << to.y() << ", width " << width;
+    }
+  }
 }
 
 TEST(ThemeColours, ParsedWithBounds) {
