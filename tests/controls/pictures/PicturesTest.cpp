@@ -34,6 +34,16 @@ QImage Solid(int w, int h, QColor c) {
   return img;
 }
 
+// A theme folder with pictures 1 to `count`, picture n of them n pixels wide.
+std::string NumberedPictures(const char* name, int count) {
+  const std::string dir = velmo::test::MakeTempDir(name);
+  QDir().mkpath(QString::fromStdString(dir + "/bitmap"));
+  for (int id = 1; id <= count; ++id)
+    if (!Solid(id, 2, Qt::gray).save(QString::fromStdString(dir + "/bitmap/" + std::to_string(id) + ".png")))
+      ADD_FAILURE() << "picture " << id << " of " << name << " was not written";
+  return dir;
+}
+
 // The program folder of the build: given by the test run, else beside the tests folder.
 std::string BinDir() {
   if (const char* d = std::getenv("VELMO_BIN_DIR")) return d;
@@ -175,10 +185,7 @@ TEST(PictureWarmer, PicturesDecodedAheadAreNotDecodedAgainAndALetGoThemeIsSkippe
 // nothing in them, queued between, change nothing: every picture queued is still decoded.
 TEST(PictureWarmer, LowerRanksAreTakenFirstWheneverTheyWereQueued) {
   CPictureWarmer::Stop();  // not running: the queue stays as it is made
-  const std::string dir = velmo::test::MakeTempDir("warm-ranks");
-  QDir().mkpath(QString::fromStdString(dir + "/bitmap"));
-  for (int id = 1; id <= 7; ++id)
-    ASSERT_TRUE(Solid(id, 2, Qt::gray).save(QString::fromStdString(dir + "/bitmap/" + std::to_string(id) + ".png")));
+  const std::string dir = NumberedPictures("warm-ranks", 7);
   auto module = std::make_shared<velmo::FileResourceModule>("ranks", dir);
   auto lasting = std::make_unique<velmo::FileResourceModule>("ranks-lasting", dir);
   CPictureWarmer::Warm(module, {1, 2}, 6);
@@ -205,10 +212,7 @@ TEST(PictureWarmer, LowerRanksAreTakenFirstWheneverTheyWereQueued) {
 // rest of its pictures taken before every other window's; the one it decodes leaves the queue.
 TEST(PictureWarmer, AWindowDecodingItsOwnPictureHurriesTheRestOfItsPictures) {
   CPictureWarmer::Stop();  // not running: the queue stays as it is made
-  const std::string dir = velmo::test::MakeTempDir("warm-hurry");
-  QDir().mkpath(QString::fromStdString(dir + "/bitmap"));
-  for (int id = 1; id <= 8; ++id)
-    ASSERT_TRUE(Solid(id, 2, Qt::gray).save(QString::fromStdString(dir + "/bitmap/" + std::to_string(id) + ".png")));
+  const std::string dir = NumberedPictures("warm-hurry", 8);
   auto theme = std::make_shared<velmo::FileResourceModule>("hurry", dir);
   auto library = std::make_unique<velmo::FileResourceModule>("hurry-library", dir);
   CPictureWarmer::Warm(theme, {1, 2}, 0);  // the window most likely opened first
