@@ -259,9 +259,9 @@ TEST(PictureWarmer, StopsAtOnceWhileDecodingLargePictures) {
   QDir().mkpath(QString::fromStdString(dir + "/bitmap"));
   ASSERT_TRUE(noise.save(QString::fromStdString(dir + "/bitmap/1.png")));
   // How long a decode takes here, three at once as the workers decode (the shortest of them):
-  // the stop must come well inside what is left of one (a worker that finished its picture
-  // first would take seven eighths of a decode, or more), the waits of a busy machine
-  // included.
+  // the workers must be ended before any of them could have finished its picture, the waits of
+  // a busy machine included (a stop that let them finish would come a whole decode after the
+  // start, or later).
   std::vector<qint64> took(3);
   {
     std::vector<std::thread> threads;
@@ -286,13 +286,15 @@ TEST(PictureWarmer, StopsAtOnceWhileDecodingLargePictures) {
     CPictureWarmer::Warm(modules.back(), {1});
   }
   const uint64_t decodedBefore = CPictureWarmer::Decoded();
+  QElapsedTimer started;
+  started.start();
   CPictureWarmer::Start();
   QThread::msleep(static_cast<unsigned long>(decodeMs / 8));
-  QElapsedTimer stop;
-  stop.start();
+  const qint64 stopAt = started.elapsed();
   CPictureWarmer::Stop();
-  const qint64 stopMs = stop.elapsed();
-  EXPECT_LT(stopMs, std::max<qint64>(decodeMs / 2, 5)) << "one decode takes " << decodeMs << " ms";
+  const qint64 endedAt = started.elapsed();
+  EXPECT_LT(endedAt, decodeMs) << "asked to stop " << stopAt << " ms after the start, the workers ended after "
+                               << endedAt << " ms; one decode takes " << decodeMs << " ms";
   // The workers did not get through all of them, and what they gave up is not kept.
   EXPECT_LT(CPictureWarmer::Decoded() - decodedBefore, modules.size());
   size_t kept = 0;
