@@ -82,12 +82,13 @@ QIcon CDeferredIconStyle::standardIcon(StandardPixmap which, const QStyleOption*
 void CDeferredIconStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                      const QWidget* widget) const {
   const auto* bar = element == CE_ToolBar ? qstyleoption_cast<const QStyleOptionToolBar*>(option) : nullptr;
-  const bool fusion = baseStyle() && baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
   // A main window's bar alone in the top area (the one bar this program has): a band shading
   // down to the window's colour, a light line over it and a dark and a light line under it.
-  if (!bar || !fusion || !painter || !widget || !qobject_cast<const QMainWindow*>(widget->parentWidget()) ||
+  // (The style's name is asked only for a bar: every other element drawn comes through here.)
+  if (!bar || !painter || !widget || !qobject_cast<const QMainWindow*>(widget->parentWidget()) ||
       !(bar->state & State_Horizontal) || bar->toolBarArea != Qt::TopToolBarArea ||
-      (bar->positionOfLine != QStyleOptionToolBar::OnlyOne && bar->positionOfLine != QStyleOptionToolBar::End)) {
+      (bar->positionOfLine != QStyleOptionToolBar::OnlyOne && bar->positionOfLine != QStyleOptionToolBar::End) ||
+      !baseStyle() || baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
     QProxyStyle::drawControl(element, option, painter, widget);
     return;
   }
