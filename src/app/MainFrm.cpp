@@ -1262,9 +1262,14 @@ void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char dev
   r.topmost = true;
   if (CPrompt::Show(r) != CPrompt::kYes || !mHub) return;
 
+  // A unit whose link failed waits in the tree for the next idle pass to remove it, and this
+  // question may be answered before that pass (over the box telling of the failure): it is gone.
   bool present = false;
-  for (CNode* n = mHub->GetChild(); n; n = n->GetSibling())
+  for (CNode* n = mHub->GetChild(); n; n = n->GetSibling()) {
+    const auto* device = dynamic_cast<CBaseDevice*>(n);
+    if (device && device->IsPleaseDeleteMe()) continue;
     if (n->GetDeviceID() == deviceID && (deviceName.empty() || n->GetName() == deviceName)) present = true;
+  }
   if (!present) {
     // Saying nothing here would let the user believe the sample went back.
     CPrompt::Message("Velmo", "The sampler of " + p.filename().string() + " is no longer connected",
