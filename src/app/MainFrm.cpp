@@ -1143,8 +1143,12 @@ void CMainFrame::TransferDroppedFiles() {
   mFileDrops.pop_front();
   struct Clear {
     PendingFileDrop& drop;
-    ~Clear() { drop = PendingFileDrop{}; }
-  } clear{mActiveFileDrop};
+    bool& foreground;
+    ~Clear() {
+      drop = PendingFileDrop{};
+      foreground = false;
+    }
+  } clear{mActiveFileDrop, mFileDropInForeground};
   if (!mActiveFileDrop.target) return;
 
   mDropAbort = 0;
@@ -1154,6 +1158,7 @@ void CMainFrame::TransferDroppedFiles() {
   raise();
   activateWindow();
   repaint();
+  mFileDropInForeground = true;  // activation arrives later from the window manager
   DebugLog::Out("Transferring %d files to sampler now\n", static_cast<int>(names.size()));
 
   VelmoDownloadData a;  // the dropped files themselves
@@ -1351,16 +1356,21 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // COSHost
 
-bool CMainFrame::HasFocusWindow() { return QApplication::activeWindow() || QApplication::focusWidget(); }
+bool CMainFrame::HasFocusWindow() {
+  return mFileDropInForeground || QApplication::activeWindow() || QApplication::focusWidget();
+}
+
+QWidget* CMainFrame::FocusWindow() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return mFileDropInForeground ? this : nullptr;
+}
 
 void CMainFrame::MessageBox(BoxOwner owner, const std::string& caption, const std::string& text, BoxIcon icon) {
   CPrompt::Request r;
   r.caption = caption;
   r.text = text;
   r.icon = static_cast<CPrompt::Icon>(static_cast<int>(icon));
-  r.owner = owner == BoxOwner::FocusWindow   ? QApplication::activeWindow()
-            : owner == BoxOwner::Application ? this
-                                             : nullptr;
+  r.owner = owner == BoxOwner::FocusWindow ? FocusWindow() : owner == BoxOwner::Application ? this : nullptr;
   CPrompt::Show(r);
 }
 
@@ -1387,7 +1397,7 @@ bool CMainFrame::OkCancelBox(const std::string& caption, const std::string& text
   r.text = text;
   r.buttons = CPrompt::Buttons::OkCancel;
   r.icon = static_cast<CPrompt::Icon>(static_cast<int>(icon));
-  r.owner = QApplication::activeWindow();
+  r.owner = FocusWindow();
   return CPrompt::Show(r) == CPrompt::kOk;
 }
 
