@@ -1194,7 +1194,11 @@ void CMainFrame::TransferDroppedFiles() {
 void CMainFrame::NoteDropFailure(const std::string& path, CNode* target, const CVelmoException& e) {
   // The failure summary names the file and why: the reason noted where the transfer failed,
   // else the framework's text for the error.
-  if (CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError(std::string(e.GetErrorText()) + ".");
+  NoteDropFailure(path, target, std::string(e.GetErrorText()) + ".");
+}
+
+void CMainFrame::NoteDropFailure(const std::string& path, CNode* target, const std::string& reason) {
+  if (CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError(reason);
   std::string copy = path;
   VelmoDownloadData failed;
   failed.mpPath = &copy;
@@ -1215,7 +1219,12 @@ int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDown
     msg.SetKind(kMsgCreateFolder);
     msg.SetReply(reinterpret_cast<unsigned char*>(&name));
     CNode* answered = node->RouteMessage(&msg);
-    if (!answered) return -1;
+    if (!answered) {
+      // Nothing of the folder goes over: said in the summary, where the user would otherwise
+      // believe it had.
+      NoteDropFailure(folder, node, "The sampler did not make a folder for it.");
+      return -1;
+    }
     node = answered;
   }
   record.mpDevice = node;

@@ -113,6 +113,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   void TransferDroppedFiles();
   // A file of a drop whose load threw: counted in the failure summary with its reason.
   void NoteDropFailure(const std::string& path, CNode* target, const CVelmoException& e);
+  void NoteDropFailure(const std::string& path, CNode* target, const std::string& reason);
   // A dropped folder into a node: 0 not a folder, 1 handled, -1 refused by the node.
   int TransferFolder(const std::string& folder, CNode* node, VelmoDownloadData& record, std::string& recordPath);
   void HandleNodeDrops();
