@@ -1143,8 +1143,12 @@ void CMainFrame::TransferDroppedFiles() {
   mFileDrops.pop_front();
   struct Clear {
     PendingFileDrop& drop;
-    ~Clear() { drop = PendingFileDrop{}; }
-  } clear{mActiveFileDrop};
+    bool& foreground;
+    ~Clear() {
+      drop = PendingFileDrop{};
+      foreground = false;
+    }
+  } clear{mActiveFileDrop, mFileDropInForeground};
   if (!mActiveFileDrop.target) return;
 
   mDropAbort = 0;
@@ -1154,6 +1158,7 @@ void CMainFrame::TransferDroppedFiles() {
   raise();
   activateWindow();
   repaint();
+  mFileDropInForeground = true;  // activation arrives later from the window manager
   DebugLog::Out("Transferring %d files to sampler now\n", static_cast<int>(names.size()));
 
   VelmoDownloadData a;  // the dropped files themselves
@@ -1189,7 +1194,11 @@ void CMainFrame::TransferDroppedFiles() {
 void CMainFrame::NoteDropFailure(const std::string& path, CNode* target, const CVelmoException& e) {
   // The failure summary names the file and why: the reason noted where the transfer failed,
   // else the framework's text for the error.
-  if (CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError(std::string(e.GetErrorText()) + ".");
+  NoteDropFailure(path, target, std::string(e.GetErrorText()) + ".");
+}
+
+void CMainFrame::NoteDropFailure(const std::string& path, CNode* target, const std::string& reason) {
+  if (CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError(reason);
   std::string copy = path;
   VelmoDownloadData failed;
   failed.mpPath = &copy;
@@ -1210,7 +1219,12 @@ int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDown
     msg.SetKind(kMsgCreateFolder);
     msg.SetReply(reinterpret_cast<unsigned char*>(&name));
     CNode* answered = node->RouteMessage(&msg);
-    if (!answered) return -1;
+    if (!answered) {
+      // Nothing of the folder goes over: said in the summary, where the user would otherwise
+      // believe it had.
+      NoteDropFailure(folder, node, "The sampler did not make a folder for it.");
+      return -1;
+    }
     node = answered;
   }
   record.mpDevice = node;
@@ -1262,9 +1276,14 @@ void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char dev
   r.topmost = true;
   if (CPrompt::Show(r) != CPrompt::kYes || !mHub) return;
 
+  // A unit whose link failed waits in the tree for the next idle pass to remove it, and this
+  // question may be answered before that pass (over the box telling of the failure): it is gone.
   bool present = false;
-  for (CNode* n = mHub->GetChild(); n; n = n->GetSibling())
+  for (CNode* n = mHub->GetChild(); n; n = n->GetSibling()) {
+    const auto* device = dynamic_cast<CBaseDevice*>(n);
+    if (device && device->IsPleaseDeleteMe()) continue;
     if (n->GetDeviceID() == deviceID && (deviceName.empty() || n->GetName() == deviceName)) present = true;
+  }
   if (!present) {
     // Saying nothing here would let the user believe the sample went back.
     CPrompt::Message("Velmo", "The sampler of " + p.filename().string() + " is no longer connected",
@@ -1346,16 +1365,21 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // COSHost
 
-bool CMainFrame::HasFocusWindow() { return QApplication::activeWindow() || QApplication::focusWidget(); }
+bool CMainFrame::HasFocusWindow() {
+  return mFileDropInForeground || QApplication::activeWindow() || QApplication::focusWidget();
+}
+
+QWidget* CMainFrame::FocusWindow() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return mFileDropInForeground ? this : nullptr;
+}
 
 void CMainFrame::MessageBox(BoxOwner owner, const std::string& caption, const std::string& text, BoxIcon icon) {
   CPrompt::Request r;
   r.caption = caption;
   r.text = text;
   r.icon = static_cast<CPrompt::Icon>(static_cast<int>(icon));
-  r.owner = owner == BoxOwner::FocusWindow   ? QApplication::activeWindow()
-            : owner == BoxOwner::Application ? this
-                                             : nullptr;
+  r.owner = owner == BoxOwner::FocusWindow ? FocusWindow() : owner == BoxOwner::Application ? this : nullptr;
   CPrompt::Show(r);
 }
 
@@ -1382,7 +1406,7 @@ bool CMainFrame::OkCancelBox(const std::string& caption, const std::string& text
   r.text = text;
   r.buttons = CPrompt::Buttons::OkCancel;
   r.icon = static_cast<CPrompt::Icon>(static_cast<int>(icon));
-  r.owner = QApplication::activeWindow();
+  r.owner = FocusWindow();
   return CPrompt::Show(r) == CPrompt::kOk;
 }
 

@@ -113,6 +113,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   void TransferDroppedFiles();
   // A file of a drop whose load threw: counted in the failure summary with its reason.
   void NoteDropFailure(const std::string& path, CNode* target, const CVelmoException& e);
+  void NoteDropFailure(const std::string& path, CNode* target, const std::string& reason);
   // A dropped folder into a node: 0 not a folder, 1 handled, -1 refused by the node.
   int TransferFolder(const std::string& folder, CNode* node, VelmoDownloadData& record, std::string& recordPath);
   void HandleNodeDrops();
@@ -139,6 +140,8 @@ class CMainFrame : public QMainWindow, public COSHost {
 
   // ---- COSHost ----
   bool HasFocusWindow() override;
+  // The window a box asking or warning about the current operation belongs to.
+  QWidget* FocusWindow();
   void MessageBox(BoxOwner owner, const std::string& caption, const std::string& text, BoxIcon icon) override;
   // Waits for the end of the operation: the box then names the files that failed with the unit.
   void UnitLostBox(const CNode* device, const std::string& caption, const std::string& text) override;
@@ -277,6 +280,10 @@ class CMainFrame : public QMainWindow, public COSHost {
   std::deque<PendingFileDrop> mFileDrops;
   std::deque<PendingNodeDrop> mNodeDrops;
   PendingFileDrop mActiveFileDrop;
+  // While dropped files are carried out, the program is the one the user is dealing with, though
+  // the window manager may not yet have handed it the keyboard from the program the files came
+  // from: the questions and warnings of the batch are shown all the same.
+  bool mFileDropInForeground = false;
   PendingNodeDrop mActiveNodeDrop;
   bool mNodeDropQueued = false;
 };

@@ -115,6 +115,7 @@ TEST(FileDrop, AFolderTheDeviceRefusesIsSkippedAndTheBatchGoesOn) {
   auto frame = MakeFrame(kTree);
   IFakeDevice* fake = Fake();
   fake->SetRefuseFolders(true);
+  PromptRecorder prompts;
   const std::string base = velmo::test::MakeTempDir("drop");
   const std::string folder = MakeDropFolder(base);
   velmo::test::WriteFile(base + "/after.wav", "a");
@@ -124,6 +125,10 @@ TEST(FileDrop, AFolderTheDeviceRefusesIsSkippedAndTheBatchGoesOn) {
   EXPECT_EQ(Count(log, "LoadFile Fake 0/Disk " + folder), 0);
   EXPECT_TRUE(
       Contains(log, "LoadFile Fake 0/Disk " + base + "/after.wav dev=Fake 0/Disk count=2 index=1 deps=0 flag=1"));
+  // The folder that did not go over is named, not passed over without a word.
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text,
+            "1 file transfer failed \n" + folder + "\nThe sampler did not make a folder for it.");
 }
 
 TEST(FileDrop, AFailedLoadGivesOneBoxAndTheBatchGoesOn) {
