@@ -131,6 +131,8 @@ void Fill(const CPopupMenu& from, QMenu& to, std::map<QAction*, UINT>& ids) {
 
 UINT CPopupMenu::Track(CPoint screen) {
   if (Tracker& hook = TrackHook()) return hook(*this, screen);
+  // Nothing to choose: shown, an empty menu would sit as a bare box and take the next click.
+  if (mItems.empty()) return 0;
   QMenu menu;  // no parent: the menu outlives whatever closes while it is open
   std::map<QAction*, UINT> ids;
   Fill(*this, menu, ids);

@@ -186,6 +186,20 @@ TEST(RealMenu, ShowsTheItemsAndSubMenusAndAnswersTheChosenId) {
   EXPECT_EQ(seen, (QStringList{"One", "More", ">Seven && eight", "Two"}));
 }
 
+// A menu with nothing in it (the effects editor's preset menu over an empty folder) is not
+// shown: shown, it would sit as an empty box and take the user's next click.
+TEST(RealMenu, AnEmptyMenuIsNotShown) {
+  CPopupMenu::TrackHook() = nullptr;
+  CPopupMenu menu(60, false);
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* w = QApplication::activePopupWidget()) shown = true, w->close();
+  });
+  EXPECT_EQ(menu.Track(CPoint(10, 10)), 0u);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(shown);
+}
+
 // An owner-drawn item as wide as a narrow combo: a text that does not fit in the menu's font
 // takes the narrow face and shows whole; one too long even so is elided; one that fits keeps
 // the menu's own font.

@@ -64,7 +64,10 @@ void CreatePluginFolders() {
   }
   s.scratch = velmo::Paths::K34TempDir() + "/";
   velmo::Paths::EnsureDir(velmo::Paths::K34TempDir());
+  // The effects editor's load and save dialogs open here and its preset menu lists it: a
+  // folder that does not exist would send them to the home folder and leave the menu empty.
   s.presets = velmo::Paths::FxPresetsDir();
+  velmo::Paths::EnsureDir(s.presets);
 }
 
 void BuildProgramThemeMenu() {

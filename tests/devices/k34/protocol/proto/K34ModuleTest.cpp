@@ -150,4 +150,12 @@ TEST(K34ScratchFolder, EmptiedButKept) {
   EXPECT_EQ(PresetsFolder(), velmo::Paths::FxPresetsDir());
 }
 
+// The effects editor's load and save dialogs open in the presets folder and its preset menu
+// lists it: a first start makes the folder, as it makes the scratch folder.
+TEST(K34PresetsFolder, MadeWhenThePluginStarts) {
+  fs::remove_all(velmo::Paths::FxPresetsDir());
+  CreatePluginFolders();
+  EXPECT_TRUE(fs::is_directory(PresetsFolder()));
+}
+
 }  // namespace
