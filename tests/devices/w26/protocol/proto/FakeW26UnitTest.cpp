@@ -143,6 +143,24 @@ TEST_F(FakeW26, ModelFollowsChanges) {
   EXPECT_EQ(unit.FramesFor(0x14, 0x0D).size(), 1u);
 }
 
+// A new program gets the keygroups asked for and a new multi the parts asked for, within the
+// unit's 1 to 128.
+TEST_F(FakeW26, NewItemsHaveTheCountAsked) {
+  struct {
+    uint16_t asked, made;
+  } table[] = {{4, 4}, {128, 128}, {0, 1}, {200, 128}};
+  for (auto& t : table) {
+    char name[] = "Made";
+    Ask([&](uint8_t* b) { return CW26SysEx::MakeNewProgramMsg(b, t.asked, name); });
+    EXPECT_EQ(unit.mFolders[0x14].back().keygroups, t.made) << t.asked;
+    Ask([&](uint8_t* b) { return CW26SysEx::MakeNewMultiMsg(b, static_cast<uint8_t>(t.asked), name); });
+    const fakew26::Item& multi = unit.mFolders[0x18].back();
+    EXPECT_EQ(multi.parts, t.made) << t.asked;
+    EXPECT_EQ(multi.partPrograms.size(), t.made) << t.asked;
+    EXPECT_EQ(multi.partStates.size(), t.made) << t.asked;
+  }
+}
+
 TEST_F(FakeW26, ScriptedReplies) {
   auto count = [](uint8_t* b) { return CW26SysEx::MakeGetItemCountMsg(b, 0x14); };
   const Bytes normal = Frame("52 14 01 04 03 00 00 00");
