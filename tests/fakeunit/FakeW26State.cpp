@@ -502,7 +502,8 @@ bool FakeW26Unit::HandleGroup(Item* item, uint8_t kind, uint8_t cmd, int argByte
       return true;
     }
   if (kind == 0x62 && code == 9 && item && (item->keygroups || mFactoryDefaults)) {
-    Append(payload, V::Byte(static_cast<uint8_t>(std::min<unsigned>(item->keygroups, 127))));
+    // A full drum program has 128 keygroups, one more than a byte value holds.
+    Append(payload, V::U28(item->keygroups));
     return true;
   }
   if (kind == 0x60 && item && (code == 0x50 || code == 0x51 || code == 0x52 || code == 0x55)) {

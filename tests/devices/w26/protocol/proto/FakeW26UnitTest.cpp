@@ -161,6 +161,29 @@ TEST_F(FakeW26, NewItemsHaveTheCountAsked) {
   }
 }
 
+// A program's keygroup count comes back whole, up to a drum program's 128.
+TEST_F(FakeW26, KeygroupCountOfAFullProgram) {
+  for (uint16_t count : {3, 127, 128}) {
+    char name[] = "Full";
+    Ask([&](uint8_t* b) { return CW26SysEx::MakeNewProgramMsg(b, count, name); });
+    const uint32_t h = unit.mFolders[0x14].back().handle;
+    const Bytes get{0xF0, 0x47, 0x5F, 0x00, 0x62, 0x03, static_cast<uint8_t>(h & 0x7F),
+                    static_cast<uint8_t>((h >> 7) & 0x7F), static_cast<uint8_t>((h >> 14) & 0x7F),
+                    static_cast<uint8_t>((h >> 21) & 0x7F), 0x01, 0x09, 0xF7};
+    Write(get);
+    const auto t = Transfers();
+    ASSERT_EQ(t.size(), 1u);
+    w26::CW26Msg msg(nullptr, nullptr, 80);
+    std::copy(t[0].begin(), t[0].end(), msg.GetData());
+    msg.SetReply(msg.GetData());
+    msg.SetDataLen(static_cast<uint32_t>(t[0].size()));
+    msg.TakeReply();
+    const w26::SW26Value* v = msg.GetNextValue();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->Get32(), count);
+  }
+}
+
 TEST_F(FakeW26, ScriptedReplies) {
   auto count = [](uint8_t* b) { return CW26SysEx::MakeGetItemCountMsg(b, 0x14); };
   const Bytes normal = Frame("52 14 01 04 03 00 00 00");
