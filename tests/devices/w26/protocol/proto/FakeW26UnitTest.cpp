@@ -167,9 +167,10 @@ TEST_F(FakeW26, KeygroupCountOfAFullProgram) {
     char name[] = "Full";
     Ask([&](uint8_t* b) { return CW26SysEx::MakeNewProgramMsg(b, count, name); });
     const uint32_t h = unit.mFolders[0x14].back().handle;
-    const Bytes get{0xF0, 0x47, 0x5F, 0x00, 0x62, 0x03, static_cast<uint8_t>(h & 0x7F),
-                    static_cast<uint8_t>((h >> 7) & 0x7F), static_cast<uint8_t>((h >> 14) & 0x7F),
-                    static_cast<uint8_t>((h >> 21) & 0x7F), 0x01, 0x09, 0xF7};
+    // A by-handle get of the program's item 9 (NumKgps): the handle in four 7-bit groups.
+    Bytes get{0xF0, 0x47, 0x5F, 0x00, 0x62, 0x03};
+    for (int shift = 0; shift < 28; shift += 7) get.push_back(static_cast<uint8_t>((h >> shift) & 0x7F));
+    get.insert(get.end(), {0x01, 0x09, 0xF7});
     Write(get);
     const auto t = Transfers();
     ASSERT_EQ(t.size(), 1u);
