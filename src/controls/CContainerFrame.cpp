@@ -357,6 +357,12 @@ void CContainerFrame::Show(bool show, bool topMost) {
   const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
   if (onTop != topMost) setWindowFlag(Qt::WindowStaysOnTopHint, topMost);  // hides the window
   setVisible(show);
+  // A window shown comes to the front and takes the keyboard, also one that was already open
+  // behind others: "Edit" on an item whose editor is buried shows that editor.
+  if (show) {
+    raise();
+    activateWindow();
+  }
   if (CEditorList* list = CComCtrls::GetEditorList()) list->ItemChanged(this, 0);
 }
 

@@ -502,7 +502,8 @@ bool FakeW26Unit::HandleGroup(Item* item, uint8_t kind, uint8_t cmd, int argByte
       return true;
     }
   if (kind == 0x62 && code == 9 && item && (item->keygroups || mFactoryDefaults)) {
-    Append(payload, V::Byte(static_cast<uint8_t>(std::min<unsigned>(item->keygroups, 127))));
+    // A full drum program has 128 keygroups, one more than a byte value holds.
+    Append(payload, V::U28(item->keygroups));
     return true;
   }
   if (kind == 0x60 && item && (code == 0x50 || code == 0x51 || code == 0x52 || code == 0x55)) {
@@ -787,15 +788,23 @@ void FakeW26Unit::PopulateSimulated() {
     uint8_t low, high;
     const char* sample;
   };
+  // A drum program has a keygroup for every note, the keygroup numbered k (from 0) playing note
+  // k: its samples sit in the keygroups of their notes.
   auto program = [&](const char* name, uint32_t h, uint8_t type, std::vector<Zone> zones) {
     Item& p = AddItem(0x14, name, h);
-    p.keygroups = static_cast<uint16_t>(zones.size());
+    p.keygroups = static_cast<uint16_t>(type ? 128 : zones.size());
     p.params[Key(0x62, kClassPlain, kNoArg, 3)] = Unsigned(type);
     p.params[Key(0x62, kClassPlain, kNoArg, 4)] = Text(type ? "Drums" : "Keys");
-    for (uint8_t k = 0; k < zones.size(); ++k) {
-      p.params[Key(0x61, kClassSub, k, 4)] = Unsigned(zones[k].low);
-      p.params[Key(0x61, kClassSub, k, 5)] = Unsigned(zones[k].high);
-      p.params[Key(0x61, kClassPlain, k, 1, {1})] = Text(zones[k].sample);
+    if (type)
+      for (unsigned k = 0; k < 128; ++k) {
+        p.params[Key(0x61, kClassSub, static_cast<uint8_t>(k), 4)] = Unsigned(static_cast<int32_t>(k));
+        p.params[Key(0x61, kClassSub, static_cast<uint8_t>(k), 5)] = Unsigned(static_cast<int32_t>(k));
+      }
+    for (uint8_t z = 0; z < zones.size(); ++z) {
+      const uint8_t k = type ? zones[z].low : z;
+      p.params[Key(0x61, kClassSub, k, 4)] = Unsigned(zones[z].low);
+      p.params[Key(0x61, kClassSub, k, 5)] = Unsigned(zones[z].high);
+      p.params[Key(0x61, kClassPlain, k, 1, {1})] = Text(zones[z].sample);
     }
   };
   program("Grand Piano", 0x0301, 0, {{0, 59, "Piano C3"}, {60, 127, "Piano C4"}});

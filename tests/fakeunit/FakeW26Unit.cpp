@@ -611,11 +611,14 @@ Bytes FakeW26Unit::AnswerFolder(const Bytes& f) {
       return D();
     case 0x40:
       if (sec == 0x14 || sec == 0x18) {
+        // The keygroups or parts asked for, as many as the unit holds, at least one.
+        const uint16_t count = std::clamp<uint16_t>(Read14(f, 6), 1, 128);
         Item& it = AddItem(sec, ReadText(f, 8));
+        if (sec == 0x14) it.keygroups = count;
         if (sec == 0x18) {
-          it.parts = 1;
-          it.partPrograms = {""};
-          it.partStates = {0};
+          it.parts = static_cast<uint8_t>(count);
+          it.partPrograms.assign(count, "");
+          it.partStates.assign(count, 0);
         }
         Changed(sec);
         return R(V::U28(it.handle));

@@ -143,6 +143,48 @@ TEST_F(FakeW26, ModelFollowsChanges) {
   EXPECT_EQ(unit.FramesFor(0x14, 0x0D).size(), 1u);
 }
 
+// A new program gets the keygroups asked for and a new multi the parts asked for, within the
+// unit's 1 to 128.
+TEST_F(FakeW26, NewItemsHaveTheCountAsked) {
+  struct {
+    uint16_t asked, made;
+  } table[] = {{4, 4}, {128, 128}, {0, 1}, {200, 128}};
+  for (auto& t : table) {
+    char name[] = "Made";
+    Ask([&](uint8_t* b) { return CW26SysEx::MakeNewProgramMsg(b, t.asked, name); });
+    EXPECT_EQ(unit.mFolders[0x14].back().keygroups, t.made) << t.asked;
+    Ask([&](uint8_t* b) { return CW26SysEx::MakeNewMultiMsg(b, static_cast<uint8_t>(t.asked), name); });
+    const fakew26::Item& multi = unit.mFolders[0x18].back();
+    EXPECT_EQ(multi.parts, t.made) << t.asked;
+    EXPECT_EQ(multi.partPrograms.size(), t.made) << t.asked;
+    EXPECT_EQ(multi.partStates.size(), t.made) << t.asked;
+  }
+}
+
+// A program's keygroup count comes back whole, up to a drum program's 128.
+TEST_F(FakeW26, KeygroupCountOfAFullProgram) {
+  for (uint16_t count : {3, 127, 128}) {
+    char name[] = "Full";
+    Ask([&](uint8_t* b) { return CW26SysEx::MakeNewProgramMsg(b, count, name); });
+    const uint32_t h = unit.mFolders[0x14].back().handle;
+    // A by-handle get of the program's item 9 (NumKgps): the handle in four 7-bit groups.
+    Bytes get{0xF0, 0x47, 0x5F, 0x00, 0x62, 0x03};
+    for (int shift = 0; shift < 28; shift += 7) get.push_back(static_cast<uint8_t>((h >> shift) & 0x7F));
+    get.insert(get.end(), {0x01, 0x09, 0xF7});
+    Write(get);
+    const auto t = Transfers();
+    ASSERT_EQ(t.size(), 1u);
+    w26::CW26Msg msg(nullptr, nullptr, 80);
+    std::copy(t[0].begin(), t[0].end(), msg.GetData());
+    msg.SetReply(msg.GetData());
+    msg.SetDataLen(static_cast<uint32_t>(t[0].size()));
+    msg.TakeReply();
+    const w26::SW26Value* v = msg.GetNextValue();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->Get32(), count);
+  }
+}
+
 TEST_F(FakeW26, ScriptedReplies) {
   auto count = [](uint8_t* b) { return CW26SysEx::MakeGetItemCountMsg(b, 0x14); };
   const Bytes normal = Frame("52 14 01 04 03 00 00 00");

@@ -77,6 +77,16 @@ TEST_F(Simulated, WhatTheComputerSetsIsReadBackWhereItWasSet) {
   EXPECT_EQ(Ask("62 03 02 06 00 00 01 0C"), "52 62 03 05 00 00 00 00 00");
 }
 
+// Drum Kit (0x304) is a drum program as the pads play it: 128 keygroups, keygroup 36 (0x24)
+// answering note 36 alone and playing Kick from zone 1.
+TEST_F(Simulated, TheDrumKitHasAKeygroupForEveryNote) {
+  EXPECT_EQ(Ask("62 03 04 06 00 00 01 09"), "52 62 03 04 00 01 00 00");
+  EXPECT_EQ(Ask("61 07 04 06 00 00 24 01 04"), "52 61 07 00 24");
+  EXPECT_EQ(Ask("61 07 04 06 00 00 24 01 05"), "52 61 07 00 24");
+  EXPECT_EQ(Ask("61 03 04 06 00 00 24 02 01 01"), "52 61 03 08 4B 69 63 6B 00");
+  EXPECT_EQ(Ask("61 07 04 06 00 00 7F 01 05"), "52 61 07 00 7F");
+}
+
 // Keygroups are added, removed and written out; a keygroup file put back one past the last
 // adds a keygroup with the same settings; program and multi files load back byte for byte.
 TEST_F(Simulated, KeygroupsAndItemFilesComeBackWhole) {
