@@ -1006,11 +1006,13 @@ void CMainFrame::OnCommand(int id) {
       case kCmdChooseEditor: ChooseSampleEditor(); break;
       case kCmdAbout: ShowAboutPopup(); break;
       case kCmdExit: close(); break;
+      // The View menu's bars are the options of their names: toggled through the options list,
+      // the Options dialog shows what the menu did and the next start keeps it.
       case kCmdToolbar:
-        if (mToolBar) mToolBar->setVisible(!mToolBar->isVisible());
+        if (mToolBar) mOptions->SetOption(COptionsList::kShowToolbar, mToolBar->isVisible() ? 0 : 1);
         break;
       case kCmdStatusBar:
-        if (mStatus) mStatus->setVisible(!mStatus->isVisible());
+        if (mStatus) mOptions->SetOption(COptionsList::kShowStatusBar, mStatus->isVisible() ? 0 : 1);
         break;
       default: break;
     }

@@ -669,6 +669,39 @@ TEST(MainFrame, OptionsApplyLive) {
   EXPECT_EQ(os->GetWarnUser(), 1);
 }
 
+// The View menu's Toolbar and Status Bar are the same switches as the options of those names:
+// what the menu hides stays hidden after a restart, and the Options dialog shows it so.
+TEST(MainFrame, ViewMenuBarsAreTheOptionsOfTheirNames) {
+  struct Bar {
+    int command;
+    int option;
+    const char* name;
+  };
+  for (const Bar& bar : {Bar{CMainFrame::kCmdToolbar, COptionsList::kShowToolbar, "show toolbar"},
+                         Bar{CMainFrame::kCmdStatusBar, COptionsList::kShowStatusBar, "show status bar"}}) {
+    SCOPED_TRACE(bar.name);
+    auto widgetOf = [&bar](CMainFrame* f) -> QWidget* {
+      if (bar.command == CMainFrame::kCmdToolbar) return f->ToolBar();
+      return f->StatusBar();
+    };
+    auto frame = MakeFrame();
+    frame->show();
+    QWidget* shown = widgetOf(frame.get());
+    ASSERT_TRUE(shown->isVisible());
+    frame->OnCommand(bar.command);
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_EQ(frame->Options()->GetOption(bar.option), 0) << "the Options dialog shows it off";
+    EXPECT_EQ(velmo::Profile::App().GetInt("options", bar.name, -1), 0) << "stored at once";
+    auto next = (frame.reset(), MakeFrame());
+    next->show();
+    QWidget* again = widgetOf(next.get());
+    EXPECT_FALSE(again->isVisible()) << "still hidden after a restart";
+    next->OnCommand(bar.command);
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(velmo::Profile::App().GetInt("options", bar.name, -1), 1);
+  }
+}
+
 TEST(MainFrame, SendBackQuestionRoutesTheFileToItsDevice) {
   auto frame = MakeFrame("", 2);
   IFakeDevice* fake = Fake();

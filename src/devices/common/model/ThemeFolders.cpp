@@ -78,15 +78,27 @@ std::shared_ptr<velmo::ResourceModule> OpenThemePack(const std::string& sub, con
   return nullptr;
 }
 
+namespace {
+
+void ShowRefusedThemePack(const RefusedThemePack& refused, const char* outcome) {
+  COSHost* host = COSConnect::GetHost();
+  if (!host) return;
+  host->MessageBox(COSHost::BoxOwner::None, kBoxCaption,
+                   "The theme pack \"" + refused.path + "\" was refused: " + refused.why + ". " + outcome,
+                   COSHost::BoxIcon::Warning);
+}
+
+}  // namespace
+
 void TellRefusedThemePack(const RefusedThemePack& refused) {
   if (refused.path.empty()) return;
   static std::set<std::string> told;
   if (!told.insert(refused.path).second) return;
-  COSHost* host = COSConnect::GetHost();
-  if (!host) return;
-  host->MessageBox(COSHost::BoxOwner::None, kBoxCaption,
-                   "The theme pack \"" + refused.path + "\" was refused: " + refused.why + ". Another theme is used.",
-                   COSHost::BoxIcon::Warning);
+  ShowRefusedThemePack(refused, "Another theme is used.");
+}
+
+void TellRefusedThemeChoice(const RefusedThemePack& refused) {
+  if (!refused.path.empty()) ShowRefusedThemePack(refused, "The theme in use stays.");
 }
 
 std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* module) {

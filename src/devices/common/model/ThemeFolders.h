@@ -52,6 +52,9 @@ std::shared_ptr<velmo::ResourceModule> InstallPanelPack(Device* device, const st
 // Tells the user, once per pack while the program runs, that the pack the profile names was
 // refused and why (another theme stands in, which alone would say nothing).
 void TellRefusedThemePack(const RefusedThemePack& refused);
+// Tells the user that the pack just picked from a theme menu was refused and why, each time it
+// is picked: without a word the pick would seem to do nothing.
+void TellRefusedThemeChoice(const RefusedThemePack& refused);
 // A module that lives as long as the process (the built-in default themes).
 std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* module);
 

@@ -114,7 +114,9 @@ std::shared_ptr<velmo::ResourceModule> OnProgramThemeCommand(unsigned id, CK34De
   const ModuleState& s = State();
   if (id < 1000 || id >= 1000 + s.programThemeTitles.size()) return nullptr;
   const std::string title = s.programThemeTitles[id - 1000];
-  auto module = LoadProgramTheme(title);
+  RefusedThemePack refused;
+  auto module = OpenProgramTheme(title, &refused);
+  TellRefusedThemeChoice(refused);
   if (!module) return nullptr;
   velmo::Profile::App().WriteString(DeviceSection(device), "program theme", title);
   return module;
@@ -143,7 +145,10 @@ void RestoreProgramTheme(CK34Device* device) {
 std::vector<std::string> PanelThemePaths() { return ThemePacks("Themes/K34", ".rcc"); }
 
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CK34Device* device) {
-  return OpenPanelTheme(path, device, nullptr, true);
+  RefusedThemePack refused;
+  auto module = OpenPanelTheme(path, device, &refused, true);
+  TellRefusedThemeChoice(refused);
+  return module;
 }
 
 std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CK34Device* device) {

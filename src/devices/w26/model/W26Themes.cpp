@@ -86,7 +86,9 @@ std::shared_ptr<velmo::ResourceModule> OnProgramThemeCommand(unsigned id, CW26De
   const MenuState& s = Menu();
   if (id < kFirstMenuId || id - kFirstMenuId >= s.titles.size()) return nullptr;
   const std::string title = s.titles[id - kFirstMenuId];
-  auto module = LoadProgramTheme(title);
+  RefusedThemePack refused;
+  auto module = OpenProgramTheme(title, &refused);
+  TellRefusedThemeChoice(refused);
   if (!module) return nullptr;
   if (device) velmo::Profile::App().WriteString(DeviceSection(device), "program theme", title);
   return module;
@@ -114,7 +116,10 @@ void RestoreProgramTheme(CW26Device* device) {
 std::vector<std::string> PanelThemePaths() { return ThemePacks(kPanelFolder, kPanelExtension); }
 
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CW26Device* device) {
-  return OpenPanelTheme(path, device, nullptr, true);
+  RefusedThemePack refused;
+  auto module = OpenPanelTheme(path, device, &refused, true);
+  TellRefusedThemeChoice(refused);
+  return module;
 }
 
 std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CW26Device* device) {

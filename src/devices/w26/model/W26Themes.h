@@ -30,8 +30,9 @@ void BuildProgramThemeMenu();
 void BuildProgramThemeMenuOnce();
 const std::vector<ProgramThemeItem>& ProgramThemeMenu();
 // The chosen menu item's pack, written to the profile as the device's "program theme"; null
-// for an id that is no item or a pack that does not open. The device is not changed: the
-// caller installs the result with CW26Device::SetProgramThemeResource.
+// for an id that is no item or a pack that does not open (a pack there but refused is told to
+// the user). The device is not changed: the caller installs the result with
+// CW26Device::SetProgramThemeResource.
 std::shared_ptr<velmo::ResourceModule> OnProgramThemeCommand(unsigned id, CW26Device* device);
 // The program-theme pack of that title ("norv" is built in when no pack of that name exists).
 std::shared_ptr<velmo::ResourceModule> LoadProgramTheme(const std::string& title);
@@ -41,7 +42,8 @@ void RestoreProgramTheme(CW26Device* device);
 // Panel-theme packs ("*.rcc" or folders in "Themes/W26"), in menu order.
 std::vector<std::string> PanelThemePaths();
 std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CW26Device* device);
-// Only a pack inside one of the panel-theme folders is opened.
+// Only a pack inside one of the panel-theme folders is opened; one there but refused is told
+// to the user, and the device keeps its theme.
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CW26Device* device);
 void RestorePanelTheme(CW26Device* device);
 

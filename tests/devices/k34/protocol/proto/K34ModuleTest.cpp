@@ -132,6 +132,45 @@ TEST(K34Themes, ADamagedPackNamedInTheProfileIsToldOnceWithItsReasonAndStaysTheC
   velmo::Profile::App().RemoveSection(dev.GetName());
 }
 
+// A damaged pack picked from a theme menu is not installed: the theme in use stays, and the
+// user is told which pack was refused and why, each time it is picked.
+TEST(K34Themes, ARefusedPackChosenFromAMenuIsToldEachTimeAndTheThemeInUseStays) {
+  velmo::test::OwnProgramDir programDir;
+  ScopedFakeHost ui;
+  CK34Device dev{static_cast<unsigned char>(1)};
+  velmo::Profile::App().RemoveSection(dev.GetName());
+  const std::string good = velmo::Paths::DataDir() + "/Themes/K34/A.rcc";
+  const std::string panel = velmo::Paths::DataDir() + "/Themes/K34/B.rcc";
+  const std::string program = velmo::Paths::DataDir() + "/ProgramThemes/bad.ntm";
+  fs::create_directories(good);
+  for (const std::string& path : {panel, program}) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << "this file is no resource file at all";
+  }
+  BuildProgramThemeMenu();
+  RestoreProgramTheme(&dev);
+  velmo::ResourceModule* panelInUse = dev.GetThemeResource();
+  velmo::ResourceModule* programInUse = dev.GetProgramThemeResource();
+  ASSERT_NE(panelInUse, nullptr);
+  ui.host.boxes.clear();
+  for (int pick = 0; pick < 2; ++pick) {
+    EXPECT_EQ(SelectPanelTheme(1, &dev), nullptr);
+    EXPECT_EQ(OnProgramThemeCommand(1000, &dev), nullptr);
+  }
+  EXPECT_EQ(dev.GetThemeResource(), panelInUse);
+  EXPECT_EQ(dev.GetProgramThemeResource(), programInUse);
+  EXPECT_EQ(velmo::Profile::App().GetString(dev.GetName(), "theme", ""), good);
+  const std::string why = "\" was refused: it is not a resource file. The theme in use stays.";
+  const std::string told[] = {"The theme pack \"" + panel + why, "The theme pack \"" + program + why};
+  std::vector<std::string> boxes;
+  for (const auto& b : ui.host.boxes) boxes.push_back(b.text);
+  EXPECT_EQ(boxes, (std::vector<std::string>{told[0], told[1], told[0], told[1]}));
+  fs::remove_all(velmo::Paths::DataDir() + "/Themes");
+  fs::remove_all(velmo::Paths::DataDir() + "/ProgramThemes");
+  velmo::Profile::App().RemoveSection(dev.GetName());
+  BuildProgramThemeMenu();
+}
+
 TEST(K34ScratchFolder, EmptiedButKept) {
   CreatePluginFolders();
   const std::string scratch = ScratchFolder();

@@ -313,6 +313,37 @@ TEST_F(Themes, ChoicesAreKeptInTheProfileAndBroadcastToTheDevicesNodes) {
   EXPECT_EQ(device->GetProgramThemeName(), "x");
 }
 
+// A damaged pack the user picks from the front panel's or the program editor's theme menu is
+// not installed: the theme in use stays, and the user is told which pack was refused and why,
+// each time it is picked (the choice is what the user just did, not what a start put back).
+TEST_F(Themes, ARefusedPackChosenFromAMenuIsToldEachTimeAndTheThemeInUseStays) {
+  Pack(PanelDir(), "A.rcc");
+  const std::string bad = PanelDir() + "/B.rcc";
+  velmo::test::WriteFile(bad, "this file is no resource file at all");
+  const std::string badProgram = ProgramThemeDir() + "/bad.wpt";
+  fs::create_directories(ProgramThemeDir());
+  velmo::test::WriteFile(badProgram, "this file is no resource file at all");
+  ASSERT_NE(Start(), nullptr);
+  w26::BuildProgramThemeMenu();
+  velmo::ResourceModule* panel = device->GetThemeResource();
+  velmo::ResourceModule* program = device->GetProgramThemeResource();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(program, nullptr);
+  ui.host.boxes.clear();
+  for (int pick = 0; pick < 2; ++pick) {
+    EXPECT_EQ(w26::SelectPanelTheme(1, device), nullptr);
+    EXPECT_EQ(w26::OnProgramThemeCommand(1000, device), nullptr);
+  }
+  EXPECT_EQ(device->GetThemeResource(), panel);
+  EXPECT_EQ(device->GetProgramThemeResource(), program);
+  EXPECT_EQ(Saved("program theme"), "(none)");
+  const std::string why = "\" was refused: it is not a resource file. The theme in use stays.";
+  const std::string told[] = {"Velmo|The theme pack \"" + bad + why, "Velmo|The theme pack \"" + badProgram + why};
+  std::vector<std::string> boxes;
+  for (const auto& b : ui.host.boxes) boxes.push_back(b.caption + "|" + b.text);
+  EXPECT_EQ(boxes, (std::vector<std::string>{told[0], told[1], told[0], told[1]}));
+}
+
 TEST_F(Themes, PicturesAPackLacksComeFromTheBuiltInTheme) {
   velmo::ResourceModule* builtin = velmo::BuiltinModule("W26Panel");
   const QStringList files = QDir(":/velmo/W26Panel/bitmap").entryList({"*.png"});
