@@ -24,6 +24,8 @@ namespace VELMO_NS {
 
 namespace {
 
+constexpr const char* kPanelFolder = "Themes/K34";
+
 struct ModuleState {
   USBManager manager;
   velmo::ResourceModule* resources = nullptr;
@@ -98,9 +100,11 @@ std::shared_ptr<velmo::ResourceModule> OpenProgramTheme(const std::string& name,
 
 std::shared_ptr<velmo::ResourceModule> OpenPanelTheme(const std::string& path, CK34Device* device,
                                                       RefusedThemePack* refused, bool store) {
-  if (!device) return nullptr;
+  // The profile section is the unit's name, which a unit of the other family may share: its
+  // pack is not this family's.
+  if (!device || !IsInThemeFolder(path, kPanelFolder)) return nullptr;
   std::error_code ec;
-  if (path.empty() || !fs::exists(path, ec)) return nullptr;
+  if (!fs::exists(path, ec)) return nullptr;
   return InstallPanelPack(device, path, "K34Panel", refused, store);
 }
 
@@ -142,7 +146,7 @@ void RestoreProgramTheme(CK34Device* device) {
   device->SetProgramThemeName(value);
 }
 
-std::vector<std::string> PanelThemePaths() { return ThemePacks("Themes/K34", ".rcc"); }
+std::vector<std::string> PanelThemePaths() { return ThemePacks(kPanelFolder, ".rcc"); }
 
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CK34Device* device) {
   RefusedThemePack refused;

@@ -92,6 +92,22 @@ TEST_F(K34ThemeTest, PanelThemeSelectionAndFallback) {
   EXPECT_EQ(velmo::Profile::App().GetString(dev.GetName(), "theme", ""), second);
 }
 
+// A unit of the newer family given the same name keeps its settings in the same profile section
+// and names its own panel pack there: this unit opens packs of its own family only.
+TEST_F(K34ThemeTest, APanelPackOfTheOtherFamilyIsNotOpened) {
+  const std::string own = MakePack(panelThemes, "blue.rcc");
+  const std::string newerDir = velmo::Paths::DataDir() + "/Themes/W26";
+  const std::string newer = MakePack(newerDir, "Default.rcc");
+  velmo::Profile::App().WriteString(dev.GetName(), "theme", newer);
+  RestorePanelTheme(&dev);
+  ASSERT_NE(dev.GetThemeResource(), nullptr);
+  EXPECT_EQ(dev.GetThemeResource()->Name(), "blue");
+  EXPECT_EQ(velmo::Profile::App().GetString(dev.GetName(), "theme", ""), own);
+  EXPECT_EQ(LoadPanelThemeByName(newer, &dev), nullptr);
+  EXPECT_EQ(dev.GetThemeResource()->Name(), "blue");
+  fs::remove_all(newerDir);
+}
+
 TEST_F(K34ThemeTest, NoPanelPackUsesTheBuiltInTheme) {
   RestorePanelTheme(&dev);
   EXPECT_EQ(dev.GetThemeResource(), velmo::BuiltinModule("K34Panel"));
