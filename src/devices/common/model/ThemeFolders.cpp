@@ -97,8 +97,9 @@ void TellRefusedThemePack(const RefusedThemePack& refused) {
   ShowRefusedThemePack(refused, "Another theme is used.");
 }
 
-void TellRefusedThemeChoice(const RefusedThemePack& refused) {
-  if (!refused.path.empty()) ShowRefusedThemePack(refused, "The theme in use stays.");
+void TellRefusedThemeChoice(const RefusedThemePack& refused, bool standIn) {
+  if (!refused.path.empty())
+    ShowRefusedThemePack(refused, standIn ? "Another theme is used." : "The theme in use stays.");
 }
 
 std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* module) {

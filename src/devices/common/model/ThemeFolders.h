@@ -53,8 +53,9 @@ std::shared_ptr<velmo::ResourceModule> InstallPanelPack(Device* device, const st
 // refused and why (another theme stands in, which alone would say nothing).
 void TellRefusedThemePack(const RefusedThemePack& refused);
 // Tells the user that the pack just picked from a theme menu was refused and why, each time it
-// is picked: without a word the pick would seem to do nothing.
-void TellRefusedThemeChoice(const RefusedThemePack& refused);
+// is picked: without a word the pick would seem to do nothing. `standIn` says whether another
+// theme (the built-in default) came in its place, or the theme in use stays.
+void TellRefusedThemeChoice(const RefusedThemePack& refused, bool standIn);
 // A module that lives as long as the process (the built-in default themes).
 std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* module);
 

@@ -120,7 +120,7 @@ std::shared_ptr<velmo::ResourceModule> OnProgramThemeCommand(unsigned id, CK34De
   const std::string title = s.programThemeTitles[id - 1000];
   RefusedThemePack refused;
   auto module = OpenProgramTheme(title, &refused);
-  TellRefusedThemeChoice(refused);
+  TellRefusedThemeChoice(refused, module != nullptr);
   if (!module) return nullptr;
   velmo::Profile::App().WriteString(DeviceSection(device), "program theme", title);
   return module;
@@ -151,7 +151,7 @@ std::vector<std::string> PanelThemePaths() { return ThemePacks(kPanelFolder, ".r
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CK34Device* device) {
   RefusedThemePack refused;
   auto module = OpenPanelTheme(path, device, &refused, true);
-  TellRefusedThemeChoice(refused);
+  TellRefusedThemeChoice(refused, module != nullptr);
   return module;
 }
 

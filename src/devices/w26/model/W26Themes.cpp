@@ -88,7 +88,7 @@ std::shared_ptr<velmo::ResourceModule> OnProgramThemeCommand(unsigned id, CW26De
   const std::string title = s.titles[id - kFirstMenuId];
   RefusedThemePack refused;
   auto module = OpenProgramTheme(title, &refused);
-  TellRefusedThemeChoice(refused);
+  TellRefusedThemeChoice(refused, module != nullptr);
   if (!module) return nullptr;
   if (device) velmo::Profile::App().WriteString(DeviceSection(device), "program theme", title);
   return module;
@@ -118,7 +118,7 @@ std::vector<std::string> PanelThemePaths() { return ThemePacks(kPanelFolder, kPa
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CW26Device* device) {
   RefusedThemePack refused;
   auto module = OpenPanelTheme(path, device, &refused, true);
-  TellRefusedThemeChoice(refused);
+  TellRefusedThemeChoice(refused, module != nullptr);
   return module;
 }
 

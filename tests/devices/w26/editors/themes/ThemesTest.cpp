@@ -342,6 +342,19 @@ TEST_F(Themes, ARefusedPackChosenFromAMenuIsToldEachTimeAndTheThemeInUseStays) {
   std::vector<std::string> boxes;
   for (const auto& b : ui.host.boxes) boxes.push_back(b.caption + "|" + b.text);
   EXPECT_EQ(boxes, (std::vector<std::string>{told[0], told[1], told[0], told[1]}));
+
+  // A damaged pack of the default program theme's name gives way to the built-in theme, and the
+  // box says that another theme came in, not that the one in use stays.
+  const std::string badDefault = ProgramThemeDir() + "/norv.wpt";
+  velmo::test::WriteFile(badDefault, "this file is no resource file at all");
+  w26::BuildProgramThemeMenu();
+  ui.host.boxes.clear();
+  const auto standIn = w26::OnProgramThemeCommand(1001, device);  // "bad", then "norv"
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_EQ(standIn.get(), velmo::BuiltinModule("W26Program"));
+  ASSERT_EQ(ui.host.boxes.size(), 1u);
+  EXPECT_EQ(ui.host.boxes[0].text,
+            "The theme pack \"" + badDefault + "\" was refused: it is not a resource file. Another theme is used.");
 }
 
 TEST_F(Themes, PicturesAPackLacksComeFromTheBuiltInTheme) {
