@@ -2,6 +2,7 @@
 // Where both plug-ins find their theme packs: a folder of the kind beside the program first,
 // then the user's own; each folder's packs sorted by name (the order a search returns them,
 // the same for every caller).
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -32,12 +33,17 @@ std::shared_ptr<velmo::ResourceModule> OpenThemePack(const std::string& sub, con
                                                      velmo::ResourceModule* fallback,
                                                      RefusedThemePack* refused = nullptr);
 // Opens the pack at `path` (over the built-in module `builtin` for what it lacks) and makes it
-// the device's panel theme, stored in the device's profile section when `store`. A pack that
-// does not open leaves the device's theme and the profile as they were, and `refused` (when
-// given) says why.
+// the device's panel theme, stored in the device's profile section when `store`. Only an entry
+// of the device's own panel-theme folders `sub` is opened: the path may come from the profile,
+// whose section (the unit's name) a unit of the other family may share. A pack that is not
+// there or does not open leaves the device's theme and the profile as they were, and `refused`
+// (when given) says why one that is there was refused.
 template <class Device>
-std::shared_ptr<velmo::ResourceModule> InstallPanelPack(Device* device, const std::string& path, const char* builtin,
-                                                        RefusedThemePack* refused, bool store = true) {
+std::shared_ptr<velmo::ResourceModule> InstallPanelPack(Device* device, const std::string& sub, const std::string& path,
+                                                        const char* builtin, RefusedThemePack* refused,
+                                                        bool store = true) {
+  std::error_code ec;
+  if (!device || !IsInThemeFolder(path, sub) || !std::filesystem::exists(path, ec)) return nullptr;
   std::string why;
   auto module = velmo::OpenThemeModule(path, velmo::BuiltinModule(builtin), &why);
   if (!module) {

@@ -100,12 +100,7 @@ std::shared_ptr<velmo::ResourceModule> OpenProgramTheme(const std::string& name,
 
 std::shared_ptr<velmo::ResourceModule> OpenPanelTheme(const std::string& path, CK34Device* device,
                                                       RefusedThemePack* refused, bool store) {
-  // The profile section is the unit's name, which a unit of the other family may share: its
-  // pack is not this family's.
-  if (!device || !IsInThemeFolder(path, kPanelFolder)) return nullptr;
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return nullptr;
-  return InstallPanelPack(device, path, "K34Panel", refused, store);
+  return InstallPanelPack(device, kPanelFolder, path, "K34Panel", refused, store);
 }
 
 }  // namespace

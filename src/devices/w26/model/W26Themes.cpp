@@ -51,10 +51,7 @@ std::shared_ptr<velmo::ResourceModule> OpenProgramTheme(const std::string& title
 
 std::shared_ptr<velmo::ResourceModule> OpenPanelTheme(const std::string& path, CW26Device* device,
                                                       RefusedThemePack* refused, bool store) {
-  if (!device || !IsInThemeFolder(path, kPanelFolder)) return nullptr;
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return nullptr;
-  return InstallPanelPack(device, path, "W26Panel", refused, store);
+  return InstallPanelPack(device, kPanelFolder, path, "W26Panel", refused, store);
 }
 
 }  // namespace

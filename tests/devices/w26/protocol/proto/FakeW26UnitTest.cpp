@@ -44,6 +44,13 @@ struct FakeW26 : ::testing::Test {
     EXPECT_EQ(t.size(), 1u);
     return t.empty() ? Bytes{} : t[0];
   }
+  // Takes `reply` into `msg` as the device takes a reply, its values then read in turn.
+  static void TakeInto(w26::CW26Msg& msg, const Bytes& reply) {
+    std::copy(reply.begin(), reply.end(), msg.GetData());
+    msg.SetReply(msg.GetData());
+    msg.SetDataLen(static_cast<uint32_t>(reply.size()));
+    msg.TakeReply();
+  }
 };
 
 // Every request of a device's start and of browsing its memory gets exactly one reply frame.
@@ -110,10 +117,7 @@ TEST_F(FakeW26, ItemListDecodesIntoHandlesNamesAndMarks) {
   unit.mFolders[0x1C][3].modified = unit.mFolders[0x1C][3].tagged = true;
   w26::CW26Msg msg(nullptr, nullptr, w26::CW26Msg::ListBufferSize(4));
   const Bytes reply = Ask([](uint8_t* b) { return CW26SysEx::MakeGetItemListMsg(b, 0x1C, 3); });
-  std::copy(reply.begin(), reply.end(), msg.GetData());
-  msg.SetReply(msg.GetData());
-  msg.SetDataLen(static_cast<uint32_t>(reply.size()));
-  msg.TakeReply();
+  TakeInto(msg, reply);
   ASSERT_EQ(msg.GetNextValue()->mType, 32u);
   auto rest = msg.GetRestReader();
   std::vector<std::string> names;
@@ -175,10 +179,7 @@ TEST_F(FakeW26, KeygroupCountOfAFullProgram) {
     const auto t = Transfers();
     ASSERT_EQ(t.size(), 1u);
     w26::CW26Msg msg(nullptr, nullptr, 80);
-    std::copy(t[0].begin(), t[0].end(), msg.GetData());
-    msg.SetReply(msg.GetData());
-    msg.SetDataLen(static_cast<uint32_t>(t[0].size()));
-    msg.TakeReply();
+    TakeInto(msg, t[0]);
     const w26::SW26Value* v = msg.GetNextValue();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->Get32(), count);
