@@ -723,8 +723,7 @@ void CMainFrame::LoadFilesToDevice(CNode* node) {
   CNode* device = node->GetDeviceNode();
   if (!device) return;
   const std::string start = velmo::Profile::App().GetString(kSection, "load path", "");
-  const char* filter = node->GetLoadFilterStr();
-  CLoadFromDlg dlg(device, QString::fromUtf8(filter ? filter : ""), QString::fromStdString(start), this);
+  CLoadFromDlg dlg(device, node->GetLoadFilterStr(), QString::fromStdString(start), this);
   if (CPrompt::ExecDialog(dlg) != QDialog::Accepted) return;
   repaint();
   const QStringList files = dlg.selectedFiles();

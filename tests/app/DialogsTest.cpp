@@ -192,8 +192,36 @@ TEST(LoadFromDialog, ChosenFilesLoadIntoTheDevice) {
     EXPECT_EQ(fake->Log(), expected) << "deps " << deps;
   }
   EXPECT_EQ(velmo::Profile::App().GetString("velmo", "load path", ""), dir);
-  EXPECT_EQ(CLoadFromDlg::NameFilters("Samples|*.wav;*.aif|All Files (*.*)|*.*"),
-            QStringList({"Samples (*.wav *.aif)", "All Files (*.*) (*)"}));
+}
+
+// The node's load filter is a list of texts each ended by a 0: the dialog offers every pair of
+// it, the first chosen, and every file when the node names none.
+TEST(LoadFromDialog, OffersTheNodesFilters) {
+  struct Case {
+    const char* filter;
+    QStringList expected;
+  } cases[] = {
+      {"Memory/;filter=K34 Files (*.nvm,*.wav)|*.nvm,*.wav|Program Files (*.nvp)|*.nvp|All Files (*.*)|*.*",
+       {"K34 Files (*.nvm *.wav)", "Program Files (*.nvp)", "All Files (*)"}},
+      {"Memory/;filter=Samples|*.wav,*.aif", {"Samples (*.wav *.aif)"}},
+      {"Memory/;filter=Samples", {"All Files (*)"}},  // a label without its patterns
+      {"Memory/", {"All Files (*)"}},
+  };
+  for (const Case& c : cases) {
+    auto frame = MakeFrame(c.filter);
+    QStringList shown;
+    QString chosen;
+    {
+      DialogScript<CLoadFromDlg> script([&](CLoadFromDlg& d) {
+        shown = d.nameFilters();
+        chosen = d.selectedNameFilter();
+        return int(QDialog::Rejected);
+      });
+      frame->Hub()->DoCallback(eCBLoadFilesToDevice, Fake()->Find(0, "Memory"));
+    }
+    EXPECT_EQ(shown, c.expected) << c.filter;
+    EXPECT_EQ(chosen, c.expected.front()) << c.filter;
+  }
 }
 
 // Started from a launcher, the process's current folder is the root: with no folder stored

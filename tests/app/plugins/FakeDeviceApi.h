@@ -17,6 +17,8 @@
 //   data=a,b           list columns (GetDataString(column)); headers=x,y (GetDataHeaders)
 //   busy=1             IsBusy answers 1
 //   node=<number>      the node type (default 18 for folders, 17 for items)
+//   filter=a|b|c|d     GetLoadFilterStr: the texts a, b, c, d, each ended by a 0 (and one
+//                      more 0 after the last); a ',' in them stands for ';'
 //   upload=fail        Upload writes half of its bytes and answers 0 (the others write
 //                      "data of <node path>" and answer 1; caps=0x8 lets a node be uploaded)
 //   upload=lose        as fail, and the unit is lost in the middle, as its link would tell:

@@ -31,6 +31,7 @@ struct NodeSpec {
   bool uploadFails = false;
   bool uploadLoses = false;  // and the unit is lost in the middle
   uint32_t nodeType = 0;
+  std::string loadFilter;  // the texts of GetLoadFilterStr, each ended by a 0
 };
 
 uint32_t Code(const std::string& text) {
@@ -67,6 +68,7 @@ class FakeNode : public CNode {
     return (mSpec.acceptAll || std::find(mSpec.accept.begin(), mSpec.accept.end(), type) != mSpec.accept.end()) ? 1 : 0;
   }
   uint32_t GetFileType() override { return mSpec.type; }
+  const char* GetLoadFilterStr() override { return mSpec.loadFilter.c_str(); }
   uchar LoadFile(VelmoDownloadData* data, uchar deps, uchar flag) override;
   CNode* RouteMessage(CVelmoMsg* msg) override;
   void OnDropped(DropData* data) override;
@@ -221,6 +223,11 @@ class FakeState : public IFakeDevice {
         if (key == "busy") spec.busy = value == "1";
         if (key == "upload") spec.uploadFails = value == "fail" || value == "lose";
         if (key == "upload") spec.uploadLoses = value == "lose";
+        if (key == "filter") {
+          spec.loadFilter = value + '|';
+          std::replace(spec.loadFilter.begin(), spec.loadFilter.end(), ',', ';');
+          std::replace(spec.loadFilter.begin(), spec.loadFilter.end(), '|', '\0');
+        }
         if (key == "node") spec.nodeType = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 0));
       }
       if (path == ".") {
