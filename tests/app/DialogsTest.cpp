@@ -194,6 +194,32 @@ TEST(LoadFromDialog, ChosenFilesLoadIntoTheDevice) {
   EXPECT_EQ(velmo::Profile::App().GetString("velmo", "load path", ""), dir);
 }
 
+// A unit that refuses a chosen file stops the rest: the one summary names the file, why, and
+// that the rest was not sent.
+TEST(LoadFromDialog, AFailureThatStopsTheBatchSaysTheRestWasNotSent) {
+  auto frame = MakeFrame("Memory/");
+  IFakeDevice* fake = Fake();
+  fake->SetLoadThrows("bad");
+  fake->SetLoadFailureStops(true);
+  const std::string dir = velmo::test::MakeTempDir("load");
+  for (const char* n : {"a.wav", "b_bad.wav", "c.wav"}) velmo::test::WriteFile(dir + "/" + n, "x");
+  PromptRecorder prompts;
+  DialogScript<CLoadFromDlg> script([&](CLoadFromDlg& d) {
+    d.setDirectory(QString::fromStdString(dir));
+    d.selectFile("\"a.wav\" \"b_bad.wav\" \"c.wav\"");
+    static_cast<QDialog&>(d).accept();
+    return d.result();
+  });
+  frame->Hub()->mpOSConnect->SetOverwriteFlag();  // as "Load from PC ..." starts a batch
+  frame->Hub()->DoCallback(eCBLoadFilesToDevice, fake->Find(0, "Memory"));
+  frame->DoIdle();
+  EXPECT_EQ(Count(fake->Log(), "LoadFile"), 2);
+  EXPECT_EQ(Count(fake->Log(), "Skipped"), 0) << "nothing is offered once the batch stopped";
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text,
+            "1 file transfer failed \n" + dir + "/b_bad.wav\nA File transfer failed.\nThe rest was not sent.");
+}
+
 // The node's load filter is a list of texts each ended by a 0: the dialog offers every pair of
 // it, the first chosen, and every file when the node names none.
 TEST(LoadFromDialog, OffersTheNodesFilters) {

@@ -60,6 +60,10 @@ class IFakeDevice {
   virtual void SetFreeMem(int wave, int cpu) = 0;
   // LoadFile throws CVelmoException (code 18) for files whose path contains the text.
   virtual void SetLoadThrows(const std::string& substring) = 0;
+  // A load that throws also stops the rest of its batch, as a unit's link does (it sets the
+  // abort flag of the overwrite question); while that flag is set a load sends nothing and
+  // logs "Skipped <file>".
+  virtual void SetLoadFailureStops(bool stops) = 0;
   // Message kind 16 (make a folder during a transfer) answers null when set.
   virtual void SetRefuseFolders(bool refuse) = 0;
   // A node dropped with move=1 deletes itself after logging.

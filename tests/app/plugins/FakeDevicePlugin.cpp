@@ -144,6 +144,7 @@ class FakeState : public IFakeDevice {
     mScript.clear();
     mLog.clear();
     mThrowOn.clear();
+    mFailureStops = false;
     mRefuseFolders = false;
     mDeleteOnMove = false;
     mWave = 50;
@@ -180,6 +181,7 @@ class FakeState : public IFakeDevice {
     mCpu = cpu;
   }
   void SetLoadThrows(const std::string& s) override { mThrowOn = s; }
+  void SetLoadFailureStops(bool stops) override { mFailureStops = stops; }
   void SetRefuseFolders(bool refuse) override { mRefuseFolders = refuse; }
   void SetDeleteOnMove(bool on) override { mDeleteOnMove = on; }
   void ReportTransferFailed(const char* path) override {
@@ -261,6 +263,7 @@ class FakeState : public IFakeDevice {
   std::string mScript;
   std::vector<std::string> mLog;
   std::string mThrowOn;
+  bool mFailureStops = false;
   bool mRefuseFolders = false;
   bool mDeleteOnMove = false;
   int mWave = 50;
@@ -304,13 +307,20 @@ CNode* FakeNode::GetDeviceNode() {
 
 uchar LogLoad(CNode* node, VelmoDownloadData* data, uchar deps, uchar flag) {
   const std::string file = (data && data->mpPath) ? *data->mpPath : std::string("(null)");
+  COSConnect* os = CHub::mpOSConnect;
+  if (State().mFailureStops && os && os->GetAbortOpFlag()) {
+    State().Add("Skipped " + file);
+    return 0;
+  }
   std::ostringstream line;
   line << "LoadFile " << PathOf(node) << " " << file << " dev=" << (data ? PathOf(data->mpDevice) : "")
        << " count=" << (data ? data->mFileCount : 0) << " index=" << (data ? data->mFileIndex : 0)
        << " deps=" << int(deps) << " flag=" << int(flag);
   State().Add(line.str());
-  if (!State().mThrowOn.empty() && file.find(State().mThrowOn) != std::string::npos)
+  if (!State().mThrowOn.empty() && file.find(State().mThrowOn) != std::string::npos) {
+    if (State().mFailureStops && os) os->SetAbortOpFlag(1);
     VELMO_THROW(eNVErrFileTransferFailed, eNVLevelError);
+  }
   return 1;
 }
 
