@@ -13,6 +13,7 @@ uchar CLoadFromDlg::sLoadDependants = 1;
 
 QStringList CLoadFromDlg::NameFilters(const char* filter) {
   QStringList out;
+  bool every = false;
   const char* p = filter;
   while (p && *p) {
     QString label = QString::fromUtf8(p).trimmed();
@@ -27,8 +28,10 @@ QStringList CLoadFromDlg::NameFilters(const char* filter) {
     const qsizetype open = label.lastIndexOf('(');
     if (label.endsWith(')') && open >= 0) label.truncate(open);
     out << (label.trimmed() + " (" + patterns + ")");
+    every = every || patterns == "*";
   }
-  if (out.isEmpty()) out << "All Files (*)";
+  // Every file stays one choice away: a unit takes kinds of file that a node's list may leave out.
+  if (!every) out << "All Files (*)";
   return out;
 }
 

@@ -19,7 +19,8 @@ class CLoadFromDlg : public QFileDialog {
   static uchar sLoadDependants;
   // A node's load filter, pairs of a label and its patterns, each text ended by a 0 and the
   // list by an empty text ("Samples (*.wav;*.aif)\0*.wav;*.aif\0All\0*.*\0"), as Qt name
-  // filters ("Samples (*.wav *.aif)", "All (*)"); every file when the list is empty.
+  // filters ("Samples (*.wav *.aif)", "All (*)"), with "All Files (*)" after them when no pair
+  // takes every file.
   static QStringList NameFilters(const char* filter);
 
  private:

@@ -221,7 +221,7 @@ TEST(LoadFromDialog, AFailureThatStopsTheBatchSaysTheRestWasNotSent) {
 }
 
 // The node's load filter is a list of texts each ended by a 0: the dialog offers every pair of
-// it, the first chosen, and every file when the node names none.
+// it, the first chosen, and every file besides.
 TEST(LoadFromDialog, OffersTheNodesFilters) {
   struct Case {
     const char* filter;
@@ -229,7 +229,7 @@ TEST(LoadFromDialog, OffersTheNodesFilters) {
   } cases[] = {
       {"Memory/;filter=K34 Files (*.nvm,*.wav)|*.nvm,*.wav|Program Files (*.nvp)|*.nvp|All Files (*.*)|*.*",
        {"K34 Files (*.nvm *.wav)", "Program Files (*.nvp)", "All Files (*)"}},
-      {"Memory/;filter=Samples|*.wav,*.aif", {"Samples (*.wav *.aif)"}},
+      {"Memory/;filter=Samples|*.wav,*.aif", {"Samples (*.wav *.aif)", "All Files (*)"}},
       {"Memory/;filter=Samples", {"All Files (*)"}},  // a label without its patterns
       {"Memory/", {"All Files (*)"}},
   };
