@@ -1,5 +1,7 @@
 #include "app/CLoadFromDlg.h"
 
+#include <cstring>
+
 #include <QCheckBox>
 #include <QGridLayout>
 
@@ -9,22 +11,31 @@
 
 uchar CLoadFromDlg::sLoadDependants = 1;
 
-QStringList CLoadFromDlg::NameFilters(const QString& filter) {
+QStringList CLoadFromDlg::NameFilters(const char* filter) {
   QStringList out;
-  const QStringList parts = filter.split('|');
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    const QString desc = parts[i].trimmed();
-    QString patterns = parts[i + 1].trimmed();
-    if (desc.isEmpty() && patterns.isEmpty()) continue;
+  bool every = false;
+  const char* p = filter;
+  while (p && *p) {
+    QString label = QString::fromUtf8(p).trimmed();
+    p += std::strlen(p) + 1;
+    if (!*p) break;  // a label without patterns ends the list
+    QString patterns = QString::fromUtf8(p).trimmed();
+    p += std::strlen(p) + 1;
     patterns.replace(';', ' ');
     if (patterns == "*.*") patterns = "*";
-    out << (desc + " (" + patterns + ")");
+    // The dialog reads the patterns from the label's last brackets: a label that shows its
+    // patterns already shows them as the dialog reads them, once.
+    const qsizetype open = label.lastIndexOf('(');
+    if (label.endsWith(')') && open >= 0) label.truncate(open);
+    out << (label.trimmed() + " (" + patterns + ")");
+    every = every || patterns == "*";
   }
-  if (out.isEmpty()) out << "All Files (*)";
+  // Every file stays one choice away: a unit takes kinds of file that a node's list may leave out.
+  if (!every) out << "All Files (*)";
   return out;
 }
 
-CLoadFromDlg::CLoadFromDlg(CNode* node, const QString& filter, const QString& startFolder, QWidget* parent)
+CLoadFromDlg::CLoadFromDlg(CNode* node, const char* filter, const QString& startFolder, QWidget* parent)
     : QFileDialog(parent) {
   setOption(QFileDialog::DontUseNativeDialog, true);
   setFileMode(QFileDialog::ExistingFiles);

@@ -9,16 +9,19 @@ class QCheckBox;
 class CLoadFromDlg : public QFileDialog {
   Q_OBJECT
  public:
-  // filter: the node's load filter, "description|patterns|..." pairs ("" for every file).
-  CLoadFromDlg(CNode* node, const QString& filter, const QString& startFolder, QWidget* parent = nullptr);
+  // filter: the node's load filter (`CNode::GetLoadFilterStr`; null or "" for every file).
+  CLoadFromDlg(CNode* node, const char* filter, const QString& startFolder, QWidget* parent = nullptr);
 
   // The folder the dialog shows (the one it ended in, after it closed).
   QString Folder() const { return directory().absolutePath(); }
   QCheckBox* LoadDependantsBox() const { return mDependants; }
 
   static uchar sLoadDependants;
-  // "Samples|*.wav;*.aif|All|*" → Qt name filters ("Samples (*.wav *.aif)", "All (*)").
-  static QStringList NameFilters(const QString& filter);
+  // A node's load filter, pairs of a label and its patterns, each text ended by a 0 and the
+  // list by an empty text ("Samples (*.wav;*.aif)\0*.wav;*.aif\0All\0*.*\0"), as Qt name
+  // filters ("Samples (*.wav *.aif)", "All (*)"), with "All Files (*)" after them when no pair
+  // takes every file.
+  static QStringList NameFilters(const char* filter);
 
  private:
   QCheckBox* mDependants = nullptr;

@@ -723,8 +723,7 @@ void CMainFrame::LoadFilesToDevice(CNode* node) {
   CNode* device = node->GetDeviceNode();
   if (!device) return;
   const std::string start = velmo::Profile::App().GetString(kSection, "load path", "");
-  const char* filter = node->GetLoadFilterStr();
-  CLoadFromDlg dlg(device, QString::fromUtf8(filter ? filter : ""), QString::fromStdString(start), this);
+  CLoadFromDlg dlg(device, node->GetLoadFilterStr(), QString::fromStdString(start), this);
   if (CPrompt::ExecDialog(dlg) != QDialog::Accepted) return;
   repaint();
   const QStringList files = dlg.selectedFiles();
@@ -734,9 +733,15 @@ void CMainFrame::LoadFilesToDevice(CNode* node) {
   if (!deps) record.mFileCount = static_cast<uint16_t>(std::min<qsizetype>(files.size(), 0xFFFF));
   std::string path;
   for (const QString& f : files) {
+    if (BatchStopped()) break;
     path = f.toStdString();
     record.mpPath = &path;
-    device->LoadFile(&record, deps, 1);
+    try {
+      device->LoadFile(&record, deps, 1);
+    } catch (CVelmoException& e) {
+      // Named in the one summary with its reason, as a dropped file is.
+      NoteDropFailure(path, device, e);
+    }
     if (!deps) ++record.mFileIndex;
   }
   velmo::Profile::App().WriteString(kSection, "load path", dlg.Folder().toStdString());
@@ -772,6 +777,7 @@ void CMainFrame::DoIdle(int count) {
   if (mFailedCount != 0) {
     CPrompt::Request r = FailureSummary(mFailedCount, mFailures);
     if (mCancelledCount != 0) r.text += "\nThe rest was cancelled.";
+    else if (mRestNotSent) r.text += "\nThe rest was not sent.";
     mFailedCount = 0;
     mCancelledCount = 0;
     mFailures.clear();
@@ -781,6 +787,7 @@ void CMainFrame::DoIdle(int count) {
     mCancelledCount = 0;
     SetStatusText("Transfer cancelled");
   }
+  mRestNotSent = false;
   // The operation that ran is over: a later one starts without its cancel or its reasons.
   if (CHub::mpOSConnect) CHub::mpOSConnect->ClearTransferState();
   if (mTreeChanged) {
@@ -1170,6 +1177,7 @@ void CMainFrame::TransferDroppedFiles() {
   a.mFileCount = static_cast<uint16_t>(std::min<qsizetype>(names.size(), 0xFFFF));
   for (qsizetype i = 0; i < names.size(); ++i) {
     if (!mActiveFileDrop.target) break;  // the target went away during the batch
+    if (BatchStopped()) break;
     const std::string name = names[i].toStdString();
     b.mFileCount = static_cast<uint16_t>(std::min<uint32_t>(CountFiles(name), 0xFFFF));
     b.mFileIndex = 0;
@@ -1191,6 +1199,14 @@ void CMainFrame::TransferDroppedFiles() {
     if (mDropAbort || CKeyState::Instance().PollEscape()) break;
   }
   if (CNode* target = mActiveFileDrop.target; target && target->NeedsRefresh()) target->Update(nullptr, 0);
+}
+
+bool CMainFrame::BatchStopped() {
+  COSConnect* os = CHub::mpOSConnect;
+  if (!os || !os->GetAbortOpFlag()) return false;
+  // Esc has its own word in the summary ("The rest was cancelled.").
+  if (!os->UserCancelled()) mRestNotSent = true;
+  return true;
 }
 
 void CMainFrame::NoteDropFailure(const std::string& path, CNode* target, const CVelmoException& e) {
@@ -1239,6 +1255,10 @@ int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDown
             [](const fs::directory_entry& x, const fs::directory_entry& y) { return x.path() < y.path(); });
 
   for (const fs::directory_entry& entry : entries) {
+    if (BatchStopped()) {
+      mDropAbort = 1;
+      return 1;
+    }
     std::error_code tec;
     const std::string path = entry.path().string();
     if (entry.is_symlink(tec) && entry.is_directory(tec)) {

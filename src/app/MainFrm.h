@@ -111,9 +111,14 @@ class CMainFrame : public QMainWindow, public COSHost {
   void QueueFileDrop(const PendingFileDrop& drop);
   void QueueNodeDrop(const PendingNodeDrop& drop);
   void TransferDroppedFiles();
-  // A file of a drop whose load threw: counted in the failure summary with its reason.
+  // A file of a drop (or of "Load from PC ...") whose load threw: counted in the failure
+  // summary with its reason.
   void NoteDropFailure(const std::string& path, CNode* target, const CVelmoException& e);
   void NoteDropFailure(const std::string& path, CNode* target, const std::string& reason);
+  // Whether a batch of loads ends before its next file: a failure that stops the rest (a unit
+  // that refused a file, "Abort" at an overwrite question) has set the abort flag. The files
+  // left are then not sent, which the failure summary says.
+  bool BatchStopped();
   // A dropped folder into a node: 0 not a folder, 1 handled, -1 refused by the node.
   int TransferFolder(const std::string& folder, CNode* node, VelmoDownloadData& record, std::string& recordPath);
   void HandleNodeDrops();
@@ -248,6 +253,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   int mViewStyle = 0;
   int mFailedCount = 0;  // every failure since the last summary, also those without a path
   int mCancelledCount = 0;
+  bool mRestNotSent = false;  // a batch stopped with files left, not by the user's Esc
   std::vector<FailedTransfer> mFailures;
   // The box of a unit lost since the last idle pass, the files that failed with it and those
   // its save did not try once it had gone.

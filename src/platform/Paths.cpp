@@ -70,6 +70,12 @@ bool Paths::EnsureDir(const std::string& dir) {
   return fs::is_directory(dir, ec);
 }
 
+bool IsPlainFolder(const std::string& path) {
+  std::error_code ec;
+  const auto status = fs::symlink_status(path, ec);
+  return !ec && fs::is_directory(status) && !fs::is_symlink(status);
+}
+
 std::string SafePathComponent(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return "_";
   std::string out;

@@ -37,4 +37,8 @@ std::string SafePathComponent(std::string_view name);
 // dir + "/" + SafePathComponent(name).
 std::string JoinSafe(const std::string& dir, std::string_view name);
 
+// Whether `path` is a folder itself: not a file, and not a link that would send what is
+// written into it somewhere else. A folder made for a copy from a unit must be one.
+bool IsPlainFolder(const std::string& path);
+
 }  // namespace velmo

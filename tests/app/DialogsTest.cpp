@@ -192,8 +192,62 @@ TEST(LoadFromDialog, ChosenFilesLoadIntoTheDevice) {
     EXPECT_EQ(fake->Log(), expected) << "deps " << deps;
   }
   EXPECT_EQ(velmo::Profile::App().GetString("velmo", "load path", ""), dir);
-  EXPECT_EQ(CLoadFromDlg::NameFilters("Samples|*.wav;*.aif|All Files (*.*)|*.*"),
-            QStringList({"Samples (*.wav *.aif)", "All Files (*.*) (*)"}));
+}
+
+// A unit that refuses a chosen file stops the rest: the one summary names the file, why, and
+// that the rest was not sent.
+TEST(LoadFromDialog, AFailureThatStopsTheBatchSaysTheRestWasNotSent) {
+  auto frame = MakeFrame("Memory/");
+  IFakeDevice* fake = Fake();
+  fake->SetLoadThrows("bad");
+  fake->SetLoadFailureStops(true);
+  const std::string dir = velmo::test::MakeTempDir("load");
+  for (const char* n : {"a.wav", "b_bad.wav", "c.wav"}) velmo::test::WriteFile(dir + "/" + n, "x");
+  PromptRecorder prompts;
+  DialogScript<CLoadFromDlg> script([&](CLoadFromDlg& d) {
+    d.setDirectory(QString::fromStdString(dir));
+    d.selectFile("\"a.wav\" \"b_bad.wav\" \"c.wav\"");
+    static_cast<QDialog&>(d).accept();
+    return d.result();
+  });
+  frame->Hub()->mpOSConnect->SetOverwriteFlag();  // as "Load from PC ..." starts a batch
+  frame->Hub()->DoCallback(eCBLoadFilesToDevice, fake->Find(0, "Memory"));
+  frame->DoIdle();
+  EXPECT_EQ(Count(fake->Log(), "LoadFile"), 2);
+  EXPECT_EQ(Count(fake->Log(), "Skipped"), 0) << "nothing is offered once the batch stopped";
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text,
+            "1 file transfer failed \n" + dir + "/b_bad.wav\nA File transfer failed.\nThe rest was not sent.");
+}
+
+// The node's load filter is a list of texts each ended by a 0: the dialog offers every pair of
+// it, the first chosen, and every file besides.
+TEST(LoadFromDialog, OffersTheNodesFilters) {
+  struct Case {
+    const char* filter;
+    QStringList expected;
+  } cases[] = {
+      {"Memory/;filter=K34 Files (*.nvm,*.wav)|*.nvm,*.wav|Program Files (*.nvp)|*.nvp|All Files (*.*)|*.*",
+       {"K34 Files (*.nvm *.wav)", "Program Files (*.nvp)", "All Files (*)"}},
+      {"Memory/;filter=Samples|*.wav,*.aif", {"Samples (*.wav *.aif)", "All Files (*)"}},
+      {"Memory/;filter=Samples", {"All Files (*)"}},  // a label without its patterns
+      {"Memory/", {"All Files (*)"}},
+  };
+  for (const Case& c : cases) {
+    auto frame = MakeFrame(c.filter);
+    QStringList shown;
+    QString chosen;
+    {
+      DialogScript<CLoadFromDlg> script([&](CLoadFromDlg& d) {
+        shown = d.nameFilters();
+        chosen = d.selectedNameFilter();
+        return int(QDialog::Rejected);
+      });
+      frame->Hub()->DoCallback(eCBLoadFilesToDevice, Fake()->Find(0, "Memory"));
+    }
+    EXPECT_EQ(shown, c.expected) << c.filter;
+    EXPECT_EQ(chosen, c.expected.front()) << c.filter;
+  }
 }
 
 // Started from a launcher, the process's current folder is the root: with no folder stored

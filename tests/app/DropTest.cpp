@@ -151,6 +151,45 @@ TEST(FileDrop, AFailedLoadGivesOneBoxAndTheBatchGoesOn) {
   EXPECT_TRUE(prompts.boxes[0].topmost);
 }
 
+// A unit that refuses a file stops the rest of the batch: the summary says the rest was not
+// sent, for dropped files and files inside dropped folders alike.
+TEST(FileDrop, AFailureThatStopsTheBatchSaysTheRestWasNotSent) {
+  auto frame = MakeFrame(kTree);
+  IFakeDevice* fake = Fake();
+  fake->SetLoadThrows("bad");
+  fake->SetLoadFailureStops(true);
+  const std::string base = velmo::test::MakeTempDir("drop");
+  fs::create_directory(base + "/dir");
+  for (const char* n : {"a.wav", "b_bad.wav", "c.wav", "dir/a.wav", "dir/b_bad.wav", "dir/c.wav", "last_bad.wav"})
+    velmo::test::WriteFile(base + "/" + n, "x");
+  CNode* samples = fake->Find(0, "Memory/Samples");
+  const std::string failed = "1 file transfer failed \n";
+  const std::string why = "\nA File transfer failed.";
+  struct Case {
+    std::vector<std::string> files;
+    std::string box;
+  } cases[] = {
+      {{base + "/a.wav", base + "/b_bad.wav", base + "/c.wav"},
+       failed + base + "/b_bad.wav" + why + "\nThe rest was not sent."},
+      {{base + "/dir", base + "/c.wav"}, failed + base + "/dir/b_bad.wav" + why + "\nThe rest was not sent."},
+      // The last file failing leaves nothing unsent.
+      {{base + "/a.wav", base + "/last_bad.wav"}, failed + base + "/last_bad.wav" + why},
+  };
+  for (const Case& c : cases) {
+    fake->ClearLog();
+    PromptRecorder prompts;
+    PendingFileDrop drop;
+    for (const std::string& f : c.files) drop.files << QString::fromStdString(f);
+    drop.target = samples;
+    drop.dropEffect = 1;
+    frame->QueueFileDrop(drop);
+    frame->DoIdle();
+    EXPECT_EQ(Count(fake->Log(), "Skipped"), 0) << "nothing is offered once the batch stopped";
+    ASSERT_EQ(prompts.boxes.size(), 1u) << c.box;
+    EXPECT_EQ(prompts.boxes[0].text, c.box);
+  }
+}
+
 TEST(FileDrop, EscapeStopsTheBatchAfterTheCurrentName) {
   auto frame = MakeFrame(kTree);
   IFakeDevice* fake = Fake();

@@ -511,7 +511,11 @@ Bytes FakeW26Unit::AnswerSystem(const Bytes& f) {
         case 16: return R(V::Byte(mFreeSample));
         case 17: return R(V::Byte(mFreeCpu));
         case 24:
-          for (auto& [s, items] : mFolders) items.clear();
+          // Memory cleared: every folder changed, as the next poll tells.
+          for (auto& [s, items] : mFolders) {
+            items.clear();
+            Changed(s);
+          }
           for (auto& [s, h] : mCurrent) h = kNoHandle;
           return D();
         case 25:

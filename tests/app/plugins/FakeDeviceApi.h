@@ -17,6 +17,8 @@
 //   data=a,b           list columns (GetDataString(column)); headers=x,y (GetDataHeaders)
 //   busy=1             IsBusy answers 1
 //   node=<number>      the node type (default 18 for folders, 17 for items)
+//   filter=a|b|c|d     GetLoadFilterStr: the texts a, b, c, d, each ended by a 0 (and one
+//                      more 0 after the last); a ',' in them stands for ';'
 //   upload=fail        Upload writes half of its bytes and answers 0 (the others write
 //                      "data of <node path>" and answer 1; caps=0x8 lets a node be uploaded)
 //   upload=lose        as fail, and the unit is lost in the middle, as its link would tell:
@@ -58,6 +60,10 @@ class IFakeDevice {
   virtual void SetFreeMem(int wave, int cpu) = 0;
   // LoadFile throws CVelmoException (code 18) for files whose path contains the text.
   virtual void SetLoadThrows(const std::string& substring) = 0;
+  // A load that throws also stops the rest of its batch, as a unit's link does (it sets the
+  // abort flag of the overwrite question); while that flag is set a load sends nothing and
+  // logs "Skipped <file>".
+  virtual void SetLoadFailureStops(bool stops) = 0;
   // Message kind 16 (make a folder during a transfer) answers null when set.
   virtual void SetRefuseFolders(bool refuse) = 0;
   // A node dropped with move=1 deletes itself after logging.

@@ -31,6 +31,7 @@ struct NodeSpec {
   bool uploadFails = false;
   bool uploadLoses = false;  // and the unit is lost in the middle
   uint32_t nodeType = 0;
+  std::string loadFilter;  // the texts of GetLoadFilterStr, each ended by a 0
 };
 
 uint32_t Code(const std::string& text) {
@@ -67,6 +68,7 @@ class FakeNode : public CNode {
     return (mSpec.acceptAll || std::find(mSpec.accept.begin(), mSpec.accept.end(), type) != mSpec.accept.end()) ? 1 : 0;
   }
   uint32_t GetFileType() override { return mSpec.type; }
+  const char* GetLoadFilterStr() override { return mSpec.loadFilter.c_str(); }
   uchar LoadFile(VelmoDownloadData* data, uchar deps, uchar flag) override;
   CNode* RouteMessage(CVelmoMsg* msg) override;
   void OnDropped(DropData* data) override;
@@ -142,6 +144,7 @@ class FakeState : public IFakeDevice {
     mScript.clear();
     mLog.clear();
     mThrowOn.clear();
+    mFailureStops = false;
     mRefuseFolders = false;
     mDeleteOnMove = false;
     mWave = 50;
@@ -178,6 +181,7 @@ class FakeState : public IFakeDevice {
     mCpu = cpu;
   }
   void SetLoadThrows(const std::string& s) override { mThrowOn = s; }
+  void SetLoadFailureStops(bool stops) override { mFailureStops = stops; }
   void SetRefuseFolders(bool refuse) override { mRefuseFolders = refuse; }
   void SetDeleteOnMove(bool on) override { mDeleteOnMove = on; }
   void ReportTransferFailed(const char* path) override {
@@ -221,6 +225,11 @@ class FakeState : public IFakeDevice {
         if (key == "busy") spec.busy = value == "1";
         if (key == "upload") spec.uploadFails = value == "fail" || value == "lose";
         if (key == "upload") spec.uploadLoses = value == "lose";
+        if (key == "filter") {
+          spec.loadFilter = value + '|';
+          std::replace(spec.loadFilter.begin(), spec.loadFilter.end(), ',', ';');
+          std::replace(spec.loadFilter.begin(), spec.loadFilter.end(), '|', '\0');
+        }
         if (key == "node") spec.nodeType = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 0));
       }
       if (path == ".") {
@@ -254,6 +263,7 @@ class FakeState : public IFakeDevice {
   std::string mScript;
   std::vector<std::string> mLog;
   std::string mThrowOn;
+  bool mFailureStops = false;
   bool mRefuseFolders = false;
   bool mDeleteOnMove = false;
   int mWave = 50;
@@ -297,13 +307,20 @@ CNode* FakeNode::GetDeviceNode() {
 
 uchar LogLoad(CNode* node, VelmoDownloadData* data, uchar deps, uchar flag) {
   const std::string file = (data && data->mpPath) ? *data->mpPath : std::string("(null)");
+  COSConnect* os = CHub::mpOSConnect;
+  if (State().mFailureStops && os && os->GetAbortOpFlag()) {
+    State().Add("Skipped " + file);
+    return 0;
+  }
   std::ostringstream line;
   line << "LoadFile " << PathOf(node) << " " << file << " dev=" << (data ? PathOf(data->mpDevice) : "")
        << " count=" << (data ? data->mFileCount : 0) << " index=" << (data ? data->mFileIndex : 0)
        << " deps=" << int(deps) << " flag=" << int(flag);
   State().Add(line.str());
-  if (!State().mThrowOn.empty() && file.find(State().mThrowOn) != std::string::npos)
+  if (!State().mThrowOn.empty() && file.find(State().mThrowOn) != std::string::npos) {
+    if (State().mFailureStops && os) os->SetAbortOpFlag(1);
     VELMO_THROW(eNVErrFileTransferFailed, eNVLevelError);
+  }
   return 1;
 }
 

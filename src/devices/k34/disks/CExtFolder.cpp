@@ -581,7 +581,8 @@ bool CExtFolder::SaveCurrentFolderContents(std::string& folder, SaveToData* data
     // The unit is now below this folder: no node stands for where it is.
     if (mpDevice) mpDevice->SetCurrentDiskFolder(nullptr);
     std::string sub = folder + "/" + velmo::UniqueComponent(name, used);
-    if (!Callback(eCBEnsureFolder, &sub)) {
+    // A file (or a link) of the folder's name is no folder to copy into.
+    if (!Callback(eCBEnsureFolder, &sub) || !velmo::IsPlainFolder(sub)) {
       if (mpDevice) mpDevice->WarnUser("Couldn't create folder on disk", 0);
       if (OSC()) OSC()->SetAbortOpFlag(1);
       Send(open, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeParentFolderMsg(b, c); });
@@ -598,8 +599,11 @@ void CExtFolder::SaveNodeAndChildrenTo(SaveToData* data, uchar) {
   if (!mpDrive || mpDrive->IsEmpty() || !data || !data->mpPath) return;
   if (!SelectForChild()) return;
   std::string folder = *data->mpPath;
-  if (dynamic_cast<CExtDrive*>(this) == nullptr) folder += "/" + velmo::SafePathComponent(mName);
-  if (!Callback(eCBEnsureFolder, &folder)) {
+  const bool named = dynamic_cast<CExtDrive*>(this) == nullptr;
+  if (named) folder += "/" + velmo::SafePathComponent(mName);
+  // A file (or a link) of the folder's name is no folder to copy into; the folder the user
+  // chose is taken as it is.
+  if (!Callback(eCBEnsureFolder, &folder) || (named && !velmo::IsPlainFolder(folder))) {
     if (mpDevice) mpDevice->WarnUser("Couldn't create folder on disk", 0);
     if (OSC()) OSC()->SetAbortOpFlag(1);
     return;

@@ -111,7 +111,8 @@ std::string CMemRootNode::GetDataString(unsigned short column) {
   }
 }
 
-const char* CMemRootNode::GetLoadFilterStr() { return "K34 Files (*.nvm;*.nvp;*.wav)"; }
+// The label, then its patterns: a list that ends after the label would be read past its end.
+const char* CMemRootNode::GetLoadFilterStr() { return "K34 Files (*.nvm;*.nvp;*.wav)\0*.nvm;*.nvp;*.wav\0"; }
 
 uchar CMemRootNode::CanAcceptDropType(uint32_t type) {
   const uchar expanded = IsExpanded() ? 1 : 0;

@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include <cstdio>
 #include <new>
@@ -20,6 +19,7 @@
 #include "framework/COSConnect.h"
 #include "framework/CVelmoMsg.h"
 #include "model/CK34OSConnect.h"
+#include "platform/Paths.h"
 #include "protocol/USBManager.h"
 
 namespace VELMO_NS {
@@ -564,18 +564,6 @@ uchar CExtFolder::SendParentRaw() {
   return SendDiskRequest(msg, n, kSecDisks, 0x14);
 }
 
-namespace {
-
-// A folder made on the computer for a folder of the unit must be a real folder, not a link
-// that somebody left there to send the copy elsewhere.
-bool IsPlainFolder(const std::string& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::symlink_status(path, ec);
-  return !ec && std::filesystem::is_directory(status) && !std::filesystem::is_symlink(status);
-}
-
-}  // namespace
-
 void CExtFolder::SaveNodeAndChildrenTo(SaveToData* data, uchar flag) {
   if (!data || !data->mpPath || !CanBrowse() || !mpDevice) return;
   CopyReport report(mpDevice);
@@ -583,7 +571,7 @@ void CExtFolder::SaveNodeAndChildrenTo(SaveToData* data, uchar flag) {
   std::string path;
   if (!MakeLocalPath(*data->mpPath, mName, &path)) return;
   *data->mpPath = path;
-  if (!Callback(eCBEnsureFolder, data->mpPath) || !IsPlainFolder(path)) {
+  if (!Callback(eCBEnsureFolder, data->mpPath) || !velmo::IsPlainFolder(path)) {
     mpDevice->WarnUser("Couldn't create folder on disk", 0);
     if (COSConnect* os = Services()) os->SetAbortOpFlag(1);
     return;
@@ -682,7 +670,7 @@ uchar CExtFolder::CopyFolderToPC(std::string name, SaveToData* destination, ucha
       const std::string saved = *destination->mpPath;
       const auto restore = qScopeGuard([&] { *destination->mpPath = saved; });
       *destination->mpPath = path;
-      if (!Callback(eCBEnsureFolder, destination->mpPath) || !IsPlainFolder(path)) {
+      if (!Callback(eCBEnsureFolder, destination->mpPath) || !velmo::IsPlainFolder(path)) {
         if (mpDevice) mpDevice->WarnUser("Couldn't create folder on disk", 0);
         if (os) os->SetAbortOpFlag(1);
         leave = true;

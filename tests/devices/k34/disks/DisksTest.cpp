@@ -1003,6 +1003,48 @@ TEST_F(K34DiskTransfers, SavingAFolderToTheComputerWritesItsTreeWithSafeDistinct
   EXPECT_NE(std::find(frames.begin(), frames.end(), Req({0x10, 0x14})), frames.end());
 }
 
+// A file (or a link) of a folder's name where the copy would make that folder: one warning,
+// and nothing of the folder is fetched from the unit.
+TEST_F(K34DiskTransfers, AComputerFileOfTheFoldersNameStopsItsSaveWithOneWarning) {
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::filesystem::path kept;  // the user's file, as it was
+  } cases[] = {
+      {"a file of the folder's name", [&] { velmo::test::WriteFile((out / "Songs").string(), "notes"); },
+       out / "Songs"},
+      {"a file of the sub-folder's name",
+       [&] {
+         std::filesystem::create_directory(out / "Songs");
+         velmo::test::WriteFile((out / "Songs" / "Live").string(), "notes");
+       },
+       out / "Songs" / "Live"},
+      {"a link of the folder's name",
+       [&] {
+         std::filesystem::create_directory(out / "elsewhere");
+         velmo::test::WriteFile((out / "elsewhere" / "keep").string(), "notes");
+         std::filesystem::create_directory_symlink(out / "elsewhere", out / "Songs");
+       },
+       out / "elsewhere" / "keep"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    c.make();
+    host.boxes.clear();
+    CHub::mpOSConnect->SetOverwriteFlag();
+    songs->SetSelected(1);
+    songs->OnMenuCommand(CExtNode::kMenuSaveToPC);
+    ASSERT_EQ(host.boxes.size(), 1u) << c.what;
+    EXPECT_EQ(host.boxes.back().text, "Couldn't create folder on disk") << c.what;
+    EXPECT_EQ(ReadAll(c.kept), "notes") << c.what;
+    EXPECT_FALSE(std::filesystem::exists(out / "elsewhere" / "ONE.WAV")) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(out / "Songs" / "Live" / "X.NVP")) << c.what;
+  }
+}
+
 TEST_F(K34DiskTransfers, EscDuringAFolderSaveStopsAfterTheCurrentFileAndReopensTheFolder) {
   CExtFolder* songs = OpenSongs();
   ASSERT_NE(songs, nullptr);

@@ -140,6 +140,12 @@ TEST_F(FakeW26, ModelFollowsChanges) {
   EXPECT_TRUE(unit.FindItem(0x1C, 0x0401)->tagged);
   Ask([](uint8_t* b) { return CW26SysEx::MakeDeleteTaggedItemsMsg(b, 0x1C); });
   EXPECT_EQ(unit.mFolders[0x1C].size(), 3u);
+  // Memory cleared: the next poll names every folder as changed.
+  unit.mChanges = 0;
+  Ask([](uint8_t* b) { return CW26SysEx::MakeSystemQueryMsg(b, 24, CW26SysEx::eTypeNone, 0); });
+  for (const auto& [section, items] : unit.mFolders) EXPECT_TRUE(items.empty()) << int(section);
+  WriteRaw(H("30"));
+  EXPECT_EQ(Hex(Transfers().at(0)), "00 00 00 17");
   char unitName[] = "Studio";
   Ask([&](uint8_t* b) { return CW26SysEx::MakeSetSystemMsg(b, 1, 8, unitName, 33, 0u); });
   EXPECT_EQ(unit.mName, "Studio");
