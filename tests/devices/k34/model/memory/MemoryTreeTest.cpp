@@ -3,6 +3,8 @@
 // the index shifts of deletions, the current items, the folder menus, and a demo unit.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -203,7 +205,12 @@ TEST_F(K34Memory, MemoryMenuAndColumnsBeforeAnything) {
     root->Expand(1);
     EXPECT_EQ(root->CanAcceptDropType(c.type), c.expanded) << c.type;
   }
-  EXPECT_STREQ(root->GetLoadFilterStr(), "K34 Files (*.nvm;*.nvp;*.wav)");
+  // The file dialog's list: the label, its patterns, and the empty text that ends the list.
+  const char* filter = root->GetLoadFilterStr();
+  EXPECT_STREQ(filter, "K34 Files (*.nvm;*.nvp;*.wav)");
+  filter += std::strlen(filter) + 1;
+  EXPECT_STREQ(filter, "*.nvm;*.nvp;*.wav");
+  EXPECT_STREQ(filter + std::strlen(filter) + 1, "");
 
   // "Load from PC ..." asks the shell to pick files for this node, with overwrite asking on.
   CHub::mpOSConnect->SetAbortOpFlag(1);
