@@ -129,6 +129,53 @@ TEST_F(ItemDialogs, NewFolderGivesTheNameBack) {
   EXPECT_EQ(dlg.mName, "Drums");
 }
 
+// A dialog opens with the focus in its first field and the proposal in it selected, so that
+// what the user types replaces it: typing 3 in "Keygroups" asks for 3, not 13.
+TEST_F(ItemDialogs, TypingReplacesTheProposalOfTheFirstField) {
+  struct Dialog {
+    const char* what;
+    std::function<std::unique_ptr<CItemDialog>()> make;
+    const char* field;
+  } dialogs[] = {
+      {"New Program",
+       [] {
+         auto d = std::make_unique<CNewProgramDlg>();
+         d->mName = "New Program  1";
+         d->mNumKeygroups = 1;
+         return std::unique_ptr<CItemDialog>(std::move(d));
+       },
+       "name"},
+      {"New Multi",
+       [] {
+         auto d = std::make_unique<CNewMultiDlg>();
+         d->mName = "New Multi";
+         d->mNumParts = 32;
+         return std::unique_ptr<CItemDialog>(std::move(d));
+       },
+       "name"},
+      {"New Folder",
+       [] {
+         auto d = std::make_unique<CNewFolderDlg>();
+         d->mName = "Folder";
+         return std::unique_ptr<CItemDialog>(std::move(d));
+       },
+       "name"},
+      {"Keygroups", [] { return std::unique_ptr<CItemDialog>(std::make_unique<CKeygroupCountDlg>(20)); }, "count"},
+      {"Multi Parts", [] { return std::unique_ptr<CItemDialog>(std::make_unique<CMultiPartsDlg>(20)); }, "count"},
+  };
+  for (const Dialog& d : dialogs) {
+    std::unique_ptr<CItemDialog> dlg = d.make();
+    dlg->show();
+    dlg->activateWindow();
+    for (int i = 0; i < 10 && QApplication::focusWidget() == nullptr; ++i) QApplication::processEvents();
+    QLineEdit* field = Find<QLineEdit>(dlg.get(), d.field);
+    ASSERT_EQ(QApplication::focusWidget(), field) << d.what;
+    Key(field, Qt::Key_3, "3");
+    EXPECT_EQ(field->text(), "3") << d.what;
+    dlg->hide();
+  }
+}
+
 // Every dialog where a name is typed holds it to what the unit keeps: its length as the user
 // types, its characters (a "/" is one in memory, not on a disk; an accented letter or a tab
 // never), and never a name that shows nothing, which keeps the dialog open with a message.
