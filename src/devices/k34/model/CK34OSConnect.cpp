@@ -1,6 +1,7 @@
 #include "model/CK34OSConnect.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <algorithm>
 #include <QWidget>
 
@@ -81,6 +82,8 @@ bool CK34OSConnect::DoFileAuditionStopDlg(CNode* node) {
 
 uchar CK34OSConnect::DoSamplePropertiesDlg(CNode* sample) {
   QWidget* main = CItemDialog::MainWindow();
+  // Disabling the window takes the keyboard from the pane that had it; it goes back there.
+  QPointer<QWidget> focus = main ? main->focusWidget() : nullptr;
   if (main) main->setEnabled(false);
   {
     velmo::ResourceModuleSwitch resources(PluginResourceModule());
@@ -88,6 +91,7 @@ uchar CK34OSConnect::DoSamplePropertiesDlg(CNode* sample) {
       windows->RunSampleProperties(dynamic_cast<CSample*>(sample));
   }
   if (main) main->setEnabled(true);
+  if (focus && focus->isEnabled() && focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
   return 0;
 }
 

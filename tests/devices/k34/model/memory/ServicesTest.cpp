@@ -17,6 +17,7 @@
 #include "model/CK34Device.h"
 #include "model/CK34OSConnect.h"
 #include "model/CK34Prefs.h"
+#include "model/EditorWindows.h"
 #include "framework/COSConnect.h"
 #include "protocol/CUSBConnect.h"
 #include "FakeK34Unit.h"
@@ -29,6 +30,7 @@ using velmo::test::FakeK34Unit;
 namespace {
 
 QWidget* Modal() { return QApplication::activeModalWidget(); }
+uint32_t NoPlugins(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
 
 TEST(K34DialogService, FileNamesStayInsideTheirFolder) {
   struct Case {
@@ -121,9 +123,41 @@ TEST(K34DialogService, StopPopupsEndTheAudition) {
   EXPECT_EQ(node.ended, 2);
 }
 
-// ---- Preferences ----
+// The properties dialog holds the main window still while it runs; closed, it leaves the
+// keyboard where the user was (the browser's list), not in the first pane of the window.
+TEST(K34DialogService, PropertiesDialogGivesTheFocusBackWhereItWas) {
+  FakeHost host{FakeHost::kNoWatcher};
+  COSConnect::SetHost(&host);
+  CEditorWindows* before = CEditorWindows::Get();
+  CEditorWindows::Set(&PluginEditorWindows());
+  {
+    CHub hub(&NoPlugins, nullptr);
+    QWidget window;
+    auto* first = new QLineEdit(&window);
+    auto* second = new QLineEdit(&window);
+    second->move(0, 40);
+    CHub::mpOSConnect->ConnectMainFrame(&window);
+    window.show();
+    window.activateWindow();
+    second->setFocus();
+    for (int i = 0; i < 10 && QApplication::focusWidget() != second; ++i) QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), second);
+    QTimer::singleShot(0, [&window] {
+      EXPECT_FALSE(window.isEnabled());
+      Modal()->close();
+    });
+    CK34OSConnect os;
+    os.DoSamplePropertiesDlg(nullptr);
+    EXPECT_TRUE(window.isEnabled());
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    EXPECT_EQ(window.focusWidget(), second);
+    EXPECT_NE(window.focusWidget(), first);
+  }
+  CEditorWindows::Set(before);
+  COSConnect::SetHost(nullptr);
+}
 
-uint32_t NoPlugins(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
+// ---- Preferences ----
 
 class K34Prefs : public ::testing::Test {
  protected:
