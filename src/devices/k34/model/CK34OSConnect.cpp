@@ -36,7 +36,7 @@ uchar CK34OSConnect::DoNewMultiDlg(SNewItemData* data) {
 uchar CK34OSConnect::DoNewProgramDlg(SNewItemData* data) {
   if (!data) return 0;
   velmo::ResourceModuleSwitch resources(PluginResourceModule());
-  CNewProgramDlg dlg(nullptr);
+  CNewProgramDlg dlg(CItemDialog::MainWindow());
   dlg.mName = data->mName;
   dlg.mNumKeygroups = 1;
   const int result = dlg.exec();
@@ -48,7 +48,7 @@ uchar CK34OSConnect::DoNewProgramDlg(SNewItemData* data) {
 uchar CK34OSConnect::DoNewFolderDlg(std::string* name) {
   if (!name) return 0;
   velmo::ResourceModuleSwitch resources(PluginResourceModule());
-  CNewFolderDlg dlg(nullptr);
+  CNewFolderDlg dlg(CItemDialog::MainWindow());
   dlg.mName = *name;
   const int result = dlg.exec();
   *name = dlg.mName;
@@ -96,7 +96,7 @@ uchar CK34OSConnect::DoSamplePropertiesDlg(CNode* sample) {
 }
 
 void CK34OSConnect::DoPrefsDlg(CK34Prefs* prefs, CK34Device*) {
-  CCheckListDlg dlg(prefs, nullptr);
+  CCheckListDlg dlg(prefs, CItemDialog::MainWindow());
   dlg.exec();
 }
 
