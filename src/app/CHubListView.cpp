@@ -829,7 +829,13 @@ void CHubListView::OpenSelection() {
   if (nodes.empty()) return;
   CNode* node = nodes.front();
   const short def = node->GetDefaultMenuItem();
-  if (def != -1) node->OnMenuCommand(static_cast<unsigned short>(def));
+  if (def != -1) {
+    node->OnMenuCommand(static_cast<unsigned short>(def));
+  } else if (mTree) {
+    // As a double click: a folder row opens in the tree. Drives and disk folders have no
+    // command of their own, and without this the keyboard alone never reached their contents.
+    mTree->SelectNode(node);
+  }
 }
 
 void CHubListView::DeleteSelection() {

@@ -423,6 +423,27 @@ TEST_F(ListViewTest, DoubleClickRunsTheDefaultCommandOrOpensAFolder) {
   EXPECT_EQ(list->ShownNode(), sub);
 }
 
+// Enter opens a row as a double click does: a folder row (a drive, a folder on a disk) with no
+// command of its own is opened in the tree, so that the keyboard alone reaches a unit's disks.
+TEST_F(ListViewTest, EnterOnAFolderRowOpensItAsADoubleClickDoes) {
+  FakeNode* sub = Folder(samples, "More");
+  tree->RebuildTree();
+  tree->SelectNode(samples);
+  QAbstractItemView* pane = list->CurrentPane();
+  pane->setFocus();
+  SelectRows(*list, {3});
+  QTest::keyClick(pane, Qt::Key_Return);
+  EXPECT_EQ(tree->SelectedNode(), sub);
+  EXPECT_EQ(list->ShownNode(), sub);
+  EXPECT_EQ(sub->expandCalls, std::vector<int>{1});
+  // An item without a command of its own stays where it is.
+  tree->SelectNode(samples);
+  SelectRows(*list, {0});
+  QTest::keyClick(list->CurrentPane(), Qt::Key_Return);
+  EXPECT_EQ(list->ShownNode(), samples);
+  EXPECT_TRUE(items[0]->menuCommands.empty());
+}
+
 TEST_F(ListViewTest, DoubleClickOnTheSelectedItemOpensItWithoutARename) {
   items[0]->defaultItem = 17;
   items[0]->SetCapability(CNode::kCapRename, true);
