@@ -1,7 +1,10 @@
 // The search window: what it finds, in which order, and how it follows the tree.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 
 #include "AppTestSupport.h"
 #include "framework/CHub.h"
@@ -100,4 +103,22 @@ TEST(Finder, RowsRenameAndSelectTheirNodes) {
   EXPECT_TRUE(grand->IsSelected());
   row->setText(0, "Grand 2");
   EXPECT_TRUE(Contains(fake->Log(), "Rename Fake 0/Programs/Grand Piano Grand 2"));
+}
+
+// Tabbing into the results with nothing selected, the first arrow key selects the first row;
+// a search that found one item lets the keyboard choose it.
+TEST(Finder, TheFirstArrowAfterTabbingInSelectsTheFirstResult) {
+  auto frame = MakeFrame(kTree, 1);
+  CNodeFinder* finder = frame->EnsureFinder();
+  finder->show();
+  finder->SetFindText("grand");
+  finder->RunSearch();
+  QTreeWidget* list = finder->ResultList();
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(list, &tabbedIn);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(list, &down);
+  EXPECT_TRUE(list->topLevelItem(0)->isSelected());
+  EXPECT_TRUE(Fake()->Find(0, "Programs/Grand Piano")->IsSelected());
 }

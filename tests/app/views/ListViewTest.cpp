@@ -692,6 +692,25 @@ TEST_F(ListViewTest, KeysSelectAllOpenAndShowTheMenu) {
   EXPECT_FALSE(menuShown);
 }
 
+// Tabbing into the list with nothing selected, the first arrow key selects the first row in
+// every style: none is skipped, and a folder of one item can be chosen without the mouse.
+TEST_F(ListViewTest, TheFirstArrowAfterTabbingInSelectsTheFirstRow) {
+  tree->SelectNode(samples);
+  for (int style : {1, 0, 2, 3}) {
+    list->SetViewStyle(style);
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Home}) {
+      tree->SelectNode(dev);
+      tree->SelectNode(samples);
+      QAbstractItemView* pane = list->CurrentPane();
+      QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+      QApplication::sendEvent(pane, &tabbedIn);
+      ASSERT_TRUE(list->SelectedNodes().empty());
+      QTest::keyClick(pane, key);
+      EXPECT_EQ(list->SelectedNodes(), std::vector<CNode*>{items[0]}) << "style " << style << " key " << key;
+    }
+  }
+}
+
 // Large icons give every label room to wrap: a label is never cut short because the first row
 // had a short name, and a long one takes more lines rather than losing its end.
 TEST_F(ListViewTest, LargeIconLabelsAreShownWhole) {
