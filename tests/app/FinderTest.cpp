@@ -122,3 +122,22 @@ TEST(Finder, TheFirstArrowAfterTabbingInSelectsTheFirstResult) {
   EXPECT_TRUE(list->topLevelItem(0)->isSelected());
   EXPECT_TRUE(Fake()->Find(0, "Programs/Grand Piano")->IsSelected());
 }
+
+// An editor's "Search..." brings the window to the front with the keyboard in it, also when it
+// was open already behind another window, so that the text typed next is the search's.
+TEST(Finder, SearchInNodeTakesTheKeyboardEvenWhenAlreadyOpen) {
+  auto frame = MakeFrame(kTree, 1);
+  CNodeFinder* finder = frame->EnsureFinder();
+  CNode* programs = Fake()->Find(0, "Programs");
+  auto waitActive = [](QWidget* w) {
+    for (int i = 0; i < 50 && QApplication::activeWindow() != w; ++i) QApplication::processEvents();
+    return QApplication::activeWindow() == w;
+  };
+  for (int round = 0; round < 2; ++round) {
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(waitActive(frame.get())) << round;
+    frame->Hub()->DoCallback(eCBSearchInNode, programs);
+    EXPECT_TRUE(waitActive(finder)) << (round ? "already open" : "first opened");
+  }
+}
