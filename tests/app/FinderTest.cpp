@@ -26,6 +26,15 @@ const char* kTree =
     "Samples/;node=5\n"
     "Samples/Bass;node=10;caps=0x2000\n";
 
+// The search window shown, searched for the text: its result list.
+QTreeWidget* ResultsFor(CMainFrame& frame, const char* text) {
+  CNodeFinder* finder = frame.EnsureFinder();
+  finder->show();
+  finder->SetFindText(text);
+  finder->RunSearch();
+  return finder->ResultList();
+}
+
 std::vector<std::string> Names(const std::vector<CNode*>& nodes) {
   std::vector<std::string> out;
   for (CNode* n : nodes) out.push_back(n ? n->GetName() : "(gone)");
@@ -91,11 +100,7 @@ TEST(Finder, SearchInNodeAndDeletingTheFolderGoesBackToTheHub) {
 TEST(Finder, RowsRenameAndSelectTheirNodes) {
   auto frame = MakeFrame(kTree, 1);
   IFakeDevice* fake = Fake();
-  CNodeFinder* finder = frame->EnsureFinder();
-  finder->show();
-  finder->SetFindText("grand");
-  finder->RunSearch();
-  QTreeWidget* list = finder->ResultList();
+  QTreeWidget* list = ResultsFor(*frame, "grand");
   ASSERT_EQ(list->topLevelItemCount(), 1);
   QTreeWidgetItem* row = list->topLevelItem(0);
   CNode* grand = fake->Find(0, "Programs/Grand Piano");
@@ -109,11 +114,7 @@ TEST(Finder, RowsRenameAndSelectTheirNodes) {
 // a search that found one item lets the keyboard choose it.
 TEST(Finder, TheFirstArrowAfterTabbingInSelectsTheFirstResult) {
   auto frame = MakeFrame(kTree, 1);
-  CNodeFinder* finder = frame->EnsureFinder();
-  finder->show();
-  finder->SetFindText("grand");
-  finder->RunSearch();
-  QTreeWidget* list = finder->ResultList();
+  QTreeWidget* list = ResultsFor(*frame, "grand");
   ASSERT_EQ(list->topLevelItemCount(), 1);
   QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
   QApplication::sendEvent(list, &tabbedIn);

@@ -134,41 +134,29 @@ TEST_F(ItemDialogs, NewFolderGivesTheNameBack) {
 TEST_F(ItemDialogs, TypingReplacesTheProposalOfTheFirstField) {
   struct Dialog {
     const char* what;
-    std::function<std::unique_ptr<CItemDialog>()> make;
+    std::unique_ptr<CItemDialog> dlg;
     const char* field;
-  } dialogs[] = {
-      {"New Program",
-       [] {
-         auto d = std::make_unique<CNewProgramDlg>();
-         d->mName = "New Program  1";
-         d->mNumKeygroups = 1;
-         return std::unique_ptr<CItemDialog>(std::move(d));
-       },
-       "name"},
-      {"New Multi",
-       [] {
-         auto d = std::make_unique<CNewMultiDlg>();
-         d->mName = "New Multi";
-         d->mNumParts = 32;
-         return std::unique_ptr<CItemDialog>(std::move(d));
-       },
-       "name"},
-      {"New Folder",
-       [] {
-         auto d = std::make_unique<CNewFolderDlg>();
-         d->mName = "Folder";
-         return std::unique_ptr<CItemDialog>(std::move(d));
-       },
-       "name"},
-      {"Keygroups", [] { return std::unique_ptr<CItemDialog>(std::make_unique<CKeygroupCountDlg>(20)); }, "count"},
-      {"Multi Parts", [] { return std::unique_ptr<CItemDialog>(std::make_unique<CMultiPartsDlg>(20)); }, "count"},
   };
-  for (const Dialog& d : dialogs) {
-    std::unique_ptr<CItemDialog> dlg = d.make();
+  std::vector<Dialog> dialogs;
+  auto program = std::make_unique<CNewProgramDlg>();
+  program->mName = "New Program  1";
+  program->mNumKeygroups = 1;
+  dialogs.push_back({"New Program", std::move(program), "name"});
+  auto multi = std::make_unique<CNewMultiDlg>();
+  multi->mName = "New Multi";
+  multi->mNumParts = 32;
+  dialogs.push_back({"New Multi", std::move(multi), "name"});
+  auto folder = std::make_unique<CNewFolderDlg>();
+  folder->mName = "Folder";
+  dialogs.push_back({"New Folder", std::move(folder), "name"});
+  dialogs.push_back({"Keygroups", std::make_unique<CKeygroupCountDlg>(20), "count"});
+  dialogs.push_back({"Multi Parts", std::make_unique<CMultiPartsDlg>(20), "count"});
+  for (Dialog& d : dialogs) {
+    CItemDialog* dlg = d.dlg.get();
     dlg->show();
     dlg->activateWindow();
     for (int i = 0; i < 10 && QApplication::focusWidget() == nullptr; ++i) QApplication::processEvents();
-    QLineEdit* field = Find<QLineEdit>(dlg.get(), d.field);
+    QLineEdit* field = Find<QLineEdit>(dlg, d.field);
     ASSERT_EQ(QApplication::focusWidget(), field) << d.what;
     Key(field, Qt::Key_3, "3");
     EXPECT_EQ(field->text(), "3") << d.what;
