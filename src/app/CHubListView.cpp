@@ -199,6 +199,10 @@ class CHubListViewPane : public Base {
     }
     if (!mOwner->PaneKeyRelease(this, e)) Base::keyReleaseEvent(e);
   }
+  void focusInEvent(QFocusEvent* e) override {
+    Base::focusInEvent(e);
+    CHubListView::ForgetUnselectedCurrent(this, e->reason());
+  }
   void focusOutEvent(QFocusEvent* e) override {
     mOwner->PaneFocusOut(this);
     Base::focusOutEvent(e);
@@ -328,6 +332,14 @@ std::function<bool(QWidget*, const QString&)>& CHubListView::ConfirmHook() {
     return CPrompt::Show(r) == CPrompt::kYes;
   };
   return hook;
+}
+
+void CHubListView::ForgetUnselectedCurrent(QAbstractItemView* view, Qt::FocusReason reason) {
+  // The view makes its first row current on the way in without selecting it: the first arrow
+  // key would then skip that row, and a lone row could not be selected at all.
+  QItemSelectionModel* selection = view->selectionModel();
+  if (reason == Qt::MouseFocusReason || !selection || selection->hasSelection()) return;
+  selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 void CHubListView::SetF1Held(bool held) { gF1Held = held; }
@@ -829,7 +841,13 @@ void CHubListView::OpenSelection() {
   if (nodes.empty()) return;
   CNode* node = nodes.front();
   const short def = node->GetDefaultMenuItem();
-  if (def != -1) node->OnMenuCommand(static_cast<unsigned short>(def));
+  if (def != -1) {
+    node->OnMenuCommand(static_cast<unsigned short>(def));
+  } else if (mTree) {
+    // As a double click: a folder row opens in the tree. Drives and disk folders have no
+    // command of their own, and without this the keyboard alone never reached their contents.
+    mTree->SelectNode(node);
+  }
 }
 
 void CHubListView::DeleteSelection() {

@@ -112,6 +112,10 @@ class CHubListView : public QWidget {
   // The state picture a node's row shows.
   static int StateFor(CNode* node);
 
+  // A view of rows that gets the keyboard (not by a click) with nothing selected keeps no
+  // current row, so that the first arrow key selects the first one. The search window's
+  // results do the same.
+  static void ForgetUnselectedCurrent(QAbstractItemView* view, Qt::FocusReason reason);
   // Whether F1 is held (fed by an application-wide key watch; tests set it directly).
   static void SetF1Held(bool held);
   static bool F1Held();

@@ -16,7 +16,16 @@ CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent) {
   addPermanentWidget(mFreeMem, 0);
 }
 
-void CMainStatusBar::SetMessage(const QString& text) { mMessage->setText(text); }
+void CMainStatusBar::SetMessage(const QString& text) {
+  // The pane has one line: the line break that ends a unit's transfer text, or any inside a
+  // text, would make the bar grow under the browser while the text stands.
+  QString line = text;
+  while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
+  line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  line.replace(u'\n', u' ');
+  line.replace(u'\r', u' ');
+  mMessage->setText(line);
+}
 
 QString CMainStatusBar::Message() const { return mMessage->text(); }
 

@@ -67,6 +67,19 @@ class CNodeFinderNameDelegate : public QStyledItemDelegate {
   }
 };
 
+// The results take the keyboard as the browser's list does: the first arrow key selects the
+// first result.
+class CNodeFinderResults : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override {
+    QTreeWidget::focusInEvent(e);
+    CHubListView::ForgetUnselectedCurrent(this, e->reason());
+  }
+};
+
 }  // namespace
 
 CNodeFinder::CNodeFinder(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -80,7 +93,7 @@ CNodeFinder::CNodeFinder(QWidget* owner) : QWidget(owner, Qt::Window) {
   mPin->setCheckable(true);
   mPin->setIcon(PinIcon(false));
   mPin->setToolTip("Keep above other windows");
-  mResults = new QTreeWidget(this);
+  mResults = new CNodeFinderResults(this);
   mResults->setColumnCount(2);
   mResults->setHeaderLabels({"Item", "Path"});
   mResults->setColumnWidth(0, 124);

@@ -608,6 +608,9 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
         mFinder->SearchInNode(static_cast<CNode*>(arg));
         mFinder->show();
         mFinder->raise();
+        // Brought to the front with the keyboard, also when it was open behind the editor
+        // that asked: what the user types next is the search's.
+        mFinder->activateWindow();
       }
       return 0;
     case eCBEditLabel:

@@ -1,7 +1,10 @@
 // The search window: what it finds, in which order, and how it follows the tree.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 
 #include "AppTestSupport.h"
 #include "framework/CHub.h"
@@ -22,6 +25,15 @@ const char* kTree =
     "Programs/Piano/Upright;node=9\n"
     "Samples/;node=5\n"
     "Samples/Bass;node=10;caps=0x2000\n";
+
+// The search window shown, searched for the text: its result list.
+QTreeWidget* ResultsFor(CMainFrame& frame, const char* text) {
+  CNodeFinder* finder = frame.EnsureFinder();
+  finder->show();
+  finder->SetFindText(text);
+  finder->RunSearch();
+  return finder->ResultList();
+}
 
 std::vector<std::string> Names(const std::vector<CNode*>& nodes) {
   std::vector<std::string> out;
@@ -88,11 +100,7 @@ TEST(Finder, SearchInNodeAndDeletingTheFolderGoesBackToTheHub) {
 TEST(Finder, RowsRenameAndSelectTheirNodes) {
   auto frame = MakeFrame(kTree, 1);
   IFakeDevice* fake = Fake();
-  CNodeFinder* finder = frame->EnsureFinder();
-  finder->show();
-  finder->SetFindText("grand");
-  finder->RunSearch();
-  QTreeWidget* list = finder->ResultList();
+  QTreeWidget* list = ResultsFor(*frame, "grand");
   ASSERT_EQ(list->topLevelItemCount(), 1);
   QTreeWidgetItem* row = list->topLevelItem(0);
   CNode* grand = fake->Find(0, "Programs/Grand Piano");
@@ -100,4 +108,37 @@ TEST(Finder, RowsRenameAndSelectTheirNodes) {
   EXPECT_TRUE(grand->IsSelected());
   row->setText(0, "Grand 2");
   EXPECT_TRUE(Contains(fake->Log(), "Rename Fake 0/Programs/Grand Piano Grand 2"));
+}
+
+// Tabbing into the results with nothing selected, the first arrow key selects the first row;
+// a search that found one item lets the keyboard choose it.
+TEST(Finder, TheFirstArrowAfterTabbingInSelectsTheFirstResult) {
+  auto frame = MakeFrame(kTree, 1);
+  QTreeWidget* list = ResultsFor(*frame, "grand");
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(list, &tabbedIn);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(list, &down);
+  EXPECT_TRUE(list->topLevelItem(0)->isSelected());
+  EXPECT_TRUE(Fake()->Find(0, "Programs/Grand Piano")->IsSelected());
+}
+
+// An editor's "Search..." brings the window to the front with the keyboard in it, also when it
+// was open already behind another window, so that the text typed next is the search's.
+TEST(Finder, SearchInNodeTakesTheKeyboardEvenWhenAlreadyOpen) {
+  auto frame = MakeFrame(kTree, 1);
+  CNodeFinder* finder = frame->EnsureFinder();
+  CNode* programs = Fake()->Find(0, "Programs");
+  auto waitActive = [](QWidget* w) {
+    for (int i = 0; i < 50 && QApplication::activeWindow() != w; ++i) QApplication::processEvents();
+    return QApplication::activeWindow() == w;
+  };
+  for (int round = 0; round < 2; ++round) {
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(waitActive(frame.get())) << round;
+    frame->Hub()->DoCallback(eCBSearchInNode, programs);
+    EXPECT_TRUE(waitActive(finder)) << (round ? "already open" : "first opened");
+  }
 }

@@ -533,6 +533,22 @@ TEST(MainFrame, StatusTextIsReplacedByReadyOnTheNextStatusTick) {
   EXPECT_EQ(frame->StatusBar()->Message(), "Ready");
 }
 
+// The units' transfer texts end in a line break: the pane shows them on its one line, and the
+// bar keeps its height rather than growing for a second under the browser.
+TEST(MainFrame, StatusTextsShowOnOneLine) {
+  auto frame = MakeFrame();
+  frame->resize(800, 600);
+  frame->show();
+  QApplication::processEvents();
+  const int height = frame->StatusBar()->MessagePane()->sizeHint().height();
+  frame->Hub()->mpOSConnect->OnStatusText("File upload transfer rate = 11531.2 k/s\n");
+  QApplication::processEvents();
+  EXPECT_EQ(frame->StatusBar()->Message(), "File upload transfer rate = 11531.2 k/s");
+  EXPECT_EQ(frame->StatusBar()->MessagePane()->sizeHint().height(), height);
+  frame->Hub()->mpOSConnect->OnStatusText("two\r\nlines");
+  EXPECT_EQ(frame->StatusBar()->Message(), "two lines");
+}
+
 TEST(MainFrame, ProgressBarComesWithItsTextAndGoesAt100) {
   auto frame = MakeFrame();
   frame->resize(800, 600);

@@ -423,6 +423,27 @@ TEST_F(ListViewTest, DoubleClickRunsTheDefaultCommandOrOpensAFolder) {
   EXPECT_EQ(list->ShownNode(), sub);
 }
 
+// Enter opens a row as a double click does: a folder row (a drive, a folder on a disk) with no
+// command of its own is opened in the tree, so that the keyboard alone reaches a unit's disks.
+TEST_F(ListViewTest, EnterOnAFolderRowOpensItAsADoubleClickDoes) {
+  FakeNode* sub = Folder(samples, "More");
+  tree->RebuildTree();
+  tree->SelectNode(samples);
+  QAbstractItemView* pane = list->CurrentPane();
+  pane->setFocus();
+  SelectRows(*list, {3});
+  QTest::keyClick(pane, Qt::Key_Return);
+  EXPECT_EQ(tree->SelectedNode(), sub);
+  EXPECT_EQ(list->ShownNode(), sub);
+  EXPECT_EQ(sub->expandCalls, std::vector<int>{1});
+  // An item without a command of its own stays where it is.
+  tree->SelectNode(samples);
+  SelectRows(*list, {0});
+  QTest::keyClick(list->CurrentPane(), Qt::Key_Return);
+  EXPECT_EQ(list->ShownNode(), samples);
+  EXPECT_TRUE(items[0]->menuCommands.empty());
+}
+
 TEST_F(ListViewTest, DoubleClickOnTheSelectedItemOpensItWithoutARename) {
   items[0]->defaultItem = 17;
   items[0]->SetCapability(CNode::kCapRename, true);
@@ -669,6 +690,25 @@ TEST_F(ListViewTest, KeysSelectAllOpenAndShowTheMenu) {
   menuShown = false;
   QTest::keyClick(pane, Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_FALSE(menuShown);
+}
+
+// Tabbing into the list with nothing selected, the first arrow key selects the first row in
+// every style: none is skipped, and a folder of one item can be chosen without the mouse.
+TEST_F(ListViewTest, TheFirstArrowAfterTabbingInSelectsTheFirstRow) {
+  tree->SelectNode(samples);
+  for (int style : {1, 0, 2, 3}) {
+    list->SetViewStyle(style);
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Home}) {
+      tree->SelectNode(dev);
+      tree->SelectNode(samples);
+      QAbstractItemView* pane = list->CurrentPane();
+      QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+      QApplication::sendEvent(pane, &tabbedIn);
+      ASSERT_TRUE(list->SelectedNodes().empty());
+      QTest::keyClick(pane, key);
+      EXPECT_EQ(list->SelectedNodes(), std::vector<CNode*>{items[0]}) << "style " << style << " key " << key;
+    }
+  }
 }
 
 // Large icons give every label room to wrap: a label is never cut short because the first row

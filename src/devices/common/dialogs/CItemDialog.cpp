@@ -92,6 +92,17 @@ bool CItemDialog::ReadName(QLineEdit* edit, std::string* out) {
   return true;
 }
 
+void CItemDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  QWidget* first = focusWidget();
+  for (QWidget* w = nextInFocusChain(); !first && w && w != this; w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled() && w->window() == this) first = w;
+  if (auto* edit = qobject_cast<QLineEdit*>(first)) {
+    edit->setFocus();
+    edit->selectAll();
+  }
+}
+
 QBoxLayout* CItemDialog::MakeOkCancel(QPushButton** okOut, QPushButton** cancelOut) {
   auto* row = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("OK"), this);

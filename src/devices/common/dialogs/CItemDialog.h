@@ -42,6 +42,9 @@ class CItemDialog : public QDialog {
   static bool ReadName(QLineEdit* edit, std::string* out);
   // "OK" (default) and "Cancel" in one row, connected to accept and reject.
   QBoxLayout* MakeOkCancel(QPushButton** ok = nullptr, QPushButton** cancel = nullptr);
+  // The dialog opens with the focus in its first field and that field's text selected, so that
+  // what the user types replaces the proposal. Subclasses fill their fields first, then call it.
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace VELMO_NS

@@ -1,6 +1,7 @@
 #include "model/CK34OSConnect.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <algorithm>
 #include <QWidget>
 
@@ -35,7 +36,7 @@ uchar CK34OSConnect::DoNewMultiDlg(SNewItemData* data) {
 uchar CK34OSConnect::DoNewProgramDlg(SNewItemData* data) {
   if (!data) return 0;
   velmo::ResourceModuleSwitch resources(PluginResourceModule());
-  CNewProgramDlg dlg(nullptr);
+  CNewProgramDlg dlg(CItemDialog::MainWindow());
   dlg.mName = data->mName;
   dlg.mNumKeygroups = 1;
   const int result = dlg.exec();
@@ -47,7 +48,7 @@ uchar CK34OSConnect::DoNewProgramDlg(SNewItemData* data) {
 uchar CK34OSConnect::DoNewFolderDlg(std::string* name) {
   if (!name) return 0;
   velmo::ResourceModuleSwitch resources(PluginResourceModule());
-  CNewFolderDlg dlg(nullptr);
+  CNewFolderDlg dlg(CItemDialog::MainWindow());
   dlg.mName = *name;
   const int result = dlg.exec();
   *name = dlg.mName;
@@ -81,6 +82,8 @@ bool CK34OSConnect::DoFileAuditionStopDlg(CNode* node) {
 
 uchar CK34OSConnect::DoSamplePropertiesDlg(CNode* sample) {
   QWidget* main = CItemDialog::MainWindow();
+  // Disabling the window takes the keyboard from the pane that had it; it goes back there.
+  QPointer<QWidget> focus = main ? main->focusWidget() : nullptr;
   if (main) main->setEnabled(false);
   {
     velmo::ResourceModuleSwitch resources(PluginResourceModule());
@@ -88,11 +91,12 @@ uchar CK34OSConnect::DoSamplePropertiesDlg(CNode* sample) {
       windows->RunSampleProperties(dynamic_cast<CSample*>(sample));
   }
   if (main) main->setEnabled(true);
+  if (focus && focus->isEnabled() && focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
   return 0;
 }
 
 void CK34OSConnect::DoPrefsDlg(CK34Prefs* prefs, CK34Device*) {
-  CCheckListDlg dlg(prefs, nullptr);
+  CCheckListDlg dlg(prefs, CItemDialog::MainWindow());
   dlg.exec();
 }
 

@@ -17,6 +17,7 @@
 #include "model/CK34Device.h"
 #include "model/CK34OSConnect.h"
 #include "model/CK34Prefs.h"
+#include "model/EditorWindows.h"
 #include "framework/COSConnect.h"
 #include "protocol/CUSBConnect.h"
 #include "FakeK34Unit.h"
@@ -29,6 +30,7 @@ using velmo::test::FakeK34Unit;
 namespace {
 
 QWidget* Modal() { return QApplication::activeModalWidget(); }
+uint32_t NoPlugins(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
 
 TEST(K34DialogService, FileNamesStayInsideTheirFolder) {
   struct Case {
@@ -121,9 +123,73 @@ TEST(K34DialogService, StopPopupsEndTheAudition) {
   EXPECT_EQ(node.ended, 2);
 }
 
-// ---- Preferences ----
+// The dialog service with a main window, as the program runs it.
+class K34DialogOwner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    COSConnect::SetHost(&host);
+    before = CEditorWindows::Get();
+    CEditorWindows::Set(&PluginEditorWindows());
+    hub = std::make_unique<CHub>(&NoPlugins, nullptr);
+    CHub::mpOSConnect->ConnectMainFrame(&window);
+  }
+  void TearDown() override {
+    hub.reset();
+    CEditorWindows::Set(before);
+    COSConnect::SetHost(nullptr);
+  }
+  FakeHost host{FakeHost::kNoWatcher};
+  CEditorWindows* before = nullptr;
+  std::unique_ptr<CHub> hub;
+  QWidget window;
+  CK34OSConnect os;
+};
 
-uint32_t NoPlugins(e_VelmoAppCallBackMsg, void*, void*) { return 0; }
+// The properties dialog holds the main window still while it runs; closed, it leaves the
+// keyboard where the user was (the browser's list), not in the first pane of the window.
+TEST_F(K34DialogOwner, PropertiesDialogGivesTheFocusBackWhereItWas) {
+  auto* first = new QLineEdit(&window);
+  auto* second = new QLineEdit(&window);
+  second->move(0, 40);
+  window.show();
+  window.activateWindow();
+  second->setFocus();
+  for (int i = 0; i < 10 && QApplication::focusWidget() != second; ++i) QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), second);
+  QTimer::singleShot(0, [this] {
+    EXPECT_FALSE(window.isEnabled());
+    Modal()->close();
+  });
+  os.DoSamplePropertiesDlg(nullptr);
+  EXPECT_TRUE(window.isEnabled());
+  for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  EXPECT_EQ(window.focusWidget(), second);
+  EXPECT_NE(window.focusWidget(), first);
+}
+
+// New Program, New Folder and the preferences belong to the main window: they open over it
+// and stay with it, not loose on the screen with a taskbar entry of their own.
+TEST_F(K34DialogOwner, WholeUnitDialogsOpenOverTheMainWindow) {
+  QWidget* owner = nullptr;
+  auto closeAndNote = [&owner] {
+    owner = Modal() ? Modal()->parentWidget() : nullptr;
+    if (Modal()) Modal()->close();
+  };
+  SNewItemData program;
+  QTimer::singleShot(0, closeAndNote);
+  os.DoNewProgramDlg(&program);
+  EXPECT_EQ(owner, &window) << "New Program";
+  std::string folder = "Folder";
+  QTimer::singleShot(0, closeAndNote);
+  os.DoNewFolderDlg(&folder);
+  EXPECT_EQ(owner, &window) << "New Folder";
+  CK34Prefs prefs(nullptr);
+  QTimer::singleShot(0, closeAndNote);
+  os.DoPrefsDlg(&prefs, nullptr);
+  EXPECT_EQ(owner, &window) << "preferences";
+}
+
+// ---- Preferences ----
 
 class K34Prefs : public ::testing::Test {
  protected:

@@ -129,6 +129,41 @@ TEST_F(ItemDialogs, NewFolderGivesTheNameBack) {
   EXPECT_EQ(dlg.mName, "Drums");
 }
 
+// A dialog opens with the focus in its first field and the proposal in it selected, so that
+// what the user types replaces it: typing 3 in "Keygroups" asks for 3, not 13.
+TEST_F(ItemDialogs, TypingReplacesTheProposalOfTheFirstField) {
+  struct Dialog {
+    const char* what;
+    std::unique_ptr<CItemDialog> dlg;
+    const char* field;
+  };
+  std::vector<Dialog> dialogs;
+  auto program = std::make_unique<CNewProgramDlg>();
+  program->mName = "New Program  1";
+  program->mNumKeygroups = 1;
+  dialogs.push_back({"New Program", std::move(program), "name"});
+  auto multi = std::make_unique<CNewMultiDlg>();
+  multi->mName = "New Multi";
+  multi->mNumParts = 32;
+  dialogs.push_back({"New Multi", std::move(multi), "name"});
+  auto folder = std::make_unique<CNewFolderDlg>();
+  folder->mName = "Folder";
+  dialogs.push_back({"New Folder", std::move(folder), "name"});
+  dialogs.push_back({"Keygroups", std::make_unique<CKeygroupCountDlg>(20), "count"});
+  dialogs.push_back({"Multi Parts", std::make_unique<CMultiPartsDlg>(20), "count"});
+  for (Dialog& d : dialogs) {
+    CItemDialog* dlg = d.dlg.get();
+    dlg->show();
+    dlg->activateWindow();
+    for (int i = 0; i < 10 && QApplication::focusWidget() == nullptr; ++i) QApplication::processEvents();
+    QLineEdit* field = Find<QLineEdit>(dlg, d.field);
+    ASSERT_EQ(QApplication::focusWidget(), field) << d.what;
+    Key(field, Qt::Key_3, "3");
+    EXPECT_EQ(field->text(), "3") << d.what;
+    dlg->hide();
+  }
+}
+
 // Every dialog where a name is typed holds it to what the unit keeps: its length as the user
 // types, its characters (a "/" is one in memory, not on a disk; an accented letter or a tab
 // never), and never a name that shows nothing, which keeps the dialog open with a message.
