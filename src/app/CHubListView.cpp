@@ -81,15 +81,18 @@ QPixmap DrawStatePicture(int state) {
 // Paints the state picture left of a row's icon and the grid lines of the details style.
 class CHubListViewDelegate : public QStyledItemDelegate {
  public:
-  CHubListViewDelegate(CHubListView* view, CHubListViewModel* model)
-      : QStyledItemDelegate(view), mView(view), mModel(model) {}
+  // `table`: the delegate of the details table, whose rows are never large icons.
+  CHubListViewDelegate(CHubListView* view, CHubListViewModel* model, bool table)
+      : QStyledItemDelegate(view), mView(view), mModel(model), mTable(table) {}
 
   static QRect StateRect(const QRect& item, bool large) {
     if (large) return QRect(item.left(), item.top() + 18, 16, 16);
     return QRect(item.left(), item.top() + (item.height() - 16) / 2, 16, 16);
   }
 
-  bool Large() const { return mView->ViewStyle() == CHubListView::eStyleLargeIcons; }
+  // The hidden table measures its rows too (on a new listing, while large icons are shown), and
+  // keeps that one height for every row: it must measure its own rows.
+  bool Large() const { return !mTable && mView->ViewStyle() == CHubListView::eStyleLargeIcons; }
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem opt = option;
@@ -156,6 +159,7 @@ class CHubListViewDelegate : public QStyledItemDelegate {
  private:
   CHubListView* mView;
   CHubListViewModel* mModel;
+  bool mTable;
   mutable QPointer<QWidget> mLastEditor;
 };
 
@@ -268,7 +272,7 @@ void CHubListView::SetUpPane(QAbstractItemView* pane) {
   pane->setSelectionModel(mSelection);
   if (unused != mSelection) delete unused;
   // One delegate per pane: a delegate reports its editors to every view it serves.
-  pane->setItemDelegate(new CHubListViewDelegate(this, mModel));
+  pane->setItemDelegate(new CHubListViewDelegate(this, mModel, qobject_cast<QTreeView*>(pane) != nullptr));
   pane->setSelectionMode(QAbstractItemView::ExtendedSelection);
   pane->setSelectionBehavior(QAbstractItemView::SelectRows);
   pane->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);

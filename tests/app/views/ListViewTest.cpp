@@ -411,6 +411,25 @@ TEST_F(ListViewTest, RefreshUpdatesNameColumnsAndStatePicture) {
   EXPECT_EQ(list->StatePictureOf(2), 3);
 }
 
+// The hidden details table lays out every new listing too: one made while large icons are shown
+// (a unit's change refills the list) must not leave it with rows of a large icon's height.
+TEST_F(ListViewTest, DetailsRowsKeepTheirHeightAfterAListingUnderLargeIcons) {
+  tree->SelectNode(samples);
+  list->SetViewStyle(CHubListView::eStyleDetails);
+  const int rowHeight = list->CurrentPane()->visualRect(list->Model()->index(0, 0)).height();
+  ASSERT_GT(rowHeight, 0);
+  list->SetViewStyle(CHubListView::eStyleLargeIcons);
+  items[1]->cells = {"2000", "48000"};
+  items[1]->SetTagged(1);  // the row changes while the table is hidden
+  QApplication::processEvents();
+  tree->RebuildTree();  // and the list is made anew
+  QApplication::processEvents();
+  list->SetViewStyle(CHubListView::eStyleDetails);
+  QApplication::processEvents();
+  for (int row = 0; row < 3; ++row)
+    EXPECT_EQ(list->CurrentPane()->visualRect(list->Model()->index(row, 0)).height(), rowHeight) << row;
+}
+
 TEST_F(ListViewTest, DoubleClickRunsTheDefaultCommandOrOpensAFolder) {
   FakeNode* sub = Folder(samples, "More");
   items[0]->defaultItem = 17;
