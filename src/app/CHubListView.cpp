@@ -843,14 +843,15 @@ void CHubListView::OpenSelection() {
   if (mAuditioning) return;
   const std::vector<CNode*> nodes = SelectedNodes();
   if (nodes.empty()) return;
-  CNode* node = nodes.front();
+  OpenNode(nodes.front());  // as a double click does
+}
+
+void CHubListView::OpenNode(CNode* node) {
   const short def = node->GetDefaultMenuItem();
   if (def != -1) {
     node->OnMenuCommand(static_cast<unsigned short>(def));
   } else if (mTree) {
-    // As a double click: a folder row opens in the tree. Drives and disk folders have no
-    // command of their own, and without this the keyboard alone never reached their contents.
-    mTree->SelectNode(node);
+    mTree->SelectNode(node);  // a folder row opens in the tree
   }
 }
 
@@ -1006,12 +1007,7 @@ bool CHubListView::PaneMouseDoubleClick(QAbstractItemView* pane, QMouseEvent* e)
   const int row = RowAt(pane, pos);
   CNode* node = row >= 0 ? mModel->NodeAt(row) : nullptr;
   if (node) {
-    const short def = node->GetDefaultMenuItem();
-    if (def != -1) {
-      node->OnMenuCommand(static_cast<unsigned short>(def));
-    } else if (mTree) {
-      mTree->SelectNode(node);
-    }
+    OpenNode(node);
     return true;
   }
   return false;

@@ -77,6 +77,9 @@ class CHubListView : public QWidget {
   void SelectAll();
   void ShowSelectionMenu();
   void OpenSelection();
+  // A row's default command, or, for a row without one, the node opened in the tree (drives and
+  // disk folders have no command of their own): a double click and Enter alike.
+  void OpenNode(CNode* node);
   void DeleteSelection();
   void SetRedraw(bool on);
   void ForgetAllNodes();
