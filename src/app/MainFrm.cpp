@@ -606,8 +606,7 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
     case eCBSearchInNode:
       if (arg && EnsureFinder()) {
         mFinder->SearchInNode(static_cast<CNode*>(arg));
-        mFinder->show();
-        mFinder->raise();
+        ShowFinder();
         // Brought to the front with the keyboard, also when it was open behind the editor
         // that asked: what the user types next is the search's.
         mFinder->activateWindow();
@@ -678,6 +677,17 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
     }
     default: return 0;
   }
+}
+
+// A search window minimised to the task bar counts as not shown: the Search command brings it
+// back, as "Search ..." of an editor does, instead of hiding it.
+bool CMainFrame::FinderShown() const { return mFinder && mFinder->isVisible() && !mFinder->isMinimized(); }
+
+void CMainFrame::ShowFinder() {
+  if (!mFinder) return;
+  mFinder->setWindowState(mFinder->windowState() & ~Qt::WindowMinimized);
+  mFinder->show();
+  mFinder->raise();
 }
 
 CNodeFinder* CMainFrame::EnsureFinder() {
@@ -941,7 +951,7 @@ bool CMainFrame::IsCommandEnabled(int id) const {
 bool CMainFrame::IsCommandChecked(int id) const {
   switch (id) {
     case kCmdEditorList: return CComCtrls::IsEditorListVisible() != 0;
-    case kCmdSearch: return mFinder && mFinder->isVisible();
+    case kCmdSearch: return FinderShown();
     case kCmdFileWatch: return mFileWatch;
     case kCmdToolbar: return mToolBar && mToolBar->isVisible();
     case kCmdStatusBar: return mStatus && mStatus->isVisible();
@@ -991,11 +1001,10 @@ void CMainFrame::OnCommand(int id) {
       }
       case kCmdSearch:
         if (EnsureFinder()) {
-          if (mFinder->isVisible()) {
+          if (FinderShown()) {
             mFinder->hide();
           } else {
-            mFinder->show();
-            mFinder->raise();
+            ShowFinder();
             mFinder->Refresh();
           }
         }

@@ -182,6 +182,8 @@ class CMainFrame : public QMainWindow, public COSHost {
   CNodeFinder* Finder() const { return mFinder; }
   // The search window, made on first use (null before the window is created).
   CNodeFinder* EnsureFinder();
+  bool FinderShown() const;
+  void ShowFinder();
   bool IsTimerActive(uint16_t id) const;
   int TimerInterval(uint16_t id) const;
   // A failed transfer the next summary names: the file and why it failed (empty: not known).

@@ -62,6 +62,26 @@ TEST(Finder, FindsItemsByAnyCaseNeverFolders) {
   EXPECT_FALSE(finder->isVisible());
 }
 
+// A search window the user minimised is not shown: the Search command and an editor's "Search
+// ..." bring it back rather than leave it (or hide it) in the task bar.
+TEST(Finder, AMinimisedWindowComesBackOnSearch) {
+  auto frame = MakeFrame(kTree, 1);
+  CNodeFinder* finder = frame->EnsureFinder();
+  finder->show();
+  finder->showMinimized();
+  ASSERT_TRUE(finder->isMinimized());
+  EXPECT_FALSE(frame->IsCommandChecked(CMainFrame::kCmdSearch));
+  frame->OnCommand(CMainFrame::kCmdSearch);
+  EXPECT_TRUE(finder->isVisible());
+  EXPECT_FALSE(finder->isMinimized());
+  EXPECT_TRUE(frame->IsCommandChecked(CMainFrame::kCmdSearch));
+
+  finder->showMinimized();
+  frame->Hub()->DoCallback(eCBSearchInNode, Fake()->Find(0, "Programs"));
+  EXPECT_TRUE(finder->isVisible());
+  EXPECT_FALSE(finder->isMinimized());
+}
+
 TEST(Finder, InFolderShowsTheRootByNameAndFoldersByPath) {
   auto frame = MakeFrame(kTree, 1);
   CNodeFinder* finder = frame->EnsureFinder();
