@@ -15,6 +15,7 @@
 #include "framework/DebugLog.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "platform/SaveNames.h"
 
 namespace fs = std::filesystem;
 
@@ -144,9 +145,15 @@ uchar COSConnect::GetConfirmation(std::string text) {
 }
 
 uchar COSConnect::DoOverwriteFile(std::string path, uchar warn) {
+  // Within one save, a file is asked about once: an item saved again (a sample that two saved
+  // programs use) finds its file written by this save, or kept by the user's answer.
+  if (const std::optional<bool> earlier = velmo::SaveDecision(path)) return *earlier ? 1 : 0;
   std::error_code ec;
-  if (!warn || !fs::exists(path, ec)) return 1;
-  return WarnOverwrite("Do you want to overwrite this file : " + GetFilenameFromPath(&path) + " ?");
+  const uchar write = !warn || !fs::exists(path, ec)
+                          ? 1
+                          : WarnOverwrite("Do you want to overwrite this file : " + GetFilenameFromPath(&path) + " ?");
+  velmo::NoteSaveDecision(path, write != 0);
+  return write;
 }
 
 uchar COSConnect::WarnOverwrite(std::string text) {

@@ -16,6 +16,7 @@ struct Session {
   // Per computer folder: the file names taken, and the name each item took.
   std::map<std::string, std::set<std::string>> names;
   std::map<std::pair<const void*, std::string>, std::string> byItem;
+  std::map<std::string, bool> decided;  // per path: written (true) or kept (false)
 };
 
 Session& Current() {
@@ -53,6 +54,7 @@ SaveSession::~SaveSession() {
   s.depth = 0;
   s.names.clear();
   s.byItem.clear();
+  s.decided.clear();
 }
 
 std::string DistinctSavePath(const std::string& path, const void* item) {
@@ -68,6 +70,19 @@ std::string DistinctSavePath(const std::string& path, const void* item) {
   it->second = Distinct(file, [&](const std::string& c) { return taken.count(c) != 0; });
   taken.insert(it->second);
   return folder + it->second;
+}
+
+std::optional<bool> SaveDecision(const std::string& path) {
+  const Session& s = Current();
+  if (s.depth <= 0) return std::nullopt;
+  const auto it = s.decided.find(path);
+  if (it == s.decided.end()) return std::nullopt;
+  return it->second;
+}
+
+void NoteSaveDecision(const std::string& path, bool write) {
+  Session& s = Current();
+  if (s.depth > 0) s.decided[path] = write;
 }
 
 }  // namespace velmo

@@ -3,6 +3,7 @@
 // (SafePathComponent), so two different names can end up as the same file name ("A/B" and
 // "A_B"); a save never lets the later one overwrite the earlier: it gets " (2)", " (3)" ...
 // before its extension.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,13 @@ class SaveSession {
 // same save already took that path, else the file name made distinct in its folder. The same
 // item asking again gets the path it got before. Outside a session `path` is returned as is.
 std::string DistinctSavePath(const std::string& path, const void* item);
+
+// Whether the running save already decided to write `path` or to keep the file there: a save
+// writes an item again where two others use it (a sample of two programs), and that file is
+// the save's own, or the one the user chose to keep, not one to ask about twice. Empty outside
+// a session or for a path not decided yet.
+std::optional<bool> SaveDecision(const std::string& path);
+// Notes the running save's decision for `path`; outside a session it is not kept.
+void NoteSaveDecision(const std::string& path, bool write);
 
 }  // namespace velmo

@@ -11,6 +11,7 @@
 #include "FakeHost.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "platform/SaveNames.h"
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -147,6 +148,29 @@ TEST_F(OSTest, DoOverwriteFileAsksOnlyForAnExistingFileWhenWarned) {
   EXPECT_EQ(os.DoOverwriteFile(file, 1), 0);
   ASSERT_EQ(host.overwriteTexts.size(), 1u);
   EXPECT_EQ(host.overwriteTexts[0], "Do you want to overwrite this file : Kick.wav ?");
+}
+
+// One save writes an item again where two others use it (a sample of two saved programs): its
+// file is asked about once, and the answer holds for the rest of that save only.
+TEST_F(OSTest, OneSaveAsksAboutAFileOnce) {
+  const std::string dir = velmo::test::MakeTempDir("ow1");
+  const std::string fresh = dir + "/Piano C3.wav", old = dir + "/Kick.wav";
+  velmo::test::WriteFile(old, "x");
+  {
+    velmo::SaveSession save;
+    EXPECT_EQ(os.DoOverwriteFile(fresh, 1), 1);  // not there yet: written without a question
+    velmo::test::WriteFile(fresh, "written by this save");
+    EXPECT_EQ(os.DoOverwriteFile(fresh, 1), 1);  // the save's own file
+    host.overwriteAnswers = {COSHost::kOverwriteNo, COSHost::kOverwriteYes};
+    EXPECT_EQ(os.DoOverwriteFile(old, 1), 0);
+    EXPECT_EQ(os.DoOverwriteFile(old, 1), 0);  // kept, as the user answered
+    EXPECT_EQ(host.overwriteTexts.size(), 1u);
+  }
+  // The next save asks again.
+  host.overwriteAnswers = {COSHost::kOverwriteYes, COSHost::kOverwriteYes};
+  EXPECT_EQ(os.DoOverwriteFile(old, 1), 1);
+  EXPECT_EQ(os.DoOverwriteFile(fresh, 1), 1);
+  EXPECT_EQ(host.overwriteTexts.size(), 3u);
 }
 
 TEST_F(OSTest, StatusProgressAndTimersNeedTheMainWindow) {

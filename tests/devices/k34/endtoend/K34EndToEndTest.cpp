@@ -545,6 +545,25 @@ TEST_F(K34EndToEnd, MemoryItemsGoToTheComputerAndComeBackByteForByte) {
   EXPECT_EQ(Item(eNodeProgramsFolder, "Grand Piano")->GetDataString(0), "4");
 }
 
+// A whole memory saved to the computer writes a sample again for every saved program that
+// uses it ("Piano C3" for two): the file is the save's own by then, and nobody is asked about it.
+TEST_F(K34EndToEnd, ASaveOfTheWholeMemoryAsksNothingOfTheFilesItWrote) {
+  CNode* memory = CNode::FindFirstNode(eNodeMemRoot, device->GetChild());
+  ASSERT_NE(memory, nullptr);
+  memory->Expand(1);
+  unsigned short save = 0;
+  while (save < 32 && memory->GetMenuItemText(save) != "Save to PC ...") ++save;
+  ASSERT_LT(save, 32);
+  SaveToDialogChooses(dir);
+  memory->OnMenuCommand(save);
+  CPrompt::SetDialogHook({});
+  Pump(200);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  boxes.clear();
+  for (const char* file : {"Piano C3.wav", "Grand Piano.nvp", "Live Set.nvm"})
+    EXPECT_TRUE(std::filesystem::exists(dir + "/" + file)) << file;
+}
+
 // A unit unplugged in the middle of a "Save to PC ..." of its whole memory: one box says so,
 // naming the unit and every file that did not reach the computer, as the save would have named
 // it, in the save's order: the one that failed with the unit, then those not tried after it.
