@@ -457,11 +457,8 @@ uchar CW26Device::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar 
   bool send = true;
   if (!toDisk) {
     auto* memory = dynamic_cast<CMemRootNode*>(CNode::FindFirstNode(eNodeMemRoot, master->GetChild()));
-    if (memory && folderType != 0) existing = memory->FindItem(name, static_cast<e_VelmoNodeType>(folderType));
-    // The unit keeps a MIDI file under its whole file name, extension and all: without this
-    // second look the file it holds would be replaced without a question.
-    if (memory && !existing && folderType == eNodeMidiFilesFolder)
-      existing = memory->FindItem(fileName, eNodeMidiFilesFolder);
+    if (memory && folderType != 0)
+      existing = memory->FindItemForFile(fileName, static_cast<e_VelmoNodeType>(folderType));
     if (existing) {
       const e_VelmoNodeType type = existing->GetNodeType();
       if ((type == eNodeProgram || type == eNodeSample) && !existing->DidExistBeforeLoad())
