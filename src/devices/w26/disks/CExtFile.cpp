@@ -334,7 +334,7 @@ void CExtFile::OnDropped(DropData* drop) {
   bool load = true;
   CW26Device* master = mpDevice->GetMaster() ? mpDevice->GetMaster() : mpDevice;
   auto* memory = dynamic_cast<CMemRootNode*>(CNode::FindFirstNode(eNodeMemRoot, master->GetChild()));
-  if (memory && folderType != 0 && memory->FindItem(base, static_cast<e_VelmoNodeType>(folderType)))
+  if (memory && folderType != 0 && memory->FindItemForFile(mName, static_cast<e_VelmoNodeType>(folderType)))
     load = os && os->WarnOverwrite("Do you want to overwrite : " + base + " ?");
 
   StatusText("Loading :" + base);

@@ -264,4 +264,11 @@ CNode* CMemRootNode::FindItem(std::string name, e_VelmoNodeType folderType) {
   return folder ? folder->GetChildItemByName(std::move(name)) : nullptr;
 }
 
+CNode* CMemRootNode::FindItemForFile(const std::string& fileName, e_VelmoNodeType folderType) {
+  std::string copy = fileName;
+  CNode* item = FindItem(COSConnect::RemoveExtensionFromFileName(&copy), folderType);
+  if (!item && folderType == eNodeMidiFilesFolder) item = FindItem(fileName, folderType);
+  return item;
+}
+
 }  // namespace VELMO_NS

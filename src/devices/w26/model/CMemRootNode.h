@@ -37,6 +37,9 @@ class CMemRootNode : public CNode {
   // The node of that name in the first folder of that type below this node; null when either
   // is missing.
   CNode* FindItem(std::string name, e_VelmoNodeType folderType);
+  // The item a file of that name would replace: an item of the file's name without its
+  // extension, or a MIDI file, which the unit keeps under its whole file name.
+  CNode* FindItemForFile(const std::string& fileName, e_VelmoNodeType folderType);
 
   uint32_t GetSampleCount() const { return mSampleCount; }
   uint32_t GetProgramCount() const { return mProgramCount; }

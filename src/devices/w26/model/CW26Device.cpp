@@ -457,7 +457,8 @@ uchar CW26Device::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar 
   bool send = true;
   if (!toDisk) {
     auto* memory = dynamic_cast<CMemRootNode*>(CNode::FindFirstNode(eNodeMemRoot, master->GetChild()));
-    if (memory && folderType != 0) existing = memory->FindItem(name, static_cast<e_VelmoNodeType>(folderType));
+    if (memory && folderType != 0)
+      existing = memory->FindItemForFile(fileName, static_cast<e_VelmoNodeType>(folderType));
     if (existing) {
       const e_VelmoNodeType type = existing->GetNodeType();
       if ((type == eNodeProgram || type == eNodeSample) && !existing->DidExistBeforeLoad())

@@ -784,6 +784,21 @@ TEST_F(Transfers, DiskSampleDroppedOnAProgramBecomesAKeygroupSample) {
   EXPECT_NE(std::string(program->GetProgramData()->GetZoneSampleParam(3, 2)->GetText()), "Kick");
 }
 
+TEST_F(Transfers, DiskMidiFileOfAMidiFileInMemoryAsksBeforeItIsLoaded) {
+  unit.mDrives[0].root.files.push_back({"Song.mid", 50});
+  OpenDrive();
+  ASSERT_NE(MemItem(eNodeMidiFilesFolder, "Song.mid"), nullptr);  // kept with its extension
+  auto* song = dynamic_cast<w26::CExtFile*>(Child(hd, "Song.mid"));
+  ASSERT_NE(song, nullptr);
+  DropData drop{device->GetFolderNodeFromType(eNodeMidiFilesFolder), 0, 0, nullptr};
+  ui.host.overwriteAnswers = {COSHost::kOverwriteNo};
+  const size_t from = unit.mFrames.size();
+  song->OnDropped(&drop);
+  ASSERT_EQ(ui.host.overwriteTexts.size(), 1u);
+  EXPECT_EQ(ui.host.overwriteTexts[0], "Do you want to overwrite : Song ?");
+  for (const Bytes& f : DiskFrames(from)) EXPECT_NE(f[7], 0x2A);  // declined: not loaded
+}
+
 TEST_F(Transfers, DiskFileTheUnitRefusesIsReportedNotCompleted) {
   OpenDrive();
   auto* kick = dynamic_cast<w26::CExtFile*>(Child(hd, "Kick.wav"));

@@ -134,6 +134,26 @@ TEST_F(LoadsTest, ItemAlreadyInMemoryAsksOnlyWhenItExistedBeforeTheBatch) {
   EXPECT_EQ(Failures(), 0u);
 }
 
+TEST_F(LoadsTest, MidiFileKeptUnderItsFileNameIsAskedAboutBeforeItIsReplaced) {
+  Open();
+  w26::CFolderNode* midi = device->GetFolderNodeFromType(eNodeMidiFilesFolder);
+  ASSERT_NE(midi, nullptr);
+  ASSERT_NE(Child(midi, "Song.mid"), nullptr);  // the unit names a MIDI file with its extension
+  const std::string song = File("Song.mid", 120);
+  ui.host.overwriteAnswers = {COSHost::kOverwriteNo, COSHost::kOverwriteYes};
+  EXPECT_EQ(Load(song, midi), 0);
+  ASSERT_EQ(ui.host.overwriteTexts.size(), 1u);
+  EXPECT_EQ(ui.host.overwriteTexts[0], "Do you want to overwrite: Song.mid ?");
+  EXPECT_TRUE(unit.mReceived.empty());
+  EXPECT_EQ(Load(song, midi), 1);
+  ASSERT_EQ(unit.mReceived.size(), 1u);
+  EXPECT_EQ(unit.mReceived[0].name, "Song.mid");
+  // A new MIDI file goes without a question.
+  EXPECT_EQ(Load(File("Other.mid", 120), midi), 1);
+  EXPECT_EQ(ui.host.overwriteTexts.size(), 2u);
+  EXPECT_EQ(Failures(), 0u);
+}
+
 TEST_F(LoadsTest, AbortStopsTheRestOfTheBatch) {
   Open();
   ui.host.overwriteAnswers = {COSHost::kOverwriteAbort};
