@@ -62,6 +62,15 @@ void TellRefusedThemePack(const RefusedThemePack& refused);
 // is picked: without a word the pick would seem to do nothing. `standIn` says whether another
 // theme (the built-in default) came in its place, or the theme in use stays.
 void TellRefusedThemeChoice(const RefusedThemePack& refused, bool standIn);
+// The pack picked from a theme menu, opened by `open(RefusedThemePack*)` (null when it is not
+// there or was refused), with a refusal told as above.
+template <class Open>
+std::shared_ptr<velmo::ResourceModule> OpenChosenThemePack(Open&& open) {
+  RefusedThemePack refused;
+  auto module = open(&refused);
+  TellRefusedThemeChoice(refused, module != nullptr);
+  return module;
+}
 // A module that lives as long as the process (the built-in default themes).
 std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* module);
 

@@ -113,9 +113,7 @@ std::shared_ptr<velmo::ResourceModule> OnProgramThemeCommand(unsigned id, CK34De
   const ModuleState& s = State();
   if (id < 1000 || id >= 1000 + s.programThemeTitles.size()) return nullptr;
   const std::string title = s.programThemeTitles[id - 1000];
-  RefusedThemePack refused;
-  auto module = OpenProgramTheme(title, &refused);
-  TellRefusedThemeChoice(refused, module != nullptr);
+  auto module = OpenChosenThemePack([&](RefusedThemePack* refused) { return OpenProgramTheme(title, refused); });
   if (!module) return nullptr;
   velmo::Profile::App().WriteString(DeviceSection(device), "program theme", title);
   return module;
@@ -144,10 +142,7 @@ void RestoreProgramTheme(CK34Device* device) {
 std::vector<std::string> PanelThemePaths() { return ThemePacks(kPanelFolder, ".rcc"); }
 
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CK34Device* device) {
-  RefusedThemePack refused;
-  auto module = OpenPanelTheme(path, device, &refused, true);
-  TellRefusedThemeChoice(refused, module != nullptr);
-  return module;
+  return OpenChosenThemePack([&](RefusedThemePack* refused) { return OpenPanelTheme(path, device, refused, true); });
 }
 
 std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CK34Device* device) {

@@ -83,9 +83,7 @@ std::shared_ptr<velmo::ResourceModule> OnProgramThemeCommand(unsigned id, CW26De
   const MenuState& s = Menu();
   if (id < kFirstMenuId || id - kFirstMenuId >= s.titles.size()) return nullptr;
   const std::string title = s.titles[id - kFirstMenuId];
-  RefusedThemePack refused;
-  auto module = OpenProgramTheme(title, &refused);
-  TellRefusedThemeChoice(refused, module != nullptr);
+  auto module = OpenChosenThemePack([&](RefusedThemePack* refused) { return OpenProgramTheme(title, refused); });
   if (!module) return nullptr;
   if (device) velmo::Profile::App().WriteString(DeviceSection(device), "program theme", title);
   return module;
@@ -113,10 +111,7 @@ void RestoreProgramTheme(CW26Device* device) {
 std::vector<std::string> PanelThemePaths() { return ThemePacks(kPanelFolder, kPanelExtension); }
 
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CW26Device* device) {
-  RefusedThemePack refused;
-  auto module = OpenPanelTheme(path, device, &refused, true);
-  TellRefusedThemeChoice(refused, module != nullptr);
-  return module;
+  return OpenChosenThemePack([&](RefusedThemePack* refused) { return OpenPanelTheme(path, device, refused, true); });
 }
 
 std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CW26Device* device) {
