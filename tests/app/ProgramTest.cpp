@@ -1,5 +1,6 @@
 // The program as a process: registration switches, single instance, a fatal start-up and a
 // normal start that ends by itself (VELMO_QUIT_AFTER_MS), all headless.
+#include <elf.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QThread>
 #include <filesystem>
+#include <fstream>
 
 #include "app/CAboutDlg.h"
 #include "FileWrites.h"
@@ -154,6 +156,27 @@ TEST_F(ProgramTest, AStartWithBothFamiliesLoadsNoSoundFileLibrary) {
   ASSERT_NE(err.find("startup-units"), std::string::npos) << err;
   for (const char* plugin : {"/W26.so", "/K34Device.so"}) EXPECT_NE(err.find(plugin), std::string::npos) << plugin;
   EXPECT_EQ(err.find("libsndfile"), std::string::npos);
+}
+
+// The plug-ins are unloaded before the process ends; a thread-local variable in one left its
+// storage to the leak checker at exit, which read it after the unload and crashed now and then
+// after a passing test. No plug-in has a thread-local storage segment.
+TEST_F(ProgramTest, ThePluginsHaveNoThreadLocalStorage) {
+  for (const char* name : {"/W26.so", "/K34Device.so"}) {
+    std::ifstream in(std::string(VELMO_DEVICES_DIR) + name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    Elf64_Ehdr header{};
+    ASSERT_TRUE(in.read(reinterpret_cast<char*>(&header), sizeof header)) << name;
+    ASSERT_EQ(header.e_ident[EI_CLASS], ELFCLASS64) << name;
+    ASSERT_EQ(header.e_phentsize, sizeof(Elf64_Phdr)) << name;
+    ASSERT_GT(header.e_phnum, 0) << name;
+    in.seekg(static_cast<std::streamoff>(header.e_phoff));
+    for (int i = 0; i < header.e_phnum; ++i) {
+      Elf64_Phdr segment{};
+      ASSERT_TRUE(in.read(reinterpret_cast<char*>(&segment), sizeof segment)) << name;
+      EXPECT_NE(segment.p_type, static_cast<Elf64_Word>(PT_TLS)) << name << " keeps thread-local variables";
+    }
+  }
 }
 
 // A first start, with no profile or with the one the README has the user write by hand (the

@@ -61,9 +61,7 @@ uchar CSample::PostInit() {
 void CSample::SyncDataWithDevice() {
   RequestNameFromDevice();
   {
-    // Every sample of a listing passes here: the text is made in one buffer kept for the next.
-    thread_local std::string text;
-    text.assign("Initialising sample : ").append(mName);
+    std::string text = "Initialising sample : " + mName;
     K34StatusText(text);
   }
   const unsigned short index = mIndex;
