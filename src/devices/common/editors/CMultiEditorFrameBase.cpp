@@ -1,8 +1,6 @@
 #include "devices/common/editors/CMultiEditorFrameBase.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -17,6 +15,7 @@
 
 #include "controls/CControlSurface.h"
 #include "devices/common/editors/CMultiStripBase.h"
+#include "devices/common/editors/EditorWindowMetrics.h"
 #include "controls/CSurfaceContainer.h"
 #include "editors/EditorTraits.h"
 #include "framework/CHub.h"
@@ -164,17 +163,9 @@ void CMultiEditorFrameBase::SetActive(bool active) {
   FitTitle();
 }
 
-int CMultiEditorFrameBase::TitleWidth(const std::string& title) {
-  // The window's icon, its minimise and close buttons and the title bar's margins.
-  constexpr int kTitleBarRoom = 100;
-  QFont face = QApplication::font();
-  face.setBold(true);
-  return QFontMetrics(face).horizontalAdvance(QString::fromStdString(title)) + kTitleBarRoom;
-}
-
 void CMultiEditorFrameBase::FitTitle() {
   if (!IsCreated()) return;
-  int need = TitleWidth(windowTitle().toStdString());
+  int need = TitleBarWidth(windowTitle().toStdString());
   if (const QScreen* s = screen()) need = std::min(need, s->availableGeometry().width());
   setMinimumWidth(need);
   if (maximumWidth() < need) setMaximumWidth(need);

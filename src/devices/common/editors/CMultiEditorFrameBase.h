@@ -51,9 +51,6 @@ class CMultiEditorFrameBase : public CContainerFrame {
   void SetPartLEDs(const unsigned char* activity, size_t count);
   // Re-titles the window with or without " [active] "; not active turns every LED off.
   void SetActive(bool active);
-  // The narrowest window that shows `title` whole in its title bar (the text in the title
-  // bar's bold face, and room for the window's icon and buttons).
-  static int TitleWidth(const std::string& title);
   // Keeps the window at least as wide as its title needs (at most the screen's width): the
   // minimum, the maximum and the width itself follow a new title.
   void FitTitle();

@@ -1,14 +1,17 @@
 #include "editors/CSamplePropertiesDlg.h"
 
 #include <QComboBox>
+#include <QScreen>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
+#include "devices/common/editors/EditorWindowMetrics.h"
 #include "model/CSample.h"
 
 namespace VELMO_NS {
@@ -66,6 +69,11 @@ CSamplePropertiesDlg::CSamplePropertiesDlg(QWidget* parent, CSample* sample)
   mpSemitone->setText(Signed2(mpSample->GetSemitoneTune()));
   mpFineTune->setText(Signed2(mpSample->GetCentTune()));
   setWindowTitle(QString::fromStdString(mpSample->GetName()) + QStringLiteral("   Properties"));
+  // The fields alone make a window whose title bar cuts the sample's name short; it is kept
+  // wide enough for the whole caption (never wider than the screen).
+  int need = TitleBarWidth(windowTitle().toStdString());
+  if (const QScreen* s = screen()) need = std::min(need, s->availableGeometry().width());
+  setMinimumWidth(std::max(need, minimumSizeHint().width()));
 }
 
 CSamplePropertiesDlg::~CSamplePropertiesDlg() = default;

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -676,6 +678,20 @@ TEST_F(K34Samples, PropertiesDialogShowsTheSampleAndSendsOnlyWhatFitsItsRanges) 
       }
       EXPECT_EQ(s->GetRootNote(), 61);
     }
+  }
+  {
+    // The caption names the sample whole: the dialog is wider than its title in the title
+    // bar's bold face, with room left for the window's icon and buttons, where the title bar
+    // of a dialog as narrow as its fields cut the name short.
+    s->SetName("SYNTH LEAD C#3 X");
+    CSamplePropertiesDlg dlg(nullptr, s);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int text = QFontMetrics(bold).horizontalAdvance(dlg.windowTitle());
+    EXPECT_GE(dlg.minimumWidth(), text + 3 * 16) << dlg.windowTitle().toStdString();
+    dlg.show();
+    EXPECT_GE(dlg.width(), dlg.minimumWidth());
+    dlg.hide();
   }
   // Without a sample the dialog stays empty, and OK changes nothing.
   CSamplePropertiesDlg empty(nullptr, nullptr);
