@@ -1080,7 +1080,11 @@ void CMainFrame::ApplyOption(int index, unsigned char value) {
     case COptionsList::kShowToolbar:
       if (mToolBar) mToolBar->setVisible(value != 0);
       break;
-    case COptionsList::kHorizontalDial: CComCtrls::SetPotControl(value != 0); break;
+    case COptionsList::kHorizontalDial:
+      // As at the start: on, the pots follow straight movement (the round mode off), so that
+      // the option means the same before and after a restart.
+      CComCtrls::SetPotControl(value == 0);
+      break;
     case COptionsList::kSaveEditorPositions: CComCtrls::SetEditorSavePosition(value != 0); break;
     case COptionsList::kWarnDestructive:
       if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->SetWarnUser(value);

@@ -718,6 +718,23 @@ TEST(MainFrame, ViewMenuBarsAreTheOptionsOfTheirNames) {
   }
 }
 
+// "Horizontal dial control" has one meaning whether it is changed in the Options dialog or read
+// at the next start: on, the pots follow the pointer's straight movement; off, its angle round
+// the dial.
+TEST(MainFrame, HorizontalDialControlMeansTheSameLiveAndAfterARestart) {
+  for (int on : {1, 0}) {
+    SCOPED_TRACE(on);
+    auto frame = MakeFrame();
+    frame->Options()->SetOption(COptionsList::kHorizontalDial, static_cast<unsigned char>(on));
+    EXPECT_EQ(CComCtrls::doRoundControl, on == 0) << "changed in the dialog";
+    frame.reset();
+    CComCtrls::doRoundControl = on != 0;
+    auto next = MakeFrame();
+    EXPECT_EQ(next->Options()->GetOption(COptionsList::kHorizontalDial), on);
+    EXPECT_EQ(CComCtrls::doRoundControl, on == 0) << "read at the next start";
+  }
+}
+
 TEST(MainFrame, SendBackQuestionRoutesTheFileToItsDevice) {
   auto frame = MakeFrame("", 2);
   IFakeDevice* fake = Fake();
