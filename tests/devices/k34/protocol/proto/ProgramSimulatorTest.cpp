@@ -4,6 +4,8 @@
 // family is not taken for one of this family.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -85,6 +87,47 @@ TEST(K34Program, UnitOnTheSimulatorLinkShowsInTheBrowserTree) {
     for (CNode* n = frame.Hub()->GetChild(); n; n = n->GetSibling()) EXPECT_NE(n->GetName(), "KLD prototype");
   });
   EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.front());
+  CPrompt::SetHook({});
+  velmo::SetUsbTransport(nullptr);
+}
+
+// A simulator started with "--slow" waits before the blocks of a transfer only: the unit's
+// answers to the start-up exchange, the polls and the listing of its memory come at once, so
+// that the program stays usable beside a slow unit.
+TEST(K34Program, ASlowSimulatorSlowsOnlyTheBlocksOfATransfer) {
+  velmo::SetProcessSimulatorStem("VelmoK34Slow" + std::to_string(getpid()));
+  UseOnlyPlugin(K34_PLUGIN, "K34Device.so");
+  velmo::FakeUsbTransport noUnits;
+  velmo::SetUsbTransport(&noUnits);
+  CPrompt::SetHook([](const CPrompt::Request& r) { return CPrompt::DefaultAnswer(r.buttons); });
+  velmo::SimulatorHost host;
+  ASSERT_TRUE(host.Create(velmo::kSimFamilyK34));
+  velmo::test::FakeK34Unit unit;
+  unit.Populate();
+  unit.mBlockDelayMs = 1000;
+  std::atomic<bool> stop{false};
+  std::thread simulator([&] { unit.Serve(host, [&stop] { return stop.load(); }); });
+  {
+    CHub::newDevID = 0;
+    COSConnect::ResetFatalExitCode();
+    auto frame = std::make_unique<CMainFrame>();
+    frame->SetQuitOnClose(false);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(frame->Create());
+    frame->StartDevices();
+    CNode* device = frame->Hub()->GetChild();
+    ASSERT_NE(device, nullptr);
+    device->Expand(1);
+    CNode* memory = CNode::FindFirstNode(eNodeMemRoot, device->GetChild());
+    ASSERT_NE(memory, nullptr);
+    memory->Expand(1);
+    frame->DoIdle();
+    // Dozens of requests: at a second each they would take a minute.
+    EXPECT_LT(t.elapsed(), 8000);
+  }
+  stop = true;
+  simulator.join();
   CPrompt::SetHook({});
   velmo::SetUsbTransport(nullptr);
 }
