@@ -561,7 +561,8 @@ void CMainFrame::CreateClient() {
   mList->InitList();
   CRegistryDataStore store;
   uint32_t style = 0;
-  if (store.GetDword("View style", &style)) mViewStyle = static_cast<int>(style);
+  // The file is anyone's to edit: a value that names no style counts as none stored.
+  if (store.GetDword("View style", &style) && style <= 3) mViewStyle = static_cast<int>(style);
   mList->SetViewStyle(776);
   mList->SetViewStyle(mViewStyle);
 

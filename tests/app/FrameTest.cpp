@@ -663,6 +663,17 @@ TEST(MainFrame, ViewStyleCommandCyclesAndIsStored) {
   EXPECT_EQ(other->ViewStyle(), 3);
   other->OnCommand(CMainFrame::kCmdViewStyle);
   EXPECT_EQ(other->ViewStyle(), 3) << "a style outside the cycle stays";
+  // A stored value that names no style (a damaged or foreign file) is taken as none stored:
+  // the list starts with large icons and the command goes on cycling.
+  for (int damaged : {99, -1, 4}) {
+    SCOPED_TRACE(damaged);
+    velmo::Profile::Data().WriteInt("Data", "View style", damaged);
+    auto next = (other.reset(), MakeFrame());
+    EXPECT_EQ(next->ViewStyle(), 0);
+    next->OnCommand(CMainFrame::kCmdViewStyle);
+    EXPECT_EQ(next->ViewStyle(), 2);
+    other = std::move(next);
+  }
   velmo::Profile::Data().WriteInt("Data", "View style", 0);
 }
 
