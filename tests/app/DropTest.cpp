@@ -39,7 +39,7 @@ std::string MakeDropFolder(const std::string& base) {
   return dir;
 }
 
-PendingFileDrop FileDrop(CNode* target, std::initializer_list<std::string> files, uint32_t effect = 1) {
+PendingFileDrop FileDrop(CNode* target, const std::vector<std::string>& files, uint32_t effect = 1) {
   PendingFileDrop d;
   for (const auto& f : files) d.files << QString::fromStdString(f);
   d.target = target;
@@ -178,11 +178,7 @@ TEST(FileDrop, AFailureThatStopsTheBatchSaysTheRestWasNotSent) {
   for (const Case& c : cases) {
     fake->ClearLog();
     PromptRecorder prompts;
-    PendingFileDrop drop;
-    for (const std::string& f : c.files) drop.files << QString::fromStdString(f);
-    drop.target = samples;
-    drop.dropEffect = 1;
-    frame->QueueFileDrop(drop);
+    frame->QueueFileDrop(FileDrop(samples, c.files));
     frame->DoIdle();
     EXPECT_EQ(Count(fake->Log(), "Skipped"), 0) << "nothing is offered once the batch stopped";
     ASSERT_EQ(prompts.boxes.size(), 1u) << c.box;
@@ -220,11 +216,7 @@ TEST(FileDrop, ALostUnitsBoxNamesTheFilesNotTried) {
   for (const Case& c : cases) {
     fake->ClearLog();
     PromptRecorder prompts;
-    PendingFileDrop drop;
-    for (const std::string& f : c.files) drop.files << QString::fromStdString(f);
-    drop.target = fake->Find(0, "Memory/Samples");
-    drop.dropEffect = 1;
-    frame->QueueFileDrop(drop);
+    frame->QueueFileDrop(FileDrop(fake->Find(0, "Memory/Samples"), c.files));
     frame->DoIdle();
     EXPECT_EQ(Count(fake->Log(), "Skipped"), 0) << "nothing is offered once the unit had gone";
     ASSERT_EQ(prompts.boxes.size(), 1u) << c.box;
