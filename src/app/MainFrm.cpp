@@ -1209,7 +1209,7 @@ void CMainFrame::TransferDroppedFiles() {
   a.mFileCount = static_cast<uint16_t>(std::min<qsizetype>(names.size(), 0xFFFF));
   // The names after `from` that a stop left (the unit's loss names them in its box).
   auto stop = [&](qsizetype from) {
-    if (BatchStopped())
+    if (from < names.size() && BatchStopped())
       for (qsizetype j = from; j < names.size(); ++j) NoteNotTried(mActiveFileDrop.target, names[j].toStdString());
   };
   for (qsizetype i = 0; i < names.size(); ++i) {
@@ -1335,7 +1335,7 @@ int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDown
       DebugLog::Out("Won't accept drop %s\n", path.c_str());
     }
     if (mDropAbort || CKeyState::Instance().PollEscape()) {
-      if (BatchStopped())
+      if (i + 1 < entries.size() && BatchStopped())
         for (size_t j = i + 1; j < entries.size(); ++j) NoteNotTried(node, entries[j].path().string());
       mDropAbort = 1;
       return 1;
