@@ -362,7 +362,9 @@ void CVelmoTreeView::GoBack() {
   if (mPreviousNode) SelectNode(mPreviousNode);
 }
 
-bool CVelmoTreeView::CanGoBack() const { return mPreviousNode != nullptr; }
+// A previous node that is selected again (the hub, once the unit chosen after it went away)
+// leads nowhere.
+bool CVelmoTreeView::CanGoBack() const { return mPreviousNode && mPreviousNode != SelectedNode(); }
 
 // ---------------------------------------------------------------------------------------------
 // Notifications of the control

@@ -158,6 +158,18 @@ QIcon AppIcon() {
   return icon;
 }
 
+// The entries of a folder in the order a dropped folder's transfer takes them (by path).
+std::vector<fs::directory_entry> SortedEntries(const std::string& folder) {
+  std::vector<fs::directory_entry> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+       it.increment(ec))
+    entries.push_back(*it);
+  std::sort(entries.begin(), entries.end(),
+            [](const fs::directory_entry& x, const fs::directory_entry& y) { return x.path() < y.path(); });
+  return entries;
+}
+
 std::string Printf(const char* format, int a, const char* b) {
   char buf[256];
   std::snprintf(buf, sizeof(buf), format, a, b);
@@ -549,7 +561,8 @@ void CMainFrame::CreateClient() {
   mList->InitList();
   CRegistryDataStore store;
   uint32_t style = 0;
-  if (store.GetDword("View style", &style)) mViewStyle = static_cast<int>(style);
+  // The file is anyone's to edit: a value that names no style counts as none stored.
+  if (store.GetDword("View style", &style) && style <= 3) mViewStyle = static_cast<int>(style);
   mList->SetViewStyle(776);
   mList->SetViewStyle(mViewStyle);
 
@@ -745,9 +758,12 @@ void CMainFrame::LoadFilesToDevice(CNode* node) {
   record.mpDevice = device;
   if (!deps) record.mFileCount = static_cast<uint16_t>(std::min<qsizetype>(files.size(), 0xFFFF));
   std::string path;
-  for (const QString& f : files) {
-    if (BatchStopped()) break;
-    path = f.toStdString();
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    if (BatchStopped()) {
+      for (; i < files.size(); ++i) NoteNotTried(device, files[i].toStdString());
+      break;
+    }
+    path = files[i].toStdString();
     record.mpPath = &path;
     try {
       device->LoadFile(&record, deps, 1);
@@ -1065,7 +1081,11 @@ void CMainFrame::ApplyOption(int index, unsigned char value) {
     case COptionsList::kShowToolbar:
       if (mToolBar) mToolBar->setVisible(value != 0);
       break;
-    case COptionsList::kHorizontalDial: CComCtrls::SetPotControl(value != 0); break;
+    case COptionsList::kHorizontalDial:
+      // As at the start: on, the pots follow straight movement (the round mode off), so that
+      // the option means the same before and after a restart.
+      CComCtrls::SetPotControl(value == 0);
+      break;
     case COptionsList::kSaveEditorPositions: CComCtrls::SetEditorSavePosition(value != 0); break;
     case COptionsList::kWarnDestructive:
       if (mHub && mHub->mpOSConnect) mHub->mpOSConnect->SetWarnUser(value);
@@ -1187,9 +1207,17 @@ void CMainFrame::TransferDroppedFiles() {
   std::string pathA, pathB;
   a.mpDevice = mActiveFileDrop.target;
   a.mFileCount = static_cast<uint16_t>(std::min<qsizetype>(names.size(), 0xFFFF));
+  // The names after `from` that a stop left (the unit's loss names them in its box).
+  auto stop = [&](qsizetype from) {
+    if (from < names.size() && BatchStopped())
+      for (qsizetype j = from; j < names.size(); ++j) NoteNotTried(mActiveFileDrop.target, names[j].toStdString());
+  };
   for (qsizetype i = 0; i < names.size(); ++i) {
     if (!mActiveFileDrop.target) break;  // the target went away during the batch
-    if (BatchStopped()) break;
+    if (BatchStopped()) {
+      stop(i);
+      break;
+    }
     const std::string name = names[i].toStdString();
     b.mFileCount = static_cast<uint16_t>(std::min<uint32_t>(CountFiles(name), 0xFFFF));
     b.mFileIndex = 0;
@@ -1208,7 +1236,10 @@ void CMainFrame::TransferDroppedFiles() {
         DebugLog::Out("Won't accept drop %s\n", name.c_str());
       }
     }
-    if (mDropAbort || CKeyState::Instance().PollEscape()) break;
+    if (mDropAbort || CKeyState::Instance().PollEscape()) {
+      if (mActiveFileDrop.target) stop(i + 1);
+      break;
+    }
   }
   if (CNode* target = mActiveFileDrop.target; target && target->NeedsRefresh()) target->Update(nullptr, 0);
 }
@@ -1219,6 +1250,22 @@ bool CMainFrame::BatchStopped() {
   // Esc has its own word in the summary ("The rest was cancelled.").
   if (!os->UserCancelled()) mRestNotSent = true;
   return true;
+}
+
+void CMainFrame::NoteNotTried(CNode* node, const std::string& path) {
+  COSConnect* os = CHub::mpOSConnect;
+  if (!os || !node || !os->GetAbortOpFlag() || !os->IsOfLostUnit(node)) return;
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) {
+    os->NotTriedWithLostUnit(node, path);
+    return;
+  }
+  // In the order a transfer of the folder takes its entries; links to folders are not followed.
+  for (const fs::directory_entry& entry : SortedEntries(path)) {
+    std::error_code tec;
+    if (entry.is_symlink(tec) && entry.is_directory(tec)) continue;
+    NoteNotTried(node, entry.path().string());
+  }
 }
 
 void CMainFrame::NoteDropFailure(const std::string& path, CNode* target, const CVelmoException& e) {
@@ -1259,15 +1306,11 @@ int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDown
   }
   record.mpDevice = node;
 
-  std::vector<fs::directory_entry> entries;
-  for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
-       it.increment(ec))
-    entries.push_back(*it);
-  std::sort(entries.begin(), entries.end(),
-            [](const fs::directory_entry& x, const fs::directory_entry& y) { return x.path() < y.path(); });
-
-  for (const fs::directory_entry& entry : entries) {
+  const std::vector<fs::directory_entry> entries = SortedEntries(folder);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const fs::directory_entry& entry = entries[i];
     if (BatchStopped()) {
+      for (size_t j = i; j < entries.size(); ++j) NoteNotTried(node, entries[j].path().string());
       mDropAbort = 1;
       return 1;
     }
@@ -1292,6 +1335,8 @@ int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDown
       DebugLog::Out("Won't accept drop %s\n", path.c_str());
     }
     if (mDropAbort || CKeyState::Instance().PollEscape()) {
+      if (i + 1 < entries.size() && BatchStopped())
+        for (size_t j = i + 1; j < entries.size(); ++j) NoteNotTried(node, entries[j].path().string());
       mDropAbort = 1;
       return 1;
     }

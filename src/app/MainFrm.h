@@ -119,6 +119,10 @@ class CMainFrame : public QMainWindow, public COSHost {
   // that refused a file, "Abort" at an overwrite question) has set the abort flag. The files
   // left are then not sent, which the failure summary says.
   bool BatchStopped();
+  // A batch stopped by its unit's loss: the file or folder at `path`, which it had not come to,
+  // is named in that unit's box file by file (a folder's files at any depth), as a save names
+  // the files it did not try. Nothing is noted when the batch stopped for another reason.
+  void NoteNotTried(CNode* node, const std::string& path);
   // A dropped folder into a node: 0 not a folder, 1 handled, -1 refused by the node.
   int TransferFolder(const std::string& folder, CNode* node, VelmoDownloadData& record, std::string& recordPath);
   void HandleNodeDrops();

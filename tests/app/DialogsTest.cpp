@@ -220,6 +220,34 @@ TEST(LoadFromDialog, AFailureThatStopsTheBatchSaysTheRestWasNotSent) {
             "1 file transfer failed \n" + dir + "/b_bad.wav\nA File transfer failed.\nThe rest was not sent.");
 }
 
+// A unit lost in the middle of the chosen files: its one box names the file in flight and every
+// file after it, which were not tried, as a save to the computer names them.
+TEST(LoadFromDialog, ALostUnitsBoxNamesTheFilesNotTried) {
+  auto frame = MakeFrame("Memory/");
+  IFakeDevice* fake = Fake();
+  fake->SetLoadThrows("lost");
+  fake->SetLoadFailureStops(true);
+  fake->SetLoadLosesUnit(true);
+  const std::string dir = velmo::test::MakeTempDir("load");
+  for (const char* n : {"a.wav", "b_lost.wav", "c.wav", "d.wav"}) velmo::test::WriteFile(dir + "/" + n, "x");
+  PromptRecorder prompts;
+  DialogScript<CLoadFromDlg> script([&](CLoadFromDlg& d) {
+    d.setDirectory(QString::fromStdString(dir));
+    d.selectFile("\"a.wav\" \"b_lost.wav\" \"c.wav\" \"d.wav\"");
+    static_cast<QDialog&>(d).accept();
+    return d.result();
+  });
+  frame->Hub()->mpOSConnect->SetOverwriteFlag();
+  frame->Hub()->DoCallback(eCBLoadFilesToDevice, fake->Find(0, "Memory"));
+  frame->DoIdle();
+  EXPECT_EQ(Count(fake->Log(), "LoadFile"), 2);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text,
+            "USB error 16 on Fake 0 - it may have been unplugged ?\n\n1 file transfer failed \n" + dir +
+                "/b_lost.wav\nA File transfer failed.\n\n" + "2 files were not tried once the sampler had gone:\n" +
+                dir + "/c.wav\n" + dir + "/d.wav");
+}
+
 // The node's load filter is a list of texts each ended by a 0: the dialog offers every pair of
 // it, the first chosen, and every file besides.
 TEST(LoadFromDialog, OffersTheNodesFilters) {

@@ -39,7 +39,7 @@ std::string MakeDropFolder(const std::string& base) {
   return dir;
 }
 
-PendingFileDrop FileDrop(CNode* target, std::initializer_list<std::string> files, uint32_t effect = 1) {
+PendingFileDrop FileDrop(CNode* target, const std::vector<std::string>& files, uint32_t effect = 1) {
   PendingFileDrop d;
   for (const auto& f : files) d.files << QString::fromStdString(f);
   d.target = target;
@@ -178,13 +178,47 @@ TEST(FileDrop, AFailureThatStopsTheBatchSaysTheRestWasNotSent) {
   for (const Case& c : cases) {
     fake->ClearLog();
     PromptRecorder prompts;
-    PendingFileDrop drop;
-    for (const std::string& f : c.files) drop.files << QString::fromStdString(f);
-    drop.target = samples;
-    drop.dropEffect = 1;
-    frame->QueueFileDrop(drop);
+    frame->QueueFileDrop(FileDrop(samples, c.files));
     frame->DoIdle();
     EXPECT_EQ(Count(fake->Log(), "Skipped"), 0) << "nothing is offered once the batch stopped";
+    ASSERT_EQ(prompts.boxes.size(), 1u) << c.box;
+    EXPECT_EQ(prompts.boxes[0].text, c.box);
+  }
+}
+
+// A unit lost in the middle of a drop: its one box names the file in flight and every file the
+// drop had not come to, those of dropped folders one by one (inside the folder in flight too).
+TEST(FileDrop, ALostUnitsBoxNamesTheFilesNotTried) {
+  auto frame = MakeFrame(kTree);
+  IFakeDevice* fake = Fake();
+  fake->SetLoadThrows("lost");
+  fake->SetLoadFailureStops(true);
+  fake->SetLoadLosesUnit(true);
+  const std::string base = velmo::test::MakeTempDir("drop");
+  fs::create_directories(base + "/dir/sub");
+  fs::create_directory(base + "/later");
+  for (const char* n : {"a.wav", "dir/b_lost.wav", "dir/c.wav", "dir/sub/d.wav", "e.wav", "later/f.wav"})
+    velmo::test::WriteFile(base + "/" + n, "x");
+  const std::string usb = "USB error 16 on Fake 0 - it may have been unplugged ?\n\n";
+  const std::string failed = "1 file transfer failed \n";
+  const std::string why = "\nA File transfer failed.\n\n";
+  struct Case {
+    std::vector<std::string> files;
+    std::string box;
+  } cases[] = {
+      {{base + "/a.wav", base + "/dir", base + "/e.wav", base + "/later"},
+       usb + failed + base + "/dir/b_lost.wav" + why + "4 files were not tried once the sampler had gone:\n" + base +
+           "/dir/c.wav\n" + base + "/dir/sub/d.wav\n" + base + "/e.wav\n" + base + "/later/f.wav"},
+      {{base + "/dir/b_lost.wav", base + "/a.wav"},
+       usb + failed + base + "/dir/b_lost.wav" + why + "1 file was not tried once the sampler had gone:\n" + base +
+           "/a.wav"},
+  };
+  for (const Case& c : cases) {
+    fake->ClearLog();
+    PromptRecorder prompts;
+    frame->QueueFileDrop(FileDrop(fake->Find(0, "Memory/Samples"), c.files));
+    frame->DoIdle();
+    EXPECT_EQ(Count(fake->Log(), "Skipped"), 0) << "nothing is offered once the unit had gone";
     ASSERT_EQ(prompts.boxes.size(), 1u) << c.box;
     EXPECT_EQ(prompts.boxes[0].text, c.box);
   }

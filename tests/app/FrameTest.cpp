@@ -663,6 +663,17 @@ TEST(MainFrame, ViewStyleCommandCyclesAndIsStored) {
   EXPECT_EQ(other->ViewStyle(), 3);
   other->OnCommand(CMainFrame::kCmdViewStyle);
   EXPECT_EQ(other->ViewStyle(), 3) << "a style outside the cycle stays";
+  // A stored value that names no style (a damaged or foreign file) is taken as none stored:
+  // the list starts with large icons and the command goes on cycling.
+  for (int damaged : {99, -1, 4}) {
+    SCOPED_TRACE(damaged);
+    velmo::Profile::Data().WriteInt("Data", "View style", damaged);
+    auto next = (other.reset(), MakeFrame());
+    EXPECT_EQ(next->ViewStyle(), 0);
+    next->OnCommand(CMainFrame::kCmdViewStyle);
+    EXPECT_EQ(next->ViewStyle(), 2);
+    other = std::move(next);
+  }
   velmo::Profile::Data().WriteInt("Data", "View style", 0);
 }
 
@@ -715,6 +726,23 @@ TEST(MainFrame, ViewMenuBarsAreTheOptionsOfTheirNames) {
     next->OnCommand(bar.command);
     EXPECT_TRUE(again->isVisible());
     EXPECT_EQ(velmo::Profile::App().GetInt("options", bar.name, -1), 1);
+  }
+}
+
+// "Horizontal dial control" has one meaning whether it is changed in the Options dialog or read
+// at the next start: on, the pots follow the pointer's straight movement; off, its angle round
+// the dial.
+TEST(MainFrame, HorizontalDialControlMeansTheSameLiveAndAfterARestart) {
+  for (int on : {1, 0}) {
+    SCOPED_TRACE(on);
+    auto frame = MakeFrame();
+    frame->Options()->SetOption(COptionsList::kHorizontalDial, static_cast<unsigned char>(on));
+    EXPECT_EQ(CComCtrls::doRoundControl, on == 0) << "changed in the dialog";
+    frame.reset();
+    CComCtrls::doRoundControl = on != 0;
+    auto next = MakeFrame();
+    EXPECT_EQ(next->Options()->GetOption(COptionsList::kHorizontalDial), on);
+    EXPECT_EQ(CComCtrls::doRoundControl, on == 0) << "read at the next start";
   }
 }
 

@@ -40,7 +40,9 @@ void FakeK34Unit::Serve(velmo::SimulatorHost& host, const std::function<bool()>&
         const velmo::UsbResult r = usb.Read(buffer.data(), buffer.size(), 0);
         if (r.status != velmo::UsbStatus::Ok) break;
         pending = Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(r.bytes));
-        if (mBlockDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(mBlockDelayMs));
+        // A slow link slows the blocks of a transfer; the unit answers polls and requests at
+        // its own pace, so that the program stays usable around a slow transfer.
+        if (mBlockDelayMs && mMode != Mode::Idle) std::this_thread::sleep_for(std::chrono::milliseconds(mBlockDelayMs));
       }
       if (!host.Send(pending->data(), pending->size(), 20)) break;
       pending.reset();

@@ -193,7 +193,8 @@ class FakeK34Unit {
   // mMeters, and the current multi's parts show activity in the poll's notification block.
   bool mLive = false;
   FakeK34Panel& Panel();
-  // Milliseconds the simulator waits before each transfer it sends (a slow link).
+  // Milliseconds the simulator waits before each block of an item transfer it sends (a slow
+  // link); its other answers come at once.
   unsigned mBlockDelayMs = 0;
 
   // ---- Transfers ----

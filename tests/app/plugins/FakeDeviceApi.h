@@ -64,6 +64,9 @@ class IFakeDevice {
   // abort flag of the overwrite question); while that flag is set a load sends nothing and
   // logs "Skipped <file>".
   virtual void SetLoadFailureStops(bool stops) = 0;
+  // A load that throws is the unit going away in the middle, as its link tells it: the abort
+  // flag set, the unit noted lost, its box left to the program (as upload=lose).
+  virtual void SetLoadLosesUnit(bool loses) = 0;
   // Message kind 16 (make a folder during a transfer) answers null when set.
   virtual void SetRefuseFolders(bool refuse) = 0;
   // A node dropped with move=1 deletes itself after logging.

@@ -145,6 +145,7 @@ class FakeState : public IFakeDevice {
     mLog.clear();
     mThrowOn.clear();
     mFailureStops = false;
+    mLosesUnit = false;
     mRefuseFolders = false;
     mDeleteOnMove = false;
     mWave = 50;
@@ -182,6 +183,7 @@ class FakeState : public IFakeDevice {
   }
   void SetLoadThrows(const std::string& s) override { mThrowOn = s; }
   void SetLoadFailureStops(bool stops) override { mFailureStops = stops; }
+  void SetLoadLosesUnit(bool loses) override { mLosesUnit = loses; }
   void SetRefuseFolders(bool refuse) override { mRefuseFolders = refuse; }
   void SetDeleteOnMove(bool on) override { mDeleteOnMove = on; }
   void ReportTransferFailed(const char* path) override {
@@ -264,6 +266,7 @@ class FakeState : public IFakeDevice {
   std::vector<std::string> mLog;
   std::string mThrowOn;
   bool mFailureStops = false;
+  bool mLosesUnit = false;
   bool mRefuseFolders = false;
   bool mDeleteOnMove = false;
   int mWave = 50;
@@ -305,6 +308,14 @@ CNode* FakeNode::GetDeviceNode() {
   return n;
 }
 
+// What a unit's link does when the unit goes away in the middle of a transfer.
+void LoseUnit(CNode* device) {
+  CHub::mpOSConnect->SetAbortOpFlag(1);
+  CHub::mpOSConnect->NoteUnitLost(device);
+  if (COSHost* host = COSConnect::GetHost())
+    host->UnitLostBox(device, "Velmo", "USB error 16 on " + device->GetName() + " - it may have been unplugged ?");
+}
+
 uchar LogLoad(CNode* node, VelmoDownloadData* data, uchar deps, uchar flag) {
   const std::string file = (data && data->mpPath) ? *data->mpPath : std::string("(null)");
   COSConnect* os = CHub::mpOSConnect;
@@ -319,6 +330,7 @@ uchar LogLoad(CNode* node, VelmoDownloadData* data, uchar deps, uchar flag) {
   State().Add(line.str());
   if (!State().mThrowOn.empty() && file.find(State().mThrowOn) != std::string::npos) {
     if (State().mFailureStops && os) os->SetAbortOpFlag(1);
+    if (State().mLosesUnit && os) LoseUnit(node->GetDeviceNode());
     VELMO_THROW(eNVErrFileTransferFailed, eNVLevelError);
   }
   return 1;
@@ -367,14 +379,7 @@ uchar FakeNode::Upload(CFile* file) {
   if (!file) return 0;
   const std::string bytes = "data of " + Path();
   file->Write(bytes.data(), static_cast<uint32_t>(mSpec.uploadFails ? bytes.size() / 2 : bytes.size()));
-  if (mSpec.uploadLoses && CHub::mpOSConnect) {
-    // What a unit's link does when the unit goes away in the middle of a transfer.
-    CNode* device = GetDeviceNode();
-    CHub::mpOSConnect->SetAbortOpFlag(1);
-    CHub::mpOSConnect->NoteUnitLost(device);
-    if (COSHost* host = COSConnect::GetHost())
-      host->UnitLostBox(device, "Velmo", "USB error 16 on " + device->GetName() + " - it may have been unplugged ?");
-  }
+  if (mSpec.uploadLoses && CHub::mpOSConnect) LoseUnit(GetDeviceNode());
   return mSpec.uploadFails ? 0 : 1;
 }
 

@@ -520,6 +520,22 @@ TEST_F(TreeViewTest, DeletingASubtreeForgetsEveryItemOfIt) {
   EXPECT_EQ(list->RowCount(), 0);
 }
 
+// A unit chosen right after the hub goes away: the hub is selected again and Back, which would
+// lead to the hub itself, is off.
+TEST_F(TreeViewTest, BackIsOffWhenItWouldLeadToTheSelectedNode) {
+  FakeNode* dev = Device("S1");
+  Folder(dev, "Memory");
+  hub->SetFolderOpen(1);
+  tree->AttachHub(hub.get());
+  tree->SelectNode(hub.get());
+  tree->SelectNode(dev);
+  ASSERT_EQ(tree->PreviousNode(), hub.get());
+  dev->Delete(1);
+  tree->SelectNode(hub.get());
+  EXPECT_EQ(tree->SelectedNode(), hub.get());
+  EXPECT_FALSE(tree->CanGoBack());
+}
+
 // ---- Drops ----
 
 TEST_F(TreeViewTest, NodeDropsAreTakenOnlyFromThisProcessAndOnlyForLiveNodes) {

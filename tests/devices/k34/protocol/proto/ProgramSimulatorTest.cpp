@@ -4,6 +4,8 @@
 // family is not taken for one of this family.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +28,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The program beside a fake unit served on the simulator link of `family`, the blocks of its
+// transfers delayed by `blockDelayMs`: `check` runs once the program has started its units.
+void RunBesideSimulator(const char* family, unsigned blockDelayMs, const std::function<void(CMainFrame&)>& check) {
+  velmo::SimulatorHost host;
+  ASSERT_TRUE(host.Create(family));
+  velmo::test::FakeK34Unit unit;
+  unit.Populate();
+  unit.mBlockDelayMs = blockDelayMs;
+  std::atomic<bool> stop{false};
+  std::thread simulator([&] { unit.Serve(host, [&stop] { return stop.load(); }); });
+  {
+    CHub::newDevID = 0;
+    COSConnect::ResetFatalExitCode();
+    auto frame = std::make_unique<CMainFrame>();
+    frame->SetQuitOnClose(false);
+    EXPECT_TRUE(frame->Create());
+    frame->StartDevices();
+    check(*frame);
+  }
+  stop = true;
+  simulator.join();
+}
+
 TEST(K34Program, UnitOnTheSimulatorLinkShowsInTheBrowserTree) {
   // This test's own simulator objects, whatever else runs on the machine.
   velmo::SetProcessSimulatorStem("VelmoK34Prog" + std::to_string(getpid()));
@@ -38,24 +63,8 @@ TEST(K34Program, UnitOnTheSimulatorLinkShowsInTheBrowserTree) {
     return CPrompt::DefaultAnswer(r.buttons);
   });
 
-  auto run = [&](const char* family, const std::function<void(CMainFrame&)>& check) {
-    velmo::SimulatorHost host;
-    ASSERT_TRUE(host.Create(family));
-    velmo::test::FakeK34Unit unit;
-    unit.Populate();
-    std::atomic<bool> stop{false};
-    std::thread simulator([&] { unit.Serve(host, [&stop] { return stop.load(); }); });
-    {
-      CHub::newDevID = 0;
-      COSConnect::ResetFatalExitCode();
-      auto frame = std::make_unique<CMainFrame>();
-      frame->SetQuitOnClose(false);
-      EXPECT_TRUE(frame->Create());
-      frame->StartDevices();
-      check(*frame);
-    }
-    stop = true;
-    simulator.join();
+  auto run = [](const char* family, const std::function<void(CMainFrame&)>& check) {
+    RunBesideSimulator(family, 0, check);
   };
 
   run(velmo::kSimFamilyK34, [](CMainFrame& frame) {
@@ -85,6 +94,32 @@ TEST(K34Program, UnitOnTheSimulatorLinkShowsInTheBrowserTree) {
     for (CNode* n = frame.Hub()->GetChild(); n; n = n->GetSibling()) EXPECT_NE(n->GetName(), "KLD prototype");
   });
   EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.front());
+  CPrompt::SetHook({});
+  velmo::SetUsbTransport(nullptr);
+}
+
+// A simulator started with "--slow" waits before the blocks of a transfer only: the unit's
+// answers to the start-up exchange, the polls and the listing of its memory come at once, so
+// that the program stays usable beside a slow unit.
+TEST(K34Program, ASlowSimulatorSlowsOnlyTheBlocksOfATransfer) {
+  velmo::SetProcessSimulatorStem("VelmoK34Slow" + std::to_string(getpid()));
+  UseOnlyPlugin(K34_PLUGIN, "K34Device.so");
+  velmo::FakeUsbTransport noUnits;
+  velmo::SetUsbTransport(&noUnits);
+  CPrompt::SetHook([](const CPrompt::Request& r) { return CPrompt::DefaultAnswer(r.buttons); });
+  QElapsedTimer t;
+  t.start();
+  RunBesideSimulator(velmo::kSimFamilyK34, 1000, [&t](CMainFrame& frame) {
+    CNode* device = frame.Hub()->GetChild();
+    ASSERT_NE(device, nullptr);
+    device->Expand(1);
+    CNode* memory = CNode::FindFirstNode(eNodeMemRoot, device->GetChild());
+    ASSERT_NE(memory, nullptr);
+    memory->Expand(1);
+    frame.DoIdle();
+    // Dozens of requests: at a second each they would take a minute.
+    EXPECT_LT(t.elapsed(), 8000);
+  });
   CPrompt::SetHook({});
   velmo::SetUsbTransport(nullptr);
 }
