@@ -125,6 +125,28 @@ TEST_F(PadXFadeTest, AssignMenuReportsTheChoice) {
   pad->SetFolderNode(nullptr);
 }
 
+// The menu takes the button's release (and the pointer while it is open): a command chosen
+// from it ends the press, so the pad does not go on taking the mouse's moves as a drag and
+// put up its zone hint where the pointer is no longer over it, left there once the pointer goes.
+TEST_F(PadXFadeTest, AChosenZoneCommandEndsThePress) {
+  const CPoint zone = At(40, 15 + 3);
+  Move(zone, 0);
+  ASSERT_NE(pad->GetValuePopup(), nullptr);
+  for (UINT answer : {2u, 0u}) {  // Clear, then the menu closed without a command
+    CPopupMenu::TrackHook() = [&](const CPopupMenu&, CPoint) {
+      view->OnMouseLeaveView();
+      return answer;
+    };
+    Move(zone, 0);
+    view->OnRButtonDown(MK_RBUTTON, zone);
+    EXPECT_EQ(view->GetPressedControl(), nullptr) << answer;
+    Move(CPoint(250, 150), 0);  // outside the pad
+    EXPECT_EQ(pad->GetValuePopup(), nullptr) << answer;
+    view->OnMouseLeaveView();
+    EXPECT_EQ(pad->GetValuePopup(), nullptr) << answer;
+  }
+}
+
 TEST_F(PadXFadeTest, GreyedZonesTakeNoInput) {
   pad->SetZonesGreyed(true);
   bool asked = false;
