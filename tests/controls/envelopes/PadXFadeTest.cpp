@@ -82,6 +82,19 @@ TEST_F(PadXFadeTest, NoteChangesByWheelAndTyping) {
   view->CloseValEdit();
 }
 
+// The note box opened by a click takes the mouse from the pad: once the pointer has gone
+// elsewhere the note is no longer drawn in the colour of a pad under the pointer.
+TEST_F(PadXFadeTest, TheNoteBoxEndsThePadsHover) {
+  const CPoint field = At(20, 8);
+  Move(field, 0);
+  ASSERT_TRUE(pad->IsHover());
+  Click(field);
+  ASSERT_TRUE(view->IsEditOpen());
+  view->CloseValEdit();
+  Move(CPoint(250, 150), 0);  // outside the pad
+  EXPECT_FALSE(pad->IsHover());
+}
+
 TEST_F(PadXFadeTest, AssignMenuReportsTheChoice) {
   CNode folder;
   const char* names[] = {"KICK", "SNARE", "HAT"};
