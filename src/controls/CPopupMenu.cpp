@@ -154,8 +154,15 @@ UINT CPopupMenu::TrackFor(CControl* control, CPoint viewPoint) {
     if (view->GetPressedControl() == control) view->OnPublicLButtonUp(0, CPoint(0, 0));
     return 0;
   }
-  if (view->GetPressedControl() == control) view->RouteCommand(id);
-  else control->OnCommand(id);
+  if (view->GetPressedControl() == control) {
+    view->RouteCommand(id);
+    // The release went to the menu here too: the press ends once the command is carried out,
+    // or the control would go on taking every move of the mouse as a drag.
+    if (view && view->GetPressedControl() == control && ControlIsThere(view, control))
+      view->OnPublicLButtonUp(0, CPoint(0, 0));
+  } else {
+    control->OnCommand(id);
+  }
   return id;
 }
 

@@ -146,6 +146,9 @@ void CW26PadXFadeCtrl::OnLeftClick(UINT flags, CPoint point) {
   const CPoint local = ParentToLocal(point);
   const eHitTest field = PointToField(local);
   if (field == eNoteField) {
+    // The box takes the mouse: the pad is left now, or it would stay drawn as under the
+    // pointer (the container forgets it below) until the pointer came back and went again.
+    OnMouseLeave();
     const CRect r(mBounds.left + mNoteField.left, mBounds.top + mNoteField.top, mBounds.left + mNoteField.left + 53,
                   mBounds.top + mNoteField.bottom);
     OpenValueEdit(r, true);

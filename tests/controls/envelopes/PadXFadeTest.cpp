@@ -82,6 +82,19 @@ TEST_F(PadXFadeTest, NoteChangesByWheelAndTyping) {
   view->CloseValEdit();
 }
 
+// The note box opened by a click takes the mouse from the pad: once the pointer has gone
+// elsewhere the note is no longer drawn in the colour of a pad under the pointer.
+TEST_F(PadXFadeTest, TheNoteBoxEndsThePadsHover) {
+  const CPoint field = At(20, 8);
+  Move(field, 0);
+  ASSERT_TRUE(pad->IsHover());
+  Click(field);
+  ASSERT_TRUE(view->IsEditOpen());
+  view->CloseValEdit();
+  Move(CPoint(250, 150), 0);  // outside the pad
+  EXPECT_FALSE(pad->IsHover());
+}
+
 TEST_F(PadXFadeTest, AssignMenuReportsTheChoice) {
   CNode folder;
   const char* names[] = {"KICK", "SNARE", "HAT"};
@@ -123,6 +136,28 @@ TEST_F(PadXFadeTest, AssignMenuReportsTheChoice) {
             (std::vector<std::string>{"Assign..", "Search...", "Clear", "Audition ...", "Edit", "Properties ..."}));
   EXPECT_EQ(inner, (std::vector<std::string>{"KICK=6", "SNARE=7", "HAT=8"}));
   pad->SetFolderNode(nullptr);
+}
+
+// The menu takes the button's release (and the pointer while it is open): a command chosen
+// from it ends the press, so the pad does not go on taking the mouse's moves as a drag and
+// put up its zone hint where the pointer is no longer over it, left there once the pointer goes.
+TEST_F(PadXFadeTest, AChosenZoneCommandEndsThePress) {
+  const CPoint zone = At(40, 15 + 3);
+  Move(zone, 0);
+  ASSERT_NE(pad->GetValuePopup(), nullptr);
+  for (UINT answer : {2u, 0u}) {  // Clear, then the menu closed without a command
+    CPopupMenu::TrackHook() = [&](const CPopupMenu&, CPoint) {
+      view->OnMouseLeaveView();
+      return answer;
+    };
+    Move(zone, 0);
+    view->OnRButtonDown(MK_RBUTTON, zone);
+    EXPECT_EQ(view->GetPressedControl(), nullptr) << answer;
+    Move(CPoint(250, 150), 0);  // outside the pad
+    EXPECT_EQ(pad->GetValuePopup(), nullptr) << answer;
+    view->OnMouseLeaveView();
+    EXPECT_EQ(pad->GetValuePopup(), nullptr) << answer;
+  }
 }
 
 TEST_F(PadXFadeTest, GreyedZonesTakeNoInput) {

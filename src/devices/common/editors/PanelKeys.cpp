@@ -37,6 +37,8 @@ UINT VirtualKeyOf(int k, Qt::KeyboardModifiers modifiers) {
     }
   }
   if (k == Qt::Key_Pause) return kPause;
+  // Shift+Tab comes as a key of its own; on the panel it is the Tab key with Shift held.
+  if (k == Qt::Key_Backtab) return VK_TAB;
   return CContainerFrame::VirtualKey(k);
 }
 

@@ -211,6 +211,21 @@ TEST_F(W26FrontPanel, PcKeysSendOneDownAndOneUpWithTheirModifiers) {
   QApplication::sendEvent(frame, &down);
   QApplication::sendEvent(frame, &up);
   EXPECT_EQ(Panel(from), std::vector<Bytes>{Bytes({0x2C, 0x11, 0x06, 0x04, 0x00, 0x00})});
+  // Tab and Shift+Tab are panel keys, not a move of the keyboard focus.
+  for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    mods = m;
+    from = unit.mFrames.size();
+    const int key = m == Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab;
+    QKeyEvent tabDown(QEvent::KeyPress, key, m);
+    QKeyEvent tabUp(QEvent::KeyRelease, key, m);
+    QApplication::sendEvent(frame, &tabDown);
+    QApplication::sendEvent(frame, &tabUp);
+    const uint8_t shift = m == Qt::ShiftModifier ? 1 : 0;
+    EXPECT_EQ(Panel(from), (std::vector<Bytes>{Bytes({0x2C, 0x10, 0x09, 0x00, shift, 0x00}),
+                                               Bytes({0x2C, 0x11, 0x09, 0x00, shift, 0x00})}))
+        << shift;
+  }
+  mods = Qt::NoModifier;
   // Keypad digits type the digit.
   from = unit.mFrames.size();
   QKeyEvent kp(QEvent::KeyPress, Qt::Key_4, Qt::KeypadModifier, "4");
