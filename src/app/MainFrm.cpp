@@ -1445,10 +1445,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 // COSHost
 
 bool CMainFrame::HasFocusWindow() {
-  return mFileDropInForeground || QApplication::activeWindow() || QApplication::focusWidget();
+  return mFileDropInForeground || mDropWindow || QApplication::activeWindow() || QApplication::focusWidget();
 }
 
 QWidget* CMainFrame::FocusWindow() {
+  if (mDropWindow) return mDropWindow;
   if (QWidget* active = QApplication::activeWindow()) return active;
   return mFileDropInForeground ? this : nullptr;
 }

@@ -149,6 +149,7 @@ class CMainFrame : public QMainWindow, public COSHost {
 
   // ---- COSHost ----
   bool HasFocusWindow() override;
+  void SetDropWindow(QWidget* window) override { mDropWindow = window; }
   // The window a box asking or warning about the current operation belongs to.
   QWidget* FocusWindow();
   void MessageBox(BoxOwner owner, const std::string& caption, const std::string& text, BoxIcon icon) override;
@@ -296,6 +297,8 @@ class CMainFrame : public QMainWindow, public COSHost {
   // the window manager may not yet have handed it the keyboard from the program the files came
   // from: the questions and warnings of the batch are shown all the same.
   bool mFileDropInForeground = false;
+  // An editor window taking files dropped from another program, likewise.
+  QPointer<QWidget> mDropWindow;
   PendingNodeDrop mActiveNodeDrop;
   bool mNodeDropQueued = false;
 };

@@ -19,6 +19,8 @@
 #include "controls/CControlSurface.h"
 #include "controls/CSmallText.h"
 #include "controls/CValueEdit.h"
+#include "framework/COSConnect.h"
+#include "framework/COSHost.h"
 
 namespace {
 UINT gLastKeyFlags = 0;
@@ -591,6 +593,19 @@ void CSurfaceContainer::dragLeaveEvent(QDragLeaveEvent*) {
 void CSurfaceContainer::dropEvent(QDropEvent* e) {
   const CPoint pt = ToView(At(e->position()));
   const DROPEFFECT effect = e->dropAction() == Qt::MoveAction ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
+  // Files from another program: that program keeps the keyboard until the window manager hands
+  // it over, but what the drop asks or warns about (a damaged keygroup file) is this window's.
+  struct DropWindow {
+    COSHost* host;
+    ~DropWindow() {
+      if (host) host->SetDropWindow(nullptr);
+    }
+  } dropWindow{e->source() ? nullptr : COSConnect::GetHost()};
+  if (dropWindow.host) {
+    window()->raise();
+    window()->activateWindow();
+    dropWindow.host->SetDropWindow(window());
+  }
   const bool done = mpFrame && mpFrame->OnDrop(e->mimeData(), effect, pt);
   if (done) e->acceptProposedAction();
   else e->ignore();

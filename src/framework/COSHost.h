@@ -11,6 +11,7 @@
 #include <vector>
 
 class CNode;
+class QWidget;
 
 class COSHost {
  public:
@@ -24,6 +25,10 @@ class COSHost {
   // ---- Message boxes ----
   // True when some window of the program has the keyboard focus.
   virtual bool HasFocusWindow() = 0;
+  // A window of the program takes files dropped from another program (null when it is done):
+  // that program may keep the keyboard until the window manager hands it over, yet the
+  // questions and warnings of the drop belong to this window and are shown over it.
+  virtual void SetDropWindow(QWidget* window) { (void)window; }
   // A message box with one OK button.
   virtual void MessageBox(BoxOwner owner, const std::string& caption, const std::string& text, BoxIcon icon) = 0;
   // The one box that tells that a unit's link ended with a USB error (`text`); the transfers

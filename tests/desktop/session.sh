@@ -419,6 +419,25 @@ check_keygroup_file() {  # check_keygroup_file FILE FAMILY: the file's bytes are
 
 # ---- Windows on the screen
 
+wait_box() {  # wait_box [SECONDS]: a box of the program (a window titled "Velmo" alone; the
+  # search matches the program's class too, which every window of it has)
+  local i w
+  for i in $(seq 1 $((${1:-10} * 10))); do
+    for w in $(xdotool search --onlyvisible --pid "$VELMO_PID" --name '^Velmo$' 2>/dev/null); do
+      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Velmo ] && { echo "$w"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+answer_box() {  # answer_box WINDOW KEY
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1
+  xdotool key "$2"
+  wait_gone "$1" 5 || fail "the box stayed after $2"
+  sleep 0.5
+}
+
 check_on_screen() {  # check_on_screen WINDOW WHAT: the window and its frame lie whole on the screen
   local x y w h
   read -r x y w h < <(frame_geometry "$1")

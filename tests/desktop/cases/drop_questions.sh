@@ -21,25 +21,6 @@ zeros() { head -c "$1" /dev/zero; }
 # A program file of the other editing program that claims 1000 keygroups and holds none.
 printf 'PSYSQW73\x00\x00\x03\xe8\x00\x00\x00\x04\x01\x02\x03\x04' >"$WORK/Broken.qxp"
 
-wait_box() {  # wait_box [SECONDS]: a box of the program (a window titled "Velmo" alone; the
-  # search matches the program's class too, which every window of it has)
-  local i w
-  for i in $(seq 1 $((${1:-10} * 10))); do
-    for w in $(xdotool search --onlyvisible --pid "$VELMO_PID" --name '^Velmo$' 2>/dev/null); do
-      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Velmo ] && { echo "$w"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
-
-answer_box() {  # answer_box WINDOW KEY
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1
-  xdotool key "$2"
-  wait_gone "$1" 5 || fail "the box stayed after $2"
-  sleep 0.5
-}
-
 # The unit's memory, chosen in the list, selected in the tree: the drops go onto its row.
 list_open "$UNIT" Memory
 read -r _ memory_y < <(tree_selection)
