@@ -25,6 +25,7 @@
 #include "controls/CW26TabControl.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
+#include "framework/COSConnect.h"
 #include "framework/CIntParameter.h"
 #include "framework/CParameterList.h"
 
@@ -410,16 +411,36 @@ bool CW26ProgramHeaderSurface::OnDrop(COleDataObject* data, DWORD effect, CPoint
   // replaced by an older file of the same name.
   if (const CKeygroupDataSource* own = CKeygroupDataSource::FromMime(data))
     if (own->RenderFileList().isEmpty()) return finish();
+  // A reason the unit gave for an earlier transfer is not this file's.
+  COSConnect* os = CHub::mpOSConnect;
+  if (os) os->TakeTransferError();
   CFile file;
-  if (file.Open(path, CFile::modeRead)) {
+  bool loaded = false;
+  unsigned asked = 0, added = 0;
+  const bool opened = file.Open(path, CFile::modeRead);
+  if (opened) {
     if (append) {
-      if (copies > 0 && programData->AddKeygroupsFromFile(&file, static_cast<uchar>(std::min(copies, 127u))) > 0)
-        programData->SetCurrentKeygroup(programData->GetNumKeygroups());
+      asked = std::min(copies, 127u);
+      if (asked > 0) added = programData->AddKeygroupsFromFile(&file, static_cast<uchar>(asked));
+      if (added > 0) programData->SetCurrentKeygroup(programData->GetNumKeygroups());
+      loaded = added == asked;
     } else {
       const unsigned short number = static_cast<unsigned short>(target + 1);
-      if (programData->LoadKeygroupFile(&file, number))
-        programData->SetCurrentKeygroup(std::min<unsigned short>(number, programData->GetNumKeygroups()));
+      loaded = programData->LoadKeygroupFile(&file, number);
+      if (loaded) programData->SetCurrentKeygroup(std::min<unsigned short>(number, programData->GetNumKeygroups()));
     }
+  }
+  // The drop was taken: a file that could not be read or that the unit refused is told, with
+  // the unit's reason when it gave one. A unit lost on the way has told its own loss.
+  if (!loaded && os && !os->IsOfLostUnit(mpProgram)) {
+    std::string name = path;
+    name = COSConnect::GetFilenameFromPath(&name);
+    const std::string text = added > 0 ? "Only " + std::to_string(added) + " of the " + std::to_string(asked) +
+                                             " copies of the keygroup file " + name + " were added."
+                                       : "The keygroup file " + name + " was not loaded.";
+    std::string reason = os->TakeTransferError();
+    if (reason.empty() && !opened) reason = "The file could not be read.";
+    os->WarnUser(text + (reason.empty() ? "" : "\n" + reason));
   }
   return finish();
 }

@@ -526,5 +526,51 @@ TEST_F(ProgramEditor, KeygroupDraggedOutAndDroppedOnTabs) {
   Header::AskAppendReplace() = [](w26::CAppendReplaceDlg& dlg) { return dlg.exec(); };
 }
 
+// A keygroup file dropped on a tab that cannot be read, or that the unit refuses, is told in one
+// box; a run of appended copies that the unit ends early says how many were added.
+TEST_F(ProgramEditor, AKeygroupFileThatIsNotLoadedIsTold) {
+  ASSERT_NE(OpenEditor("Bass"), nullptr);  // 3 keygroups
+  w26::CProgramData* data = program->GetProgramData();
+  const CPoint tab1 = TabPoint(1);
+  const std::string dir = velmo::test::MakeTempDir("kg");
+  const std::string kg = dir + "/Lowkg1.wkg";
+  velmo::test::WriteFile(kg, std::string(64, '\x11'));
+  auto& boxes = ui.host.boxes;
+  const auto last = [&] { return boxes.empty() ? std::string() : boxes.back().text; };
+
+  unit.mDownloadEnd = 1;  // the unit refuses the file
+  editor->OnDrop(Files({kg}).get(), DROPEFFECT_MOVE, tab1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(last().rfind("The keygroup file Lowkg1.wkg was not loaded.", 0), 0u) << last();
+  unit.mDownloadEnd = 0;
+
+  editor->OnDrop(Files({dir + "/Gonekg1.wkg"}).get(), DROPEFFECT_MOVE, tab1);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(last(), "The keygroup file Gonekg1.wkg was not loaded.\nThe file could not be read.");
+
+  // Three copies asked; the unit takes the first and refuses the second.
+  int reply = w26::CAppendReplaceDlg::kAppendId;
+  Header::AskAppendReplace() = [&](w26::CAppendReplaceDlg& dlg) {
+    dlg.mCount = 3;
+    return reply;
+  };
+  size_t sent = 0;
+  unit.mOnBlock = [&] {
+    if (unit.mReceived.size() > sent) unit.mDownloadEnd = 1;
+  };
+  sent = unit.mReceived.size();
+  editor->OnDrop(Files({kg}).get(), DROPEFFECT_COPY, tab1);
+  unit.mOnBlock = nullptr;
+  unit.mDownloadEnd = 0;
+  EXPECT_EQ(data->GetNumKeygroups(), 4);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(last().rfind("Only 1 of the 3 copies of the keygroup file Lowkg1.wkg were added.", 0), 0u) << last();
+
+  // A file the unit takes says nothing.
+  editor->OnDrop(Files({kg}).get(), DROPEFFECT_MOVE, tab1);
+  EXPECT_EQ(boxes.size(), 3u);
+  Header::AskAppendReplace() = [](w26::CAppendReplaceDlg& dlg) { return dlg.exec(); };
+}
+
 }  // namespace
 }  // namespace w26test
