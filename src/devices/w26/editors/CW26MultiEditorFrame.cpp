@@ -157,7 +157,12 @@ void CW26MultiEditorSurface::OnControlChange(UINT id, int value) {
     case 0:
       if (CNode::mpHub && programs) CNode::mpHub->DoCallback(eCBSearchInNode, programs);
       return;
-    case 1: part->SetProgramName(std::string()); return;
+    case 1:
+      part->SetProgramName(std::string());
+      // The picker shows what the part plays now, not the program it was cleared of.
+      if (CControl* again = GetControl(kPicker))
+        if (CMultiPart* now = GetPart()) again->SetValue(now->GetName());
+      return;
     case 2:
       if (auto* program = programs ? dynamic_cast<CProgram*>(programs->GetChildItemByName(part->GetName())) : nullptr)
         program->ShowEditor();

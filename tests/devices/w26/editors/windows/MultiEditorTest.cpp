@@ -144,6 +144,7 @@ TEST_F(MultiEditor, PickerClearsAssignsSearchesAndOpensTheProgram) {
   ASSERT_FALSE(Bodies(from).empty());
   EXPECT_EQ(Bodies(from)[0], Cat({{0x63, 0x02}, H(0x0201), {0x03, 0x0A, 0x00, 0x00}}));
   EXPECT_EQ(UnitMulti(0x0201).partPrograms[0], "");
+  EXPECT_EQ(Picker(0), "");
   // The second program of the folder: its name is sent and shown.
   from = unit.mFrames.size();
   picker->SendValueToParent(5);
