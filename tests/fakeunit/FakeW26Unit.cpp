@@ -601,7 +601,14 @@ Bytes FakeW26Unit::AnswerFolder(const Bytes& f) {
     }
     case 0x0D:
       if (Item* it = FindItem(sec, handle)) {
+        const std::string old = it->name;
         it->name = ReadText(f, 10);
+        // The multis' parts go on playing a renamed program under its new name.
+        if (sec == 0x14) {
+          for (Item& multi : mFolders[0x18]) {
+            std::replace(multi.partPrograms.begin(), multi.partPrograms.end(), old, it->name);
+          }
+        }
         Changed(sec);
         return D();
       }

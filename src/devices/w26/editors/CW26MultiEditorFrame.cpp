@@ -57,6 +57,16 @@ void UpdateControl(CControlSurface* s, UINT id) {
   if (CControl* c = s->GetControl(static_cast<int>(id))) c->UpdateFromParameter();
 }
 
+// The section and item a finished request changed. A request by the multi's handle is
+// answered with the command in the item's place, so the request names what it changed;
+// otherwise the reply's own bytes tell.
+uchar ChangedSection(const CW26Msg& msg) {
+  return msg.GetChangeSection() != CW26Msg::kNoChange ? msg.GetChangeSection() : msg.GetReplySection();
+}
+uchar ChangedItem(const CW26Msg& msg) {
+  return msg.GetChangeSection() != CW26Msg::kNoChange ? msg.GetChangeItem() : msg.GetReplyItem();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -157,7 +167,12 @@ void CW26MultiEditorSurface::OnControlChange(UINT id, int value) {
     case 0:
       if (CNode::mpHub && programs) CNode::mpHub->DoCallback(eCBSearchInNode, programs);
       return;
-    case 1: part->SetProgramName(std::string()); return;
+    case 1:
+      part->SetProgramName(std::string());
+      // The picker shows what the part plays now, not the program it was cleared of.
+      if (CControl* again = GetControl(kPicker))
+        if (CMultiPart* now = GetPart()) again->SetValue(now->GetName());
+      return;
     case 2:
       if (auto* program = programs ? dynamic_cast<CProgram*>(programs->GetChildItemByName(part->GetName())) : nullptr)
         program->ShowEditor();
@@ -177,8 +192,8 @@ uint32_t CW26MultiEditorSurface::OnPartMessage(CVelmoMsg* msg, void* context) {
   auto* strip = static_cast<CW26MultiEditorSurface*>(context);
   auto* w26 = dynamic_cast<CW26Msg*>(msg);
   if (!msg || !strip) return 0;
-  if (!w26 || w26->GetReplySection() != CMultiPartParamList::kSection) return 1;
-  switch (w26->GetReplyItem()) {
+  if (!w26 || ChangedSection(*w26) != CMultiPartParamList::kSection) return 1;
+  switch (ChangedItem(*w26)) {
     case CMulti::kItemPartProgram:
       strip->Refresh();
       UpdateControl(strip, kProgNum);
@@ -259,12 +274,12 @@ uint32_t CW26MultiEditorFrame::OnMultiMessage(CVelmoMsg* msg, void* context) {
   auto* frame = static_cast<CW26MultiEditorFrame*>(context);
   auto* w26 = dynamic_cast<CW26Msg*>(msg);
   if (!frame || !w26) return 1;
-  const uchar section = w26->GetReplySection();
+  const uchar section = ChangedSection(*w26), item = ChangedItem(*w26);
   if (section != 0x63 && section != 0x1B && section != 0x18) return 1;
   CMulti* multi = frame->GetMulti();
-  if (w26->GetReplyItem() == 0x0D && multi && frame->mView.GetNode()) {
+  if (item == 0x0D && multi && frame->mView.GetNode()) {
     frame->ReTitle(frame->BaseTitle() + (multi->IsCurrent() ? " *" : ""));
-  } else if (w26->GetReplyItem() == CMulti::kItemPartStates) {
+  } else if (item == CMulti::kItemPartStates) {
     frame->setUpdatesEnabled(false);
     frame->Rebuild();
     frame->setUpdatesEnabled(true);

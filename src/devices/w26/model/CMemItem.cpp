@@ -34,7 +34,11 @@ uchar CMemItem::DeleteDeviceItem() {
   return msg.GetReplyStatus() == 'D' ? 1 : 0;
 }
 
-void CMemItem::AnnounceRename(const std::string& oldName, const std::string& newName) {
+void CMemItem::TakeNameAndAnnounce(const std::string& newName) {
+  const std::string oldName = mName;
+  // The item is named anew before the others hear of it: a multi's part, reading its program
+  // again, looks the unit's answer up by name among the programs.
+  SetName(newName);
   if (!mpDevice || mRenameMsgType == eIntMsgNone) return;
   std::string names[2] = {oldName, newName};
   std::string* pair[2] = {&names[0], &names[1]};
@@ -66,11 +70,7 @@ void CMemItem::Rename(std::string name) {
     // The unit keeps the name as it was sent.
     name = text.data();
   }
-  if (status == 'D') {
-    const std::string old = mName;
-    AnnounceRename(old, name);
-    SetName(name);
-  }
+  if (status == 'D') TakeNameAndAnnounce(name);
   RefreshView();
 }
 
@@ -99,11 +99,7 @@ void CMemItem::SyncNameWithSampler() {
     msg.SetDataLen(CW26SysEx::MakeGetItemNameMsg(msg.GetData(), mSection, mHandle));
     msg.Send();
     const SW26Value* v = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
-    if (v && v->mType == CW26SysEx::eTypeString) {
-      const std::string old = mName;
-      AnnounceRename(old, v->mText);
-      SetName(v->mText);
-    }
+    if (v && v->mType == CW26SysEx::eTypeString) TakeNameAndAnnounce(v->mText);
   }
   RefreshView();
 }

@@ -42,9 +42,9 @@ class CMemItem : public CNode {
   e_NVIntMsgTypes GetRenameMsgType() const { return mRenameMsgType; }
 
  protected:
-  // Tells the device's nodes that this item's name changed, when the item's kind is one
-  // whose names other items refer to.
-  void AnnounceRename(const std::string& oldName, const std::string& newName);
+  // Gives the item its new name, then tells the device's nodes of the change when the item's
+  // kind is one whose names other items refer to.
+  void TakeNameAndAnnounce(const std::string& newName);
   // Moves the item from the unit into `file` with transfer `kind` (`expectedSize` bytes, 0 when
   // unknown). True only when the link marked the file as arrived whole.
   bool TransferToFile(CFile* file, uint8_t kind, uint32_t expectedSize = 0);

@@ -209,6 +209,7 @@ void CMulti::ReadPartStates() {
   CBusyCursor busy;
   CW26Msg msg(mpDevice->GetMaster(), this, 256);
   msg.SetDataLen(CW26SysEx::MakeGetMultiValueMsg(msg.GetData(), kItemPartStates, mHandle));
+  msg.SetChange(0x63, kItemPartStates);
   msg.Send();
   const std::vector<uint8_t> states = PartStatesOf(msg);
   ApplyPartStates(states.data(), states.size());

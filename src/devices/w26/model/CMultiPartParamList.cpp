@@ -111,6 +111,7 @@ void CMultiPartParamList::OnParameterChange(CIntParameter* param, void* context,
     auto readBack = [&](bool tell) {
       CW26Msg msg(master, part, 80);
       msg.SetDataLen(CW26SysEx::MakeGetParamMsg(msg.GetData(), param, handle, CW26SysEx::eTypeByte, index));
+      msg.SetChange(kSection, uchar(param->GetItemID()));
       msg.Send();
       const SW26Value* v = msg.GetReplyStatus() == 'R' ? msg.GetNextValue() : nullptr;
       if (v && v->mType != CW26SysEx::eTypeRest) param->SetValueDirect(CW26Msg::ToParamValFor(*v, param));

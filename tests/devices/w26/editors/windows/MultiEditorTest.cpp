@@ -18,6 +18,8 @@
 #include "controls/CComCtrls.h"
 #include "controls/CFolderListCombo.h"
 #include "controls/CLEDCtrl.h"
+#include "controls/CNoteSelectCtrl.h"
+#include "controls/CButtonBase.h"
 #include "editors/CMultiEditorCreator.h"
 #include "model/CProgram.h"
 #include "controls/CSurfaceContainer.h"
@@ -144,6 +146,7 @@ TEST_F(MultiEditor, PickerClearsAssignsSearchesAndOpensTheProgram) {
   ASSERT_FALSE(Bodies(from).empty());
   EXPECT_EQ(Bodies(from)[0], Cat({{0x63, 0x02}, H(0x0201), {0x03, 0x0A, 0x00, 0x00}}));
   EXPECT_EQ(UnitMulti(0x0201).partPrograms[0], "");
+  EXPECT_EQ(Picker(0), "");
   // The second program of the folder: its name is sent and shown.
   from = unit.mFrames.size();
   picker->SendValueToParent(5);
@@ -157,6 +160,31 @@ TEST_F(MultiEditor, PickerClearsAssignsSearchesAndOpensTheProgram) {
   picker->SendValueToParent(0);
   ASSERT_EQ(searched.size(), 1u);
   EXPECT_EQ(searched[0], one->GetRelativeFolder());
+}
+
+TEST_F(MultiEditor, StripsShowWhatTheUnitMadeOfAKeyRangeOrASolo) {
+  Value(0x0201, 0, PL::kItemLoNote) = 48;
+  Value(0x0201, 0, PL::kItemHiNote) = 72;
+  w26::CMulti* one = OpenEditor({"Piano", "Strings", "Bass"});
+  ASSERT_NE(one, nullptr);
+  // A Hi Note below the Lo Note: the unit keeps the range whole and the strip shows its answer.
+  auto* hi = dynamic_cast<CNoteSelectCtrl*>(StripAt(0)->GetControl(Strip::kHiNote));
+  ASSERT_NE(hi, nullptr);
+  hi->SendValueToParent(40);
+  EXPECT_EQ(Value(0x0201, 0, PL::kItemHiNote), 48);
+  EXPECT_EQ(hi->GetValue(), 48);
+  // Solo on the third part: the unit takes it off the first, and the first strip shows it.
+  UnitMulti(0x0201).partStates = {2, 0, 0};
+  one->ReadPartStates();
+  auto solo = [&](size_t strip) {
+    auto* button = dynamic_cast<CPushButton*>(StripAt(strip)->GetControl(Strip::kSolo));
+    return button && button->GetState();
+  };
+  EXPECT_TRUE(solo(0));
+  StripAt(2)->GetControl(Strip::kSolo)->SendValueToParent(1);
+  EXPECT_EQ(UnitMulti(0x0201).partStates, (std::vector<uint8_t>{0, 0, 2}));
+  EXPECT_FALSE(solo(0));
+  EXPECT_TRUE(solo(2));
 }
 
 TEST_F(MultiEditor, PartCountChangeRebuildsTheStripsAndDropsTheOldCallbacks) {

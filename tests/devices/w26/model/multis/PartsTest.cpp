@@ -240,6 +240,20 @@ TEST_F(MultiParts, ProgramAssignmentNamesAndRenames) {
   EXPECT_EQ(one->GetPart(1)->GetName(), "Strings");
 }
 
+TEST_F(MultiParts, RenamingAProgramShowsItsNewNameOnThePartsThatPlayIt) {
+  w26::CMulti* one = Current({"Piano", "Strings", "Piano"});
+  ASSERT_NE(one, nullptr);
+  auto* piano = dynamic_cast<w26::CProgram*>(Child(Child(device->GetChild(), "Programs"), "Piano"));
+  ASSERT_NE(piano, nullptr);
+  // The unit renames the program and its parts with it; the parts read their program again
+  // and find it under the new name in the Programs folder.
+  piano->Rename("Grand");
+  EXPECT_EQ(UnitMulti(0x0201).partPrograms, (std::vector<std::string>{"Grand", "Strings", "Grand"}));
+  EXPECT_EQ(one->GetPart(0)->GetName(), "Grand");
+  EXPECT_EQ(one->GetPart(2)->GetName(), "Grand");
+  EXPECT_EQ(one->GetPart(1)->GetName(), "Strings");
+}
+
 TEST_F(MultiParts, AuditionPlaysTheProgramOnEveryPartThatHasIt) {
   Value(0x0201, 0, PL::kItemChan) = 2;
   Value(0x0201, 2, PL::kItemChan) = 21;  // the note goes on the low four bits
