@@ -249,6 +249,24 @@ bool CVelmoApp::Unregister() {
   return !ec;
 }
 
+std::string CVelmoApp::SettingsNotSavedText(const std::string& path, const std::string& reason) {
+  return "Velmo could not save its settings to " + path + ": " + reason +
+         ". Changes to the settings will be lost when Velmo ends.";
+}
+
+void CVelmoApp::TellSettingsNotSaved(bool on) {
+  if (!on) return velmo::Profile::SetWriteFailureHandler(nullptr);
+  velmo::Profile::SetWriteFailureHandler([](const std::string& path, const std::string& reason) {
+    // The write may be the profile's own pass of the event loop or the start-up's write on a
+    // thread of its own: the box waits for the loop, outside the profile's lock.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app, [text = SettingsNotSavedText(path, reason)] { CPrompt::Message("Velmo", text, CPrompt::Icon::Warning); },
+        Qt::QueuedConnection);
+  });
+}
+
 bool CVelmoApp::ResetSettingsIfNewer() {
   velmo::Profile& profile = velmo::Profile::App();
   const int32_t version = profile.GetInt("velmo", "version", 10000);
@@ -302,6 +320,7 @@ int CVelmoApp::Main(int argc, char** argv) {
   // What the start-up changes in the profile (the reset, the defaults stored on a first start)
   // is written in one go after the window's first idle pass, once the units are in the tree
   // (CMainFrame::StartDevices); a crash before that leaves the file as it was.
+  TellSettingsNotSaved(true);
   velmo::Profile::App().HoldWrites();
   ResetSettingsIfNewer();
   if (!DebugLog::s_this) new DebugLog((velmo::Paths::ProgramDir() + "/Debug.txt").c_str());  // lives until exit
@@ -357,7 +376,8 @@ int CVelmoApp::Main(int argc, char** argv) {
     });
   }
   const int rc = app.exec();
-  frame.reset();  // the hub and every node go before the application object
+  TellSettingsNotSaved(false);  // what the end cannot write goes to standard error
+  frame.reset();                // the hub and every node go before the application object
   if (int code = COSConnect::GetFatalExitCode()) return code;
   return rc;
 }

@@ -63,5 +63,11 @@ class CVelmoApp : public QApplication {
   // Answers whether the profile was reset.
   static bool ResetSettingsIfNewer();
 
+  // What the user is told when the settings could not be saved.
+  static std::string SettingsNotSavedText(const std::string& path, const std::string& reason);
+  // While on, the first failed write of the profile in this run shows a warning box (at the
+  // event loop's next pass, whichever thread wrote); off, failures go to standard error.
+  static void TellSettingsNotSaved(bool on);
+
   bool notify(QObject* receiver, QEvent* event) override;
 };

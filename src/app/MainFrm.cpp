@@ -1582,9 +1582,12 @@ bool CMainFrame::ApplyPlacementText(QWidget* window, const std::string& text) {
   if (!CComCtrls::PlacementFromText(text, wp)) return false;
   // A placement whose rectangle could not be read (or is too small to use) is ignored.
   if (wp.rcNormalPosition.Width() < 50 || wp.rcNormalPosition.Height() < 50) return false;
-  // The profile is a text anyone may edit: the window stays on the screens as they are now.
-  const CRect r = CComCtrls::KeepOnScreen(wp.rcNormalPosition);
+  // The profile is a text anyone may edit, and the screen may be smaller than the one the
+  // placement was saved on: the window, its frame and title bar included, stays on the
+  // screens as they are now.
+  const CRect r = CComCtrls::KeepOnScreen(wp.rcNormalPosition, CComCtrls::FrameMargins(window));
   window->setGeometry(r.left, r.top, r.Width(), r.Height());
+  CComCtrls::RefitWhenFramed(window);
   if (wp.showCmd == SW_SHOWMAXIMIZED) window->setWindowState(window->windowState() | Qt::WindowMaximized);
   return true;
 }

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 
@@ -23,6 +25,34 @@ CEditorList* CComCtrls::sEditorList = nullptr;
 namespace {
 // Kept until the process ends and never destroyed as statics: their Qt objects must not be
 // torn down after Qt's own clean-up, and controls may hold them until the very end.
+// Waits on a window's first events for the window manager's frame, then keeps the
+// framed window on the screen; gives up after a while (no window manager draws one).
+class FrameWatcher : public QObject {
+ public:
+  explicit FrameWatcher(QWidget* window) : QObject(window), mWindow(window) {
+    window->installEventFilter(this);
+    QTimer::singleShot(5000, this, [this] { deleteLater(); });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The frame comes without an event of its own: the first paint after it sees it.
+    if (watched != mWindow || mDone || event->type() == QEvent::Destroy) return false;
+    if (mWindow->frameGeometry() == mWindow->geometry()) return false;  // not framed yet
+    mDone = true;
+    deleteLater();
+    if (mWindow->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return false;
+    const QRect g = mWindow->geometry();
+    const QRect fit = CComCtrls::KeepOnScreen(CRect::From(g), CComCtrls::FrameMargins(mWindow)).ToQRect();
+    if (fit != g) QTimer::singleShot(0, mWindow, [w = mWindow, fit] { w->setGeometry(fit); });
+    return false;
+  }
+
+ private:
+  QWidget* mWindow;
+  bool mDone = false;
+};
+
 CFontManager* gFonts = nullptr;
 CBitmapManager* gBitmaps = nullptr;
 CSmallText* gSmallText = nullptr;
@@ -124,24 +154,22 @@ int CComCtrls::ReadPlacementFromPrefs(const std::string& section, const std::str
   return PlacementFromText(text, wp) ? 1 : 0;
 }
 
-CRect CComCtrls::KeepOnScreen(const CRect& rect) {
+CRect CComCtrls::KeepOnScreen(const CRect& rect, const QMargins& frame) {
   CRect r = rect;
   r.NormalizeRect();
-  CRect area(0, 0, 1024, 768);
-  if (const QScreen* primary = QGuiApplication::primaryScreen()) area = CRect::From(primary->availableGeometry());
-  long long best = 0;
-  for (const QScreen* s : QGuiApplication::screens()) {
-    const CRect a = CRect::From(s->availableGeometry());
-    CRect common;
-    if (!common.IntersectRect(r, a)) continue;
-    const long long size = static_cast<long long>(common.Width()) * common.Height();
-    if (size > best) best = size, area = a;
+  return CRect::From(CContainerFrame::FitOnScreens(r.ToQRect(), frame));
+}
+
+void CComCtrls::RefitWhenFramed(QWidget* window) {
+  if (window) new FrameWatcher(window);
+}
+
+QMargins CComCtrls::FrameMargins(const QWidget* window) {
+  if (window) {
+    const QRect f = window->frameGeometry(), g = window->geometry();
+    if (f != g) return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
   }
-  const int w = std::min(r.Width(), area.Width());
-  const int h = std::min(r.Height(), area.Height());
-  const int x = std::clamp(r.left, area.left, area.right - w);
-  const int y = std::clamp(r.top, area.top, area.bottom - h);
-  return CRect(x, y, x + w, y + h);
+  return QMargins(4, 28, 4, 4);
 }
 
 CFontManager* CComCtrls::GetFontManager() {

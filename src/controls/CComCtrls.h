@@ -7,6 +7,7 @@
 // may call obj.Init() too; later calls do nothing) and CComCtrls::Shutdown() before its
 // QApplication goes (done by itself when the event loop quits).
 #include <QEvent>
+#include <QMargins>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,7 @@ class CEditorList;
 class CFontManager;
 class CHiddenWnd;
 class CSmallText;
+class QWidget;
 
 class CComCtrls {
  public:
@@ -49,9 +51,19 @@ class CComCtrls {
   static bool PlacementFromText(const std::string& text, WINDOWPLACEMENT& wp);
   static int WritePlacementToPrefs(const std::string& section, const std::string& entry, const WINDOWPLACEMENT& wp);
   static int ReadPlacementFromPrefs(const std::string& section, const std::string& entry, WINDOWPLACEMENT& wp);
-  // A window rectangle read from the profile, kept on the available screens: no larger than
-  // the screen it meets most (else the primary one) and moved to lie wholly on it.
-  static CRect KeepOnScreen(const CRect& rect);
+  // A window's inside read from the profile, kept on the available screens: the window with
+  // its frame (`frame`, what the window manager adds around the inside) no larger than the
+  // screen it meets most (the main window's, else the primary one, when it meets none) and
+  // moved to lie wholly on it, so that its title bar is in sight. A placement saved on a larger
+  // screen shrinks the inside, not just the window without its frame.
+  static CRect KeepOnScreen(const CRect& rect, const QMargins& frame);
+  // What the window manager's frame adds around `window`: its own frame once it has one; a
+  // typical frame with a title bar for a window not framed yet (or none given).
+  static QMargins FrameMargins(const QWidget* window);
+  // For a window placed by KeepOnScreen before it had a frame: once the window manager has
+  // framed it (within a few seconds of showing it), it is kept on the screen again with the
+  // frame it got, which may be larger than the typical one it was placed for.
+  static void RefitWhenFramed(QWidget* window);
 
   // The process-wide objects (made on first use).
   static CFontManager* GetFontManager();

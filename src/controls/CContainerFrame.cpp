@@ -34,7 +34,7 @@ const QWidget* MainWindow() {
 
 // A frame like the main window's, for windows placed before the window manager framed them.
 QMargins FrameOf(const QWidget* w) {
-  if (!w) return QMargins(4, 28, 4, 4);
+  if (!w) return CComCtrls::FrameMargins(nullptr);
   const QRect f = w->frameGeometry(), g = w->geometry();
   return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
 }

@@ -56,8 +56,10 @@ int CEditorList::Create(const CString& title, QWidget*) {
   if (const QScreen* s = QGuiApplication::primaryScreen()) screen = CRect::From(s->geometry());
   CRect r(screen.Width() - 200, screen.Height() - 300, screen.Width() - 20, screen.Height() - 20);
   WINDOWPLACEMENT wp;
-  if (CComCtrls::ReadPlacementFromPrefs("velmo", "edlistWP", wp) && !wp.rcNormalPosition.IsRectEmpty())
-    r = CComCtrls::KeepOnScreen(wp.rcNormalPosition);
+  if (CComCtrls::ReadPlacementFromPrefs("velmo", "edlistWP", wp) && !wp.rcNormalPosition.IsRectEmpty()) {
+    r = CComCtrls::KeepOnScreen(wp.rcNormalPosition, CComCtrls::FrameMargins(this));
+    CComCtrls::RefitWhenFramed(this);
+  }
   setGeometry(r.ToQRect());
   ShowWithoutActivating();
   return 1;

@@ -1,9 +1,18 @@
 #include "platform/Profile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QEvent>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -24,6 +33,44 @@ QString Text(const QVariant& v) {
   return v.toString();
 }
 
+// Who is told of a failed write, and whether one was told in this run: one box for every
+// profile of the program (Velmo.ini and Data.ini share a folder, and fail together).
+std::mutex gFailureLock;
+Profile::WriteFailureHandler& FailureHandler() {
+  static Profile::WriteFailureHandler handler;
+  return handler;
+}
+bool gFailureTold = false;
+
+void ReportWriteFailure(const std::string& path, const std::string& reason, bool ending) {
+  Profile::WriteFailureHandler handler;
+  {
+    std::lock_guard lock(gFailureLock);
+    if (!ending && FailureHandler()) {
+      if (gFailureTold) return;
+      gFailureTold = true;
+      handler = FailureHandler();
+    }
+  }
+  if (handler) return handler(path, reason);
+  std::fprintf(stderr, "Velmo could not save its settings to %s: %s. The changes to the settings are lost.\n",
+               path.c_str(), reason.c_str());
+}
+
+// The system's text for an error number, safe on any thread.
+std::string SystemText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+std::string Trimmed(const std::string& s) {
+  const size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_size == b.st_size;
+}
+
 }  // namespace
 
 // QSettings writes its file on its own once the event loop comes round after a change; while
@@ -38,7 +85,8 @@ class Profile::Settings : public QSettings {
     if (e->type() != QEvent::UpdateRequest) return QSettings::event(e);
     std::lock_guard lock(mOwner.mMutex);
     if (mOwner.mHeld) return true;
-    return QSettings::event(e);
+    mOwner.WriteOut();  // what QSettings' own pass does, with the result checked
+    return true;
   }
 
  private:
@@ -57,11 +105,111 @@ Profile& Profile::Data() {
 
 std::string Profile::DefaultFolder() { return Paths::ConfigDir(); }
 
-Profile::Profile(std::string path) : mPath(std::move(path)), mSettings(std::make_unique<Settings>(Q(mPath), *this)) {}
+Profile::Profile(std::string path) : mPath(std::move(path)), mSettings(std::make_unique<Settings>(Q(mPath), *this)) {
+  RecoverUsbLines();
+}
 
 Profile::~Profile() {
   WaitForWrites();
-  if (mSettings) mSettings->sync();
+  if (!mSettings) return;
+  std::lock_guard lock(mMutex);
+  WriteOut(true);  // the program has ended by now: a failure can only go to standard error
+}
+
+void Profile::SetWriteFailureHandler(WriteFailureHandler handler) {
+  std::lock_guard lock(gFailureLock);
+  FailureHandler() = std::move(handler);
+}
+
+void Profile::ForgetToldFailure() {
+  std::lock_guard lock(gFailureLock);
+  gFailureTold = false;
+}
+
+std::string Profile::WriteProblem(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return SystemText(EISDIR);
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  // The folders are made as the write makes them; the first that cannot be made says why.
+  if (stat(folder.c_str(), &st) != 0) {
+    const int missing = errno;
+    if (missing != ENOENT) return SystemText(missing);
+    for (size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+      const std::string part = folder.substr(0, at);
+      if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return SystemText(errno);
+      if (at == std::string::npos) break;
+    }
+    if (stat(folder.c_str(), &st) != 0) return SystemText(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return SystemText(ENOTDIR);
+  // The lock the write takes beside the file.
+  if (stat((path + ".lock").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return SystemText(EISDIR);
+  // A new file beside it, as the write makes one before it takes the file's place.
+  std::string probe = folder + "/.velmo-write-XXXXXX";
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) return SystemText(errno);
+  const bool wrote = write(fd, "x", 1) == 1;
+  const int error = wrote ? 0 : errno;
+  close(fd);
+  unlink(probe.c_str());
+  return wrote ? std::string() : SystemText(error);
+}
+
+// A write that failed leaves the file as it was: the same file, unchanged, or still none.
+bool Profile::Written(bool existed, const struct stat& before) const {
+  if (mSettings->status() == QSettings::NoError) return true;
+  // QSettings keeps the first problem it met (a damaged file read, a write that failed
+  // earlier) for good: only the file tells whether this write reached it.
+  struct stat after {};
+  if (stat(mPath.c_str(), &after) != 0 || !S_ISREG(after.st_mode)) return false;
+  return !existed || !SameFile(before, after);
+}
+
+void Profile::WriteOut(bool ending) {
+  const bool changed = mChanged;
+  mChanged = false;
+  struct stat before {};
+  const bool existed = changed && stat(mPath.c_str(), &before) == 0;
+  mSettings->sync();
+  if (!changed || Written(existed, before)) return;
+  std::string reason = WriteProblem(mPath);
+  // Nothing in the way and no failed write either: QSettings had nothing to write after all.
+  if (reason.empty() && mSettings->status() != QSettings::AccessError) return;
+  ReportWriteFailure(mPath, reason.empty() ? "the file could not be written" : reason, ending);
+}
+
+// A hand-written [usb] list is the one part of the profile the program cannot make again. A
+// damaged file (a line cut off in an open quote or after a line-joining backslash) makes the
+// reader take the lines below for part of that line, and the next write would drop the list:
+// the lines of the section "[usb]" as they stand in the file are put back, each value that
+// the reader did not find in that section.
+void Profile::RecoverUsbLines() {
+  std::ifstream in(mPath, std::ios::binary);
+  if (!in) return;
+  constexpr size_t kMaxLines = 100000, kMaxLine = 4096;
+  bool inUsb = false;
+  std::string line;
+  for (size_t n = 0; n < kMaxLines && std::getline(in, line); ++n) {
+    if (line.size() > kMaxLine) {
+      inUsb = false;
+      continue;
+    }
+    line = Trimmed(line);
+    if (!line.empty() && line[0] == '[') {
+      inUsb = QString::fromUtf8(line).compare("[usb]", Qt::CaseInsensitive) == 0;
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (!inUsb || eq == std::string::npos) continue;
+    const std::string name = Trimmed(line.substr(0, eq));
+    std::string value = Trimmed(line.substr(eq + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    // Only plain names: QSettings would nest a name with a slash and unescape a percent.
+    if (name.empty() || name.find_first_of("/\\%\"") != std::string::npos) continue;
+    if (Has("usb", name)) continue;
+    WriteString("usb", name, value);
+  }
 }
 
 std::string Profile::EscapeSection(std::string_view section) {
@@ -135,6 +283,7 @@ void Profile::WriteString(std::string_view section, std::string_view name, std::
   const QVariant old = mSettings->value(key);
   if (old.isValid() && Text(old) == Q(value)) return;
   mSettings->setValue(key, Q(value));
+  mChanged = true;
 }
 
 bool Profile::Has(std::string_view section, std::string_view name) const {
@@ -145,11 +294,13 @@ bool Profile::Has(std::string_view section, std::string_view name) const {
 void Profile::Remove(std::string_view section, std::string_view name) {
   std::lock_guard lock(mMutex);
   mSettings->remove(FindGroup(section) + "/" + Q(FindKey(section, name)));
+  mChanged = true;
 }
 
 void Profile::RemoveSection(std::string_view section) {
   std::lock_guard lock(mMutex);
   mSettings->remove(FindGroup(section));
+  mChanged = true;
 }
 
 std::vector<std::string> Profile::Names(std::string_view section) const {
@@ -165,6 +316,7 @@ std::vector<std::string> Profile::Names(std::string_view section) const {
 void Profile::Clear() {
   std::lock_guard lock(mMutex);
   mSettings->clear();
+  mChanged = true;
   Sync();
 }
 
@@ -186,11 +338,12 @@ void Profile::ClearExcept(std::initializer_list<std::string_view> keep) {
   }
   mSettings->clear();
   for (const auto& [key, value] : kept) mSettings->setValue(key, value);
+  mChanged = true;
 }
 
 void Profile::Sync() {
   std::lock_guard lock(mMutex);
-  if (!mHeld) mSettings->sync();
+  if (!mHeld) WriteOut();
 }
 
 void Profile::HoldWrites() {
@@ -202,7 +355,7 @@ void Profile::ReleaseWrites() {
   std::lock_guard lock(mMutex);
   if (!mHeld) return;
   mHeld = false;
-  mSettings->sync();
+  WriteOut();
 }
 
 void Profile::ReleaseWritesInBackground() {
@@ -217,7 +370,7 @@ void Profile::ReleaseWritesInBackground() {
   // the write runs alone whichever thread comes first.
   mWriter = std::thread([this] {
     std::lock_guard lock(mMutex);
-    mSettings->sync();
+    WriteOut();
   });
 }
 

@@ -5,6 +5,7 @@
 // from a unit included) is escaped into a single group, so it can never nest or collide.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QString;
+struct stat;
 
 namespace velmo {
 
@@ -64,18 +66,39 @@ class Profile {
   // Where App() and Data() live; tests point them elsewhere before first use.
   static std::string DefaultFolder();
 
+  // A write that could not reach the file (the folder may not be written, the file's name is
+  // taken by a folder, the disk is full): the file and the system's reason, once a run. The
+  // program tells the user in a box; the handler may be called on any thread. Later failures
+  // say nothing more; with no handler (the program ending, a tool) a failure goes to standard
+  // error, each time. The values stay in memory, so the program goes on with them.
+  using WriteFailureHandler = std::function<void(const std::string& path, const std::string& reason)>;
+  static void SetWriteFailureHandler(WriteFailureHandler handler);
+  // Forgets that a failure was told in this run (for tests).
+  static void ForgetToldFailure();
+  // Why `path` cannot be written as a new file in its folder, in the system's words ("Is a
+  // directory", "Permission denied"); empty when nothing stands in the way.
+  static std::string WriteProblem(const std::string& path);
+
   // The group name a section is stored under: printable ASCII letters, digits and a few safe
   // marks stay, everything else becomes %XX, and an empty name becomes "%00".
   static std::string EscapeSection(std::string_view section);
 
  private:
   QString FindGroup(std::string_view section) const;
+  // Writes the file (with mMutex held) and reports a write that did not reach it; `ending`:
+  // the program has ended, and only standard error can hear of it.
+  void WriteOut(bool ending = false);
+  // Puts back the [usb] lines of a damaged file that the reader took for part of a line above.
+  void RecoverUsbLines();
+  // Whether the write just made reached the file, given the file before it.
+  bool Written(bool existed, const struct stat& before) const;
   std::string FindKey(std::string_view section, std::string_view name) const;
   class Settings;
   std::string mPath;
   std::unique_ptr<Settings> mSettings;
   mutable std::recursive_mutex mMutex;
   std::atomic<bool> mHeld{false};
+  bool mChanged = false;   // values changed since the last write (guarded by mMutex)
   std::mutex mWriterLock;  // guards mWriter
   std::thread mWriter;     // the write ReleaseWritesInBackground began
 };

@@ -810,8 +810,17 @@ TEST(MainFrame, PlacementTextRoundTrips) {
   EXPECT_EQ(text, "swp 00000001-0000001-0000001-0000001-00000010000000000000010000000200000030000000400");
   QWidget other;
   ASSERT_TRUE(CMainFrame::ApplyPlacementText(&other, text));
-  EXPECT_EQ(other.geometry(), QRect(10, 20, 290, 380));
-  // A placement edited by hand to a huge window far away opens on the screen.
+  // Its title bar (a typical one: the window is not framed yet) comes down onto the screen.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QMargins frame = CComCtrls::FrameMargins(nullptr);
+  EXPECT_EQ(other.geometry(),
+            QRect(std::max(10, screen.left() + frame.left()), std::max(20, screen.top() + frame.top()), 290, 380));
+  WINDOWPLACEMENT wp;
+  wp.rcNormalPosition = CRect(100, 120, 390, 500);
+  ASSERT_TRUE(CMainFrame::ApplyPlacementText(&other, CComCtrls::PlacementToText(wp)));
+  EXPECT_EQ(other.geometry(), QRect(100, 120, 290, 380));
+  // A placement saved on a larger screen, or edited by hand to a huge window far away, opens
+  // on the screen with its frame.
   ASSERT_TRUE(CMainFrame::ApplyPlacementText(&other,
                                              "swp 00000001-0000001-0000001-0000001-0000001"
                                              "00000000"
@@ -819,8 +828,8 @@ TEST(MainFrame, PlacementTextRoundTrips) {
                                              "00000005"
                                              "99999999"
                                              "99999999"));
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_TRUE(screen.contains(other.geometry())) << other.geometry().width() << "x" << other.geometry().height();
+  EXPECT_TRUE(screen.contains(other.geometry().marginsAdded(frame)))
+      << other.geometry().width() << "x" << other.geometry().height();
   EXPECT_EQ(CMainFrame::PlacementText(&other).size(), 84u) << "what is saved back reads as a placement again";
   for (const char* bad : {"invalid", "swp 0000", "swp ",
                           "xyz 00000001-0000001-0000001-0000001-00000010000000000000010000000200000030000000400"})

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/CInstanceLock.h"
+#include "AppTestSupport.h"
+#include "app/CPrompt.h"
 #include "app/CVelmoApp.h"
 #include "platform/Profile.h"
 #include "platform/UsbTransport.h"
@@ -186,4 +189,37 @@ TEST(SettingsVersion, AHandWrittenUsbListSurvivesTheFirstStartsReset) {
     EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
   EXPECT_FALSE(CVelmoApp::ResetSettingsIfNewer()) << "the next start keeps everything";
   app.Clear();
+}
+
+// Settings that cannot be saved are told once in a warning box naming the file and the reason,
+// whether the start-up's write on its own thread or a later change meets the failure first.
+TEST(SettingsStore, AnUnwritableProfileIsToldOnceInAWarningBox) {
+  const std::string path = velmo::test::MakeTempDir() + "/Velmo.ini";
+  fs::create_directories(path);
+  apptest::PromptRecorder prompts;
+  velmo::Profile::ForgetToldFailure();
+  CVelmoApp::TellSettingsNotSaved(true);
+  {
+    velmo::Profile profile(path);
+    profile.HoldWrites();
+    profile.WriteInt("velmo", "version", 200);
+    profile.ReleaseWritesInBackground();
+    profile.WaitForWrites();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text, "Velmo could not save its settings to " + path +
+                                         ": Is a directory. Changes to the settings will be lost when Velmo ends.");
+    EXPECT_EQ(prompts.boxes[0].caption, "Velmo");
+    EXPECT_EQ(prompts.boxes[0].icon, CPrompt::Icon::Warning);
+    for (int i = 0; i < 3; ++i) {
+      profile.WriteInt("options", "Show toolbar", i);
+      QCoreApplication::processEvents();
+      profile.Sync();
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(prompts.boxes.size(), 1u) << "later failures say nothing more";
+    CVelmoApp::TellSettingsNotSaved(false);
+  }
+  EXPECT_EQ(prompts.boxes.size(), 1u) << "the end goes to standard error";
+  velmo::Profile::ForgetToldFailure();
 }

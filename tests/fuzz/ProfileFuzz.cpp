@@ -21,7 +21,7 @@
 namespace {
 // A placement read is kept on the screens.
 void CheckOnScreen(const WINDOWPLACEMENT& wp) {
-  const CRect r = CComCtrls::KeepOnScreen(wp.rcNormalPosition);
+  const CRect r = CComCtrls::KeepOnScreen(wp.rcNormalPosition, CComCtrls::FrameMargins(nullptr));
   // Without screens the fallback area is 1024 x 768 at the origin.
   if (r.Width() < 0 || r.Height() < 0 || r.Width() > 1024 || r.Height() > 768 || r.left < 0 || r.top < 0) std::abort();
   (void)CComCtrls::PlacementToText(wp);

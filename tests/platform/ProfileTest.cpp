@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <filesystem>
 #include <fstream>
 
 #include "FileWrites.h"
@@ -179,4 +180,87 @@ TEST(Profile, HandWrittenSectionsAnyCase) {
   }
   Profile q(path);
   EXPECT_EQ(q.GetInt("velmo", "version", 0), 200);
+}
+
+// A profile that cannot reach its file says so once in a run, with the file and the system's
+// reason; the values stay in memory. Later failures, of any profile, say nothing more.
+TEST(Profile, AFailedWriteIsToldOnceWithTheFileAndTheSystemsReason) {
+  struct Case {
+    const char* what;
+    std::string path, reason;
+  };
+  const std::string dir = velmo::test::MakeTempDir();
+  std::filesystem::create_directories(dir + "/taken/Velmo.ini");
+  velmo::test::WriteFile(dir + "/plain", "a file, not a folder");
+  const Case cases[] = {
+      {"the file's name is a folder's", dir + "/taken/Velmo.ini", "Is a directory"},
+      {"the folder is a file", dir + "/plain/Velmo/Velmo.ini", "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::string, std::string>> told;
+    Profile::ForgetToldFailure();
+    Profile::SetWriteFailureHandler(
+        [&told](const std::string& path, const std::string& reason) { told.emplace_back(path, reason); });
+    EXPECT_EQ(Profile::WriteProblem(c.path), c.reason) << c.what;
+    {
+      Profile p(c.path);
+      p.WriteInt("options", "Show toolbar", 0);
+      p.Sync();
+      ASSERT_EQ(told.size(), 1u) << c.what;
+      EXPECT_EQ(told[0].first, c.path) << c.what;
+      EXPECT_EQ(told[0].second, c.reason) << c.what;
+      EXPECT_EQ(p.GetInt("options", "Show toolbar", 1), 0) << "the program goes on with the value";
+      p.WriteInt("options", "Show toolbar", 1);  // the settings' own pass of the event loop
+      QCoreApplication::processEvents();
+      Profile other(c.path);
+      other.WriteString("velmo", "mainfrm", "swp");
+      other.Sync();
+      EXPECT_EQ(told.size(), 1u) << c.what << ": told once in a run";
+      Profile::SetWriteFailureHandler(nullptr);  // the ends of both go to standard error
+    }
+    EXPECT_EQ(told.size(), 1u) << c.what;
+  }
+  Profile::ForgetToldFailure();
+
+  // A profile that writes, or has nothing to write, tells nothing.
+  int calls = 0;
+  Profile::SetWriteFailureHandler([&calls](const std::string&, const std::string&) { ++calls; });
+  {
+    Profile fine(dir + "/fine/Velmo.ini");
+    fine.Sync();
+    fine.WriteInt("options", "Show toolbar", 0);
+    fine.Sync();
+    Profile unwritten(dir + "/taken/Velmo.ini");
+    unwritten.Sync();
+    EXPECT_EQ(unwritten.GetInt("options", "Show toolbar", 7), 7);
+    Profile::SetWriteFailureHandler(nullptr);
+  }
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(Profile::WriteProblem(dir + "/fine/Velmo.ini"), "");
+  EXPECT_EQ(velmo::test::FileNames(dir + "/fine"), std::vector<std::string>{"Velmo.ini"}) << "the probe leaves nothing";
+}
+
+// A damaged profile is read as far as it goes, and the user's [usb] list survives it, even
+// where the damage (an open quote, a line-joining backslash, stray bytes) runs into it.
+TEST(Profile, ADamagedFileKeepsTheUsbListThroughTheNextWrite) {
+  std::string noise;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 300; ++i) noise += static_cast<char>((seed = seed * 1103515245u + 12345u) >> 23);
+  const std::string damages[] = {"x=\"abc", "x=1\\", "abc\\", "[velmo\nversion=2\\", std::string("\0\xff\xfe[", 4),
+                                 noise};
+  for (const std::string& damage : damages) {
+    const std::string path = velmo::test::MakeTempDir() + "/Velmo.ini";
+    velmo::test::WriteFile(path, "[velmo]\nversion=200\n" + damage + "\n[USB]\nw26=1234:5678\nk34 = abcd:0001\n");
+    {
+      Profile p(path);
+      EXPECT_EQ(p.GetString("usb", "w26", ""), "1234:5678") << testing::PrintToString(damage);
+      EXPECT_EQ(p.GetString("usb", "K34", ""), "abcd:0001") << testing::PrintToString(damage);
+      p.ClearExcept({"usb"});  // the settings-version reset
+      p.WriteInt("velmo", "version", 200);
+      p.Sync();
+    }
+    Profile again(path);
+    EXPECT_EQ(again.GetString("usb", "w26", ""), "1234:5678") << "written back: " << velmo::test::ReadFile(path);
+    EXPECT_EQ(again.GetString("usb", "k34", ""), "abcd:0001");
+  }
 }

@@ -82,42 +82,52 @@ TEST(PlacementText, ProfileRoundTripUnderSectionAndEntry) {
   EXPECT_EQ(CComCtrls::ReadPlacementFromPrefs("MY UNIT", "Bad WP", wp), 0);
 }
 
-// The profile is a text anyone may edit: a placement from it never makes a window larger
-// than the screen or puts it where no screen is.
-TEST(PlacementOnScreen, RectanglesFromTheProfileAreKeptOnTheScreen) {
+// The profile is a text anyone may edit, and a placement may have been saved on a larger
+// screen: a placement from it never makes a window, frame included, larger than the screen, and
+// never puts it (its title bar above all) where no screen is.
+TEST(PlacementOnScreen, RectanglesFromTheProfileAreKeptOnTheScreenWithTheirFrame) {
   const CRect s = CRect::From(QGuiApplication::primaryScreen()->availableGeometry());
+  const QMargins f(5, 30, 6, 7);
+  // The screen less the frame: where the window's inside may lie.
+  const CRect in(s.left + 5, s.top + 30, s.right - 6, s.bottom - 7);
   struct Case {
     const char* what;
     CRect in, want;
-  };
-  const Case cases[] = {
-      {"on the screen stays", CRect(s.left + 10, s.top + 20, s.left + 310, s.top + 220),
-       CRect(s.left + 10, s.top + 20, s.left + 310, s.top + 220)},
-      {"huge shrinks to the screen", CRect(0, 0, 99999999, 99999999), s},
-      {"far right comes back with its size", CRect(s.right + 5000, s.top + 10, s.right + 5300, s.top + 110),
-       CRect(s.right - 300, s.top + 10, s.right, s.top + 110)},
+  } cases[] = {
+      {"on the screen stays", CRect(s.left + 10, s.top + 40, s.left + 310, s.top + 240),
+       CRect(s.left + 10, s.top + 40, s.left + 310, s.top + 240)},
+      {"huge shrinks to the screen with its frame", CRect(0, 0, 99999999, 99999999), in},
+      {"saved on a larger screen, above and left of this one", CRect(-500, -400, 2500, 1600), in},
+      {"far right comes back with its size", CRect(s.right + 5000, s.top + 40, s.right + 5300, s.top + 140),
+       CRect(in.right - 300, s.top + 40, in.right, s.top + 140)},
       {"above and left comes back", CRect(-9999999, -9999999, -9999999 + 200, -9999999 + 100),
-       CRect(s.left, s.top, s.left + 200, s.top + 100)},
+       CRect(in.left, in.top, in.left + 200, in.top + 100)},
+      {"its title bar above the top moves down", CRect(s.left + 10, s.top + 5, s.left + 110, s.top + 105),
+       CRect(s.left + 10, in.top, s.left + 110, in.top + 100)},
       {"half off the bottom moves up", CRect(s.left + 10, s.bottom - 50, s.left + 110, s.bottom + 50),
-       CRect(s.left + 10, s.bottom - 100, s.left + 110, s.bottom)},
-      {"too tall keeps its column", CRect(s.left + 40, s.top + 5, s.left + 140, s.top + 5 + 3 * s.Height()),
-       CRect(s.left + 40, s.top, s.left + 140, s.bottom)},
+       CRect(s.left + 10, in.bottom - 100, s.left + 110, in.bottom)},
+      {"too tall keeps its column", CRect(s.left + 40, s.top + 35, s.left + 140, s.top + 35 + 3 * s.Height()),
+       CRect(s.left + 40, in.top, s.left + 140, in.bottom)},
       {"turned around is put right", CRect(s.left + 300, s.top + 200, s.left + 100, s.top + 100),
        CRect(s.left + 100, s.top + 100, s.left + 300, s.top + 200)},
   };
-  for (const Case& c : cases) EXPECT_EQ(CComCtrls::KeepOnScreen(c.in), c.want) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(CComCtrls::KeepOnScreen(c.in, f), c.want) << c.what;
+  // Without a frame (none drawn around the window) the inside may take the whole screen.
+  EXPECT_EQ(CComCtrls::KeepOnScreen(CRect(-500, -400, 99999, 99999), QMargins()), s);
+  // A window not framed yet is placed for a frame with a title bar.
+  EXPECT_GT(CComCtrls::FrameMargins(nullptr).top(), 0);
 }
 
 TEST(PlacementOnScreen, TheEditorListOpensOnTheScreenWhateverTheProfileSays) {
   const QRect s = QGuiApplication::primaryScreen()->availableGeometry();
   WINDOWPLACEMENT wp;
-  wp.rcNormalPosition = CRect(-9999999, 50, 99999999, 99999999);
+  wp.rcNormalPosition = CRect(-9999999, -50, 99999999, 99999999);
   CComCtrls::WritePlacementToPrefs("velmo", "edlistWP", wp);
   CEditorList list;
   list.Create("Editors", nullptr);
-  // Window systems may keep a frame on the screen, moving the window by its width.
   const QRect g = list.geometry();
-  EXPECT_TRUE(s.adjusted(-4, -4, 4, 4).contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+  EXPECT_TRUE(s.contains(g.marginsAdded(CComCtrls::FrameMargins(nullptr))))
+      << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << ": its frame and title bar on the screen";
   velmo::Profile::App().Remove("velmo", "edlistWP");
 }
 
