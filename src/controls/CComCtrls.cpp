@@ -23,8 +23,6 @@ CHiddenWnd* CComCtrls::sHiddenWnd = nullptr;
 CEditorList* CComCtrls::sEditorList = nullptr;
 
 namespace {
-// Kept until the process ends and never destroyed as statics: their Qt objects must not be
-// torn down after Qt's own clean-up, and controls may hold them until the very end.
 // Waits on a window's first events for the window manager's frame, then keeps the
 // framed window on the screen; gives up after a while (no window manager draws one).
 class FrameWatcher : public QObject {
@@ -53,6 +51,8 @@ class FrameWatcher : public QObject {
   bool mDone = false;
 };
 
+// Kept until the process ends and never destroyed as statics: their Qt objects must not be
+// torn down after Qt's own clean-up, and controls may hold them until the very end.
 CFontManager* gFonts = nullptr;
 CBitmapManager* gBitmaps = nullptr;
 CSmallText* gSmallText = nullptr;
