@@ -27,6 +27,6 @@ class CAniPushButton : public CControl {
   UINT mBitmapId = 0;
   CDIB* mpDib = nullptr;
   unsigned char mState = 0;
-  bool mAlpha = false;
+  [[maybe_unused]] bool mAlpha = false;  // kept with the construction values; the strip is read as a plain picture
   UINT mFrameWidth = 0;
 };

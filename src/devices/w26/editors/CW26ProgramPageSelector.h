@@ -26,7 +26,7 @@ class CW26ProgramPageSelector : public CControlSurface {
   int GetPage() const { return mPage; }
 
  private:
-  CProgram* mpProgram;
+  [[maybe_unused]] CProgram* mpProgram;  // the program it was made for; the pages read it themselves
   int mPage = 1;
 };
 

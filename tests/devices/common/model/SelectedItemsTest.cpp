@@ -47,7 +47,7 @@ class SelectedItems : public ::testing::Test {
     folder = std::make_unique<CNode>();
     Item** items[] = {&a, &b, &c, &d};
     for (size_t k = 0; k < 4; ++k) {
-      *items[k] = new Item("abcd" + k, 1);
+      *items[k] = new Item(&"abcd"[k], 1);  // "a" to "d"
       folder->AddChild(*items[k]);
     }
     other = new OtherKind();

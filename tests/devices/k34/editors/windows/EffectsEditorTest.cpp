@@ -173,9 +173,8 @@ TEST_F(EffectsEditor, PresetsRoundTripThroughTheStripsAndNameTheChannel) {
   ASSERT_TRUE(S(2)->SavePreset(path));
   EXPECT_EQ(Sent(), from);  // saving sends nothing
   EXPECT_TRUE(fs::exists(path));
-  size_t entries = 0;
-  for (const auto& e : fs::directory_iterator(dir)) ++entries;
-  EXPECT_EQ(entries, 2u);  // no temporary left
+  const auto entries = std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+  EXPECT_EQ(entries, 2);  // no temporary left
   EXPECT_EQ(velmo::test::ReadFile(dir + "/.Hall.nfx.0.tmp"), "the user's own");
   EXPECT_EQ(live->GetFXPresetName(2), "Hall");
   EXPECT_EQ(S(2)->NameLine(), "Hall");

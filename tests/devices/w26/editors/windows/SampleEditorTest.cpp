@@ -24,7 +24,7 @@ class SampleEditor : public DeviceFixture {
   void SetUp() override {
     DeviceFixture::SetUp();
     CComCtrls::Init();
-    unit.mAnswerHook = [this](const Bytes& f) -> std::optional<Bytes> {
+    unit.mAnswerHook = [](const Bytes& f) -> std::optional<Bytes> {
       // A sample's list: Snare is a stereo sample, every other one mono.
       if (f.size() < 11 || f[4] != 0x60 || f[5] != 0x03) return std::nullopt;
       const bool stereo = f[6] == 0x02 && f[7] == 0x08;
