@@ -8,7 +8,6 @@ namespace fakew26 {
 
 namespace {
 
-constexpr uint32_t kNone = 0x0FFFFFFF;
 constexpr int kLines = 5;   // lines of a page between the title and the soft keys
 constexpr int kLineY = 11;  // top of the first line
 // The pages by LED bit, named as the panel's keys are, with what each shows.

@@ -95,7 +95,11 @@ CopyTally& Tally() {
 
 CExtNode::CopyReport::CopyReport(CNode* device) {
   CopyTally& t = Tally();
-  if (t.depth++ == 0) t = CopyTally{1, device};
+  if (t.depth++ == 0) {
+    t = CopyTally{};
+    t.depth = 1;
+    t.device = device;
+  }
 }
 
 CExtNode::CopyReport::~CopyReport() {
