@@ -424,6 +424,9 @@ void CVelmoTreeView::mousePressEvent(QMouseEvent* e) {
   }
   const QPoint pos = e->position().toPoint();
   QTreeWidgetItem* item = itemAt(pos);
+  // Taken before the folder paths below select the item themselves, which would make the
+  // release count as a second click on a selected item and start a rename.
+  mPressedUnselected = item && !item->isSelected();
   CNode* node = NodeForItem(item);
   if (!node) {
     QTreeWidget::mousePressEvent(e);
@@ -470,6 +473,13 @@ void CVelmoTreeView::mousePressEvent(QMouseEvent* e) {
     if (!ItemForNode(node)) return;  // the node went away meanwhile
   }
   QTreeWidget::mousePressEvent(e);
+}
+
+// A rename starts from a click on the item that was already selected, never from the click
+// that selects it.
+bool CVelmoTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (trigger == QAbstractItemView::SelectedClicked && mPressedUnselected) return false;
+  return QTreeWidget::edit(index, trigger, event);
 }
 
 void CVelmoTreeView::mouseDoubleClickEvent(QMouseEvent* e) {

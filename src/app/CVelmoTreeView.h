@@ -74,6 +74,7 @@ struct PendingFileDrop {
 class CVelmoTreeView : public QTreeWidget {
   Q_OBJECT
  public:
+  using QTreeWidget::edit;
   explicit CVelmoTreeView(QWidget* parent = nullptr);
   ~CVelmoTreeView() override;
 
@@ -140,6 +141,7 @@ class CVelmoTreeView : public QTreeWidget {
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void startDrag(Qt::DropActions supported) override;
@@ -176,6 +178,7 @@ class CVelmoTreeView : public QTreeWidget {
   bool mRebuilding = false;
   bool mRemoving = false;
   bool mClickExpanding = false;
+  bool mPressedUnselected = false;  // the last press came on an item that was not selected
   QPointer<CHubListView> mList;
   CNode* mDragDevice = nullptr;
   QRect mScrollZone;

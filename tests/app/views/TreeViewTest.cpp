@@ -457,6 +457,35 @@ TEST_F(TreeViewTest, DoubleClickOnTheSelectedItemOpensItWithoutARename) {
   for (QLineEdit* edit : tree->findChildren<QLineEdit*>()) EXPECT_FALSE(edit->isVisible()) << "a rename started";
 }
 
+// A click on a folder's label selects and opens it; a rename starts only from a later click on
+// the selected item. A folder that was listed before does not list again, and once made the
+// click that selected it start a rename as well.
+TEST_F(TreeViewTest, TheClickThatSelectsAFolderStartsNoRename) {
+  FakeNode* dev = Device("S1");
+  FakeNode* first = Folder(dev, "Programs");
+  FakeNode* second = Folder(dev, "Samples");
+  for (FakeNode* f : {first, second}) {
+    f->folder = true;
+    f->SetCapability(CNode::kCapRename, true);
+  }
+  hub->SetFolderOpen(1);
+  dev->SetFolderOpen(1);
+  tree->AttachHub(hub.get());
+  tree->show();
+  tree->SelectNode(first);
+  auto renameOpen = [this] {
+    QTest::qWait(QApplication::doubleClickInterval() + 150);  // past the delayed rename
+    for (QLineEdit* edit : tree->findChildren<QLineEdit*>())
+      if (edit->isVisible()) return true;
+    return false;
+  };
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, LabelPos(*tree, tree->ItemForNode(second)));
+  EXPECT_EQ(tree->SelectedNode(), second);
+  EXPECT_FALSE(renameOpen()) << "the click that selected the folder started a rename";
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, LabelPos(*tree, tree->ItemForNode(second)));
+  EXPECT_TRUE(renameOpen()) << "a click on the selected folder starts its rename";
+}
+
 TEST_F(TreeViewTest, RenamingInPlaceGoesThroughTheNode) {
   FakeNode* dev = Device("S1");
   dev->SetCapability(CNode::kCapRename, true);
