@@ -165,6 +165,29 @@ TEST(FrameViewsRename, F2RenamesWhatTheFocusedViewHasSelected) {
   }
 }
 
+// A unit that reports a change after a rename has the tree rebuilt, which takes the list's
+// data columns away and back: the selected rows (the renamed ones) stay selected, in the list
+// and in their nodes, in every view style.
+TEST_F(FrameViewsTest, SelectedRowsStaySelectedThroughARebuildOfTheTree) {
+  tree->SelectNode(samples);
+  CNode* kick = fake->Find(0, "Memory/Samples/Kick");
+  CNode* snare = fake->Find(0, "Memory/Samples/Snare");
+  for (bool details : {false, true}) {
+    SCOPED_TRACE(details ? "details" : "icons");
+    if (details) SwitchToDetails(*frame);
+    list->CurrentPane()->selectionModel()->select(
+        QItemSelection(list->Model()->index(0, 0), list->Model()->index(1, list->Model()->columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(list->SelectedCount(), 2);
+    CNode::TreeChanged();
+    frame->DoIdle();
+    EXPECT_EQ(list->ShownNode(), samples);
+    EXPECT_TRUE(kick->IsSelected());
+    EXPECT_TRUE(snare->IsSelected());
+    EXPECT_EQ(list->SelectedCount(), 2);
+  }
+}
+
 TEST_F(FrameViewsTest, TheRowMenuReachesThePlugIn) {
   tree->SelectNode(samples);
   CVelmoTreeView::MenuExecHook() = [](QMenu& menu, const QPoint&) -> QAction* {
