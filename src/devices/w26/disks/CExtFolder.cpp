@@ -573,6 +573,7 @@ void CExtFolder::SaveNodeAndChildrenTo(SaveToData* data, uchar flag) {
   *data->mpPath = path;
   if (!Callback(eCBEnsureFolder, data->mpPath) || !velmo::IsPlainFolder(path)) {
     mpDevice->WarnUser("Couldn't create folder on disk", 0);
+    RecordTold();
     if (COSConnect* os = Services()) os->SetAbortOpFlag(1);
     return;
   }
@@ -672,6 +673,7 @@ uchar CExtFolder::CopyFolderToPC(std::string name, SaveToData* destination, ucha
       *destination->mpPath = path;
       if (!Callback(eCBEnsureFolder, destination->mpPath) || !velmo::IsPlainFolder(path)) {
         if (mpDevice) mpDevice->WarnUser("Couldn't create folder on disk", 0);
+        RecordTold();
         if (os) os->SetAbortOpFlag(1);
         leave = true;
       } else {
