@@ -270,26 +270,26 @@ constinit const ItemMenuLine<CExtNode> CExtNode::kMenu[] = {
      .flags = MenuAlways<CExtNode>,
      .run =
          [](CExtNode& n) {
+           // A file or folder the unit refuses is named with the reason in the summary of
+           // failed transfers, and the load is not called completed.
+           bool allLoaded = true;
            {
              CBusyCursor busy;
              auto* folder = dynamic_cast<CExtFolder*>(n.mpParent);
              if (folder && folder->OnFolderSelected()) {
                for (CNode* node = n.Siblings(); node && !EscapePressed(); node = node->GetSibling()) {
                  if (!node->IsSelected()) continue;
-                 if (node->GetNodeType() == eNodeExtFile) {
-                   const std::string name = node->GetName();
-                   CVelmoMsg msg(node, 64 + name.size(), 0);
-                   const int length = SysEx().MakeLoadFileMsg(msg.GetData(), msg.GetBufferSize(), name, 0);
-                   if (n.SendDiskRequest(msg, length, kSecDisks, 0x2A) == 'E') n.TellDevice(msg);
+                 if (auto* file = dynamic_cast<CExtFile*>(node)) {
+                   allLoaded = file->LoadOrReport(false) && allLoaded;
                  } else if (auto* sub = dynamic_cast<CExtFolder*>(node)) {
-                   sub->LoadFolderToMemory();
+                   allLoaded = sub->LoadFolderToMemory() && allLoaded;
                    // The next file is loaded from the folder the menu was used in.
                    folder->OnFolderSelected();
                  }
                }
              }
            }
-           StatusText("Load Completed");
+           StatusText(allLoaded ? "Load Completed" : "Load failed");
          }},
     {.textOf = MenuSharedText<CExtNode, eTxtSeparator>},
     {.textOf = MenuSharedText<CExtNode, eTxtRename>,

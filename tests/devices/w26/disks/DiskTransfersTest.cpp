@@ -868,6 +868,45 @@ TEST_F(Transfers, DiskFileTheUnitRefusesIsReportedNotCompleted) {
   EXPECT_EQ(Os()->TakeTransferError(), "The sampler refused to load it.");
 }
 
+// A folder or file the unit refuses to load into memory is a failure named with its reason
+// (one box, through the summary of failed transfers), and the load is never called completed.
+TEST_F(Transfers, LoadsTheUnitRefusesAreFailuresWithTheirReason) {
+  OpenDrive();
+  CNode* kick = Child(hd, "Kick.wav");
+  ASSERT_NE(kick, nullptr);
+  auto folderMenuLoad = [this, kick] {
+    kick->SetSelected(1);
+    drums->OnMenuCommand(3);  // "Load": the clicked folder and the selected file beside it
+    kick->SetSelected(0);
+  };
+  struct Case {
+    const char* what;
+    uint8_t refused;
+    std::function<void()> run;
+    const char* status;
+  } cases[] = {
+      {"a folder dropped on the memory", 0x15,
+       [this] {
+         DropData drop{Memory(), 0, 0, nullptr};
+         drums->OnDropped(&drop);
+       },
+       "Load failed: Drums"},
+      {"a folder loaded from the folder menu", 0x15, folderMenuLoad, "Load failed"},
+      {"a file loaded from the folder menu", 0x2A, folderMenuLoad, "Load failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    failedDevices.clear();
+    unit.ScriptFor(Op(c.refused), Refuse(c.refused));
+    c.run();
+    EXPECT_EQ(failedDevices.size(), 1u);
+    EXPECT_EQ(Os()->TakeTransferError(), "The sampler refused to load it.");
+    EXPECT_EQ(ui.host.statusTexts.back(), c.status);
+    ui.host.statusTexts.clear();
+    Os()->ClearTransferState();
+  }
+}
+
 TEST_F(Transfers, LongNamesInAMemoryListAreReadWhole) {
   unit.mFolders[0x1C][1].name = std::string(300, 'S');
   ASSERT_NE(Start(), nullptr);
