@@ -757,6 +757,10 @@ void CHubListView::OnSelectionChanged(const QItemSelection& selected, const QIte
       for (int r = range.top(); r <= range.bottom(); ++r) {
         CNode* n = mModel->NodeAt(r);
         if (!n) continue;
+        // A row loses its selection only when its name cell does: the data columns that go
+        // (a rebuild of the tree resets them) take their cells out of the selection, and the
+        // row stays selected.
+        if (!on && mSelection->isSelected(mModel->index(r, 0))) continue;
         n->SetSelected(on ? 1 : 0);
         emit NodeSelectionChanged(n, on);
       }

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "app/CHubListView.h"
 #include "app/CImageCombo.h"
@@ -340,6 +341,14 @@ void CNodeFinder::SetPinned(bool pinned) {
 }
 
 void CNodeFinder::keyPressEvent(QKeyEvent* event) {
+  // Esc closes the window as it closes a dialog; a name being typed, or the open folder list,
+  // takes its Esc first and the window stays.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // A sample heard while Space is held stops with the window: its release would not come.
+    if (CNode* node = std::exchange(mAuditioning, nullptr)) node->EndAudition();
+    hide();
+    return;
+  }
   if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && !mAuditioning) {
     const auto selected = mResults->selectedItems();
     CNode* node = selected.isEmpty() ? nullptr : NodeOf(selected.first());

@@ -348,6 +348,16 @@ QWidget* CVelmoTreeView::EditNodeLabel(CNode* node) {
   return mDelegate->LastEditor();
 }
 
+void CVelmoTreeView::EditSelectedLabel() {
+  CNode* node = SelectedNode();
+  if (node && node->CanRename()) EditNodeLabel(node);
+}
+
+bool CVelmoTreeView::HasKeyboardFocus() const {
+  const QWidget* f = QApplication::focusWidget();
+  return f && (f == this || isAncestorOf(f));
+}
+
 void CVelmoTreeView::GoUp() {
   CNode* node = SelectedNode();
   if (node && node->GetParent()) SelectNode(node->GetParent());

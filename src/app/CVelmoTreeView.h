@@ -15,6 +15,7 @@
 //   SelectNode(node)      callback 13 (also used by the list view)
 //   GetDragDevice()       answer of callback 14
 //   EditNodeLabel(node)   callback 21 when the tree has the keyboard focus; returns the editor
+//   EditSelectedLabel()   command 32824 (F2) while HasKeyboardFocus(): the caret item's node
 //   GoUp/CanGoUp, GoBack/CanGoBack   commands 32817 "Up" and 32818 "Back" and their enabling
 //   SelectedNode()        the node of the caret item (the frame's "selected node")
 //   ShowCaretMenu()       command 32803 (the menu key; also handled by the view's own keys)
@@ -91,6 +92,9 @@ class CVelmoTreeView : public QTreeWidget {
   CNode* GetDragDevice() const { return mDragDevice; }
   void SetDragDevice(CNode* device) { mDragDevice = device; }
   QWidget* EditNodeLabel(CNode* node);
+  void EditSelectedLabel();
+  // The tree or its open name field has the keyboard.
+  bool HasKeyboardFocus() const;
   void GoUp();
   bool CanGoUp() const;
   void GoBack();

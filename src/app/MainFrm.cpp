@@ -1036,7 +1036,9 @@ void CMainFrame::OnCommand(int id) {
         if (mTree) mTree->GoBack();
         break;
       case kCmdEditLabel:
-        if (mList) mList->EditSelectedLabel();
+        // F2 renames what the view holding the keyboard has selected.
+        if (mTree && mTree->HasKeyboardFocus()) mTree->EditSelectedLabel();
+        else if (mList) mList->EditSelectedLabel();
         break;
       case kCmdChooseEditor: ChooseSampleEditor(); break;
       case kCmdAbout: ShowAboutPopup(); break;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include "AppTestSupport.h"
 #include "framework/CHub.h"
@@ -160,5 +161,39 @@ TEST(Finder, SearchInNodeTakesTheKeyboardEvenWhenAlreadyOpen) {
     ASSERT_TRUE(waitActive(frame.get())) << round;
     frame->Hub()->DoCallback(eCBSearchInNode, programs);
     EXPECT_TRUE(waitActive(finder)) << (round ? "already open" : "first opened");
+  }
+}
+
+// Esc closes the window (the Search command shows it unticked); a name being typed takes the
+// first Esc for itself, and the window stays.
+void PressEsc(QWidget* to) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(to, &press);
+}
+
+TEST(Finder, EscClosesTheWindowOnceNoNameIsBeingTyped) {
+  auto frame = MakeFrame(kTree, 1);
+  IFakeDevice* fake = Fake();
+  frame->OnCommand(CMainFrame::kCmdSearch);
+  CNodeFinder* finder = frame->Finder();
+  ASSERT_NE(finder, nullptr);
+  QTreeWidget* list = ResultsFor(*frame, "grand");
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  list->setFocus();
+  list->topLevelItem(0)->setSelected(true);
+  list->editItem(list->topLevelItem(0), 0);
+  QApplication::processEvents();
+  auto* edit = list->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  PressEsc(edit);
+  QApplication::processEvents();
+  EXPECT_TRUE(finder->isVisible()) << "the first Esc ends the rename only";
+  for (const std::string& line : fake->Log()) EXPECT_NE(line.rfind("Rename", 0), 0u) << line;
+  for (QWidget* from : std::initializer_list<QWidget*>{list, finder->findChild<QLineEdit*>()}) {
+    finder->show();
+    PressEsc(from);
+    EXPECT_FALSE(finder->isVisible());
+    frame->DoIdle();
+    EXPECT_FALSE(frame->IsCommandChecked(CMainFrame::kCmdSearch));
   }
 }

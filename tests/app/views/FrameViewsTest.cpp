@@ -119,6 +119,75 @@ TEST_F(FrameViewsTest, RenamingFromTheFocusedListThroughCallback21) {
   EXPECT_EQ(list->Model()->At(0).name, "Kick 2");
 }
 
+// F2 renames what the view holding the keyboard has selected: the tree's node while the tree
+// has it (not the row the list keeps selected), the list's row while the list has it.
+TEST(FrameViewsRename, F2RenamesWhatTheFocusedViewHasSelected) {
+  PromptRecorder prompts;
+  auto frame = MakeFrame("Memory/\nMemory/Samples/;caps=0x1\nMemory/Samples/Kick;caps=0x4003\n", 1);
+  frame->CloseAboutPopup();
+  IFakeDevice* fake = Fake();
+  frame->DoIdle();
+  CVelmoTreeView* tree = frame->TreeView();
+  CHubListView* list = frame->ListView();
+  CNode* samples = fake->Find(0, "Memory/Samples");
+  ASSERT_NE(samples, nullptr);
+  frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  tree->SelectNode(samples);
+  list->CurrentPane()->selectionModel()->select(list->Model()->index(0, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ASSERT_EQ(list->SelectedCount(), 1);
+  auto editorIn = [](QWidget* view) -> QLineEdit* {
+    for (QLineEdit* e : view->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  };
+  struct Case {
+    const char* focused;
+    QWidget* view;
+    QWidget* other;
+    const char* renamed;
+  } cases[] = {{"tree", tree, list, "Memory/Samples"}, {"list", list->CurrentPane(), tree, "Memory/Renamed/Kick"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focused);
+    c.view->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QApplication::processEvents();
+    QLineEdit* edit = editorIn(c.view);
+    ASSERT_NE(edit, nullptr) << "F2 opened no name field in the focused view";
+    EXPECT_EQ(editorIn(c.other), nullptr);
+    edit->setText("Renamed");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(Contains(fake->Log(), std::string("Rename Fake 0/") + c.renamed + " Renamed"));
+  }
+}
+
+// A unit that reports a change after a rename has the tree rebuilt, which takes the list's
+// data columns away and back: the selected rows (the renamed ones) stay selected, in the list
+// and in their nodes, in every view style.
+TEST_F(FrameViewsTest, SelectedRowsStaySelectedThroughARebuildOfTheTree) {
+  tree->SelectNode(samples);
+  CNode* kick = fake->Find(0, "Memory/Samples/Kick");
+  CNode* snare = fake->Find(0, "Memory/Samples/Snare");
+  for (bool details : {false, true}) {
+    SCOPED_TRACE(details ? "details" : "icons");
+    if (details) SwitchToDetails(*frame);
+    list->CurrentPane()->selectionModel()->select(
+        QItemSelection(list->Model()->index(0, 0), list->Model()->index(1, list->Model()->columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(list->SelectedCount(), 2);
+    CNode::TreeChanged();
+    frame->DoIdle();
+    EXPECT_EQ(list->ShownNode(), samples);
+    EXPECT_TRUE(kick->IsSelected());
+    EXPECT_TRUE(snare->IsSelected());
+    EXPECT_EQ(list->SelectedCount(), 2);
+  }
+}
+
 TEST_F(FrameViewsTest, TheRowMenuReachesThePlugIn) {
   tree->SelectNode(samples);
   CVelmoTreeView::MenuExecHook() = [](QMenu& menu, const QPoint&) -> QAction* {

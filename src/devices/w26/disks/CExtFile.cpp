@@ -178,7 +178,7 @@ void CExtFile::LoadSelected(bool withDependants) {
         if (auto* file = dynamic_cast<CExtFile*>(node)) {
           allLoaded = file->LoadOrReport(withDependants) && allLoaded;
         } else if (auto* folder = dynamic_cast<CExtFolder*>(node)) {
-          folder->LoadFolderToMemory();
+          allLoaded = folder->LoadFolderToMemory() && allLoaded;
           parent->OnFolderSelected();
         }
       }

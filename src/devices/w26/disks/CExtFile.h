@@ -75,6 +75,10 @@ class CExtFile : public CExtNode {
   // is made for.
   static FetchResult FetchToPC(CExtNode* asker, const std::string& name, uint32_t size, const std::string& path);
 
+  // Loads the file into memory; a refusal or a unit that did not answer is reported to the
+  // application with its reason (one summary per batch). Whether the file went into memory.
+  bool LoadOrReport(bool withDependants);
+
  private:
   static const ItemMenuLine<CExtFile> kFileMenu[];
   // "Load " and "Load with Dependents": the unit loads the selected files and folders of this
@@ -82,9 +86,6 @@ class CExtFile : public CExtNode {
   void LoadSelected(bool withDependants);
   // Sends the load-file request for this file; the status.
   uchar SendLoad(bool withDependants);
-  // Loads the file into memory; a refusal or a unit that did not answer is reported to the
-  // application with its reason (one summary per batch). Whether the file went into memory.
-  bool LoadOrReport(bool withDependants);
 
   unsigned short mHandle = 0;
   uint32_t mSize = 0;

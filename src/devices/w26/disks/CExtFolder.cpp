@@ -452,12 +452,22 @@ uchar CExtFolder::LoadFolderToMemory() {
   CVelmoMsg msg(this, 64 + static_cast<uint32_t>(kOlderNameLimit), 0);
   const int n = SysEx().MakeLoadFolderMsg(msg.GetData(), msg.GetBufferSize(), mName);
   const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x15);
-  StatusText("Load Completed");
-  if (status == 'E') {
-    TellDevice(msg);
-    return 0;
+  if (status == 'E') TellDevice(msg);
+  if (status == 'D') {
+    StatusText("Load Completed");
+    return 1;
   }
-  return status == 'D' ? 1 : 0;
+  // A folder the unit refused or did not answer for is no completed load: the summary of
+  // failed transfers names it with the reason, in one box.
+  StatusText("Load failed: " + mName);
+  if (COSConnect* os = Services())
+    os->NoteTransferError(status == 'E' ? "The sampler refused to load it." : "The sampler did not answer.");
+  std::string name = mName;
+  VelmoDownloadData failed;
+  failed.mpPath = &name;
+  failed.mpDevice = mpDevice;
+  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
+  return 0;
 }
 
 void CExtFolder::OnDropped(DropData* drop) {
@@ -573,6 +583,7 @@ void CExtFolder::SaveNodeAndChildrenTo(SaveToData* data, uchar flag) {
   *data->mpPath = path;
   if (!Callback(eCBEnsureFolder, data->mpPath) || !velmo::IsPlainFolder(path)) {
     mpDevice->WarnUser("Couldn't create folder on disk", 0);
+    RecordTold();
     if (COSConnect* os = Services()) os->SetAbortOpFlag(1);
     return;
   }
@@ -672,6 +683,7 @@ uchar CExtFolder::CopyFolderToPC(std::string name, SaveToData* destination, ucha
       *destination->mpPath = path;
       if (!Callback(eCBEnsureFolder, destination->mpPath) || !velmo::IsPlainFolder(path)) {
         if (mpDevice) mpDevice->WarnUser("Couldn't create folder on disk", 0);
+        RecordTold();
         if (os) os->SetAbortOpFlag(1);
         leave = true;
       } else {

@@ -85,6 +85,7 @@ struct CopyTally {
   unsigned failed = 0;
   std::vector<std::string> refused;
   bool stopped = false;
+  bool told = false;
 };
 CopyTally& Tally() {
   static CopyTally tally;
@@ -112,9 +113,11 @@ CExtNode::CopyReport::~CopyReport() {
   const std::string text = CopySummary();
   if (text.empty()) return;
   StatusText(text);
-  // Whatever did not reach the computer is said plainly, not only in the status line; a
-  // lost unit has said it already.
-  if (os && (t.stopped || t.failed || !t.refused.empty()) && !os->IsOfLostUnit(t.device)) os->WarnUser(text);
+  // Whatever did not reach the computer is said plainly, not only in the status line, and
+  // once: the failed files are in the summary of failed transfers, a lost unit has its own
+  // box, and a stop told already is not told twice.
+  const bool untoldStop = t.stopped && !t.failed && !t.told;
+  if (os && (untoldStop || !t.refused.empty()) && !os->IsOfLostUnit(t.device)) os->WarnUser(text);
 }
 
 void CExtNode::RecordCopy(bool copied, const std::string&) {
@@ -125,6 +128,8 @@ void CExtNode::RecordCopy(bool copied, const std::string&) {
 void CExtNode::RecordRefused(const std::string& name) { Tally().refused.push_back(name); }
 
 void CExtNode::RecordStopped() { Tally().stopped = true; }
+
+void CExtNode::RecordTold() { Tally().told = true; }
 
 std::string CExtNode::CopySummary() {
   const CopyTally& t = Tally();
@@ -265,26 +270,26 @@ constinit const ItemMenuLine<CExtNode> CExtNode::kMenu[] = {
      .flags = MenuAlways<CExtNode>,
      .run =
          [](CExtNode& n) {
+           // A file or folder the unit refuses is named with the reason in the summary of
+           // failed transfers, and the load is not called completed.
+           bool allLoaded = true;
            {
              CBusyCursor busy;
              auto* folder = dynamic_cast<CExtFolder*>(n.mpParent);
              if (folder && folder->OnFolderSelected()) {
                for (CNode* node = n.Siblings(); node && !EscapePressed(); node = node->GetSibling()) {
                  if (!node->IsSelected()) continue;
-                 if (node->GetNodeType() == eNodeExtFile) {
-                   const std::string name = node->GetName();
-                   CVelmoMsg msg(node, 64 + name.size(), 0);
-                   const int length = SysEx().MakeLoadFileMsg(msg.GetData(), msg.GetBufferSize(), name, 0);
-                   if (n.SendDiskRequest(msg, length, kSecDisks, 0x2A) == 'E') n.TellDevice(msg);
+                 if (auto* file = dynamic_cast<CExtFile*>(node)) {
+                   allLoaded = file->LoadOrReport(false) && allLoaded;
                  } else if (auto* sub = dynamic_cast<CExtFolder*>(node)) {
-                   sub->LoadFolderToMemory();
+                   allLoaded = sub->LoadFolderToMemory() && allLoaded;
                    // The next file is loaded from the folder the menu was used in.
                    folder->OnFolderSelected();
                  }
                }
              }
            }
-           StatusText("Load Completed");
+           StatusText(allLoaded ? "Load Completed" : "Load failed");
          }},
     {.textOf = MenuSharedText<CExtNode, eTxtSeparator>},
     {.textOf = MenuSharedText<CExtNode, eTxtRename>,

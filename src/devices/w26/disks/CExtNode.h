@@ -69,9 +69,11 @@ class CExtNode : public CNode {
   static bool MakeLocalPath(const std::string& dir, const std::string& unitName, std::string* path);
 
   // What one copy to the computer did: files copied, files that failed, names refused. The
-  // outermost of nested copies (a menu command, a folder, a drag) says so when it ends; a
-  // copy stopped by the loss of its unit (`device`) says so in the status line only, under
-  // the lost unit's own box.
+  // outermost of nested copies (a menu command, a folder, a drag) says so in the status line
+  // when it ends, and in a box only what no other box tells: each failed file is in the
+  // application's summary of failed transfers (with its reason), a copy stopped by the loss
+  // of its unit (`device`) is under the lost unit's own box, and a stop already told
+  // (RecordTold) is not told again.
   class CopyReport {
    public:
     explicit CopyReport(CNode* device);
@@ -83,6 +85,8 @@ class CExtNode : public CNode {
   static void RecordRefused(const std::string& name);
   // The copy ended before its end (Esc, an abort, a failure that stops it).
   static void RecordStopped();
+  // The user has been told in a box why the copy stops.
+  static void RecordTold();
   // The text the outermost copy shows at its end (empty when nothing was tried).
   static std::string CopySummary();
 

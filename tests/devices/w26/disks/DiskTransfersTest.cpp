@@ -46,7 +46,7 @@ class Transfers : public Disks {
         case eCBEnsureFolder: {
           std::error_code ec;
           const auto* path = static_cast<std::string*>(arg);
-          if (refuseFolders) return 0u;
+          if (refuseFolders || (!refuseFolderNamed.empty() && path->ends_with("/" + refuseFolderNamed))) return 0u;
           return fs::exists(*path, ec) || fs::create_directory(*path, ec) ? 1u : 0u;
         }
         case eCBIsEscapePressed:
@@ -97,6 +97,7 @@ class Transfers : public Disks {
   w26::CExtFolder* drums = nullptr;
   std::string destination;
   bool refuseFolders = false;
+  std::string refuseFolderNamed;  // a computer folder of this name cannot be made
   uchar warnOverwrite = 0;
   std::function<bool()> escapeWhen;   // Esc counts as pressed while this answers true
   std::vector<CNode*> failedDevices;  // the device of each failed transfer reported
@@ -558,8 +559,20 @@ TEST_F(CutShort, ByAUnitThatGivesUpInTheMiddleOfEachFile) {
 }
 
 TEST_F(CutShort, ByAComputerFolderThatCannotBeMade) {
+  const size_t boxes = ui.host.boxes.size();
   Run([this] { refuseFolders = true; }, {});
-  EXPECT_TRUE(Said("Couldn't create folder on disk"));
+  // One box says why.
+  ASSERT_EQ(ui.host.boxes.size(), boxes + 1);
+  EXPECT_EQ(ui.host.boxes.back().text, "Couldn't create folder on disk");
+}
+
+// Also when files were copied before it: the copy's summary goes to the status line only.
+TEST_F(CutShort, ByAComputerSubfolderThatCannotBeMadeAfterFilesCame) {
+  const size_t boxes = ui.host.boxes.size();
+  Run([this] { refuseFolderNamed = "Toms"; }, {"Drums/Snare.wav", "Drums/Hat.wav"});
+  ASSERT_EQ(ui.host.boxes.size(), boxes + 1);
+  EXPECT_EQ(ui.host.boxes.back().text, "Couldn't create folder on disk");
+  EXPECT_TRUE(Said("Copy stopped: 2 file(s) copied"));
 }
 
 TEST_F(CopyToPC, AUnitThatVanishesStopsTheCopy) {
@@ -598,8 +611,48 @@ TEST_F(CopyToPC, FullDiskOnTheComputerStopsTheCopyAndSaysSo) {
   size_t files = 0;
   for (const auto& [rel, bytes] : Tree(destination)) files += bytes != "<dir>";
   EXPECT_EQ(files, 0u);  // the copy stopped at the file that did not fit
-  ASSERT_FALSE(ui.host.boxes.empty());
-  EXPECT_NE(ui.host.boxes.back().text.find("Copy stopped: 0 file(s) copied"), std::string::npos);
+  // The file that did not fit is the one failure reported (the application's summary names it
+  // with the system's reason); the copy says in the status line that it stopped.
+  EXPECT_EQ(failedDevices.size(), 1u);
+  EXPECT_NE(Os()->TakeTransferError().find(std::strerror(EFBIG)), std::string::npos);
+  EXPECT_TRUE(ui.host.boxes.empty());
+  EXPECT_TRUE(Said("Copy stopped: 0 file(s) copied"));
+}
+
+// A file that does not reach the computer is one failure, reported once for the summary of
+// failed transfers, which names it with its reason: the copy shows no box of its own for it.
+TEST_F(CopyToPC, AFailedFileIsReportedOnceAndNotBoxedAgain) {
+  OpenDrive();
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    const char* status;
+  } cases[] = {
+      {"a folder's file the unit does not send",
+       [this] {
+         unit.mDiskFiles.erase("Drums/Hat.wav");
+         SaveDrums();
+       },
+       "Copy to PC: 4 file(s) copied, 1 not copied"},
+      {"a file alone that cannot be made here",
+       [this] {
+         unit.mDiskFiles["Kick.wav"] = Bytes(30, 0x4B);
+         velmo::test::WriteFile(destination + "/plain", "a file where a folder should be");
+         destination += "/plain";
+         Child(hd, "Kick.wav")->OnMenuCommand(w26::CExtFile::kMenuSaveToPC);
+       },
+       "Copy to PC: 0 file(s) copied, 1 not copied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    failedDevices.clear();
+    ui.host.boxes.clear();
+    c.run();
+    EXPECT_EQ(failedDevices.size(), 1u);
+    EXPECT_TRUE(ui.host.boxes.empty()) << ui.host.boxes.front().text;
+    EXPECT_EQ(ui.host.statusTexts.back(), c.status);
+    Os()->ClearTransferState();
+  }
 }
 
 // A copy cut short by the unit, by Esc or by a unit that goes away leaves the files it was to
@@ -813,6 +866,45 @@ TEST_F(Transfers, DiskFileTheUnitRefusesIsReportedNotCompleted) {
   EXPECT_FALSE(Said("Load completed"));
   EXPECT_EQ(std::count(callbacks.begin(), callbacks.end(), eCBTransferFailed), failures + 1);
   EXPECT_EQ(Os()->TakeTransferError(), "The sampler refused to load it.");
+}
+
+// A folder or file the unit refuses to load into memory is a failure named with its reason
+// (one box, through the summary of failed transfers), and the load is never called completed.
+TEST_F(Transfers, LoadsTheUnitRefusesAreFailuresWithTheirReason) {
+  OpenDrive();
+  CNode* kick = Child(hd, "Kick.wav");
+  ASSERT_NE(kick, nullptr);
+  auto folderMenuLoad = [this, kick] {
+    kick->SetSelected(1);
+    drums->OnMenuCommand(3);  // "Load": the clicked folder and the selected file beside it
+    kick->SetSelected(0);
+  };
+  struct Case {
+    const char* what;
+    uint8_t refused;
+    std::function<void()> run;
+    const char* status;
+  } cases[] = {
+      {"a folder dropped on the memory", 0x15,
+       [this] {
+         DropData drop{Memory(), 0, 0, nullptr};
+         drums->OnDropped(&drop);
+       },
+       "Load failed: Drums"},
+      {"a folder loaded from the folder menu", 0x15, folderMenuLoad, "Load failed"},
+      {"a file loaded from the folder menu", 0x2A, folderMenuLoad, "Load failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    failedDevices.clear();
+    unit.ScriptFor(Op(c.refused), Refuse(c.refused));
+    c.run();
+    EXPECT_EQ(failedDevices.size(), 1u);
+    EXPECT_EQ(Os()->TakeTransferError(), "The sampler refused to load it.");
+    EXPECT_EQ(ui.host.statusTexts.back(), c.status);
+    ui.host.statusTexts.clear();
+    Os()->ClearTransferState();
+  }
 }
 
 TEST_F(Transfers, LongNamesInAMemoryListAreReadWhole) {
