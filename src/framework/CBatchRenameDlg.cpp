@@ -4,8 +4,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/CItemNameValidator.h"
+#include "platform/TitleBar.h"
 
 CBatchRenameDlg::CBatchRenameDlg(const std::string& name, QWidget* parent, size_t maxChars) : QDialog(parent) {
   setWindowTitle("Batch Rename");
@@ -26,6 +28,7 @@ CBatchRenameDlg::CBatchRenameDlg(const std::string& name, QWidget* parent, size_
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  setMinimumWidth(std::max(velmo::TitleFitWidth(*this), minimumSizeHint().width()));
 }
 
 std::string CBatchRenameDlg::GetName() const { return mpEdit->text().toStdString(); }

@@ -11,6 +11,7 @@
 #include "framework/CBatchRenameDlg.h"
 #include "framework/CItemNameValidator.h"
 #include "framework/COverwriteDlg.h"
+#include "platform/TitleBar.h"
 
 namespace {
 
@@ -69,6 +70,13 @@ TEST(BatchRenameDialog, ShowsTheProposalAndGivesBackTheText) {
   QTimer::singleShot(0, &dlg, &QDialog::accept);
   EXPECT_EQ(dlg.exec(), QDialog::Accepted);
   EXPECT_EQ(dlg.GetName(), "Snare");
+}
+
+// Its field and buttons alone make a window whose title bar cuts "Batch Rename" short.
+TEST(BatchRenameDialog, OpensWideEnoughForItsTitle) {
+  CBatchRenameDlg dlg("Kick");
+  dlg.show();
+  EXPECT_GE(dlg.width(), velmo::TitleBarWidth("Batch Rename"));
 }
 
 TEST(BatchRenameDialog, BaseHoldsToTheLimitAndOkWaitsForAName) {

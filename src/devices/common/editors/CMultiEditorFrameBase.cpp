@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QScreen>
 #include <QTimer>
 #include <QMenu>
 #include <QMimeData>
@@ -15,7 +14,7 @@
 
 #include "controls/CControlSurface.h"
 #include "devices/common/editors/CMultiStripBase.h"
-#include "devices/common/editors/EditorWindowMetrics.h"
+#include "platform/TitleBar.h"
 #include "controls/CSurfaceContainer.h"
 #include "editors/EditorTraits.h"
 #include "framework/CHub.h"
@@ -165,8 +164,7 @@ void CMultiEditorFrameBase::SetActive(bool active) {
 
 void CMultiEditorFrameBase::FitTitle() {
   if (!IsCreated()) return;
-  int need = TitleBarWidth(windowTitle().toStdString());
-  if (const QScreen* s = screen()) need = std::min(need, s->availableGeometry().width());
+  const int need = velmo::TitleFitWidth(*this);
   setMinimumWidth(need);
   if (maximumWidth() < need) setMaximumWidth(need);
   if (width() < need) resize(need, height());

@@ -1,7 +1,6 @@
 #include "editors/CSamplePropertiesDlg.h"
 
 #include <QComboBox>
-#include <QScreen>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +10,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "devices/common/editors/EditorWindowMetrics.h"
+#include "platform/TitleBar.h"
 #include "model/CSample.h"
 
 namespace VELMO_NS {
@@ -71,9 +70,7 @@ CSamplePropertiesDlg::CSamplePropertiesDlg(QWidget* parent, CSample* sample)
   setWindowTitle(QString::fromStdString(mpSample->GetName()) + QStringLiteral("   Properties"));
   // The fields alone make a window whose title bar cuts the sample's name short; it is kept
   // wide enough for the whole caption (never wider than the screen).
-  int need = TitleBarWidth(windowTitle().toStdString());
-  if (const QScreen* s = screen()) need = std::min(need, s->availableGeometry().width());
-  setMinimumWidth(std::max(need, minimumSizeHint().width()));
+  setMinimumWidth(std::max(velmo::TitleFitWidth(*this), minimumSizeHint().width()));
 }
 
 CSamplePropertiesDlg::~CSamplePropertiesDlg() = default;
