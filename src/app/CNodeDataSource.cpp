@@ -62,13 +62,15 @@ bool CNodeDataSource::WriteFile(CNode* node, const std::string& path) {
   } catch (CVelmoException&) {
     written = false;
   }
-  // The file the unit was lost with is named in that unit's box, with those not tried.
-  if (!written && os && os->IsOfLostUnit(node)) {
+  // A file that was not written is told as a save's is: in the summary of failed transfers,
+  // or, when its unit was lost with it, in that unit's box with those not tried. The other
+  // program only gets fewer files and cannot say why.
+  if (!written) {
     std::string failed = path;
     VelmoDownloadData report;
     report.mpPath = &failed;
     report.mpDevice = node;
-    DebugLog::Out("drag-out of %s failed with its unit\n", path.c_str());
+    DebugLog::Out("drag-out of %s failed\n", path.c_str());
     if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &report);
   }
   return written;

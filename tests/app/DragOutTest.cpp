@@ -68,6 +68,24 @@ TEST(DragOut, NamesWhileHoveringFilesOnceDropped) {
   EXPECT_EQ(Count(fake->Log(), "Upload Fake 0/Memory/Samples/Kick"), 1) << "written once per drag";
 }
 
+// The other program gets the files that were written; the one the unit did not give is named
+// in the summary of failed transfers, as a save to the computer names it.
+TEST(DragOut, AFileThatWasNotWrittenIsTold) {
+  auto frame = MakeFrame(kTree);
+  IFakeDevice* fake = Fake();
+  PromptRecorder prompts;
+  const std::string cache = frame->UploadCacheDir();
+  bool dropped = true;
+  DroppedScope scope(&dropped);
+  NodeMimeData data({fake->Find(0, "Memory/Samples/Kick"), fake->Find(0, "Memory/Samples/Broken")}, true,
+                    frame->TreeView());
+  EXPECT_EQ(Paths(Ask(data)), std::vector<std::string>{cache + "/Kick.WAV"});
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 1u) << "the failed file was passed over without a word";
+  EXPECT_NE(prompts.boxes[0].text.find("1 file transfer failed"), std::string::npos) << prompts.boxes[0].text;
+  EXPECT_NE(prompts.boxes[0].text.find(cache + "/Broken.WAV"), std::string::npos) << prompts.boxes[0].text;
+}
+
 TEST(DragOut, NamesFromTheUnitStayInsideTheCache) {
   auto frame = MakeFrame(kTree);
   IFakeDevice* fake = Fake();
