@@ -548,6 +548,10 @@ void CHubListView::SetTitleFor(CNode* node) {
   top->setWindowTitle(title);
 }
 
+void CHubListView::RetitleAfter(CNode* changed) {
+  if (mShown && changed && (changed == mShown || changed == mShown->GetDeviceNode())) SetTitleFor(mShown);
+}
+
 void CHubListView::SetColumns(CNode* node) {
   const QFontMetrics fm(ColumnFont());
   QStringList headers;

@@ -67,6 +67,9 @@ class CHubListView : public QWidget {
 
   void ShowNode(CNode* node);
   CNode* ShownNode() const { return mShown; }
+  // A node was renamed (or otherwise changed its view): the window's title follows when it
+  // names that node, the folder shown or its unit.
+  void RetitleAfter(CNode* changed);
   void SetColumns(CNode* node);
   void RefreshNode(CNode* node);
   void RemoveNode(CNode* node);

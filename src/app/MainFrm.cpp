@@ -597,6 +597,7 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
     case eCBSendIOMessage: return 0;
     case eCBRefreshView:
       if (mTree && arg) mTree->RefreshNode(static_cast<CNode*>(arg));
+      if (mList && arg) mList->RetitleAfter(static_cast<CNode*>(arg));
       return 0;
     case eCBNodeDeleted:
       if (arg) ForgetNode(static_cast<CNode*>(arg));

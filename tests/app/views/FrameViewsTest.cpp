@@ -83,6 +83,21 @@ TEST_F(FrameViewsTest, TheTreeShowsTheDevicesFoldersAndTheListTheirItems) {
   EXPECT_EQ(frame->windowTitle(), "Velmo\\Fake 0\\Samples");
 }
 
+// The title names the folder shown; renamed while shown (from the tree, say), or its unit
+// renamed, the title follows at once rather than at the next folder shown.
+TEST_F(FrameViewsTest, TheTitleFollowsARenameOfTheFolderShownOrItsUnit) {
+  tree->SelectNode(samples);
+  samples->SetName("Sounds");
+  samples->RefreshView();
+  EXPECT_EQ(frame->windowTitle(), "Velmo\\Fake 0\\Sounds");
+  fake->Device(0)->SetName("Studio");
+  fake->Device(0)->RefreshView();
+  EXPECT_EQ(frame->windowTitle(), "Velmo\\Studio\\Sounds");
+  fake->Device(1)->SetName("Other");
+  fake->Device(1)->RefreshView();
+  EXPECT_EQ(frame->windowTitle(), "Velmo\\Studio\\Sounds");
+}
+
 TEST_F(FrameViewsTest, UnpluggingTheDeviceWhoseFolderIsListed) {
   tree->SelectNode(samples);
   list->CurrentPane()->selectionModel()->select(list->Model()->index(0, 0),
