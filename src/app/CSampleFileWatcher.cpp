@@ -61,7 +61,15 @@ void CSampleFileWatcher::Stop() {
 
 void CSampleFileWatcher::AddFile(const std::string& fullPath, unsigned char deviceID, const std::string& deviceName) {
   if (mSettingOn && !mSettingOn()) return;
-  if (fullPath.empty() || mFiles.count(fullPath)) return;
+  if (fullPath.empty()) return;
+  if (auto it = mFiles.find(fullPath); it != mFiles.end()) {
+    // The cache keeps one file per sample name, so samples of one name on two units share it:
+    // the file handed out again ("Use that version") now stands for the sample it was handed
+    // out for last, and its saves go back to that unit, not to the one it first came from.
+    it->second->mDeviceID = deviceID;
+    it->second->mDeviceName = deviceName;
+    return;
+  }
   mFiles.emplace(fullPath, std::make_unique<CWatchedFile>(fullPath, deviceID, deviceName));
   WatchPaths();
 }

@@ -47,7 +47,8 @@ class CSampleFileWatcher : public QObject {
   void Start();
   void Stop();
   bool Running() const { return mRunning; }
-  // Adds a file (only while the setting is on; a path already listed stays as it is).
+  // Adds a file (only while the setting is on). A path already listed keeps its entry and its
+  // time, and takes the device it is handed out for now.
   void AddFile(const std::string& fullPath, unsigned char deviceID, const std::string& deviceName = {});
   void RemoveFile(const std::string& fullPath);
   // Stops and forgets every file.

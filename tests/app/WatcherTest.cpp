@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <filesystem>
+#include <tuple>
 
 #include "AppTestSupport.h"
 #include "app/CSampleFileWatcher.h"
@@ -87,6 +88,26 @@ TEST(SampleFileWatcher, EachSaveIsReportedOnceWhateverWayTheEditorSaves) {
   Save(a, "a3", 9, false);
   WaitFor([] { return false; }, 3 * CSampleFileWatcher::kGatherMs);
   EXPECT_EQ(r.changes.size(), 3u);
+}
+
+TEST(SampleFileWatcher, AFileHandedOutAgainGoesBackToTheSamplerItWasLastHandedOutFor) {
+  // Samples of one name on two units share one cache file: editing the second unit's with
+  // "Use that version" hands the same file out for that unit, and its saves go back there.
+  StartSaveClock();
+  const std::string dir = velmo::test::MakeTempDir("cache");
+  std::vector<std::tuple<std::string, int, std::string>> changes;
+  CSampleFileWatcher watcher(
+      dir, [] { return true; },
+      [&](const std::string& p, unsigned char id, const std::string& name) { changes.emplace_back(p, id, name); });
+  const std::string kick = dir + "/Kick.wav";
+  velmo::test::WriteFile(kick, "k0");
+  watcher.Start();
+  watcher.AddFile(kick, 2, "W26 Simulator");
+  watcher.AddFile(kick, 1, "K34 Simulator");
+  EXPECT_EQ(watcher.Count(), 1u);
+  Save(kick, "k1", 5, false);
+  ASSERT_TRUE(WaitFor([&] { return !changes.empty(); }));
+  EXPECT_EQ(changes[0], std::make_tuple(kick, 1, std::string("K34 Simulator")));
 }
 
 TEST(SampleFileWatcher, SwitchedOffForgetsEverythingAndWatchesNothingNew) {
