@@ -1376,7 +1376,12 @@ void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char dev
   msg.SetKind(kMsgSendFile);
   msg.SetDeviceID(deviceID);
   msg.SetReply(reinterpret_cast<unsigned char*>(&data));
+  msg.SetStatus(0);
   RunGuarded("send back", [this, &msg] { mHub->RouteMessage(&msg); });
+  // A file the unit did not take (one it cannot play, one that could not be read) is reported
+  // as every failed transfer is, with the reason its link noted: the user said Yes and would
+  // otherwise believe the sample went back.
+  if (msg.GetStatus() == 'E' || msg.GetStatus() == 'F') HandleCallback(eCBTransferFailed, &data);
 }
 
 void CMainFrame::ClearUploadCache() {

@@ -155,3 +155,24 @@ TEST(SampleFileWatcher, TheFrameAsksAndSendsTheChangedFileBack) {
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(frame->Watcher()->Count(), 0u);
 }
+
+TEST(SampleFileWatcher, ASendBackTheUnitRefusesIsReportedWithItsReason) {
+  // The user said Yes: a file the unit did not take must not pass for one sent.
+  StartSaveClock();
+  auto frame = MakeFrame("", 1);
+  IFakeDevice* fake = Fake();
+  fake->SetLoadThrows("Broken");
+  PromptRecorder prompts;
+  prompts.answer = CPrompt::kYes;
+  const std::string path = frame->UploadCacheDir() + "/Broken.wav";
+  velmo::test::WriteFile(path, "x");
+  frame->WatcherAddFile(path, 0);
+  Save(path, "not a sample", 5, false);
+  ASSERT_TRUE(WaitFor([&] { return Count(fake->Log(), "Send") > 0; }));
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 2u);
+  EXPECT_EQ(prompts.boxes[0].text, "Broken.wav has been modified - transfer to Sampler ?");
+  EXPECT_NE(prompts.boxes[1].text.find(path), std::string::npos) << prompts.boxes[1].text;
+  EXPECT_NE(prompts.boxes[1].text.find("The sampler cannot play this file."), std::string::npos)
+      << prompts.boxes[1].text;
+}
