@@ -35,6 +35,7 @@ class CNodeFinder;
 class CSampleFileWatcher;
 class COptionsList;
 class QAction;
+class QMenu;
 class QProgressBar;
 class QSplitter;
 class QTimer;
@@ -217,6 +218,9 @@ class CMainFrame : public QMainWindow, public COSHost {
   bool RestorePlacement();
 
  protected:
+  // No menu of the window's bars on a right click: the View menu shows and hides them through
+  // their options, which the toolkit's own menu would leave behind.
+  QMenu* createPopupMenu() override { return nullptr; }
   void closeEvent(QCloseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
