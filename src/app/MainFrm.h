@@ -127,9 +127,11 @@ class CMainFrame : public QMainWindow, public COSHost {
   // A dropped folder into a node: 0 not a folder, 1 handled, -1 refused by the node.
   int TransferFolder(const std::string& folder, CNode* node, VelmoDownloadData& record, std::string& recordPath);
   void HandleNodeDrops();
-  // The sample editor changed a watched file: asks, and sends it back to its sampler (the
-  // device of that ID, and of that name when one was recorded).
-  void OnWatchedFileChanged(const std::string& path, unsigned char deviceID, const std::string& deviceName = {});
+  // The sample editor changed a watched file: asks, and sends it back to its sampler: the device
+  // node it was handed out for while that node lives (renamed or not), else the device of that
+  // ID, and of that name when one was recorded.
+  void OnWatchedFileChanged(const std::string& path, unsigned char deviceID, const std::string& deviceName = {},
+                            const void* device = nullptr);
 
   void ApplyOption(int index, unsigned char value);
   void ClearUploadCache();

@@ -9,6 +9,7 @@
 
 #include "AppTestSupport.h"
 #include "app/CSampleFileWatcher.h"
+#include "framework/CBaseDevice.h"
 #include "app/MainFrm.h"
 #include "platform/Paths.h"
 #include "TestEnv.h"
@@ -58,7 +59,7 @@ TEST(SampleFileWatcher, EachSaveIsReportedOnceWhateverWayTheEditorSaves) {
   Reported r;
   CSampleFileWatcher watcher(
       dir, [&] { return on; },
-      [&](const std::string& p, unsigned char id, const std::string&) { r.changes.emplace_back(p, id); });
+      [&](const std::string& p, unsigned char id, const std::string&, const void*) { r.changes.emplace_back(p, id); });
   const std::string a = dir + "/Kick.wav";
   const std::string b = dir + "/Snare.wav";
   velmo::test::WriteFile(a, "a0");
@@ -98,7 +99,9 @@ TEST(SampleFileWatcher, AFileHandedOutAgainGoesBackToTheSamplerItWasLastHandedOu
   std::vector<std::tuple<std::string, int, std::string>> changes;
   CSampleFileWatcher watcher(
       dir, [] { return true; },
-      [&](const std::string& p, unsigned char id, const std::string& name) { changes.emplace_back(p, id, name); });
+      [&](const std::string& p, unsigned char id, const std::string& name, const void*) {
+        changes.emplace_back(p, id, name);
+      });
   const std::string kick = dir + "/Kick.wav";
   velmo::test::WriteFile(kick, "k0");
   watcher.Start();
@@ -116,7 +119,7 @@ TEST(SampleFileWatcher, SwitchedOffForgetsEverythingAndWatchesNothingNew) {
   bool on = true;
   int reports = 0;
   CSampleFileWatcher watcher(
-      dir, [&] { return on; }, [&](const std::string&, unsigned char, const std::string&) { ++reports; });
+      dir, [&] { return on; }, [&](const std::string&, unsigned char, const std::string&, const void*) { ++reports; });
   const std::string a = dir + "/a.wav";
   velmo::test::WriteFile(a, "x");
   watcher.Start();
@@ -175,4 +178,23 @@ TEST(SampleFileWatcher, ASendBackTheUnitRefusesIsReportedWithItsReason) {
   EXPECT_NE(prompts.boxes[1].text.find(path), std::string::npos) << prompts.boxes[1].text;
   EXPECT_NE(prompts.boxes[1].text.find("The sampler cannot play this file."), std::string::npos)
       << prompts.boxes[1].text;
+}
+
+TEST(SampleFileWatcher, AUnitRenamedMeanwhileStillTakesItsSampleBack) {
+  // The sampler the file was handed out for is still there under another name: it was told
+  // to be no longer connected.
+  StartSaveClock();
+  auto frame = MakeFrame("", 2);
+  IFakeDevice* fake = Fake();
+  PromptRecorder prompts;
+  prompts.answer = CPrompt::kYes;
+  const std::string path = frame->UploadCacheDir() + "/Pad.wav";
+  velmo::test::WriteFile(path, "x");
+  frame->WatcherAddFile(path, 1);
+  ASSERT_NE(fake->Device(1), nullptr);
+  fake->Device(1)->SetName("Studio");
+  Save(path, "edited", 5, false);
+  ASSERT_TRUE(WaitFor([&] { return Count(fake->Log(), "Send") > 0; }));
+  EXPECT_TRUE(Contains(fake->Log(), "Send 1 " + path));
+  EXPECT_EQ(prompts.boxes.size(), 1u) << prompts.boxes.back().text;
 }
