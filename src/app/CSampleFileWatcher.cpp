@@ -6,8 +6,8 @@
 
 #include <vector>
 
-CWatchedFile::CWatchedFile(std::string fullPath, unsigned char deviceID, std::string deviceName)
-    : mFullPath(std::move(fullPath)), mDeviceID(deviceID), mDeviceName(std::move(deviceName)) {
+CWatchedFile::CWatchedFile(std::string fullPath, unsigned char deviceID, std::string deviceName, const void* device)
+    : mFullPath(std::move(fullPath)), mDeviceID(deviceID), mDeviceName(std::move(deviceName)), mDevice(device) {
   const size_t slash = mFullPath.find_last_of('/');
   mFolder = slash == std::string::npos ? std::string() : mFullPath.substr(0, slash + 1);
   const int64_t t = ModTime(mFullPath);
@@ -59,10 +59,20 @@ void CSampleFileWatcher::Stop() {
   if (!all.isEmpty()) mWatcher.removePaths(all);
 }
 
-void CSampleFileWatcher::AddFile(const std::string& fullPath, unsigned char deviceID, const std::string& deviceName) {
+void CSampleFileWatcher::AddFile(const std::string& fullPath, unsigned char deviceID, const std::string& deviceName,
+                                 const void* device) {
   if (mSettingOn && !mSettingOn()) return;
-  if (fullPath.empty() || mFiles.count(fullPath)) return;
-  mFiles.emplace(fullPath, std::make_unique<CWatchedFile>(fullPath, deviceID, deviceName));
+  if (fullPath.empty()) return;
+  if (auto it = mFiles.find(fullPath); it != mFiles.end()) {
+    // The cache keeps one file per sample name, so samples of one name on two units share it:
+    // the file handed out again ("Use that version") now stands for the sample it was handed
+    // out for last, and its saves go back to that unit, not to the one it first came from.
+    it->second->mDeviceID = deviceID;
+    it->second->mDeviceName = deviceName;
+    it->second->mDevice = device;
+    return;
+  }
+  mFiles.emplace(fullPath, std::make_unique<CWatchedFile>(fullPath, deviceID, deviceName, device));
   WatchPaths();
 }
 
@@ -72,6 +82,12 @@ void CSampleFileWatcher::RemoveFile(const std::string& fullPath) {
   mFiles.erase(it);
   const QString p = QString::fromStdString(fullPath);
   if (mWatcher.files().contains(p)) mWatcher.removePath(p);
+}
+
+void CSampleFileWatcher::ForgetDevice(const void* device) {
+  if (!device) return;
+  for (auto& [path, entry] : mFiles)
+    if (entry->mDevice == device) entry->mDevice = nullptr;
 }
 
 void CSampleFileWatcher::RemoveAll() {
@@ -106,7 +122,8 @@ void CSampleFileWatcher::Scan() {
       const std::string path = entry.mFullPath;
       const unsigned char id = entry.mDeviceID;
       const std::string name = entry.mDeviceName;
-      if (mChanged) mChanged(path, id, name);
+      const void* device = entry.mDevice;
+      if (mChanged) mChanged(path, id, name, device);
       if (!mRunning) break;
     }
     WatchPaths();

@@ -19,7 +19,7 @@
 
 class CWatchedFile {
  public:
-  CWatchedFile(std::string fullPath, unsigned char deviceID, std::string deviceName = {});
+  CWatchedFile(std::string fullPath, unsigned char deviceID, std::string deviceName = {}, const void* device = nullptr);
   virtual ~CWatchedFile() = default;
 
   std::string mFullPath;
@@ -29,6 +29,9 @@ class CWatchedFile {
   // The device's name when the file was handed out: device IDs are given again after a
   // refresh, so the ID alone could name another sampler by the time the file changes.
   std::string mDeviceName;
+  // The device node it was handed out for, only compared, never followed: cleared when that node
+  // is deleted. While set, a unit renamed since is still the one the file goes back to.
+  const void* mDevice = nullptr;
 
   // Modification time of a file in seconds, or -1 when it cannot be read.
   static int64_t ModTime(const std::string& path);
@@ -38,7 +41,8 @@ class CSampleFileWatcher : public QObject {
   Q_OBJECT
  public:
   using SettingOn = std::function<bool()>;
-  using Changed = std::function<void(const std::string& path, unsigned char deviceID, const std::string& deviceName)>;
+  using Changed = std::function<void(const std::string& path, unsigned char deviceID, const std::string& deviceName,
+                                     const void* device)>;
 
   CSampleFileWatcher(std::string folder, SettingOn settingOn, Changed changed, QObject* parent = nullptr);
   ~CSampleFileWatcher() override;
@@ -47,9 +51,13 @@ class CSampleFileWatcher : public QObject {
   void Start();
   void Stop();
   bool Running() const { return mRunning; }
-  // Adds a file (only while the setting is on; a path already listed stays as it is).
-  void AddFile(const std::string& fullPath, unsigned char deviceID, const std::string& deviceName = {});
+  // Adds a file (only while the setting is on). A path already listed keeps its entry and its
+  // time, and takes the device it is handed out for now.
+  void AddFile(const std::string& fullPath, unsigned char deviceID, const std::string& deviceName = {},
+               const void* device = nullptr);
   void RemoveFile(const std::string& fullPath);
+  // The device node has been deleted: no file names it any longer.
+  void ForgetDevice(const void* device);
   // Stops and forgets every file.
   void RemoveAll();
   size_t Count() const { return mFiles.size(); }

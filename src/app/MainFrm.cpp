@@ -351,8 +351,8 @@ bool CMainFrame::Create() {
   velmo::Paths::EnsureDir(mUploadCache);
   mWatcher = new CSampleFileWatcher(
       mUploadCache, [this] { return mFileWatch; },
-      [this](const std::string& path, unsigned char id, const std::string& name) {
-        OnWatchedFileChanged(path, id, name);
+      [this](const std::string& path, unsigned char id, const std::string& name, const void* device) {
+        OnWatchedFileChanged(path, id, name, device);
       },
       this);
   ClearUploadCache();
@@ -719,6 +719,7 @@ CNodeFinder* CMainFrame::EnsureFinder() {
 }
 
 void CMainFrame::ForgetNode(CNode* node) {
+  if (mWatcher) mWatcher->ForgetDevice(node);
   if (mTree) mTree->RemoveNode(node);
   if (mFinder) mFinder->OnNodeDeleted(node);
   for (auto& d : mFileDrops) d.Forget(node);
@@ -1347,7 +1348,8 @@ int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDown
   return 1;
 }
 
-void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char deviceID, const std::string& deviceName) {
+void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char deviceID, const std::string& deviceName,
+                                      const void* device) {
   DebugLog::Out("handled file changed message\n");
   const fs::path p(path);
   CPrompt::Request r;
@@ -1360,13 +1362,19 @@ void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char dev
 
   // A unit whose link failed waits in the tree for the next idle pass to remove it, and this
   // question may be answered before that pass (over the box telling of the failure): it is gone.
-  bool present = false;
-  for (CNode* n = mHub->GetChild(); n; n = n->GetSibling()) {
-    const auto* device = dynamic_cast<CBaseDevice*>(n);
-    if (device && device->IsPleaseDeleteMe()) continue;
-    if (n->GetDeviceID() == deviceID && (deviceName.empty() || n->GetName() == deviceName)) present = true;
-  }
-  if (!present) {
+  auto leaving = [](CNode* n) {
+    const auto* base = dynamic_cast<CBaseDevice*>(n);
+    return base && base->IsPleaseDeleteMe();
+  };
+  // The node the file was handed out for, while it lives: the unit may have been renamed since.
+  // Once that node is gone, a device of the same ID and name stands for it (the units were
+  // enumerated again), as the ID alone could name another sampler by then.
+  CNode* target = nullptr;
+  for (CNode* n = mHub->GetChild(); n && device && !target; n = n->GetSibling())
+    if (n == device && !leaving(n)) target = n;
+  for (CNode* n = mHub->GetChild(); n && !target; n = n->GetSibling())
+    if (!leaving(n) && n->GetDeviceID() == deviceID && (deviceName.empty() || n->GetName() == deviceName)) target = n;
+  if (!target) {
     // Saying nothing here would let the user believe the sample went back.
     CPrompt::Message("Velmo", "The sampler of " + p.filename().string() + " is no longer connected",
                      CPrompt::Icon::Warning);
@@ -1377,9 +1385,14 @@ void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char dev
   data.mpPath = &full;
   CVelmoMsg msg;
   msg.SetKind(kMsgSendFile);
-  msg.SetDeviceID(deviceID);
+  msg.SetDeviceID(target->GetDeviceID());
   msg.SetReply(reinterpret_cast<unsigned char*>(&data));
+  msg.SetStatus(0);
   RunGuarded("send back", [this, &msg] { mHub->RouteMessage(&msg); });
+  // A file the unit did not take (one it cannot play, one that could not be read) is reported
+  // as every failed transfer is, with the reason its link noted: the user said Yes and would
+  // otherwise believe the sample went back.
+  if (msg.GetStatus() == 'E' || msg.GetStatus() == 'F') HandleCallback(eCBTransferFailed, &data);
 }
 
 void CMainFrame::ClearUploadCache() {
@@ -1549,9 +1562,13 @@ void CMainFrame::WatcherStart() {
 void CMainFrame::WatcherAddFile(const std::string& path, unsigned char deviceID) {
   if (!mWatcher) return;
   std::string name;
+  CNode* device = nullptr;
   for (CNode* n = mHub ? mHub->GetChild() : nullptr; n; n = n->GetSibling())
-    if (n->GetDeviceID() == deviceID) name = n->GetName();
-  mWatcher->AddFile(path, deviceID, name);
+    if (n->GetDeviceID() == deviceID) {
+      name = n->GetName();
+      device = n;
+    }
+  mWatcher->AddFile(path, deviceID, name, device);
 }
 void CMainFrame::WatcherRemoveFile(const std::string& path) {
   if (mWatcher) mWatcher->RemoveFile(path);

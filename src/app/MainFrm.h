@@ -35,6 +35,7 @@ class CNodeFinder;
 class CSampleFileWatcher;
 class COptionsList;
 class QAction;
+class QMenu;
 class QProgressBar;
 class QSplitter;
 class QTimer;
@@ -126,9 +127,11 @@ class CMainFrame : public QMainWindow, public COSHost {
   // A dropped folder into a node: 0 not a folder, 1 handled, -1 refused by the node.
   int TransferFolder(const std::string& folder, CNode* node, VelmoDownloadData& record, std::string& recordPath);
   void HandleNodeDrops();
-  // The sample editor changed a watched file: asks, and sends it back to its sampler (the
-  // device of that ID, and of that name when one was recorded).
-  void OnWatchedFileChanged(const std::string& path, unsigned char deviceID, const std::string& deviceName = {});
+  // The sample editor changed a watched file: asks, and sends it back to its sampler: the device
+  // node it was handed out for while that node lives (renamed or not), else the device of that
+  // ID, and of that name when one was recorded.
+  void OnWatchedFileChanged(const std::string& path, unsigned char deviceID, const std::string& deviceName = {},
+                            const void* device = nullptr);
 
   void ApplyOption(int index, unsigned char value);
   void ClearUploadCache();
@@ -217,6 +220,9 @@ class CMainFrame : public QMainWindow, public COSHost {
   bool RestorePlacement();
 
  protected:
+  // No menu of the window's bars on a right click: the View menu shows and hides them through
+  // their options, which the toolkit's own menu would leave behind.
+  QMenu* createPopupMenu() override { return nullptr; }
   void closeEvent(QCloseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenuBar>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -726,6 +728,31 @@ TEST(MainFrame, ViewMenuBarsAreTheOptionsOfTheirNames) {
     next->OnCommand(bar.command);
     EXPECT_TRUE(again->isVisible());
     EXPECT_EQ(velmo::Profile::App().GetInt("options", bar.name, -1), 1);
+  }
+}
+
+// Right-clicking the bars hides none of them behind the option's back: the toolkit's own menu of
+// the window's bars would hide the toolbar while "Show toolbar" stayed on, and it came back at
+// the next start.
+TEST(MainFrame, NoRightClickMenuHidesABarBehindItsOption) {
+  auto frame = MakeFrame();
+  frame->show();
+  for (QWidget* bar : {static_cast<QWidget*>(frame->ToolBar()), static_cast<QWidget*>(frame->menuBar())}) {
+    SCOPED_TRACE(bar->objectName().toStdString());
+    bool menuShown = false;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        menuShown = true;
+        popup->close();
+      }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(bar->width() - 5, 5),
+                            bar->mapToGlobal(QPoint(bar->width() - 5, 5)));
+    QApplication::sendEvent(bar, &event);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menuShown);
+    EXPECT_TRUE(frame->ToolBar()->isVisible());
+    EXPECT_EQ(frame->Options()->GetOption(COptionsList::kShowToolbar), 1);
   }
 }
 

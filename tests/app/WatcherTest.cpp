@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <filesystem>
+#include <tuple>
 
 #include "AppTestSupport.h"
 #include "app/CSampleFileWatcher.h"
+#include "framework/CBaseDevice.h"
 #include "app/MainFrm.h"
 #include "platform/Paths.h"
 #include "TestEnv.h"
@@ -57,7 +59,7 @@ TEST(SampleFileWatcher, EachSaveIsReportedOnceWhateverWayTheEditorSaves) {
   Reported r;
   CSampleFileWatcher watcher(
       dir, [&] { return on; },
-      [&](const std::string& p, unsigned char id, const std::string&) { r.changes.emplace_back(p, id); });
+      [&](const std::string& p, unsigned char id, const std::string&, const void*) { r.changes.emplace_back(p, id); });
   const std::string a = dir + "/Kick.wav";
   const std::string b = dir + "/Snare.wav";
   velmo::test::WriteFile(a, "a0");
@@ -89,13 +91,35 @@ TEST(SampleFileWatcher, EachSaveIsReportedOnceWhateverWayTheEditorSaves) {
   EXPECT_EQ(r.changes.size(), 3u);
 }
 
+TEST(SampleFileWatcher, AFileHandedOutAgainGoesBackToTheSamplerItWasLastHandedOutFor) {
+  // Samples of one name on two units share one cache file: editing the second unit's with
+  // "Use that version" hands the same file out for that unit, and its saves go back there.
+  StartSaveClock();
+  const std::string dir = velmo::test::MakeTempDir("cache");
+  std::vector<std::tuple<std::string, int, std::string>> changes;
+  CSampleFileWatcher watcher(
+      dir, [] { return true; },
+      [&](const std::string& p, unsigned char id, const std::string& name, const void*) {
+        changes.emplace_back(p, id, name);
+      });
+  const std::string kick = dir + "/Kick.wav";
+  velmo::test::WriteFile(kick, "k0");
+  watcher.Start();
+  watcher.AddFile(kick, 2, "W26 Simulator");
+  watcher.AddFile(kick, 1, "K34 Simulator");
+  EXPECT_EQ(watcher.Count(), 1u);
+  Save(kick, "k1", 5, false);
+  ASSERT_TRUE(WaitFor([&] { return !changes.empty(); }));
+  EXPECT_EQ(changes[0], std::make_tuple(kick, 1, std::string("K34 Simulator")));
+}
+
 TEST(SampleFileWatcher, SwitchedOffForgetsEverythingAndWatchesNothingNew) {
   StartSaveClock();
   const std::string dir = velmo::test::MakeTempDir("cache");
   bool on = true;
   int reports = 0;
   CSampleFileWatcher watcher(
-      dir, [&] { return on; }, [&](const std::string&, unsigned char, const std::string&) { ++reports; });
+      dir, [&] { return on; }, [&](const std::string&, unsigned char, const std::string&, const void*) { ++reports; });
   const std::string a = dir + "/a.wav";
   velmo::test::WriteFile(a, "x");
   watcher.Start();
@@ -133,4 +157,44 @@ TEST(SampleFileWatcher, TheFrameAsksAndSendsTheChangedFileBack) {
   frame->OnCommand(CMainFrame::kCmdDeleteCache);
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(frame->Watcher()->Count(), 0u);
+}
+
+TEST(SampleFileWatcher, ASendBackTheUnitRefusesIsReportedWithItsReason) {
+  // The user said Yes: a file the unit did not take must not pass for one sent.
+  StartSaveClock();
+  auto frame = MakeFrame("", 1);
+  IFakeDevice* fake = Fake();
+  fake->SetLoadThrows("Broken");
+  PromptRecorder prompts;
+  prompts.answer = CPrompt::kYes;
+  const std::string path = frame->UploadCacheDir() + "/Broken.wav";
+  velmo::test::WriteFile(path, "x");
+  frame->WatcherAddFile(path, 0);
+  Save(path, "not a sample", 5, false);
+  ASSERT_TRUE(WaitFor([&] { return Count(fake->Log(), "Send") > 0; }));
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 2u);
+  EXPECT_EQ(prompts.boxes[0].text, "Broken.wav has been modified - transfer to Sampler ?");
+  EXPECT_NE(prompts.boxes[1].text.find(path), std::string::npos) << prompts.boxes[1].text;
+  EXPECT_NE(prompts.boxes[1].text.find("The sampler cannot play this file."), std::string::npos)
+      << prompts.boxes[1].text;
+}
+
+TEST(SampleFileWatcher, AUnitRenamedMeanwhileStillTakesItsSampleBack) {
+  // The sampler the file was handed out for is still there under another name: it was told
+  // to be no longer connected.
+  StartSaveClock();
+  auto frame = MakeFrame("", 2);
+  IFakeDevice* fake = Fake();
+  PromptRecorder prompts;
+  prompts.answer = CPrompt::kYes;
+  const std::string path = frame->UploadCacheDir() + "/Pad.wav";
+  velmo::test::WriteFile(path, "x");
+  frame->WatcherAddFile(path, 1);
+  ASSERT_NE(fake->Device(1), nullptr);
+  fake->Device(1)->SetName("Studio");
+  Save(path, "edited", 5, false);
+  ASSERT_TRUE(WaitFor([&] { return Count(fake->Log(), "Send") > 0; }));
+  EXPECT_TRUE(Contains(fake->Log(), "Send 1 " + path));
+  EXPECT_EQ(prompts.boxes.size(), 1u) << prompts.boxes.back().text;
 }

@@ -58,7 +58,8 @@ class IFakeDevice {
   virtual void SetBusy(int unit, bool busy) = 0;
   virtual void FlagDelete(int unit) = 0;  // sets the device's please-delete-me flag
   virtual void SetFreeMem(int wave, int cpu) = 0;
-  // LoadFile throws CVelmoException (code 18) for files whose path contains the text.
+  // LoadFile throws CVelmoException (code 18) for files whose path contains the text, and the
+  // unit refuses such a file sent back from the sample editor (message kind 13).
   virtual void SetLoadThrows(const std::string& substring) = 0;
   // A load that throws also stops the rest of its batch, as a unit's link does (it sets the
   // abort flag of the overwrite question); while that flag is set a load sends nothing and

@@ -420,7 +420,18 @@ unsigned short FakeDevice::GetFreeMem(e_MemType type) {
 CNode* FakeDevice::RouteMessage(CVelmoMsg* msg) {
   if (msg && msg->GetKind() == 13 && msg->GetReply()) {
     auto* data = reinterpret_cast<VelmoDownloadData*>(msg->GetReply());
-    State().Add("Send " + std::to_string(mUnit) + " " + (data->mpPath ? *data->mpPath : std::string("(null)")));
+    const std::string path = data->mpPath ? *data->mpPath : std::string("(null)");
+    State().Add("Send " + std::to_string(mUnit) + " " + path);
+    if (!data->mpDevice) data->mpDevice = this;
+    // A file the unit refuses: its link notes why and marks the message failed, as the real
+    // links do.
+    const std::string& refused = State().mThrowOn;
+    if (!refused.empty() && path.find(refused) != std::string::npos) {
+      if (CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError("The sampler cannot play this file.");
+      msg->SetStatus('E');
+    } else {
+      msg->SetStatus('D');
+    }
     return this;
   }
   return nullptr;
