@@ -424,8 +424,14 @@ constinit const ItemMenuLine<CSample> CSample::kMenu[] = {
     {.text = "Rename", .batchText = "Batch Rename ...", .flags = MenuAlways<CSample>, .run = MenuRename<CSample>},
     {.text = "Save to PC ...", .flags = MenuAlways<CSample>, .run = MenuSaveSelected<CSample>},
     {.text = "-"},
+    // A demo unit has no audio to hand out: its samples' Edit is greyed rather than doing
+    // nothing when chosen.
     {.text = "Edit",
-     .flags = MenuAlone<CSample>,
+     .flags =
+         [](CSample& s, bool fromEditor) {
+           if (s.GetMaster() && s.GetMaster()->IsDemoMode()) return static_cast<unsigned short>(kMenuOff);
+           return MenuAlone<CSample>(s, fromEditor);
+         },
      .run =
          [](CSample& s) {
            if (s.GetMaster() && s.GetMaster()->IsDemoMode()) return;

@@ -396,6 +396,12 @@ TEST_F(K34Samples, RefreshRereadsTheSelectedSamplesAndTheMenuFollowsTheSelection
   EXPECT_EQ(items[1]->GetName(), "Snare");
   EXPECT_EQ(items[1]->GetDataString(2), "44100");
   EXPECT_EQ(items[2]->GetName(), "Hat2");
+  // A demo unit's sample cannot go to a sample editor: Edit is greyed, the rest stays.
+  items[2]->SetSelected(0);
+  dev->SetDemoMode(1);
+  EXPECT_EQ(items[0]->GetMenuItemFlags(5, 0), 0);
+  EXPECT_EQ(items[0]->GetMenuItemFlags(7, 0), 2);
+  dev->SetDemoMode(0);
 }
 
 TEST_F(K34Samples, AuditionStartsAndTheStopPopupEndsIt) {
