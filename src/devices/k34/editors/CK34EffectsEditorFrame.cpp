@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <QFontMetrics>
+
 #include "framework/CBusyCursor.h"
 #include "controls/CButtonBase.h"
 #include "controls/CComCtrls.h"
@@ -23,6 +25,7 @@
 #include "framework/CHub.h"
 #include "framework/CSaveFile.h"
 #include "framework/COSConnect.h"
+#include "platform/DrawContext.h"
 #include "platform/FileDialogs.h"
 #include "platform/ResourceModule.h"
 #include "devices/common/editors/EditorWindowFactory.h"
@@ -198,6 +201,18 @@ std::string CK34EffectsEditorSurface::NameLine() const {
   return name + (multi->IsFXPresetChanged(mChannel) ? "*" : "");
 }
 
+std::string CK34EffectsEditorSurface::NameLineWithin(const QFont& font, int width) const {
+  const std::string line = NameLine();
+  CMulti* multi = Multi();
+  if (!multi || !multi->IsFXPresetChanged(mChannel) || multi->GetFXPresetName(mChannel).empty()) return line;
+  const QString text = QString::fromStdString(line);
+  // Drawn in the face the line fits in best, as the label itself chooses it.
+  const QFontMetrics fm(velmo::DrawContext::FittingFont(font, text, width));
+  if (fm.horizontalAdvance(text) <= width) return line;
+  const QString name = QString::fromStdString(multi->GetFXPresetName(mChannel));
+  return (fm.elidedText(name, Qt::ElideRight, width - fm.horizontalAdvance(QStringLiteral("*"))) + "*").toStdString();
+}
+
 std::pair<std::string, std::string> CK34EffectsEditorSurface::PotLabels(int i) {
   bool hasNext = false, hasPrev = false;
   const std::vector<Entry> entries = PageEntries(&hasNext, &hasPrev);
@@ -216,8 +231,9 @@ void CK34EffectsEditorSurface::DrawLabels(CDC* dc) {
   const int x = mBounds.left, y = mBounds.top;
   mpContainer->DrawLabel(dc, CRect(x + 50, y + 13, x + 200, y + 25), PresetLine(), mono, RGB(0, 0, 102), dark, 0, 0,
                          false, false);
-  mpContainer->DrawLabel(dc, CRect(x + 50, y + 25, x + 200, y + 37), NameLine(), mono, RGB(0, 0, 102), dark, 0, 0,
-                         false, false);
+  const CRect nameBox(x + 50, y + 25, x + 200, y + 37);
+  mpContainer->DrawLabel(dc, nameBox, mono ? NameLineWithin(mono->font, nameBox.Width()) : NameLine(), mono,
+                         RGB(0, 0, 102), dark, 0, 0, false, false);
   if (!Model()) return;
   // Every pot gets its boxes filled: past the end of a short page they say "-", as the unit's
   // own filler entries do, so that no pot stands under an empty name box.

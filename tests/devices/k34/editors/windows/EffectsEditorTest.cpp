@@ -1,6 +1,7 @@
 // The effects editor: inert without a current multi, pages and pots over the board model,
 // greyed reverb entries, the changed mark of a channel's preset, and preset files saved and
 // loaded through the strips (damaged or foreign files refused, file errors reported).
+#include <QFontMetrics>
 #include <QImage>
 #include <filesystem>
 
@@ -9,7 +10,9 @@
 #include "model/CFXPresetFile.h"
 #include "framework/CFile.h"
 #include "editors/CK34EffectsEditorFrame.h"
+#include "controls/CFontManager.h"
 #include "controls/CPotControl.h"
+#include "platform/DrawContext.h"
 #include "controls/CSurfaceContainer.h"
 #include "model/CMemMltFolder.h"
 #include "model/CMulti.h"
@@ -115,7 +118,6 @@ TEST_F(EffectsEditor, EveryPotsBoxesAreNamedOnShortPagesToo) {
   frame->UpdateNames(live);
   frame->show();
   const QImage view = frame->GetView()->Compose();
-  view.save("/tmp/fx-test.png");
   // Text pixels in a box: those that differ from the box's plain corner.
   auto ink = [&view](int left, int top) {
     int n = 0;
@@ -200,6 +202,38 @@ TEST_F(EffectsEditor, PresetsRoundTripThroughTheStripsAndNameTheChannel) {
   from = Sent();
   S(3)->OnControlChange(Strip::kLoad, 1);  // cancelled
   EXPECT_EQ(Sent(), from);
+}
+
+// A preset name longer than its line is shortened in front of the changed mark: a changed
+// preset shows its "*" whatever the length of its name.
+TEST_F(EffectsEditor, ALongPresetNameKeepsItsChangedMarkInSight) {
+  frame->UpdateNames(live);
+  const QFont font = CComCtrls::GetFontManager()->GetBigMono()->font;
+  const QFontMetrics fm(
+      velmo::DrawContext::FittingFont(font, QStringLiteral("Warm Chorus with Long Tail Delay*"), 150));
+  struct Case {
+    std::string name;
+    bool changed;
+    std::string shown;  // empty: shortened, checked below
+  };
+  const Case cases[] = {{"Warm", true, "Warm*"},
+                        {"Warm", false, "Warm"},
+                        {"", true, "NONE"},
+                        {"Warm Chorus with Long Tail Delay", false, "Warm Chorus with Long Tail Delay"},
+                        {"Warm Chorus with Long Tail Delay", true, ""}};
+  for (const Case& c : cases) {
+    live->SetFXPresetName(0, c.name);
+    live->SetFXPresetChanged(0, c.changed);
+    const std::string line = S(0)->NameLineWithin(font, 150);
+    if (!c.shown.empty()) {
+      EXPECT_EQ(line, c.shown) << c.name;
+      continue;
+    }
+    EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(line)), 150) << line;
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.back(), '*') << line;
+    EXPECT_EQ(line.rfind("Warm", 0), 0u) << line;
+  }
 }
 
 TEST_F(EffectsEditor, ForeignDamagedOrUnwritableFilesAreReportedAndChangeNothing) {
