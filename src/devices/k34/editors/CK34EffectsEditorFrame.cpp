@@ -193,6 +193,12 @@ void CK34EffectsEditorSurface::OnControlChange(UINT id, int value) {
 
 std::string CK34EffectsEditorSurface::PresetLine() const { return Multi() ? "PRESET : " : kDashes; }
 
+std::string CK34EffectsEditorSurface::ChannelLabel() const {
+  CMF60* model = Model();
+  CEffectChannel* channel = model ? model->GetIndexedChannel(mChannel) : nullptr;
+  return channel ? channel->GetName() : std::string();
+}
+
 std::string CK34EffectsEditorSurface::NameLine() const {
   CMulti* multi = Multi();
   if (!multi) return kDashes;
@@ -235,6 +241,11 @@ void CK34EffectsEditorSurface::DrawLabels(CDC* dc) {
   mpContainer->DrawLabel(dc, nameBox, mono ? NameLineWithin(mono->font, nameBox.Width()) : NameLine(), mono,
                          RGB(0, 0, 102), dark, 0, 0, false, false);
   if (!Model()) return;
+  // The strips share one picture: each names its own channel at its left end, so that the
+  // reverb channels do not stand under the effects channels' name.
+  mpContainer->DrawLabel(dc, CRect(x + 4, y + 18, x + 46, y + 32), ChannelLabel(),
+                         fonts ? fonts->GetSmallArial() : nullptr, RGB(0, 0, 102), RGB(200, 206, 216), 1, 0, false,
+                         false);
   // Every pot gets its boxes filled: past the end of a short page they say "-", as the unit's
   // own filler entries do, so that no pot stands under an empty name box.
   for (int i = 0; i < kPots; ++i) {

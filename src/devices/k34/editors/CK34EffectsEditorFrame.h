@@ -49,6 +49,7 @@ class CK34EffectsEditorSurface : public CControlSurface {
   void OnSaveButton();
 
   // The two label lines and the five pot label pairs as they are drawn.
+  std::string ChannelLabel() const;  // the board channel's name, empty without one
   std::string PresetLine() const;
   std::string NameLine() const;
   // The name line as drawn `width` pixels wide in `font`: a name too long for the line is

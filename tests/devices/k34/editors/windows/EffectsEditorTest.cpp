@@ -204,6 +204,20 @@ TEST_F(EffectsEditor, PresetsRoundTripThroughTheStripsAndNameTheChannel) {
   EXPECT_EQ(Sent(), from);
 }
 
+// Each strip names its own board channel at its left end, the reverb channels too: the
+// strips share one picture, which carries no channel name of its own.
+TEST_F(EffectsEditor, EachStripNamesItsOwnChannel) {
+  frame->UpdateNames(live);
+  frame->show();
+  const std::string names[] = {"FX 1", "FX 2", "RV 3", "RV 4"};
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(S(c)->ChannelLabel(), names[c]);
+  const QImage view = frame->GetView()->Compose();
+  auto caption = [&view](int c) { return view.copy(4, Strip::kHeight * c + 18, 42, 14); };
+  EXPECT_NE(caption(0), caption(1));
+  EXPECT_NE(caption(0), caption(2));
+  EXPECT_NE(caption(2), caption(3));
+}
+
 // A preset name longer than its line is shortened in front of the changed mark: a changed
 // preset shows its "*" whatever the length of its name.
 TEST_F(EffectsEditor, ALongPresetNameKeepsItsChangedMarkInSight) {
