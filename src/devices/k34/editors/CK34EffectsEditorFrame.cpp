@@ -103,6 +103,10 @@ void CK34EffectsEditorSurface::UpdateFromNode() {
   const bool active = Multi() != nullptr;
   bool hasNext = false, hasPrev = false;
   const std::vector<Entry> entries = PageEntries(&hasNext, &hasPrev);
+  // Without a multi a preset would name nothing: the strip offers no preset command, so that
+  // no button or menu choice is there that does nothing.
+  for (UINT id : {kLoad, kSave, kFolderMenu})
+    if (CControl* c = GetControl(static_cast<int>(id))) c->Enable(active);
   if (CControl* next = GetControl(kNextPage)) {
     next->SetValue(hasNext && active ? 1 : 0);
     next->Enable(hasNext && active);

@@ -68,7 +68,8 @@ TEST_F(EffectsEditor, WithoutACurrentMultiEveryStripIsInertAndShowsDashes) {
     EXPECT_EQ(S(c)->PresetLine(), "-------------------");
     EXPECT_EQ(S(c)->NameLine(), "-------------------");
     EXPECT_EQ(S(c)->PotLabels(0), (std::pair<std::string, std::string>{"-", "-"}));
-    for (UINT id = Strip::kPrevPage; id < Strip::kFirstPot + 5; ++id) EXPECT_FALSE(C(c, id)->IsEnabled()) << id;
+    // No control offers anything, the preset buttons and the presets menu included.
+    for (UINT id = Strip::kLoad; id < Strip::kFirstPot + 5; ++id) EXPECT_FALSE(C(c, id)->IsEnabled()) << id;
   }
   const size_t from = Sent();
   S(0)->OnControlChange(Strip::kMute, 1);
@@ -86,6 +87,7 @@ TEST_F(EffectsEditor, PotsShowThePageAndOnlyValuesMarkThePresetChanged) {
   EXPECT_EQ(S(0)->PotLabels(0).first, "Module");
   EXPECT_TRUE(C(0, Strip::kFirstPot)->IsEnabled());
   EXPECT_TRUE(C(0, Strip::kMute)->IsEnabled());
+  for (UINT id : {Strip::kLoad, Strip::kSave, Strip::kFolderMenu}) EXPECT_TRUE(C(0, id)->IsEnabled()) << id;
   // The selector picks another module (the editor's own choice, nothing for the board):
   // nothing is marked, and the page follows.
   size_t from = Sent();
