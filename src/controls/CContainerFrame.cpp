@@ -360,6 +360,8 @@ void CContainerFrame::Show(bool show, bool topMost) {
   // A window shown comes to the front and takes the keyboard, also one that was already open
   // behind others: "Edit" on an item whose editor is buried shows that editor.
   if (show) {
+    // A window the user minimised opens again too: a command that shows it must show it.
+    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
   }

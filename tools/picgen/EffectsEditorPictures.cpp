@@ -23,7 +23,8 @@ QImage EffectsStrip() {
   p.drawLine(0, 87, 665, 87);
   // The preset display (the preset lines are drawn dark on it) and its keys.
   DisplayCell(p, QRect(44, 9, 150, 32));
-  Caption(p, QRectF(8, 12, 34, 26), "FX");
+  // The channel's name ("FX 1" ... "RV 4") at the left end is drawn by the editor: the four
+  // strips share this picture.
   Caption(p, QRectF(61, 72, 40, 12), "LOAD");
   Caption(p, QRectF(122, 72, 40, 12), "SAVE");
   // The five pots: a label cell (name over value) and the dial below.

@@ -342,6 +342,22 @@ TEST_F(Editors, AHugeSavedPlacementIsKeptToTheScreen) {
       << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
 }
 
+// Showing an editor the user minimised opens it again ("Edit" or "Effects ..." on its item):
+// a window left minimised would make the command look as if it did nothing.
+TEST_F(Editors, ShowingAMinimisedEditorOpensItAgain) {
+  TestEditor e(&param.param);
+  Open(e);
+  e.setWindowState(e.windowState() | Qt::WindowMinimized);
+  ASSERT_TRUE(e.isMinimized());
+  e.Show(true, false);
+  EXPECT_TRUE(e.isVisible());
+  EXPECT_FALSE(e.isMinimized());
+  // Hiding leaves a minimised window's state alone.
+  e.setWindowState(e.windowState() | Qt::WindowMinimized);
+  e.Show(false, false);
+  EXPECT_TRUE(e.windowState() & Qt::WindowMinimized);
+}
+
 TEST_F(Editors, ClicksWhereNoControlTakesThemGoToTheFrame) {
   TestEditor e(&param.param);
   Open(e);

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <QFontMetrics>
+
 #include "framework/CBusyCursor.h"
 #include "controls/CButtonBase.h"
 #include "controls/CComCtrls.h"
@@ -23,6 +25,7 @@
 #include "framework/CHub.h"
 #include "framework/CSaveFile.h"
 #include "framework/COSConnect.h"
+#include "platform/DrawContext.h"
 #include "platform/FileDialogs.h"
 #include "platform/ResourceModule.h"
 #include "devices/common/editors/EditorWindowFactory.h"
@@ -100,6 +103,10 @@ void CK34EffectsEditorSurface::UpdateFromNode() {
   const bool active = Multi() != nullptr;
   bool hasNext = false, hasPrev = false;
   const std::vector<Entry> entries = PageEntries(&hasNext, &hasPrev);
+  // Without a multi a preset would name nothing: the strip offers no preset command, so that
+  // no button or menu choice is there that does nothing.
+  for (UINT id : {kLoad, kSave, kFolderMenu})
+    if (CControl* c = GetControl(static_cast<int>(id))) c->Enable(active);
   if (CControl* next = GetControl(kNextPage)) {
     next->SetValue(hasNext && active ? 1 : 0);
     next->Enable(hasNext && active);
@@ -190,12 +197,30 @@ void CK34EffectsEditorSurface::OnControlChange(UINT id, int value) {
 
 std::string CK34EffectsEditorSurface::PresetLine() const { return Multi() ? "PRESET : " : kDashes; }
 
+std::string CK34EffectsEditorSurface::ChannelLabel() const {
+  CMF60* model = Model();
+  CEffectChannel* channel = model ? model->GetIndexedChannel(mChannel) : nullptr;
+  return channel ? channel->GetName() : std::string();
+}
+
 std::string CK34EffectsEditorSurface::NameLine() const {
   CMulti* multi = Multi();
   if (!multi) return kDashes;
   const std::string name = multi->GetFXPresetName(mChannel);
   if (name.empty()) return "NONE";
   return name + (multi->IsFXPresetChanged(mChannel) ? "*" : "");
+}
+
+std::string CK34EffectsEditorSurface::NameLineWithin(const QFont& font, int width) const {
+  const std::string line = NameLine();
+  CMulti* multi = Multi();
+  if (!multi || !multi->IsFXPresetChanged(mChannel) || multi->GetFXPresetName(mChannel).empty()) return line;
+  const QString text = QString::fromStdString(line);
+  // Drawn in the face the line fits in best, as the label itself chooses it.
+  const QFontMetrics fm(velmo::DrawContext::FittingFont(font, text, width));
+  if (fm.horizontalAdvance(text) <= width) return line;
+  const QString name = QString::fromStdString(multi->GetFXPresetName(mChannel));
+  return (fm.elidedText(name, Qt::ElideRight, width - fm.horizontalAdvance(QStringLiteral("*"))) + "*").toStdString();
 }
 
 std::pair<std::string, std::string> CK34EffectsEditorSurface::PotLabels(int i) {
@@ -216,9 +241,15 @@ void CK34EffectsEditorSurface::DrawLabels(CDC* dc) {
   const int x = mBounds.left, y = mBounds.top;
   mpContainer->DrawLabel(dc, CRect(x + 50, y + 13, x + 200, y + 25), PresetLine(), mono, RGB(0, 0, 102), dark, 0, 0,
                          false, false);
-  mpContainer->DrawLabel(dc, CRect(x + 50, y + 25, x + 200, y + 37), NameLine(), mono, RGB(0, 0, 102), dark, 0, 0,
-                         false, false);
+  const CRect nameBox(x + 50, y + 25, x + 200, y + 37);
+  mpContainer->DrawLabel(dc, nameBox, mono ? NameLineWithin(mono->font, nameBox.Width()) : NameLine(), mono,
+                         RGB(0, 0, 102), dark, 0, 0, false, false);
   if (!Model()) return;
+  // The strips share one picture: each names its own channel at its left end, so that the
+  // reverb channels do not stand under the effects channels' name.
+  mpContainer->DrawLabel(dc, CRect(x + 4, y + 18, x + 46, y + 32), ChannelLabel(),
+                         fonts ? fonts->GetSmallArial() : nullptr, RGB(0, 0, 102), RGB(200, 206, 216), 1, 0, false,
+                         false);
   // Every pot gets its boxes filled: past the end of a short page they say "-", as the unit's
   // own filler entries do, so that no pot stands under an empty name box.
   for (int i = 0; i < kPots; ++i) {

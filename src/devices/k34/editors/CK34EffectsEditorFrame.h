@@ -14,6 +14,7 @@
 #include "controls/CControlSurface.h"
 
 class CParameter;
+class QFont;
 
 namespace VELMO_NS {
 
@@ -48,8 +49,12 @@ class CK34EffectsEditorSurface : public CControlSurface {
   void OnSaveButton();
 
   // The two label lines and the five pot label pairs as they are drawn.
+  std::string ChannelLabel() const;  // the board channel's name, empty without one
   std::string PresetLine() const;
   std::string NameLine() const;
+  // The name line as drawn `width` pixels wide in `font`: a name too long for the line is
+  // shortened in front of its changed mark "*", which stays in sight.
+  std::string NameLineWithin(const QFont& font, int width) const;
   // Name and value text of pot `i` (0..4): "-" each when the pot shows nothing.
   std::pair<std::string, std::string> PotLabels(int i);
 

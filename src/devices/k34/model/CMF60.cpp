@@ -241,6 +241,9 @@ CParameter* CMF60::SetModuleType(CEffectModule* module, uint32_t type) {
     module->SetParameterList(nullptr);
     mRetired.push_back(old);  // may hold the parameter whose callback is running
   }
+  // The page shown belonged to the old type: another type starts on its first page, so that
+  // a shorter list is never shown as an empty page past its end.
+  if (module->GetType() != type) module->SetCurrentPageIndex(0);
   module->SetType(type);
   CParameter* list = nullptr;
   switch (type) {

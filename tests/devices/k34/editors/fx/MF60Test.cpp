@@ -268,3 +268,26 @@ TEST_F(FxTest, PagesStartWithTheModuleSelectorAndSurviveMissingModules) {
   EXPECT_EQ(head->GetNextParameterInPage(), nullptr);
   EXPECT_EQ(m.GetPageList(7, &next, &prev), nullptr);
 }
+
+// A module whose type changes while a later page of the old type is shown (a preset or the
+// unit choosing a shorter variant) shows the first page of the new type, not an empty one.
+TEST_F(FxTest, ANewTypeStartsOnItsFirstPage) {
+  CMF60& m = Make();
+  m.GetIndexedChannel(0)->GetParameterList()->SetValueDirect(ParamData(2));  // MOD
+  *Param(0, 2, "Type") = long(6);                                            // "Pch+Fdbk": three pages
+  Module(0, 2)->SetCurrentPageIndex(2);
+  auto page = [&m] {
+    std::vector<std::string> names;
+    for (CParameter* p = m.GetPageList(0, nullptr, nullptr); p; p = p->GetNextParameterInPage())
+      names.push_back(p->GetName());
+    return names;
+  };
+  EXPECT_EQ(page().front(), "L Fdbk");
+  *Param(0, 2, "Type") = long(0);  // "Chorus": two pages
+  EXPECT_EQ(Module(0, 2)->GetCurrentPageIndex(), 0u);
+  EXPECT_EQ(page(), (std::vector<std::string>{"Module", "Type", "Rate", "Depth", "Feedback"}));
+  // The same type read again keeps the page the user turned to.
+  Module(0, 2)->SetCurrentPageIndex(1);
+  m.RefreshModules();
+  EXPECT_EQ(Module(0, 2)->GetCurrentPageIndex(), 1u);
+}

@@ -1,6 +1,7 @@
 // The effects editor: inert without a current multi, pages and pots over the board model,
 // greyed reverb entries, the changed mark of a channel's preset, and preset files saved and
 // loaded through the strips (damaged or foreign files refused, file errors reported).
+#include <QFontMetrics>
 #include <QImage>
 #include <filesystem>
 
@@ -9,7 +10,9 @@
 #include "model/CFXPresetFile.h"
 #include "framework/CFile.h"
 #include "editors/CK34EffectsEditorFrame.h"
+#include "controls/CFontManager.h"
 #include "controls/CPotControl.h"
+#include "platform/DrawContext.h"
 #include "controls/CSurfaceContainer.h"
 #include "model/CMemMltFolder.h"
 #include "model/CMulti.h"
@@ -65,7 +68,8 @@ TEST_F(EffectsEditor, WithoutACurrentMultiEveryStripIsInertAndShowsDashes) {
     EXPECT_EQ(S(c)->PresetLine(), "-------------------");
     EXPECT_EQ(S(c)->NameLine(), "-------------------");
     EXPECT_EQ(S(c)->PotLabels(0), (std::pair<std::string, std::string>{"-", "-"}));
-    for (UINT id = Strip::kPrevPage; id < Strip::kFirstPot + 5; ++id) EXPECT_FALSE(C(c, id)->IsEnabled()) << id;
+    // No control offers anything, the preset buttons and the presets menu included.
+    for (UINT id = Strip::kLoad; id < Strip::kFirstPot + 5; ++id) EXPECT_FALSE(C(c, id)->IsEnabled()) << id;
   }
   const size_t from = Sent();
   S(0)->OnControlChange(Strip::kMute, 1);
@@ -83,6 +87,7 @@ TEST_F(EffectsEditor, PotsShowThePageAndOnlyValuesMarkThePresetChanged) {
   EXPECT_EQ(S(0)->PotLabels(0).first, "Module");
   EXPECT_TRUE(C(0, Strip::kFirstPot)->IsEnabled());
   EXPECT_TRUE(C(0, Strip::kMute)->IsEnabled());
+  for (UINT id : {Strip::kLoad, Strip::kSave, Strip::kFolderMenu}) EXPECT_TRUE(C(0, id)->IsEnabled()) << id;
   // The selector picks another module (the editor's own choice, nothing for the board):
   // nothing is marked, and the page follows.
   size_t from = Sent();
@@ -115,7 +120,6 @@ TEST_F(EffectsEditor, EveryPotsBoxesAreNamedOnShortPagesToo) {
   frame->UpdateNames(live);
   frame->show();
   const QImage view = frame->GetView()->Compose();
-  view.save("/tmp/fx-test.png");
   // Text pixels in a box: those that differ from the box's plain corner.
   auto ink = [&view](int left, int top) {
     int n = 0;
@@ -200,6 +204,52 @@ TEST_F(EffectsEditor, PresetsRoundTripThroughTheStripsAndNameTheChannel) {
   from = Sent();
   S(3)->OnControlChange(Strip::kLoad, 1);  // cancelled
   EXPECT_EQ(Sent(), from);
+}
+
+// Each strip names its own board channel at its left end, the reverb channels too: the
+// strips share one picture, which carries no channel name of its own.
+TEST_F(EffectsEditor, EachStripNamesItsOwnChannel) {
+  frame->UpdateNames(live);
+  frame->show();
+  const std::string names[] = {"FX 1", "FX 2", "RV 3", "RV 4"};
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(S(c)->ChannelLabel(), names[c]);
+  const QImage view = frame->GetView()->Compose();
+  auto caption = [&view](int c) { return view.copy(4, Strip::kHeight * c + 18, 42, 14); };
+  EXPECT_NE(caption(0), caption(1));
+  EXPECT_NE(caption(0), caption(2));
+  EXPECT_NE(caption(2), caption(3));
+}
+
+// A preset name longer than its line is shortened in front of the changed mark: a changed
+// preset shows its "*" whatever the length of its name.
+TEST_F(EffectsEditor, ALongPresetNameKeepsItsChangedMarkInSight) {
+  frame->UpdateNames(live);
+  const QFont font = CComCtrls::GetFontManager()->GetBigMono()->font;
+  const QFontMetrics fm(
+      velmo::DrawContext::FittingFont(font, QStringLiteral("Warm Chorus with Long Tail Delay*"), 150));
+  struct Case {
+    std::string name;
+    bool changed;
+    std::string shown;  // empty: shortened, checked below
+  };
+  const Case cases[] = {{"Warm", true, "Warm*"},
+                        {"Warm", false, "Warm"},
+                        {"", true, "NONE"},
+                        {"Warm Chorus with Long Tail Delay", false, "Warm Chorus with Long Tail Delay"},
+                        {"Warm Chorus with Long Tail Delay", true, ""}};
+  for (const Case& c : cases) {
+    live->SetFXPresetName(0, c.name);
+    live->SetFXPresetChanged(0, c.changed);
+    const std::string line = S(0)->NameLineWithin(font, 150);
+    if (!c.shown.empty()) {
+      EXPECT_EQ(line, c.shown) << c.name;
+      continue;
+    }
+    EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(line)), 150) << line;
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.back(), '*') << line;
+    EXPECT_EQ(line.rfind("Warm", 0), 0u) << line;
+  }
 }
 
 TEST_F(EffectsEditor, ForeignDamagedOrUnwritableFilesAreReportedAndChangeNothing) {
