@@ -17,7 +17,9 @@ constexpr int kStateRole = Qt::UserRole + 2;
 constexpr int kStateWidth = 20;  // the state picture's part of a row, from its left edge
 }  // namespace
 
-CEditorList::CEditorList() : QWidget(nullptr, Qt::Tool) {
+// The list never takes the keyboard, also not from a click: the window the user works in keeps
+// it, and a row clicked shows its editor.
+CEditorList::CEditorList() : QWidget(nullptr, Qt::Tool | Qt::WindowDoesNotAcceptFocus) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
