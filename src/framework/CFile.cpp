@@ -35,22 +35,31 @@ bool CFile::Open(const std::string& path, unsigned flags, std::string* error) {
     if (flags & modeExclusive) oflags |= O_EXCL;
   }
   int fd;
+  // Opened without waiting: a pipe named like a file would otherwise block until some other
+  // program opens its other end, and the program with it.
   do {
-    fd = ::open(path.c_str(), oflags, 0644);
+    fd = ::open(path.c_str(), oflags | O_NONBLOCK, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    const int err = errno;
-    if (error) *error = std::strerror(err);
+    // ENXIO: a pipe that nobody reads, opened for writing.
+    const int err = errno == ENXIO ? EINVAL : errno;
+    if (error) *error = errno == ENXIO ? "Not a regular file" : std::strerror(err);
     errno = err;
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool writeOnly = (oflags & O_ACCMODE) == O_WRONLY;
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !(writeOnly && S_ISCHR(st.st_mode))) {
+    // A folder, pipe, socket or device is no file to read: a device would give endless bytes,
+    // a pipe none. A character device only written to (a null sink) takes what it is given.
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
-    if (error) *error = std::strerror(EISDIR);
-    errno = EISDIR;
+    if (error) *error = S_ISDIR(st.st_mode) ? std::strerror(err) : "Not a regular file";
+    errno = err;
     return false;
   }
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   mFd = fd;
   mPath = path;
   return true;

@@ -71,6 +71,13 @@ bool SameFile(const struct stat& a, const struct stat& b) {
          a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_size == b.st_size;
 }
 
+// Something other than a file or a folder under the profile's name (a pipe, a device, a link
+// to one): opening it would wait for a writer, or read without end.
+bool IsSpecialFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 // QSettings writes its file on its own once the event loop comes round after a change; while
@@ -105,7 +112,11 @@ Profile& Profile::Data() {
 
 std::string Profile::DefaultFolder() { return Paths::ConfigDir(); }
 
-Profile::Profile(std::string path) : mPath(std::move(path)), mSettings(std::make_unique<Settings>(Q(mPath), *this)) {
+// A profile that is no file is neither read nor written: the settings live in memory for the
+// run, and the first write tells the user why they are not kept.
+Profile::Profile(std::string path)
+    : mPath(std::move(path)),
+      mSettings(std::make_unique<Settings>(IsSpecialFile(mPath) ? QString() : Q(mPath), *this)) {
   RecoverUsbLines();
 }
 
@@ -129,6 +140,7 @@ void Profile::ForgetToldFailure() {
 std::string Profile::WriteProblem(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return SystemText(EISDIR);
+  if (IsSpecialFile(path)) return "Not a regular file";
   const size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   // The folders are made as the write makes them; the first that cannot be made says why.
@@ -185,6 +197,7 @@ void Profile::WriteOut(bool ending) {
 // the lines of the section "[usb]" as they stand in the file are put back, each value that
 // the reader did not find in that section.
 void Profile::RecoverUsbLines() {
+  if (IsSpecialFile(mPath)) return;
   std::ifstream in(mPath, std::ios::binary);
   if (!in) return;
   constexpr size_t kMaxLines = 100000, kMaxLine = 4096;

@@ -1,14 +1,20 @@
 // The binary file that nodes write into and chunk files build on.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QString>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "framework/CFile.h"
 #include "framework/CSaveFile.h"
@@ -49,6 +55,67 @@ TEST(File, OpenModesCreateTruncateOrKeep) {
   EXPECT_FALSE(closed.IsOpen());
   EXPECT_THROW(closed.Write("x", 1), CFileException);
   EXPECT_FALSE(closed.Open(dir, CFile::modeRead));  // a folder is no file
+}
+
+// Another program opening a pipe's other end while the test waits: a blocking open of the pipe
+// returns once it does (and the open that should have been refused then succeeds).
+class PipeOtherEnd {
+ public:
+  explicit PipeOtherEnd(std::string path, int flags)
+      : mThread([this, path, flags] {
+          while (!mDone.load()) {
+            const int fd = ::open(path.c_str(), flags | O_NONBLOCK);
+            if (fd >= 0) {
+              while (!mDone.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              ::close(fd);
+              return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        }) {}
+  ~PipeOtherEnd() {
+    mDone = true;
+    mThread.join();
+  }
+
+ private:
+  std::atomic<bool> mDone{false};
+  std::thread mThread;
+};
+
+// Files a user's folder may hold under a sample's name that are no files: a pipe (which would
+// block the program), a device (which never ends), and links to them. Each is refused at once
+// with a reason, for reading and for writing.
+TEST(File, PipesAndDevicesAreRefusedWithoutWaiting) {
+  const std::string dir = velmo::test::MakeTempDir("special");
+  const std::string pipe = dir + "/Kick.wav";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir + "/Zero.wav");
+  std::filesystem::create_symlink(pipe, dir + "/Link.wav");
+  struct Case {
+    std::string path;
+    unsigned flags;
+    int otherEnd;  // how the pipe's other end is opened; -1: not at all
+  };
+  const Case cases[] = {
+      {pipe, CFile::modeRead, O_WRONLY},        {dir + "/Link.wav", CFile::modeRead, O_WRONLY},
+      {pipe, CFile::modeReadWrite, O_RDONLY},   {pipe, CFile::modeCreate | CFile::modeWrite, O_RDONLY},
+      {dir + "/Zero.wav", CFile::modeRead, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " flags " + std::to_string(c.flags));
+    std::optional<PipeOtherEnd> other;
+    if (c.otherEnd >= 0) other.emplace(pipe, c.otherEnd);
+    CFile f;
+    std::string error;
+    EXPECT_FALSE(f.Open(c.path, c.flags, &error));
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_FALSE(error.empty());
+    EXPECT_THROW(CFile(c.path, c.flags), CFileException);
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));  // left as it was
 }
 
 // A file closed on a path that has already failed: a failing close is never thrown, and a

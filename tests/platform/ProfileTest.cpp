@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <filesystem>
@@ -192,9 +193,17 @@ TEST(Profile, AFailedWriteIsToldOnceWithTheFileAndTheSystemsReason) {
   const std::string dir = velmo::test::MakeTempDir();
   std::filesystem::create_directories(dir + "/taken/Velmo.ini");
   velmo::test::WriteFile(dir + "/plain", "a file, not a folder");
+  // A pipe (which would block the start until written to) and a device (which never ends) are
+  // neither read nor written, and stay as they are.
+  std::filesystem::create_directories(dir + "/pipe");
+  ASSERT_EQ(::mkfifo((dir + "/pipe/Velmo.ini").c_str(), 0644), 0);
+  std::filesystem::create_directories(dir + "/device");
+  std::filesystem::create_symlink("/dev/zero", dir + "/device/Velmo.ini");
   const Case cases[] = {
       {"the file's name is a folder's", dir + "/taken/Velmo.ini", "Is a directory"},
       {"the folder is a file", dir + "/plain/Velmo/Velmo.ini", "Not a directory"},
+      {"the file is a pipe", dir + "/pipe/Velmo.ini", "Not a regular file"},
+      {"the file is a device", dir + "/device/Velmo.ini", "Not a regular file"},
   };
   for (const Case& c : cases) {
     std::vector<std::pair<std::string, std::string>> told;
@@ -221,6 +230,9 @@ TEST(Profile, AFailedWriteIsToldOnceWithTheFileAndTheSystemsReason) {
     EXPECT_EQ(told.size(), 1u) << c.what;
   }
   Profile::ForgetToldFailure();
+  EXPECT_EQ(velmo::test::FileNames(dir + "/pipe"), std::vector<std::string>{"Velmo.ini"});
+  EXPECT_TRUE(std::filesystem::is_fifo(dir + "/pipe/Velmo.ini"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/device/Velmo.ini"));
 
   // A profile that writes, or has nothing to write, tells nothing.
   int calls = 0;

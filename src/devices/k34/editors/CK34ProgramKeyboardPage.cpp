@@ -4,6 +4,7 @@
 
 #include <QUrl>
 #include <algorithm>
+#include <filesystem>
 
 #include "devices/common/dialogs/CAppendReplaceDlg.h"
 #include "controls/CAniPushButton.h"
@@ -255,11 +256,17 @@ bool CK34ProgramKeyboardPage::OnDrop(COleDataObject* mime, DWORD effect, CPoint 
     }
   }
   CFile file;
-  if (file.Open(files[0], CFile::modeRead)) {
+  std::string error;
+  if (file.Open(files[0], CFile::modeRead, &error)) {
     if (append) data->AddKeygroupsFromFile(&file, copies);
     else data->LoadKeygroupFromFile(&file, t + 1);
     data->SetCurrentKeygroup(std::min<int>(data->GetKeygroupCount(), t + 1));
     file.Close();
+  } else if (mpProgram) {
+    // The drop was taken: a file that cannot be read (missing, a pipe, a folder) is told.
+    mpProgram->WarnUser("The keygroup file " + std::filesystem::path(files[0]).filename().string() +
+                            " was not loaded.\nThe file could not be read: " + error + ".",
+                        0);
   }
   tabs->OnDragOver(CPoint(-100, -100));
   ResetDrag();

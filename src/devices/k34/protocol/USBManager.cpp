@@ -395,8 +395,11 @@ bool USBManager::DownloadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, const
                               VelmoDownloadData* data) {
   if (!write || !read) return false;
   CFile file;
-  if (!file.Open(path, CFile::modeRead)) {
+  std::string error;
+  if (!file.Open(path, CFile::modeRead, &error)) {
     DebugLog::Out("Can't open file %s\n ", path.c_str());
+    // The failure report names the file; this says why (a pipe, a device, a missing file).
+    TellTransferFailure(CTransferResult::Failed("The file could not be read: " + error + "."));
     return false;
   }
   const uint64_t size64 = file.GetLength();

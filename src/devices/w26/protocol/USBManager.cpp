@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -469,7 +470,14 @@ void USBManager::TellTransferFailure(const CTransferResult& result) const {
 }
 
 uint32_t USBManager::OpenDownloadFile(std::string& path, CFile& file) {
-  if (!file.Open(path, CFile::modeRead)) {
+  std::string error;
+  if (!file.Open(path, CFile::modeRead, &error)) {
+    // A file that is there but cannot be read (a pipe, a device, a loop of links) is told
+    // with the system's reason, not as missing.
+    if (errno != ENOENT) {
+      TellTransferFailure(CTransferResult::Failed("The file could not be read: " + error + "."));
+      USB_FAIL(eNVErrFileTransferFailed);
+    }
     // A sample kept as ".snd" beside the ".wav" the caller named is sent instead, and the
     // caller's path says so afterwards.
     std::string type = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();

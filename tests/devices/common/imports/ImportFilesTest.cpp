@@ -1,11 +1,16 @@
 // The two readers of other programs' files: the instrument file's key map and the earlier
 // editor's program file, from files written from their layouts, and damaged files refused
 // with a reason and never read past their bytes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 
 #include "devices/common/imports/CSampleCellFile.h"
@@ -153,6 +158,38 @@ TEST(InstrumentFile, ReadsFromDiskAndNamesAMissingFileAsUnreadable) {
   CSampleCellFile missing("/nonexistent/x.ins");
   EXPECT_FALSE(missing.Read());
   EXPECT_EQ(missing.GetProblem(), "the file cannot be opened");
+}
+
+// A pipe or a device under an import's name is refused at once: opening a pipe nobody writes
+// to would block the program. When the read does block, the pipe is written to from here so
+// the test fails instead of hanging.
+TEST(ImportFiles, PipesAndDevicesAreRefusedWithoutWaiting) {
+  const std::string dir = MakeTempDir("special");
+  const std::string pipe = dir + "/Strings.ins";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir + "/Zero.qxp");
+  auto refusedAtOnce = [&](auto read, const std::string& path) {
+    auto done = std::async(std::launch::async, [&] { return read(path); });
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+      ADD_FAILURE() << path << " blocked the reader";
+      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      done.wait();
+      if (fd >= 0) ::close(fd);
+      return;
+    }
+    EXPECT_EQ(done.get(), "the file cannot be opened") << path;
+  };
+  auto ins = [](const std::string& path) {
+    CSampleCellFile file(path);
+    return file.Read() ? std::string() : file.GetProblem();
+  };
+  auto vota = [](const std::string& path) {
+    CVOTAProgramFile file(path);
+    return file.Read() ? std::string() : file.GetProblem();
+  };
+  refusedAtOnce(ins, pipe);
+  refusedAtOnce(vota, pipe);
+  refusedAtOnce(vota, dir + "/Zero.qxp");
 }
 
 TEST(VotaFile, DecodesHeaderAndRecordsByteForByte) {

@@ -3,6 +3,7 @@
 // its parameter (buttons inverted), stored values shown back, the zone page's loop modes both
 // ways, the envelope presets, folding, menus, and drops of samples and keygroup files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QMenu>
 #include <QMimeData>
@@ -1099,6 +1100,30 @@ TEST_F(K34ProgramEditor, KeygroupFileDropAppendsOrReplaces) {
   velmo::test::WriteFile(text, "x");
   auto wrong = Files({text});
   EXPECT_TRUE(Sends([&] { EXPECT_TRUE(page->OnDrop(wrong.get(), DROPEFFECT_MOVE, TabPoint(0))); }).empty());
+}
+
+// A keygroup file that cannot be read (a pipe, which must not block the program, a folder, a
+// missing file) is told with the reason once the drop was taken; nothing reaches the unit.
+TEST_F(K34ProgramEditor, UnreadableKeygroupFileDropIsTold) {
+  Open(4);
+  CK34ProgramKeyboardPage::SetAppendReplaceAsker([](CAppendReplaceDlg&) { return CAppendReplaceDlg::kReplaceId; });
+  const std::string dir = velmo::test::MakeTempDir("kgbad");
+  ASSERT_EQ(::mkfifo((dir + "/Pipe.nvg").c_str(), 0644), 0);
+  fs::create_directory(dir + "/Folder.nvg");
+  const struct {
+    std::string name, reason;
+  } cases[] = {{"Pipe.nvg", "Not a regular file"}, {"Folder.nvg", "Is a directory"}, {"Gone.nvg", "No such file"}};
+  for (const auto& c : cases) {
+    auto mime = Files({dir + "/" + c.name});
+    host.boxes.clear();
+    const auto sent = Sends([&] { frame->OnDrop(mime.get(), DROPEFFECT_COPY, TabPoint(1)); });
+    EXPECT_TRUE(sent.empty()) << c.name;
+    ASSERT_EQ(host.boxes.size(), 1u) << c.name;
+    EXPECT_NE(host.boxes[0].text.find("The keygroup file " + c.name + " was not loaded."), std::string::npos)
+        << host.boxes[0].text;
+    EXPECT_NE(host.boxes[0].text.find(c.reason), std::string::npos) << host.boxes[0].text;
+  }
+  EXPECT_EQ(data->GetKeygroupCount(), 4);
 }
 
 TEST_F(K34ProgramEditor, AppendMaximumNeverWrapsAndTheDraggedTabIsRefused) {

@@ -1,9 +1,11 @@
 // Items between the older family's unit and the computer through the link and the manager:
 // the request bytes, the chunk protocol both ways, and what a failed file, Esc, a hostile unit
 // or a unit that only says it is alive do to a transfer.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "framework/CFile.h"
 #include "framework/CSaveFile.h"
@@ -452,6 +454,22 @@ TEST_F(TransferTest, FilesThatCannotBeSent) {
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(gFailedLoads, std::vector<std::string>{path + "|The file is empty."});
   EXPECT_FALSE(link()->IsFailed());
+  // A pipe named like a sample must not block the program, a folder is no sample: each is one
+  // failure with the system's reason.
+  const std::string pipe = dir + "/Kick.wav", folder = dir + "/Snare.WAV";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  std::filesystem::create_directory(folder);
+  for (std::string p : {pipe, folder}) {
+    gFailedLoads.clear();
+    VelmoDownloadData d;
+    d.mpPath = &p;
+    d.mpDevice = dev;
+    EXPECT_EQ(dev->LoadFile(&d, 0, 0), 0);
+    EXPECT_TRUE(unit->mReceived.empty());
+    ASSERT_EQ(gFailedLoads.size(), 1u);
+    EXPECT_EQ(gFailedLoads[0], p + (p == pipe ? "|The file could not be read: Not a regular file."
+                                              : "|The file could not be read: Is a directory."));
+  }
 }
 
 // What the unit asks for must lie inside the file, must cover it before the unit says it has

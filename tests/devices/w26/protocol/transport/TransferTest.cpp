@@ -1,5 +1,7 @@
 // Whole items between the unit and the computer: requests byte for byte, blocks and
 // acknowledgements, give-up, Esc, a full disk, hostile offsets, and what is left on disk.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -353,6 +355,28 @@ TEST_F(TransferFixture, DamagedSamplesAreRefusedTheUnitJudgesTheFormat) {
        "Velmo|cut.wav was not sent to the sampler: its sample data runs past the end of the file."},
       {"empty.nvp", "", "Velmo|The file is empty."},
   };
+  // What stands under a sample's name but is no file is told as unreadable, not as missing:
+  // a pipe (which must not block the program), a folder, a loop of links.
+  ASSERT_EQ(::mkfifo((dir + "/pipe.wav").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir + "/folder.wav");
+  std::filesystem::create_symlink(dir + "/loop.wav", dir + "/loop.wav");
+  const struct {
+    const char* name;
+    const char* box;
+  } unreadable[] = {
+      {"pipe.wav", "Velmo|The file could not be read: Not a regular file."},
+      {"folder.wav", "Velmo|The file could not be read: Is a directory."},
+      {"loop.wav", "Velmo|The file could not be read: Too many levels of symbolic links."},
+  };
+  for (const auto& c : unreadable) {
+    SCOPED_TRACE(c.name);
+    rec.boxes.clear();
+    usb->mWrites.clear();
+    EXPECT_FALSE(Download(13, dir + "/" + c.name));
+    EXPECT_TRUE(usb->mWrites.empty());
+    ASSERT_FALSE(rec.boxes.empty());
+    EXPECT_EQ(rec.boxes.front(), c.box);
+  }
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
     rec.boxes.clear();
