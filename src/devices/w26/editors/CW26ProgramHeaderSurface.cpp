@@ -417,7 +417,8 @@ bool CW26ProgramHeaderSurface::OnDrop(COleDataObject* data, DWORD effect, CPoint
   CFile file;
   bool loaded = false;
   unsigned asked = 0, added = 0;
-  const bool opened = file.Open(path, CFile::modeRead);
+  std::string openError;
+  const bool opened = file.Open(path, CFile::modeRead, &openError);
   if (opened) {
     if (append) {
       asked = std::min(copies, 127u);
@@ -439,7 +440,7 @@ bool CW26ProgramHeaderSurface::OnDrop(COleDataObject* data, DWORD effect, CPoint
                                              " copies of the keygroup file " + name + " were added."
                                        : "The keygroup file " + name + " was not loaded.";
     std::string reason = os->TakeTransferError();
-    if (reason.empty() && !opened) reason = "The file could not be read.";
+    if (reason.empty() && !opened) reason = "The file could not be read: " + openError + ".";
     os->WarnUser(text + (reason.empty() ? "" : "\n" + reason));
   }
   return finish();

@@ -546,7 +546,8 @@ TEST_F(ProgramEditor, AKeygroupFileThatIsNotLoadedIsTold) {
 
   editor->OnDrop(Files({dir + "/Gonekg1.wkg"}).get(), DROPEFFECT_MOVE, tab1);
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(last(), "The keygroup file Gonekg1.wkg was not loaded.\nThe file could not be read.");
+  EXPECT_EQ(last(),
+            "The keygroup file Gonekg1.wkg was not loaded.\nThe file could not be read: No such file or directory.");
 
   // Three copies asked; the unit takes the first and refuses the second.
   int reply = w26::CAppendReplaceDlg::kAppendId;
