@@ -9,6 +9,7 @@
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "app/CPrompt.h"
+#include "app/CKeyState.h"
 #include "app/MainFrm.h"
 #include "TestEnv.h"
 
@@ -60,6 +61,9 @@ std::unique_ptr<CMainFrame> MakeFrame(const std::string& tree, int units, bool c
   fake->SetUnits(units);
   CHub::newDevID = 0;
   COSConnect::ResetFatalExitCode();
+  // A new frame starts as the program does, with no Esc of an earlier case still latched (the
+  // program's idle pass clears it; a case that pressed Esc may have had none since).
+  CKeyState::Instance().Clear();
   auto frame = std::make_unique<CMainFrame>();
   frame->SetQuitOnClose(false);
   if (create) {

@@ -166,9 +166,12 @@ TEST(Finder, SearchInNodeTakesTheKeyboardEvenWhenAlreadyOpen) {
 
 // Esc closes the window (the Search command shows it unticked); a name being typed takes the
 // first Esc for itself, and the window stays.
+// Pressed and let go, as a hand does: a press alone leaves the key held for the cases after.
 void PressEsc(QWidget* to) {
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(to, &release);
 }
 
 TEST(Finder, EscClosesTheWindowOnceNoNameIsBeingTyped) {
