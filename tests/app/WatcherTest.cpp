@@ -46,6 +46,15 @@ bool WaitFor(F done, int ms = 3000) {
   return done();
 }
 
+// A sample file handed out from the unit `unit` of the frame, as "Edit" hands one out: in the
+// upload cache, watched. Its path.
+std::string HandOut(CMainFrame& frame, const std::string& name, unsigned char unit) {
+  const std::string path = frame.UploadCacheDir() + "/" + name;
+  velmo::test::WriteFile(path, "x");
+  frame.WatcherAddFile(path, unit);
+  return path;
+}
+
 struct Reported {
   std::vector<std::pair<std::string, int>> changes;
 };
@@ -145,9 +154,7 @@ TEST(SampleFileWatcher, TheFrameAsksAndSendsTheChangedFileBack) {
   PromptRecorder prompts;
   prompts.answer = CPrompt::kYes;
   ASSERT_TRUE(frame->HasWatcher());
-  const std::string path = frame->UploadCacheDir() + "/Pad.wav";
-  velmo::test::WriteFile(path, "x");
-  frame->WatcherAddFile(path, 0);
+  const std::string path = HandOut(*frame, "Pad.wav", 0);
   Save(path, "edited", 5, true);
   ASSERT_TRUE(WaitFor([&] { return Count(fake->Log(), "Send") > 0; }));
   EXPECT_TRUE(Contains(fake->Log(), "Send 0 " + path));
@@ -167,9 +174,7 @@ TEST(SampleFileWatcher, ASendBackTheUnitRefusesIsReportedWithItsReason) {
   fake->SetLoadThrows("Broken");
   PromptRecorder prompts;
   prompts.answer = CPrompt::kYes;
-  const std::string path = frame->UploadCacheDir() + "/Broken.wav";
-  velmo::test::WriteFile(path, "x");
-  frame->WatcherAddFile(path, 0);
+  const std::string path = HandOut(*frame, "Broken.wav", 0);
   Save(path, "not a sample", 5, false);
   ASSERT_TRUE(WaitFor([&] { return Count(fake->Log(), "Send") > 0; }));
   frame->DoIdle();
@@ -188,9 +193,7 @@ TEST(SampleFileWatcher, AUnitRenamedMeanwhileStillTakesItsSampleBack) {
   IFakeDevice* fake = Fake();
   PromptRecorder prompts;
   prompts.answer = CPrompt::kYes;
-  const std::string path = frame->UploadCacheDir() + "/Pad.wav";
-  velmo::test::WriteFile(path, "x");
-  frame->WatcherAddFile(path, 1);
+  const std::string path = HandOut(*frame, "Pad.wav", 1);
   ASSERT_NE(fake->Device(1), nullptr);
   fake->Device(1)->SetName("Studio");
   Save(path, "edited", 5, false);
