@@ -475,6 +475,8 @@ void CMainFrame::CreateActions() {
       {kCmdFileWatch, "Activate sample pool", "Activate sample pool watch", {}},
       {kCmdToolbar, "&Toolbar", "Show or hide the toolbar", {}},
       {kCmdStatusBar, "&Status Bar", "Show or hide the status bar", {}},
+      {kCmdNextPane, "Next pane", "Next pane", QKeySequence(Qt::Key_F6)},
+      {kCmdPrevPane, "Previous pane", "Previous pane", QKeySequence(Qt::SHIFT | Qt::Key_F6)},
   };
   for (const Def& d : defs) {
     auto* a = new QAction(QString::fromUtf8(d.text), this);
@@ -488,7 +490,8 @@ void CMainFrame::CreateActions() {
         d.id == kCmdStatusBar)
       a->setCheckable(true);
     if (d.id != kCmdExit && d.id != kCmdAbout && d.id != kCmdOptions && d.id != kCmdChooseEditor && d.id != kCmdWeb &&
-        d.id != kCmdEditLabel && d.id != kCmdToolbar && d.id != kCmdStatusBar)
+        d.id != kCmdEditLabel && d.id != kCmdToolbar && d.id != kCmdStatusBar && d.id != kCmdNextPane &&
+        d.id != kCmdPrevPane)
       a->setIcon(Glyph(d.id));
     connect(a, &QAction::triggered, this, [this, id = d.id] { OnCommand(id); });
     addAction(a);
@@ -1036,6 +1039,15 @@ void CMainFrame::OnCommand(int id) {
         break;
       case kCmdBack:
         if (mTree) mTree->GoBack();
+        break;
+      case kCmdNextPane:
+      case kCmdPrevPane:
+        // The splitter holds two panes, so the next one and the previous one are the same: the
+        // keyboard goes to the pane that does not have it.
+        if (mTree && mList) {
+          if (mTree->HasKeyboardFocus()) mList->CurrentPane()->setFocus(Qt::OtherFocusReason);
+          else mTree->setFocus(Qt::OtherFocusReason);
+        }
         break;
       case kCmdEditLabel:
         // F2 renames what the view holding the keyboard has selected.

@@ -63,6 +63,8 @@ class CMainFrame : public QMainWindow, public COSHost {
     kCmdChooseEditor = 32826,
     kCmdAbout = 57664,
     kCmdExit = 57665,
+    kCmdNextPane = 57680,
+    kCmdPrevPane = 57681,
     kCmdToolbar = 59392,
     kCmdStatusBar = 59393,
   };

@@ -98,6 +98,29 @@ TEST_F(FrameViewsTest, TheTitleFollowsARenameOfTheFolderShownOrItsUnit) {
   EXPECT_EQ(frame->windowTitle(), "Velmo\\Studio\\Sounds");
 }
 
+// F6 and Shift+F6 take the keyboard to the next and the previous pane; with the tree and the
+// list, each goes to the pane that does not have it.
+TEST_F(FrameViewsTest, F6AndShiftF6MoveTheKeyboardBetweenThePanes) {
+  frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  tree->SelectNode(samples);
+  tree->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(tree->HasKeyboardFocus());
+  const struct {
+    Qt::KeyboardModifiers mods;
+    bool listAfter;
+  } presses[] = {
+      {Qt::NoModifier, true}, {Qt::NoModifier, false}, {Qt::ShiftModifier, true}, {Qt::ShiftModifier, false}};
+  for (const auto& p : presses) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, p.mods);
+    QApplication::processEvents();
+    EXPECT_EQ(list->HasKeyboardFocus(), p.listAfter);
+    EXPECT_EQ(tree->HasKeyboardFocus(), !p.listAfter);
+  }
+}
+
 TEST_F(FrameViewsTest, UnpluggingTheDeviceWhoseFolderIsListed) {
   tree->SelectNode(samples);
   list->CurrentPane()->selectionModel()->select(list->Model()->index(0, 0),
