@@ -65,14 +65,7 @@ bool CNodeDataSource::WriteFile(CNode* node, const std::string& path) {
   // A file that was not written is told as a save's is: in the summary of failed transfers,
   // or, when its unit was lost with it, in that unit's box with those not tried. The other
   // program only gets fewer files and cannot say why.
-  if (!written) {
-    std::string failed = path;
-    VelmoDownloadData report;
-    report.mpPath = &failed;
-    report.mpDevice = node;
-    DebugLog::Out("drag-out of %s failed\n", path.c_str());
-    if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &report);
-  }
+  if (!written) CNode::ReportTransferFailure(node, path);
   return written;
 }
 

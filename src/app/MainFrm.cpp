@@ -1374,18 +1374,19 @@ void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char dev
 
   // A unit whose link failed waits in the tree for the next idle pass to remove it, and this
   // question may be answered before that pass (over the box telling of the failure): it is gone.
-  auto leaving = [](CNode* n) {
-    const auto* base = dynamic_cast<CBaseDevice*>(n);
-    return base && base->IsPleaseDeleteMe();
-  };
   // The node the file was handed out for, while it lives: the unit may have been renamed since.
   // Once that node is gone, a device of the same ID and name stands for it (the units were
   // enumerated again), as the ID alone could name another sampler by then.
   CNode* target = nullptr;
-  for (CNode* n = mHub->GetChild(); n && device && !target; n = n->GetSibling())
-    if (n == device && !leaving(n)) target = n;
-  for (CNode* n = mHub->GetChild(); n && !target; n = n->GetSibling())
-    if (!leaving(n) && n->GetDeviceID() == deviceID && (deviceName.empty() || n->GetName() == deviceName)) target = n;
+  for (CNode* n = mHub->GetChild(); n; n = n->GetSibling()) {
+    const auto* base = dynamic_cast<CBaseDevice*>(n);
+    if (base && base->IsPleaseDeleteMe()) continue;
+    if (n == device) {
+      target = n;
+      break;
+    }
+    if (!target && n->GetDeviceID() == deviceID && (deviceName.empty() || n->GetName() == deviceName)) target = n;
+  }
   if (!target) {
     // Saying nothing here would let the user believe the sample went back.
     CPrompt::Message("Velmo", "The sampler of " + p.filename().string() + " is no longer connected",
@@ -1399,7 +1400,6 @@ void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char dev
   msg.SetKind(kMsgSendFile);
   msg.SetDeviceID(target->GetDeviceID());
   msg.SetReply(reinterpret_cast<unsigned char*>(&data));
-  msg.SetStatus(0);
   RunGuarded("send back", [this, &msg] { mHub->RouteMessage(&msg); });
   // A file the unit did not take (one it cannot play, one that could not be read) is reported
   // as every failed transfer is, with the reason its link noted: the user said Yes and would

@@ -42,8 +42,9 @@ bool CFile::Open(const std::string& path, unsigned flags, std::string* error) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     // ENXIO: a pipe that nobody reads, opened for writing.
-    const int err = errno == ENXIO ? EINVAL : errno;
-    if (error) *error = errno == ENXIO ? "Not a regular file" : std::strerror(err);
+    const bool pipe = errno == ENXIO;
+    const int err = pipe ? EINVAL : errno;
+    if (error) *error = pipe ? "Not a regular file" : std::strerror(err);
     errno = err;
     return false;
   }

@@ -338,19 +338,14 @@ void CNode::SaveFolder(SaveToData* data, uchar createFolders) {
   cancelOnEsc();
 }
 
-namespace {
-
-// Tells the application that one file of a save failed (it shows one summary per batch).
-void ReportSaveFailure(CNode* node, const std::string& path) {
+void CNode::ReportTransferFailure(CNode* node, const std::string& path) {
   std::string copy = path;
   VelmoDownloadData failed;
   failed.mpPath = &copy;
-  failed.mpDevice = node->GetDeviceNode();
-  if (DebugLog::s_this) DebugLog::s_this->DebugOut("Saving %s failed\n", path.c_str());
-  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
+  failed.mpDevice = node ? node->GetDeviceNode() : nullptr;
+  if (DebugLog::s_this) DebugLog::s_this->DebugOut("Transfer of %s failed\n", path.c_str());
+  if (mpHub) mpHub->DoCallback(eCBTransferFailed, &failed);
 }
-
-}  // namespace
 
 void CNode::SaveNodeTo(SaveToData* data) {
   if (!data || !data->mpPath) return;
@@ -371,10 +366,10 @@ void CNode::SaveNodeTo(SaveToData* data) {
   try {
     ok = SaveThrough(path, [this](CFile& file) { return Upload(&file) != 0; });
   } catch (CVelmoException& e) {
-    if (e.GetCode() != eNVErrOpCancelled) ReportSaveFailure(this, path);
+    if (e.GetCode() != eNVErrOpCancelled) ReportTransferFailure(this, path);
     throw;
   }
-  if (!ok) ReportSaveFailure(this, path);
+  if (!ok) ReportTransferFailure(this, path);
 }
 
 uchar CNode::LoadDependantFiles(std::string) { return 0; }

@@ -293,6 +293,10 @@ class CNode {
   // True when Esc is down or was pressed since it was last asked (asked of the application):
   // the one way the whole program asks it.
   static bool EscapePressed();
+  // Tells the application that the file `path` of a transfer of `node` (to or from the
+  // computer) did not go through: it shows one summary per batch, or names the file in the box
+  // of the node's unit when that unit was lost.
+  static void ReportTransferFailure(CNode* node, const std::string& path);
 
   void SetActiveNode(uchar active);
   void Refresh();

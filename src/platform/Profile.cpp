@@ -197,7 +197,7 @@ void Profile::WriteOut(bool ending) {
 // the lines of the section "[usb]" as they stand in the file are put back, each value that
 // the reader did not find in that section.
 void Profile::RecoverUsbLines() {
-  if (IsSpecialFile(mPath)) return;
+  if (mSettings->fileName().isEmpty()) return;  // no file behind it (see the constructor)
   std::ifstream in(mPath, std::ios::binary);
   if (!in) return;
   constexpr size_t kMaxLines = 100000, kMaxLine = 4096;

@@ -46,14 +46,32 @@ bool WaitFor(F done, int ms = 3000) {
   return done();
 }
 
-// A sample file handed out from the unit `unit` of the frame, as "Edit" hands one out: in the
-// upload cache, watched. Its path.
-std::string HandOut(CMainFrame& frame, const std::string& name, unsigned char unit) {
-  const std::string path = frame.UploadCacheDir() + "/" + name;
-  velmo::test::WriteFile(path, "x");
-  frame.WatcherAddFile(path, unit);
-  return path;
-}
+// A frame of `units` fake units whose questions are answered Yes, as a user sending changed
+// samples back answers them.
+struct SendBackRig {
+  explicit SendBackRig(int units) {
+    StartSaveClock();
+    frame = MakeFrame("", units);
+    fake = Fake();
+    prompts.answer = CPrompt::kYes;
+  }
+  // A sample file handed out from the unit `unit`, as "Edit" hands one out: in the upload
+  // cache, watched. Its path.
+  std::string HandOut(const std::string& name, unsigned char unit) {
+    const std::string path = frame->UploadCacheDir() + "/" + name;
+    velmo::test::WriteFile(path, "x");
+    frame->WatcherAddFile(path, unit);
+    return path;
+  }
+  // Saves the file as a sample editor does and waits until the frame sent something back.
+  bool SavedAndSent(const std::string& path, const std::string& bytes, bool viaRename) {
+    Save(path, bytes, 5, viaRename);
+    return WaitFor([this] { return Count(fake->Log(), "Send") > 0; });
+  }
+  std::unique_ptr<CMainFrame> frame;
+  IFakeDevice* fake = nullptr;
+  PromptRecorder prompts;
+};
 
 struct Reported {
   std::vector<std::pair<std::string, int>> changes;
@@ -148,56 +166,41 @@ TEST(SampleFileWatcher, SwitchedOffForgetsEverythingAndWatchesNothingNew) {
 }
 
 TEST(SampleFileWatcher, TheFrameAsksAndSendsTheChangedFileBack) {
-  StartSaveClock();
-  auto frame = MakeFrame("", 1);
-  IFakeDevice* fake = Fake();
-  PromptRecorder prompts;
-  prompts.answer = CPrompt::kYes;
-  ASSERT_TRUE(frame->HasWatcher());
-  const std::string path = HandOut(*frame, "Pad.wav", 0);
-  Save(path, "edited", 5, true);
-  ASSERT_TRUE(WaitFor([&] { return Count(fake->Log(), "Send") > 0; }));
-  EXPECT_TRUE(Contains(fake->Log(), "Send 0 " + path));
-  EXPECT_EQ(prompts.boxes.at(0).text, "Pad.wav has been modified - transfer to Sampler ?");
+  SendBackRig rig(1);
+  ASSERT_TRUE(rig.frame->HasWatcher());
+  const std::string path = rig.HandOut("Pad.wav", 0);
+  ASSERT_TRUE(rig.SavedAndSent(path, "edited", true));
+  EXPECT_TRUE(Contains(rig.fake->Log(), "Send 0 " + path));
+  EXPECT_EQ(rig.prompts.boxes.at(0).text, "Pad.wav has been modified - transfer to Sampler ?");
 
   // Deleting the sample cache empties it and forgets its files.
-  frame->OnCommand(CMainFrame::kCmdDeleteCache);
+  rig.frame->OnCommand(CMainFrame::kCmdDeleteCache);
   EXPECT_FALSE(fs::exists(path));
-  EXPECT_EQ(frame->Watcher()->Count(), 0u);
+  EXPECT_EQ(rig.frame->Watcher()->Count(), 0u);
 }
 
 TEST(SampleFileWatcher, ASendBackTheUnitRefusesIsReportedWithItsReason) {
   // The user said Yes: a file the unit did not take must not pass for one sent.
-  StartSaveClock();
-  auto frame = MakeFrame("", 1);
-  IFakeDevice* fake = Fake();
-  fake->SetLoadThrows("Broken");
-  PromptRecorder prompts;
-  prompts.answer = CPrompt::kYes;
-  const std::string path = HandOut(*frame, "Broken.wav", 0);
-  Save(path, "not a sample", 5, false);
-  ASSERT_TRUE(WaitFor([&] { return Count(fake->Log(), "Send") > 0; }));
-  frame->DoIdle();
-  ASSERT_EQ(prompts.boxes.size(), 2u);
-  EXPECT_EQ(prompts.boxes[0].text, "Broken.wav has been modified - transfer to Sampler ?");
-  EXPECT_NE(prompts.boxes[1].text.find(path), std::string::npos) << prompts.boxes[1].text;
-  EXPECT_NE(prompts.boxes[1].text.find("The sampler cannot play this file."), std::string::npos)
-      << prompts.boxes[1].text;
+  SendBackRig rig(1);
+  rig.fake->SetLoadThrows("Broken");
+  const std::string path = rig.HandOut("Broken.wav", 0);
+  ASSERT_TRUE(rig.SavedAndSent(path, "not a sample", false));
+  rig.frame->DoIdle();
+  const auto& boxes = rig.prompts.boxes;
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "Broken.wav has been modified - transfer to Sampler ?");
+  EXPECT_NE(boxes[1].text.find(path), std::string::npos) << boxes[1].text;
+  EXPECT_NE(boxes[1].text.find("The sampler cannot play this file."), std::string::npos) << boxes[1].text;
 }
 
 TEST(SampleFileWatcher, AUnitRenamedMeanwhileStillTakesItsSampleBack) {
   // The sampler the file was handed out for is still there under another name: it was told
   // to be no longer connected.
-  StartSaveClock();
-  auto frame = MakeFrame("", 2);
-  IFakeDevice* fake = Fake();
-  PromptRecorder prompts;
-  prompts.answer = CPrompt::kYes;
-  const std::string path = HandOut(*frame, "Pad.wav", 1);
-  ASSERT_NE(fake->Device(1), nullptr);
-  fake->Device(1)->SetName("Studio");
-  Save(path, "edited", 5, false);
-  ASSERT_TRUE(WaitFor([&] { return Count(fake->Log(), "Send") > 0; }));
-  EXPECT_TRUE(Contains(fake->Log(), "Send 1 " + path));
-  EXPECT_EQ(prompts.boxes.size(), 1u) << prompts.boxes.back().text;
+  SendBackRig rig(2);
+  const std::string path = rig.HandOut("Pad.wav", 1);
+  ASSERT_NE(rig.fake->Device(1), nullptr);
+  rig.fake->Device(1)->SetName("Studio");
+  ASSERT_TRUE(rig.SavedAndSent(path, "edited", false));
+  EXPECT_TRUE(Contains(rig.fake->Log(), "Send 1 " + path));
+  EXPECT_EQ(rig.prompts.boxes.size(), 1u) << rig.prompts.boxes.back().text;
 }

@@ -1,27 +1,36 @@
 #include "devices/common/imports/CImportSource.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "framework/CFile.h"
+
 namespace VELMO_NS {
 
 namespace {
 
-class FileSource : public CImportSource {
+// Reads with the file's own descriptor at any offset; opened as every file the program reads
+// is (CFile): without waiting, and only when it is a regular file.
+class FileSource : public CImportSource, private CFile {
  public:
-  FileSource(int fd, uint64_t size) : mFd(fd), mSize(size) {}
-  ~FileSource() override { ::close(mFd); }
+  bool OpenToRead(const std::string& path) {
+    if (!Open(path, CFile::modeRead)) return false;
+    try {
+      mSize = GetLength();
+    } catch (const CFileException&) {
+      return false;
+    }
+    return true;
+  }
   uint64_t Size() const override { return mSize; }
   bool ReadAt(uint64_t offset, void* out, size_t n) override {
     if (offset > mSize || n > mSize - offset) return false;
     auto* p = static_cast<uint8_t*>(out);
     while (n > 0) {
-      const ssize_t got = ::pread(mFd, p, n, static_cast<off_t>(offset));
+      const ssize_t got = ::pread(Handle(), p, n, static_cast<off_t>(offset));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return false;
       p += got;
@@ -32,8 +41,7 @@ class FileSource : public CImportSource {
   }
 
  private:
-  int mFd;
-  uint64_t mSize;
+  uint64_t mSize = 0;
 };
 
 class MemorySource : public CImportSource {
@@ -53,17 +61,9 @@ class MemorySource : public CImportSource {
 }  // namespace
 
 std::unique_ptr<CImportSource> CImportSource::OpenFile(const std::string& path) {
-  // Without waiting: a pipe named like an instrument file would block until written to.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  const int fl = ::fcntl(fd, F_GETFL);
-  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  return std::make_unique<FileSource>(fd, static_cast<uint64_t>(st.st_size));
+  auto source = std::make_unique<FileSource>();
+  if (!source->OpenToRead(path)) return nullptr;
+  return source;
 }
 
 std::unique_ptr<CImportSource> CImportSource::FromBytes(std::span<const uint8_t> bytes) {

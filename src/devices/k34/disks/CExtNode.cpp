@@ -91,10 +91,10 @@ bool CExtNode::CopyDiskFileTo(uint16_t index, uint32_t knownSize, const std::str
   try {
     ok = SaveThrough(path, [&](CFile& file) { return ReceiveDiskFile(index, size, &file); });
   } catch (const CVelmoException& e) {
-    if (e.GetCode() != eNVErrOpCancelled) ReportSaveFailure(this, path);
+    if (e.GetCode() != eNVErrOpCancelled) ReportTransferFailure(this, path);
     throw;
   }
-  if (!ok) ReportSaveFailure(this, path);
+  if (!ok) ReportTransferFailure(this, path);
   return ok;
 }
 

@@ -232,28 +232,19 @@ std::string CFolderNode::ProposeName(const std::string& base, size_t width) {
   }
 }
 
-void ReportSaveFailure(CNode* node, const std::string& path) {
-  std::string copy = path;
-  VelmoDownloadData failed;
-  failed.mpPath = &copy;
-  failed.mpDevice = node ? node->GetDeviceNode() : nullptr;
-  DebugLog::Out("Saving %s failed\n", path.c_str());
-  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
-}
-
 uchar SaveItemFile(CNode* item, const std::string& path) {
   if (!item) {
-    ReportSaveFailure(item, path);
+    CNode::ReportTransferFailure(item, path);
     return 0;
   }
   bool ok = false;
   try {
     ok = SaveThrough(path, [item](CFile& file) { return item->Upload(&file) != 0; });
   } catch (const CVelmoException& e) {
-    if (e.GetCode() != eNVErrOpCancelled) ReportSaveFailure(item, path);
+    if (e.GetCode() != eNVErrOpCancelled) CNode::ReportTransferFailure(item, path);
     throw;
   }
-  if (!ok) ReportSaveFailure(item, path);
+  if (!ok) CNode::ReportTransferFailure(item, path);
   return ok ? 1 : 0;
 }
 

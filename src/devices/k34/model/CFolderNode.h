@@ -34,9 +34,6 @@ void SaveMemoryItemOnDrop(CNode* self, DropData* drop, unsigned kind, unsigned n
 // Status text on the main window while the hub exists.
 void K34StatusText(const std::string& text);
 
-// Tells the application that one file of a save failed (it shows one summary per batch).
-void ReportSaveFailure(CNode* node, const std::string& path);
-
 // Moves `item` from the unit into `path` (its Upload) through a new file beside it, which takes
 // the final name only once the item arrived whole: a failed save leaves neither a partial file
 // nor a lost older file, and is reported with the system's reason when there is one. A

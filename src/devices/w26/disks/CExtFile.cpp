@@ -43,16 +43,6 @@ bool OneOf(const std::string& ext, std::initializer_list<const char*> set) {
 
 COSConnect* Services() { return CNode::mpHub ? CHub::mpOSConnect : nullptr; }
 
-// Tells the application that one file did not reach the computer (one summary per batch).
-void ReportFetchFailure(CNode* node, const std::string& path) {
-  std::string copy = path;
-  VelmoDownloadData failed;
-  failed.mpPath = &copy;
-  failed.mpDevice = node ? node->GetDeviceNode() : nullptr;
-  DebugLog::Out("Copying %s to the computer failed\n", path.c_str());
-  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
-}
-
 }  // namespace
 
 CExtFile::CExtFile(CW26Device* device, unsigned short handle, CExtDrive* drive)
@@ -151,15 +141,7 @@ uchar CExtFile::SendLoad(bool withDependants) {
 bool CExtFile::LoadOrReport(bool withDependants) {
   const uchar status = SendLoad(withDependants);
   if (status == 'D') return true;
-  // The unit refused the load or did not answer: one summary names the file and why.
-  COSConnect* os = Services();
-  if (os) os->NoteTransferError(status == 'E' ? "The sampler refused to load it." : "The sampler did not answer.");
-  std::string name = mName;
-  VelmoDownloadData failed;
-  failed.mpPath = &name;
-  failed.mpDevice = mpDevice;
-  DebugLog::Out("Loading %s from the disk failed\n", mName.c_str());
-  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
+  ReportRefusedLoad(status);
   return false;
 }
 
@@ -292,7 +274,7 @@ CExtFile::FetchResult CExtFile::FetchToPC(CExtNode* asker, const std::string& na
   // The link sets the abort flag when the user pressed Esc, the disk filled up or the unit
   // went away: nothing more of this command is copied.
   if (os && os->GetAbortOpFlag() && os->UserCancelled()) return kFetchStopped;
-  ReportFetchFailure(asker, path);
+  CNode::ReportTransferFailure(asker, path);
   return os && os->GetAbortOpFlag() ? kFetchCancelled : kFetchFailed;
 }
 

@@ -457,16 +457,9 @@ uchar CExtFolder::LoadFolderToMemory() {
     StatusText("Load Completed");
     return 1;
   }
-  // A folder the unit refused or did not answer for is no completed load: the summary of
-  // failed transfers names it with the reason, in one box.
+  // A folder the unit refused or did not answer for is no completed load.
   StatusText("Load failed: " + mName);
-  if (COSConnect* os = Services())
-    os->NoteTransferError(status == 'E' ? "The sampler refused to load it." : "The sampler did not answer.");
-  std::string name = mName;
-  VelmoDownloadData failed;
-  failed.mpPath = &name;
-  failed.mpDevice = mpDevice;
-  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
+  ReportRefusedLoad(status);
   return 0;
 }
 

@@ -131,6 +131,12 @@ void CExtNode::RecordStopped() { Tally().stopped = true; }
 
 void CExtNode::RecordTold() { Tally().told = true; }
 
+void CExtNode::ReportRefusedLoad(uchar status) {
+  if (COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr)
+    os->NoteTransferError(status == 'E' ? "The sampler refused to load it." : "The sampler did not answer.");
+  ReportTransferFailure(this, mName);
+}
+
 std::string CExtNode::CopySummary() {
   const CopyTally& t = Tally();
   if (!t.copied && !t.failed && t.refused.empty()) return {};

@@ -87,6 +87,9 @@ class CExtNode : public CNode {
   static void RecordStopped();
   // The user has been told in a box why the copy stops.
   static void RecordTold();
+  // The unit refused to load this file or folder into memory (`status` 'E') or did not answer:
+  // the summary of failed transfers names it with the reason, in one box.
+  void ReportRefusedLoad(uchar status);
   // The text the outermost copy shows at its end (empty when nothing was tried).
   static std::string CopySummary();
 

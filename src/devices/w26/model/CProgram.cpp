@@ -536,11 +536,7 @@ uchar CProgram::SaveProgramFile(SaveToData* data, const std::string& path) {
   // A failed transfer leaves an earlier file of that name as it was.
   const bool ok = SaveThrough(path, [this](CFile& file) { return Upload(&file) != 0; });
   if (!ok) {
-    std::string failed = path;
-    VelmoDownloadData report;
-    report.mpPath = &failed;
-    report.mpDevice = GetDeviceNode();
-    Callback(eCBTransferFailed, &report);
+    ReportTransferFailure(this, path);
     return 0;
   }
   return 1;

@@ -46,16 +46,6 @@ COSConnect* OS() { return CHub::mpOSConnect; }
 
 int Sign(int64_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
-// Tells the application that one file of a save failed (it shows one summary per batch).
-void ReportSaveFailure(CNode* node, const std::string& path) {
-  std::string copy = path;
-  VelmoDownloadData failed;
-  failed.mpPath = &copy;
-  failed.mpDevice = node->GetDeviceNode();
-  DebugLog::Out("Saving %s failed\n", path.c_str());
-  if (CNode::mpHub) CNode::mpHub->DoCallback(eCBTransferFailed, &failed);
-}
-
 }  // namespace
 
 CSample::CSample(CW26Device* device, std::string name, unsigned long handle)
@@ -181,7 +171,7 @@ uchar CSample::SaveToFolder(SaveToData* data) {
 
   // A failed or cancelled transfer leaves an earlier file of that name as it was.
   const bool ok = SaveThrough(path, [this](CFile& file) { return Upload(&file) != 0; });
-  if (!ok) ReportSaveFailure(this, path);
+  if (!ok) ReportTransferFailure(this, path);
   return ok ? 1 : 0;
 }
 
