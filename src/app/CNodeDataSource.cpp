@@ -51,8 +51,9 @@ void CNodeDataSource::RemoveCached(const std::string& path) {
 
 bool CNodeDataSource::WriteFile(CNode* node, const std::string& path) {
   // Once the node's unit is lost, its files left are not tried but named in the unit's box.
+  // Any other file is still written, whatever failed before it.
   COSConnect* os = CHub::mpOSConnect;
-  if (os && os->NotTriedWithLostUnit(node, path)) return false;
+  if (os && os->IsOfLostUnit(node) && os->NotTriedWithLostUnit(node, path)) return false;
   RemoveCached(path);
   // The file takes its name only once whole: a partial file would be handed over as if it were
   // the item.

@@ -812,6 +812,7 @@ void CMainFrame::DoIdle(int count) {
     CPrompt::Request r = FailureSummary(mFailedCount, mFailures);
     if (mCancelledCount != 0) r.text += "\nThe rest was cancelled.";
     else if (mRestNotSent) r.text += "\nThe rest was not sent.";
+    else if (CHub::mpOSConnect && CHub::mpOSConnect->RestNotSaved()) r.text += "\nThe rest was not saved.";
     mFailedCount = 0;
     mCancelledCount = 0;
     mFailures.clear();

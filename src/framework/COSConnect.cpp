@@ -163,7 +163,10 @@ uchar COSConnect::WarnOverwrite(std::string text) {
   switch (sHost->OverwriteDialog(text)) {
     case COSHost::kOverwriteYes: return 1;
     case COSHost::kOverwriteYesToAll: mAskOverwrite = 0; return 1;
-    case COSHost::kOverwriteAbort: mAbortOp = 1; return 0;
+    case COSHost::kOverwriteAbort:
+      mAbortOp = 1;
+      mAbortChosen = 1;
+      return 0;
     default: return 0;
   }
 }
@@ -325,9 +328,14 @@ bool COSConnect::IsOfLostUnit(CNode* node) const {
 }
 
 bool COSConnect::NotTriedWithLostUnit(CNode* node, const std::string& path) {
-  // The link of a lost unit sets the abort flag; a flag set for any other reason (the user's
-  // "Abort", a folder that could not be made) stops the save without a word.
-  if (!mAbortOp || !IsOfLostUnit(node)) return false;
+  // The link of a lost unit sets the abort flag. A flag set for any other reason stops the save:
+  // the user's Esc or "Abort" without a word; a failed transfer (a full disk) leaves the rest
+  // unwritten, which the failure summary is to say.
+  if (!mAbortOp) return false;
+  if (!IsOfLostUnit(node)) {
+    if (!mAbortChosen && !mUserCancelled) mRestNotSaved = 1;
+    return false;
+  }
   std::string copy = path;
   VelmoDownloadData skipped;
   skipped.mpPath = &copy;
@@ -339,6 +347,7 @@ bool COSConnect::NotTriedWithLostUnit(CNode* node, const std::string& path) {
 
 void COSConnect::ClearTransferState() {
   mUserCancelled = 0;
+  mRestNotSaved = 0;
   mTransferError.clear();
   mLostUnits.clear();
 }

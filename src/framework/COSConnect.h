@@ -43,6 +43,7 @@ class COSConnect {
   void SetOverwriteFlag() {
     mAskOverwrite = 1;
     mAbortOp = 0;
+    mAbortChosen = 0;
   }
   uchar GetOverwriteFlag() const { return mAskOverwrite; }
   uchar GetAbortOpFlag() const { return mAbortOp; }
@@ -71,8 +72,13 @@ class COSConnect {
   // write at `path` is not tried, and is named in that unit's box with the transfer that failed
   // with it (callback eCBTransferNotTried). True then: the caller skips the file and goes on
   // with the rest of its batch, so that every file the save would have written is named. False
-  // when the unit is not lost (the caller stops as it always did); nothing is noted then.
+  // when the unit is not lost (the caller stops as it always did); when the flag was set by a
+  // failed transfer (a full disk), not by the user's Esc or "Abort", that the rest of the save
+  // is not written is noted then (RestNotSaved).
   bool NotTriedWithLostUnit(CNode* node, const std::string& path);
+  // A save stopped with files left because a transfer failed: the summary of the failures says
+  // so, where the user would otherwise take the files it does not name for saved.
+  uchar RestNotSaved() const { return mRestNotSaved; }
   // Forgets the cancel, the reason and the lost units (the shell, once an operation is over).
   void ClearTransferState();
 
@@ -121,4 +127,6 @@ class COSConnect {
   std::string mTransferError;
   uint32_t mTransferErrorsTaken = 0;
   std::vector<const CNode*> mLostUnits;  // only compared, never called: they may be gone
+  uchar mAbortChosen = 0;                // the abort flag is the user's "Abort"
+  uchar mRestNotSaved = 0;
 };

@@ -27,10 +27,13 @@
 #include "app/COptionsList.h"
 #include "app/CRegistryDataStore.h"
 #include "app/CSaveToDlg.h"
+#include "framework/CSaveDestination.h"
 #include "app/MainFrm.h"
 #include "platform/Profile.h"
 #include "platform/ResourceModule.h"
 #include "TestEnv.h"
+
+namespace fs = std::filesystem;
 
 using namespace apptest;
 
@@ -164,6 +167,36 @@ TEST(SaveToDialog, CallbackAsksForTheFolderAndKeepsTheBoxesForTheRun) {
   EXPECT_FALSE(samplesChecked);
   EXPECT_EQ(again.mpPath, nullptr);
   CSaveToDlg::sSaveSamples = 1;
+}
+
+// A save that a failed file stops (the computer's disk is full) names that file and says that
+// the rest was not saved, where the files it does not name would pass for saved.
+TEST(SaveToDialog, AFailureThatStopsTheSaveSaysTheRestWasNotSaved) {
+  auto frame = MakeFrame(
+      "Memory/\nMemory/Samples/;caps=0x88\nMemory/Samples/Kick;type=.WAV;caps=0x8\n"
+      "Memory/Samples/Full;type=.WAV;caps=0x8;upload=stop\nMemory/Samples/Snare;type=.WAV;caps=0x8\n");
+  IFakeDevice* fake = Fake();
+  const std::string dest = velmo::test::MakeTempDir("saveto");
+  PromptRecorder prompts;
+  DialogScript<CSaveToDlg> script([&](CSaveToDlg& d) {
+    d.setDirectory(QString::fromStdString(dest));
+    d.selectFile(QString::fromStdString(dest));
+    d.accept();
+    return int(QDialog::Accepted);
+  });
+  CSaveDestination::SaveTree(fake->Find(0, "Memory/Samples"));
+  frame->DoIdle();
+  EXPECT_TRUE(fs::exists(dest + "/Kick.WAV"));
+  EXPECT_FALSE(fs::exists(dest + "/Snare.WAV"));
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, "1 file transfer failed \n" + dest + "/Full.WAV\nThe rest was not saved.");
+
+  // The next save starts anew: a failure at its last file leaves no rest to tell of.
+  prompts.boxes.clear();
+  CSaveDestination::SaveTree(fake->Find(0, "Memory/Samples/Full"));
+  frame->DoIdle();
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, "1 file transfer failed \n" + dest + "/Full.WAV");
 }
 
 TEST(LoadFromDialog, ChosenFilesLoadIntoTheDevice) {

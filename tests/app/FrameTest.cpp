@@ -409,7 +409,8 @@ TEST(MainFrame, FailuresOfALostUnitAreToldByItsOwnBoxOnly) {
 // computer in the save's order, the one in flight with why it failed, then those the save did
 // not try once the unit had gone (the first five in the text, all of them in the details).
 // Nothing of them reaches the ordinary summary, which still sums up another unit's failures,
-// and a save stopped for any other reason skips its files without naming them.
+// and a save stopped for any other reason skips its files without naming them: the summary says
+// that the rest was not saved.
 TEST(MainFrame, ALostUnitsBoxNamesTheFilesItsSaveDidNotTry) {
   auto frame = MakeFrame("Memory/\nMemory/Samples/", 2);
   IFakeDevice* fake = Fake();
@@ -443,7 +444,8 @@ TEST(MainFrame, ALostUnitsBoxNamesTheFilesItsSaveDidNotTry) {
   EXPECT_EQ(prompts.boxes[0].details, failed + notTried +
                                           "/s/take2.wav\n/s/take3.wav\n/s/take4.wav\n/s/take5.wav\n"
                                           "/s/take6.wav\n/s/take7.wav\n/s/take8.wav");
-  EXPECT_EQ(prompts.boxes[1].text, "1 file transfer failed \n/s/full.wav\nNo space left on device");
+  EXPECT_EQ(prompts.boxes[1].text,
+            "1 file transfer failed \n/s/full.wav\nNo space left on device\nThe rest was not saved.");
 
   // Lost between two files: the files not tried alone.
   os->NoteUnitLost(lost);

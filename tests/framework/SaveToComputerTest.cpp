@@ -254,3 +254,56 @@ TEST_F(SaveTest, AFailedWriteNamesTheSystemsReason) {
   EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), std::strerror(EFBIG));
   EXPECT_EQ(Entries(dest).size(), 1u);  // "plain" alone
 }
+
+// A transfer that fails and stops the save (the link sets the abort flag on a full disk) leaves
+// the rest of the folder unwritten: that is noted for the failure summary. A save stopped by the
+// user, or one whose failure was its last file, has no rest to tell of.
+TEST_F(SaveTest, ASaveStoppedByAFailureNotesThatTheRestWasNotSaved) {
+  const auto stops = [](Item& i) {
+    i.fail = true;
+    i.afterWrite = [] { CHub::mpOSConnect->SetAbortOpFlag(1); };
+  };
+  struct Case {
+    const char* what;
+    const char* arranged;  // the item the case arranges
+    std::function<void(Item&)> arrange;
+    std::vector<int> answers;
+    uchar restNotSaved;
+  } const cases[] = {
+      {"a failure in the middle", "B", stops, {}, 1},
+      {"a failure at the last file", "C", stops, {}, 0},
+      {"Esc in the middle",
+       "B",
+       [](Item& i) {
+         i.fail = true;
+         i.afterWrite = [] {
+           CHub::mpOSConnect->NoteUserCancel();
+           CHub::mpOSConnect->SetAbortOpFlag(1);
+         };
+       },
+       {},
+       0},
+      {"Abort chosen at the overwrite question", "A", [](Item&) {}, {COSHost::kOverwriteAbort}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string into = velmo::test::MakeTempDir("rest");
+    velmo::test::WriteFile(into + "/A.nvp", "earlier");
+    path = into;
+    ui.host.overwriteAnswers.assign(c.answers.begin(), c.answers.end());
+    if (c.answers.empty()) data.mWarnOverwrite = 0;
+    CHub::mpOSConnect->SetOverwriteFlag();
+    Folder folder("Programs");
+    for (const char* n : {"A", "B", "C"}) {
+      auto* item = new Item(n, n);
+      if (std::string(n) == c.arranged) c.arrange(*item);
+      folder.AddChild(item);
+    }
+    folder.SaveNodeAndChildrenTo(&data, 0);
+    EXPECT_EQ(CHub::mpOSConnect->RestNotSaved(), c.restNotSaved);
+    CHub::mpOSConnect->ClearTransferState();
+    EXPECT_EQ(CHub::mpOSConnect->RestNotSaved(), 0) << "forgotten with the operation";
+    data.mWarnOverwrite = 1;
+  }
+  CHub::mpOSConnect->SetOverwriteFlag();
+}

@@ -24,6 +24,8 @@
 //   upload=lose        as fail, and the unit is lost in the middle, as its link would tell:
 //                      the abort flag set, the unit noted lost, its box left to the program
 //                      ("USB error 16 on <device> - it may have been unplugged ?")
+//   upload=stop        as fail, and the abort flag set, as a link does when the computer's
+//                      disk is full: the rest of a save stops
 // The device itself takes the keys of a line whose path is "." (caps, accept, menu ...).
 //
 // Log lines (Log()):

@@ -30,6 +30,7 @@ struct NodeSpec {
   bool busy = false;
   bool uploadFails = false;
   bool uploadLoses = false;  // and the unit is lost in the middle
+  bool uploadStops = false;  // and the abort flag is set, as a link does on a full disk
   uint32_t nodeType = 0;
   std::string loadFilter;  // the texts of GetLoadFilterStr, each ended by a 0
 };
@@ -225,7 +226,8 @@ class FakeState : public IFakeDevice {
         if (key == "data") spec.data = Split(value, ',');
         if (key == "headers") spec.headers = Split(value, ',');
         if (key == "busy") spec.busy = value == "1";
-        if (key == "upload") spec.uploadFails = value == "fail" || value == "lose";
+        if (key == "upload") spec.uploadFails = value == "fail" || value == "lose" || value == "stop";
+        if (key == "upload") spec.uploadStops = value == "stop";
         if (key == "upload") spec.uploadLoses = value == "lose";
         if (key == "filter") {
           spec.loadFilter = value + '|';
@@ -380,6 +382,7 @@ uchar FakeNode::Upload(CFile* file) {
   const std::string bytes = "data of " + Path();
   file->Write(bytes.data(), static_cast<uint32_t>(mSpec.uploadFails ? bytes.size() / 2 : bytes.size()));
   if (mSpec.uploadLoses && CHub::mpOSConnect) LoseUnit(GetDeviceNode());
+  if (mSpec.uploadStops && CHub::mpOSConnect) CHub::mpOSConnect->SetAbortOpFlag(1);
   return mSpec.uploadFails ? 0 : 1;
 }
 
