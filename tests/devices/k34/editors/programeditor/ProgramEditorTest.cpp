@@ -922,6 +922,16 @@ TEST_F(K34ProgramEditor, KeyboardPlaysNotesAndPicksKeygroupsByNote) {
   data->GetKeygroup(2)->SetParam(0, 40 | (50 << 7), false, false);
   page->OnControlChange(1, CPianoKeyboard::kNotePicked | 45);
   EXPECT_EQ(data->GetCurrentKeygroup(), 2);
+  // With edit all on, a new range reaches the unit for the current keygroup alone; the other
+  // keygroups keep their own, so a Ctrl right click still finds them by their notes.
+  page->OnControlChange(4, 0);
+  ASSERT_TRUE(data->GetEditAll());
+  keys->SetRange(60, 72);
+  page->OnControlChange(1, CPianoKeyboard::kRangeDone);
+  EXPECT_EQ(data->GetKeygroup(2)->GetParam(0), 60 | (72 << 7));
+  EXPECT_EQ(data->GetKeygroup(1)->GetParam(0), 10 | (20 << 7));
+  page->OnControlChange(1, CPianoKeyboard::kNotePicked | 15);
+  EXPECT_EQ(data->GetCurrentKeygroup(), 1);
 }
 
 TEST_F(K34ProgramEditor, ActivatingTheWindowMakesTheProgramCurrentWhenAsked) {
