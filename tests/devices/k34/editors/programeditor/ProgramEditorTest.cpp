@@ -920,8 +920,14 @@ TEST_F(K34ProgramEditor, KeyboardPlaysNotesAndPicksKeygroupsByNote) {
   // A Ctrl right click names a note in its low byte: the keygroup holding it becomes current.
   data->GetKeygroup(1)->SetParam(0, 10 | (20 << 7), false, false);
   data->GetKeygroup(2)->SetParam(0, 40 | (50 << 7), false, false);
+  // The keyboard's value popup, open while the mouse is over it, shows the new keygroup's range
+  // (as the unit answers it when the keygroup becomes current).
+  unit.Script(0x3A, 0x0A, {FakeK34Unit::Reply('R', 0x3A, 0x0A, {40, 50, 0, 0})});
+  keys->OpenValuePopup(true);
   page->OnControlChange(1, CPianoKeyboard::kNotePicked | 45);
   EXPECT_EQ(data->GetCurrentKeygroup(), 2);
+  EXPECT_STREQ(keys->GetValueText(), "40 - 50");
+  keys->OpenValuePopup(false);
   // With edit all on, a new range reaches the unit for the current keygroup alone; the other
   // keygroups keep their own, so a Ctrl right click still finds them by their notes.
   page->OnControlChange(4, 0);
