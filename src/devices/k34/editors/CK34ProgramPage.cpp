@@ -36,6 +36,22 @@ void CPageCombo::GetValueString(char* out) {
   if (out) std::snprintf(out, kValueTextSize, "?");
 }
 
+void CPageCombo::OnMouseWheel(UINT, short delta, CPoint) {
+  // The list's own selection rule: a step past either end keeps the entry shown. A combo
+  // showing "?" holds a value above its list: a step down lands on the last entry, a step up
+  // has no entry to land on and sends nothing.
+  const bool down = delta / 120 >= 0;
+  if (ShowsUnknown()) {
+    if (!down || mCount == 0) return;
+    CCombo::SetValue(static_cast<int>(mCount) - 1);
+  } else {
+    const int sel = static_cast<int>(mSelection);
+    CCombo::SetValue(down ? sel - 1 : sel + 1);
+  }
+  SendValueToParent(static_cast<int>(mSelection));
+  Redraw();
+}
+
 CPageRedrawGuard::CPageRedrawGuard(CControlSurface* surface) : mpSurface(surface) {
   if (CSurfaceContainer* view = surface->GetContainer()) {
     mWasEnabled = view->viewport()->updatesEnabled();

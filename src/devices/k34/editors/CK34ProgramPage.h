@@ -115,6 +115,8 @@ class CPageCombo : public CCombo {
   void SetValue(int value) override;
   void OnPaint(CDC* dc) override;
   void GetValueString(char* out) override;
+  // The wheel stops at the list's ends and never picks the "?" of an unknown value.
+  void OnMouseWheel(UINT flags, short delta, CPoint point) override;
   bool ShowsUnknown() const { return mSelection >= mCount; }
 };
 

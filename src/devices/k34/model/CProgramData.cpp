@@ -256,6 +256,8 @@ void CProgramData::SetKeygroupParam(int type, int32_t value, int k) {
     return;
   }
   kg->SetParam(type, value, true, true);
+  // The key range goes to this keygroup alone: the others keep theirs, as the unit does.
+  if (type == 0) return;
   // The unit changed every keygroup with the one message; the others only store the value.
   const size_t count = std::min<size_t>(mpProgram->GetKeygroupCount(), mKeygroups.size());
   for (size_t i = 0; i < count; ++i)

@@ -438,6 +438,57 @@ TEST_F(K34ProgramEditor, ValueTablesAndTheOddValuesOfTheCombos) {
   EXPECT_STREQ(text, "?");
 }
 
+// The wheel steps a combo through its list and stops at either end: what the unit gets is
+// always an entry of the list, and the combo shows what was sent. A combo showing "?" (a
+// stored value no entry stands for) sends nothing until a step lands on an entry.
+TEST_F(K34ProgramEditor, TheWheelStopsACombosAtTheEndsOfItsList) {
+  Open();
+  constexpr short kAway = 120, kToward = -120;
+  struct Case {
+    const char* what;
+    CControlSurface* page;
+    UINT id;
+    int stored;
+    short delta;
+    int sent;   // -1: nothing is sent
+    int shown;  // -1: "?"
+  };
+  CControlSurface* main = frame->MainPage();
+  CControlSurface* lfo = frame->LfoPage();
+  CControlSurface* zone = frame->ZonePage();
+  const Case cases[] = {
+      {"first source, away", main, 16, 0, kAway, 0, 0},
+      {"last source, toward", main, 16, 14, kToward, 14, 14},
+      {"middle source, toward", main, 16, 5, kToward, 6, 6},
+      {"first tempo ratio, away", lfo, 19, 0, kAway, 0, 0},
+      {"last tempo ratio, toward", lfo, 19, 68, kToward, 68, 68},
+      {"last loop mode, toward", zone, 8, 6, kToward, 6, 6},
+      {"unknown source, toward", main, 16, 40, kToward, -1, -1},
+      {"unknown source, away", main, 16, 40, kAway, 14, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* combo = dynamic_cast<CPageCombo*>(c.page->GetControl(static_cast<int>(c.id)));
+    ASSERT_NE(combo, nullptr);
+    auto* page = dynamic_cast<CK34ProgramPage*>(c.page);
+    ASSERT_NE(page, nullptr);
+    const SPageRow* row = page->Row(c.id);
+    ASSERT_NE(row, nullptr);
+    data->Set(row->param, c.stored, 0);
+    frame->UpdateFromNode();
+    const auto got = Sends([&] { combo->OnMouseWheel(0, c.delta, CPoint()); });
+    if (c.shown < 0) EXPECT_TRUE(combo->ShowsUnknown());
+    else EXPECT_EQ(static_cast<int>(combo->GetSelection()), c.shown);
+    if (c.sent < 0) {
+      EXPECT_TRUE(got.empty());
+      EXPECT_EQ(data->Get(row->param, 0), c.stored);
+      continue;
+    }
+    EXPECT_EQ(data->Get(row->param, 0), c.sent);
+    EXPECT_EQ(got, Sends([&] { data->Set(row->param, c.sent, 0); }));
+  }
+}
+
 TEST_F(K34ProgramEditor, WithoutProgramDataOrKeygroupNothingIsShownOrSent) {
   Open();
   // A program whose data was never made: its pages neither show nor send.
@@ -869,8 +920,24 @@ TEST_F(K34ProgramEditor, KeyboardPlaysNotesAndPicksKeygroupsByNote) {
   // A Ctrl right click names a note in its low byte: the keygroup holding it becomes current.
   data->GetKeygroup(1)->SetParam(0, 10 | (20 << 7), false, false);
   data->GetKeygroup(2)->SetParam(0, 40 | (50 << 7), false, false);
+  // The keyboard's value popup, open while the mouse is over it, shows the new keygroup's range
+  // (as the unit answers it when the keygroup becomes current).
+  unit.Script(0x3A, 0x0A, {FakeK34Unit::Reply('R', 0x3A, 0x0A, {40, 50, 0, 0})});
+  keys->OpenValuePopup(true);
   page->OnControlChange(1, CPianoKeyboard::kNotePicked | 45);
   EXPECT_EQ(data->GetCurrentKeygroup(), 2);
+  EXPECT_STREQ(keys->GetValueText(), "40 - 50");
+  keys->OpenValuePopup(false);
+  // With edit all on, a new range reaches the unit for the current keygroup alone; the other
+  // keygroups keep their own, so a Ctrl right click still finds them by their notes.
+  page->OnControlChange(4, 0);
+  ASSERT_TRUE(data->GetEditAll());
+  keys->SetRange(60, 72);
+  page->OnControlChange(1, CPianoKeyboard::kRangeDone);
+  EXPECT_EQ(data->GetKeygroup(2)->GetParam(0), 60 | (72 << 7));
+  EXPECT_EQ(data->GetKeygroup(1)->GetParam(0), 10 | (20 << 7));
+  page->OnControlChange(1, CPianoKeyboard::kNotePicked | 15);
+  EXPECT_EQ(data->GetCurrentKeygroup(), 1);
 }
 
 TEST_F(K34ProgramEditor, ActivatingTheWindowMakesTheProgramCurrentWhenAsked) {

@@ -582,7 +582,7 @@ TEST_F(K34ProgramData, KeyRangeIsSentInTheOrderThatKeepsItValid) {
   EXPECT_EQ(data->GetKeygroup(3)->GetHighKey(), 127);
 }
 
-TEST_F(K34ProgramData, EditAllSendsOnceToKeygroupZeroAndStoresEverywhere) {
+TEST_F(K34ProgramData, EditAllSendsOnceToKeygroupZeroAndStoresEverywhereButTheKeyRange) {
   CProgramData* data = MakeData(3);
   data->SetEditAll(true);
   size_t from = Sent();
@@ -596,10 +596,14 @@ TEST_F(K34ProgramData, EditAllSendsOnceToKeygroupZeroAndStoresEverywhere) {
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(data->GetKeygroup(k)->GetZoneParam(2, 3), 11) << k;
 
   // The key range is never sent for all keygroups, and only the asked one changes.
+  const int32_t range1 = data->GetKeygroup(1)->GetParam(0), range3 = data->GetKeygroup(3)->GetParam(0);
+  ASSERT_NE(range1, 40 | (50 << 7));
   from = Sent();
   data->SetKeygroupParam(0, 40 | (50 << 7), 2);
   EXPECT_EQ(SentSince(from), (std::vector<Bytes>{Req("3A 00 01 02 05 32 00 00"), Req("3A 00 01 02 04 28 00 00")}));
-  EXPECT_EQ(data->GetKeygroup(1)->GetParam(0), 40 | (50 << 7));  // stored everywhere, as the others
+  EXPECT_EQ(data->GetKeygroup(2)->GetParam(0), 40 | (50 << 7));
+  EXPECT_EQ(data->GetKeygroup(1)->GetParam(0), range1);
+  EXPECT_EQ(data->GetKeygroup(3)->GetParam(0), range3);
 }
 
 TEST_F(K34ProgramData, ZoneFlagFollowsTheZonesFlagFields) {
