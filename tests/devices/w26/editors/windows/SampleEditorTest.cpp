@@ -145,6 +145,32 @@ TEST_F(SampleEditor, TheNameFieldRenamesTheSample) {
   S()->OnControlChange(Surface::kName, 0);
   EXPECT_EQ(unit.FindItem(0x1C, 0x0402)->name, "Snare Two");
   EXPECT_EQ(snare->GetName(), "Snare Two");
+  EXPECT_EQ(frame->GetTitle(), "Snare Two [" + snare->GetDeviceNode()->GetName() + "]");
+}
+
+TEST_F(SampleEditor, ARenameElsewhereShowsInTheOpenWindow) {
+  w26::CSample* snare = OpenOn("Snare");
+  ASSERT_NE(snare, nullptr);
+  // As the browser renames it: the window open beside showed the old name until it closed.
+  snare->Rename("Snare Two");
+  ASSERT_EQ(unit.FindItem(0x1C, 0x0402)->name, "Snare Two");
+  EXPECT_EQ(dynamic_cast<CEditCtrl*>(C(Surface::kName))->GetText(), "Snare Two");
+  EXPECT_EQ(frame->GetTitle(), "Snare Two [" + snare->GetDeviceNode()->GetName() + "]");
+  // A name the unit refuses changes nothing shown.
+  unit.mAnswerHook = [](const Bytes& f) -> std::optional<Bytes> {
+    if (f.size() > 5 && f[4] == 0x1C && f[5] == 0x0D) return fakew26::ReplyFrame('E', 0x1C, 0x0D, {0x01, 0x00});
+    return std::nullopt;
+  };
+  snare->Rename("Snare Three");
+  ASSERT_EQ(snare->GetName(), "Snare Two");
+  EXPECT_EQ(dynamic_cast<CEditCtrl*>(C(Surface::kName))->GetText(), "Snare Two");
+  EXPECT_EQ(frame->GetTitle(), "Snare Two [" + snare->GetDeviceNode()->GetName() + "]");
+  // The window let go, the sample calls it no more.
+  unit.mAnswerHook = nullptr;
+  frame.reset();
+  EXPECT_EQ(snare->GetUICallbackContext(), nullptr);
+  snare->Rename("Snare Four");
+  EXPECT_EQ(snare->GetName(), "Snare Four");
 }
 
 }  // namespace
