@@ -182,11 +182,16 @@ TEST_F(Pickers, SamplePickerReportsCommandsAndAssignsSamples) {
   };
   auto* picker = Add(new CSampleFolderListCombo(CRect(0, 0, 88, 14), folder, 0));
   picker->SetParameter(&p.param);
+  const std::string fixed = "Assign..>[KICK=6,SNARE=7,HAT=8],Search...=1,Clear=2,";
   for (const Case& c : cases) {
     surface->changes.clear();
+    // What acts on the zone's sample is greyed while the picker holds none.
+    const bool held = picker->GetCurrentNode() != nullptr;
     ChooseText(c.choice);
     Click(CPoint(30, 26));
-    EXPECT_EQ(lastMenu, "Assign..>[KICK=6,SNARE=7,HAT=8],Search...=1,Clear=2,Audition ...=3,Edit=4,Properties ...=5");
+    EXPECT_EQ(lastMenu, fixed + (held ? "Audition ...=3,Edit=4,Properties ...=5"
+                                      : "Audition ...=3 (greyed),Edit=4 (greyed),Properties ...=5 (greyed)"))
+        << c.choice;
     EXPECT_EQ(surface->Values(), (std::vector<int>{c.sent})) << c.choice;
     EXPECT_EQ(picker->GetSampleName(), c.name) << c.choice;
   }
