@@ -202,7 +202,11 @@ CProgramFolderListCombo::CProgramFolderListCombo(CRect bounds, CNode* folder, UI
 }
 
 void CProgramFolderListCombo::OnLeftClick(UINT, CPoint point) {
-  TrackPickerMenu({"Search...", "Clear", "Edit"}, 5, point);
+  // "Edit" opens the editor of the program the picker shows: with none of the folder's shown
+  // there is nothing to open.
+  std::vector<UINT> greyed;
+  if (!mpFolder || mValue.empty() || !mpFolder->GetChildItemByName(mValue)) greyed = {3};
+  TrackPickerMenu({"Search...", "Clear", "Edit"}, 5, point, greyed);
 }
 
 void CProgramFolderListCombo::SetValue(std::string value) {

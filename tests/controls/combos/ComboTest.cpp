@@ -212,9 +212,15 @@ TEST_F(Pickers, ProgramPickersReportProgramsFromFourAndKeepTheNode) {
   auto* older = Add(new CProgramFolderListCombo(CRect(0, 0, 13, 140), folder, 0));
   ChooseText("KICK");
   Click(CPoint(15, 60));
-  EXPECT_EQ(lastMenu, "Assign..>[KICK=5,SNARE=6,HAT=7],Search...=1,Clear=2,Edit=3");
+  // "Edit" needs a program of the folder: greyed while none is assigned.
+  EXPECT_EQ(lastMenu, "Assign..>[KICK=5,SNARE=6,HAT=7],Search...=1,Clear=2,Edit=3 (greyed)");
   EXPECT_EQ(surface->Values(), (std::vector<int>{4}));
   EXPECT_EQ(older->GetProgramName(), "KICK");
+  Click(CPoint(15, 60));
+  EXPECT_EQ(lastMenu, "Assign..>[KICK=5,SNARE=6,HAT=7],Search...=1,Clear=2,Edit=3");
+  older->SetValue(std::string("GONE"));
+  Click(CPoint(15, 60));
+  EXPECT_EQ(lastMenu, "Assign..>[KICK=5,SNARE=6,HAT=7],Search...=1,Clear=2,Edit=3 (greyed)");
 
   Fresh();
   auto* newer = Add(new CW26ProgramFolderListCombo(CRect(0, 0, 13, 140), folder, 0));
