@@ -96,6 +96,11 @@ void CW26SampleEditorSurface::OnControlChange(UINT id, int value) {
         name->GetValueString(text);
         text[63] = 0;
         mpSample->Rename(text);
+        // The field shows the name the sample has now: a blank or refused name is not kept.
+        if (CControl* again = GetControl(kName)) {
+          again->SetValue(mpSample->GetName());
+          again->Redraw();
+        }
       }
       break;
     case kTuneMode:

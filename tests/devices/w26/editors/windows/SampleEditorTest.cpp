@@ -148,6 +148,28 @@ TEST_F(SampleEditor, TheNameFieldRenamesTheSample) {
   EXPECT_EQ(frame->GetTitle(), "Snare Two [" + snare->GetDeviceNode()->GetName() + "]");
 }
 
+// A name the sample does not take (blank, or refused by the unit) leaves the field showing the
+// sample's name, not the text typed: the field kept the typed text as if it were the name.
+TEST_F(SampleEditor, ANameNotTakenShowsTheSamplesNameAgain) {
+  w26::CSample* snare = OpenOn("Snare");
+  ASSERT_NE(snare, nullptr);
+  auto* field = dynamic_cast<CEditCtrl*>(C(Surface::kName));
+  const size_t sent = unit.mFrames.size();
+  field->SetValue(std::string("   "));
+  S()->OnControlChange(Surface::kName, 0);
+  EXPECT_EQ(unit.mFrames.size(), sent) << "a blank name goes nowhere";
+  EXPECT_EQ(field->GetText(), "Snare");
+  unit.mAnswerHook = [](const Bytes& f) -> std::optional<Bytes> {
+    if (f.size() > 5 && f[4] == 0x1C && f[5] == 0x0D) return fakew26::ReplyFrame('E', 0x1C, 0x0D, {0x01, 0x00});
+    return std::nullopt;
+  };
+  field->SetValue(std::string("Snare Two"));
+  S()->OnControlChange(Surface::kName, 0);
+  unit.mAnswerHook = nullptr;
+  EXPECT_EQ(unit.FindItem(0x1C, 0x0402)->name, "Snare");
+  EXPECT_EQ(field->GetText(), "Snare");
+}
+
 TEST_F(SampleEditor, ARenameElsewhereShowsInTheOpenWindow) {
   w26::CSample* snare = OpenOn("Snare");
   ASSERT_NE(snare, nullptr);
