@@ -61,6 +61,15 @@ class SampleEditor : public DeviceFixture {
     return sample;
   }
   Surface* S() { return frame->GetSurface(); }
+  // The unit answers the next rename with an error.
+  void RefuseNextRename() {
+    fakew26::Behaviour refuse;
+    refuse.kind = fakew26::Behaviour::Error;
+    refuse.code = 1;
+    unit.ScriptFor({0x1C, 0x0D}, refuse);
+  }
+  // The title of the window of a sample of this name on the test unit.
+  std::string TitleFor(const std::string& name) { return name + " [" + device->GetName() + "]"; }
   CControl* C(UINT id) { return S()->GetControl(int(id)); }
   std::unique_ptr<w26::CW26SampleEditorFrame> frame;
 };
@@ -145,7 +154,7 @@ TEST_F(SampleEditor, TheNameFieldRenamesTheSample) {
   S()->OnControlChange(Surface::kName, 0);
   EXPECT_EQ(unit.FindItem(0x1C, 0x0402)->name, "Snare Two");
   EXPECT_EQ(snare->GetName(), "Snare Two");
-  EXPECT_EQ(frame->GetTitle(), "Snare Two [" + snare->GetDeviceNode()->GetName() + "]");
+  EXPECT_EQ(frame->GetTitle(), TitleFor("Snare Two"));
 }
 
 // A name the sample does not take (blank, or refused by the unit) leaves the field showing the
@@ -159,13 +168,9 @@ TEST_F(SampleEditor, ANameNotTakenShowsTheSamplesNameAgain) {
   S()->OnControlChange(Surface::kName, 0);
   EXPECT_EQ(unit.mFrames.size(), sent) << "a blank name goes nowhere";
   EXPECT_EQ(field->GetText(), "Snare");
-  unit.mAnswerHook = [](const Bytes& f) -> std::optional<Bytes> {
-    if (f.size() > 5 && f[4] == 0x1C && f[5] == 0x0D) return fakew26::ReplyFrame('E', 0x1C, 0x0D, {0x01, 0x00});
-    return std::nullopt;
-  };
+  RefuseNextRename();
   field->SetValue(std::string("Snare Two"));
   S()->OnControlChange(Surface::kName, 0);
-  unit.mAnswerHook = nullptr;
   EXPECT_EQ(unit.FindItem(0x1C, 0x0402)->name, "Snare");
   EXPECT_EQ(field->GetText(), "Snare");
 }
@@ -177,18 +182,14 @@ TEST_F(SampleEditor, ARenameElsewhereShowsInTheOpenWindow) {
   snare->Rename("Snare Two");
   ASSERT_EQ(unit.FindItem(0x1C, 0x0402)->name, "Snare Two");
   EXPECT_EQ(dynamic_cast<CEditCtrl*>(C(Surface::kName))->GetText(), "Snare Two");
-  EXPECT_EQ(frame->GetTitle(), "Snare Two [" + snare->GetDeviceNode()->GetName() + "]");
+  EXPECT_EQ(frame->GetTitle(), TitleFor("Snare Two"));
   // A name the unit refuses changes nothing shown.
-  unit.mAnswerHook = [](const Bytes& f) -> std::optional<Bytes> {
-    if (f.size() > 5 && f[4] == 0x1C && f[5] == 0x0D) return fakew26::ReplyFrame('E', 0x1C, 0x0D, {0x01, 0x00});
-    return std::nullopt;
-  };
+  RefuseNextRename();
   snare->Rename("Snare Three");
   ASSERT_EQ(snare->GetName(), "Snare Two");
   EXPECT_EQ(dynamic_cast<CEditCtrl*>(C(Surface::kName))->GetText(), "Snare Two");
-  EXPECT_EQ(frame->GetTitle(), "Snare Two [" + snare->GetDeviceNode()->GetName() + "]");
+  EXPECT_EQ(frame->GetTitle(), TitleFor("Snare Two"));
   // The window let go, the sample calls it no more.
-  unit.mAnswerHook = nullptr;
   frame.reset();
   EXPECT_EQ(snare->GetUICallbackContext(), nullptr);
   snare->Rename("Snare Four");
