@@ -131,7 +131,8 @@ void CFolderListCombo::OpenValuePopup(bool open) {
   mpValuePopup->Command(CValuePopupWnd::kSetText, 0, mValueText);
 }
 
-void CFolderListCombo::TrackPickerMenu(const std::vector<const char*>& commands, UINT firstChildId, CPoint viewPoint) {
+void CFolderListCombo::TrackPickerMenu(const std::vector<const char*>& commands, UINT firstChildId, CPoint viewPoint,
+                                       const std::vector<UINT>& greyed) {
   delete mpValuePopup;
   mpValuePopup = nullptr;
   CPopupMenu menu(kPickerMenuWidth, false);
@@ -142,7 +143,10 @@ void CFolderListCombo::TrackPickerMenu(const std::vector<const char*>& commands,
     mMenuNames.push_back(children[i]->GetName());
     assign->AppendItem(static_cast<UINT>(firstChildId + i), mMenuNames.back(), false);
   }
-  for (size_t i = 0; i < commands.size(); ++i) menu.AppendItem(static_cast<UINT>(i + 1), commands[i], false);
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const UINT id = static_cast<UINT>(i + 1);
+    menu.AppendItem(id, commands[i], false, std::find(greyed.begin(), greyed.end(), id) == greyed.end());
+  }
   mCount = static_cast<unsigned>(children.size()) + firstChildId - 1;
   menu.TrackFor(this, viewPoint);
 }
@@ -162,8 +166,12 @@ void CSampleFolderListCombo::OnPaint(CDC* dc) {
 }
 
 void CSampleFolderListCombo::OnLeftClick(UINT, CPoint) {
+  // Playing, editing and showing the properties need a sample of the folder: an empty zone, or
+  // one naming a sample the unit no longer holds, greys them.
+  std::vector<UINT> greyed;
+  if (!GetCurrentNode()) greyed = {3, 4, 5};
   TrackPickerMenu({"Search...", "Clear", "Audition ...", "Edit", "Properties ..."}, 6,
-                  CPoint(mBounds.left, mBounds.bottom));
+                  CPoint(mBounds.left, mBounds.bottom), greyed);
 }
 
 void CSampleFolderListCombo::SetValue(std::string value) {
@@ -194,7 +202,11 @@ CProgramFolderListCombo::CProgramFolderListCombo(CRect bounds, CNode* folder, UI
 }
 
 void CProgramFolderListCombo::OnLeftClick(UINT, CPoint point) {
-  TrackPickerMenu({"Search...", "Clear", "Edit"}, 5, point);
+  // "Edit" opens the editor of the program the picker shows: with none of the folder's shown
+  // there is nothing to open.
+  std::vector<UINT> greyed;
+  if (!mpFolder || mValue.empty() || !mpFolder->GetChildItemByName(mValue)) greyed = {3};
+  TrackPickerMenu({"Search...", "Clear", "Edit"}, 5, point, greyed);
 }
 
 void CProgramFolderListCombo::SetValue(std::string value) {

@@ -41,8 +41,10 @@ class CFolderListCombo : public CCombo {
   // What is shown when no item is assigned ("Assign a program" / "Assign a sample").
   virtual const char* EmptyValueText() const { return "Assign a program"; }
   // Opens the "Assign.." menu: the children's names with ids firstChildId, firstChildId + 1 ...
-  // followed by the fixed commands, at `viewPoint`.
-  void TrackPickerMenu(const std::vector<const char*>& commands, UINT firstChildId, CPoint viewPoint);
+  // followed by the fixed commands, at `viewPoint`. A command whose id is in `greyed` shows
+  // greyed: it would have nothing to act on.
+  void TrackPickerMenu(const std::vector<const char*>& commands, UINT firstChildId, CPoint viewPoint,
+                       const std::vector<UINT>& greyed = {});
   // The child chosen as child k (1, 2 ...) of the menu last shown (found by its name), or
   // the k-th child when no menu was shown; `name` gets its name. False when there is none.
   bool ChildForChoice(int k, std::string& name, CNode*& node) const;

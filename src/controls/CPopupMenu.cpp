@@ -38,11 +38,12 @@ CPopupMenu::CPopupMenu(int width, bool small) : mWidth(width), mSmall(small) {}
 
 CPopupMenu::~CPopupMenu() = default;
 
-void CPopupMenu::AppendItem(UINT id, const std::string& text, bool ownerDrawn) {
+void CPopupMenu::AppendItem(UINT id, const std::string& text, bool ownerDrawn, bool enabled) {
   Item item;
   item.text = text;
   item.id = id;
   item.ownerDrawn = ownerDrawn;
+  item.enabled = enabled;
   mItems.push_back(std::move(item));
 }
 
@@ -121,6 +122,7 @@ void Fill(const CPopupMenu& from, QMenu& to, std::map<QAction*, UINT>& ids) {
       action = sub->menuAction();
     } else {
       action = to.addAction(text);
+      action->setEnabled(item.enabled);
       ids[action] = item.id;
     }
     if (itemFont != to.font()) action->setFont(itemFont);

@@ -23,6 +23,7 @@ class CPopupMenu {
     std::string text;
     UINT id = 0;                      // 0 for a sub-menu
     bool ownerDrawn = true;           // drawn in the editors' colours
+    bool enabled = true;              // greyed and not choosable when false
     std::unique_ptr<CPopupMenu> sub;  // the sub-menu, when this item opens one
   };
 
@@ -32,7 +33,7 @@ class CPopupMenu {
   CPopupMenu& operator=(const CPopupMenu&) = delete;
   ~CPopupMenu();
 
-  void AppendItem(UINT id, const std::string& text, bool ownerDrawn = true);
+  void AppendItem(UINT id, const std::string& text, bool ownerDrawn = true, bool enabled = true);
   // Adds a sub-menu item and answers the (empty) sub-menu to fill.
   CPopupMenu* AppendSubMenu(const std::string& text, int width, bool small, bool ownerDrawn = true);
 

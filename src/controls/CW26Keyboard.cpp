@@ -24,4 +24,6 @@ void CW26Keyboard::SetRange(char lo, char hi) {
   if (h != -1) mHigh = static_cast<short>(h <= 0 ? 1 : h);
   if (mLow > mHigh) mLow = mHigh;
   Redraw();
+  // A hint open under the pointer shows the range now set, not the one it opened with.
+  ShowValueInPopup();
 }

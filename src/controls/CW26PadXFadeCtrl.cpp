@@ -247,9 +247,12 @@ void CW26PadXFadeCtrl::OnRightClick(UINT, CPoint point) {
     assign->AppendItem(id++, child->GetName());
   menu.AppendItem(kSearch, "Search...");
   menu.AppendItem(kClear, "Clear");
-  menu.AppendItem(kAudition, "Audition ...");
-  menu.AppendItem(kEdit, "Edit");
-  menu.AppendItem(kProperties, "Properties ...");
+  // Playing, editing and showing the properties need the zone's sample in the folder.
+  const char* name = mMenuZone < kZones ? mZones[mMenuZone].sampleName : "";
+  const bool held = mpFolder && name[0] && mpFolder->GetChildItemByName(name);
+  menu.AppendItem(kAudition, "Audition ...", true, held);
+  menu.AppendItem(kEdit, "Edit", true, held);
+  menu.AppendItem(kProperties, "Properties ...", true, held);
   // A chosen command comes back through OnCommand; the control may be gone when the menu
   // returns, so nothing of it is touched unless it is still there.
   std::weak_ptr<bool> alive = mAlive;

@@ -47,7 +47,7 @@ std::string Describe(const CPopupMenu& menu) {
   for (const CPopupMenu::Item& item : menu.Items()) {
     if (!out.empty()) out += ",";
     if (item.sub) out += item.text + ">[" + Describe(*item.sub) + "]";
-    else out += item.text + "=" + std::to_string(item.id);
+    else out += item.text + "=" + std::to_string(item.id) + (item.enabled ? "" : " (greyed)");
   }
   return out;
 }

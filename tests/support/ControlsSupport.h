@@ -149,6 +149,8 @@ inline std::string Text(CControl* c) {
 }
 
 // What the scripted chooser saw of a menu: each item as "text=id", sub-menus as "text>[...]".
+// "text=id" of each item (" (greyed)" after one that cannot be chosen), "text>[...]" of a
+// sub-menu, separated by commas.
 std::string Describe(const CPopupMenu& menu);
 
 // One 300 x 200 view with one recording surface at (10, 20) (so that control bounds move);

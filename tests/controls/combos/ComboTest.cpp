@@ -182,11 +182,16 @@ TEST_F(Pickers, SamplePickerReportsCommandsAndAssignsSamples) {
   };
   auto* picker = Add(new CSampleFolderListCombo(CRect(0, 0, 88, 14), folder, 0));
   picker->SetParameter(&p.param);
+  const std::string fixed = "Assign..>[KICK=6,SNARE=7,HAT=8],Search...=1,Clear=2,";
   for (const Case& c : cases) {
     surface->changes.clear();
+    // What acts on the zone's sample is greyed while the picker holds none.
+    const bool held = picker->GetCurrentNode() != nullptr;
     ChooseText(c.choice);
     Click(CPoint(30, 26));
-    EXPECT_EQ(lastMenu, "Assign..>[KICK=6,SNARE=7,HAT=8],Search...=1,Clear=2,Audition ...=3,Edit=4,Properties ...=5");
+    EXPECT_EQ(lastMenu, fixed + (held ? "Audition ...=3,Edit=4,Properties ...=5"
+                                      : "Audition ...=3 (greyed),Edit=4 (greyed),Properties ...=5 (greyed)"))
+        << c.choice;
     EXPECT_EQ(surface->Values(), (std::vector<int>{c.sent})) << c.choice;
     EXPECT_EQ(picker->GetSampleName(), c.name) << c.choice;
   }
@@ -207,9 +212,15 @@ TEST_F(Pickers, ProgramPickersReportProgramsFromFourAndKeepTheNode) {
   auto* older = Add(new CProgramFolderListCombo(CRect(0, 0, 13, 140), folder, 0));
   ChooseText("KICK");
   Click(CPoint(15, 60));
-  EXPECT_EQ(lastMenu, "Assign..>[KICK=5,SNARE=6,HAT=7],Search...=1,Clear=2,Edit=3");
+  // "Edit" needs a program of the folder: greyed while none is assigned.
+  EXPECT_EQ(lastMenu, "Assign..>[KICK=5,SNARE=6,HAT=7],Search...=1,Clear=2,Edit=3 (greyed)");
   EXPECT_EQ(surface->Values(), (std::vector<int>{4}));
   EXPECT_EQ(older->GetProgramName(), "KICK");
+  Click(CPoint(15, 60));
+  EXPECT_EQ(lastMenu, "Assign..>[KICK=5,SNARE=6,HAT=7],Search...=1,Clear=2,Edit=3");
+  older->SetValue(std::string("GONE"));
+  Click(CPoint(15, 60));
+  EXPECT_EQ(lastMenu, "Assign..>[KICK=5,SNARE=6,HAT=7],Search...=1,Clear=2,Edit=3 (greyed)");
 
   Fresh();
   auto* newer = Add(new CW26ProgramFolderListCombo(CRect(0, 0, 13, 140), folder, 0));

@@ -138,6 +138,36 @@ TEST_F(PadXFadeTest, AssignMenuReportsTheChoice) {
   pad->SetFolderNode(nullptr);
 }
 
+// Playing, editing and showing the properties act on the zone's sample in the folder: for an
+// empty zone, or one naming a sample the folder no longer holds, they show greyed (they did
+// nothing when chosen).
+TEST_F(PadXFadeTest, ZoneCommandsNeedTheZonesSample) {
+  CNode folder;
+  auto* kick = new CNode();
+  kick->SetName("KICK");
+  folder.AddChild(kick);
+  pad->SetFolderNode(&folder);
+  std::vector<bool> enabled;
+  CPopupMenu::TrackHook() = [&](const CPopupMenu& menu, CPoint) -> UINT {
+    enabled.clear();
+    for (const char* text : {"Search...", "Clear", "Audition ...", "Edit", "Properties ..."})
+      enabled.push_back(menu.FindItem(menu.FindID(text))->enabled);
+    return 0;
+  };
+  struct Case {
+    const char* sample;
+    bool held;
+  } cases[] = {{"KICK", true}, {"", false}, {"GONE", false}};
+  for (const Case& c : cases) {
+    pad->SetSampleName(2, c.sample);
+    const CPoint p = At(40, 15 + 14 * 2 + 3);  // zone 3
+    view->OnRButtonDown(MK_RBUTTON, p);
+    view->OnRButtonUp(0, p);
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, c.held, c.held, c.held})) << c.sample;
+  }
+  pad->SetFolderNode(nullptr);
+}
+
 // The menu takes the button's release (and the pointer while it is open): a command chosen
 // from it ends the press, so the pad does not go on taking the mouse's moves as a drag and
 // put up its zone hint where the pointer is no longer over it, left there once the pointer goes.

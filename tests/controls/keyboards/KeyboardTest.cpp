@@ -3,6 +3,7 @@
 // picking notes, the wheel, drag-over highlights, the drawn keys, and the note field's limits.
 #include "controls/CKeyboardCtrl.h"
 #include "controls/CNoteSelectCtrl.h"
+#include "controls/CValuePopupWnd.h"
 #include "controls/CW26Keyboard.h"
 #include "ControlsSupport.h"
 
@@ -97,6 +98,19 @@ TEST_F(Keyboards, NewerRangesKeepLowNotAboveHigh) {
     EXPECT_EQ(newer->GetHighEnd(), s.highEnd) << s.lo << " " << s.hi;
     EXPECT_EQ(Text(newer), s.text) << s.lo << " " << s.hi;
   }
+}
+
+// The editor sets the range when another keygroup is chosen (a click on a drum program's
+// keyboard, a typed end): the hint under the pointer shows the new range at once, where it
+// kept the old one until the pointer moved.
+TEST_F(Keyboards, TheNewerHintFollowsARangeSetFromOutside) {
+  newer->SetDoPopup(true);
+  newer->SetRange(35, 35);
+  Move(NewerKey(60), 0);
+  ASSERT_NE(newer->GetValuePopup(), nullptr);
+  EXPECT_EQ(newer->GetValuePopup()->GetText(), "35");
+  newer->SetRange(67, 67);
+  EXPECT_EQ(newer->GetValuePopup()->GetText(), "67");
 }
 
 TEST_F(Keyboards, DraggingAnEndMovesAKeyPerFourPixelsAndAtLeastOne) {

@@ -24,8 +24,8 @@ void CSampleEditorCreator::Show(CSample* sample, bool show) {
   if (!mpFrame) return;
   CNode* device = sample->GetDeviceNode();
   if (auto* w26 = dynamic_cast<CW26Device*>(device)) mTheme = w26->GetProgramThemeModule();
-  const std::string title = sample->GetName() + " [" + (device ? device->GetName() : std::string()) + "]";
-  mpFrame->CreateWnd(kWindowRect, kWindowRect, title, mTheme.get(), sample, 0, true, true);
+  mpFrame->CreateWnd(kWindowRect, kWindowRect, CW26SampleEditorFrame::TitleFor(sample), mTheme.get(), sample, 0, true,
+                     true);
 }
 
 void CSampleEditorCreator::UpdateFromNode() {

@@ -137,14 +137,21 @@ void CW26ProgramModMatrixPage::OnControlChange(UINT id, int value) {
   const int row = RowOfLine(line);
   if (id < kFirstLine || row < 0) return;  // no such row: nothing is written or sent
   const auto r = static_cast<unsigned char>(row);
+  CControl* control = GetControl(int(id));
+  // What the unit refused the matrix does not keep: the line shows what it holds.
   switch ((id - kFirstLine) % 4) {
     case kSource:
       if (value >= 0 && value < m->GetNumSources()) m->SetSource(r, static_cast<unsigned short>(value));
+      if (control) control->SetValue(int(m->GetSource(r)));
       UpdateControllerField(line, row);
       break;
-    case kAmount: m->SetAmount(r, 0, static_cast<signed char>(std::clamp(value, -100, 100))); break;
+    case kAmount:
+      m->SetAmount(r, 0, static_cast<signed char>(std::clamp(value, -100, 100)));
+      if (control) control->SetValue(int(m->GetAmount(r, 0)));
+      break;
     case kDestination:
       if (value >= 0 && value < m->GetNumDestinations()) m->SetDestination(r, static_cast<unsigned short>(value));
+      if (control) control->SetValue(int(m->GetDestination(r)));
       break;
     case kController: {
       auto* field = dynamic_cast<CEditCtrl*>(GetControl(int(id)));

@@ -13,6 +13,7 @@
 #include "controls/CStripPotControl.h"
 #include "controls/CSurfaceContainer.h"
 #include "model/W26Module.h"
+#include "protocol/CW26Msg.h"
 #include "framework/CIntParameter.h"
 #include "platform/ResourceModule.h"
 #include "devices/common/editors/EditorWindowFactory.h"
@@ -95,6 +96,11 @@ void CW26SampleEditorSurface::OnControlChange(UINT id, int value) {
         name->GetValueString(text);
         text[63] = 0;
         mpSample->Rename(text);
+        // The field shows the name the sample has now: a blank or refused name is not kept.
+        if (CControl* again = GetControl(kName)) {
+          again->SetValue(mpSample->GetName());
+          again->Redraw();
+        }
       }
       break;
     case kTuneMode:
@@ -121,10 +127,33 @@ void CW26SampleEditorSurface::Audition(bool play) {
 // ---------------------------------------------------------------------------------------
 // Frame
 
-CW26SampleEditorFrame::~CW26SampleEditorFrame() = default;
+CW26SampleEditorFrame::~CW26SampleEditorFrame() {
+  if (mpSample && mpSample->GetUICallbackContext() == this) mpSample->AttachUICallback(nullptr, nullptr);
+}
+
+std::string CW26SampleEditorFrame::TitleFor(CSample* sample) {
+  if (!sample) return std::string();
+  CNode* device = sample->GetDeviceNode();
+  return sample->GetName() + " [" + (device ? device->GetName() : std::string()) + "]";
+}
+
+uint32_t CW26SampleEditorFrame::OnSampleMessage(CVelmoMsg* message, void* context) {
+  auto* self = static_cast<CW26SampleEditorFrame*>(context);
+  auto* msg = dynamic_cast<CW26Msg*>(message);
+  if (!self || !msg || !self->mpSample) return 1;
+  if (msg->GetChangeSection() == 0x1C && msg->GetChangeItem() == 0x0D) {
+    if (CControl* name = self->mpSurface ? self->mpSurface->GetControl(CW26SampleEditorSurface::kName) : nullptr) {
+      name->SetValue(self->mpSample->GetName());
+      name->Redraw();
+    }
+    self->ReTitle(TitleFor(self->mpSample));
+  }
+  return 1;
+}
 
 bool CW26SampleEditorFrame::CreateSurfaces() {
   auto* sample = dynamic_cast<CSample*>(mView.GetNode());
+  mpSample = sample;
   mView.SetScrollSizes(CSize(CW26SampleEditorSurface::kWidth, CW26SampleEditorSurface::kHeight));
   mpSurface = new CW26SampleEditorSurface(
       &mView, CRect(0, 0, CW26SampleEditorSurface::kWidth, CW26SampleEditorSurface::kHeight), kBackground, sample);
@@ -137,6 +166,7 @@ bool CW26SampleEditorFrame::CreateSurfaces() {
     }
     if (!icon.isNull()) setWindowIcon(icon);
   }
+  if (sample) sample->AttachUICallback(&CW26SampleEditorFrame::OnSampleMessage, this);
   return true;
 }
 

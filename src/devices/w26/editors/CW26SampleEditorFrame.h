@@ -3,11 +3,14 @@
 // note, tuning (coarse or fine, one parameter) and loop mode, with its length, rate, bit depth
 // and region count, and a button (or the space bar) that plays the sample on the unit while it
 // is held. Nothing plays on the computer: playing is a request to the unit.
+#include <string>
+
 #include "controls/CContainerFrame.h"
 #include "controls/CControlSurface.h"
 
 class CStripTransposeControl;
 class CContinousEncoder;
+class CVelmoMsg;
 
 namespace VELMO_NS {
 
@@ -62,9 +65,16 @@ class CW26SampleEditorFrame : public CContainerFrame {
   void OnActive(bool active) override;
 
   CW26SampleEditorSurface* GetSurface() const { return mpSurface; }
+  // The window's title: the sample's name and its unit's.
+  static std::string TitleFor(CSample* sample);
 
  private:
+  // A finished request about the sample: a rename, made here or in the browser, shows in the
+  // name field and the title at once.
+  static uint32_t OnSampleMessage(CVelmoMsg* message, void* context);
+
   CW26SampleEditorSurface* mpSurface = nullptr;
+  CSample* mpSample = nullptr;
 };
 
 }  // namespace VELMO_NS

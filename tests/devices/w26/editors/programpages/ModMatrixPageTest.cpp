@@ -243,6 +243,33 @@ TEST_F(MatrixPage, ControllerFieldFollowsTheConfirmedSource) {
   EXPECT_EQ(field->GetValueInt(), 74);  // refused: the stored number again
 }
 
+// A source, destination or amount the unit refused is not kept by the matrix: the line shows
+// what the matrix holds again, where it went on showing the choice as if the unit had it.
+TEST_F(MatrixPage, ARefusedChangeShowsTheStoredValueAgain) {
+  Page* page = Open(4);
+  ASSERT_NE(page, nullptr);
+  w26::CModMatrixData* matrix = program->GetModMatrix();
+  auto* source = static_cast<CCombo*>(Line(page, 1, Page::kSource));
+  auto* destination = static_cast<CCombo*>(Line(page, 1, Page::kDestination));
+  auto* amount = static_cast<CStripPotControl*>(Line(page, 1, Page::kAmount));
+  const unsigned storedSource = matrix->GetSource(1), storedDestination = matrix->GetDestination(1);
+  const int storedAmount = matrix->GetAmount(1, 0);
+  unit.ScriptFor({0x16, 0x21}, Refuse());
+  unit.ScriptFor({0x16, 0x22}, Refuse());
+  unit.ScriptFor({0x62, 0x02}, Refuse());
+  // As each control reports a choice: it shows the new value first.
+  source->SetValue(int(storedSource) + 3);
+  page->OnControlChange(Page::LineControl(1, Page::kSource), int(storedSource) + 3);
+  destination->SetValue(int(storedDestination) + 2);
+  page->OnControlChange(Page::LineControl(1, Page::kDestination), int(storedDestination) + 2);
+  amount->SetValue(storedAmount + 30);
+  page->OnControlChange(Page::LineControl(1, Page::kAmount), storedAmount + 30);
+  EXPECT_EQ(matrix->GetSource(1), storedSource);
+  EXPECT_EQ(source->GetSelection(), storedSource);
+  EXPECT_EQ(destination->GetSelection(), storedDestination);
+  EXPECT_EQ(amount->GetOutput(), storedAmount);
+}
+
 TEST_F(MatrixPage, WithoutCatalogueTheCombosOfferNothing) {
   unit.mModRows = 0;
   unit.mModSources.clear();

@@ -61,6 +61,15 @@ class SampleEditor : public DeviceFixture {
     return sample;
   }
   Surface* S() { return frame->GetSurface(); }
+  // The unit answers the next rename with an error.
+  void RefuseNextRename() {
+    fakew26::Behaviour refuse;
+    refuse.kind = fakew26::Behaviour::Error;
+    refuse.code = 1;
+    unit.ScriptFor({0x1C, 0x0D}, refuse);
+  }
+  // The title of the window of a sample of this name on the test unit.
+  std::string TitleFor(const std::string& name) { return name + " [" + device->GetName() + "]"; }
   CControl* C(UINT id) { return S()->GetControl(int(id)); }
   std::unique_ptr<w26::CW26SampleEditorFrame> frame;
 };
@@ -145,6 +154,46 @@ TEST_F(SampleEditor, TheNameFieldRenamesTheSample) {
   S()->OnControlChange(Surface::kName, 0);
   EXPECT_EQ(unit.FindItem(0x1C, 0x0402)->name, "Snare Two");
   EXPECT_EQ(snare->GetName(), "Snare Two");
+  EXPECT_EQ(frame->GetTitle(), TitleFor("Snare Two"));
+}
+
+// A name the sample does not take (blank, or refused by the unit) leaves the field showing the
+// sample's name, not the text typed: the field kept the typed text as if it were the name.
+TEST_F(SampleEditor, ANameNotTakenShowsTheSamplesNameAgain) {
+  w26::CSample* snare = OpenOn("Snare");
+  ASSERT_NE(snare, nullptr);
+  auto* field = dynamic_cast<CEditCtrl*>(C(Surface::kName));
+  const size_t sent = unit.mFrames.size();
+  field->SetValue(std::string("   "));
+  S()->OnControlChange(Surface::kName, 0);
+  EXPECT_EQ(unit.mFrames.size(), sent) << "a blank name goes nowhere";
+  EXPECT_EQ(field->GetText(), "Snare");
+  RefuseNextRename();
+  field->SetValue(std::string("Snare Two"));
+  S()->OnControlChange(Surface::kName, 0);
+  EXPECT_EQ(unit.FindItem(0x1C, 0x0402)->name, "Snare");
+  EXPECT_EQ(field->GetText(), "Snare");
+}
+
+TEST_F(SampleEditor, ARenameElsewhereShowsInTheOpenWindow) {
+  w26::CSample* snare = OpenOn("Snare");
+  ASSERT_NE(snare, nullptr);
+  // As the browser renames it: the window open beside showed the old name until it closed.
+  snare->Rename("Snare Two");
+  ASSERT_EQ(unit.FindItem(0x1C, 0x0402)->name, "Snare Two");
+  EXPECT_EQ(dynamic_cast<CEditCtrl*>(C(Surface::kName))->GetText(), "Snare Two");
+  EXPECT_EQ(frame->GetTitle(), TitleFor("Snare Two"));
+  // A name the unit refuses changes nothing shown.
+  RefuseNextRename();
+  snare->Rename("Snare Three");
+  ASSERT_EQ(snare->GetName(), "Snare Two");
+  EXPECT_EQ(dynamic_cast<CEditCtrl*>(C(Surface::kName))->GetText(), "Snare Two");
+  EXPECT_EQ(frame->GetTitle(), TitleFor("Snare Two"));
+  // The window let go, the sample calls it no more.
+  frame.reset();
+  EXPECT_EQ(snare->GetUICallbackContext(), nullptr);
+  snare->Rename("Snare Four");
+  EXPECT_EQ(snare->GetName(), "Snare Four");
 }
 
 }  // namespace
