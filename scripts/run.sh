@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Velmo (the program, its device plug-ins and its themes, and the two unit simulators,
 # not the tests) and starts it.
-# With no sampler attached, the demo units stand in.
+# On the first start with no sampler attached, the demo units stand in.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 VELMO_BUILD_TARGETS="velmo W26 K34Device velmo_themes fake_w26_simulator fake_k34_simulator" bash "$root/scripts/build.sh"

@@ -166,7 +166,8 @@ std::string CVelmoApp::UsageText() {
          "  effects presets          " + Paths::FxPresetsDir() + "\n" + "  themes                   " +
          Paths::ProgramDir() + "/Themes\n" + "                           " + Paths::ProgramDir() + "/ProgramThemes\n" +
          "                           and the same folders in " + Paths::DataDir() + "\n" +
-         "  debug log                debug.txt in the current folder, when \"Output Debug\" is on\n";
+         "  debug log                debug.txt in the current folder, when the value \"Output Debug\"\n"
+         "                           of section [options] in Velmo.ini is 1 at the start\n";
 }
 
 namespace {

@@ -112,7 +112,7 @@ void CHub::EnumerateDevices() {
   }
   OnInitDevs();
   if (mpOSConnect) {
-    mpOSConnect->SetTimer(eTimerDeviceFast, 200);
+    mpOSConnect->SetTimer(eTimerDeviceFast, static_cast<uint32_t>(kFastTickMs));
     mpOSConnect->SetTimer(eTimerDeviceSlow, 4000);
   }
 }

@@ -60,9 +60,15 @@ class CHub : public CNode {
   // Asks every plug-in for units that appeared since the last enumeration and initialises
   // the devices they add; answers how many were added.
   int PollDevices();
+  // A unit that appears while the program runs is in the tree within kAttachWithinMs.
+  static constexpr int64_t kAttachWithinMs = 4000;
+  // The fast device timer's period; the toolkit may hand a tick over a little late or early.
+  static constexpr int64_t kFastTickMs = 200;
   // The shortest time between two looks for new units that timer ticks bring (an enumeration
-  // is a look too); a unit that appears is attached within it and one fast tick.
-  static constexpr int64_t kLookIntervalMs = 4000;
+  // is a look too). The look comes with the first fast tick after it, so a unit that appears
+  // just after a look waits for this and up to one tick; the time left of kAttachWithinMs is
+  // for opening the unit and drawing it.
+  static constexpr int64_t kLookIntervalMs = kAttachWithinMs - 2 * kFastTickMs;
   // The monotonic clock, in milliseconds, that the looks are timed by; null restores the
   // system's.
   using Clock = int64_t (*)();

@@ -1,5 +1,7 @@
 // The hub: plug-in table, device IDs, enumeration, idle and timer passes, routing, menu.
 #include <QWidget>
+#include <algorithm>
+#include <iterator>
 
 #include "FakeHost.h"
 #include "TestNodes.h"
@@ -235,9 +237,9 @@ TEST_F(HubTest, TimerTickSurvivesADeviceThatDeletesItselfOrItsNeighbour) {
 }
 
 // The look for units that appeared since the enumeration comes with the device timers' ticks,
-// never sooner than four seconds after the last look, however many ticks come and whichever
-// timer they belong to; a unit that appears is attached within four seconds and one tick.
-TEST_F(HubTest, TimerTicksLookForNewUnitsAtMostOnceEveryFourSeconds) {
+// never sooner than the look interval after the last look, however many ticks come and whichever
+// timer they belong to; a unit that appears just after a look is attached at the next.
+TEST_F(HubTest, TimerTicksLookForNewUnitsAtMostOnceAnInterval) {
   static int64_t now;
   static std::vector<int64_t> looks;
   static int appeared;  // units waiting for the next look
@@ -262,18 +264,70 @@ TEST_F(HubTest, TimerTicksLookForNewUnitsAtMostOnceEveryFourSeconds) {
     // Two fast ticks at once (a late one caught up), and the slow timer firing early.
     hub->OnTimer(eTimerDeviceFast);
     hub->OnTimer(eTimerDeviceFast);
-    if (now % 4000 == 3800) hub->OnTimer(eTimerDeviceSlow);
+    if (now % CHub::kLookIntervalMs == CHub::kLookIntervalMs - 200) hub->OnTimer(eTimerDeviceSlow);
     if (attachedAt < 0 && Devices().size() == 3u) attachedAt = now;
-    if (now == 8000) appearedAt = now, appeared = 1;  // just after a look
+    if (now == 2 * CHub::kLookIntervalMs) appearedAt = now, appeared = 1;  // just after a look
   }
   CHub::SetClock(nullptr);
-  EXPECT_EQ(looks, (std::vector<int64_t>{4000, 8000, 12000}));
+  const int64_t every = CHub::kLookIntervalMs;
+  EXPECT_EQ(looks, (std::vector<int64_t>{every, 2 * every, 3 * every}));
   ASSERT_GE(attachedAt, 0);
   EXPECT_LE(attachedAt - appearedAt, CHub::kLookIntervalMs);
   // Asked directly (a test, or a caller that knows a unit is there) the hub looks at once.
   const size_t before = looks.size();
   hub->PollDevices();
   EXPECT_EQ(looks.size(), before + 1);
+}
+
+// The toolkit hands the 200 ms ticks over a little late or early (up to 5 %), so the look that
+// finds a unit comes with whichever tick is first past the interval: a unit that appears just
+// after a look, the longest wait, is still attached within four seconds, with time left to open
+// it and draw it.
+TEST_F(HubTest, UnitAppearingJustAfterALookIsAttachedWithinFourSecondsOfUnevenTicks) {
+  static int64_t now;
+  static std::vector<int64_t> looks;
+  static int appeared;
+  now = 0;
+  looks.clear();
+  appeared = 0;
+  loadPlugins = [](SPluginEntry* table) {
+    table[eDevW26] = {&Plugins::Init, &Plugins::NewDevice, &Plugins::EnumerateW26, [](CNode* parent) {
+                        looks.push_back(now);
+                        int added = 0;
+                        for (; appeared > 0; --appeared, ++added)
+                          if (CBaseDevice* d = CNode::mpHub->CreateDevice(eDevW26)) parent->AddChild(d);
+                        return added;
+                      }};
+  };
+  Remake();
+  CHub::SetClock([] { return now; });
+  struct RestoreClock {
+    ~RestoreClock() { CHub::SetClock(nullptr); }
+  } restoreClock;
+  hub->Expand(1);
+  const int64_t kWithinMs = 4000;      // what a user is promised
+  const int64_t kOpenAndDrawMs = 150;  // opening a simulator and drawing the tree take a few ms
+  uint32_t jitter = 12345;
+  int64_t appearedAt = -1;
+  size_t devices = Devices().size(), seenLooks = 0;
+  int attached = 0;
+  while (now < 120000) {
+    jitter = jitter * 1103515245u + 12345u;
+    now += 190 + static_cast<int64_t>((jitter >> 16) % 21);  // the next tick, 190 to 210 ms on
+    hub->OnTimer(eTimerDeviceFast);
+    if (Devices().size() != devices) {
+      ASSERT_GE(appearedAt, 0);
+      EXPECT_LE(now - appearedAt + kOpenAndDrawMs, kWithinMs) << "a unit appeared at " << appearedAt;
+      devices = Devices().size();
+      appearedAt = -1;
+      ++attached;
+    }
+    if (looks.size() != seenLooks) {
+      seenLooks = looks.size();
+      if (appearedAt < 0) appearedAt = now + 1, appeared = 1;  // just after this look
+    }
+  }
+  EXPECT_GT(attached, 25);
 }
 
 TEST_F(HubTest, RoutingPrefersTheTargetThenTheDeviceIdAndCallsTheUiCallback) {

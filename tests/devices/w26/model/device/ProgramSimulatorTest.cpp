@@ -157,7 +157,7 @@ TEST_F(W26Program, TheUnitsChangesReachTheListsThroughThePolls) {
 }  // namespace
 
 // More simulators of the family, started while the program runs, appear at the first device
-// timer tick once the last look for new units is four seconds old; one that ends goes away
+// timer tick once the last look for new units is the look interval old; one that ends goes away
 // with one message, and the others stay.
 TEST_F(W26Program, SimulatorsComeAndGoWhileTheProgramRuns) {
   static int64_t now;
@@ -185,7 +185,7 @@ TEST_F(W26Program, SimulatorsComeAndGoWhileTheProgramRuns) {
   };
   now = 1000;
   frame->Hub()->OnTimer(eTimerDeviceSlow);
-  EXPECT_EQ(names(), (std::vector<std::string>{"Simulated W6"})) << "no look within four seconds";
+  EXPECT_EQ(names(), (std::vector<std::string>{"Simulated W6"})) << "no look within the look interval";
   now = CHub::kLookIntervalMs;
   frame->Hub()->OnTimer(eTimerDeviceFast);
   EXPECT_EQ(names(), (std::vector<std::string>{"Simulated W6", "Second W6"}));
