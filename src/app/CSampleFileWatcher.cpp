@@ -70,6 +70,9 @@ void CSampleFileWatcher::AddFile(const std::string& fullPath, unsigned char devi
     it->second->mDeviceID = deviceID;
     it->second->mDeviceName = deviceName;
     it->second->mDevice = device;
+    // The file may have been made anew where the watch had lost it (its folder removed and
+    // made again): it is taken up again.
+    WatchPaths();
     return;
   }
   mFiles.emplace(fullPath, std::make_unique<CWatchedFile>(fullPath, deviceID, deviceName, device));

@@ -180,6 +180,14 @@ bool Profile::Written(bool existed, const struct stat& before) const {
 
 void Profile::WriteOut(bool ending) {
   const bool changed = mChanged;
+  // Something other than a file put in the profile's place while the program runs (another
+  // program's pipe, a link to a device): the settings read the file back before they write it,
+  // which would wait for a writer or read without end. The values stay in memory, still to be
+  // written should a file come back.
+  if (!mSettings->fileName().isEmpty() && IsSpecialFile(mPath)) {
+    if (changed) ReportWriteFailure(mPath, "Not a regular file", ending);
+    return;
+  }
   mChanged = false;
   struct stat before {};
   const bool existed = changed && stat(mPath.c_str(), &before) == 0;

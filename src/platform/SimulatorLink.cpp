@@ -79,6 +79,20 @@ int Lock(int fd, int operation) {
   return flock(fd, operation);
 }
 
+// A lock on a whole object that belongs to the open object, not to the process: it is given
+// up when the last descriptor of this opening closes (at the latest when its process ends),
+// whatever other descriptors of the object the process opens and closes meanwhile.
+bool LockRange(int fd, short type) {
+  ++gCalls.locks;
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  int result = 0;
+  do result = fcntl(fd, F_OFD_SETLK, &range);
+  while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
 std::string Insert(std::string_view stem, std::string_view suffix, std::string_view guid) {
   std::string s = "/";
   s += stem;
@@ -385,6 +399,10 @@ bool SimulatorLink::Open() {
   o->inSize = SizeOf(o->inFd);
   o->outSize = SizeOf(o->outFd);
   if (o->inSize < 3 || o->outSize < 3) return false;
+  // The lock tells the simulator that a program has the link open; it goes with the program
+  // however it ends. Refused only for the moment in which the simulator drops what a program
+  // that ended left behind: the next look attaches it.
+  if (!LockRange(o->outFd, F_RDLCK)) return false;
   mFamily = said;
   mObj = std::move(o);
   mIncoming.clear();
@@ -632,6 +650,32 @@ bool SimulatorHost::Send(const uint8_t* data, size_t n, unsigned timeoutMs) {
   PutMessage(mObj->inView, data, n);
   SetEvent(mObj->inSignal);
   return true;
+}
+
+bool SimulatorHost::ProgramLeft() {
+  if (!mObj) return false;
+  // While any program holds its shared lock, this exclusive one is refused.
+  if (!LockRange(mObj->outFd, F_WRLCK)) {
+    mProgramSeen = true;
+    return false;
+  }
+  // No program has the link now, and none can open it until the lock goes again: what one
+  // that ended left in the objects is dropped, so the next program starts clean.
+  const bool left = mProgramSeen;
+  mProgramSeen = false;
+  if (left) {
+    int value = 0;
+    // A message written for the program that ended: its slot is free again.
+    while (sem_trywait(mObj->inSignal) == 0) {
+    }
+    if (sem_getvalue(mObj->protectIn, &value) == 0 && value == 0) sem_post(mObj->protectIn);
+    // A message the program wrote last, or a guard it took and ended before it wrote.
+    while (sem_trywait(mObj->outSignal) == 0) {
+    }
+    if (sem_getvalue(mObj->protectOut, &value) == 0 && value == 0) sem_post(mObj->protectOut);
+  }
+  LockRange(mObj->outFd, F_UNLCK);
+  return left;
 }
 
 void SimulatorHost::Destroy() {

@@ -237,11 +237,17 @@ class SimulatorHost {
   bool Send(const uint8_t* data, size_t n, unsigned timeoutMs = 5000);
   // Removes every object (also done by the destructor).
   void Destroy();
+  // True once after the last program that had the link open went away (it may have been
+  // killed in the middle of an exchange): the message it did not take and the one it left are
+  // dropped, and the caller forgets what it was in the middle of. Each open link holds a
+  // shared lock on the outgoing mapping; a link of this same process counts as well.
+  bool ProgramLeft();
 
  private:
   bool CreateAt(const SimulatorNames& names, size_t mapSize);
 
   std::string mStem;
+  bool mProgramSeen = false;  // a program had the link open at the last look
   SimulatorNames mNames;
   std::unique_ptr<SimulatorObjects> mObj;
 };

@@ -140,6 +140,37 @@ TEST(SampleFileWatcher, AFileHandedOutAgainGoesBackToTheSamplerItWasLastHandedOu
   EXPECT_EQ(changes[0], std::make_tuple(kick, 1, std::string("K34 Simulator")));
 }
 
+TEST(SampleFileWatcher, ACacheFolderRemovedWhileWatchedIsWatchedAgainWhenItsFileIsHandedOutAnew) {
+  // The cache folder removed while the program runs (a cleaner, the user) takes the watch
+  // with it; "Edit" makes the folder and the file again and hands the same path out, and the
+  // editor's saves of it must still come back.
+  StartSaveClock();
+  const std::string dir = velmo::test::MakeTempDir("cache");
+  const std::string cache = dir + "/UploadCache";
+  fs::create_directories(cache);
+  Reported r;
+  CSampleFileWatcher watcher(
+      cache, [] { return true; },
+      [&](const std::string& p, unsigned char id, const std::string&, const void*) { r.changes.emplace_back(p, id); });
+  const std::string kick = cache + "/Kick.wav";
+  velmo::test::WriteFile(kick, "k0");
+  watcher.Start();
+  watcher.AddFile(kick, 2);
+  fs::remove_all(cache);
+  WaitFor([] { return false; }, 2 * CSampleFileWatcher::kGatherMs);
+  EXPECT_TRUE(r.changes.empty());
+
+  fs::create_directories(cache);
+  velmo::test::WriteFile(kick, "k1");
+  fs::last_write_time(kick, SaveBase() + std::chrono::seconds(3));
+  watcher.AddFile(kick, 2);
+  WaitFor([] { return false; }, 2 * CSampleFileWatcher::kGatherMs);
+  r.changes.clear();  // whether the new copy itself counts as a change is not asked here
+  Save(kick, "k2", 7, true);
+  ASSERT_TRUE(WaitFor([&] { return !r.changes.empty(); })) << "the save after the folder came back was not seen";
+  EXPECT_EQ(r.changes[0], std::make_pair(kick, 2));
+}
+
 TEST(SampleFileWatcher, SwitchedOffForgetsEverythingAndWatchesNothingNew) {
   StartSaveClock();
   const std::string dir = velmo::test::MakeTempDir("cache");

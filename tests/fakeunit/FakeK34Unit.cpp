@@ -34,6 +34,13 @@ void FakeK34Unit::Serve(velmo::SimulatorHost& host, const std::function<bool()>&
   std::vector<uint8_t> buffer(velmo::kSimMaxMessage);
   std::optional<Bytes> pending;
   while (!stop()) {
+    // A program that went away in the middle of an exchange (killed, crashed) left the unit
+    // half-way through it: the next program starts with a unit that waits for a new order.
+    if (host.ProgramLeft()) {
+      pending.reset();
+      usb.ClearReads();
+      ForgetExchange();
+    }
     // Everything the unit has to say goes first, one transfer a message.
     for (;;) {
       if (!pending) {
@@ -50,6 +57,15 @@ void FakeK34Unit::Serve(velmo::SimulatorHost& host, const std::function<bool()>&
     if (auto msg = host.Take(pending || usb.PendingReads() ? 5 : 50)) usb.Write(msg->data(), msg->size(), 0);
     if (!mRecord) usb.mWrites.clear();
   }
+}
+
+void FakeK34Unit::ForgetExchange() {
+  mMode = Mode::Idle;
+  mAssembly.clear();
+  mUploadData.clear();
+  mUploadAt = 0;
+  mDownloadRemaining = 0;
+  mJudgeSample = false;
 }
 
 void FakeK34Unit::Attach(velmo::FakeUsbUnit& usb) {

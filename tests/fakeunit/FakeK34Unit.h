@@ -83,6 +83,9 @@ class FakeK34Unit {
   // Serves the computer over the simulator link (each transfer one message) until `stop`
   // returns true.
   void Serve(velmo::SimulatorHost& host, const std::function<bool()>& stop);
+  // Forgets a transfer and a frame half received: the computer that was in the middle of
+  // them is gone.
+  void ForgetExchange();
   // A unit on the desk, for trying the program: programs with keygroups and zones, samples
   // with audio, multis with parts, MIDI files, scenes and set lists, three drives with folder
   // trees of several kinds of files; see mLive.

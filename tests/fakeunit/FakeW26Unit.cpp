@@ -162,6 +162,12 @@ void FakeW26Unit::Serve(velmo::SimulatorHost& host, const std::function<bool()>&
   auto saved = mSink;
   mSink = [&out](Bytes b) { out.push_back(std::move(b)); };
   while (!stop()) {
+    // A program that went away in the middle of an exchange (killed, crashed) left the unit
+    // half-way through it: the next program starts with a unit that waits for a new order.
+    if (host.ProgramLeft()) {
+      out.clear();
+      ForgetExchange();
+    }
     while (!out.empty() && host.Send(out.front().data(), out.front().size(), 20)) out.pop_front();
     if (auto msg = host.Take(out.empty() ? 50 : 5)) OnWrite(msg->data(), msg->size());
   }
@@ -1033,6 +1039,12 @@ void FakeW26Unit::StartDownload(const uint8_t* d, size_t n) {
   mDownOffset = 0;
   mMode = Mode::Downloading;
   DownloadNextRequest();
+}
+
+void FakeW26Unit::ForgetExchange() {
+  ResetTransfer();
+  mAssembling.clear();
+  mHeldReply.reset();
 }
 
 void FakeW26Unit::ResetTransfer() {

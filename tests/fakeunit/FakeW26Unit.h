@@ -227,6 +227,9 @@ class FakeW26Unit {
   std::deque<std::pair<uint32_t, uint32_t>> mForcedRequests;
   // Forgets a transfer the computer gave up (and the forced requests).
   void ResetTransfer();
+  // Forgets a transfer, a frame half received and a reply held back: the computer that was
+  // in the middle of them is gone.
+  void ForgetExchange();
 
   // Items and helpers.
   Item& AddItem(uint8_t section, const std::string& name, uint32_t handle = 0);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "FileWrites.h"
 #include "platform/Profile.h"
@@ -250,6 +254,58 @@ TEST(Profile, AFailedWriteIsToldOnceWithTheFileAndTheSystemsReason) {
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(Profile::WriteProblem(dir + "/fine/Velmo.ini"), "");
   EXPECT_EQ(velmo::test::FileNames(dir + "/fine"), std::vector<std::string>{"Velmo.ini"}) << "the probe leaves nothing";
+}
+
+// Another program puts a pipe, or a link to one, in the profile's place while the program runs:
+// the next write does not wait for a writer on the pipe, it is told as a write that failed,
+// the values the program holds stay in memory, and what took the profile's place is left as
+// it is. (A link to a device is refused the same way; a test never makes one, since a write
+// through it would replace the device itself for a test run with the rights to.)
+TEST(Profile, AProfileReplacedByAPipeWhileInUseIsNeitherReadNorWritten) {
+  const std::string dir = velmo::test::MakeTempDir();
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link to a pipe" : "a pipe");
+    const std::string path = dir + (link ? "/link.ini" : "/pipe.ini");
+    const std::string fifo = link ? dir + "/elsewhere.fifo" : path;
+    std::vector<std::string> told;
+    Profile::ForgetToldFailure();
+    Profile::SetWriteFailureHandler([&told](const std::string&, const std::string& reason) { told.push_back(reason); });
+    {
+      Profile p(path);
+      p.WriteInt("options", "Show toolbar", 0);
+      p.Sync();
+      ASSERT_TRUE(told.empty());
+      std::filesystem::remove(path);
+      ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+      if (link) std::filesystem::create_symlink(fifo, path);
+      p.WriteInt("options", "Show toolbar", 1);
+      auto write = std::async(std::launch::async, [&p] { p.Sync(); });
+      if (write.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+        ADD_FAILURE() << "the write waits on what took the profile's place";
+        const int fd = ::open(fifo.c_str(), O_WRONLY);  // lets the waiting read go on
+        if (fd >= 0) ::close(fd);
+        write.wait();
+      }
+      EXPECT_EQ(told, std::vector<std::string>{"Not a regular file"});
+      EXPECT_EQ(p.GetInt("options", "Show toolbar", 7), 1);
+      told.clear();
+      p.WriteInt("options", "Show toolbar", 0);
+      p.Sync();
+      EXPECT_TRUE(told.empty()) << "told once in a run";
+      // Back to a file: what the program held is written.
+      std::filesystem::remove(path);
+      p.Sync();
+      EXPECT_TRUE(std::filesystem::is_regular_file(path));
+      EXPECT_EQ(Profile(path).GetInt("options", "Show toolbar", 7), 0);
+      std::filesystem::remove(path);
+      if (link) std::filesystem::create_symlink(fifo, path);
+      else ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+      Profile::SetWriteFailureHandler(nullptr);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "the pipe is left as it was";
+    EXPECT_EQ(std::filesystem::is_symlink(path), link);
+  }
+  Profile::ForgetToldFailure();
 }
 
 // A damaged profile is read as far as it goes, and the user's [usb] list survives it, even

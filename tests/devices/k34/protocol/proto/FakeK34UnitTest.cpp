@@ -2,10 +2,17 @@
 // directions and the raw side channels, driven at the USB level.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <numeric>
+#include <string>
+#include <thread>
 
 #include "protocol/CNorvQ7750SysEx.h"
 #include "FakeK34Unit.h"
+#include "platform/SimulatorLink.h"
 
 using namespace k34;
 using velmo::test::FakeK34Unit;
@@ -190,6 +197,43 @@ TEST_F(FakeK34UnitTest, SideChannels) {
   unit.mSilent = true;
   AskBuilt([&](uint8_t* b, size_t c) { return sx.MakeGetUnitNameMsg(b, c); });
   EXPECT_EQ(usb.PendingReads(), 0u);
+}
+
+// A program that ends in the middle of a transfer over the simulator link (its link closes,
+// as when it is killed) leaves nothing behind: the next program's first read is the answer to
+// its own request, not the rest of the earlier transfer.
+TEST(FakeK34UnitOnTheLink, AProgramThatEndsMidTransferLeavesTheUnitReadyForTheNext) {
+  const std::string stem = "VelmoK34Left" + std::to_string(getpid());
+  velmo::SimulatorHost host(stem);
+  ASSERT_TRUE(host.Create(velmo::kSimFamilyK34));
+  FakeK34Unit unit;
+  Bytes item(20000);
+  std::iota(item.begin(), item.end(), 0);
+  unit.mItems[{0x23, 300}] = item;
+  std::atomic<bool> stop{false};
+  std::thread simulator([&] { unit.Serve(host, [&stop] { return stop.load(); }); });
+  const velmo::SimulatorNames names = velmo::SimulatorNames::For(velmo::kSimFamilyK34, host.Names().instance, stem);
+  const Bytes request = {0x23, 0x01, 0x2C};
+  auto firstRead = [&](velmo::SimulatorLink& link) {
+    velmo::SimulatorUnit on(link);
+    EXPECT_TRUE(on.Write(request.data(), request.size(), 1000).ok());
+    uint8_t buf[8192];
+    const velmo::UsbResult r = on.Read(buf, sizeof buf, 3000);
+    return r.ok() ? Bytes(buf, buf + r.bytes) : Bytes{};
+  };
+  {
+    velmo::SimulatorLink first(names);
+    ASSERT_TRUE(first.Open());
+    EXPECT_EQ(firstRead(first), (Bytes{0x00, 0x00, 0x40, 0x00}));
+    // The unit goes on with the chunk's blocks, which this program never takes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  velmo::SimulatorLink next(names);
+  ASSERT_TRUE(next.Open());
+  EXPECT_EQ(firstRead(next), (Bytes{0x00, 0x00, 0x40, 0x00}));
+  stop = true;
+  simulator.join();
 }
 
 }  // namespace

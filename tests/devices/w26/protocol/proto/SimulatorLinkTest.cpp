@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <atomic>
@@ -426,6 +427,143 @@ TEST(SimulatorLink, FakeUnitAnswersFromAnotherProcess) {
   // opens.
   EXPECT_FALSE(link.Alive());
   EXPECT_FALSE(link.Open());
+}
+
+// A simulated unit in a process of its own, serving until the test ends.
+class ForkedUnit {
+ public:
+  explicit ForkedUnit(std::string stem) : mStem(std::move(stem)) {
+    int ready[2], stop[2];
+    if (pipe(ready) != 0 || pipe(stop) != 0) return;
+    mChild = fork();
+    if (mChild == 0) {
+      close(ready[0]);
+      close(stop[1]);
+      fcntl(stop[0], F_SETFL, O_NONBLOCK);
+      {
+        SimulatorHost host(mStem);
+        const char ok = host.Create() ? 1 : 0;
+        (void)!write(ready[1], &ok, 1);
+        if (ok) {
+          fakew26::FakeW26Unit unit;
+          unit.Populate();
+          unit.mName = "Sim Unit";
+          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+          unit.Serve(host, [&] {
+            char c;
+            return read(stop[0], &c, 1) >= 0 || std::chrono::steady_clock::now() > until;
+          });
+        }
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(stop[0]);
+    mStop = stop[1];
+    char ok = 0;
+    mRunning = mChild > 0 && read(ready[0], &ok, 1) == 1 && ok == 1;
+    close(ready[0]);
+  }
+  ~ForkedUnit() {
+    if (mStop >= 0) close(mStop);  // the unit's read sees the end and it stops
+    if (mChild > 0) waitpid(mChild, nullptr, 0);
+  }
+  bool Running() const { return mRunning; }
+  SimulatorNames Names() const { return SimulatorNames::For("W26", 0, mStem); }
+
+ private:
+  std::string mStem;
+  pid_t mChild = -1;
+  int mStop = -1;
+  bool mRunning = false;
+};
+
+// One request over a link and the first value of its reply; nothing when no reply came.
+std::optional<w26::SW26Value> Ask(velmo::SimulatorUnit& unit, const Bytes& frame) {
+  for (const Bytes& p : fakew26::Packets(frame))
+    if (!unit.Write(p.data(), p.size(), 1000).ok()) return std::nullopt;
+  w26::CW26Msg msg(nullptr, nullptr, 256);
+  uint32_t total = 0;
+  while (total == 0 || msg.GetData()[total - 1] != 0xF7) {
+    if (total >= msg.GetBufferSize()) return std::nullopt;  // more than a reply: not one
+    auto r = unit.Read(msg.GetData() + total, msg.GetBufferSize() - total, 3000);
+    if (!r.ok()) return std::nullopt;
+    total += static_cast<uint32_t>(r.bytes);
+  }
+  msg.SetReply(msg.GetData());
+  msg.SetDataLen(total);
+  msg.TakeReply();
+  const w26::SW26Value* v = msg.GetNextValue();
+  return v ? std::optional<w26::SW26Value>(*v) : std::nullopt;
+}
+
+Bytes NameRequest() {
+  uint8_t buf[80];
+  return Bytes(buf, buf + w26::CW26SysEx::MakeGetSystemMsg(buf, 1));
+}
+
+Bytes SampleCountRequest() {
+  uint8_t buf[80];
+  return Bytes(buf, buf + w26::CW26SysEx::MakeGetItemCountMsg(buf, 0x1C));
+}
+
+// The unit's name and its number of samples, asked in turn, as a program starting up asks.
+std::string NameAndSamples(velmo::SimulatorUnit& unit) {
+  const std::optional<w26::SW26Value> name = Ask(unit, NameRequest());
+  const std::optional<w26::SW26Value> count = Ask(unit, SampleCountRequest());
+  return (name ? name->mText : "(none)") + ", " + (count ? std::to_string(count->Get32()) : "(none)");
+}
+
+// A program killed in the middle of an exchange with a simulated unit leaves nothing behind
+// for the next program: not its reply, not the rest of a transfer, not half a frame, not a
+// transfer to the unit that waits for its data. The next program is answered as a new one.
+TEST(SimulatorLink, AProgramThatEndsMidExchangeLeavesTheUnitReadyForTheNext) {
+  struct Case {
+    const char* what;
+    std::vector<Bytes> writes;  // what the program writes before it ends
+    size_t reads;               // transfers it reads before it ends
+  } cases[] = {
+      {"a request whose reply it never read", fakew26::Packets(SampleCountRequest()), 0},
+      {"a transfer from the unit after the header of its first block", {H("2200000301")}, 1},
+      {"half a frame", {H("1003 00 F0 47 5E")}, 0},
+      {"a transfer to the unit before its data", {H("20 00010000 4B69636B2E77617600")}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForkedUnit sim(TestStem());
+    ASSERT_TRUE(sim.Running());
+    {
+      // A first exchange shows the unit answers.
+      SimulatorLink link(sim.Names());
+      ASSERT_TRUE(link.Open());
+      velmo::SimulatorUnit unit(link);
+      EXPECT_EQ(NameAndSamples(unit), "Sim Unit, 4");
+    }
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+      SimulatorLink link(sim.Names());
+      if (!link.Open()) _exit(1);
+      velmo::SimulatorUnit unit(link);
+      for (const Bytes& w : c.writes)
+        if (!unit.Write(w.data(), w.size(), 1000).ok()) _exit(2);
+      uint8_t buf[0x4000];
+      for (size_t i = 0; i < c.reads; ++i)
+        if (!unit.Read(buf, sizeof buf, 3000).ok()) _exit(3);
+      // Give the unit time to answer what it was sent, then end as a killed program does.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    waitpid(program, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the program's exchange failed before it ended: " << WEXITSTATUS(status);
+    // A program starts far slower than the unit's loop comes round.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SimulatorLink link(sim.Names());
+    ASSERT_TRUE(link.Open());
+    velmo::SimulatorUnit unit(link);
+    EXPECT_EQ(NameAndSamples(unit), "Sim Unit, 4");
+  }
 }
 
 }  // namespace
