@@ -197,17 +197,20 @@ TEST(Profile, AFailedWriteIsToldOnceWithTheFileAndTheSystemsReason) {
   const std::string dir = velmo::test::MakeTempDir();
   std::filesystem::create_directories(dir + "/taken/Velmo.ini");
   velmo::test::WriteFile(dir + "/plain", "a file, not a folder");
-  // A pipe (which would block the start until written to) and a device (which never ends) are
-  // neither read nor written, and stay as they are.
+  // A pipe (which would block the start until written to) and a link to a special file are
+  // neither read nor written, and stay as they are. The link's target is a pipe of the test's
+  // own: a write through a link to a device of the system, should the guard ever fail, would
+  // replace that device for the whole machine.
   std::filesystem::create_directories(dir + "/pipe");
   ASSERT_EQ(::mkfifo((dir + "/pipe/Velmo.ini").c_str(), 0644), 0);
   std::filesystem::create_directories(dir + "/device");
-  std::filesystem::create_symlink("/dev/zero", dir + "/device/Velmo.ini");
+  ASSERT_EQ(::mkfifo((dir + "/device/fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink(dir + "/device/fifo", dir + "/device/Velmo.ini");
   const Case cases[] = {
       {"the file's name is a folder's", dir + "/taken/Velmo.ini", "Is a directory"},
       {"the folder is a file", dir + "/plain/Velmo/Velmo.ini", "Not a directory"},
       {"the file is a pipe", dir + "/pipe/Velmo.ini", "Not a regular file"},
-      {"the file is a device", dir + "/device/Velmo.ini", "Not a regular file"},
+      {"the file is a link to a special file", dir + "/device/Velmo.ini", "Not a regular file"},
   };
   for (const Case& c : cases) {
     std::vector<std::pair<std::string, std::string>> told;
