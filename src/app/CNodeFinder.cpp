@@ -64,7 +64,8 @@ class CNodeFinderNameDelegate : public QStyledItemDelegate {
   }
   // Enter on a name that shows nothing keeps the field open and says why.
   bool eventFilter(QObject* editor, QEvent* event) override {
-    return CItemNameValidator::HoldUnusableName(editor, event) || QStyledItemDelegate::eventFilter(editor, event);
+    return CVelmoTreeView::UndoOnAltBackspace(editor, event) || CItemNameValidator::HoldUnusableName(editor, event) ||
+           QStyledItemDelegate::eventFilter(editor, event);
   }
 };
 

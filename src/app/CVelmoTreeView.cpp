@@ -62,7 +62,8 @@ class CVelmoTreeViewDelegate : public QStyledItemDelegate {
   // Enter on a name that shows nothing keeps the field open and says why; Esc still puts the
   // old name back.
   bool eventFilter(QObject* editor, QEvent* event) override {
-    return CItemNameValidator::HoldUnusableName(editor, event) || QStyledItemDelegate::eventFilter(editor, event);
+    return CVelmoTreeView::UndoOnAltBackspace(editor, event) || CItemNameValidator::HoldUnusableName(editor, event) ||
+           QStyledItemDelegate::eventFilter(editor, event);
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
@@ -356,6 +357,15 @@ void CVelmoTreeView::EditSelectedLabel() {
 bool CVelmoTreeView::HasKeyboardFocus() const {
   const QWidget* f = QApplication::focusWidget();
   return f && (f == this || isAncestorOf(f));
+}
+
+bool CVelmoTreeView::UndoOnAltBackspace(QObject* editor, QEvent* event) {
+  auto* edit = qobject_cast<QLineEdit*>(editor);
+  if (!edit || !event || event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Backspace || (key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return false;
+  edit->undo();
+  return true;
 }
 
 void CVelmoTreeView::GoUp() {

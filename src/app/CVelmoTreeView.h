@@ -125,6 +125,10 @@ class CVelmoTreeView : public QTreeWidget {
   static QStringList DroppedFiles(const QMimeData* mime);
   // Whether a node drag may be dropped on `target` (any dragged node accepted).
   static bool AcceptsNodes(CNode* target, const std::vector<CNode*>& nodes);
+  // The Backspace form of the window's undo key (Alt with Backspace), which a line edit does
+  // not know here: in a browser's name field it takes back the typing as Ctrl+Z does, where
+  // the field would delete a character. Answers whether it took the event.
+  static bool UndoOnAltBackspace(QObject* editor, QEvent* event);
   // A node drag's nodes that are still alive (only drags of this process carry nodes).
   std::vector<CNode*> LiveDraggedNodes(const QMimeData* mime) const;
 
