@@ -86,6 +86,32 @@ struct HubTest : HubFixture {
   }
 };
 
+// The hub on a clock of the test's own, with a newer-family plug-in whose looks for new units
+// are logged at that clock's time and attach the units that appeared since the last look.
+struct LookRig {
+  static inline int64_t now = 0;
+  static inline std::vector<int64_t> looks;
+  static inline int appeared = 0;  // units waiting for the next look
+  static int Look(CNode* parent) {
+    looks.push_back(now);
+    int added = 0;
+    for (; appeared > 0; --appeared, ++added)
+      if (CBaseDevice* d = CNode::mpHub->CreateDevice(eDevW26)) parent->AddChild(d);
+    return added;
+  }
+  explicit LookRig(HubTest& test) {
+    now = 0;
+    looks.clear();
+    appeared = 0;
+    test.loadPlugins = [](SPluginEntry* table) {
+      table[eDevW26] = {&Plugins::Init, &Plugins::NewDevice, &Plugins::EnumerateW26, &LookRig::Look};
+    };
+    test.Remake();
+    CHub::SetClock([] { return now; });
+  }
+  ~LookRig() { CHub::SetClock(nullptr); }
+};
+
 }  // namespace
 
 TEST_F(HubTest, ConstructionNamesTheHubLoadsThePluginsAndCallsInit) {
@@ -240,23 +266,10 @@ TEST_F(HubTest, TimerTickSurvivesADeviceThatDeletesItselfOrItsNeighbour) {
 // never sooner than the look interval after the last look, however many ticks come and whichever
 // timer they belong to; a unit that appears just after a look is attached at the next.
 TEST_F(HubTest, TimerTicksLookForNewUnitsAtMostOnceAnInterval) {
-  static int64_t now;
-  static std::vector<int64_t> looks;
-  static int appeared;  // units waiting for the next look
-  now = 0;
-  looks.clear();
-  appeared = 0;
-  loadPlugins = [](SPluginEntry* table) {
-    table[eDevW26] = {&Plugins::Init, &Plugins::NewDevice, &Plugins::EnumerateW26, [](CNode* parent) {
-                        looks.push_back(now);
-                        int added = 0;
-                        for (; appeared > 0; --appeared, ++added)
-                          if (CBaseDevice* d = CNode::mpHub->CreateDevice(eDevW26)) parent->AddChild(d);
-                        return added;
-                      }};
-  };
-  Remake();
-  CHub::SetClock([] { return now; });
+  LookRig rig(*this);
+  int64_t& now = LookRig::now;
+  const std::vector<int64_t>& looks = LookRig::looks;
+  int& appeared = LookRig::appeared;
   hub->Expand(1);  // the enumeration at 0 is a look of its own
   ASSERT_EQ(Devices().size(), 2u);
   int64_t appearedAt = -1, attachedAt = -1;
@@ -268,7 +281,6 @@ TEST_F(HubTest, TimerTicksLookForNewUnitsAtMostOnceAnInterval) {
     if (attachedAt < 0 && Devices().size() == 3u) attachedAt = now;
     if (now == 2 * CHub::kLookIntervalMs) appearedAt = now, appeared = 1;  // just after a look
   }
-  CHub::SetClock(nullptr);
   const int64_t every = CHub::kLookIntervalMs;
   EXPECT_EQ(looks, (std::vector<int64_t>{every, 2 * every, 3 * every}));
   ASSERT_GE(attachedAt, 0);
@@ -284,26 +296,10 @@ TEST_F(HubTest, TimerTicksLookForNewUnitsAtMostOnceAnInterval) {
 // after a look, the longest wait, is still attached within four seconds, with time left to open
 // it and draw it.
 TEST_F(HubTest, UnitAppearingJustAfterALookIsAttachedWithinFourSecondsOfUnevenTicks) {
-  static int64_t now;
-  static std::vector<int64_t> looks;
-  static int appeared;
-  now = 0;
-  looks.clear();
-  appeared = 0;
-  loadPlugins = [](SPluginEntry* table) {
-    table[eDevW26] = {&Plugins::Init, &Plugins::NewDevice, &Plugins::EnumerateW26, [](CNode* parent) {
-                        looks.push_back(now);
-                        int added = 0;
-                        for (; appeared > 0; --appeared, ++added)
-                          if (CBaseDevice* d = CNode::mpHub->CreateDevice(eDevW26)) parent->AddChild(d);
-                        return added;
-                      }};
-  };
-  Remake();
-  CHub::SetClock([] { return now; });
-  struct RestoreClock {
-    ~RestoreClock() { CHub::SetClock(nullptr); }
-  } restoreClock;
+  LookRig rig(*this);
+  int64_t& now = LookRig::now;
+  const std::vector<int64_t>& looks = LookRig::looks;
+  int& appeared = LookRig::appeared;
   hub->Expand(1);
   const int64_t kWithinMs = 4000;      // what a user is promised
   const int64_t kOpenAndDrawMs = 150;  // opening a simulator and drawing the tree take a few ms

@@ -15,6 +15,7 @@
 
 #include "protocol/CUSBConnect.h"
 #include "FakeW26Unit.h"
+#include "ForkedW26Unit.h"
 #include "protocol/USBManager.h"
 #include "protocol/CW26Msg.h"
 #include "protocol/CW26SysEx.h"
@@ -34,44 +35,6 @@ class SimDevice : public CBaseDevice {
   void SendIOMessage(CVelmoMsg* msg, uint32_t) override { link.SendMessage(msg); }
   w26::CUSBConnect link;
 };
-
-// The simulated unit's process; ends when the test writes to (or closes) `stop`.
-pid_t StartSimulatedUnit(const std::string& stem, int* stopFd) {
-  int ready[2], stop[2];
-  if (pipe(ready) != 0 || pipe(stop) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(ready[0]);
-    close(stop[1]);
-    fcntl(stop[0], F_SETFL, O_NONBLOCK);
-    {
-      velmo::SimulatorHost host(stem);
-      const char ok = host.Create() ? 1 : 0;
-      (void)!write(ready[1], &ok, 1);
-      if (ok) {
-        fakew26::FakeW26Unit unit;
-        unit.Populate();
-        unit.mName = "Far Unit";
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        unit.Serve(host, [&] {
-          char c;
-          return read(stop[0], &c, 1) >= 0 || std::chrono::steady_clock::now() > until;
-        });
-      }
-    }
-    _exit(0);
-  }
-  close(ready[1]);
-  close(stop[0]);
-  char ok = 0;
-  if (child < 0 || read(ready[0], &ok, 1) != 1 || ok != 1) {
-    close(ready[0]);
-    return -1;
-  }
-  close(ready[0]);
-  *stopFd = stop[1];
-  return child;
-}
 
 // The manager's services with no program around it: devices are SimDevices, no unit is on
 // USB, the simulators are the plug-in's own way to its family's simulators under `stem`, and
@@ -93,9 +56,8 @@ w26::USBServices SimulatorServices(const std::string& stem, std::function<void(c
 
 TEST(SimulatorEndToEnd, DeviceOnTheSimulatorLinkGetsRealAnswers) {
   const std::string stem = "VelmoE2E" + std::to_string(getpid());
-  int stopFd = -1;
-  const pid_t child = StartSimulatedUnit(stem, &stopFd);
-  ASSERT_GT(child, 0);
+  w26test::ForkedW26Unit sim(stem, "Far Unit", 30);
+  ASSERT_TRUE(sim.Running());
 
   velmo::FakeUsbTransport noUnits;
   velmo::SetUsbTransport(&noUnits);
@@ -146,10 +108,7 @@ TEST(SimulatorEndToEnd, DeviceOnTheSimulatorLinkGetsRealAnswers) {
     EXPECT_FALSE(device->link.IsDead());
   }
 
-  (void)!write(stopFd, "x", 1);
-  close(stopFd);
-  int status = 0;
-  waitpid(child, &status, 0);
+  sim.Stop();
   w26::USBManager::Instance().SetServices({});
   velmo::SetUsbTransport(nullptr);
 }

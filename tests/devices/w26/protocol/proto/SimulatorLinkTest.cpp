@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "FakeW26Unit.h"
+#include "ForkedW26Unit.h"
 #include "W26TestUtil.h"
 #include "protocol/CW26Msg.h"
 #include "protocol/CW26SysEx.h"
@@ -354,42 +355,10 @@ TEST(SimulatorLink, OnlyAPresenceObjectsNameGivesAnInstance) {
 
 // One request and its reply across two processes: the child is the simulated unit.
 TEST(SimulatorLink, FakeUnitAnswersFromAnotherProcess) {
-  const std::string stem = TestStem();
-  int ready[2], stop[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(stop), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(ready[0]);
-    close(stop[1]);
-    fcntl(stop[0], F_SETFL, O_NONBLOCK);
-    {
-      SimulatorHost host(stem);
-      const char ok = host.Create() ? 1 : 0;
-      (void)!write(ready[1], &ok, 1);
-      if (ok) {
-        fakew26::FakeW26Unit unit;
-        unit.Populate();
-        unit.mName = "Sim Unit";
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        unit.Serve(host, [&] {
-          char c;
-          // The parent writes a byte, or closes its end when it dies.
-          return read(stop[0], &c, 1) >= 0 || std::chrono::steady_clock::now() > until;
-        });
-      }
-    }  // the host removes its objects
-    _exit(0);
-  }
-  close(ready[1]);
-  close(stop[0]);
-  char ok = 0;
-  ASSERT_EQ(read(ready[0], &ok, 1), 1);
-  close(ready[0]);
-  ASSERT_EQ(ok, 1);
+  ForkedW26Unit sim(TestStem(), "Sim Unit", 30);
+  ASSERT_TRUE(sim.Running());
 
-  SimulatorLink link(SimulatorNames::For("W26", 0, stem));
+  SimulatorLink link(sim.Names());
   ASSERT_TRUE(link.Open());
   velmo::SimulatorUnit unit(link);
 
@@ -418,65 +387,12 @@ TEST(SimulatorLink, FakeUnitAnswersFromAnotherProcess) {
   auto r = unit.Read(buf, 4, 5000);
   EXPECT_EQ(r.bytes, 4u);
 
-  (void)!write(stop[1], "x", 1);
-  close(stop[1]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(sim.Stop());
   // The simulated unit removed its objects when it ended: the link noticed, and no new one
   // opens.
   EXPECT_FALSE(link.Alive());
   EXPECT_FALSE(link.Open());
 }
-
-// A simulated unit in a process of its own, serving until the test ends.
-class ForkedUnit {
- public:
-  explicit ForkedUnit(std::string stem) : mStem(std::move(stem)) {
-    int ready[2], stop[2];
-    if (pipe(ready) != 0 || pipe(stop) != 0) return;
-    mChild = fork();
-    if (mChild == 0) {
-      close(ready[0]);
-      close(stop[1]);
-      fcntl(stop[0], F_SETFL, O_NONBLOCK);
-      {
-        SimulatorHost host(mStem);
-        const char ok = host.Create() ? 1 : 0;
-        (void)!write(ready[1], &ok, 1);
-        if (ok) {
-          fakew26::FakeW26Unit unit;
-          unit.Populate();
-          unit.mName = "Sim Unit";
-          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-          unit.Serve(host, [&] {
-            char c;
-            return read(stop[0], &c, 1) >= 0 || std::chrono::steady_clock::now() > until;
-          });
-        }
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    close(stop[0]);
-    mStop = stop[1];
-    char ok = 0;
-    mRunning = mChild > 0 && read(ready[0], &ok, 1) == 1 && ok == 1;
-    close(ready[0]);
-  }
-  ~ForkedUnit() {
-    if (mStop >= 0) close(mStop);  // the unit's read sees the end and it stops
-    if (mChild > 0) waitpid(mChild, nullptr, 0);
-  }
-  bool Running() const { return mRunning; }
-  SimulatorNames Names() const { return SimulatorNames::For("W26", 0, mStem); }
-
- private:
-  std::string mStem;
-  pid_t mChild = -1;
-  int mStop = -1;
-  bool mRunning = false;
-};
 
 // One request over a link and the first value of its reply; nothing when no reply came.
 std::optional<w26::SW26Value> Ask(velmo::SimulatorUnit& unit, const Bytes& frame) {
@@ -530,7 +446,7 @@ TEST(SimulatorLink, AProgramThatEndsMidExchangeLeavesTheUnitReadyForTheNext) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ForkedUnit sim(TestStem());
+    ForkedW26Unit sim(TestStem(), "Sim Unit");
     ASSERT_TRUE(sim.Running());
     {
       // A first exchange shows the unit answers.
