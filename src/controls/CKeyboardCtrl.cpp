@@ -23,6 +23,9 @@ void CKeyboardCtrl::SetRange(char lo, char hi) {
   mLow = static_cast<short>(std::clamp(static_cast<signed char>(lo) - 12, 8, 115));
   mHigh = static_cast<short>(std::clamp(static_cast<signed char>(hi) - 11, 9, 116));
   Redraw();
+  // A hint open under the pointer shows the range now set (another keygroup made current),
+  // not the one it opened with.
+  ShowValueInPopup();
 }
 
 int CKeyboardCtrl::GetLoRange(bool asNote) const { return LowShown() + (asNote ? 12 : 0); }

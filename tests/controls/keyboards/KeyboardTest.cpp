@@ -103,7 +103,7 @@ TEST_F(Keyboards, NewerRangesKeepLowNotAboveHigh) {
 // The editor sets the range when another keygroup is chosen (a click on a drum program's
 // keyboard, a typed end): the hint under the pointer shows the new range at once, where it
 // kept the old one until the pointer moved.
-TEST_F(Keyboards, TheNewerHintFollowsARangeSetFromOutside) {
+TEST_F(Keyboards, TheHintFollowsARangeSetFromOutside) {
   newer->SetDoPopup(true);
   newer->SetRange(35, 35);
   Move(NewerKey(60), 0);
@@ -111,6 +111,14 @@ TEST_F(Keyboards, TheNewerHintFollowsARangeSetFromOutside) {
   EXPECT_EQ(newer->GetValuePopup()->GetText(), "35");
   newer->SetRange(67, 67);
   EXPECT_EQ(newer->GetValuePopup()->GetText(), "67");
+  // The older keyboard's hint shows its range too (another keygroup made current).
+  older->SetDoPopup(true);
+  older->SetRange(36, 48);
+  Move(OlderC(60), 0);
+  ASSERT_NE(older->GetValuePopup(), nullptr);
+  EXPECT_EQ(older->GetValuePopup()->GetText(), "36 - 48");
+  older->SetRange(40, 50);
+  EXPECT_EQ(older->GetValuePopup()->GetText(), "40 - 50");
 }
 
 TEST_F(Keyboards, DraggingAnEndMovesAKeyPerFourPixelsAndAtLeastOne) {

@@ -103,9 +103,6 @@ void CK34ProgramKeyboardPage::UpdateCustom() {
   if (!data || !kg) return;
   if (CKeyboardCtrl* keys = Keyboard()) {
     keys->SetRange(static_cast<char>(kg->GetLowKey()), static_cast<char>(kg->GetHighKey()));
-    // A popup open over the keyboard (after a Ctrl right click picked another keygroup) shows
-    // the range now shown, not the one before.
-    if (keys->GetValuePopup()) keys->OpenValuePopup(true);
     if (CControl* c = Tagged(kLowField)) c->SetValue(keys->GetLoRange(true));
     if (CControl* c = Tagged(kHighField)) c->SetValue(keys->GetHiRange(true));
   }
