@@ -103,22 +103,21 @@ TEST_F(Keyboards, NewerRangesKeepLowNotAboveHigh) {
 // The editor sets the range when another keygroup is chosen (a click on a drum program's
 // keyboard, a typed end): the hint under the pointer shows the new range at once, where it
 // kept the old one until the pointer moved.
+// A hint open under the pointer shows the range set since (another keygroup made current), on
+// either keyboard.
 TEST_F(Keyboards, TheHintFollowsARangeSetFromOutside) {
-  newer->SetDoPopup(true);
-  newer->SetRange(35, 35);
-  Move(NewerKey(60), 0);
-  ASSERT_NE(newer->GetValuePopup(), nullptr);
-  EXPECT_EQ(newer->GetValuePopup()->GetText(), "35");
-  newer->SetRange(67, 67);
-  EXPECT_EQ(newer->GetValuePopup()->GetText(), "67");
-  // The older keyboard's hint shows its range too (another keygroup made current).
-  older->SetDoPopup(true);
-  older->SetRange(36, 48);
-  Move(OlderC(60), 0);
-  ASSERT_NE(older->GetValuePopup(), nullptr);
-  EXPECT_EQ(older->GetValuePopup()->GetText(), "36 - 48");
-  older->SetRange(40, 50);
-  EXPECT_EQ(older->GetValuePopup()->GetText(), "40 - 50");
+  auto check = [&](auto* keys, CPoint over, char lo, char hi, const char* shown, char lo2, char hi2,
+                   const char* shown2) {
+    keys->SetDoPopup(true);
+    keys->SetRange(lo, hi);
+    Move(over, 0);
+    ASSERT_NE(keys->GetValuePopup(), nullptr);
+    EXPECT_EQ(keys->GetValuePopup()->GetText(), shown);
+    keys->SetRange(lo2, hi2);
+    EXPECT_EQ(keys->GetValuePopup()->GetText(), shown2);
+  };
+  check(newer, NewerKey(60), 35, 35, "35", 67, 67, "67");
+  check(older, OlderC(60), 36, 48, "36 - 48", 40, 50, "40 - 50");
 }
 
 TEST_F(Keyboards, DraggingAnEndMovesAKeyPerFourPixelsAndAtLeastOne) {
