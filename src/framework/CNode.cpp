@@ -362,14 +362,7 @@ void CNode::SaveNodeTo(SaveToData* data) {
   if (OS() && (OS()->NotTriedWithLostUnit(this, path) || OS()->GetAbortOpFlag())) return;
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return;
 
-  bool ok = false;
-  try {
-    ok = SaveThrough(path, [this](CFile& file) { return Upload(&file) != 0; });
-  } catch (CVelmoException& e) {
-    if (e.GetCode() != eNVErrOpCancelled) ReportTransferFailure(this, path);
-    throw;
-  }
-  if (!ok) ReportTransferFailure(this, path);
+  SaveThroughReported(this, path, [this](CFile& file) { return Upload(&file) != 0; });
 }
 
 uchar CNode::LoadDependantFiles(std::string) { return 0; }

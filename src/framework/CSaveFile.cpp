@@ -9,7 +9,9 @@
 #include <random>
 
 #include "framework/CHub.h"
+#include "framework/CNode.h"
 #include "framework/COSConnect.h"
+#include "framework/CVelmoException.h"
 #include "framework/DebugLog.h"
 
 namespace {
@@ -189,4 +191,16 @@ bool SaveThrough(const std::string& destination, const std::function<bool(CFile&
   if (!error.empty() && CNode::mpHub && CHub::mpOSConnect) CHub::mpOSConnect->NoteTransferError(error);
   if (reason) *reason = error;
   return false;
+}
+
+bool SaveThroughReported(CNode* node, const std::string& destination, const std::function<bool(CFile&)>& fill) {
+  bool ok = false;
+  try {
+    ok = SaveThrough(destination, fill);
+  } catch (const CVelmoException& e) {
+    if (e.GetCode() != eNVErrOpCancelled) CNode::ReportTransferFailure(node, destination);
+    throw;
+  }
+  if (!ok) CNode::ReportTransferFailure(node, destination);
+  return ok;
 }

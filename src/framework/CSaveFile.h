@@ -61,3 +61,9 @@ bool SaveWhole(const std::string& destination, const std::function<bool(CFile&)>
 // of the operation (COSConnect::NoteTransferError).
 bool SaveThrough(const std::string& destination, const std::function<bool(CFile&)>& fill,
                  std::string* reason = nullptr);
+
+class CNode;
+// SaveThrough for one file of `node`'s transfer to the computer: a file that did not arrive
+// whole is reported (CNode::ReportTransferFailure), except when the user cancelled, which goes
+// on up as it came.
+bool SaveThroughReported(CNode* node, const std::string& destination, const std::function<bool(CFile&)>& fill);

@@ -73,9 +73,11 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 // Something other than a file or a folder under the profile's name (a pipe, a device, a link
 // to one): opening it would wait for a writer, or read without end.
+bool IsSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
+
 bool IsSpecialFile(const std::string& path) {
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  return stat(path.c_str(), &st) == 0 && IsSpecial(st);
 }
 
 }  // namespace
@@ -139,8 +141,10 @@ void Profile::ForgetToldFailure() {
 
 std::string Profile::WriteProblem(const std::string& path) {
   struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return SystemText(EISDIR);
-  if (IsSpecialFile(path)) return "Not a regular file";
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return SystemText(EISDIR);
+    if (IsSpecial(st)) return "Not a regular file";
+  }
   const size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   // The folders are made as the write makes them; the first that cannot be made says why.
@@ -180,17 +184,18 @@ bool Profile::Written(bool existed, const struct stat& before) const {
 
 void Profile::WriteOut(bool ending) {
   const bool changed = mChanged;
+  struct stat before {};
+  const bool found = stat(mPath.c_str(), &before) == 0;
   // Something other than a file put in the profile's place while the program runs (another
   // program's pipe, a link to a device): the settings read the file back before they write it,
   // which would wait for a writer or read without end. The values stay in memory, still to be
   // written should a file come back.
-  if (!mSettings->fileName().isEmpty() && IsSpecialFile(mPath)) {
+  if (found && IsSpecial(before) && !mSettings->fileName().isEmpty()) {
     if (changed) ReportWriteFailure(mPath, "Not a regular file", ending);
     return;
   }
   mChanged = false;
-  struct stat before {};
-  const bool existed = changed && stat(mPath.c_str(), &before) == 0;
+  const bool existed = changed && found;
   mSettings->sync();
   if (!changed || Written(existed, before)) return;
   std::string reason = WriteProblem(mPath);

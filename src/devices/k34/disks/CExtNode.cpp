@@ -87,15 +87,7 @@ bool CExtNode::CopyDiskFileTo(uint16_t index, uint32_t knownSize, const std::str
     else ReportError(ask);
   }
   // The file takes the place of one of its name only once it arrived whole.
-  bool ok = false;
-  try {
-    ok = SaveThrough(path, [&](CFile& file) { return ReceiveDiskFile(index, size, &file); });
-  } catch (const CVelmoException& e) {
-    if (e.GetCode() != eNVErrOpCancelled) ReportTransferFailure(this, path);
-    throw;
-  }
-  if (!ok) ReportTransferFailure(this, path);
-  return ok;
+  return SaveThroughReported(this, path, [&](CFile& file) { return ReceiveDiskFile(index, size, &file); });
 }
 
 void CExtNode::Status(const std::string& text) {

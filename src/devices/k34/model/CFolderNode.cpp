@@ -237,15 +237,7 @@ uchar SaveItemFile(CNode* item, const std::string& path) {
     CNode::ReportTransferFailure(item, path);
     return 0;
   }
-  bool ok = false;
-  try {
-    ok = SaveThrough(path, [item](CFile& file) { return item->Upload(&file) != 0; });
-  } catch (const CVelmoException& e) {
-    if (e.GetCode() != eNVErrOpCancelled) CNode::ReportTransferFailure(item, path);
-    throw;
-  }
-  if (!ok) CNode::ReportTransferFailure(item, path);
-  return ok ? 1 : 0;
+  return SaveThroughReported(item, path, [item](CFile& file) { return item->Upload(&file) != 0; }) ? 1 : 0;
 }
 
 }  // namespace VELMO_NS

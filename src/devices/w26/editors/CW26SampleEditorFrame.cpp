@@ -88,6 +88,13 @@ void CW26SampleEditorSurface::UpdateFromNode() {
   Redraw();
 }
 
+void CW26SampleEditorSurface::ShowSampleName() {
+  CControl* name = GetControl(kName);
+  if (!name || !mpSample) return;
+  name->SetValue(mpSample->GetName());
+  name->Redraw();
+}
+
 void CW26SampleEditorSurface::OnControlChange(UINT id, int value) {
   switch (id) {
     case kName:
@@ -96,11 +103,8 @@ void CW26SampleEditorSurface::OnControlChange(UINT id, int value) {
         name->GetValueString(text);
         text[63] = 0;
         mpSample->Rename(text);
-        // The field shows the name the sample has now: a blank or refused name is not kept.
-        if (CControl* again = GetControl(kName)) {
-          again->SetValue(mpSample->GetName());
-          again->Redraw();
-        }
+        // A blank or refused name is not kept in the field.
+        ShowSampleName();
       }
       break;
     case kTuneMode:
@@ -142,10 +146,7 @@ uint32_t CW26SampleEditorFrame::OnSampleMessage(CVelmoMsg* message, void* contex
   auto* msg = dynamic_cast<CW26Msg*>(message);
   if (!self || !msg || !self->mpSample) return 1;
   if (msg->GetChangeSection() == 0x1C && msg->GetChangeItem() == 0x0D) {
-    if (CControl* name = self->mpSurface ? self->mpSurface->GetControl(CW26SampleEditorSurface::kName) : nullptr) {
-      name->SetValue(self->mpSample->GetName());
-      name->Redraw();
-    }
+    if (self->mpSurface) self->mpSurface->ShowSampleName();
     self->ReTitle(TitleFor(self->mpSample));
   }
   return 1;

@@ -44,6 +44,8 @@ class CW26SampleEditorSurface : public CControlSurface {
   // Starts (true) or stops (false) playing the sample on the unit; the play button follows.
   void Audition(bool play);
   CSample* GetSample() const { return mpSample; }
+  // The name field shows the name the sample has now (after a rename, taken or not).
+  void ShowSampleName();
 
  private:
   CStripTransposeControl* mpTransposePot = nullptr;
