@@ -33,6 +33,9 @@ CSampleFileWatcher::~CSampleFileWatcher() { RemoveAll(); }
 
 void CSampleFileWatcher::WatchPaths() {
   if (!mRunning) return;
+  // With no file handed out there is nothing to see, and the kernel holds no watch: a watch
+  // dropped costs its process a wait of a few milliseconds, at the latest when the process ends.
+  if (mFiles.empty()) return;
   QStringList wanted;
   if (!mFolder.empty()) wanted << QString::fromStdString(mFolder);
   // Files are watched one by one too, so that an editor saving in place is seen; a file
@@ -83,6 +86,11 @@ void CSampleFileWatcher::RemoveFile(const std::string& fullPath) {
   auto it = mFiles.find(fullPath);
   if (it == mFiles.end()) return;
   mFiles.erase(it);
+  if (mFiles.empty()) {
+    const QStringList all = mWatcher.files() + mWatcher.directories();
+    if (!all.isEmpty()) mWatcher.removePaths(all);
+    return;
+  }
   const QString p = QString::fromStdString(fullPath);
   if (mWatcher.files().contains(p)) mWatcher.removePath(p);
 }

@@ -444,9 +444,11 @@ void CMainFrame::StartDevices() {
   // The editors' fonts are made before a click can open an editor.
   CComCtrls::GetFontManager();
   // The start-up's changes to the profile (the settings-version reset, the defaults a first
-  // start stores, what the units stored as they came) go out now, in one write, which the
-  // window does not wait for.
-  velmo::Profile::App().ReleaseWritesInBackground();
+  // start stores, what the units stored as they came) go out in one write, which the window
+  // does not wait for, once the start is over: the disk's flush then keeps clear of the
+  // first moments of use, and a program ended before it writes them with its end, in the
+  // end's one write.
+  QTimer::singleShot(kStartupWriteDelayMs, this, [] { velmo::Profile::App().ReleaseWritesInBackground(); });
 }
 
 void CMainFrame::CreateActions() {
@@ -1651,7 +1653,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   // The placement and whatever else closing stores wait for the frame's end: one write.
   velmo::Profile::App().HoldWrites();
-  CRegistryDataStore().SetDword("View style", static_cast<uint32_t>(mViewStyle));
+  // The style a first start shows needs no file of its own until it is changed: the next start
+  // reads none and shows the same, and the store is not written (made durable) for nothing.
+  CRegistryDataStore store;
+  uint32_t storedStyle = 0;
+  if (store.GetDword("View style", &storedStyle) || mViewStyle != kDefaultViewStyle)
+    store.SetDword("View style", static_cast<uint32_t>(mViewStyle));
   WritePlacement();
   CloseAboutPopup();
   if (mFinder) mFinder->hide();

@@ -94,6 +94,8 @@ class CMainFrame : public QMainWindow, public COSHost {
   void StartDevices();
   bool DevicesStarted() const { return mDevicesStarted; }
   static constexpr int kStartDevicesLatestMs = 1000;
+  // The start-up's changes to the profile go out this long after the units came into the tree.
+  static constexpr int kStartupWriteDelayMs = 1000;
 
   // ---- The hub's application callback ----
   static uint32_t OnHubCallback(e_VelmoAppCallBackMsg code, void* arg, void* context);
@@ -265,7 +267,8 @@ class CMainFrame : public QMainWindow, public COSHost {
 
   unsigned char mClosing = 0;
   bool mEventSet = false;
-  int mViewStyle = 0;
+  static constexpr int kDefaultViewStyle = 0;  // large icons
+  int mViewStyle = kDefaultViewStyle;
   int mFailedCount = 0;  // every failure since the last summary, also those without a path
   int mCancelledCount = 0;
   bool mRestNotSent = false;  // a batch stopped with files left, not by the user's Esc

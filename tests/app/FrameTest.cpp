@@ -95,43 +95,61 @@ TEST(MainFrame, UnitsComeIntoTheTreeAfterTheFirstPaint) {
 }
 
 // A start gathers its changes to the profile (the reset, the defaults stored on a first start,
-// what the units store as they come) into one write, once the units are in the tree after the
-// window's first idle pass; closing the window and ending the frame make one write more.
+// what the units store as they come) into one write, a moment after the units came into the
+// tree after the window's first idle pass; closing the window and ending the frame make one
+// write more. A program ended before the start's write makes the end's write alone.
 TEST(MainFrame, AStartWritesTheProfileOnceAfterTheFirstIdlePassAndTheEndOnceMore) {
   velmo::Profile& profile = velmo::Profile::App();
   fs::create_directories(fs::path(profile.Path()).parent_path());
-  velmo::test::FileWrites writes(profile.Path());
-  PluginDir({"fakedev"});
-  Fake()->SetUnits(1);
-  CHub::newDevID = 0;
-  COSConnect::ResetFatalExitCode();
-  profile.HoldWrites();  // as the program's start does
-  EXPECT_TRUE(CVelmoApp::ResetSettingsIfNewer());
-  auto frame = std::make_unique<CMainFrame>();
-  frame->SetQuitOnClose(false);
-  ASSERT_TRUE(frame->Create());
-  frame->show();
-  QElapsedTimer t;
-  t.start();
-  while (!frame->DevicesStarted() && t.elapsed() < 5000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!frame->DevicesStarted()) {
-      ASSERT_EQ(writes.Count(), 0) << "nothing is written before the units are in the tree";
+  for (bool endedAtOnce : {false, true}) {
+    SCOPED_TRACE(endedAtOnce ? "ended at once" : "ended later");
+    velmo::test::FileWrites writes(profile.Path());
+    PluginDir({"fakedev"});
+    Fake()->SetUnits(1);
+    CHub::newDevID = 0;
+    COSConnect::ResetFatalExitCode();
+    profile.HoldWrites();  // as the program's start does
+    profile.Clear();       // a first start's
+    EXPECT_TRUE(CVelmoApp::ResetSettingsIfNewer());
+    auto frame = std::make_unique<CMainFrame>();
+    frame->SetQuitOnClose(false);
+    ASSERT_TRUE(frame->Create());
+    frame->show();
+    QElapsedTimer t;
+    t.start();
+    while (!frame->DevicesStarted() && t.elapsed() < 5000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (!frame->DevicesStarted()) {
+        ASSERT_EQ(writes.Count(), 0) << "nothing is written before the units are in the tree";
+      }
     }
-  }
-  ASSERT_TRUE(frame->DevicesStarted());
-  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  profile.WaitForWrites();  // the window went on while it was written
-  EXPECT_EQ(writes.Count(), 1);
-  EXPECT_NE(velmo::test::ReadFile(profile.Path()).find("version=200"), std::string::npos);
+    ASSERT_TRUE(frame->DevicesStarted());
+    if (endedAtOnce) {
+      frame->close();
+      frame.reset();
+      EXPECT_EQ(writes.Count(), 1) << "the start's changes went out with the end's";
+      EXPECT_NE(velmo::test::ReadFile(profile.Path()).find("version=200"), std::string::npos);
+      EXPECT_FALSE(profile.WritesHeld());
+      continue;
+    }
+    t.restart();
+    while (t.elapsed() < CMainFrame::kStartupWriteDelayMs / 2) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(writes.Count(), 0) << "the first moments of use keep clear of the disk";
+    while (t.elapsed() < CMainFrame::kStartupWriteDelayMs * 3 && writes.Count() == 0) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      profile.WaitForWrites();  // the window goes on while it is written
+    }
+    EXPECT_EQ(writes.Count(), 1);
+    EXPECT_NE(velmo::test::ReadFile(profile.Path()).find("version=200"), std::string::npos);
 
-  frame->close();
-  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_EQ(writes.Count(), 1) << "closing's changes wait for the frame's end";
-  frame.reset();
-  EXPECT_EQ(writes.Count(), 2);
-  EXPECT_NE(velmo::test::ReadFile(profile.Path()).find("mainfrm=swp "), std::string::npos);
-  EXPECT_FALSE(profile.WritesHeld());
+    frame->close();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(writes.Count(), 1) << "closing's changes wait for the frame's end";
+    frame.reset();
+    EXPECT_EQ(writes.Count(), 2);
+    EXPECT_NE(velmo::test::ReadFile(profile.Path()).find("mainfrm=swp "), std::string::npos);
+    EXPECT_FALSE(profile.WritesHeld());
+  }
 }
 
 TEST(MainFrame, CallbacksWithoutAFrameAnswerZero) {
@@ -678,6 +696,18 @@ TEST(MainFrame, ViewStyleCommandCyclesAndIsStored) {
     EXPECT_EQ(next->ViewStyle(), 2);
     other = std::move(next);
   }
+  other->close();
+  EXPECT_EQ(velmo::Profile::Data().GetInt("Data", "View style", -1), 2)
+      << "the style shown is stored as the window closes";
+
+  // A first start that never changed the style stores none: the next start shows the same.
+  velmo::Profile::Data().Remove("Data", "View style");
+  other.reset();
+  auto first = MakeFrame();
+  first->close();
+  EXPECT_FALSE(velmo::Profile::Data().Has("Data", "View style"));
+  first.reset();
+  EXPECT_EQ(MakeFrame()->ViewStyle(), 0);
   velmo::Profile::Data().WriteInt("Data", "View style", 0);
 }
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include "AppTestSupport.h"
@@ -76,6 +77,18 @@ struct SendBackRig {
 struct Reported {
   std::vector<std::pair<std::string, int>> changes;
 };
+
+// The inotify watches this process holds in the kernel, from every inotify descriptor's
+// fdinfo: what a watch costs is the kernel's, so that is where it is counted.
+int KernelWatches() {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fdinfo")) {
+    std::ifstream info(entry.path());
+    for (std::string line; std::getline(info, line);)
+      if (line.rfind("inotify wd:", 0) == 0) ++count;
+  }
+  return count;
+}
 
 }  // namespace
 
@@ -169,6 +182,37 @@ TEST(SampleFileWatcher, ACacheFolderRemovedWhileWatchedIsWatchedAgainWhenItsFile
   Save(kick, "k2", 7, true);
   ASSERT_TRUE(WaitFor([&] { return !r.changes.empty(); })) << "the save after the folder came back was not seen";
   EXPECT_EQ(r.changes[0], std::make_pair(kick, 2));
+}
+
+TEST(SampleFileWatcher, HoldsAKernelWatchOnlyWhileAFileIsHandedOut) {
+  // A watch costs its process a wait of a few milliseconds when it is dropped, at the latest
+  // as the process ends: with nothing handed out there is nothing to watch.
+  StartSaveClock();
+  const std::string dir = velmo::test::MakeTempDir("cache");
+  const int before = KernelWatches();
+  int reports = 0;
+  CSampleFileWatcher watcher(
+      dir, [] { return true; }, [&](const std::string&, unsigned char, const std::string&, const void*) { ++reports; });
+  watcher.Start();
+  ASSERT_TRUE(watcher.Running());
+  EXPECT_EQ(KernelWatches(), before) << "a running watch with no file handed out";
+
+  const std::string a = dir + "/a.wav", b = dir + "/b.wav";
+  velmo::test::WriteFile(a, "x");
+  velmo::test::WriteFile(b, "x");
+  watcher.AddFile(a, 0);
+  watcher.AddFile(b, 0);
+  EXPECT_EQ(KernelWatches(), before + 3) << "the folder and both files";
+  watcher.RemoveFile(a);
+  EXPECT_EQ(KernelWatches(), before + 2);
+  Save(b, "y", 5, true);
+  ASSERT_TRUE(WaitFor([&] { return reports == 1; })) << "the file still handed out is still watched";
+  watcher.RemoveFile(b);
+  EXPECT_EQ(KernelWatches(), before) << "the last file taken back";
+
+  watcher.AddFile(a, 0);
+  Save(a, "z", 6, false);
+  EXPECT_TRUE(WaitFor([&] { return reports == 2; })) << "a file handed out again is watched again";
 }
 
 TEST(SampleFileWatcher, SwitchedOffForgetsEverythingAndWatchesNothingNew) {
