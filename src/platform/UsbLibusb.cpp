@@ -8,19 +8,18 @@
 //
 // The protocol reads meaning into transfer boundaries (a lone "NorV" transfer, an F0 F7
 // transfer, a short data request), so every Read is exactly one bulk IN transfer and every
-// Write exactly one bulk OUT transfer. A read whose size is not a multiple of the endpoint's
-// packet size goes through a bounce buffer rounded up to whole packets (a device that sends
-// more than asked would otherwise overflow); the surplus of such a transfer is handed out by
-// the next Read, so no byte is lost.
+// Write exactly one bulk OUT transfer. What a read does with the transfer's packets (a bounce
+// buffer rounded up to whole packets, the surplus handed out by the next Read) is
+// WholePacketReader's; this file makes the transfers.
 #include <libusb.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mutex>
 
 #include "platform/UsbTransport.h"
+#include "platform/WholePacketReader.h"
 
 namespace velmo {
 
@@ -107,7 +106,13 @@ std::string LocationOf(libusb_device* dev) {
 class LibusbUnit : public UsbUnit {
  public:
   LibusbUnit(std::shared_ptr<LibusbContext> ctx, libusb_device_handle* h, Endpoints ep, std::string id)
-      : mCtx(std::move(ctx)), mHandle(h), mEp(ep), mId(std::move(id)) {}
+      : mCtx(std::move(ctx)),
+        mHandle(h),
+        mEp(ep),
+        mId(std::move(id)),
+        mIn(ep.inPacket, [this](uint8_t* data, int length, int* transferred, unsigned timeoutMs) {
+          return libusb_bulk_transfer(mHandle, mEp.in, data, length, transferred, timeoutMs);
+        }) {}
   ~LibusbUnit() override {
     libusb_release_interface(mHandle, 0);
     libusb_close(mHandle);
@@ -115,43 +120,7 @@ class LibusbUnit : public UsbUnit {
 
   std::string Id() const override { return mId; }
 
-  UsbResult Read(uint8_t* buf, size_t max, unsigned timeoutMs) override {
-    // What the previous transfer brought beyond what its caller asked for comes first.
-    if (mSurplusPos < mSurplus.size()) {
-      const size_t n = std::min(max, mSurplus.size() - mSurplusPos);
-      if (n) std::memcpy(buf, mSurplus.data() + mSurplusPos, n);
-      mSurplusPos += n;
-      if (mSurplusPos == mSurplus.size()) mSurplus.clear(), mSurplusPos = 0;
-      return {UsbStatus::Ok, n};
-    }
-    // A zero-length IN transfer would wait for a packet it cannot take: ask for nothing,
-    // get nothing.
-    if (max == 0 || !buf) return {UsbStatus::Ok, 0};
-    const size_t packet = mEp.inPacket;
-    const size_t whole = (max + packet - 1) / packet * packet;
-    uint8_t* target = buf;
-    if (whole != max) {
-      mBounce.resize(whole);
-      target = mBounce.data();
-    }
-    if (whole > static_cast<size_t>(INT32_MAX)) return {UsbStatus::ReadError, 0};
-    int got = 0;
-    // libusb takes a time-out of 0 as "wait for ever".
-    const int rc =
-        libusb_bulk_transfer(mHandle, mEp.in, target, static_cast<int>(whole), &got, std::max(timeoutMs, 1u));
-    size_t n = got > 0 ? static_cast<size_t>(got) : 0;
-    if (target != buf) {
-      const size_t give = std::min(n, max);
-      if (give) std::memcpy(buf, target, give);
-      if (n > give) mSurplus.assign(target + give, target + n), mSurplusPos = 0;
-      n = give;
-    }
-    if (rc == 0) return {UsbStatus::Ok, n};
-    // Bytes that arrived before a time-out are data all the same.
-    if (rc == LIBUSB_ERROR_TIMEOUT) return {n ? UsbStatus::Ok : UsbStatus::Timeout, n};
-    if (rc == LIBUSB_ERROR_NO_DEVICE) return {UsbStatus::Gone, n};
-    return {UsbStatus::ReadError, n};
-  }
+  UsbResult Read(uint8_t* buf, size_t max, unsigned timeoutMs) override { return mIn.Read(buf, max, timeoutMs); }
 
   UsbResult Write(const uint8_t* data, size_t n, unsigned timeoutMs) override {
     if (n == 0) return {UsbStatus::Ok, 0};
@@ -171,8 +140,7 @@ class LibusbUnit : public UsbUnit {
     // endpoint, which clearing the halt recovers. Errors (an unplugged unit) mean nothing here.
     libusb_clear_halt(mHandle, mEp.in);
     libusb_clear_halt(mHandle, mEp.out);
-    mSurplus.clear();
-    mSurplusPos = 0;
+    mIn.DropSurplus();
   }
 
  private:
@@ -180,9 +148,7 @@ class LibusbUnit : public UsbUnit {
   libusb_device_handle* mHandle;
   Endpoints mEp;
   std::string mId;
-  std::vector<uint8_t> mBounce;
-  std::vector<uint8_t> mSurplus;
-  size_t mSurplusPos = 0;
+  WholePacketReader mIn;  // the read pipe's rounding to whole packets and its surplus
 };
 
 class LibusbTransportImpl : public UsbTransport {

@@ -135,3 +135,18 @@ seed w26diskreply/file_to_pc_and_memory \
   "$(disk R 20 "01 00")" "$(disk R 22 "$(text f.wav) 00 05 00 00 00")" \
   "$(disk D 03)" "$(disk D 13)" \
   "$(disk D 02)" "$(disk D 03)" "$(disk D 13)"
+
+# ---- usbread: a unit's read pipe. The packet size (low first), then reads ([op][size low][size
+# high]), each new transfer answered by [code][count low][count high][bytes]; op FF drops the
+# surplus. Packet 64: a read of 10 that a whole packet answers, a read without a buffer and one of
+# nothing while its surplus waits, the surplus read, a time-out that brought 5 bytes into a read
+# of 3, their surplus, a stall, a read of time-out 0 whose surplus is dropped, then a read of a
+# whole packet that the unit, unplugged, answers with 2 bytes.
+seed usbread/surplus "b 40 00" \
+  "b 00 0A 00" "b 00 40 00 $(printf '%02X ' {0..63})" "b 0E 08 00" "b 00 00 00" "b 00 64 00" \
+  "b 00 03 00" "b 03 05 00 A0 A1 A2 A3 A4" "b 00 10 00" "b 00 10 00" "b 05 00 00" \
+  "b 01 01 00" "b 00 20 00 $(printf '%02X ' {32..63})" "b FF" "b 00 40 00" "b 04 02 00 55 AA"
+# Packet 512: a read of 600 answered with a count of 999 taken as it stands (more than asked, less
+# than the 1024 of whole packets asked for), a read of the rest, and a read of a whole packet
+# answered with a count of -1 and a negative code.
+seed usbread/counts "b 00 02" "b 00 58 02" "b 80 E7 03" "b 00 00 04" "b 00 00 02" "b 87 FF FF"
