@@ -61,34 +61,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int lastRc = 0;
   size_t lastBrought = 0;
 
-  velmo::WholePacketReader reader(static_cast<uint16_t>(packet), [&](uint8_t* target, int length, int* got,
-                                                                     unsigned timeoutMs) {
-    Check(!transferred && pending.empty());
-    transferred = true;
-    const size_t len = static_cast<size_t>(length);
-    Check(length > 0 && len % unit == 0 && len >= callerMax && len - callerMax < unit);
-    Check(timeoutMs == std::max(callerTimeout, 1u));
-    Check((target == callerBuf) == (len == callerMax));
-    if (!in.Left()) {
-      lastRc = LIBUSB_ERROR_TIMEOUT;
-      lastBrought = 0;
-      return lastRc;
-    }
-    const uint8_t code = in.Byte();
-    const uint16_t count = in.Word();
-    static constexpr int kCodes[] = {0, 0, 0, LIBUSB_ERROR_TIMEOUT, LIBUSB_ERROR_NO_DEVICE, LIBUSB_ERROR_PIPE,
-                                     LIBUSB_ERROR_OVERFLOW};
-    lastRc = (code & 7) < 7 ? kCodes[code & 7] : -static_cast<int>(code);
-    *got = (code & 0x80) ? static_cast<int16_t>(count) : static_cast<int>(count % (len + 1));
-    lastBrought = static_cast<size_t>(std::clamp(*got, 0, length));
-    // The device writes the whole transfer; only the bytes it counts are data.
-    std::memset(target, 0xA5, len);
-    for (size_t i = 0; i < lastBrought; ++i) {
-      target[i] = in.Left() ? in.Byte() : static_cast<uint8_t>(i * 31);
-      pending.push_back(target[i]);
-    }
-    return lastRc;
-  });
+  velmo::WholePacketReader reader(
+      static_cast<uint16_t>(packet), [&](uint8_t* target, int length, int* got, unsigned timeoutMs) {
+        Check(!transferred && pending.empty());
+        transferred = true;
+        const size_t len = static_cast<size_t>(length);
+        Check(length > 0 && len % unit == 0 && len >= callerMax && len - callerMax < unit);
+        Check(timeoutMs == std::max(callerTimeout, 1u));
+        Check((target == callerBuf) == (len == callerMax));
+        if (!in.Left()) {
+          lastRc = LIBUSB_ERROR_TIMEOUT;
+          lastBrought = 0;
+          return lastRc;
+        }
+        const uint8_t code = in.Byte();
+        const uint16_t count = in.Word();
+        static constexpr int kCodes[] = {
+            0, 0, 0, LIBUSB_ERROR_TIMEOUT, LIBUSB_ERROR_NO_DEVICE, LIBUSB_ERROR_PIPE, LIBUSB_ERROR_OVERFLOW};
+        lastRc = (code & 7) < 7 ? kCodes[code & 7] : -static_cast<int>(code);
+        *got = (code & 0x80) ? static_cast<int16_t>(count) : static_cast<int>(count % (len + 1));
+        lastBrought = static_cast<size_t>(std::clamp(*got, 0, length));
+        // The device writes the whole transfer; only the bytes it counts are data.
+        std::memset(target, 0xA5, len);
+        for (size_t i = 0; i < lastBrought; ++i) {
+          target[i] = in.Left() ? in.Byte() : static_cast<uint8_t>(i * 31);
+          pending.push_back(target[i]);
+        }
+        return lastRc;
+      });
 
   while (in.Left() >= 3) {
     const uint8_t op = in.Byte();
