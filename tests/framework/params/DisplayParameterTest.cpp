@@ -243,9 +243,15 @@ TEST(ParameterTexts, TypedDecimalCommaIsTheDecimalPoint) {
     int32_t cents;
     int32_t tenths;
   } cases[] = {
-      {"-1,5", -150, -15}, {"2,25", 225, 22}, {" +0,05", 5, 0}, {",5", 50, 5},
-      {"1,5.3", 150, 15},  // only the first separator is a decimal point
-      {"1.5,3", 150, 15},  {"1,,5", 100, 10}, {"-,", 0, 0},
+      {"-1,5", -150, -15},
+      {"2,25", 225, 22},
+      {" +0,05", 5, 0},
+      {",5", 50, 5},
+      // Only the first separator is a decimal point.
+      {"1,5.3", 150, 15},
+      {"1.5,3", 150, 15},
+      {"1,,5", 100, 10},
+      {"-,", 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(int32_t(tune.StrToValue(c.text)), c.cents) << c.text;
