@@ -579,7 +579,13 @@ void CMainFrame::CreateClient() {
   // A third of the width for the tree, two thirds for the list, at least 10 pixels each.
   const int width = std::max(this->width(), 30);
   mSplitter->setSizes({std::max(10, width / 3), std::max(10, width - width / 3)});
-  resize(std::max(width, 800), std::max(height(), 560));
+  // 800 by 560 at most as far as the screen has room for it with the window manager's frame: a
+  // small screen, or a desktop that draws everything larger (fewer pixels of the program's own
+  // to the screen), left the status bar out of sight below the screen's edge.
+  QSize room(800, 560);
+  if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+    room = room.boundedTo(screen->availableGeometry().size().shrunkBy(CComCtrls::FrameMargins(this)));
+  resize(std::min(std::max(width, 800), room.width()), std::min(std::max(height(), 560), room.height()));
   const int w = this->width();
   mSplitter->setSizes({std::max(10, w / 3), std::max(10, w - w / 3)});
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace velmo::paramtext {
 namespace {
@@ -64,11 +65,23 @@ double ParseDouble(const char* text) {
   const char* p = SkipPrefix(text, &negative);
   if (*p == '+' || *p == '-') return 0;  // a second sign: no number
   // from_chars takes no sign of its own and no hex here; stop at the first character that
-  // cannot belong to a decimal number so that a long tail costs nothing.
-  const char* end = p;
-  while ((*end >= '0' && *end <= '9') || *end == '.' || *end == 'e' || *end == 'E' || *end == '+' || *end == '-') ++end;
+  // cannot belong to a decimal number so that a long tail costs nothing. A user whose desktop
+  // writes decimals with a comma types "-1,5" for -1.5: the first comma of a number that has
+  // no point yet is its decimal point (read as atof does, it silently dropped the fraction).
+  std::string number;
+  bool point = false;
+  for (const char* q = p;; ++q) {
+    char c = *q;
+    if ((c == '.' || c == ',') && !point) {
+      point = true;
+      c = '.';
+    } else if (!((c >= '0' && c <= '9') || c == 'e' || c == 'E' || c == '+' || c == '-')) {
+      break;
+    }
+    number += c;
+  }
   double v = 0;
-  const auto r = std::from_chars(p, end, v, std::chars_format::general);
+  const auto r = std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
     v = std::numeric_limits<double>::infinity();  // atof gives HUGE_VAL
   } else if (r.ec != std::errc()) {

@@ -17,6 +17,8 @@ int32_t ParseInt(const char* text);
 uint32_t ParseUInt(const char* text);
 
 // The leading decimal number of a text, like atof (no hex, no locale); 0 when there is none.
+// Its first '.' or ',' is the decimal point, so that "-1,5" typed on a desktop that writes
+// decimals with a comma reads as -1.5.
 double ParseDouble(const char* text);
 
 // A double truncated toward zero into 32 bits, saturating; NaN gives 0.

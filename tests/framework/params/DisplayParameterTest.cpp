@@ -233,6 +233,32 @@ TEST(SampleLengthParameter, SamplesOrTime) {
   EXPECT_EQ(p.StrToValue(nullptr), 0u);
 }
 
+// A user whose desktop writes decimals with a comma types them so into a level or tuning
+// field; read as atof reads them, "-1,5" lost its fraction and the unit got -1.00.
+TEST(ParameterTexts, TypedDecimalCommaIsTheDecimalPoint) {
+  CdbParameter db(CParamVal((short)0), nullptr, -600, 60, 0, 0, nullptr, nullptr, nullptr, nullptr, 255);
+  auto tune = Make<CTuningParameter>(CParamVal((short)0), -3600, 3600);
+  struct Case {
+    const char* text;
+    int32_t cents;
+    int32_t tenths;
+  } cases[] = {
+      {"-1,5", -150, -15},
+      {"2,25", 225, 22},
+      {" +0,05", 5, 0},
+      {",5", 50, 5},
+      // Only the first separator is a decimal point.
+      {"1,5.3", 150, 15},
+      {"1.5,3", 150, 15},
+      {"1,,5", 100, 10},
+      {"-,", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(int32_t(tune.StrToValue(c.text)), c.cents) << c.text;
+    EXPECT_EQ(int32_t(db.StrToValue(c.text)), c.tenths) << c.text;
+  }
+}
+
 // Qt puts the C library into the user's locale; a decimal comma must not change any text.
 TEST(ParameterTexts, IndependentOfTheUsersLocale) {
   const char* kLocale = "de_DE.UTF-8";
