@@ -126,6 +126,14 @@ void CK34ProgramEditorFrame::SetUnfolded(bool unfolded) {
   mView.viewport()->update();
 }
 
+bool CK34ProgramEditorFrame::IsOwnNodeDrag(COleDataObject* data) const {
+  if (!data->hasFormat(kNodesFormat)) return false;
+  // A node of another unit cannot be handed over by its name: it travels as the file it is
+  // rendered to, which is loaded into this unit like a file from the computer.
+  CNode* node = DraggedNode(data);
+  return !node || node->GetDeviceNode() == mpProgram->GetDeviceNode();
+}
+
 void CK34ProgramEditorFrame::OnDragLeave() {
   if (mpKeyboard) mpKeyboard->ClearDropHighlights();
 }
@@ -133,7 +141,7 @@ void CK34ProgramEditorFrame::OnDragLeave() {
 DROPEFFECT CK34ProgramEditorFrame::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) {
   if (!data || !mpProgram || !mpKeyboard || !mUnfolded) return DROPEFFECT_NONE;
   const bool inZone = mpZone && mpZone->GetBounds().PtInRect(point);
-  if (data->hasFormat(kNodesFormat)) {
+  if (IsOwnNodeDrag(data)) {
     DROPEFFECT effect = DROPEFFECT_COPY;
     if (!inZone) effect = mpKeyboard->CheckDrop(data, keyState, point, false);
     if (effect == DROPEFFECT_NONE) return DROPEFFECT_NONE;
@@ -163,7 +171,7 @@ bool CK34ProgramEditorFrame::OnDrop(COleDataObject* data, DROPEFFECT effect, CPo
   const int keygroup = programData ? programData->GetCurrentKeygroup() : 0;
   const int zone = mpZone ? mpZone->GetCurrentZone() - 1 : 0;
 
-  if (data->hasFormat(kNodesFormat)) {
+  if (IsOwnNodeDrag(data)) {
     if (CNode* node = DraggedNode(data)) {
       uint8_t block[4] = {static_cast<uint8_t>(keygroup), static_cast<uint8_t>(zone), 0, 0};
       if (key) {

@@ -50,6 +50,9 @@ class CK34ProgramEditorFrame : public CProgramEditorFrameBase {
 
  private:
   static uint32_t OnProgramMessage(CVelmoMsg* msg, void* context);
+  // Whether the drag carries browser nodes of this program's unit (taken as nodes); the nodes
+  // of another unit are taken as the files they are rendered to.
+  bool IsOwnNodeDrag(COleDataObject* data) const;
 
   CK34ProgramMainPage* mpMain = nullptr;
   CK34ProgramKeyboardPage* mpKeyboard = nullptr;

@@ -46,6 +46,10 @@ std::string SingleWav(COleDataObject* data) {
 // Only the copies the program wrote for browser drags are removed after a drop.
 bool IsScratchCopy(const std::string& path) { return velmo::Paths::IsBelow(path, velmo::Paths::UploadCacheDir()); }
 
+// A node of another unit cannot be handed over by its handle: it travels as the file it is
+// rendered to, which is loaded into this unit like a file from the computer.
+bool FromUnit(CNode* node, CProgram* program) { return node->GetDeviceNode() == program->GetDeviceNode(); }
+
 }  // namespace
 
 CW26PadEditorFrame::CW26PadEditorFrame() { OpenEditors().push_back(this); }
@@ -104,8 +108,9 @@ DROPEFFECT CW26PadEditorFrame::OnDragEnter(QWidget*, COleDataObject*, DWORD, CPo
 DROPEFFECT CW26PadEditorFrame::OnDragOver(COleDataObject* data, DWORD, CPoint point) {
   if (!data || !mpSurface || !mpMap) return DROPEFFECT_NONE;
   CW26PadEditorSurface::HitRecord record;
-  if (CNode* node = CHub::GetDraggedNode(data)) {
-    CProgram* program = mpMap->GetProgram();
+  CProgram* program = mpMap->GetProgram();
+  CNode* node = CHub::GetDraggedNode(data);
+  if (node && (!program || FromUnit(node, program))) {
     if (program && mpSurface->PadHitTest(point, record) && program->CanAcceptNodeDrop(node, eDropOnEditor))
       return DROPEFFECT_MOVE;
     return DROPEFFECT_NONE;
@@ -121,7 +126,7 @@ bool CW26PadEditorFrame::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint 
   CW26PadEditorSurface::HitRecord record;
   const UINT pad = mpSurface && program ? mpSurface->PadHitTest(point, record) : 0;
   if (!pad) return true;
-  if (CNode* node = CHub::GetDraggedNode(data)) {
+  if (CNode* node = CHub::GetDraggedNode(data); node && FromUnit(node, program)) {
     uint8_t details[4] = {record.keygroup, record.zone, 0, 0};
     DropData drop;
     drop.mpTarget = program;

@@ -1087,6 +1087,25 @@ TEST_F(K34ProgramEditor, DroppedSampleFileGoesToAKeyOrTheZone) {
   EXPECT_TRUE(fs::exists(path));
 }
 
+TEST_F(K34ProgramEditor, SampleDraggedFromAnotherUnitIsLoadedGivenAndItsCopyRemoved) {
+  Open();
+  // A sample of another unit: its drag carries the node and the file the browser wrote it to.
+  CK34Device other;
+  CSample kick(&other);
+  velmo::Paths::EnsureDir(velmo::Paths::UploadCacheDir());
+  const std::string copy = velmo::Paths::UploadCacheDir() + "/Kick 3.wav";
+  velmo::test::WriteFile(copy, velmo::test::WavBytes(10));
+  auto mime = NodeDrag(&kick);
+  mime->setUrls({QUrl::fromLocalFile(QString::fromStdString(copy))});
+  gDragFrom = 2;
+  const CPoint zone = frame->ZonePage()->GetBounds().CenterPoint();
+  ASSERT_EQ(frame->OnDragOver(mime.get(), 0, zone), DROPEFFECT_COPY);
+  frame->OnDrop(mime.get(), DROPEFFECT_COPY, zone);
+  EXPECT_FALSE(unit.mReceivedFiles.empty());  // loaded into this unit
+  EXPECT_EQ(Kg()->GetZoneSampleName(0), "Kick 3");
+  EXPECT_FALSE(fs::exists(copy));
+}
+
 // A keygroup file with recognisable values.
 std::string KeygroupFile(uint8_t low, uint8_t high) {
   CKeygroupFile::Body body{};

@@ -134,6 +134,26 @@ TEST_F(K34Programs, ColumnsShowKeygroupsAndProgramChange) {
   EXPECT_EQ(items[1]->GetDataString(1), "7");
 }
 
+TEST_F(K34Programs, NameAskedWhileTheLinkIsBusyIsKept) {
+  // A program asked for its name while the link is in the middle of another exchange (its
+  // editor activated while a file goes to the unit) sends nothing and learns nothing: it keeps
+  // the name it has.
+  const auto items = Load({{"Piano", 3, 5}, {"Bass", 1, -1}});
+  ASSERT_EQ(items.size(), 2u);
+  bool nested = false;
+  unit.AddResponder([&](const Bytes&) -> std::optional<FakeK34Unit::Transfers> {
+    if (!nested) {
+      nested = true;
+      items[1]->RequestNameFromDevice();
+    }
+    return std::nullopt;
+  });
+  items[0]->RequestNameFromDevice();
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(items[1]->GetName(), "Bass");
+  EXPECT_EQ(items[0]->GetName(), "Piano");
+}
+
 TEST_F(K34Programs, RenameReachesTheRightProgramAndTellsTheMultis) {
   struct Case {
     const char* to;

@@ -7,6 +7,7 @@
 #include "controls/CCombo.h"
 #include "controls/CEditCtrl.h"
 #include "model/CPad.h"
+#include "model/CSample.h"
 #include "controls/CPopupMenu.h"
 #include "protocol/CW26Msg.h"
 #include "editors/CW26PadEditorFrame.h"
@@ -16,6 +17,7 @@
 #include "TestEnv.h"
 #include "WavFiles.h"
 #include "framework/CIntParameter.h"
+#include "platform/Paths.h"
 
 namespace w26test {
 namespace {
@@ -176,6 +178,27 @@ TEST_F(PadEditor, DrumProgramMapShowsZonesAndTakesSamples) {
   EXPECT_EQ(progs[0x0303].keygroups[1].zones[2], "Clap");
   EXPECT_EQ(std::string(Pad(2)->GetZoneData(2)->sampleName), "Clap");
   EXPECT_TRUE(std::filesystem::exists(wav));
+
+  // A sample of another unit: its drag carries the node and the file the browser wrote it to,
+  // which is loaded into this unit and removed afterwards.
+  w26::CW26Device other;
+  w26::CSample tom(&other, "Tom", 9);
+  DragNode(&tom);
+  const std::string cache = velmo::Paths::UploadCacheDir();
+  std::filesystem::create_directories(cache);
+  const std::string copy = cache + "/Tom.wav";
+  velmo::test::WriteFile(copy, velmo::test::WavOfDataBytes(20));
+  auto foreign = NodeDrag();
+  foreign->setUrls({QUrl::fromLocalFile(QString::fromStdString(copy))});
+  answer = [&other](e_VelmoAppCallBackMsg code, void* arg) -> uint32_t {
+    return code == eCBGetDragDevice && (!arg || static_cast<CNode*>(arg)->GetDeviceNode() == &other) ? 1 : 0;
+  };
+  EXPECT_EQ(pads->OnDragOver(foreign.get(), 0, ZonePoint(2, 3)), DROPEFFECT_MOVE);
+  pads->OnDrop(foreign.get(), DROPEFFECT_COPY, ZonePoint(2, 3));
+  EXPECT_EQ(unit.mReceived.size(), received + 2);
+  EXPECT_EQ(progs[0x0303].keygroups[1].zones[3], "Tom");
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  answer = nullptr;
 
   // "Clear" from the zone menu of zone 1 (the pad reports 2 + the command).
   CPopupMenu::TrackHook() = [](const CPopupMenu&, CPoint) -> UINT { return CW26PadXFadeCtrl::kClear; };

@@ -451,6 +451,32 @@ TEST_F(ProgramEditor, BrowserSampleDroppedOnAPickerGoesIntoThatZone) {
   EXPECT_FALSE(header()->HasHighlightedKey());
 }
 
+TEST_F(ProgramEditor, SampleDraggedFromAnotherUnitIsLoadedAssignedAndItsCopyRemoved) {
+  ASSERT_NE(OpenEditor("Piano"), nullptr);
+  // A sample of another unit: its drag carries the node and the file the browser wrote it to.
+  w26::CW26Device other;
+  w26::CSample kick(&other, "Kick", 9);
+  DragNode(&kick);
+  const std::string cache = velmo::Paths::UploadCacheDir();
+  fs::create_directories(cache);
+  const std::string copy = cache + "/Kick.wav";
+  velmo::test::WriteFile(copy, velmo::test::WavOfDataBytes(20));
+  auto drag = NodeDrag();
+  drag->setUrls({QUrl::fromLocalFile(QString::fromStdString(copy))});
+  answer = [&other](e_VelmoAppCallBackMsg code, void* arg) -> uint32_t {
+    return code == eCBGetDragDevice && (!arg || static_cast<CNode*>(arg)->GetDeviceNode() == &other) ? 1 : 0;
+  };
+
+  const CPoint picker2(676, 46);
+  ASSERT_EQ(editor->OnDragOver(drag.get(), 0, picker2), DROPEFFECT_COPY);
+  const size_t received = unit.mReceived.size();
+  editor->OnDrop(drag.get(), DROPEFFECT_COPY, picker2);
+  ASSERT_EQ(unit.mReceived.size(), received + 1);  // loaded into this unit
+  EXPECT_EQ(progs[0x0301].keygroups[0].zones[1], "Kick");
+  EXPECT_FALSE(fs::exists(copy));
+  answer = nullptr;
+}
+
 TEST_F(ProgramEditor, KeygroupDraggedOutAndDroppedOnTabs) {
   ASSERT_NE(OpenEditor("Bass"), nullptr);  // 3 keygroups
   w26::CProgramData* data = program->GetProgramData();
