@@ -416,6 +416,18 @@ class PackChecker {
   // after them.
   static qint64 Lead(const std::u16string& top) { return kRebuiltHeader + 6 + 2 * static_cast<qint64>(top.size()); }
   qint64 TreeSize() const { return kRebuiltNode * static_cast<qint64>(mNodes.size() + 1); }
+  // The most TreeSize can be for a pack of `size` bytes whose first bytes are `head` (`got` of
+  // them): every node of the checked tree is one of the file's tree, which runs from its offset
+  // to the end. Read ahead of the pack, so that room for the new tree comes with it; a pack
+  // that differs from its header as read then only costs a move.
+  static qint64 TreeBound(const uchar* head, qint64 got, qint64 size) {
+    if (got < 20 || std::memcmp(head, "qres", 4) != 0) return 0;
+    const uint32_t version = Be32(head + 4);
+    const uint64_t tree = Be32(head + 8);
+    if (tree >= static_cast<uint64_t>(size)) return 0;
+    const uint64_t nodes = (static_cast<uint64_t>(size) - tree) / (version >= 2 ? 22 : 14);
+    return kRebuiltNode * static_cast<qint64>(std::min<uint64_t>(nodes, kMaxPackNodes + 1) + 1);
+  }
   // Writes the file Rebuild makes into `out` (Lead + the pack's size + TreeSize bytes) around
   // the pack's bytes, which lie there already: a pack read straight into place is not copied.
   // Reads only the checked tree, not the bytes Check was given.
@@ -736,9 +748,10 @@ std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const R
   static std::atomic<uint64_t> counter{0};
   const std::string top = "velmo-theme-" + std::to_string(++counter);
   const std::u16string top16 = QString::fromStdString(top).toStdU16String();
-  // The pack is read straight to where it lies in the copy that is registered.
+  // The pack is read straight to where it lies in the copy that is registered, with room for
+  // the new tree after it.
   const qint64 lead = PackChecker::Lead(top16);
-  QByteArray blob(lead + info.size(), Qt::Uninitialized);
+  QByteArray blob;
   qint64 size = 0;
   {
     QFile f(info.absoluteFilePath());
@@ -746,7 +759,15 @@ std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const R
       if (refused) *refused = "it cannot be read (" + f.errorString().toStdString() + ")";
       return nullptr;
     }
-    size = std::max<qint64>(0, f.read(blob.data() + lead, info.size()));  // what it held when looked at, never more
+    // What it held when looked at, never more.
+    const qint64 wanted = info.size();
+    uchar head[24];
+    const qint64 got =
+        std::max<qint64>(0, f.read(reinterpret_cast<char*>(head), std::min<qint64>(sizeof head, wanted)));
+    blob = QByteArray(lead + wanted + PackChecker::TreeBound(head, got, wanted), Qt::Uninitialized);
+    std::memcpy(blob.data() + lead, head, static_cast<size_t>(got));
+    const qint64 rest = got < wanted ? f.read(blob.data() + lead + got, wanted - got) : 0;
+    size = got + std::max<qint64>(0, rest);
   }
   PackChecker checker(reinterpret_cast<const uchar*>(blob.constData()) + lead, size);
   if (!checker.Check()) return refuse(checker.Why());
