@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -82,6 +84,22 @@ QImage LoadPng(const QString& path) {
   return image.isNull() ? QImage(path) : image;
 }
 
+// The size a PNG's header gives its picture: the signature, then the header chunk first (its
+// length, "IHDR", width and height). Nothing when the bytes do not start so (another format, or
+// too few bytes); an empty size when the header gives sizes no decoder accepts.
+std::optional<QSize> PngHeaderSize(const uchar* bytes, qint64 size) {
+  static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+  if (!bytes || size < 24 || std::memcmp(bytes, kSignature, 8) != 0 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+    return std::nullopt;
+  auto be32 = [](const uchar* b) {
+    return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 |
+           b[3];
+  };
+  const uint32_t w = be32(bytes + 16), h = be32(bytes + 20);
+  if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return QSize();
+  return QSize(static_cast<int>(w), static_cast<int>(h));
+}
+
 // The size a picture file gives its picture: a PNG's from its header, without decoding it;
 // another format's from its reader.
 QSize PictureFileSize(const QString& path) {
@@ -89,23 +107,38 @@ QSize PictureFileSize(const QString& path) {
   if (!info.isFile() || info.size() > kMaxEntrySize) return QSize();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return QSize();
-  // Signature, then the header chunk first: its length (13), "IHDR", width and height.
   const QByteArray head = file.read(24);
-  static const char kSignature[] = "\x89PNG\r\n\x1a\n";
-  if (head.size() == 24 && std::memcmp(head.constData(), kSignature, 8) == 0 &&
-      std::memcmp(head.constData() + 12, "IHDR", 4) == 0) {
-    const auto* p = reinterpret_cast<const uchar*>(head.constData());
-    auto be32 = [](const uchar* b) {
-      return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 |
-             b[3];
-    };
-    const uint32_t w = be32(p + 16), h = be32(p + 20);
-    // A header with sizes no decoder accepts gives a picture of none.
-    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return QSize();
-    return QSize(static_cast<int>(w), static_cast<int>(h));
-  }
+  if (auto size = PngHeaderSize(reinterpret_cast<const uchar*>(head.constData()), head.size())) return *size;
   file.close();
   return QImageReader(path).size();
+}
+
+// The same for a picture of a resource root (":/..."), whose bytes lie in memory: a stored PNG's
+// header is read in place, where going through a file of the resource system would cost more
+// than the rest of opening a theme pack; a packed or other picture takes the file's way.
+QSize ResourcePictureSize(const QString& path) {
+  const QResource resource(path);
+  if (!resource.isValid()) return QSize();
+  // A folder has no bytes, and goes the file's way to its empty size.
+  if (resource.compressionAlgorithm() == QResource::NoCompression) {
+    if (resource.size() > kMaxEntrySize) return QSize();
+    if (auto size = PngHeaderSize(resource.data(), resource.size())) return *size;
+  }
+  return PictureFileSize(path);
+}
+
+// The id whose picture a module reads from a file of this name ("<id>.png", the id in plain
+// decimal as QString::number writes it); -1 for any other name.
+int PictureIdOf(QStringView name) {
+  if (!name.endsWith(u".png")) return -1;
+  const QStringView digits = name.chopped(4);
+  if (digits.isEmpty() || digits.size() > 10 || (digits.size() > 1 && digits[0] == u'0')) return -1;
+  qint64 id = 0;
+  for (QChar c : digits) {
+    if (c < u'0' || c > u'9') return -1;
+    id = id * 10 + (c.unicode() - u'0');
+  }
+  return id <= std::numeric_limits<int>::max() ? static_cast<int>(id) : -1;
 }
 }  // namespace
 
@@ -183,7 +216,8 @@ QImage FileResourceModule::Image(int id) const {
 }
 
 QSize FileResourceModule::ImageSize(int id) const {
-  const QSize size = PictureFileSize(Q(mRoot) + "/bitmap/" + QString::number(id) + ".png");
+  const QString path = Q(mRoot) + "/bitmap/" + QString::number(id) + ".png";
+  const QSize size = mRoot.starts_with(":") ? ResourcePictureSize(path) : PictureFileSize(path);
   if (size.isEmpty() && mFallback) return mFallback->ImageSize(id);
   return size;
 }
@@ -191,14 +225,16 @@ QSize FileResourceModule::ImageSize(int id) const {
 uint64_t FileResourceModule::PicturesDecoded() { return gDecoded.load(); }
 
 std::vector<int> FileResourceModule::ImageIds() const {
-  std::set<int> ids;
-  const QDir dir(Q(mRoot) + "/bitmap");
-  for (const QString& name : dir.entryList({QStringLiteral("*.png")}, QDir::Files)) {
-    bool ok = false;
-    const int id = name.chopped(4).toInt(&ok);
-    if (ok && id >= 0) ids.insert(id);
+  std::vector<int> ids;
+  // Names are matched by hand: a name filter compiles a regular expression on every listing.
+  QDirIterator it(Q(mRoot) + "/bitmap", QDir::Files);
+  while (it.hasNext()) {
+    it.next();
+    if (const int id = PictureIdOf(it.fileName()); id >= 0) ids.push_back(id);
   }
-  return {ids.begin(), ids.end()};
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
 }
 
 const std::map<int, std::string>& FileResourceModule::Strings() const {
@@ -256,6 +292,12 @@ constexpr uint16_t kNodeZlib = 0x01;
 constexpr uint16_t kNodeFolder = 0x02;
 constexpr uint16_t kNodeZstd = 0x04;
 constexpr size_t kMaxNameUnits = 1024;
+// An entry of no locale of its own, which every locale finds.
+constexpr uint16_t kAnyTerritory = 0;
+constexpr uint16_t kLanguageC = 1;
+// What a rebuilt pack's header and tree nodes take (version 3).
+constexpr qint64 kRebuiltHeader = 24;
+constexpr qint64 kRebuiltNode = 22;
 
 uint16_t Be16(const uchar* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 uint32_t Be32(const uchar* p) {
@@ -263,19 +305,6 @@ uint32_t Be32(const uchar* p) {
          p[3];
 }
 uint64_t Be64(const uchar* p) { return static_cast<uint64_t>(Be32(p)) << 32 | Be32(p + 4); }
-void Put16(QByteArray& out, uint16_t v) {
-  out.append(static_cast<char>(v >> 8));
-  out.append(static_cast<char>(v));
-}
-void Put32(QByteArray& out, uint32_t v) {
-  Put16(out, static_cast<uint16_t>(v >> 16));
-  Put16(out, static_cast<uint16_t>(v));
-}
-void Put64(QByteArray& out, uint64_t v) {
-  Put32(out, static_cast<uint32_t>(v >> 32));
-  Put32(out, static_cast<uint32_t>(v));
-}
-
 // The hash the resource system looks names up by.
 uint32_t NameHash(const std::u16string& name) {
   uint32_t h = 0;
@@ -289,6 +318,8 @@ uint32_t NameHash(const std::u16string& name) {
 
 struct PackNode {
   std::u16string name;
+  uint32_t hash = 0;   // of the name, as checked against the file
+  qint64 namePos = 0;  // the name in the file, length word first
   uint16_t flags = 0;
   uint16_t territory = 0;
   uint16_t language = 0;
@@ -303,11 +334,14 @@ struct PackNode {
 class PackChecker {
  public:
   explicit PackChecker(const QByteArray& bytes)
-      : mData(reinterpret_cast<const uchar*>(bytes.constData())), mSize(bytes.size()) {}
+      : PackChecker(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size()) {}
+  // The bytes need to stay only while Check runs.
+  PackChecker(const uchar* data, qint64 size) : mData(data), mSize(size) {}
 
   // Reads and checks the whole tree into mNodes (breadth first, the root first).
   bool Check() {
     if (mSize < 20) return Fail("it is shorter than a resource-file header");
+    if (mSize > kMaxThemeFileSize) return Fail("it is larger than any theme");
     if (std::memcmp(mData, "qres", 4) != 0) return Fail("it is not a resource file");
     mVersion = Be32(mData + 4);
     if (mVersion < 1 || mVersion > 3) return Fail("its format version " + std::to_string(mVersion) + " is unknown");
@@ -365,60 +399,138 @@ class PackChecker {
     return true;
   }
 
-  // The checked tree rebuilt into a fresh version-3 file whose root holds only `top`.
+  // The checked tree rebuilt into a fresh version-3 file whose root holds only `top`. The
+  // file's bytes go in once as they are, after the new header and the name of `top` (Lead),
+  // and the new tree after them: it names and points at the checked names and data blocks
+  // where they lie in those bytes, and at nothing else. A block that several entries share is
+  // thus held once, and the new file is never much larger than the pack, however its entries
+  // overlap.
   QByteArray Rebuild(const std::string& topName) const {
     const std::u16string top = QString::fromStdString(topName).toStdU16String();
-    QByteArray data, names, tree;
-    uint32_t fileFlags = 0;
-    auto putName = [&names](const std::u16string& name) {
-      const uint32_t offset = static_cast<uint32_t>(names.size());
-      Put16(names, static_cast<uint16_t>(name.size()));
-      Put32(names, NameHash(name));
-      for (char16_t c : name) Put16(names, c);
-      return offset;
+    QByteArray out(Lead(top) + mSize + TreeSize(), Qt::Uninitialized);
+    std::memcpy(out.data() + Lead(top), mData, static_cast<size_t>(mSize));
+    WriteAround(reinterpret_cast<uchar*>(out.data()), top);
+    return out;
+  }
+  // Where the pack's bytes lie in the file Rebuild makes, and how many bytes its tree takes
+  // after them.
+  static qint64 Lead(const std::u16string& top) { return kRebuiltHeader + 6 + 2 * static_cast<qint64>(top.size()); }
+  qint64 TreeSize() const { return kRebuiltNode * static_cast<qint64>(mNodes.size() + 1); }
+  // The most TreeSize can be for a pack of `size` bytes whose first bytes are `head` (`got` of
+  // them): every node of the checked tree is one of the file's tree, which runs from its offset
+  // to the end. Read ahead of the pack, so that room for the new tree comes with it; a pack
+  // that differs from its header as read then only costs a move.
+  static qint64 TreeBound(const uchar* head, qint64 got, qint64 size) {
+    if (got < 20 || std::memcmp(head, "qres", 4) != 0) return 0;
+    const uint32_t version = Be32(head + 4);
+    const uint64_t tree = Be32(head + 8);
+    if (tree >= static_cast<uint64_t>(size)) return 0;
+    const uint64_t nodes = (static_cast<uint64_t>(size) - tree) / (version >= 2 ? 22 : 14);
+    return kRebuiltNode * static_cast<qint64>(std::min<uint64_t>(nodes, kMaxPackNodes + 1) + 1);
+  }
+  // Writes the file Rebuild makes into `out` (Lead + the pack's size + TreeSize bytes) around
+  // the pack's bytes, which lie there already: a pack read straight into place is not copied.
+  // Reads only the checked tree, not the bytes Check was given.
+  void WriteAround(uchar* out, const std::u16string& top) const {
+    const qint64 filePos = Lead(top) - kRebuiltHeader;  // in the names, after the name of `top`
+    const qint64 treePos = Lead(top) + mSize;
+    uchar* at = out;
+    auto put16 = [&at](uint16_t v) {
+      *at++ = static_cast<uchar>(v >> 8);
+      *at++ = static_cast<uchar>(v);
     };
+    auto put32 = [&put16](uint32_t v) {
+      put16(static_cast<uint16_t>(v >> 16));
+      put16(static_cast<uint16_t>(v));
+    };
+    auto put64 = [&put32](uint64_t v) {
+      put32(static_cast<uint32_t>(v >> 32));
+      put32(static_cast<uint32_t>(v));
+    };
+    uint32_t fileFlags = 0;
+    for (const PackNode& n : mNodes)
+      if (!n.Folder()) fileFlags |= n.flags & (kNodeZlib | kNodeZstd);
+    std::memcpy(at, "qres", 4);
+    at += 4;
+    put32(3);
+    put32(static_cast<uint32_t>(treePos));
+    put32(static_cast<uint32_t>(kRebuiltHeader + filePos));  // data: the pack's bytes
+    put32(static_cast<uint32_t>(kRebuiltHeader));            // names
+    put32(fileFlags);
+    put16(static_cast<uint16_t>(top.size()));
+    put32(NameHash(top));
+    for (char16_t c : top) put16(c);
+    at = out + treePos;
     // Output node 0 is a new root with the single folder `top` (the pack's root) as node 1;
     // after that the pack's nodes follow breadth first, each folder's children consecutive
-    // and sorted by hash as lookups need.
-    putName(top);  // the new root's name (never looked at) shares offset 0 with `top`
-    Put32(tree, 0);
-    Put16(tree, kNodeFolder);
-    Put32(tree, 1);
-    Put32(tree, 1);
-    Put64(tree, 0);
+    // and sorted by hash as lookups need. The new root's name (never looked at) shares offset 0
+    // with `top`.
+    put32(0);
+    put16(kNodeFolder);
+    put32(1);
+    put32(1);
+    put64(0);
     std::vector<size_t> order = {0};
+    order.reserve(mNodes.size());
     uint32_t next = 2;
     for (size_t i = 0; i < order.size(); ++i) {
       const PackNode& n = mNodes[order[i]];
-      Put32(tree, i == 0 ? 0 : putName(n.name));
-      Put16(tree, n.flags);
+      put32(i == 0 ? 0 : static_cast<uint32_t>(filePos + n.namePos));
+      put16(n.flags);
       if (n.Folder()) {
         std::vector<size_t> kids = n.children;
         std::stable_sort(kids.begin(), kids.end(),
-                         [this](size_t a, size_t b) { return NameHash(mNodes[a].name) < NameHash(mNodes[b].name); });
-        Put32(tree, static_cast<uint32_t>(kids.size()));
-        Put32(tree, next);
+                         [this](size_t a, size_t b) { return mNodes[a].hash < mNodes[b].hash; });
+        put32(static_cast<uint32_t>(kids.size()));
+        put32(next);
         next += static_cast<uint32_t>(kids.size());
         order.insert(order.end(), kids.begin(), kids.end());
       } else {
-        Put16(tree, n.territory);
-        Put16(tree, n.language);
-        Put32(tree, static_cast<uint32_t>(data.size()));
-        data.append(reinterpret_cast<const char*>(mData + n.dataPos), 4 + static_cast<qsizetype>(n.dataLen));
-        fileFlags |= n.flags & (kNodeZlib | kNodeZstd);
+        put16(n.territory);
+        put16(n.language);
+        put32(static_cast<uint32_t>(n.dataPos));  // the file's bytes are the data
       }
-      Put64(tree, n.modified);
+      put64(n.modified);
     }
-    QByteArray out("qres");
-    const uint32_t header = 24;
-    Put32(out, 3);
-    Put32(out, header + static_cast<uint32_t>(data.size() + names.size()));
-    Put32(out, header);
-    Put32(out, header + static_cast<uint32_t>(data.size()));
-    Put32(out, fileFlags);
-    out += data;
-    out += names;
-    out += tree;
+  }
+
+  // A picture of the checked pack: its id, and where its stored bytes lie in the pack's bytes
+  // when the pack holds it as it is (otherwise a size of -1).
+  struct Picture {
+    int id = -1;
+    qint64 pos = 0;
+    qint64 size = -1;
+  };
+  // The pictures a module reads from the checked pack: the files of its folder "bitmap" named
+  // "<id>.png", ascending by id. A picture packed, of a language of its own, or there in
+  // several (which the resource system chooses between by the locale, or shows in none) comes
+  // without bytes. Reads only the checked tree.
+  std::vector<Picture> Pictures() const {
+    std::vector<Picture> out;
+    for (size_t folder : mNodes[0].children) {
+      const PackNode& f = mNodes[folder];
+      if (!f.Folder() || f.name != u"bitmap") continue;
+      std::map<int, int> seen;
+      for (size_t k : f.children)
+        if (!mNodes[k].Folder())
+          ++seen[PictureIdOf(QStringView(mNodes[k].name.data(), qsizetype(mNodes[k].name.size())))];
+      for (size_t k : f.children) {
+        const PackNode& n = mNodes[k];
+        if (n.Folder()) continue;
+        Picture p;
+        p.id = PictureIdOf(QStringView(n.name.data(), qsizetype(n.name.size())));
+        if (p.id < 0) continue;
+        if (!(n.flags & (kNodeZlib | kNodeZstd)) && n.territory == kAnyTerritory && n.language == kLanguageC &&
+            seen[p.id] == 1) {
+          p.pos = n.dataPos + 4;
+          p.size = n.dataLen;
+        }
+        out.push_back(p);
+      }
+    }
+    std::sort(out.begin(), out.end(), [](const Picture& a, const Picture& b) { return a.id < b.id; });
+    out.erase(std::unique(out.begin(), out.end(), [](const Picture& a, const Picture& b) { return a.id == b.id; }),
+              out.end());
     return out;
   }
 
@@ -444,62 +556,68 @@ class PackChecker {
     if (mVersion >= 2) node.modified = Be64(p + 14);
     if (root) {
       mIndexOf.push_back(index);
-    } else if (!ReadName(Be32(p), index, node.name)) {
+    } else if (!ReadName(Be32(p), index, node)) {
       return false;
     }
-    const std::string where = "entry \"" + QString::fromStdU16String(node.name).toStdString() + "\"";
+    // Put in words only for a refusal: most entries pass.
+    const auto fail = [&](const std::string& what) {
+      return Fail("entry \"" + QString::fromStdU16String(node.name).toStdString() + "\"" + what);
+    };
     if (node.Folder()) {
-      if (node.flags != kNodeFolder) return Fail(where + " is a folder with unknown flags");
+      if (node.flags != kNodeFolder) return fail(" is a folder with unknown flags");
       return true;
     }
     if ((node.flags & ~(kNodeZlib | kNodeZstd)) || node.flags == (kNodeZlib | kNodeZstd))
-      return Fail(where + " has unknown flags");
+      return fail(" has unknown flags");
     node.territory = Be16(p + 6);
     node.language = Be16(p + 8);
     const uint64_t pos = uint64_t{mDataBase} + Be32(p + 10);
-    if (pos + 4 > static_cast<uint64_t>(mSize)) return Fail(where + " has its data past the end of the file");
+    if (pos + 4 > static_cast<uint64_t>(mSize)) return fail(" has its data past the end of the file");
     node.dataPos = static_cast<qint64>(pos);
     node.dataLen = Be32(mData + pos);
     if (pos + 4 + node.dataLen > static_cast<uint64_t>(mSize))
-      return Fail(where + " claims " + std::to_string(node.dataLen) + " bytes past the end of the file");
-    if (node.dataLen > kMaxEntrySize) return Fail(where + " is larger than any theme picture");
+      return fail(" claims " + std::to_string(node.dataLen) + " bytes past the end of the file");
+    if (node.dataLen > kMaxEntrySize) return fail(" is larger than any theme picture");
     const uchar* d = mData + pos + 4;
     if (node.flags & kNodeZlib) {
       // Packed data starts with the size it unpacks to.
-      if (node.dataLen < 4) return Fail(where + " is packed but too short");
-      if (Be32(d) > kMaxEntrySize) return Fail(where + " unpacks to more than any theme picture");
+      if (node.dataLen < 4) return fail(" is packed but too short");
+      if (Be32(d) > kMaxEntrySize) return fail(" unpacks to more than any theme picture");
     } else if (node.flags & kNodeZstd) {
       const uint64_t unpacked = ZstdContentSize(d, node.dataLen);
-      if (unpacked == UINT64_MAX) return Fail(where + " is packed but gives no size it unpacks to");
-      if (unpacked > kMaxEntrySize) return Fail(where + " unpacks to more than any theme picture");
+      if (unpacked == UINT64_MAX) return fail(" is packed but gives no size it unpacks to");
+      if (unpacked > kMaxEntrySize) return fail(" unpacks to more than any theme picture");
     }
     return true;
   }
 
-  bool ReadName(uint32_t offset, uint64_t index, std::u16string& name) {
-    const std::string node = "node " + std::to_string(index);
+  bool ReadName(uint32_t offset, uint64_t index, PackNode& named) {
+    std::u16string& name = named.name;
+    const auto fail = [index, this](const std::string& what) {
+      return Fail("the name of node " + std::to_string(index) + what);
+    };
     const uint64_t pos = uint64_t{mNames} + offset;
-    if (pos + 6 > static_cast<uint64_t>(mSize)) return Fail("the name of " + node + " lies past the end of the file");
+    if (pos + 6 > static_cast<uint64_t>(mSize)) return fail(" lies past the end of the file");
     const uint16_t units = Be16(mData + pos);
     const uint32_t hash = Be32(mData + pos + 2);
-    if (units == 0 || units > kMaxNameUnits) return Fail("the name of " + node + " has a bad length");
-    if (pos + 6 + 2ull * units > static_cast<uint64_t>(mSize))
-      return Fail("the name of " + node + " runs past the end of the file");
+    if (units == 0 || units > kMaxNameUnits) return fail(" has a bad length");
+    if (pos + 6 + 2ull * units > static_cast<uint64_t>(mSize)) return fail(" runs past the end of the file");
     name.resize(units);
     for (uint16_t i = 0; i < units; ++i) name[i] = static_cast<char16_t>(Be16(mData + pos + 6 + 2 * i));
     for (size_t i = 0; i < name.size(); ++i) {
       const char16_t c = name[i];
-      if (c == 0 || c == u'/' || c == u'\\') return Fail("the name of " + node + " holds a forbidden character");
+      if (c == 0 || c == u'/' || c == u'\\') return fail(" holds a forbidden character");
       if (c >= 0xD800 && c < 0xDC00) {
-        if (i + 1 >= name.size() || name[i + 1] < 0xDC00 || name[i + 1] >= 0xE000)
-          return Fail("the name of " + node + " is not valid text");
+        if (i + 1 >= name.size() || name[i + 1] < 0xDC00 || name[i + 1] >= 0xE000) return fail(" is not valid text");
         ++i;
       } else if (c >= 0xDC00 && c < 0xE000) {
-        return Fail("the name of " + node + " is not valid text");
+        return fail(" is not valid text");
       }
     }
-    if (name == u"." || name == u"..") return Fail("the name of " + node + " is not a plain name");
-    if (hash != NameHash(name)) return Fail("the name of " + node + " does not match its hash");
+    if (name == u"." || name == u"..") return fail(" is not a plain name");
+    if (hash != NameHash(name)) return fail(" does not match its hash");
+    named.hash = hash;
+    named.namePos = static_cast<qint64>(pos);
     return true;
   }
 
@@ -545,16 +663,24 @@ class RccThemeModule : public FileResourceModule {
   QByteArray mBlob;  // must stay as it is while registered
 };
 
-// Why a pack is refused for the size of a picture: the first of its pictures with more than
-// kMaxPackGrowth times the pixels of the picture it stands over in `fallback`; empty when none
-// has. Only the headers are read. A picture the fallback lacks is shown by no window (the
-// windows ask for the built-in theme's pictures), and is left alone.
-std::string OversizePicture(const FileResourceModule& pack, const ResourceModule* fallback) {
+// Why a pack is refused for the size of a picture: the first of its `pictures` (ids, or the
+// pictures of a checked pack, ascending by id) with more than kMaxPackGrowth times the pixels
+// of the picture it stands over in `fallback`, `ownSize(picture)` giving the pack's own; empty
+// when none has. Only the headers are read. A
+// picture the fallback lacks is shown by no window (the windows ask for the built-in theme's
+// pictures), and is left alone.
+int IdOf(int id) { return id; }
+int IdOf(const PackChecker::Picture& picture) { return picture.id; }
+
+template <class Pictures, class OwnSize>
+std::string OversizePicture(const Pictures& pictures, OwnSize ownSize, const ResourceModule* fallback) {
   if (!fallback) return std::string();
-  for (int id : pack.ImageIds()) {
-    const QSize own = PictureFileSize(Q(pack.Root()) + "/bitmap/" + QString::number(id) + ".png");
+  for (const auto& picture : pictures) {
+    const int id = IdOf(picture);
+    const QSize own = ownSize(picture);
+    if (own.isEmpty()) continue;
     const QSize base = fallback->ImageSize(id);
-    if (own.isEmpty() || base.isEmpty()) continue;
+    if (base.isEmpty()) continue;
     const qint64 ownPixels = qint64{own.width()} * own.height();
     const qint64 basePixels = qint64{base.width()} * base.height();
     if (ownPixels <= basePixels * kMaxPackGrowth) continue;
@@ -600,7 +726,10 @@ std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const R
   };
   if (info.isDir()) {
     auto module = std::make_shared<FileResourceModule>(name, info.absoluteFilePath().toStdString(), fallback);
-    if (std::string why = OversizePicture(*module, fallback); !why.empty()) return refuse(why);
+    const QString pictures = Q(module->Root()) + "/bitmap/";
+    const auto ownSize = [&](int id) { return PictureFileSize(pictures + QString::number(id) + ".png"); };
+    if (fallback)
+      if (std::string why = OversizePicture(module->ImageIds(), ownSize, fallback); !why.empty()) return refuse(why);
     return module;
   }
   if (!info.isFile()) return nullptr;
@@ -616,23 +745,47 @@ std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const R
     if (auto it = openPacks.find(key); it != openPacks.end())
       if (auto module = it->second.lock()) return module;
   }
-  QByteArray bytes;
+  static std::atomic<uint64_t> counter{0};
+  const std::string top = "velmo-theme-" + std::to_string(++counter);
+  const std::u16string top16 = QString::fromStdString(top).toStdU16String();
+  // The pack is read straight to where it lies in the copy that is registered, with room for
+  // the new tree after it.
+  const qint64 lead = PackChecker::Lead(top16);
+  QByteArray blob;
+  qint64 size = 0;
   {
     QFile f(info.absoluteFilePath());
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
       if (refused) *refused = "it cannot be read (" + f.errorString().toStdString() + ")";
       return nullptr;
     }
-    bytes = f.read(info.size());  // what it holds when it was looked at, never more
+    // What it held when looked at, never more.
+    const qint64 wanted = info.size();
+    uchar head[24];
+    const qint64 got =
+        std::max<qint64>(0, f.read(reinterpret_cast<char*>(head), std::min<qint64>(sizeof head, wanted)));
+    blob = QByteArray(lead + wanted + PackChecker::TreeBound(head, got, wanted), Qt::Uninitialized);
+    std::memcpy(blob.data() + lead, head, static_cast<size_t>(got));
+    const qint64 rest = got < wanted ? f.read(blob.data() + lead + got, wanted - got) : 0;
+    size = got + std::max<qint64>(0, rest);
   }
-  static std::atomic<uint64_t> counter{0};
-  const std::string top = "velmo-theme-" + std::to_string(++counter);
-  std::string why;
-  QByteArray blob = RebuildThemePack(bytes, top, &why);
-  if (blob.isEmpty()) return refuse(why);
+  PackChecker checker(reinterpret_cast<const uchar*>(blob.constData()) + lead, size);
+  if (!checker.Check()) return refuse(checker.Why());
+  blob.resize(lead + size + checker.TreeSize());  // may move the bytes: the checker is done with them
+  checker.WriteAround(reinterpret_cast<uchar*>(blob.data()), top16);
+  const uchar* packBytes = reinterpret_cast<const uchar*>(blob.constData()) + lead;  // the module keeps them there
   auto module = std::make_shared<RccThemeModule>(name, top, std::move(blob), fallback);
   if (!module->Register()) return refuse("the resource system refused it");
-  if (std::string why = OversizePicture(*module, fallback); !why.empty()) return refuse(why);
+  if (fallback) {
+    // The pictures' sizes come from the checked bytes where the pack stores them as they are.
+    const QString pictures = Q(module->Root()) + "/bitmap/";
+    const auto ownSize = [&](const PackChecker::Picture& p) {
+      if (p.size >= 0)
+        if (auto size = PngHeaderSize(packBytes + p.pos, p.size)) return *size;
+      return ResourcePictureSize(pictures + QString::number(p.id) + ".png");
+    };
+    if (std::string why = OversizePicture(checker.Pictures(), ownSize, fallback); !why.empty()) return refuse(why);
+  }
   std::lock_guard lock(openLock);
   std::erase_if(openPacks, [](const auto& entry) { return entry.second.expired(); });
   openPacks[key] = module;

@@ -99,7 +99,8 @@ class FileResourceModule : public ResourceModule {
   QImage IconImage(int id, int size) const override;
   const std::string& Root() const { return mRoot; }
   const ResourceModule* Fallback() const { return mFallback; }
-  // The ids of the pictures in the module's own files (not its fallback's), ascending.
+  // The ids of the pictures in the module's own files (not its fallback's), ascending: the
+  // files named "<id>.png" as Image reads them.
   std::vector<int> ImageIds() const;
   // How many pictures the file modules of this process have decoded so far (one asked for
   // twice counts twice): what shows that a cache, or decoding ahead of time, did its work.
@@ -136,7 +137,8 @@ std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const R
 // Checks the bytes of a Qt binary resource file: every offset, length and count against the
 // bytes, every name and data entry, no node reached twice. On success returns the same tree
 // rebuilt into fresh bytes whose root holds only the folder `top`, with the pack's own root
-// below it; on failure an empty array and the reason in `why`.
+// below it; on failure an empty array and the reason in `why`. The fresh bytes hold the
+// pack's bytes once, whatever its entries share, so they are never much larger than the pack.
 QByteArray RebuildThemePack(const QByteArray& bytes, const std::string& top, std::string* why);
 
 // Parses the "id=text" lines of a strings file (what a theme's strings.txt holds). Lines with

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QtGlobal>
 #include <filesystem>
 #include <functional>
@@ -61,8 +62,9 @@ QByteArray Png(int w, int h, QColor colour) {
 }
 
 // A version-2 resource file holding `files` (path -> bytes): header, data, names, tree; the
-// tree breadth first from the root, each folder's children in path order.
-QByteArray BuildPack(const std::map<QString, QByteArray>& files) {
+// tree breadth first from the root, each folder's children in path order. `packed`: every file
+// stored zlib-packed, as the resource compiler packs one.
+QByteArray BuildPack(const std::map<QString, QByteArray>& files, bool packed = false) {
   struct Node {
     QString name;
     bool folder = true;
@@ -80,7 +82,8 @@ QByteArray BuildPack(const std::map<QString, QByteArray>& files) {
       if (!found) {
         found = nodes.size();
         nodes[at].kids.push_back(found);
-        nodes.push_back({parts[i], i + 1 < parts.size(), i + 1 < parts.size() ? QByteArray() : bytes, {}});
+        const bool folder = i + 1 < parts.size();
+        nodes.push_back({parts[i], folder, folder ? QByteArray() : packed ? qCompress(bytes) : bytes, {}});
       }
       at = found;
     }
@@ -98,7 +101,7 @@ QByteArray BuildPack(const std::map<QString, QByteArray>& files) {
     Add16(names, static_cast<uint16_t>(n.name.size()));
     Add32(names, Hash(n.name));
     for (QChar c : n.name) Add16(names, c.unicode());
-    Add16(tree, n.folder ? 2 : 0);
+    Add16(tree, n.folder ? 2 : packed ? 1 : 0);
     if (n.folder) {
       Add32(tree, static_cast<uint32_t>(n.kids.size()));
       Add32(tree, n.kids.empty() ? 0 : position[n.kids[0]]);
@@ -277,8 +280,9 @@ TEST(ThemePackFiles, AFolderPackReadsItsPicturesWhateverTheirFormat) {
 }
 
 // A pack picture with more than four times the pixels of the built-in picture it stands over
-// refuses the whole pack, as a file or as a folder, with one warning that says which picture;
-// up to four times, or a picture the built-in theme lacks, is taken.
+// refuses the whole pack, as a folder or as a file with its pictures stored as they are or
+// packed, with one warning that says which picture; up to four times, or a picture the built-in
+// theme lacks, is taken. A picture in another format under a .png name counts by its own size.
 TEST(ThemePackFiles, APackWithAPictureMuchLargerThanTheBuiltinOneIsRefused) {
   velmo::test::MemoryModule builtin;
   builtin.images[13005] = QImage(10, 10, QImage::Format_RGB32);
@@ -287,30 +291,84 @@ TEST(ThemePackFiles, APackWithAPictureMuchLargerThanTheBuiltinOneIsRefused) {
   struct Case {
     int id, w, h;
     std::string refused;  // empty: the pack opens
+    const char* format = "PNG";
   };
-  const std::vector<Case> cases = {
-      {13005, 10, 10, ""}, {13005, 20, 20, ""}, {13005, 21, 20, why}, {13005, 1, 400, ""}, {424242, 900, 900, ""}};
+  const std::vector<Case> cases = {{13005, 10, 10, ""},       {13005, 20, 20, ""},    {13005, 21, 20, why},
+                                   {13005, 1, 400, ""},       {424242, 900, 900, ""}, {13005, 21, 20, why, "BMP"},
+                                   {13005, 20, 20, "", "BMP"}};
   const std::string dir = velmo::test::MakeTempDir("oversize");
   int n = 0;
   for (const Case& c : cases) {
-    const QByteArray png = Png(c.w, c.h, Qt::red);
+    QImage picture(c.w, c.h, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, c.format));
     const std::string name = "pack" + std::to_string(++n);
     const std::string folder = dir + "/" + name + "-folder";
     std::filesystem::create_directories(folder + "/bitmap");
-    velmo::test::WriteFile(folder + "/bitmap/" + std::to_string(c.id) + ".png", png.toStdString());
-    for (const std::string& path :
-         {WritePack(dir, name + ".rcc", BuildPack({{"bitmap/" + QString::number(c.id) + ".png", png}})), folder}) {
+    velmo::test::WriteFile(folder + "/bitmap/" + std::to_string(c.id) + ".png", bytes.toStdString());
+    const std::map<QString, QByteArray> files = {{"bitmap/" + QString::number(c.id) + ".png", bytes}};
+    for (const std::string& path : {WritePack(dir, name + ".rcc", BuildPack(files)),
+                                    WritePack(dir, name + "-packed.rcc", BuildPack(files, true)), folder}) {
       SCOPED_TRACE(path);
       WarningCatcher warnings;
       std::string refused;
       for (int ask = 0; ask < 2; ++ask) {
         auto pack = velmo::OpenThemeModule(path, &builtin, &refused);
         EXPECT_EQ(pack == nullptr, !c.refused.empty());
+        if (pack) EXPECT_EQ(pack->ImageSize(c.id), QSize(c.w, c.h));
       }
       EXPECT_EQ(refused, c.refused);
       EXPECT_EQ(warnings.sLines.size(), c.refused.empty() ? 0u : 1u);
     }
   }
+}
+
+// A picture of a language of its own is weighed only where the locale shows it.
+TEST(ThemePackFiles, APictureOfAnotherLanguageCountsOnlyInItsLocale) {
+  velmo::test::MemoryModule builtin;
+  builtin.images[13005] = QImage(10, 10, QImage::Format_RGB32);
+  QByteArray bytes = BuildPack({{"bitmap/13005.png", Png(30, 30, Qt::red)}});
+  Set16(bytes, NodeAt(bytes, 2) + 8, QLocale::German);
+  const std::string dir = velmo::test::MakeTempDir("language");
+  const QLocale before;
+  for (QLocale::Language language : {QLocale::C, QLocale::German}) {
+    QLocale::setDefault(QLocale(language));
+    const std::string path = WritePack(dir, "German" + std::to_string(language) + ".rcc", bytes);
+    auto pack = velmo::OpenThemeModule(path, &builtin);
+    EXPECT_EQ(pack == nullptr, language == QLocale::German) << QLocale::languageToString(language).toStdString();
+  }
+  QLocale::setDefault(before);
+}
+
+// The entries of a pack may all point at one block of its data: the copy that is registered
+// holds that block once, not once for each entry, and every entry reads it.
+TEST(ThemePackFiles, EntriesSharingOneBlockAreHeldOnce) {
+  QImage noise(300, 300, QImage::Format_RGB32);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x)
+      noise.setPixel(x, y, static_cast<QRgb>((x * 7919u + y * 104729u) * 2654435761u));
+  QByteArray picture;
+  QBuffer buffer(&picture);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(noise.save(&buffer, "PNG"));
+  constexpr int kEntries = 300;
+  std::map<QString, QByteArray> files = {{"bitmap/0.png", picture}};
+  for (int id = 1; id < kEntries; ++id) files["bitmap/" + QString::number(id) + ".png"] = "x";
+  QByteArray bytes = BuildPack(files);
+  // Nodes 2 on are the pictures; point them all at the first one's block.
+  const uint32_t shared = Get32(bytes, NodeAt(bytes, 2) + 10);
+  for (int k = 2; k < 2 + kEntries; ++k) Set32(bytes, NodeAt(bytes, k) + 10, shared);
+  std::string why;
+  const QByteArray rebuilt = velmo::RebuildThemePack(bytes, "top", &why);
+  ASSERT_FALSE(rebuilt.isEmpty()) << why;
+  EXPECT_LT(rebuilt.size(), 2 * bytes.size())
+      << "a " << picture.size() << "-byte block held for each of " << kEntries << " entries";
+  auto pack = velmo::OpenThemeModule(WritePack(velmo::test::MakeTempDir("shared"), "Shared.rcc", bytes), nullptr);
+  ASSERT_TRUE(pack);
+  for (int id : {0, 1, kEntries - 1}) EXPECT_EQ(pack->Image(id).pixel(5, 7), noise.pixel(5, 7)) << id;
 }
 
 TEST(ThemePackFiles, APackReachesNeitherTheBuiltinPicturesNorAnotherPack) {
