@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "PicGen.h"
@@ -60,7 +62,69 @@ bool WriteIfChanged(const QString& path, const QByteArray& bytes) {
   return f.commit();
 }
 
+uint32_t Crc32(const QByteArray& bytes) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (char b : bytes) c = table[(c ^ static_cast<uint8_t>(b)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void Put32(QByteArray& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>(v >> shift));
+}
+
+void Chunk(QByteArray& out, const char* type, const QByteArray& data) {
+  Put32(out, static_cast<uint32_t>(data.size()));
+  const QByteArray typed = QByteArray(type, 4) + data;
+  out += typed;
+  Put32(out, Crc32(typed));
+}
+
+// A picture of 8-bit colour channels, written with every row unfiltered. The toolkit's writer
+// picks a filter per row (mostly Paeth), which the drawn art does not compress better with and
+// which makes every decode, the windows' first opens among them, about twice as slow. Other
+// formats (indexed, grey) go through the toolkit's writer.
+QByteArray UnfilteredPng(const QImage& img) {
+  const bool alpha = img.hasAlphaChannel();
+  const QImage rows = img.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  const int lineBytes = rows.width() * (alpha ? 4 : 3);
+  QByteArray raw;
+  raw.reserve((lineBytes + 1) * rows.height());
+  for (int y = 0; y < rows.height(); ++y) {
+    raw.append('\0');  // filter type: none
+    raw.append(reinterpret_cast<const char*>(rows.constScanLine(y)), lineBytes);
+  }
+  QByteArray header;
+  Put32(header, static_cast<uint32_t>(rows.width()));
+  Put32(header, static_cast<uint32_t>(rows.height()));
+  header.append(static_cast<char>(8));              // bits per channel
+  header.append(static_cast<char>(alpha ? 6 : 2));  // colour type: RGBA or RGB
+  header.append(3, '\0');                           // deflate, adaptive filtering, no interlace
+  QByteArray out("\x89PNG\r\n\x1a\n", 8);
+  Chunk(out, "IHDR", header);
+  for (const QString& key : img.textKeys()) Chunk(out, "tEXt", key.toLatin1() + '\0' + img.text(key).toLatin1());
+  Chunk(out, "IDAT", qCompress(raw).mid(4));  // a zlib stream after qCompress's length
+  Chunk(out, "IEND", QByteArray());
+  return out;
+}
+
 QByteArray Png(const QImage& img) {
+  switch (img.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGB888:
+    case QImage::Format_RGBA8888: return UnfilteredPng(img);
+    default: break;
+  }
   QByteArray bytes;
   QBuffer buf(&bytes);
   buf.open(QIODevice::WriteOnly);
