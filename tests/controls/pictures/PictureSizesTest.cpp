@@ -1,5 +1,10 @@
 // The default themes carry a picture for every strip, button and thumb the editors load, laid
 // out as the controls cut them: frames side by side, each as large as the control.
+#include <QDirIterator>
+#include <QFile>
+#include <QtEndian>
+#include <cstring>
+
 #include "controls/CPotControl.h"
 #include "controls/CStripPotControl.h"
 #include "ControlsSupport.h"
@@ -55,3 +60,39 @@ TEST_F(ViewFixture, TheDefaultPotStripTurnsFromFirstToLastFrame) {
 }
 
 }  // namespace
+
+// Every built-in picture of 8-bit colour channels is stored with unfiltered rows: a decode of
+// such a picture costs about half of one with the toolkit's per-row filters, and the windows'
+// first opens wait for those decodes.
+TEST(DefaultControlPictures, ColourPicturesAreStoredWithUnfilteredRows) {
+  auto be32 = [](const uchar* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; };
+  int checked = 0;
+  QDirIterator it(QStringLiteral(":/velmo"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (!path.contains(QStringLiteral("/bitmap/"))) continue;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray png = file.readAll();
+    const auto* p = reinterpret_cast<const uchar*>(png.constData());
+    ASSERT_GE(png.size(), 33) << path.toStdString();
+    const uint32_t width = be32(p + 16), height = be32(p + 20);
+    const int depth = p[24], type = p[25];
+    if (depth != 8 || (type != 2 && type != 6)) continue;
+    QByteArray deflated;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+      const uint32_t length = be32(p + at);
+      ASSERT_LE(at + 12 + qsizetype(length), png.size()) << path.toStdString();
+      if (std::memcmp(p + at + 4, "IDAT", 4) == 0) deflated.append(png.constData() + at + 8, length);
+      at += 12 + length;
+    }
+    const qsizetype line = qsizetype(width) * (type == 6 ? 4 : 3) + 1;
+    QByteArray sized(4, '\0');
+    qToBigEndian(static_cast<quint32>(line * height), sized.data());
+    const QByteArray rows = qUncompress(sized + deflated);
+    ASSERT_EQ(rows.size(), line * qsizetype(height)) << path.toStdString();
+    for (uint32_t y = 0; y < height; ++y) ASSERT_EQ(rows[qsizetype(y) * line], 0) << path.toStdString() << " row " << y;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100) << "the built-in pictures were not found";
+}
