@@ -663,15 +663,14 @@ class RccThemeModule : public FileResourceModule {
   QByteArray mBlob;  // must stay as it is while registered
 };
 
-// Why a pack is refused for the size of a picture: the first of its `pictures` (ids, or the
-// pictures of a checked pack, ascending by id) with more than kMaxPackGrowth times the pixels
-// of the picture it stands over in `fallback`, `ownSize(picture)` giving the pack's own; empty
-// when none has. Only the headers are read. A
-// picture the fallback lacks is shown by no window (the windows ask for the built-in theme's
-// pictures), and is left alone.
 int IdOf(int id) { return id; }
 int IdOf(const PackChecker::Picture& picture) { return picture.id; }
 
+// Why a pack is refused for the size of a picture: the first of its `pictures` (ids, or the
+// pictures of a checked pack, ascending by id) with more than kMaxPackGrowth times the pixels
+// of the picture it stands over in `fallback`, `ownSize(picture)` giving the pack's own; empty
+// when none has. Only the headers are read. A picture the fallback lacks is shown by no window
+// (the windows ask for the built-in theme's pictures), and is left alone.
 template <class Pictures, class OwnSize>
 std::string OversizePicture(const Pictures& pictures, OwnSize ownSize, const ResourceModule* fallback) {
   if (!fallback) return std::string();
