@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace velmo::paramtext {
 namespace {
@@ -33,6 +34,36 @@ bool ReadDigits(const char* p, uint64_t* magnitude) {
   }
   *magnitude = v;
   return any;
+}
+
+// Whether a decimal number that lies outside the range of a double lies above it (else it is
+// too close to zero). Decided by its order of magnitude: where its first significant digit
+// stands, moved by its exponent. A number out of range is hundreds of orders away, so a
+// saturated exponent still gives the right side.
+bool AboveTheRange(std::string_view number) {
+  long order = 0;
+  bool significant = false, point = false;
+  size_t i = 0;
+  for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+    const char c = number[i];
+    if (c == '.') {
+      point = true;
+    } else if (c != '0' || significant) {
+      significant = true;
+      if (!point) ++order;
+    } else if (point) {
+      --order;  // a zero between the point and the first significant digit
+    }
+  }
+  long exponent = 0;
+  bool negativeExponent = false;
+  if (i < number.size()) {
+    ++i;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) negativeExponent = number[i++] == '-';
+    for (; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i)
+      if (exponent < 1000000) exponent = exponent * 10 + (number[i] - '0');
+  }
+  return order + (negativeExponent ? -exponent : exponent) > 0;
 }
 
 }  // namespace
@@ -83,7 +114,10 @@ double ParseDouble(const char* text) {
   double v = 0;
   const auto r = std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
-    v = std::numeric_limits<double>::infinity();  // atof gives HUGE_VAL
+    // As atof: HUGE_VAL above the range, 0 below it ("1e-400" is nothing, not the most).
+    v = AboveTheRange(std::string_view(number.data(), size_t(r.ptr - number.data())))
+            ? std::numeric_limits<double>::infinity()
+            : 0.0;
   } else if (r.ec != std::errc()) {
     return 0;
   }

@@ -259,6 +259,30 @@ TEST(ParameterTexts, TypedDecimalCommaIsTheDecimalPoint) {
   }
 }
 
+// A number beyond what a double holds is the largest value when it is too large and nothing when
+// it is too small: "1e-400" typed into a tuning field set the field to its maximum.
+TEST(ParameterTexts, TypedNumbersBeyondTheRangeOfADouble) {
+  auto tune = Make<CTuningParameter>(CParamVal((short)0), -3600, 3600);
+  const std::string zeros(400, '0');
+  struct Case {
+    std::string text;
+    int32_t cents;
+  } cases[] = {
+      {"1e-400", 0},
+      {"-1e-400", 0},
+      {"0." + zeros + "1", 0},
+      {"1" + zeros + "e-5", INT32_MAX},  // a long mantissa outweighs the negative exponent
+      {"0." + zeros + "1e-5", 0},
+      {"0." + zeros + "1e402", 1000},  // in range: 10 semitones
+      {"1e400", INT32_MAX},
+      {"-1e400", INT32_MIN},
+      {"1e400x", INT32_MAX},
+      {"1e-99999999999999999999", 0},
+      {"1e-400e9", 0},  // the second exponent is not part of the number
+  };
+  for (const auto& c : cases) EXPECT_EQ(int32_t(tune.StrToValue(c.text.c_str())), c.cents) << c.text.substr(0, 20);
+}
+
 // Qt puts the C library into the user's locale; a decimal comma must not change any text.
 TEST(ParameterTexts, IndependentOfTheUsersLocale) {
   const char* kLocale = "de_DE.UTF-8";
