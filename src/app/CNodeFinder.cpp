@@ -259,26 +259,42 @@ void CNodeFinder::RunSearch(bool evenHidden) {
   if (mFolder->GetChild()) visit(mFolder->GetChild());
   std::stable_sort(found.begin(), found.end(), [this](CNode* a, CNode* b) { return Before(a, b, mText); });
 
-  CVelmoTreeViewIconCache& icons = CVelmoTreeViewIconCache::Instance();
-  icons.Prepare();
+  CVelmoTreeViewIconCache::Instance().Prepare();
   for (CNode* node : found) {
     auto* item = new QTreeWidgetItem(mResults);
     item->setText(0, QString::fromStdString(node->GetName()));
     item->setText(1, QString::fromStdString(node->GetNodePath()));
     item->setData(0, kNodeRole, QVariant::fromValue<void*>(node));
-    int image = node->ShowSysIcon() ? icons.IndexForFileType(node->GetIconID(0)) : -1;
-    // Without a desktop picture for its type a file shows its own picture.
-    if (image < 0)
-      image = icons.IndexForIcon(node->GetResourceModule(),
-                                 node->ShowSysIcon() ? node->CNode::GetIconID(0) : node->GetIconID(0));
-    if (image < 0 && node->ShowSysIcon()) image = icons.IndexForPlainFile();
-    item->setIcon(0, icons.Icon(image < 0 ? 0 : image));
+    item->setIcon(0, ResultIcon(node));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     item->setSelected(node->IsSelected() != 0);
   }
   mResults->setUpdatesEnabled(true);
   if (top > 0 && top < mResults->topLevelItemCount()) mResults->scrollToItem(mResults->topLevelItem(top));
   mSyncing = false;
+}
+
+QIcon CNodeFinder::ResultIcon(CNode* node) const {
+  CVelmoTreeViewIconCache& icons = CVelmoTreeViewIconCache::Instance();
+  int image = node->ShowSysIcon() ? icons.IndexForFileType(node->GetIconID(0)) : -1;
+  // Without a desktop picture for its type a file shows its own picture.
+  if (image < 0)
+    image = icons.IndexForIcon(node->GetResourceModule(),
+                               node->ShowSysIcon() ? node->CNode::GetIconID(0) : node->GetIconID(0));
+  if (image < 0 && node->ShowSysIcon()) image = icons.IndexForPlainFile();
+  return icons.Icon(image < 0 ? 0 : image);
+}
+
+void CNodeFinder::EndAudition() {
+  CNode* node = std::exchange(mAuditioning, nullptr);
+  if (!node) return;
+  node->EndAudition();
+  // Only the rows of the node get their picture back: searching again would make every row
+  // anew and lose the keyboard's place in the results.
+  for (int i = 0; i < mResults->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = mResults->topLevelItem(i);
+    if (NodeOf(item) == node) item->setIcon(0, ResultIcon(node));
+  }
 }
 
 std::vector<CNode*> CNodeFinder::Results() const {
@@ -346,7 +362,7 @@ void CNodeFinder::keyPressEvent(QKeyEvent* event) {
   // takes its Esc first and the window stays.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     // A sample heard while Space is held stops with the window: its release would not come.
-    if (CNode* node = std::exchange(mAuditioning, nullptr)) node->EndAudition();
+    EndAudition();
     hide();
     return;
   }
@@ -365,10 +381,7 @@ void CNodeFinder::keyPressEvent(QKeyEvent* event) {
 
 void CNodeFinder::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && mAuditioning) {
-    CNode* node = mAuditioning;
-    mAuditioning = nullptr;
-    node->EndAudition();
-    RunSearch();
+    EndAudition();
     return;
   }
   QWidget::keyReleaseEvent(event);

@@ -64,6 +64,10 @@ class CNodeFinder : public QWidget {
   void OnItemChanged(QTreeWidgetItem* item, int column);
   void StartDrag();
   CNode* NodeOf(const QTreeWidgetItem* item) const;
+  // The picture of a result row: the desktop's for a file's type, else the node's own.
+  QIcon ResultIcon(CNode* node) const;
+  // Ends the audition the Space key started and gives its rows their pictures back.
+  void EndAudition();
 
   CNode* mHub = nullptr;
   CNode* mFolder = nullptr;

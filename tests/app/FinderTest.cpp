@@ -145,6 +145,35 @@ TEST(Finder, TheFirstArrowAfterTabbingInSelectsTheFirstResult) {
   EXPECT_TRUE(Fake()->Find(0, "Programs/Grand Piano")->IsSelected());
 }
 
+// Space held on a result plays it; let go, the result shows its picture again and keeps its
+// place as the keyboard's current row, so that the next arrow key goes on from it.
+TEST(Finder, AnAuditionByTheSpaceKeyKeepsTheKeyboardsPlace) {
+  auto frame = MakeFrame(
+      "Samples/;node=5\nSamples/Kick;node=10;caps=0x4000\n"
+      "Samples/Snare;node=10;caps=0x4000\nSamples/Hat;node=10;caps=0x4000\n",
+      1);
+  QTreeWidget* list = ResultsFor(*frame, "");
+  CNode* snare = Fake()->Find(0, "Samples/Snare");
+  ASSERT_TRUE(snare->CanAudition());
+  QTreeWidgetItem* row = nullptr;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->text(0) == "Snare") row = list->topLevelItem(i);
+  ASSERT_NE(row, nullptr);
+  const QImage picture = row->icon(0).pixmap(16, 16).toImage();
+  list->setFocus();
+  list->setCurrentItem(row);
+  ASSERT_TRUE(snare->IsSelected());
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent space(type, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(list, &space);
+  }
+  QTreeWidgetItem* current = list->currentItem();
+  ASSERT_NE(current, nullptr) << "the audition lost the current row";
+  EXPECT_EQ(current->text(0), "Snare");
+  EXPECT_TRUE(current->isSelected());
+  EXPECT_EQ(current->icon(0).pixmap(16, 16).toImage(), picture) << "the row's own picture comes back";
+}
+
 // An editor's "Search..." brings the window to the front with the keyboard in it, also when it
 // was open already behind another window, so that the text typed next is the search's.
 TEST(Finder, SearchInNodeTakesTheKeyboardEvenWhenAlreadyOpen) {
