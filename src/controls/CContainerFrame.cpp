@@ -9,6 +9,7 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "controls/CComCtrls.h"
@@ -52,15 +53,67 @@ int LeastOverlap(int lo, int hi, int size, int from, int to) {
   auto overlap = [&](int at) { return std::max(0, std::min(at + size, to) - std::max(at, from)); };
   return overlap(lo) < overlap(hi) ? lo : hi;
 }
+
+// The screen new windows open on: the main window's, else the primary one.
+const QScreen* MainScreen() {
+  const QWidget* main = MainWindow();
+  const QScreen* screen = main ? main->screen() : nullptr;
+  return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// One axis of a window on a screen drawn at a scale factor, in device pixels. The desktop puts
+// a window's inside at the device pixel nearest its place and makes it the nearest whole
+// number of device pixels long, each rounded by itself, halves up: at 1.5, a window 500 long
+// at 567 covers device pixels 851 to 1600, one past the end of a screen 1067 long (1600
+// pixels). The lengths it reports (the screen's, the frame's) are its device lengths rounded
+// the same way, so the frame is taken at the most and the area at the least device pixels
+// they may be.
+struct DeviceAxis {
+  double factor;
+  int origin;
+  int Place(int v) const { return origin + qRound((v - origin) * factor); }
+  int Length(int n) const { return qRound(n * factor); }
+  // The most device pixels a length reported as `n` may be.
+  int Most(int n) const { return static_cast<int>(std::ceil((n + 0.5) * factor + 1e-9)) - 1; }
+  // The least device pixels a length reported as `n` may be.
+  int Least(int n) const { return static_cast<int>(std::ceil((n - 0.5) * factor - 1e-9)); }
+
+  // Brings the window's inside (`pos`, `size` long, its frame `before` and `after` it) with its
+  // frame into the area's device pixels: moved in from the edges, then one pixel shorter at a
+  // time while it does not fit.
+  void Fit(int& pos, int& size, int before, int after, int areaPos, int areaSize) const {
+    const int lo = origin + Most(areaPos - origin),
+              hi = origin + std::max(0, Least(areaPos - origin)) + Least(areaSize);
+    const int b = Most(before), a = Most(after);
+    const auto start = [&](int p) { return Place(p) - b; };
+    const auto end = [&](int p, int n) { return Place(p) + Length(n) + a; };
+    for (;;) {
+      while (start(pos) < lo) ++pos;
+      while (end(pos, size) > hi && start(pos - 1) >= lo) --pos;
+      if (end(pos, size) <= hi || size <= 1) return;
+      --size;
+    }
+  }
+};
 }  // namespace
 
-QRect CContainerFrame::FitInto(QRect client, const QMargins& frame, const QRect& area) {
-  const int width = std::max(1, std::min(client.width(), area.width() - frame.left() - frame.right()));
-  const int height = std::max(1, std::min(client.height(), area.height() - frame.top() - frame.bottom()));
-  const int left = std::clamp(client.left(), area.left() + frame.left(),
-                              std::max(area.left() + frame.left(), area.right() + 1 - frame.right() - width));
-  const int top = std::clamp(client.top(), area.top() + frame.top(),
-                             std::max(area.top() + frame.top(), area.bottom() + 1 - frame.bottom() - height));
+CContainerFrame::ScreenScale CContainerFrame::ScaleOf(const QScreen* screen) {
+  if (!screen || !(screen->devicePixelRatio() > 0)) return {};
+  return {screen->devicePixelRatio(), screen->geometry().topLeft()};
+}
+
+QRect CContainerFrame::FitInto(QRect client, const QMargins& frame, const QRect& area, const ScreenScale& scale) {
+  int width = std::max(1, std::min(client.width(), area.width() - frame.left() - frame.right()));
+  int height = std::max(1, std::min(client.height(), area.height() - frame.top() - frame.bottom()));
+  int left = std::clamp(client.left(), area.left() + frame.left(),
+                        std::max(area.left() + frame.left(), area.right() + 1 - frame.right() - width));
+  int top = std::clamp(client.top(), area.top() + frame.top(),
+                       std::max(area.top() + frame.top(), area.bottom() + 1 - frame.bottom() - height));
+  // At a scale of 1 the device pixels are these and the window fits already.
+  if (scale.factor != 1 && scale.factor > 0) {
+    DeviceAxis{scale.factor, scale.origin.x()}.Fit(left, width, frame.left(), frame.right(), area.left(), area.width());
+    DeviceAxis{scale.factor, scale.origin.y()}.Fit(top, height, frame.top(), frame.bottom(), area.top(), area.height());
+  }
   return QRect(left, top, width, height);
 }
 
@@ -158,23 +211,21 @@ QRect CContainerFrame::TitleBar(const QMargins& typical) const {
 }
 
 QRect CContainerFrame::MainScreenArea(QMargins* frame) {
-  const QWidget* main = MainWindow();
-  if (frame) *frame = FrameOf(main);
-  const QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
-  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (frame) *frame = FrameOf(MainWindow());
+  const QScreen* screen = MainScreen();
   return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 QRect CContainerFrame::FitOnScreens(const QRect& client, const QMargins& frame) {
-  QRect area;
+  const QScreen* screen = nullptr;
   long long best = 0;
   for (const QScreen* s : QGuiApplication::screens()) {
     const QRect common = s->availableGeometry().intersected(client);
     const long long size = common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
-    if (size > best) best = size, area = s->availableGeometry();
+    if (size > best) best = size, screen = s;
   }
-  if (best == 0) area = MainScreenArea();
-  return FitInto(client, frame, area);
+  if (best == 0) screen = MainScreen();
+  return FitInto(client, frame, screen ? screen->availableGeometry() : MainScreenArea(), ScaleOf(screen));
 }
 
 CContainerFrame::CContainerFrame() : QWidget(nullptr), mView(this) {
@@ -222,7 +273,10 @@ void CContainerFrame::PlaceWithoutPlacement(QSize size) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (const auto* open = qobject_cast<const CContainerFrame*>(w); open && open != this && open->isVisible())
       titleBars.push_back(open->TitleBar(typical));
-  setGeometry(OpeningPlace(size, frame, area, main ? main->frameGeometry() : QRect(), titleBars));
+  // The place is found in the screen's coordinates; on a screen drawn at a fractional scale it
+  // may cross the edge by a device pixel, which fitting it once more takes back.
+  setGeometry(FitInto(OpeningPlace(size, frame, area, main ? main->frameGeometry() : QRect(), titleBars), frame, area,
+                      ScaleOf(MainScreen())));
 }
 
 void CContainerFrame::SavePlacement() {

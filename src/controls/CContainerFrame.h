@@ -11,6 +11,7 @@
 // the main window (right of it, else below it, else where it covers least of it), never hiding
 // most of the title bar of an editor already open.
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 #include <QWidget>
 #include <map>
@@ -21,6 +22,7 @@
 
 class CNode;
 class CControlSurface;
+class QScreen;
 
 class CContainerFrame : public QWidget {
   Q_OBJECT
@@ -83,9 +85,21 @@ class CContainerFrame : public QWidget {
   void SetPlacementEntry(std::string entry) { mPlacementEntry = std::move(entry); }
 
   // Placement on the desktop, in screen coordinates of the window's inside (client).
+  // How a screen's coordinates become its device pixels: the screen's scale factor and its top
+  // left, which is the same in both (a desktop that draws the program larger maps a coordinate
+  // v to origin + (v - origin) * factor, rounded).
+  struct ScreenScale {
+    qreal factor = 1;
+    QPoint origin;
+  };
+  static ScreenScale ScaleOf(const QScreen* screen);
   // A rectangle brought fully onto `area` with the frame around it: no larger than the area
-  // allows, moved in from any edge it crosses.
-  static QRect FitInto(QRect client, const QMargins& frame, const QRect& area);
+  // allows, moved in from any edge it crosses. On a screen of `scale` the window and its frame
+  // lie wholly on the area's device pixels too, whichever way the desktop rounds its edges.
+  static QRect FitInto(QRect client, const QMargins& frame, const QRect& area, const ScreenScale& scale);
+  static QRect FitInto(QRect client, const QMargins& frame, const QRect& area) {
+    return FitInto(client, frame, area, ScreenScale());
+  }
   // Where a window that has no placement kept opens, whole on `area`. Its first place: in the
   // room right of the main window (`main`, its frame; empty when there is none) when it fits
   // there whole, level with the main window's top; else in the room below it, level with its

@@ -3,6 +3,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
+#include <vector>
 
 #include "controls/CComCtrls.h"
 #include "controls/CContainerFrame.h"
@@ -144,6 +146,75 @@ TEST(Placement, FitIntoKeepsTheFrameOnTheArea) {
       {QRect(10, 10, 5000, 5000), QRect(4, 24, 992, 772)},     // larger than the screen
   };
   for (const Case& c : cases) EXPECT_EQ(CContainerFrame::FitInto(c.client, frame, area), c.expected) << c.client.x();
+}
+
+// A desktop that draws the program larger (at 1.25, 1.5, ...) puts a window's inside at the
+// device pixel nearest its place and makes it the nearest whole number of device pixels long,
+// each rounded by itself, halves up; the sizes it reports (the screen's, the frame's) are device
+// sizes rounded the same way, so several device sizes stand behind each. A window fitted onto
+// the screen lies wholly on its device pixels, frame included, whichever of them the screen and
+// the frame have, at every scale; it is not moved or made smaller when it lay there already, nor
+// brought in from an edge further than the scale's steps need.
+TEST(Placement, FitIntoKeepsTheFrameOnTheDevicePixelsAtAnyScale) {
+  const auto device = [](int v, double f) { return qRound(v * f); };
+  const auto reported = [](int n, double f) { return qRound(n / f); };
+  // Of the device sizes reported as `n`, the least and the most.
+  const auto least = [&](int n, double f) {
+    int d = std::max(0, static_cast<int>(n * f) - 4);
+    while (reported(d, f) < n) ++d;
+    return d;
+  };
+  const auto most = [&](int n, double f) {
+    int d = least(n, f);
+    while (reported(d + 1, f) == n) ++d;
+    return d;
+  };
+  const auto outer = [&](const QRect& r, const QMargins& m, double f) {
+    return QRect(device(r.x(), f) - m.left(), device(r.y(), f) - m.top(), device(r.width(), f) + m.left() + m.right(),
+                 device(r.height(), f) + m.top() + m.bottom());
+  };
+  struct Screen {
+    QSize pixels;
+    QMargins frame;  // the window manager's, in device pixels
+  } screens[] = {{{1600, 1000}, {1, 20, 1, 5}}, {{1152, 864}, {4, 28, 4, 4}}, {{1366, 768}, {0, 0, 0, 0}}};
+  for (const double f : {1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 3.0})
+    for (const Screen& s : screens) {
+      const QRect area(0, 0, reported(s.pixels.width(), f), reported(s.pixels.height(), f));
+      const QMargins frame(reported(s.frame.left(), f), reported(s.frame.top(), f), reported(s.frame.right(), f),
+                           reported(s.frame.bottom(), f));
+      // The smallest screen and the largest frame the desktop may have reported so.
+      const QRect screen(0, 0, least(area.width(), f), least(area.height(), f));
+      const QMargins widest(most(frame.left(), f), most(frame.top(), f), most(frame.right(), f),
+                            most(frame.bottom(), f));
+      // Against the right and bottom edges at every place a half pixel may fall, far off them,
+      // larger than the screen, and well inside it.
+      std::vector<QRect> asked{QRect(QPoint(-900, -900), area.size() * 3), QRect(area.width() + 300, 40, 300, 200),
+                               QRect(100, 100, 300, 200)};
+      for (int w = 300; w < 306; ++w)
+        for (int at = 0; at < 3; ++at) {
+          asked.push_back(QRect(area.width() - w - at, area.height() - 200 - at, w, 200));
+          asked.push_back(QRect(area.width() - w + at, area.height() - 200 + at, w, 200));
+        }
+      for (const QRect& a : asked) {
+        SCOPED_TRACE(::testing::Message()
+                     << "at " << f << " on " << s.pixels.width() << "x" << s.pixels.height() << ", asked " << a.x()
+                     << "," << a.y() << " " << a.width() << "x" << a.height());
+        const QRect got = CContainerFrame::FitInto(a, frame, area, {f, QPoint()});
+        const QRect o = outer(got, widest, f);
+        EXPECT_TRUE(screen.contains(o)) << "frame at " << o.x() << "," << o.y() << " " << o.width() << "x"
+                                        << o.height();
+        const QRect asIs = outer(a, widest, f);
+        if (screen.contains(asIs)) {
+          EXPECT_EQ(got, a);
+        }
+        if (asIs.right() > screen.right()) {
+          EXPECT_LE(screen.right() - o.right(), 2 * f + 1);
+        }
+        if (asIs.bottom() > screen.bottom()) {
+          EXPECT_LE(screen.bottom() - o.bottom(), 2 * f + 1);
+        }
+      }
+    }
 }
 
 // Where a window without a kept placement opens: beside the main window, not over its menus

@@ -8,9 +8,4 @@ start_velmo
 sleep 1
 check_on_screen "$MAIN" "the main window"
 open_program_editor "W26 Simulator" "Grand Piano"
-# Half pixels of the program's own are rounded either way on the screen: one pixel over an edge
-# is that rounding, not a window off the screen.
-read -r x y w h < <(frame_geometry "$EDITOR")
-if [ "$x" -lt -1 ] || [ "$y" -lt -1 ] || [ $((x + w)) -gt $((SCREEN_W + 1)) ] || [ $((y + h)) -gt $((SCREEN_H + 1)) ]; then
-  fail "the program editor is not whole on the screen: its frame is at $x,$y ${w}x$h"
-fi
+check_on_screen "$EDITOR" "the program editor"

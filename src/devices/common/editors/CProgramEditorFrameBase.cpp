@@ -31,6 +31,10 @@ void CProgramEditorFrameBase::SetActive(bool active) {
 }
 
 void CProgramEditorFrameBase::BuildThemeMenu(QMenu& menu) {
+  // The packs in the folders as the menu opens: one copied in or removed while the program runs
+  // shows or goes without a restart. Only the folders are listed (no pack is opened), and the
+  // ids stay those of this menu until the next one opens.
+  BuildProgramThemeMenu();
   const std::vector<ProgramThemeItem>& themes = ProgramThemeMenu();
   for (const ProgramThemeItem& item : themes) menu.addAction(QString::fromStdString(item.title))->setData(item.id);
   if (themes.empty()) menu.addAction(QStringLiteral("No program themes installed"))->setEnabled(false);

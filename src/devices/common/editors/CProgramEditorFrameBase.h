@@ -38,7 +38,8 @@ class CProgramEditorFrameBase : public CContainerFrame {
   virtual void SetActive(bool active);
 
   // The program's context menu and the program-theme menu as shown (action data = command id;
-  // "No program themes installed", greyed, when there are none).
+  // "No program themes installed", greyed, when there are none). The theme menu lists the packs
+  // in the theme folders as it is built.
   void BuildNodeMenu(QMenu& menu);
   static void BuildThemeMenu(QMenu& menu);
 

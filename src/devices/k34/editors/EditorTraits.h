@@ -3,9 +3,10 @@
 // family, and the only header through which they reach its classes: the model's classes the
 // shared code names (devices/common/model/FamilyContract.h, which checks them), its device
 // class and front panel creator (checked below), its panel and program themes
-// (PanelThemePaths, SelectPanelTheme, ProgramThemeMenu, OnProgramThemeCommand) and its own
-// resource module (PluginResourceModule), declared by K34Module.h. A keygroup dragged out of
-// a program editor becomes a file of the family's kind, written in its scratch folder first.
+// (PanelThemePaths, SelectPanelTheme, BuildProgramThemeMenu, ProgramThemeMenu,
+// OnProgramThemeCommand) and its own resource module (PluginResourceModule), declared by
+// K34Module.h. A keygroup dragged out of a program editor becomes a file of the family's kind,
+// written in its scratch folder first.
 #include <string>
 
 #include "devices/common/model/FamilyContract.h"

@@ -26,7 +26,8 @@ const std::string& ScratchFolder();  // ends with "/"
 const std::string& PresetsFolder();  // no trailing "/"
 
 // Program themes: "*.ntm" packs in the program's "ProgramThemes" folder (and the user's).
-// The menu lists them with ids 1000 + search order, the last found first. A pack picked from a
+// The menu lists them with ids 1000 + search order, the last found first; an editor's theme
+// menu builds it anew each time it opens, so that it shows the packs there then. A pack picked from a
 // theme menu (program or panel) that is there but refused is told to the user; the device
 // keeps its theme.
 struct ProgramThemeItem {

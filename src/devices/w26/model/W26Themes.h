@@ -19,7 +19,8 @@ namespace VELMO_NS {
 class CW26Device;
 
 // The program-theme menu: one item per "*.wpt" pack, ids 1000 + search order, the last one
-// found listed first.
+// found listed first. An editor's theme menu builds it anew each time it opens, so that it
+// shows the packs there then.
 struct ProgramThemeItem {
   unsigned id;
   std::string title;

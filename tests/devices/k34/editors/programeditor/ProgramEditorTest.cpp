@@ -59,6 +59,7 @@
 #include "controls/CDIB.h"
 #include "controls/CSurfaceContainer.h"
 #include "platform/Paths.h"
+#include "platform/Profile.h"
 #include "platform/ResourceModule.h"
 #include "TestEnv.h"
 #include "WavFiles.h"
@@ -864,6 +865,47 @@ TEST_F(K34ProgramEditor, MenusOfTheThemeSpotAndTheProgram) {
   auto* before = dev->GetProgramThemeResource();
   EXPECT_TRUE(frame->OnCommand(999, 0));
   EXPECT_EQ(dev->GetProgramThemeResource(), before);
+}
+
+// A pack copied into the theme folder while the editor is open shows in its theme menu the next
+// time the menu opens, and can be chosen there; one removed goes. Listing a damaged pack tells
+// nothing: it is told when chosen.
+TEST_F(K34ProgramEditor, TheThemeMenuListsThePacksThereAsItOpens) {
+  Open();
+  std::vector<std::string> shown;
+  bool pick = false;
+  CK34ProgramEditorFrame::SetMenuRunner([&](QMenu& menu, QPoint) -> UINT {
+    shown.clear();
+    UINT chosen = 0;
+    for (QAction* a : menu.actions()) {
+      shown.push_back(a->text().toStdString());
+      if (pick && a->text() == "Fresh") chosen = a->data().toUInt();
+    }
+    return chosen;
+  });
+  const auto lists = [&](const std::string& title) {
+    frame->OnRightClick(0, CPoint(20, 5));  // the theme spot at the top left
+    return std::find(shown.begin(), shown.end(), title) != shown.end();
+  };
+  ASSERT_FALSE(lists("Fresh"));
+  ASSERT_FALSE(lists("Damaged"));
+  const std::string folder = velmo::Paths::DataDir() + "/ProgramThemes";
+  std::filesystem::create_directories(folder + "/Fresh.ntm/bitmap");
+  velmo::test::WriteFile(folder + "/Damaged.ntm", "not a resource file");
+  host.boxes.clear();
+  EXPECT_TRUE(lists("Fresh"));
+  EXPECT_TRUE(lists("Damaged"));
+  EXPECT_TRUE(host.boxes.empty()) << host.boxes.front().text;
+  // Chosen from the menu that listed it, the new pack becomes the unit's program theme.
+  pick = true;
+  frame->OnRightClick(0, CPoint(20, 5));
+  pick = false;
+  EXPECT_EQ(velmo::Profile::App().GetString(dev->GetName(), "program theme", ""), "Fresh");
+  std::filesystem::remove_all(folder + "/Fresh.ntm");
+  EXPECT_FALSE(lists("Fresh"));
+  EXPECT_TRUE(lists("Damaged"));
+  std::filesystem::remove_all(folder);
+  EXPECT_FALSE(lists("Damaged"));
 }
 
 TEST_F(K34ProgramEditor, TheEditorsMenuLinesRunTheirKeygroupCommands) {

@@ -3,6 +3,7 @@
 // drops of samples, keygroup files and browser nodes, and its callback going with it.
 #include <QDrag>
 #include <QMenu>
+#include <algorithm>
 #include <filesystem>
 
 #include "controls/CAniPushButton.h"
@@ -364,6 +365,54 @@ TEST_F(ProgramEditor, MenusOfTheProgramAndOfTheThemeHotspot) {
   editor->OnRightClick(0, CPoint(20, 5));  // the theme spot at the header's top left
   ASSERT_FALSE(shown.empty());
   EXPECT_NE(shown.front(), program->GetMenuItemText(0));
+  w26::CW26ProgramEditorFrame::RunMenu() = nullptr;
+}
+
+// A pack copied into the theme folder while the editor is open shows in its theme menu the next
+// time the menu opens, and can be chosen there; one removed goes. Listing a damaged pack tells
+// nothing: it is told when chosen.
+TEST_F(ProgramEditor, TheThemeMenuListsThePacksThereAsItOpens) {
+  ASSERT_NE(OpenEditor("Piano"), nullptr);
+  std::vector<std::pair<std::string, UINT>> shown;
+  UINT pick = 0;
+  w26::CW26ProgramEditorFrame::RunMenu() = [&](QMenu& menu, QPoint) -> UINT {
+    shown.clear();
+    UINT chosen = 0;
+    for (QAction* a : menu.actions()) {
+      shown.emplace_back(a->text().toStdString(), a->data().toUInt());
+      if (pick && a->text() == "Fresh") chosen = a->data().toUInt();
+    }
+    return chosen;
+  };
+  const auto titles = [&] {
+    std::vector<std::string> out;
+    for (const auto& [title, id] : shown) out.push_back(title);
+    return out;
+  };
+  const auto lists = [&](const std::string& title) {
+    editor->OnRightClick(0, CPoint(20, 5));  // the theme spot at the header's top left
+    const std::vector<std::string> t = titles();
+    return std::find(t.begin(), t.end(), title) != t.end();
+  };
+  ASSERT_FALSE(lists("Fresh"));
+  ASSERT_FALSE(lists("Damaged"));
+  const std::string folder = velmo::Paths::DataDir() + "/ProgramThemes/w26";
+  fs::create_directories(folder + "/Fresh.wpt/bitmap");
+  velmo::test::WriteFile(folder + "/Damaged.wpt", "not a resource file");
+  ui.host.boxes.clear();
+  EXPECT_TRUE(lists("Fresh"));
+  EXPECT_TRUE(lists("Damaged"));
+  EXPECT_TRUE(ui.host.boxes.empty()) << ui.host.boxes.front().text;
+  // Chosen from the menu that listed it, the new pack becomes the unit's program theme.
+  pick = 1;
+  editor->OnRightClick(0, CPoint(20, 5));
+  pick = 0;
+  EXPECT_EQ(velmo::Profile::App().GetString(device->GetName(), "program theme", ""), "Fresh");
+  fs::remove_all(folder + "/Fresh.wpt");
+  EXPECT_FALSE(lists("Fresh"));
+  EXPECT_TRUE(lists("Damaged"));
+  fs::remove_all(folder);
+  EXPECT_FALSE(lists("Damaged"));
   w26::CW26ProgramEditorFrame::RunMenu() = nullptr;
 }
 
