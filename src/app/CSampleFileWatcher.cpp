@@ -101,6 +101,11 @@ void CSampleFileWatcher::RemoveFile(const std::string& fullPath) {
   if (mWatcher.files().contains(p)) mWatcher.removePath(p);
 }
 
+void CSampleFileWatcher::NoteSent(const std::string& fullPath, int64_t modTime) {
+  auto it = mFiles.find(fullPath);
+  if (it != mFiles.end() && modTime > it->second->mModTime) it->second->mModTime = modTime;
+}
+
 void CSampleFileWatcher::ForgetDevice(const void* device) {
   if (!device) return;
   for (auto& [path, entry] : mFiles)

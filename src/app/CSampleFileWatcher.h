@@ -60,6 +60,9 @@ class CSampleFileWatcher : public QObject {
   void AddFile(const std::string& fullPath, unsigned char deviceID, const std::string& deviceName = {},
                const void* device = nullptr, uint32_t deviceFamily = 0);
   void RemoveFile(const std::string& fullPath);
+  // The file as it was at `modTime` (its time read before the sending) went to the unit: a save
+  // seen meanwhile, while its question was open, is no change still to be sent.
+  void NoteSent(const std::string& fullPath, int64_t modTime);
   // The device node has been deleted: no file names it any longer.
   void ForgetDevice(const void* device);
   // Stops and forgets every file.

@@ -1422,11 +1422,17 @@ void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char dev
   msg.SetKind(kMsgSendFile);
   msg.SetDeviceID(target->GetDeviceID());
   msg.SetReply(reinterpret_cast<unsigned char*>(&data));
+  // The file's time before the unit reads it: a save the editor makes while it goes is still
+  // to be sent.
+  const int64_t sending = CWatchedFile::ModTime(path);
   RunGuarded("send back", [this, &msg] { mHub->RouteMessage(&msg); });
   // A file the unit did not take (one it cannot play, one that could not be read) is reported
   // as every failed transfer is, with the reason its link noted: the user said Yes and would
   // otherwise believe the sample went back.
   if (msg.GetStatus() == 'E' || msg.GetStatus() == 'F') HandleCallback(eCBTransferFailed, &data);
+  // What the unit took was the file as it was then: a save made while the question was open went
+  // with it and is not asked about again.
+  if (msg.GetStatus() == 'D' && mWatcher) mWatcher->NoteSent(path, sending);
 }
 
 void CMainFrame::ClearUploadCache() {

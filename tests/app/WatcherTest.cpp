@@ -329,3 +329,26 @@ TEST(SampleFileWatcher, AfterARefreshTheSampleGoesBackToTheOneUnitOfItsNameAndFa
     }
   }
 }
+
+TEST(SampleFileWatcher, ASaveMadeWhileTheQuestionIsOpenGoesWithTheYesAndIsNotAskedAgain) {
+  SendBackRig rig(1);
+  const std::string path = rig.HandOut("Pad.wav", 0);
+  // The user saves once more before answering the question of the first save.
+  CPrompt::SetHook([&](const CPrompt::Request& r) {
+    rig.prompts.boxes.push_back(r);
+    if (rig.prompts.boxes.size() == 1) {
+      Save(path, "edited again", 7, true);
+      WaitFor([] { return false; }, 3 * CSampleFileWatcher::kGatherMs);
+    }
+    return CPrompt::kYes;
+  });
+  ASSERT_TRUE(rig.SavedAndSent(path, "edited", false));
+  WaitFor([] { return false; }, 3 * CSampleFileWatcher::kGatherMs);
+  EXPECT_EQ(rig.prompts.Texts(), std::vector<std::string>{"Pad.wav has been modified - transfer to Sampler ?"});
+  EXPECT_EQ(Count(rig.fake->Log(), "Send"), 1);
+
+  // A save after the sending is a change of its own.
+  Save(path, "edited a third time", 9, false);
+  ASSERT_TRUE(WaitFor([&] { return Count(rig.fake->Log(), "Send") == 2; }));
+  EXPECT_EQ(rig.prompts.boxes.size(), 2u);
+}
