@@ -6,8 +6,13 @@
 
 #include <vector>
 
-CWatchedFile::CWatchedFile(std::string fullPath, unsigned char deviceID, std::string deviceName, const void* device)
-    : mFullPath(std::move(fullPath)), mDeviceID(deviceID), mDeviceName(std::move(deviceName)), mDevice(device) {
+CWatchedFile::CWatchedFile(std::string fullPath, unsigned char deviceID, std::string deviceName, const void* device,
+                           uint32_t deviceFamily)
+    : mFullPath(std::move(fullPath)),
+      mDeviceID(deviceID),
+      mDeviceName(std::move(deviceName)),
+      mDevice(device),
+      mDeviceFamily(deviceFamily) {
   const size_t slash = mFullPath.find_last_of('/');
   mFolder = slash == std::string::npos ? std::string() : mFullPath.substr(0, slash + 1);
   const int64_t t = ModTime(mFullPath);
@@ -63,7 +68,7 @@ void CSampleFileWatcher::Stop() {
 }
 
 void CSampleFileWatcher::AddFile(const std::string& fullPath, unsigned char deviceID, const std::string& deviceName,
-                                 const void* device) {
+                                 const void* device, uint32_t deviceFamily) {
   if (mSettingOn && !mSettingOn()) return;
   if (fullPath.empty()) return;
   if (auto it = mFiles.find(fullPath); it != mFiles.end()) {
@@ -73,12 +78,13 @@ void CSampleFileWatcher::AddFile(const std::string& fullPath, unsigned char devi
     it->second->mDeviceID = deviceID;
     it->second->mDeviceName = deviceName;
     it->second->mDevice = device;
+    it->second->mDeviceFamily = deviceFamily;
     // The file may have been made anew where the watch had lost it (its folder removed and
     // made again): it is taken up again.
     WatchPaths();
     return;
   }
-  mFiles.emplace(fullPath, std::make_unique<CWatchedFile>(fullPath, deviceID, deviceName, device));
+  mFiles.emplace(fullPath, std::make_unique<CWatchedFile>(fullPath, deviceID, deviceName, device, deviceFamily));
   WatchPaths();
 }
 
@@ -93,6 +99,11 @@ void CSampleFileWatcher::RemoveFile(const std::string& fullPath) {
   }
   const QString p = QString::fromStdString(fullPath);
   if (mWatcher.files().contains(p)) mWatcher.removePath(p);
+}
+
+void CSampleFileWatcher::NoteSent(const std::string& fullPath, int64_t modTime) {
+  auto it = mFiles.find(fullPath);
+  if (it != mFiles.end() && modTime > it->second->mModTime) it->second->mModTime = modTime;
 }
 
 void CSampleFileWatcher::ForgetDevice(const void* device) {
@@ -134,7 +145,8 @@ void CSampleFileWatcher::Scan() {
       const unsigned char id = entry.mDeviceID;
       const std::string name = entry.mDeviceName;
       const void* device = entry.mDevice;
-      if (mChanged) mChanged(path, id, name, device);
+      const uint32_t family = entry.mDeviceFamily;
+      if (mChanged) mChanged(path, id, name, device, family);
       if (!mRunning) break;
     }
     WatchPaths();

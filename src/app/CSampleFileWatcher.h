@@ -19,7 +19,8 @@
 
 class CWatchedFile {
  public:
-  CWatchedFile(std::string fullPath, unsigned char deviceID, std::string deviceName = {}, const void* device = nullptr);
+  CWatchedFile(std::string fullPath, unsigned char deviceID, std::string deviceName = {}, const void* device = nullptr,
+               uint32_t deviceFamily = 0);
   virtual ~CWatchedFile() = default;
 
   std::string mFullPath;
@@ -32,6 +33,9 @@ class CWatchedFile {
   // The device node it was handed out for, only compared, never followed: cleared when that node
   // is deleted. While set, a unit renamed since is still the one the file goes back to.
   const void* mDevice = nullptr;
+  // The kind of unit it was handed out for (the owner's family code, 0 when unknown): once the
+  // node is gone, a unit of that name is the same sampler only when it is of that family too.
+  uint32_t mDeviceFamily = 0;
 
   // Modification time of a file in seconds, or -1 when it cannot be read.
   static int64_t ModTime(const std::string& path);
@@ -42,7 +46,7 @@ class CSampleFileWatcher : public QObject {
  public:
   using SettingOn = std::function<bool()>;
   using Changed = std::function<void(const std::string& path, unsigned char deviceID, const std::string& deviceName,
-                                     const void* device)>;
+                                     const void* device, uint32_t deviceFamily)>;
 
   CSampleFileWatcher(std::string folder, SettingOn settingOn, Changed changed, QObject* parent = nullptr);
   ~CSampleFileWatcher() override;
@@ -54,8 +58,11 @@ class CSampleFileWatcher : public QObject {
   // Adds a file (only while the setting is on). A path already listed keeps its entry and its
   // time, and takes the device it is handed out for now.
   void AddFile(const std::string& fullPath, unsigned char deviceID, const std::string& deviceName = {},
-               const void* device = nullptr);
+               const void* device = nullptr, uint32_t deviceFamily = 0);
   void RemoveFile(const std::string& fullPath);
+  // The file as it was at `modTime` (its time read before the sending) went to the unit: a save
+  // seen meanwhile, while its question was open, is no change still to be sent.
+  void NoteSent(const std::string& fullPath, int64_t modTime);
   // The device node has been deleted: no file names it any longer.
   void ForgetDevice(const void* device);
   // Stops and forgets every file.

@@ -78,6 +78,12 @@ constexpr uint32_t kMsgSendFile = 13;
 constexpr size_t kFailuresInText = 5;
 constexpr size_t kMaxFailuresKept = 10000;
 
+// The family of a unit's device node: both models of the newer family are one family.
+uint32_t FamilyOf(const CNode* device) {
+  const uint32_t type = device->GetNodeType();
+  return type == eNodeRVT7740Device ? static_cast<uint32_t>(eNodeW26Device) : type;
+}
+
 // A 16-pixel toolbar picture for a command.
 QIcon Glyph(int id) {
   QPixmap pm(16, 16);
@@ -351,8 +357,8 @@ bool CMainFrame::Create() {
   velmo::Paths::EnsureDir(mUploadCache);
   mWatcher = new CSampleFileWatcher(
       mUploadCache, [this] { return mFileWatch; },
-      [this](const std::string& path, unsigned char id, const std::string& name, const void* device) {
-        OnWatchedFileChanged(path, id, name, device);
+      [this](const std::string& path, unsigned char id, const std::string& name, const void* device, uint32_t family) {
+        OnWatchedFileChanged(path, id, name, device, family);
       },
       this);
   ClearUploadCache();
@@ -1370,7 +1376,7 @@ int CMainFrame::TransferFolder(const std::string& folder, CNode* node, VelmoDown
 }
 
 void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char deviceID, const std::string& deviceName,
-                                      const void* device) {
+                                      const void* device, uint32_t deviceFamily) {
   DebugLog::Out("handled file changed message\n");
   const fs::path p(path);
   CPrompt::Request r;
@@ -1384,9 +1390,13 @@ void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char dev
   // A unit whose link failed waits in the tree for the next idle pass to remove it, and this
   // question may be answered before that pass (over the box telling of the failure): it is gone.
   // The node the file was handed out for, while it lives: the unit may have been renamed since.
-  // Once that node is gone, a device of the same ID and name stands for it (the units were
-  // enumerated again), as the ID alone could name another sampler by then.
+  // Once that node is gone (a Refresh, the unit plugged in again) the unit comes back as a new
+  // node whose ID need not be its old one: the one attached unit of that name and family stands
+  // for it; none, or two that cannot be told apart, and the file goes nowhere. Without a recorded
+  // name the ID is all there is to go by.
   CNode* target = nullptr;
+  CNode* sameUnit = nullptr;
+  int sameUnits = 0;
   for (CNode* n = mHub->GetChild(); n; n = n->GetSibling()) {
     const auto* base = dynamic_cast<CBaseDevice*>(n);
     if (base && base->IsPleaseDeleteMe()) continue;
@@ -1394,8 +1404,11 @@ void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char dev
       target = n;
       break;
     }
-    if (!target && n->GetDeviceID() == deviceID && (deviceName.empty() || n->GetName() == deviceName)) target = n;
+    const bool same =
+        deviceName.empty() ? n->GetDeviceID() == deviceID : n->GetName() == deviceName && FamilyOf(n) == deviceFamily;
+    if (same && sameUnits++ == 0) sameUnit = n;
   }
+  if (!target && sameUnits == 1) target = sameUnit;
   if (!target) {
     // Saying nothing here would let the user believe the sample went back.
     CPrompt::Message("Velmo", "The sampler of " + p.filename().string() + " is no longer connected",
@@ -1409,11 +1422,17 @@ void CMainFrame::OnWatchedFileChanged(const std::string& path, unsigned char dev
   msg.SetKind(kMsgSendFile);
   msg.SetDeviceID(target->GetDeviceID());
   msg.SetReply(reinterpret_cast<unsigned char*>(&data));
+  // The file's time before the unit reads it: a save the editor makes while it goes is still
+  // to be sent.
+  const int64_t sending = CWatchedFile::ModTime(path);
   RunGuarded("send back", [this, &msg] { mHub->RouteMessage(&msg); });
   // A file the unit did not take (one it cannot play, one that could not be read) is reported
   // as every failed transfer is, with the reason its link noted: the user said Yes and would
   // otherwise believe the sample went back.
   if (msg.GetStatus() == 'E' || msg.GetStatus() == 'F') HandleCallback(eCBTransferFailed, &data);
+  // What the unit took was the file as it was then: a save made while the question was open went
+  // with it and is not asked about again.
+  if (msg.GetStatus() == 'D' && mWatcher) mWatcher->NoteSent(path, sending);
 }
 
 void CMainFrame::ClearUploadCache() {
@@ -1584,12 +1603,14 @@ void CMainFrame::WatcherAddFile(const std::string& path, unsigned char deviceID)
   if (!mWatcher) return;
   std::string name;
   CNode* device = nullptr;
+  uint32_t family = 0;
   for (CNode* n = mHub ? mHub->GetChild() : nullptr; n; n = n->GetSibling())
     if (n->GetDeviceID() == deviceID) {
       name = n->GetName();
       device = n;
+      family = FamilyOf(n);
     }
-  mWatcher->AddFile(path, deviceID, name, device);
+  mWatcher->AddFile(path, deviceID, name, device, family);
 }
 void CMainFrame::WatcherRemoveFile(const std::string& path) {
   if (mWatcher) mWatcher->RemoveFile(path);

@@ -132,10 +132,10 @@ class CMainFrame : public QMainWindow, public COSHost {
   int TransferFolder(const std::string& folder, CNode* node, VelmoDownloadData& record, std::string& recordPath);
   void HandleNodeDrops();
   // The sample editor changed a watched file: asks, and sends it back to its sampler: the device
-  // node it was handed out for while that node lives (renamed or not), else the device of that
-  // ID, and of that name when one was recorded.
+  // node it was handed out for while that node lives (renamed or not), else the one attached
+  // unit of the recorded name and family, or the device of that ID when no name was recorded.
   void OnWatchedFileChanged(const std::string& path, unsigned char deviceID, const std::string& deviceName = {},
-                            const void* device = nullptr);
+                            const void* device = nullptr, uint32_t deviceFamily = 0);
 
   void ApplyOption(int index, unsigned char value);
   void ClearUploadCache();

@@ -825,13 +825,13 @@ TEST(MainFrame, SendBackQuestionRoutesTheFileToItsDevice) {
   // The ID now belongs to another sampler (the units were enumerated again).
   frame->OnWatchedFileChanged("/cache/Hat.wav", 1, "Fake 7");
   EXPECT_EQ(prompts.boxes.back().text, "The sampler of Hat.wav is no longer connected");
-  frame->OnWatchedFileChanged("/cache/Hat.wav", 1, "Fake 1");
+  frame->OnWatchedFileChanged("/cache/Hat.wav", 1, "Fake 1", nullptr, eNodeW26Device);
   EXPECT_TRUE(Contains(fake->Log(), "Send 1 /cache/Hat.wav"));
   // A sampler whose link just failed stays in the tree until the next idle pass, which a
   // question open over the USB error's box waits for: it is gone all the same.
   fake->FlagDelete(1);
   fake->ClearLog();
-  frame->OnWatchedFileChanged("/cache/Tom.wav", 1, "Fake 1");
+  frame->OnWatchedFileChanged("/cache/Tom.wav", 1, "Fake 1", nullptr, eNodeW26Device);
   EXPECT_EQ(prompts.boxes.back().text, "The sampler of Tom.wav is no longer connected");
   EXPECT_EQ(Count(fake->Log(), "Send"), 0);
 }

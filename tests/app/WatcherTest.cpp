@@ -11,6 +11,7 @@
 #include "AppTestSupport.h"
 #include "app/CSampleFileWatcher.h"
 #include "framework/CBaseDevice.h"
+#include "framework/CHub.h"
 #include "app/MainFrm.h"
 #include "platform/Paths.h"
 #include "TestEnv.h"
@@ -99,7 +100,9 @@ TEST(SampleFileWatcher, EachSaveIsReportedOnceWhateverWayTheEditorSaves) {
   Reported r;
   CSampleFileWatcher watcher(
       dir, [&] { return on; },
-      [&](const std::string& p, unsigned char id, const std::string&, const void*) { r.changes.emplace_back(p, id); });
+      [&](const std::string& p, unsigned char id, const std::string&, const void*, uint32_t) {
+        r.changes.emplace_back(p, id);
+      });
   const std::string a = dir + "/Kick.wav";
   const std::string b = dir + "/Snare.wav";
   velmo::test::WriteFile(a, "a0");
@@ -139,7 +142,7 @@ TEST(SampleFileWatcher, AFileHandedOutAgainGoesBackToTheSamplerItWasLastHandedOu
   std::vector<std::tuple<std::string, int, std::string>> changes;
   CSampleFileWatcher watcher(
       dir, [] { return true; },
-      [&](const std::string& p, unsigned char id, const std::string& name, const void*) {
+      [&](const std::string& p, unsigned char id, const std::string& name, const void*, uint32_t) {
         changes.emplace_back(p, id, name);
       });
   const std::string kick = dir + "/Kick.wav";
@@ -164,7 +167,9 @@ TEST(SampleFileWatcher, ACacheFolderRemovedWhileWatchedIsWatchedAgainWhenItsFile
   Reported r;
   CSampleFileWatcher watcher(
       cache, [] { return true; },
-      [&](const std::string& p, unsigned char id, const std::string&, const void*) { r.changes.emplace_back(p, id); });
+      [&](const std::string& p, unsigned char id, const std::string&, const void*, uint32_t) {
+        r.changes.emplace_back(p, id);
+      });
   const std::string kick = cache + "/Kick.wav";
   velmo::test::WriteFile(kick, "k0");
   watcher.Start();
@@ -192,7 +197,8 @@ TEST(SampleFileWatcher, HoldsAKernelWatchOnlyWhileAFileIsHandedOut) {
   const int before = KernelWatches();
   int reports = 0;
   CSampleFileWatcher watcher(
-      dir, [] { return true; }, [&](const std::string&, unsigned char, const std::string&, const void*) { ++reports; });
+      dir, [] { return true; },
+      [&](const std::string&, unsigned char, const std::string&, const void*, uint32_t) { ++reports; });
   watcher.Start();
   ASSERT_TRUE(watcher.Running());
   EXPECT_EQ(KernelWatches(), before) << "a running watch with no file handed out";
@@ -221,7 +227,8 @@ TEST(SampleFileWatcher, SwitchedOffForgetsEverythingAndWatchesNothingNew) {
   bool on = true;
   int reports = 0;
   CSampleFileWatcher watcher(
-      dir, [&] { return on; }, [&](const std::string&, unsigned char, const std::string&, const void*) { ++reports; });
+      dir, [&] { return on; },
+      [&](const std::string&, unsigned char, const std::string&, const void*, uint32_t) { ++reports; });
   const std::string a = dir + "/a.wav";
   velmo::test::WriteFile(a, "x");
   watcher.Start();
@@ -278,4 +285,70 @@ TEST(SampleFileWatcher, AUnitRenamedMeanwhileStillTakesItsSampleBack) {
   ASSERT_TRUE(rig.SavedAndSent(path, "edited", false));
   EXPECT_TRUE(Contains(rig.fake->Log(), "Send 1 " + path));
   EXPECT_EQ(rig.prompts.boxes.size(), 1u) << rig.prompts.boxes.back().text;
+}
+
+TEST(SampleFileWatcher, AfterARefreshTheSampleGoesBackToTheOneUnitOfItsNameAndFamily) {
+  // A Refresh (as a unit plugged in again) makes every unit's node anew, and the IDs are given
+  // again in the order the units are found: the sampler the file came from is the one attached
+  // unit of its name and family. None, or two of them, and nothing is sent: the user is told.
+  struct Case {
+    const char* what;
+    uint32_t typeAfter;                   // the node type the units come back with
+    std::vector<std::string> namesAfter;  // the names of units 0 and 1 after the Refresh
+    int sentTo;                           // the unit that gets the file, -1 none
+  };
+  const Case cases[] = {
+      {"back under another ID", eNodeW26Device, {"Fake 1", "Other"}, 0},
+      {"the other model of its family", eNodeRVT7740Device, {"Fake 1", "Other"}, 0},
+      {"no unit of its name", eNodeW26Device, {"Fake 0", "Other"}, -1},
+      {"two units of its name", eNodeW26Device, {"Fake 1", "Fake 1"}, -1},
+      {"its name on a unit of the other family", eNodeK34Device, {"Fake 1", "Other"}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendBackRig rig(2);
+    const std::string path = rig.HandOut("Kick.wav", 1);
+    rig.fake->SetDeviceNodeType(c.typeAfter);
+    rig.fake->SetUnits(2);
+    rig.frame->Hub()->OnMenuCommand(0);  // Refresh
+    for (int unit : {0, 1}) {
+      ASSERT_NE(rig.fake->Device(unit), nullptr);
+      rig.fake->Device(unit)->SetName(c.namesAfter[unit]);
+    }
+    rig.frame->DoIdle();
+    rig.fake->ClearLog();
+    Save(path, "edited", 5, false);
+    ASSERT_TRUE(WaitFor([&] { return rig.prompts.boxes.size() >= 2 || Count(rig.fake->Log(), "Send") > 0; }));
+    if (c.sentTo >= 0) {
+      EXPECT_EQ(rig.fake->Log(), std::vector<std::string>{"Send " + std::to_string(c.sentTo) + " " + path});
+      EXPECT_EQ(rig.prompts.boxes.size(), 1u) << rig.prompts.boxes.back().text;
+    } else {
+      EXPECT_EQ(Count(rig.fake->Log(), "Send"), 0);
+      ASSERT_EQ(rig.prompts.boxes.size(), 2u);
+      EXPECT_EQ(rig.prompts.boxes[1].text, "The sampler of Kick.wav is no longer connected");
+    }
+  }
+}
+
+TEST(SampleFileWatcher, ASaveMadeWhileTheQuestionIsOpenGoesWithTheYesAndIsNotAskedAgain) {
+  SendBackRig rig(1);
+  const std::string path = rig.HandOut("Pad.wav", 0);
+  // The user saves once more before answering the question of the first save.
+  CPrompt::SetHook([&](const CPrompt::Request& r) {
+    rig.prompts.boxes.push_back(r);
+    if (rig.prompts.boxes.size() == 1) {
+      Save(path, "edited again", 7, true);
+      WaitFor([] { return false; }, 3 * CSampleFileWatcher::kGatherMs);
+    }
+    return CPrompt::kYes;
+  });
+  ASSERT_TRUE(rig.SavedAndSent(path, "edited", false));
+  WaitFor([] { return false; }, 3 * CSampleFileWatcher::kGatherMs);
+  EXPECT_EQ(rig.prompts.Texts(), std::vector<std::string>{"Pad.wav has been modified - transfer to Sampler ?"});
+  EXPECT_EQ(Count(rig.fake->Log(), "Send"), 1);
+
+  // A save after the sending is a change of its own.
+  Save(path, "edited a third time", 9, false);
+  ASSERT_TRUE(WaitFor([&] { return Count(rig.fake->Log(), "Send") == 2; }));
+  EXPECT_EQ(rig.prompts.boxes.size(), 2u);
 }

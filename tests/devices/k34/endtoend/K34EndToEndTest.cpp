@@ -613,6 +613,45 @@ TEST_F(K34EndToEnd, AUnitUnpluggedDuringASaveGivesOneBox) {
   boxes.clear();
 }
 
+// A sample the external editor changed goes back to the unit on Yes; a file gone by the time the
+// user says Yes (deleted while the question was open) is reported with the reason it did not go.
+TEST_F(K34EndToEnd, ASampleChangedInTheSampleEditorGoesBackOrSaysWhyNot) {
+  CNode* sample = Item(eNodeSamplesFolder, "Piano C3");
+  ASSERT_NE(sample, nullptr);
+  Bytes edited = Save(sample, "Piano C3.wav");
+  ASSERT_GT(edited.size(), 64u);
+  edited[edited.size() - 2] = static_cast<char>(edited[edited.size() - 2] ^ 0x10);  // one sample point
+  const std::string path = dir + "/Piano C3.wav";
+  velmo::test::WriteFile(path, edited);
+  std::vector<std::string> texts;
+  bool deleteWhenAsked = false;
+  CPrompt::SetHook([&](const CPrompt::Request& r) {
+    texts.push_back(r.text);
+    if (deleteWhenAsked) fs::remove(path);
+    return r.buttons == CPrompt::Buttons::YesNo ? int(CPrompt::kYes) : int(CPrompt::kOk);
+  });
+  for (bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "gone" : "there");
+    texts.clear();
+    deleteWhenAsked = gone;
+    frame->OnWatchedFileChanged(path, device->GetDeviceID(), device->GetName(), device, eNodeK34Device);
+    Pump(300);
+    ASSERT_GE(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "Piano C3.wav has been modified - transfer to Sampler ?");
+    if (!gone) {
+      EXPECT_EQ(texts.size(), 1u) << texts.back();
+      Refresh();
+      CNode* back = Item(eNodeSamplesFolder, "Piano C3");
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(Save(back, "again.wav"), edited);
+    } else {
+      ASSERT_EQ(texts.size(), 2u);
+      EXPECT_EQ(texts[1],
+                "1 file transfer failed \n" + path + "\nThe file could not be read: No such file or directory.");
+    }
+  }
+}
+
 // The demo units that stand in when no unit is attached hold names only: a "Save to PC ..." of
 // a demo unit's memory ends in one box that says why once and names the files not saved, and
 // nothing is left on disk.
