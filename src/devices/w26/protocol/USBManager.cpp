@@ -479,12 +479,15 @@ uint32_t USBManager::OpenDownloadFile(std::string& path, CFile& file) {
       USB_FAIL(eNVErrFileTransferFailed);
     }
     // A sample kept as ".snd" beside the ".wav" the caller named is sent instead, and the
-    // caller's path says so afterwards.
+    // caller's path says so afterwards. When neither is there the path stays the one named,
+    // so that the failure names the file the user had.
     std::string type = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
     for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (type != "wav") USB_FAIL(eNVErrFileNotFound);
-    path.replace(path.size() - 3, 3, "snd");
-    if (!file.Open(path, CFile::modeRead)) USB_FAIL(eNVErrFileNotFound);
+    std::string kept = path;
+    kept.replace(kept.size() - 3, 3, "snd");
+    if (!file.Open(kept, CFile::modeRead)) USB_FAIL(eNVErrFileNotFound);
+    path = std::move(kept);
   }
   const uint64_t size = file.GetLength();
   // Empty, or too large for the request's 32-bit size.

@@ -278,6 +278,10 @@ TEST_F(TransferFixture, FailuresToTheUnitAreReportedNotSwallowed) {
   usb->mWrites.clear();
   EXPECT_FALSE(Download(13, dir + "/none.nvp"));
   EXPECT_EQ(lastStatus, 'F');
+  // A missing sample with no ".snd" beside it either is told by the name it was given.
+  EXPECT_FALSE(Download(13, dir + "/Gone.wav"));
+  EXPECT_EQ(lastStatus, 'F');
+  EXPECT_EQ(recordPath, dir + "/Gone.wav");
   velmo::test::WriteFile(dir + "/empty.nvp", "");
   EXPECT_FALSE(Download(13, dir + "/empty.nvp"));
   EXPECT_EQ(lastStatus, 'E');
