@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editors/CProgramEditorCreator.h"
@@ -530,6 +532,41 @@ TEST_F(K34ItemNames, EmptyNamesAreNeverSentAndFieldsKnowTheLengths) {
   EXPECT_EQ(lists[1]->GetName(), std::string(58, 'L'));
   EXPECT_EQ(unit.mSetLists[1], std::string(58, 'L'));
   EXPECT_TRUE(host.boxes.empty());
+}
+
+// An item asked for its name while the link is in the middle of another exchange (an editor
+// taking the focus while a file goes to the unit) sends nothing and learns nothing: it keeps the
+// name it has. Asked with the link free, it takes the name the unit holds now.
+TEST_F(K34ItemNames, NameAskedWhileTheLinkIsBusyIsKept) {
+  CK34Device* program = All<CProgram>().front();
+  const struct {
+    CK34Device* item;
+    const char* name;
+    std::string* onUnit;
+  } cases[] = {{All<CMulti>().front(), "Live", &unit.mMultis[0].name},
+               {All<CSample>().front(), "Kick", &unit.mSamples[0]},
+               {All<CMidiFile>().front(), "Song1", &unit.mMidiFiles[0]},
+               {All<CScene>().front(), "Gig", &unit.mScenes[0]},
+               {All<CSetList>().front(), "ListA", &unit.mSetLists[0]}};
+  CK34Device* nested = nullptr;
+  unit.AddResponder([&](const Bytes&) -> std::optional<FakeK34Unit::Transfers> {
+    if (CK34Device* item = std::exchange(nested, nullptr)) item->RequestNameFromDevice();
+    return std::nullopt;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.item->GetName(), c.name);
+    *c.onUnit = "Renamed";
+    nested = c.item;
+    const size_t from = Sent();
+    program->RequestNameFromDevice();  // the item asks while the program's select is under way
+    EXPECT_EQ(nested, nullptr);
+    EXPECT_EQ(SentSince(from).size(), 2u);  // the program's select and name request only
+    EXPECT_EQ(c.item->GetName(), c.name);
+    c.item->RequestNameFromDevice();
+    EXPECT_EQ(c.item->GetName(), "Renamed");
+  }
+  EXPECT_EQ(program->GetName(), "Piano");
 }
 
 TEST_F(K34OtherItems, RefusedRenameWarnsAndKeepsTheName) {
