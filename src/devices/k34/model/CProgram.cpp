@@ -457,7 +457,7 @@ uchar CProgram::LoadDependantFiles(std::string folder) {
     VelmoDownloadData load;
     load.mpPath = &path;
     load.mpDevice = mpParent;
-    master->LoadFile(&load, 1, 1);
+    master->LoadDependantFile(&load);
   }
   return 1;
 }

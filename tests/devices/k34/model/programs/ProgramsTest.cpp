@@ -308,6 +308,34 @@ TEST_F(K34Programs, DependantSamplesAreLoadedByTheNamesTheZonesGive) {
   EXPECT_EQ(asked, 0u);
 }
 
+// A program loaded from the computer with the samples beside its file, where the unit refuses
+// one sample (it plays 16-bit samples only): the failure named is that sample's, with the
+// unit's reason; the program itself is in, and the samples after the refused one are not sent.
+TEST_F(K34Programs, ASampleTheUnitRefusesIsNamedInALoadWithSamples) {
+  Load({{"Piano", 1}});
+  const std::string dir = velmo::test::MakeTempDir("k34refused");
+  FakeK34Unit::Program drums{"Drums", 1};
+  drums.groups.resize(1);
+  drums.groups[0].zones[0].sample = "Kick";
+  drums.groups[0].zones[1].sample = "Snare";
+  const Bytes file = velmo::test::k34files::EncodeProgram(drums);
+  velmo::test::WriteFile(dir + "/Drums.nvp", std::string(file.begin(), file.end()));
+  velmo::test::WriteFile(dir + "/Kick.wav", velmo::test::WavBytes(1000, 1, 44100, 24, true));
+  velmo::test::WriteFile(dir + "/Snare.wav", velmo::test::WavBytes(1000));
+  std::string path = dir + "/Drums.nvp";
+  VelmoDownloadData data;
+  data.mpPath = &path;
+  data.mpDevice = dev;
+  EXPECT_EQ(dev->LoadFile(&data, 1, 1), 1);
+  EXPECT_EQ(gFailedSaves, std::vector<std::string>{dir + "/Kick.wav"});
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "The sampler did not take the whole file.");
+  EXPECT_EQ(unit.mRefusals, std::vector<std::string>{"Kick.wav: 24-bit samples"});
+  EXPECT_GE(unit.FindProgram("Drums"), 0);
+  std::vector<std::string> sent;
+  for (const auto& f : unit.mReceivedFiles) sent.push_back(f.name);
+  EXPECT_EQ(sent, (std::vector<std::string>{"Drums.nvp", "Kick.wav"}));
+}
+
 TEST_F(K34Programs, EditorAndKeygroupDeleteWorkOnTheProgramData) {
   const auto items = Load({{"Piano", 3}});
   CProgram* piano = items[0];
