@@ -603,6 +603,19 @@ void CK34Device::CheckCurrents(int knownPlayMode) {
   Request(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeRequestBracketMsg(b, c, 0); });
 }
 
+uchar CK34Device::LoadDependantFile(VelmoDownloadData* data) {
+  if (!data || !data->mpPath) return 0;
+  try {
+    return LoadFile(data, 1, 1);
+  } catch (CVelmoException& e) {
+    // A transfer the unit broke off (a sample it does not play) throws. Thrown on, it would be
+    // taken for a failure of the file the user chose, and named so; it is this file's.
+    if (OS()) OS()->NoteTransferError(std::string(e.GetErrorText()) + ".");
+    ReportTransferFailure(data->mpDevice ? data->mpDevice : this, *data->mpPath);
+    return 0;
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Disks
 

@@ -120,9 +120,8 @@ void CMulti::SyncDataWithDevice() {
 
 void CMulti::RequestNameFromDevice() {
   if (mIndex == kNoItemIndex) return;
-  mName.clear();
   CVelmoMsg msg(this, 80, 1);
-  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiNameMsg(b, c, mIndex); });
+  AskK34Name(this, mName, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetMultiNameMsg(b, c, mIndex); });
 }
 
 uchar CMulti::OnReply(CVelmoMsg* msg) {

@@ -100,13 +100,7 @@ void CProgram::RequestNameFromDevice() {
   // The name comes from the unit's current program: when this one could not be selected,
   // that would be another program's name.
   if (msg.GetStatus() == COlderReply::kError) return;
-  const std::string had = mName;
-  mName.clear();
-  SendK34Request(this, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetCurrentProgramNameMsg(b, c); });
-  // Nothing came back: the link was busy with another exchange (the program's editor taking
-  // the focus while a file goes to the unit), or the unit did not answer. The name could not
-  // be read, and the one the program had stays.
-  if (mName.empty() && msg.GetStatus() == 0) mName = had;
+  AskK34Name(this, mName, msg, [](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetCurrentProgramNameMsg(b, c); });
 }
 
 uchar CProgram::OnReply(CVelmoMsg* msg) {
@@ -463,7 +457,7 @@ uchar CProgram::LoadDependantFiles(std::string folder) {
     VelmoDownloadData load;
     load.mpPath = &path;
     load.mpDevice = mpParent;
-    master->LoadFile(&load, 1, 1);
+    master->LoadDependantFile(&load);
   }
   return 1;
 }

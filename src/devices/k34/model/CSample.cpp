@@ -72,10 +72,9 @@ void CSample::SyncDataWithDevice() {
 
 void CSample::RequestNameFromDevice() {
   if (mIndex == kNoItemIndex) return;
-  mName.clear();
   const unsigned short index = mIndex;
   CVelmoMsg msg(this, 120, 1);
-  Send(msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleNameMsg(b, c, index); });
+  AskK34Name(this, mName, msg, [&](uint8_t* b, size_t c) { return mSysExBuilder.MakeGetSampleNameMsg(b, c, index); });
 }
 
 std::string CSample::ShownName(const std::string& unitName, unsigned short index) {

@@ -28,10 +28,9 @@ void CSequenceItem::SyncDataWithDevice() {
 
 void CSequenceItem::RequestNameFromDevice() {
   if (mIndex == kNoItemIndex) return;
-  mName.clear();
   CVelmoMsg msg(this, 80, 1);
   const unsigned short index = mIndex;
-  SendK34Request(this, msg, [&](uint8_t* b, size_t c) { return BuildNameRequest(b, c, index); });
+  AskK34Name(this, mName, msg, [&](uint8_t* b, size_t c) { return BuildNameRequest(b, c, index); });
 }
 
 uchar CSequenceItem::OnReply(CVelmoMsg* msg) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -32,6 +33,7 @@
 #include "controls/CFolderListCombo.h"
 #include "controls/CPopupMenu.h"
 #include "controls/CPotControl.h"
+#include "app/CLoadFromDlg.h"
 #include "app/CPrompt.h"
 #include "app/CSaveToDlg.h"
 #include "controls/CScreenGrabCtrl.h"
@@ -543,6 +545,46 @@ TEST_F(K34EndToEnd, MemoryItemsGoToTheComputerAndComeBackByteForByte) {
   }
   // The program read back whole: its four keygroups.
   EXPECT_EQ(Item(eNodeProgramsFolder, "Grand Piano")->GetDataString(0), "4");
+}
+
+// A program loaded back with its samples ("Load dependant items"), one of which the unit does
+// not play ("Bass A1" is a 24-bit sample): the one box names that sample, not the program file,
+// which loaded.
+TEST_F(K34EndToEnd, ASampleTheUnitRefusesIsNamedInTheBoxOfALoadWithSamples) {
+  step = "save";
+  CNode* bass = Item(eNodeProgramsFolder, "Bass");
+  CNode* sample = Item(eNodeSamplesFolder, "Bass A1");
+  ASSERT_NE(bass, nullptr);
+  ASSERT_NE(sample, nullptr);
+  ASSERT_FALSE(Save(bass, "Bass.nvp").empty());
+  ASSERT_FALSE(Save(sample, "Bass A1.wav").empty());
+  // Neither is on the unit any more: nothing asks about overwriting.
+  ASSERT_TRUE(bass->DeleteDeviceItem());
+  ASSERT_TRUE(sample->DeleteDeviceItem());
+  Folder(eNodeProgramsFolder)->OnMenuCommand(0);  // "Refresh"
+  Folder(eNodeSamplesFolder)->OnMenuCommand(0);
+  Pump(50);
+  ASSERT_EQ(Item(eNodeProgramsFolder, "Bass"), nullptr);
+
+  step = "load";
+  CPrompt::SetDialogHook([this](QDialog& d) {
+    auto* dialog = dynamic_cast<CLoadFromDlg*>(&d);
+    if (!dialog) return int(QDialog::Rejected);
+    dialog->LoadDependantsBox()->setChecked(true);
+    dialog->setDirectory(QString::fromStdString(dir));
+    dialog->selectFile("Bass.nvp");
+    static_cast<QDialog*>(dialog)->accept();
+    return dialog->result();
+  });
+  frame->Hub()->mpOSConnect->SetOverwriteFlag();  // as "Load from PC ..." starts a batch
+  frame->Hub()->DoCallback(eCBLoadFilesToDevice, CNode::FindFirstNode(eNodeMemRoot, device->GetChild()));
+  CPrompt::SetDialogHook({});
+  Pump(300);
+  EXPECT_NE(Item(eNodeProgramsFolder, "Bass"), nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0],
+            "load: 1 file transfer failed \n" + dir + "/Bass A1.wav\nThe sampler did not take the whole file.");
+  boxes.clear();
 }
 
 // A whole memory saved to the computer writes a sample again for every saved program that

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editors/CProgramEditorCreator.h"
@@ -306,6 +308,34 @@ TEST_F(K34Programs, DependantSamplesAreLoadedByTheNamesTheZonesGive) {
   EXPECT_EQ(asked, 0u);
 }
 
+// A program loaded from the computer with the samples beside its file, where the unit refuses
+// one sample (it plays 16-bit samples only): the failure named is that sample's, with the
+// unit's reason; the program itself is in, and the samples after the refused one are not sent.
+TEST_F(K34Programs, ASampleTheUnitRefusesIsNamedInALoadWithSamples) {
+  Load({{"Piano", 1}});
+  const std::string dir = velmo::test::MakeTempDir("k34refused");
+  FakeK34Unit::Program drums{"Drums", 1};
+  drums.groups.resize(1);
+  drums.groups[0].zones[0].sample = "Kick";
+  drums.groups[0].zones[1].sample = "Snare";
+  const Bytes file = velmo::test::k34files::EncodeProgram(drums);
+  velmo::test::WriteFile(dir + "/Drums.nvp", std::string(file.begin(), file.end()));
+  velmo::test::WriteFile(dir + "/Kick.wav", velmo::test::WavBytes(1000, 1, 44100, 24, true));
+  velmo::test::WriteFile(dir + "/Snare.wav", velmo::test::WavBytes(1000));
+  std::string path = dir + "/Drums.nvp";
+  VelmoDownloadData data;
+  data.mpPath = &path;
+  data.mpDevice = dev;
+  EXPECT_EQ(dev->LoadFile(&data, 1, 1), 1);
+  EXPECT_EQ(gFailedSaves, std::vector<std::string>{dir + "/Kick.wav"});
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "The sampler did not take the whole file.");
+  EXPECT_EQ(unit.mRefusals, std::vector<std::string>{"Kick.wav: 24-bit samples"});
+  EXPECT_GE(unit.FindProgram("Drums"), 0);
+  std::vector<std::string> sent;
+  for (const auto& f : unit.mReceivedFiles) sent.push_back(f.name);
+  EXPECT_EQ(sent, (std::vector<std::string>{"Drums.nvp", "Kick.wav"}));
+}
+
 TEST_F(K34Programs, EditorAndKeygroupDeleteWorkOnTheProgramData) {
   const auto items = Load({{"Piano", 3}});
   CProgram* piano = items[0];
@@ -530,6 +560,41 @@ TEST_F(K34ItemNames, EmptyNamesAreNeverSentAndFieldsKnowTheLengths) {
   EXPECT_EQ(lists[1]->GetName(), std::string(58, 'L'));
   EXPECT_EQ(unit.mSetLists[1], std::string(58, 'L'));
   EXPECT_TRUE(host.boxes.empty());
+}
+
+// An item asked for its name while the link is in the middle of another exchange (an editor
+// taking the focus while a file goes to the unit) sends nothing and learns nothing: it keeps the
+// name it has. Asked with the link free, it takes the name the unit holds now.
+TEST_F(K34ItemNames, NameAskedWhileTheLinkIsBusyIsKept) {
+  CK34Device* program = All<CProgram>().front();
+  const struct {
+    CK34Device* item;
+    const char* name;
+    std::string* onUnit;
+  } cases[] = {{All<CMulti>().front(), "Live", &unit.mMultis[0].name},
+               {All<CSample>().front(), "Kick", &unit.mSamples[0]},
+               {All<CMidiFile>().front(), "Song1", &unit.mMidiFiles[0]},
+               {All<CScene>().front(), "Gig", &unit.mScenes[0]},
+               {All<CSetList>().front(), "ListA", &unit.mSetLists[0]}};
+  CK34Device* nested = nullptr;
+  unit.AddResponder([&](const Bytes&) -> std::optional<FakeK34Unit::Transfers> {
+    if (CK34Device* item = std::exchange(nested, nullptr)) item->RequestNameFromDevice();
+    return std::nullopt;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.item->GetName(), c.name);
+    *c.onUnit = "Renamed";
+    nested = c.item;
+    const size_t from = Sent();
+    program->RequestNameFromDevice();  // the item asks while the program's select is under way
+    EXPECT_EQ(nested, nullptr);
+    EXPECT_EQ(SentSince(from).size(), 2u);  // the program's select and name request only
+    EXPECT_EQ(c.item->GetName(), c.name);
+    c.item->RequestNameFromDevice();
+    EXPECT_EQ(c.item->GetName(), "Renamed");
+  }
+  EXPECT_EQ(program->GetName(), "Piano");
 }
 
 TEST_F(K34OtherItems, RefusedRenameWarnsAndKeepsTheName) {
