@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -1087,7 +1088,10 @@ void CMainFrame::OnCommand(int id) {
 }
 
 std::string CMainFrame::ChooseSampleEditor() {
-  CFindSampleEditorDlg dlg(QString(), this);
+  // It opens beside the editor chosen last: that is where a user changing it looks first, and
+  // where the dialog was when it was chosen.
+  const QString current = QString::fromStdString(mSampleEditor);
+  CFindSampleEditorDlg dlg(current.isEmpty() ? QString() : QFileInfo(current).absolutePath(), this);
   if (CPrompt::ExecDialog(dlg) != QDialog::Accepted) return {};
   mSampleEditor = dlg.Chosen().toStdString();
   velmo::Profile::App().WriteString(kSection, "Sample editor path", mSampleEditor);

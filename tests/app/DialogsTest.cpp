@@ -377,6 +377,34 @@ TEST(SampleEditorDialog, SystemAssociationAnswersOkWithAnEmptyName) {
   EXPECT_EQ(dlg.CurrentEdit()->text(), "System association");
 }
 
+// The chooser opens beside the editor chosen last (a user changing it looks there first), and
+// at the home folder while none is chosen or the chosen one's folder has gone.
+TEST(SampleEditorDialog, OpensBesideTheEditorChosenLast) {
+  const std::string dir = velmo::test::MakeTempDir("editors");
+  velmo::test::WriteFile(dir + "/wave-editor", "#!/bin/sh\n");
+  const struct {
+    std::string chosen;
+    QString opens;
+  } cases[] = {{dir + "/wave-editor", QString::fromStdString(dir)},
+               {"", QDir::homePath()},
+               {dir + "/gone/wave-editor", QDir::homePath()}};
+  for (const auto& c : cases) {
+    velmo::Profile::App().WriteString("velmo", "Sample editor path", c.chosen);
+    auto frame = MakeFrame();
+    QString folder;
+    {
+      DialogScript<CFindSampleEditorDlg> script([&](CFindSampleEditorDlg& d) {
+        folder = d.Folder();
+        d.reject();
+        return d.result();
+      });
+      frame->OnCommand(CMainFrame::kCmdChooseEditor);
+    }
+    EXPECT_EQ(folder.toStdString(), c.opens.toStdString()) << c.chosen;
+    EXPECT_EQ(frame->SampleEditorPath(), c.chosen) << "a cancel keeps the editor";
+  }
+}
+
 TEST(AboutBox, FadeRisesSlowlyAndAnInterruptedFadeGoesOnFromWhereItStopped) {
   CAboutDlg::FadeAlpha() = 70;
   std::vector<int> alphas;
