@@ -3,9 +3,14 @@
 # main window: none hides most of the title of the main window or of a window opened before it
 # (a front panel shows its name along its top), also once the steps down and right have run
 # out of room.
+# The units are picked in the list by typing their names, and a list goes to the first item
+# that starts with what was typed. Were two names to start alike ("K34 One", "K34 Two"), the
+# first letter could pick the other unit, whose selection, slow on a loaded machine, can outlast
+# the typing pause that ends a search; the rest of the name then starts a new search that finds
+# nothing, and the wrong unit stays picked. No letter of a name here starts another name.
 start_sim w26 --name "W26 Unit"
 start_sim k34 --name "K34 One"
-start_sim k34 --name "K34 Two"
+start_sim k34 --name "Second"
 start_velmo
 OPEN=("$MAIN")
 title_bar() {  # title_bar WINDOW: "X Y W H" of the window manager's title bar, or of the top 28
@@ -37,8 +42,8 @@ opened() {  # opened WINDOW WHAT: whole, and hiding no more than half of any ope
 device_command "K34 One" 2  # Show Front Panel ...
 PANEL1=$(wait_window '^K34 One$' 10) || fail "the first front panel did not open"
 opened "$PANEL1" "the first front panel"
-device_command "K34 Two" 2
-PANEL2=$(wait_window '^K34 Two$' 10) || fail "the second front panel did not open"
+device_command "Second" 2
+PANEL2=$(wait_window '^Second$' 10) || fail "the second front panel did not open"
 opened "$PANEL2" "the second front panel"
 read -r px py _ < <(geometry "$PANEL1")
 [ "$(covered "$PANEL2" "$px" "$py" 270 28)" -eq 0 ] || fail "the second front panel hides the first one's name"
