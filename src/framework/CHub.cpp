@@ -260,3 +260,8 @@ CNode* CHub::GetDraggedNode(const QMimeData* data) {
   const std::vector<CNode*> nodes = mpHub->DraggedNodes(data);
   return nodes.empty() ? nullptr : nodes.front();
 }
+
+CNode* CHub::GetDraggedNode(const QMimeData* data, CNode* unit) {
+  CNode* node = GetDraggedNode(data);
+  return node && (!unit || node->GetDeviceNode() == unit->GetDeviceNode()) ? node : nullptr;
+}

@@ -100,6 +100,11 @@ class CHub : public CNode {
   // first one dropped, as the drag lists them); null while no hub exists and for any other
   // data.
   static CNode* GetDraggedNode(const QMimeData* data);
+  // The same, when it is a node of the unit `unit` is on (of any unit for a null `unit`). An
+  // editor takes a node of its own unit as the node; one of another unit cannot be handed over
+  // by its handle, and travels as the file it is rendered to, which the editor loads into its
+  // unit like a file from the computer.
+  static CNode* GetDraggedNode(const QMimeData* data, CNode* unit);
 
   SPluginEntry* GetPluginTable() { return mPlugins; }
 

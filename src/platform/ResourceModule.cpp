@@ -672,13 +672,12 @@ int IdOf(const PackChecker::Picture& picture) { return picture.id; }
 // when none has. Only the headers are read. A picture the fallback lacks is shown by no window
 // (the windows ask for the built-in theme's pictures), and is left alone.
 template <class Pictures, class OwnSize>
-std::string OversizePicture(const Pictures& pictures, OwnSize ownSize, const ResourceModule* fallback) {
-  if (!fallback) return std::string();
+std::string OversizePicture(const Pictures& pictures, OwnSize ownSize, const ResourceModule& fallback) {
   for (const auto& picture : pictures) {
     const int id = IdOf(picture);
     const QSize own = ownSize(picture);
     if (own.isEmpty()) continue;
-    const QSize base = fallback->ImageSize(id);
+    const QSize base = fallback.ImageSize(id);
     if (base.isEmpty()) continue;
     const qint64 ownPixels = qint64{own.width()} * own.height();
     const qint64 basePixels = qint64{base.width()} * base.height();
@@ -728,7 +727,7 @@ std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const R
     const QString pictures = Q(module->Root()) + "/bitmap/";
     const auto ownSize = [&](int id) { return PictureFileSize(pictures + QString::number(id) + ".png"); };
     if (fallback)
-      if (std::string why = OversizePicture(module->ImageIds(), ownSize, fallback); !why.empty()) return refuse(why);
+      if (std::string why = OversizePicture(module->ImageIds(), ownSize, *fallback); !why.empty()) return refuse(why);
     return module;
   }
   if (!info.isFile()) return nullptr;
@@ -783,7 +782,7 @@ std::shared_ptr<ResourceModule> OpenThemeModule(const std::string& path, const R
         if (auto size = PngHeaderSize(packBytes + p.pos, p.size)) return *size;
       return ResourcePictureSize(pictures + QString::number(p.id) + ".png");
     };
-    if (std::string why = OversizePicture(checker.Pictures(), ownSize, fallback); !why.empty()) return refuse(why);
+    if (std::string why = OversizePicture(checker.Pictures(), ownSize, *fallback); !why.empty()) return refuse(why);
   }
   std::lock_guard lock(openLock);
   std::erase_if(openPacks, [](const auto& entry) { return entry.second.expired(); });

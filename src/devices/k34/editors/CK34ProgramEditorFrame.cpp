@@ -128,8 +128,8 @@ void CK34ProgramEditorFrame::SetUnfolded(bool unfolded) {
 
 bool CK34ProgramEditorFrame::IsOwnNodeDrag(COleDataObject* data) const {
   if (!data->hasFormat(kNodesFormat)) return false;
-  // A node of another unit cannot be handed over by its name: it travels as the file it is
-  // rendered to, which is loaded into this unit like a file from the computer.
+  // Nodes of another unit go as the files they are rendered to (see CHub::GetDraggedNode); a
+  // drag of nodes no longer in the tree stays one of nodes, which drops nothing.
   CNode* node = DraggedNode(data);
   return !node || node->GetDeviceNode() == mpProgram->GetDeviceNode();
 }

@@ -46,10 +46,6 @@ std::string SingleWav(COleDataObject* data) {
 // Only the copies the program wrote for browser drags are removed after a drop.
 bool IsScratchCopy(const std::string& path) { return velmo::Paths::IsBelow(path, velmo::Paths::UploadCacheDir()); }
 
-// A node of another unit cannot be handed over by its handle: it travels as the file it is
-// rendered to, which is loaded into this unit like a file from the computer.
-bool FromUnit(CNode* node, CProgram* program) { return node->GetDeviceNode() == program->GetDeviceNode(); }
-
 }  // namespace
 
 CW26PadEditorFrame::CW26PadEditorFrame() { OpenEditors().push_back(this); }
@@ -109,8 +105,7 @@ DROPEFFECT CW26PadEditorFrame::OnDragOver(COleDataObject* data, DWORD, CPoint po
   if (!data || !mpSurface || !mpMap) return DROPEFFECT_NONE;
   CW26PadEditorSurface::HitRecord record;
   CProgram* program = mpMap->GetProgram();
-  CNode* node = CHub::GetDraggedNode(data);
-  if (node && (!program || FromUnit(node, program))) {
+  if (CNode* node = CHub::GetDraggedNode(data, program)) {
     if (program && mpSurface->PadHitTest(point, record) && program->CanAcceptNodeDrop(node, eDropOnEditor))
       return DROPEFFECT_MOVE;
     return DROPEFFECT_NONE;
@@ -126,7 +121,7 @@ bool CW26PadEditorFrame::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint 
   CW26PadEditorSurface::HitRecord record;
   const UINT pad = mpSurface && program ? mpSurface->PadHitTest(point, record) : 0;
   if (!pad) return true;
-  if (CNode* node = CHub::GetDraggedNode(data); node && FromUnit(node, program)) {
+  if (CNode* node = CHub::GetDraggedNode(data, program)) {
     uint8_t details[4] = {record.keygroup, record.zone, 0, 0};
     DropData drop;
     drop.mpTarget = program;

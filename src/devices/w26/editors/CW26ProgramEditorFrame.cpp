@@ -226,13 +226,6 @@ void CW26ProgramEditorFrame::OnActive(bool active) {
   }
 }
 
-CNode* CW26ProgramEditorFrame::OwnDraggedNode(COleDataObject* data) const {
-  CNode* node = data ? CHub::GetDraggedNode(data) : nullptr;
-  // A node of another unit cannot be handed over by its handle: it travels as the file it is
-  // rendered to, which is loaded into this unit like a file from the computer.
-  return node && node->GetDeviceNode() == mpProgram->GetDeviceNode() ? node : nullptr;
-}
-
 bool CW26ProgramEditorFrame::FromThisUnit() const {
   return mpProgram && CNode::mpHub && CNode::mpHub->DoCallback(eCBGetDragDevice, mpProgram) != 0;
 }
@@ -240,7 +233,7 @@ bool CW26ProgramEditorFrame::FromThisUnit() const {
 DROPEFFECT CW26ProgramEditorFrame::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) {
   if (!mpProgram || !data) return DROPEFFECT_NONE;
   CW26ProgramPage* zonePage = ZonePage();
-  if (CNode* node = OwnDraggedNode(data)) {
+  if (CNode* node = CHub::GetDraggedNode(data, mpProgram)) {
     DROPEFFECT effect =
         zonePage && zonePage->IsVisible() ? zonePage->OnDragOver(data, keyState, point) : DROPEFFECT_NONE;
     if (effect == DROPEFFECT_NONE && mpHeader) effect = mpHeader->TrackDragOver(data, keyState, point, false);
@@ -276,7 +269,7 @@ bool CW26ProgramEditorFrame::OnDrop(COleDataObject* data, DROPEFFECT effect, CPo
   const signed char headerZone = mpHeader ? mpHeader->dropZone : -1;
   const bool keyHighlighted = mpHeader && mpHeader->HasHighlightedKey();
 
-  if (CNode* node = OwnDraggedNode(data)) {
+  if (CNode* node = CHub::GetDraggedNode(data, mpProgram)) {
     uint8_t details[4] = {0, 0, 0, 0};
     if (keyHighlighted) {
       details[2] = static_cast<uint8_t>(mpHeader->GetHighlightNote());

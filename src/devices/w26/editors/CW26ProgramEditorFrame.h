@@ -63,8 +63,6 @@ class CW26ProgramEditorFrame : public CProgramEditorFrameBase {
   CW26ProgramPage* ZonePage() const { return BuiltPage(1); }
   // Whether a file of the drop came from this program's unit (a browser drag of it).
   bool FromThisUnit() const;
-  // The browser node a drag carries when it is one of this program's unit; null otherwise.
-  CNode* OwnDraggedNode(COleDataObject* data) const;
 
   CW26ProgramHeaderSurface* mpHeader = nullptr;
   CW26ProgramPageSelector* mpPageSelector = nullptr;
