@@ -9,12 +9,14 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "app/CHubListViewModel.h"
@@ -384,7 +386,12 @@ int CHubListView::StateFor(CNode* node) {
 
 void CHubListView::InitList() {
   mFirstColumnWidth = velmo::Profile::App().GetInt("options", "Column Width", 124);
-  if (mFirstColumnWidth <= 0) mFirstColumnWidth = 124;
+  // A width wider than all the screens together (a damaged profile) would push every other
+  // column out of reach, and dragging it back would take hundreds of drags. The stored value
+  // stays: a desktop of more screens shows it again.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int widest = screen ? screen->virtualGeometry().width() : std::numeric_limits<int>::max();
+  if (mFirstColumnWidth <= 0 || mFirstColumnWidth > widest) mFirstColumnWidth = 124;
   mModel->SetHeaders({QStringLiteral("Item")});
   mColumnWidths = {mFirstColumnWidth};
   ApplyColumnWidths();

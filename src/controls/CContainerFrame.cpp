@@ -255,7 +255,9 @@ bool CContainerFrame::ReadPlacement(CNode* node, WINDOWPLACEMENT& wp) const {
   if (!node || !(mSavePosition || mSavePlacement) || !node->GetDeviceNode()) return false;
   const std::string entry = mPlacementEntry.empty() ? node->GetName() + " WP" : mPlacementEntry;
   if (!CComCtrls::ReadPlacementFromPrefs(node->GetDeviceNode()->GetName(), entry, wp)) return false;
-  return wp.rcNormalPosition.Width() > 0 && wp.rcNormalPosition.Height() > 0;
+  // A rectangle too small to be a window (a damaged profile) would open the editor as a sliver
+  // with no title bar to grab: it is taken as no placement, as the main window takes it.
+  return wp.rcNormalPosition.Width() >= kMinPlacedSize && wp.rcNormalPosition.Height() >= kMinPlacedSize;
 }
 
 void CContainerFrame::PlaceWithoutPlacement(QSize size) {

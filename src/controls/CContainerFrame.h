@@ -161,6 +161,8 @@ class CContainerFrame : public QWidget {
   uint32_t mSaveFlags = 0;
 
  private:
+  // The least width and height of a stored placement that is used.
+  static constexpr int kMinPlacedSize = 50;
   void SavePlacement();
   bool ReadPlacement(CNode* node, WINDOWPLACEMENT& wp) const;
   void PlaceWithoutPlacement(QSize size);

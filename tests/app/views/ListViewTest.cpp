@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -162,6 +163,29 @@ TEST_F(ListViewTest, FirstColumnWidthIsStoredInTheProfile) {
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, {}, {});
   QApplication::sendEvent(details->header()->viewport(), &release);
   EXPECT_EQ(velmo::Profile::App().GetInt("options", "Column Width", 0), 150);
+}
+
+// A stored width no screen can show (a damaged profile) would push every other column out of
+// reach, and dragging it back would take hundreds of drags: the default width stands in, and
+// the stored value stays until the user sets another.
+TEST_F(ListViewTest, AFirstColumnWidthOutOfRangeGivesTheDefault) {
+  const int desktop = QGuiApplication::primaryScreen()->virtualGeometry().width();
+  const struct {
+    std::string stored;
+    int width;
+  } cases[] = {
+      {"0", 124},     {"-5", 124}, {"abc", 124}, {std::to_string(desktop), desktop}, {std::to_string(desktop + 1), 124},
+      {"500000", 124}};
+  for (const auto& c : cases) {
+    velmo::Profile::App().WriteString("options", "Column Width", c.stored);
+    list->InitList();
+    tree->SelectNode(samples);
+    EXPECT_EQ(list->ColumnWidth(0), c.width) << c.stored;
+    auto* details = qobject_cast<QTreeView*>(list->CurrentPane());
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->header()->sectionSize(0), c.width) << c.stored;
+    EXPECT_EQ(velmo::Profile::App().GetString("options", "Column Width", ""), c.stored);
+  }
 }
 
 TEST_F(ListViewTest, SortsByTheNodesComparisonWhenAskedAndRenumbersRows) {

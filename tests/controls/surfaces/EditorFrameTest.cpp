@@ -234,6 +234,25 @@ TEST_F(Editors, PlacementsOffTheScreenAreBroughtBack) {
   }
 }
 
+// A stored placement too small to be a window (a damaged or hand-edited profile) would open
+// the editor as a sliver without a title bar to grab: it opens as if none were stored.
+TEST_F(Editors, APlacementTooSmallToUseIsIgnored) {
+  CContainerFrame::mSavePosition = true;
+  const CRect saved[] = {CRect(100, 100, 101, 101), CRect(100, 100, 140, 400), CRect(100, 100, 500, 110)};
+  for (const CRect& r : saved) {
+    WINDOWPLACEMENT wp;
+    wp.rcNormalPosition = r;
+    CComCtrls::WritePlacementToPrefs("UNIT A", "Prog 1 WP", wp);
+    for (bool titleBar : {true, false}) {
+      TestEditor e(&param.param);
+      Open(e, CRect(100, 120, 400, 320), titleBar);
+      EXPECT_EQ(e.geometry().size(), QSize(300, 200)) << r.Width() << "x" << r.Height() << " title bar " << titleBar;
+      EXPECT_TRUE(e.isVisible());
+      e.hide();
+    }
+  }
+}
+
 TEST_F(Editors, WindowsOfOneNodeKeepTheirOwnPlacements) {
   CContainerFrame::mSavePosition = true;
   {
