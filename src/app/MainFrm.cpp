@@ -644,12 +644,20 @@ uint32_t CMainFrame::HandleCallback(e_VelmoAppCallBackMsg code, void* arg) {
         mFinder->activateWindow();
       }
       return 0;
-    case eCBEditLabel:
-      if (!arg) return 0;
-      if (mList && mList->HasKeyboardFocus()) mList->EditNodeLabel(static_cast<CNode*>(arg));
-      else if (mTree && mTree->hasFocus()) mTree->EditNodeLabel(static_cast<CNode*>(arg));
-      else if (mFinder && mFinder->isEnabled()) mFinder->EditNodeLabel(static_cast<CNode*>(arg));
+    case eCBEditLabel: {
+      auto* node = static_cast<CNode*>(arg);
+      if (!node) return 0;
+      if (mList && mList->HasKeyboardFocus()) {
+        // The menu of the folder the list shows (opened beside its rows) renames a node the
+        // list has no row of: its name is edited where it shows, in the tree.
+        if (!mList->EditNodeLabel(node) && mTree) mTree->EditNodeLabel(node);
+      } else if (mTree && mTree->hasFocus()) {
+        mTree->EditNodeLabel(node);
+      } else if (mFinder && mFinder->isEnabled()) {
+        mFinder->EditNodeLabel(node);
+      }
       return 0;
+    }
     case eCBSetFrameEvent: mEventSet = (arg == nullptr); return 0;
     case eCBGetFrameFlag:
       if (arg) *static_cast<unsigned char*>(arg) = mClosing;

@@ -27,7 +27,7 @@ namespace {
 
 const char* kScript =
     "Memory/\n"
-    "Memory/Samples/;accept=.WAV;headers=Length,Rate\n"
+    "Memory/Samples/;caps=0x1;accept=.WAV;headers=Length,Rate\n"
     "Memory/Samples/Kick;caps=0x4003;type=.WAV;data=1000,44100;menu=Load,Rename\n"
     "Memory/Samples/Snare;caps=0x4003;type=.WAV;data=2000,44100\n"
     "Memory/Programs/\n";
@@ -138,22 +138,34 @@ TEST_F(FrameViewsTest, UnpluggingTheDeviceWhoseFolderIsListed) {
   EXPECT_EQ(Rows(list), (std::vector<std::string>{"Kick", "Snare"}));
 }
 
+// A node's "Rename" (callback 21) from the focused list opens the name field where the node
+// shows: a row's in the list; the listed folder's own (its menu opened beside the rows) in
+// the tree, since the list has no row of it.
 TEST_F(FrameViewsTest, RenamingFromTheFocusedListThroughCallback21) {
   frame->show();
   frame->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
   tree->SelectNode(samples);
-  list->CurrentPane()->setFocus();
-  QApplication::processEvents();
-  ASSERT_TRUE(list->HasKeyboardFocus());
-  CNode* kick = fake->Find(0, "Memory/Samples/Kick");
-  frame->Hub()->DoCallback(eCBEditLabel, kick);
-  auto* edit = list->CurrentPane()->findChild<QLineEdit*>();
-  ASSERT_NE(edit, nullptr);
-  edit->setText("Kick 2");
-  QTest::keyClick(edit, Qt::Key_Return);
-  QApplication::processEvents();
-  EXPECT_TRUE(Contains(fake->Log(), "Rename Fake 0/Memory/Samples/Kick Kick 2"));
+  struct Case {
+    const char* path;
+    QWidget* fieldIn;
+    const char* newName;
+  } cases[] = {{"Memory/Samples/Kick", list->CurrentPane(), "Kick 2"}, {"Memory/Samples", tree, "Drums"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    list->CurrentPane()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(list->HasKeyboardFocus());
+    frame->Hub()->DoCallback(eCBEditLabel, fake->Find(0, c.path));
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* e : c.fieldIn->findChildren<QLineEdit*>())
+      if (e->isVisible()) edit = e;
+    ASSERT_NE(edit, nullptr) << "no name field opened";
+    edit->setText(c.newName);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(Contains(fake->Log(), std::string("Rename Fake 0/") + c.path + " " + c.newName));
+  }
   EXPECT_EQ(list->Model()->At(0).name, "Kick 2");
 }
 
