@@ -5,9 +5,11 @@
 
 #include "framework/CBaseDevice.h"
 #include "framework/COSConnect.h"
+#include "framework/COSHost.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "framework/DebugLog.h"
+#include "platform/UsbTransport.h"
 
 COSConnect* CHub::mpOSConnect = nullptr;
 unsigned short CHub::newDevID = 0;
@@ -100,6 +102,7 @@ void CHub::EnumerateDevices() {
   LoadPlugins();
   mLooked = true;
   mLastLookMs = gClock();
+  velmo::TakeUsbOpenFailures();  // what an earlier pass met is not this one's to tell
   for (int i = 1; i < kPluginSlots; ++i) {
     if (!mPlugins[i].Init || !mPlugins[i].EnumerateDevices) continue;
     try {
@@ -111,6 +114,12 @@ void CHub::EnumerateDevices() {
     }
   }
   OnInitDevs();
+  // A unit the user listed that is there but could not be opened (the udev rule missing,
+  // another program holding it) would otherwise leave the tree without it and no reason why.
+  const std::string unopened = velmo::UsbOpenFailuresText(velmo::TakeUsbOpenFailures());
+  if (!unopened.empty())
+    if (COSHost* host = COSConnect::GetHost())
+      host->MessageBox(COSHost::BoxOwner::Application, "Velmo", unopened, COSHost::BoxIcon::Warning);
   if (mpOSConnect) {
     mpOSConnect->SetTimer(eTimerDeviceFast, static_cast<uint32_t>(kFastTickMs));
     mpOSConnect->SetTimer(eTimerDeviceSlow, 4000);

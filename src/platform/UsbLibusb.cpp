@@ -165,6 +165,7 @@ class LibusbTransportImpl : public UsbTransport {
 
     struct Candidate {
       libusb_device* dev;
+      UsbId id;
       std::string location;
       uint8_t bus;
       std::vector<uint8_t> ports;
@@ -177,7 +178,7 @@ class LibusbTransportImpl : public UsbTransport {
       if (std::find(ids.begin(), ids.end(), id) == ids.end()) continue;
       uint8_t ports[8];
       const int n = libusb_get_port_numbers(list[i], ports, sizeof ports);
-      found.push_back({list[i], LocationOf(list[i]), libusb_get_bus_number(list[i]),
+      found.push_back({list[i], id, LocationOf(list[i]), libusb_get_bus_number(list[i]),
                        std::vector<uint8_t>(ports, ports + std::max(n, 0))});
     }
     // Bus order, so that the same units come back in the same order at every refresh.
@@ -189,6 +190,7 @@ class LibusbTransportImpl : public UsbTransport {
       Endpoints ep;
       if (!FindEndpoints(c.dev, &ep)) {
         std::fprintf(stderr, "velmo: %s has no bulk pipe pair on interface 0\n", c.location.c_str());
+        NoteUsbOpenFailure({c.location, c.id, "it has no pair of bulk pipes on its first interface"});
         continue;
       }
       libusb_device_handle* h = nullptr;
@@ -196,12 +198,14 @@ class LibusbTransportImpl : public UsbTransport {
       if (rc != 0 || !h) {
         // Usually missing permissions (see packaging/70-velmo.rules); the next unit may open.
         std::fprintf(stderr, "velmo: cannot open %s: %s\n", c.location.c_str(), libusb_strerror(rc));
+        NoteUsbOpenFailure({c.location, c.id, libusb_strerror(rc)});
         continue;
       }
       libusb_set_auto_detach_kernel_driver(h, 1);
       const int claim = libusb_claim_interface(h, 0);
       if (claim != 0) {
         std::fprintf(stderr, "velmo: cannot claim %s: %s\n", c.location.c_str(), libusb_strerror(claim));
+        NoteUsbOpenFailure({c.location, c.id, libusb_strerror(claim)});
         libusb_close(h);
         continue;
       }

@@ -1,7 +1,10 @@
 #include "platform/UsbTransport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "platform/Profile.h"
 
@@ -9,10 +12,40 @@ namespace velmo {
 
 namespace {
 UsbTransport* gTransport = nullptr;
-}
+
+std::mutex gFailuresLock;
+std::vector<UsbOpenFailure> gFailures;  // guarded by gFailuresLock
+}  // namespace
 
 UsbTransport& CurrentUsbTransport() { return gTransport ? *gTransport : LibusbTransport(); }
 void SetUsbTransport(UsbTransport* transport) { gTransport = transport; }
+
+void NoteUsbOpenFailure(UsbOpenFailure failure) {
+  std::lock_guard lock(gFailuresLock);
+  gFailures.push_back(std::move(failure));
+}
+
+std::vector<UsbOpenFailure> TakeUsbOpenFailures() {
+  std::lock_guard lock(gFailuresLock);
+  return std::exchange(gFailures, {});
+}
+
+std::string UsbOpenFailuresText(const std::vector<UsbOpenFailure>& failures) {
+  std::string lines;
+  std::vector<std::string> told;
+  for (const UsbOpenFailure& f : failures) {
+    if (std::find(told.begin(), told.end(), f.location) != told.end()) continue;
+    told.push_back(f.location);
+    char ids[16];
+    std::snprintf(ids, sizeof ids, "%04x:%04x", f.id.vendor, f.id.product);
+    lines += "\n" + f.location + " (" + ids + "): " + f.reason;
+  }
+  if (lines.empty()) return {};
+  return (told.size() == 1 ? "Velmo found a unit it could not open:" : "Velmo found units it could not open:") + lines +
+         "\n\nVelmo needs read and write permission on a unit's USB device, which the udev rule "
+         "packaging/70-velmo.rules gives (see \"Attaching a unit\" in the README), and no other "
+         "program may hold the unit.";
+}
 
 std::vector<UsbId> ParseUsbIds(std::string_view text) {
   std::vector<UsbId> ids;
@@ -76,6 +109,8 @@ UsbResult FakeUsbUnit::Write(const uint8_t* data, size_t n, unsigned) {
 
 std::vector<std::unique_ptr<UsbUnit>> FakeUsbTransport::OpenUnits(const std::vector<UsbId>&) {
   ++mOpenCalls;
+  for (UsbOpenFailure& failure : mFailures) NoteUsbOpenFailure(std::move(failure));
+  mFailures.clear();
   std::vector<std::unique_ptr<UsbUnit>> out;
   for (auto& u : mPending) out.push_back(std::move(u));
   mPending.clear();

@@ -60,6 +60,23 @@ void SetUsbTransport(UsbTransport* transport);
 // The libusb back-end, created on first use (see UsbLibusb.cpp).
 UsbTransport& LibusbTransport();
 
+// A unit of a listed vendor:product that is on the bus but could not be opened: where it is
+// attached, its ids, and why, in the system's words ("Access denied (insufficient
+// permissions)" when the udev rule is missing, "Resource busy" when another program holds it).
+struct UsbOpenFailure {
+  std::string location;
+  UsbId id;
+  std::string reason;
+};
+// The transports note every unit they could not open; whoever tells the user takes the notes
+// (which forgets them). A unit that cannot be opened is skipped without a word otherwise, and
+// the user, looking at a tree without it, would have nothing to go on.
+void NoteUsbOpenFailure(UsbOpenFailure failure);
+std::vector<UsbOpenFailure> TakeUsbOpenFailures();
+// The box's words for the failures, one line each (a unit noted twice, by both families'
+// lists, once); empty for none.
+std::string UsbOpenFailuresText(const std::vector<UsbOpenFailure>& failures);
+
 // Parses "vvvv:pppp" pairs separated by commas, blanks or semicolons (hex, as lsusb prints
 // them); malformed entries are skipped.
 std::vector<UsbId> ParseUsbIds(std::string_view text);
@@ -111,11 +128,14 @@ class FakeUsbTransport : public UsbTransport {
   // Units handed out by the next OpenUnits (whatever the ids), in order; the fake keeps a
   // non-owning pointer to each for the test to script.
   void AddUnit(std::unique_ptr<FakeUsbUnit> unit) { mPending.push_back(std::move(unit)); }
+  // Units the next OpenUnits finds and cannot open: noted as the libusb back-end notes them.
+  void AddOpenFailure(UsbOpenFailure failure) { mFailures.push_back(std::move(failure)); }
   std::vector<std::unique_ptr<UsbUnit>> OpenUnits(const std::vector<UsbId>& ids) override;
   unsigned mOpenCalls = 0;
 
  private:
   std::vector<std::unique_ptr<FakeUsbUnit>> mPending;
+  std::vector<UsbOpenFailure> mFailures;
 };
 
 }  // namespace velmo

@@ -5,6 +5,7 @@
 
 #include "FakeHost.h"
 #include "TestNodes.h"
+#include "platform/UsbTransport.h"
 
 namespace {
 
@@ -207,6 +208,43 @@ TEST_F(HubTest, EnumerationThatRunsOutOfIdsIsReportedAndKeepsItsDevices) {
   EXPECT_EQ(ui.host.timers.size(), 2u);  // the hub went on after the failure
   EXPECT_TRUE(ui.host.boxes.empty());    // code 6 is reported without a box
   EXPECT_EQ(COSConnect::GetFatalExitCode(), 0);
+}
+
+// A unit the user listed that is there but cannot be opened is told in one box once every
+// plug-in has enumerated (the units that did open are attached all the same), and again at a
+// Refresh that meets it again; a pass that meets none says nothing.
+TEST_F(HubTest, UnitsThatCouldNotBeOpenedAreToldOnceEveryFamilyEnumerated) {
+  velmo::FakeUsbTransport transport;
+  velmo::SetUsbTransport(&transport);
+  struct Restore {
+    ~Restore() { velmo::SetUsbTransport(nullptr); }
+  } restore;
+  loadPlugins = [](SPluginEntry* table) {
+    table[eDevK34] = {&Plugins::Init, &Plugins::NewDevice, [](CNode* parent) {
+                        velmo::CurrentUsbTransport().OpenUnits({});
+                        Plugins::EnumerateK34(parent);
+                      }};
+    table[eDevW26] = {&Plugins::Init, &Plugins::NewDevice, [](CNode* parent) {
+                        velmo::CurrentUsbTransport().OpenUnits({});
+                        Plugins::EnumerateW26(parent);
+                      }};
+  };
+  Remake();
+  CHub::mpOSConnect->ConnectMainFrame(&mainWindow);
+  const velmo::UsbOpenFailure denied{"usb:1-3", {0x09e8, 0x0071}, "Access denied (insufficient permissions)"};
+  transport.AddOpenFailure(denied);
+  hub->Expand(1);
+  EXPECT_EQ(Devices().size(), 4u);
+  ASSERT_EQ(ui.host.boxes.size(), 1u);
+  EXPECT_EQ(ui.host.boxes[0].text, velmo::UsbOpenFailuresText({denied}));
+  EXPECT_EQ(ui.host.boxes[0].icon, COSHost::BoxIcon::Warning);
+
+  transport.AddOpenFailure(denied);
+  hub->OnMenuCommand(0);  // Refresh
+  EXPECT_EQ(ui.host.boxes.size(), 2u);
+  hub->OnMenuCommand(0);  // the unit opens now (the rule was installed)
+  EXPECT_EQ(ui.host.boxes.size(), 2u);
+  EXPECT_EQ(Devices().size(), 4u);
 }
 
 TEST_F(HubTest, IdleDeletesOneFlaggedDevicePerPass) {

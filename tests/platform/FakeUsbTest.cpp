@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/UsbTransport.h"
@@ -54,3 +55,50 @@ TEST(FakeUsb, ClearedReadsStartAfreshAtTheNextTransfer) {
 }
 
 }  // namespace
+
+// A unit that is there but cannot be opened is noted by the transport and told once, in the
+// system's words, with where it is and its ids; the notes go with the telling.
+TEST(UsbOpenFailures, AreNotedByTheTransportAndToldOncePerUnit) {
+  velmo::FakeUsbTransport transport;
+  transport.AddOpenFailure({"usb:1-3", {0x09e8, 0x0071}, "Access denied (insufficient permissions)"});
+  transport.AddOpenFailure({"usb:2-1.4", {0x1234, 0xabcd}, "Resource busy"});
+  EXPECT_TRUE(transport.OpenUnits({}).empty());
+  const std::vector<velmo::UsbOpenFailure> noted = velmo::TakeUsbOpenFailures();
+  ASSERT_EQ(noted.size(), 2u);
+  EXPECT_TRUE(velmo::TakeUsbOpenFailures().empty());
+  transport.OpenUnits({});
+  EXPECT_TRUE(velmo::TakeUsbOpenFailures().empty());  // noted once, as they were met
+
+  struct Row {
+    std::vector<velmo::UsbOpenFailure> failures;
+    std::string first;  // the text's first line, or empty for no text
+    std::vector<std::string> lines;
+  };
+  const velmo::UsbOpenFailure denied{"usb:1-3", {0x09e8, 0x0071}, "Access denied (insufficient permissions)"};
+  const Row rows[] = {
+      {{}, "", {}},
+      {{denied},
+       "Velmo found a unit it could not open:",
+       {"usb:1-3 (09e8:0071): Access denied (insufficient permissions)"}},
+      // Listed for both families, the unit is tried twice; it is one unit.
+      {{denied, denied},
+       "Velmo found a unit it could not open:",
+       {"usb:1-3 (09e8:0071): Access denied (insufficient permissions)"}},
+      {noted,
+       "Velmo found units it could not open:",
+       {"usb:1-3 (09e8:0071): Access denied (insufficient permissions)", "usb:2-1.4 (1234:abcd): Resource busy"}},
+  };
+  for (const Row& row : rows) {
+    const std::string text = velmo::UsbOpenFailuresText(row.failures);
+    if (row.first.empty()) {
+      EXPECT_EQ(text, "");
+      continue;
+    }
+    EXPECT_EQ(text.substr(0, text.find('\n')), row.first);
+    std::string expected = row.first;
+    for (const std::string& line : row.lines) expected += "\n" + line;
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    EXPECT_EQ(text.substr(expected.size(), 2), "\n\n") << "one line per unit, then the help";
+    EXPECT_NE(text.find("packaging/70-velmo.rules"), std::string::npos);
+  }
+}
