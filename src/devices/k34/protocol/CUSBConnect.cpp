@@ -413,6 +413,10 @@ bool CUSBConnect::SendItem(CVelmoMsg* msg) {
         exchange.Release();
         mTransferRunning = false;
         ok = SendImport(type, path);
+      } else {
+        // The browser takes more types in a drop than go to the unit (sound files named by
+        // their type): nothing is sent, and the failure report says why.
+        mpManager->TellTransferFailure(CTransferResult::Failed("Files of this type are not sent to the sampler."));
       }
     } catch (CVelmoException& e) {
       mTransferRunning = false;

@@ -454,6 +454,19 @@ TEST_F(TransferTest, FilesThatCannotBeSent) {
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(gFailedLoads, std::vector<std::string>{path + "|The file is empty."});
   EXPECT_FALSE(link()->IsFailed());
+  // A type the browser takes in a drop but the link never sends (a Mac sound file named by
+  // its type, say): nothing goes out, and the failure says why rather than nothing.
+  for (const char* name : {"Loop.aiff", "Take.wave", "song.data"}) {
+    gFailedLoads.clear();
+    std::string p = MakeFile(name, WavPattern(60));
+    VelmoDownloadData d;
+    d.mpPath = &p;
+    d.mpDevice = dev;
+    EXPECT_EQ(dev->LoadFile(&d, 0, 0), 0);
+    EXPECT_TRUE(unit->mReceived.empty());
+    EXPECT_EQ(gFailedLoads, std::vector<std::string>{p + "|Files of this type are not sent to the sampler."});
+  }
+  EXPECT_TRUE(host.boxes.empty());
   // A pipe named like a sample must not block the program, a folder is no sample: each is one
   // failure with the system's reason.
   const std::string pipe = dir + "/Kick.wav", folder = dir + "/Snare.WAV";
