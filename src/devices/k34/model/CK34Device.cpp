@@ -24,6 +24,7 @@
 #include "devices/common/imports/CVOTAProgramFile.h"
 #include "framework/COSConnect.h"
 #include "protocol/CUSBConnect.h"
+#include "protocol/USBManager.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "model/EditorWindows.h"
@@ -706,8 +707,12 @@ uchar CK34Device::LoadFile(VelmoDownloadData* data, uchar refresh, uchar) {
     const std::string ext = COSConnect::GetExtensionFromFilename(data->mpPath);
     const uchar type = CK34OSConnect::GetFileTypeFromExtension(ext);
     CNode* folder = type ? FindMemoryFolder(static_cast<e_VelmoNodeType>(type)) : nullptr;
-    if (folder && folder->GetChildItemByName(name) && OS() &&
-        !OS()->WarnOverwrite("Do you want to overwrite : " + name + " ?"))
+    // The link sends the file's name cut to its length, and the unit names the item from what
+    // it got: a longer name replaces the item of the cut one, which is the one to ask about.
+    std::string sent = COSConnect::GetFilenameFromPath(data->mpPath).substr(0, USBManager::kMaxFileName);
+    const std::string replaced = COSConnect::RemoveExtensionFromFileName(&sent);
+    if (folder && folder->GetChildItemByName(replaced) && OS() &&
+        !OS()->WarnOverwrite("Do you want to overwrite : " + replaced + " ?"))
       return 0;
   }
   CVelmoMsg msg(this, 80, 0);

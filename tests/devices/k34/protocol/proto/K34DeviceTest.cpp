@@ -345,6 +345,32 @@ TEST_F(K34DeviceTest, DeclinedOverwriteSendsNothing) {
   EXPECT_EQ(unit.mReceived.size(), before);
 }
 
+// The link sends at most 58 characters of a file's name and the unit names the item from
+// them: a longer name replaces the item of the cut name, so that item is the one asked about.
+TEST_F(K34DeviceTest, AFileNameLongerThanTheLinkSendsIsAskedAboutAsTheItemItReplaces) {
+  auto* root = new CMemRootNode(dev);
+  dev->AddChild(root);
+  auto* programs = new CountingFolder(dev, eNodeProgramsFolder);
+  root->AddChild(programs);
+  const std::string kept(58, 'L');
+  auto* item = new CK34Device(dev);
+  item->SetName(kept);
+  programs->AddChild(item);
+  host.overwriteAnswer = COSHost::kOverwriteNo;
+  for (const std::string& file : {kept + ".nvp", kept + "Extra Take.nvp"}) {
+    SCOPED_TRACE(file);
+    host.overwriteTexts.clear();
+    std::string path = "/tmp/" + file;
+    VelmoDownloadData data;
+    data.mpPath = &path;
+    const size_t before = unit.mReceived.size();
+    EXPECT_FALSE(dev->LoadFile(&data, 1, 0));
+    ASSERT_EQ(host.overwriteTexts.size(), 1u);
+    EXPECT_EQ(host.overwriteTexts[0], "Do you want to overwrite : " + kept + " ?");
+    EXPECT_EQ(unit.mReceived.size(), before);
+  }
+}
+
 // Long requests travel in packets of 61 bytes; the unit sees one frame, checksums checked.
 TEST_F(K34DeviceTest, PacketsAndChecksumsOnTheWire) {
   std::array<int32_t, kProgramValueCount> values{};

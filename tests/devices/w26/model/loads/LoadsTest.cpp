@@ -134,6 +134,41 @@ TEST_F(LoadsTest, ItemAlreadyInMemoryAsksOnlyWhenItExistedBeforeTheBatch) {
   EXPECT_EQ(Failures(), 0u);
 }
 
+// The link sends at most 58 characters of a file's name and the unit names the item from
+// them: a longer name replaces the item of the cut name, so that item is the one asked about.
+TEST_F(LoadsTest, AFileNameLongerThanTheLinkSendsIsAskedAboutAsTheItemItReplaces) {
+  Open();
+  const std::string kept(58, 'L');
+  CNode* item = Child(programs, "Bass");
+  ASSERT_NE(item, nullptr);
+  item->SetName(kept);
+  struct Row {
+    std::string file;
+    bool asked;
+  };
+  const Row rows[] = {
+      {kept + ".nvp", true},                   // the extension is what the cut takes off
+      {kept + "Extra Take.nvp", true},         // so is the rest of the name
+      {std::string(57, 'L') + ".nvp", false},  // the item would be named by 57 letters
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    ui.host.overwriteTexts.clear();
+    ui.host.overwriteAnswers = {COSHost::kOverwriteNo};
+    const size_t received = unit.mReceived.size();
+    Load(File(row.file, 300), programs, 0, 1);
+    if (row.asked) {
+      ASSERT_EQ(ui.host.overwriteTexts.size(), 1u);
+      EXPECT_EQ(ui.host.overwriteTexts[0], "Do you want to overwrite: " + row.file + " ?");
+      EXPECT_EQ(unit.mReceived.size(), received);  // "No" keeps the unit's item
+    } else {
+      EXPECT_TRUE(ui.host.overwriteTexts.empty());
+      ASSERT_EQ(unit.mReceived.size(), received + 1);
+      EXPECT_EQ(unit.mReceived.back().name, row.file.substr(0, 58));
+    }
+  }
+}
+
 TEST_F(LoadsTest, MidiFileKeptUnderItsFileNameIsAskedAboutBeforeItIsReplaced) {
   Open();
   w26::CFolderNode* midi = device->GetFolderNodeFromType(eNodeMidiFilesFolder);
