@@ -62,6 +62,10 @@ __attribute__((constructor(101))) void MakeFolder() {
   setenv("XDG_RUNTIME_DIR", (dir + "/run").c_str(), 1);
   std::filesystem::create_directories(dir + "/run");
   std::filesystem::permissions(dir + "/run", std::filesystem::perms::owner_all);
+  // Simulators the user runs beside would otherwise be attached by a target that looks for
+  // units: the process looks only for simulators of a name of its own.
+  if (!std::getenv("VELMO_SIMULATOR_STEM"))
+    setenv("VELMO_SIMULATOR_STEM", ("VelmoFuzz" + std::to_string(getpid())).c_str(), 1);
 }
 
 struct Module {

@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/Profile.h"
 #include "ScratchHome.h"
 #include "TestEnv.h"
@@ -53,6 +55,11 @@ int main(int argc, char** argv) {
   const std::string home = velmo::test::TempHome();
   velmo::test::ScratchHome::Enter(home);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Nor does a test meet the simulators the user runs beside: the units it looks for are the
+  // simulators of a name of its own (a test that starts simulators names them the same way,
+  // or sets a name of its own).
+  if (!std::getenv("VELMO_SIMULATOR_STEM"))
+    setenv("VELMO_SIMULATOR_STEM", ("VelmoTest" + std::to_string(getpid())).c_str(), 1);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest(home));
   int rc;
