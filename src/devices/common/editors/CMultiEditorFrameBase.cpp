@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "devices/common/protocol/SentFileNames.h"
 #include "controls/CControlSurface.h"
 #include "devices/common/editors/CMultiStripBase.h"
 #include "platform/TitleBar.h"
@@ -25,15 +26,6 @@
 namespace VELMO_NS {
 
 namespace {
-
-// The file name without folder and without extension.
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.erase(dot);
-  return name;
-}
 
 bool IsProgramFile(const std::string& path) {
   if (path.size() < 4) return false;
@@ -310,7 +302,8 @@ bool CMultiEditorFrameBase::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoi
         load.mFileIndex = i;
         if (!device || !device->LoadFile(&load, move ? 1 : 0, 1)) break;
       }
-      AssignProgram(at, BaseName(files[i]));
+      // The item the unit made of the file: a long name is cut as the link sends it.
+      AssignProgram(at, UnitItemNameOfFile(files[i]));
       ++at;
       if (at >= GetStripCount() || !StripHasPart(at)) break;
     }

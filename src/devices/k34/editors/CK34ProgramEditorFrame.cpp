@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <filesystem>
 
+#include "devices/common/protocol/SentFileNames.h"
 #include "model/CFolderNode.h"
 #include "framework/CHub.h"
 #include "model/CK34Device.h"
@@ -198,7 +199,8 @@ bool CK34ProgramEditorFrame::OnDrop(COleDataObject* data, DROPEFFECT effect, CPo
         loaded = mpProgram->LoadFile(&load, 1, move ? 1 : 0) != 0;
       }
       if (loaded) {
-        const std::string name = BaseNameWithoutExtension(path);
+        // The item the unit made of the file: a long name is cut as the link sends it.
+        const std::string name = UnitItemNameOfFile(path);
         if (key) mpProgram->AddKeygroupForSample(name, key + 12, move);
         else mpProgram->SetZoneSampleName(name, zone, keygroup);
       }

@@ -45,6 +45,4 @@ bool IsOwnExportedFile(const std::string& path) {
   return false;
 }
 
-std::string BaseNameWithoutExtension(const std::string& path) { return fs::path(path).stem().string(); }
-
 }  // namespace VELMO_NS

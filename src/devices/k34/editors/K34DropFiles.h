@@ -20,7 +20,5 @@ CNode* DraggedNode(const QMimeData* data);
 // export folders, where files dragged out of a unit's tree are written. Only such a file may
 // be deleted after it was dropped.
 bool IsOwnExportedFile(const std::string& path);
-// The file name without folder and extension.
-std::string BaseNameWithoutExtension(const std::string& path);
 
 }  // namespace VELMO_NS

@@ -24,7 +24,7 @@
 #include "devices/common/imports/CVOTAProgramFile.h"
 #include "framework/COSConnect.h"
 #include "protocol/CUSBConnect.h"
-#include "protocol/USBManager.h"
+#include "devices/common/protocol/SentFileNames.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "model/EditorWindows.h"
@@ -707,10 +707,9 @@ uchar CK34Device::LoadFile(VelmoDownloadData* data, uchar refresh, uchar) {
     const std::string ext = COSConnect::GetExtensionFromFilename(data->mpPath);
     const uchar type = CK34OSConnect::GetFileTypeFromExtension(ext);
     CNode* folder = type ? FindMemoryFolder(static_cast<e_VelmoNodeType>(type)) : nullptr;
-    // The link sends the file's name cut to its length, and the unit names the item from what
-    // it got: a longer name replaces the item of the cut one, which is the one to ask about.
-    std::string sent = COSConnect::GetFilenameFromPath(data->mpPath).substr(0, USBManager::kMaxFileName);
-    const std::string replaced = COSConnect::RemoveExtensionFromFileName(&sent);
+    // A longer name replaces the item of the name cut as the link sends it: that item is the
+    // one to ask about.
+    const std::string replaced = UnitItemNameOfFile(*data->mpPath);
     if (folder && folder->GetChildItemByName(replaced) && OS() &&
         !OS()->WarnOverwrite("Do you want to overwrite : " + replaced + " ?"))
       return 0;

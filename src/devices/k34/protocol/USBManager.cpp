@@ -35,11 +35,6 @@ constexpr const char* kSource = "USBManager";
 
 [[noreturn]] void Throw(e_NVErrorCodes code, long line) { throw CVelmoException(kSource, line, code, eNVLevelError); }
 
-std::string FileNameOf(const std::string& path) {
-  const size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 std::string UpperType(const std::string& path) {
   std::string t = path.size() >= 3 ? path.substr(path.size() - 3) : path;
   for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -418,7 +413,7 @@ bool USBManager::DownloadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, const
   const CSendProgress shown = sample.frames > 0 ? CSendProgress(size, sample) : CSendProgress(size);
   ShowIndicator();
   CIndicatorGuard hide(mpBusy.get());
-  const std::string name = FileNameOf(path).substr(0, kMaxFileName);
+  const std::string name = SentFileName(path);
   std::vector<uint8_t> header(5 + name.size() + 1, 0);
   header[0] = request;
   PutBE32(&header[1], size);

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "devices/common/protocol/SentFileNames.h"
 #include "model/CPad.h"
 #include "model/CProgram.h"
 #include "model/CProgramData.h"
@@ -140,7 +141,7 @@ bool CW26PadEditorFrame::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint 
     }
     if (loaded)
       if (CProgramData* programData = program->GetProgramData())
-        programData->AssignSampleToKeygroup(std::filesystem::path(path).stem().string(), record.zone, record.keygroup);
+        programData->AssignSampleToKeygroup(UnitItemNameOfFile(path), record.zone, record.keygroup);
     if (browserDrag && IsScratchCopy(path)) {
       std::error_code ec;
       std::filesystem::remove(path, ec);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "devices/common/protocol/SentFileNames.h"
 #include "controls/CControl.h"
 #include "model/CK34Prefs.h"
 #include "devices/common/editors/CKeygroupDataSource.h"
@@ -57,11 +58,6 @@ std::vector<std::string> DroppedFiles(COleDataObject* data) {
 // Whether the path lies in the folder where the program writes the files of browser drags:
 // only those copies are removed after a drop.
 bool IsScratchCopy(const std::string& path) { return velmo::Paths::IsBelow(path, velmo::Paths::UploadCacheDir()); }
-
-std::string BaseName(const std::string& path) {
-  std::filesystem::path p(path);
-  return p.stem().string();
-}
 
 }  // namespace
 
@@ -300,7 +296,8 @@ bool CW26ProgramEditorFrame::OnDrop(COleDataObject* data, DROPEFFECT effect, CPo
         loaded = device && device->LoadFile(&download, effect == DROPEFFECT_MOVE ? 1 : 0, 1);
       }
       if (loaded) {
-        const std::string name = BaseName(path);
+        // The item the unit made of the file: a long name is cut as the link sends it.
+        const std::string name = UnitItemNameOfFile(path);
         if (keyHighlighted)
           programData->AddKeygroupForSample(name, static_cast<uchar>(mpHeader->GetHighlightNote()),
                                             effect == DROPEFFECT_MOVE ? 1 : 0);

@@ -24,7 +24,7 @@
 #include "model/CPad.h"
 #include "protocol/CTransferErrorReporter.h"
 #include "protocol/CUSBConnect.h"
-#include "protocol/USBManager.h"
+#include "devices/common/protocol/SentFileNames.h"
 #include "model/W26Module.h"
 #include "model/W26Themes.h"
 #include "devices/common/imports/CSampleCellFile.h"
@@ -458,11 +458,10 @@ uchar CW26Device::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar 
   bool send = true;
   if (!toDisk) {
     auto* memory = dynamic_cast<CMemRootNode*>(CNode::FindFirstNode(eNodeMemRoot, master->GetChild()));
-    // The link sends the file's name cut to its length, and the unit names the item from what
-    // it got: a longer name replaces the item of the cut one, which is the one to ask about.
+    // A longer name replaces the item of the name cut as the link sends it: that item is the
+    // one to ask about.
     if (memory && folderType != 0)
-      existing = memory->FindItemForFile(fileName.substr(0, USBManager::kMaxFileName),
-                                         static_cast<e_VelmoNodeType>(folderType));
+      existing = memory->FindItemForFile(SentFileName(fileName), static_cast<e_VelmoNodeType>(folderType));
     if (existing) {
       const e_VelmoNodeType type = existing->GetNodeType();
       if ((type == eNodeProgram || type == eNodeSample) && !existing->DidExistBeforeLoad())

@@ -546,7 +546,7 @@ bool USBManager::DownloadItem(CUSBConnect* link, CVelmoMsg* msg) {
     dlg->SetFileIndex(record->mFileIndex);
   }
   CNode* target = record->mpDevice;
-  const std::string name = FileNameOf(path).substr(0, kMaxFileName);
+  const std::string name = SentFileName(path);
   const std::vector<uint8_t> request = DownloadRequest(*msg, target, size, name);
   CNode* device = target ? target->GetDeviceNode() : nullptr;
   const std::string described = shown.Describe(name);

@@ -108,3 +108,27 @@ TEST(OlderProtocol, RepliesLowBitsFirstInTheNewerDialect) {
 }
 
 }  // namespace
+
+#include "devices/common/protocol/SentFileNames.h"
+
+// A file's name as the link sends it, and the item the unit names after it: folders of either
+// separator go, the name is cut to 58 characters, and the extension left after the cut goes.
+TEST(SentFileNames, TheNameSentAndTheItemTheUnitMakesOfIt) {
+  const std::string l58(58, 'L');
+  struct Row {
+    std::string path, sent, item;
+  } rows[] = {
+      {"/home/u/Kick.wav", "Kick.wav", "Kick"},
+      {"C:\\Samples\\Snare.WAV", "Snare.WAV", "Snare"},
+      {"Hat.Open.wav", "Hat.Open.wav", "Hat.Open"},
+      {"/s/" + l58 + ".wav", l58, l58},       // the extension is cut off
+      {"/s/" + l58 + "Extra.nvp", l58, l58},  // and the rest of the name
+      {"/s/" + std::string(56, 'L') + ".wav", std::string(56, 'L') + ".w", std::string(56, 'L')},  // part of it
+      {"Song", "Song", "Song"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(SentFileName(row.path), row.sent);
+    EXPECT_EQ(UnitItemNameOfFile(row.path), row.item);
+  }
+}

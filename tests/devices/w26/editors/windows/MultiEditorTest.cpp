@@ -321,6 +321,14 @@ TEST_F(MultiEditor, DroppedProgramFilesLoadAndFillConsecutiveStripsUntilTheFirst
       {"from this unit: assigned, not loaded", 1, 2, {"A.nvp"}, {}, {"P1", "P2", "A", "P4"}, true},
       {"from another unit: refused", 2, 0, {"A.nvp"}, {}, {"P1", "P2", "P3", "P4"}, false},
       {"no program files", 0, 0, {"A.wav"}, {}, {"P1", "P2", "P3", "P4"}, false},
+      // A name longer than the link sends is cut: the part plays the program of the cut name.
+      {"a long name",
+       0,
+       1,
+       {std::string(58, 'Q') + " Pad.nvp"},
+       {std::string(58, 'Q')},
+       {"P1", std::string(58, 'Q'), "P3", "P4"},
+       true},
   };
   w26::CMulti* one = OpenEditor({"P1", "P2", "P3", "P4"});
   ASSERT_NE(one, nullptr);

@@ -450,6 +450,17 @@ TEST_F(ProgramEditor, DroppedSampleFilesAreLoadedAssignedAndOnlyScratchCopiesRem
   EXPECT_EQ(header()->dropZone, -1);
   EXPECT_TRUE(fs::exists(wav));  // the user's own file stays
 
+  // A name longer than the link sends is cut, and the zone plays the sample of the cut name.
+  const std::string hats(58, 'H');
+  const std::string longWav = dir + "/" + hats + " Open.wav";
+  velmo::test::WriteFile(longWav, velmo::test::WavOfDataBytes(20));
+  auto longDrop = Files({longWav});
+  ASSERT_EQ(editor->OnDragOver(longDrop.get(), 0, picker2), DROPEFFECT_COPY);
+  ASSERT_TRUE(editor->OnDrop(longDrop.get(), DROPEFFECT_COPY, picker2));
+  ASSERT_EQ(unit.mReceived.size(), received + 2);
+  EXPECT_EQ(unit.mReceived.back().name, hats);
+  EXPECT_EQ(progs[0x0301].keygroups[0].zones[1], hats);
+
   // From this unit's browser: not loaded again, assigned, and the scratch copy goes; a file
   // outside the scratch folder stays even then.
   answer = [this](e_VelmoAppCallBackMsg code, void* arg) -> uint32_t {
