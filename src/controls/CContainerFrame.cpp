@@ -463,6 +463,21 @@ void CContainerFrame::DeviceRenamed(const CNode* device, const std::string& oldN
   }
 }
 
+void CContainerFrame::NodeRenamed(const CNode* node, const std::string& oldName, const std::string& newName) {
+  CEditorList* list = CComCtrls::GetEditorList();
+  if (!node || !list || oldName.empty() || oldName == newName) return;
+  for (int row = 0; row < list->RowCount(); ++row) {
+    CContainerFrame* frame = list->RowFrame(row);
+    if (!frame || frame->GetNode() != node) continue;
+    std::string title = frame->GetTitle();
+    if (title.compare(0, oldName.size(), oldName) != 0 ||
+        (title.size() > oldName.size() && title[oldName.size()] != ' '))
+      continue;
+    title.replace(0, oldName.size(), newName);
+    frame->ReTitle(title);
+  }
+}
+
 void CContainerFrame::SetMaxSize(CRect maxRect) {
   mMaxRect = maxRect;
   if (maxRect.Width() > 0 && maxRect.Height() > 0) setMaximumSize(maxRect.Width(), maxRect.Height());

@@ -136,6 +136,9 @@ class CContainerFrame : public QWidget {
   // A device took a new name (its unit reported another one): every open editor of the device
   // shows it in its title ("Bass [old]" becomes "Bass [new]", "old   Meters" "new   Meters").
   static void DeviceRenamed(const CNode* device, const std::string& oldName, const std::string& newName);
+  // An item took another name on its unit (the unit listed it so): every open editor of the item
+  // shows it in its title ("Bass [unit]" becomes "Bass 2 [unit]"), as a rename made here does.
+  static void NodeRenamed(const CNode* node, const std::string& oldName, const std::string& newName);
 
   // The library-wide "Save editor positions" switch.
   static bool mSavePosition;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/CContainerFrame.h"
 #include "framework/CBusyCursor.h"
 #include "framework/CFile.h"
 #include "model/CFolderNode.h"
@@ -290,6 +291,8 @@ void CProgram::Rename(std::string name) {
   if (RenameSelectedItem(msg, oldName, mPendingName, [this](const std::string& n) { return RenameCurrent(n); })) {
     AnnounceItemRename(this, eIntMsgProgramRenamed, oldName, mPendingName);
     mName = mPendingName;
+    // The editor retitled itself on the unit's reply, before the name was taken: it follows now.
+    CContainerFrame::NodeRenamed(this, oldName, mName);
   } else {
     WarnUser("Couldn't rename the program, possibly due to invalid characters in the name", 0);
   }

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "controls/CContainerFrame.h"
 #include "framework/CBusyCursor.h"
 #include "disks/CExtFolder.h"
 #include "model/CMemItem.h"
@@ -305,7 +306,10 @@ void CFolderNode::UpdateFolder(uchar sync) {
     Append(this, &mpChild, &tail, node);
     node->SetModified(e.modified);
     node->SetTagged(e.tagged);
+    const std::string was = node->GetName();
     node->SetName(e.name);
+    // Renamed on the unit itself: its open editor follows, as after a rename made here.
+    if (reused) CContainerFrame::NodeRenamed(node, was, node->GetName());
   }
   // What the unit no longer lists goes, with its sub-trees.
   for (size_t i = 0; i < oldNodes.size(); ++i)

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "editors/CProgramEditorCreator.h"
+#include "controls/CEditorList.h"
 #include "controls/CADSRCombo.h"
 #include "controls/CADSREnvCtrl.h"
 #include "controls/CAniPushButton.h"
@@ -798,6 +799,20 @@ TEST_F(K34ProgramEditor, WindowFoldsRetitlesAndLetsGoOfItsProgram) {
   delete frame;
   frame = nullptr;
   EXPECT_EQ(program->GetUICallback(), nullptr);
+}
+
+TEST_F(K34ProgramEditor, RenamingTheProgramShowsTheNewNameInTheTitleAndTheEditorList) {
+  Open();
+  frame->SetActive(true);
+  program->Rename("Strix");
+  ASSERT_EQ(program->GetName(), "Strix");
+  const std::string title = "Strix [" + dev->GetName() + "]";
+  EXPECT_EQ(frame->GetTitle(), title);
+  CEditorList* list = CComCtrls::GetEditorList();
+  int row = 0;
+  while (row < list->RowCount() && list->RowFrame(row) != frame) ++row;
+  ASSERT_LT(row, list->RowCount());
+  EXPECT_EQ(list->RowText(row), title);
 }
 
 TEST_F(K34ProgramEditor, EditIsTickedOnlyWhileTheEditorIsOnTheScreen) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "controls/CEditorList.h"
 #include "controls/CAniPushButton.h"
 #include "devices/common/dialogs/CAppendReplaceDlg.h"
 #include "devices/common/editors/CKeygroupDataSource.h"
@@ -657,6 +658,21 @@ TEST_F(ProgramEditor, AKeygroupFileThatIsNotLoadedIsTold) {
   editor->OnDrop(Files({kg}).get(), DROPEFFECT_MOVE, tab1);
   EXPECT_EQ(boxes.size(), 3u);
   Header::AskAppendReplace() = [](w26::CAppendReplaceDlg& dlg) { return dlg.exec(); };
+}
+
+TEST_F(ProgramEditor, ARenameOnTheUnitRetitlesTheOpenEditorAndItsRow) {
+  ASSERT_NE(OpenEditor("Piano"), nullptr);
+  editor->SetActive(true);
+  unit.FindItem(0x14, program->GetHandle())->name = "Grand";
+  folder->UpdateFolder(0);
+  ASSERT_EQ(Program("Grand"), program);  // the same item, listed under its new name
+  const std::string title = "Grand [" + device->GetName() + "] [active] ";
+  EXPECT_EQ(editor->windowTitle().toStdString(), title);
+  CEditorList* list = CComCtrls::GetEditorList();
+  int row = 0;
+  while (row < list->RowCount() && list->RowFrame(row) != editor.get()) ++row;
+  ASSERT_LT(row, list->RowCount());
+  EXPECT_EQ(list->RowText(row), title);
 }
 
 }  // namespace
