@@ -173,7 +173,10 @@ void CW26PadEditorSurface::OnControlChange(UINT id, int value) {
     return;
   }
   if (id == kPadMode) {
-    if (device) device->SetPadMode(value != 0 ? CPad::ePadChromatic : CPad::ePadDefault);
+    if (!device || device->SetPadMode(value != 0 ? CPad::ePadChromatic : CPad::ePadDefault)) return;
+    // Refused: the list already shows the pick, so it goes back to the mode of the map shown.
+    if (CPad* shown = mpFrame->GetCurrentPad(); shown && mpPadMode)
+      mpPadMode->SetValue(shown->GetMode() != CPad::ePadDefault ? 1 : 0);
     return;
   }
   if (id >= kFirstSens && id <= kLastSens) {

@@ -107,6 +107,19 @@ TEST_F(PadEditor, DeviceMapsGreyThePadsAndOfferTheModes) {
   S()->OnControlChange(Surface::kPadMode, 0);
   ASSERT_FALSE(Bodies(from).empty());
   EXPECT_EQ(Bodies(from).front(), (Bytes{0x06, 0x50, 0x00}));
+
+  // A mode the unit refuses leaves the list on the mode of the map still shown.
+  pads->SetCurrentPad(device->GetDefaultPad());
+  fakew26::Behaviour refuse;
+  refuse.kind = fakew26::Behaviour::Error;
+  unit.ScriptFor({0x06, 0x50}, refuse);
+  auto* mode = dynamic_cast<CCombo*>(S()->GetControl(Surface::kPadMode));
+  ASSERT_NE(mode, nullptr);
+  const size_t picked = Mark();
+  mode->OnCommand(2);  // "Chromatic" picked from the list
+  EXPECT_EQ(Bodies(picked), std::vector<Bytes>{Bytes({0x06, 0x50, 0x01})});
+  EXPECT_EQ(pads->GetCurrentPad(), device->GetDefaultPad());
+  EXPECT_EQ(mode->GetSelection(), 0u);
 }
 
 TEST_F(PadEditor, NotesBanksSensitivityAndChannelGoToTheUnit) {
