@@ -64,10 +64,13 @@ std::string StartFolder(const std::string& stored) {
   return QDir::homePath().toStdString();
 }
 
-std::string ChooseFile(bool save, const std::string& folder, const std::string& filter, QWidget* parent) {
+std::string ChooseFile(bool save, const std::string& folder, const std::string& filter, QWidget* parent,
+                       const std::string& defaultSuffix) {
   QFileDialog dialog(parent, QString(), QString::fromStdString(StartFolder(folder)), QString::fromStdString(filter));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // Only names to save under: a file to open is taken as it is named.
+  if (save) dialog.setDefaultSuffix(QString::fromStdString(defaultSuffix));
   if (RunModalDialog(dialog) != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
   return files.isEmpty() ? std::string() : files.front().toStdString();

@@ -27,6 +27,9 @@ std::string StartFolder(const std::string& stored);
 
 // A file to open (save false) or to save under, asked with the program's own file dialog,
 // starting in `folder` and showing `filter` (Qt's "Name (*.ext)" form); empty when cancelled.
-std::string ChooseFile(bool save, const std::string& folder, const std::string& filter, QWidget* parent = nullptr);
+// When saving, a name typed without an extension gets `defaultSuffix` (when given) before the
+// dialog asks whether to replace an existing file, so that it asks about the file written.
+std::string ChooseFile(bool save, const std::string& folder, const std::string& filter, QWidget* parent = nullptr,
+                       const std::string& defaultSuffix = std::string());
 
 }  // namespace velmo

@@ -334,7 +334,8 @@ void CK34EffectsEditorSurface::OnSaveButton() {
 
 CK34EffectsEditorFrame::FileChooser& CK34EffectsEditorFrame::FileHook() {
   static FileChooser chooser = [](bool save, const std::string& folder) {
-    return velmo::ChooseFile(save, folder, "FX Preset Files (*.nfx)");
+    // A name typed bare is saved with ".nfx": the dialog asks about replacing that file.
+    return velmo::ChooseFile(save, folder, "FX Preset Files (*.nfx)", nullptr, "nfx");
   };
   return chooser;
 }

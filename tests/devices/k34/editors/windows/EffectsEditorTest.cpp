@@ -1,8 +1,14 @@
 // The effects editor: inert without a current multi, pages and pots over the board model,
 // greyed reverb entries, the changed mark of a channel's preset, and preset files saved and
 // loaded through the strips (damaged or foreign files refused, file errors reported).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <filesystem>
 
 #include "controls/CButtonBase.h"
@@ -204,6 +210,52 @@ TEST_F(EffectsEditor, PresetsRoundTripThroughTheStripsAndNameTheChannel) {
   from = Sent();
   S(3)->OnControlChange(Strip::kLoad, 1);  // cancelled
   EXPECT_EQ(Sent(), from);
+}
+
+// The save dialog asks before it replaces a preset, also when the name is typed without its
+// extension: the file it asks about is the file written.
+TEST_F(EffectsEditor, SavingUnderAPresetsNameAsksBeforeReplacingIt) {
+  frame->UpdateNames(live);
+  const std::string path = dir + "/Warm.nfx";
+  for (auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+    SCOPED_TRACE(answer == QMessageBox::No ? "kept" : "replaced");
+    velmo::test::WriteFile(path, "the user's own");
+    live->SetFXPresetName(0, "");
+    bool asked = false, typed = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        asked = true;
+        if (QAbstractButton* b = box->button(answer)) b->click();
+        else box->reject();
+        return;
+      }
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return;
+      if (typed) {
+        if (asked && answer == QMessageBox::No) dialog->reject();  // left open by the answer
+        return;
+      }
+      typed = true;
+      dialog->setDirectory(QString::fromStdString(dir));
+      if (auto* typed = dialog->findChild<QLineEdit*>("fileNameEdit")) typed->setText("Warm");
+      // Queued, so that this timer answers the question the dialog may ask meanwhile.
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    timer.start();
+    S(0)->OnControlChange(Strip::kSave, 1);
+    timer.stop();
+    EXPECT_TRUE(asked);
+    if (answer == QMessageBox::No) {
+      EXPECT_EQ(velmo::test::ReadFile(path), "the user's own");
+      EXPECT_EQ(live->GetFXPresetName(0), "");
+    } else {
+      EXPECT_NE(velmo::test::ReadFile(path), "the user's own");
+      EXPECT_EQ(live->GetFXPresetName(0), "Warm");
+    }
+  }
 }
 
 // Each strip names its own board channel at its left end, the reverb channels too: the
