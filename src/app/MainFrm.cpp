@@ -1655,7 +1655,9 @@ bool CMainFrame::ApplyPlacementText(QWidget* window, const std::string& text) {
   wp.rcNormalPosition = CRect();
   if (!CComCtrls::PlacementFromText(text, wp)) return false;
   // A placement whose rectangle could not be read (or is too small to use) is ignored.
-  if (wp.rcNormalPosition.Width() < 50 || wp.rcNormalPosition.Height() < 50) return false;
+  if (wp.rcNormalPosition.Width() < CComCtrls::kMinPlacedSize ||
+      wp.rcNormalPosition.Height() < CComCtrls::kMinPlacedSize)
+    return false;
   // The profile is a text anyone may edit, and the screen may be smaller than the one the
   // placement was saved on: the window, its frame and title bar included, stays on the
   // screens as they are now.

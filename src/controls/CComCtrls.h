@@ -51,6 +51,9 @@ class CComCtrls {
   static bool PlacementFromText(const std::string& text, WINDOWPLACEMENT& wp);
   static int WritePlacementToPrefs(const std::string& section, const std::string& entry, const WINDOWPLACEMENT& wp);
   static int ReadPlacementFromPrefs(const std::string& section, const std::string& entry, WINDOWPLACEMENT& wp);
+  // The least width and height of a stored window rectangle that is used: a smaller one (a
+  // damaged profile) would open the window as a sliver with no title bar to grab.
+  static constexpr int kMinPlacedSize = 50;
   // A window's inside read from the profile, kept on the available screens: the window with
   // its frame (`frame`, what the window manager adds around the inside) no larger than the
   // screen it meets most (the main window's, else the primary one, when it meets none) and

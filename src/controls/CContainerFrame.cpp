@@ -255,9 +255,9 @@ bool CContainerFrame::ReadPlacement(CNode* node, WINDOWPLACEMENT& wp) const {
   if (!node || !(mSavePosition || mSavePlacement) || !node->GetDeviceNode()) return false;
   const std::string entry = mPlacementEntry.empty() ? node->GetName() + " WP" : mPlacementEntry;
   if (!CComCtrls::ReadPlacementFromPrefs(node->GetDeviceNode()->GetName(), entry, wp)) return false;
-  // A rectangle too small to be a window (a damaged profile) would open the editor as a sliver
-  // with no title bar to grab: it is taken as no placement, as the main window takes it.
-  return wp.rcNormalPosition.Width() >= kMinPlacedSize && wp.rcNormalPosition.Height() >= kMinPlacedSize;
+  // A rectangle too small to be a window is taken as no placement, as the main window takes it.
+  return wp.rcNormalPosition.Width() >= CComCtrls::kMinPlacedSize &&
+         wp.rcNormalPosition.Height() >= CComCtrls::kMinPlacedSize;
 }
 
 void CContainerFrame::PlaceWithoutPlacement(QSize size) {
@@ -443,39 +443,42 @@ int CContainerFrame::PtToSurfaceIndex(CPoint viewPoint) {
   return -1;
 }
 
-void CContainerFrame::DeviceRenamed(const CNode* device, const std::string& oldName, const std::string& newName) {
+void CContainerFrame::RetitleListed(const std::function<bool(const CContainerFrame&, std::string&)>& retitle) {
   CEditorList* list = CComCtrls::GetEditorList();
-  if (!device || !list || oldName.empty() || oldName == newName) return;
+  if (!list) return;
   for (int row = 0; row < list->RowCount(); ++row) {
     CContainerFrame* frame = list->RowFrame(row);
-    if (!frame || !frame->GetNode() || frame->GetNode()->GetDeviceNode() != device) continue;
+    if (!frame) continue;
     std::string title = frame->GetTitle();
-    const std::string bracketed = "[" + oldName + "]";
-    if (const size_t at = title.rfind(bracketed); at != std::string::npos) {
-      title.replace(at, bracketed.size(), "[" + newName + "]");
-    } else if (title.compare(0, oldName.size(), oldName) == 0 &&
-               (title.size() == oldName.size() || title[oldName.size()] == ' ')) {
-      title.replace(0, oldName.size(), newName);
-    } else {
-      continue;
-    }
-    frame->ReTitle(title);
+    if (retitle(*frame, title)) frame->ReTitle(title);
   }
 }
 
+bool CContainerFrame::ReplaceLeadingName(std::string& title, const std::string& oldName, const std::string& newName) {
+  if (title.compare(0, oldName.size(), oldName) != 0 || (title.size() > oldName.size() && title[oldName.size()] != ' '))
+    return false;
+  title.replace(0, oldName.size(), newName);
+  return true;
+}
+
+void CContainerFrame::DeviceRenamed(const CNode* device, const std::string& oldName, const std::string& newName) {
+  if (!device || oldName.empty() || oldName == newName) return;
+  RetitleListed([&](const CContainerFrame& frame, std::string& title) {
+    if (!frame.GetNode() || frame.GetNode()->GetDeviceNode() != device) return false;
+    const std::string bracketed = "[" + oldName + "]";
+    if (const size_t at = title.rfind(bracketed); at != std::string::npos) {
+      title.replace(at, bracketed.size(), "[" + newName + "]");
+      return true;
+    }
+    return ReplaceLeadingName(title, oldName, newName);
+  });
+}
+
 void CContainerFrame::NodeRenamed(const CNode* node, const std::string& oldName, const std::string& newName) {
-  CEditorList* list = CComCtrls::GetEditorList();
-  if (!node || !list || oldName.empty() || oldName == newName) return;
-  for (int row = 0; row < list->RowCount(); ++row) {
-    CContainerFrame* frame = list->RowFrame(row);
-    if (!frame || frame->GetNode() != node) continue;
-    std::string title = frame->GetTitle();
-    if (title.compare(0, oldName.size(), oldName) != 0 ||
-        (title.size() > oldName.size() && title[oldName.size()] != ' '))
-      continue;
-    title.replace(0, oldName.size(), newName);
-    frame->ReTitle(title);
-  }
+  if (!node || oldName.empty() || oldName == newName) return;
+  RetitleListed([&](const CContainerFrame& frame, std::string& title) {
+    return frame.GetNode() == node && ReplaceLeadingName(title, oldName, newName);
+  });
 }
 
 void CContainerFrame::SetMaxSize(CRect maxRect) {

@@ -14,7 +14,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "controls/CSurfaceContainer.h"
@@ -164,10 +166,12 @@ class CContainerFrame : public QWidget {
   uint32_t mSaveFlags = 0;
 
  private:
-  // The least width and height of a stored placement that is used.
-  static constexpr int kMinPlacedSize = 50;
   void SavePlacement();
   bool ReadPlacement(CNode* node, WINDOWPLACEMENT& wp) const;
+  // Gives every listed editor the title `retitle` makes of its own, when it makes one.
+  static void RetitleListed(const std::function<bool(const CContainerFrame&, std::string&)>& retitle);
+  // Puts `newName` in place of `oldName` where the title starts with it as a whole word.
+  static bool ReplaceLeadingName(std::string& title, const std::string& oldName, const std::string& newName);
   void PlaceWithoutPlacement(QSize size);
   std::string mPlacementEntry;
   bool mCreated = false;

@@ -187,25 +187,27 @@ class LibusbTransportImpl : public UsbTransport {
     });
 
     for (const Candidate& c : found) {
+      // A unit that cannot be opened is skipped (the next one may open) and noted, for the
+      // user to be told, and for a terminal.
+      auto unopened = [&c](const std::string& reason) {
+        std::fprintf(stderr, "velmo: cannot open %s: %s\n", c.location.c_str(), reason.c_str());
+        NoteUsbOpenFailure({c.location, c.id, reason});
+      };
       Endpoints ep;
       if (!FindEndpoints(c.dev, &ep)) {
-        std::fprintf(stderr, "velmo: %s has no bulk pipe pair on interface 0\n", c.location.c_str());
-        NoteUsbOpenFailure({c.location, c.id, "it has no pair of bulk pipes on its first interface"});
+        unopened("it has no pair of bulk pipes on its first interface");
         continue;
       }
       libusb_device_handle* h = nullptr;
       const int rc = libusb_open(c.dev, &h);
       if (rc != 0 || !h) {
-        // Usually missing permissions (see packaging/70-velmo.rules); the next unit may open.
-        std::fprintf(stderr, "velmo: cannot open %s: %s\n", c.location.c_str(), libusb_strerror(rc));
-        NoteUsbOpenFailure({c.location, c.id, libusb_strerror(rc)});
+        unopened(libusb_strerror(rc));  // usually missing permissions (packaging/70-velmo.rules)
         continue;
       }
       libusb_set_auto_detach_kernel_driver(h, 1);
       const int claim = libusb_claim_interface(h, 0);
       if (claim != 0) {
-        std::fprintf(stderr, "velmo: cannot claim %s: %s\n", c.location.c_str(), libusb_strerror(claim));
-        NoteUsbOpenFailure({c.location, c.id, libusb_strerror(claim)});
+        unopened(libusb_strerror(claim));
         libusb_close(h);
         continue;
       }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "devices/common/protocol/SentFileNames.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
 #include "protocol/CK34LinkOwner.h"

@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "devices/common/protocol/SentFileNames.h"
 #include "platform/SimulatorLink.h"
 #include "platform/UsbTransport.h"
 #include "devices/common/protocol/CItemReceiver.h"
@@ -40,10 +39,9 @@ struct CWavFormat;
 class USBManager {
  public:
   static constexpr size_t kMaxUnits = 32;
-  static constexpr uint32_t kMaxChunk = 16384;                // largest chunk of an item from the unit
-  static constexpr uint32_t kDownloadPiece = 4096;            // largest write of an item to the unit
-  static constexpr uint32_t kScreenBytes = 9600;              // display image: 320 x 240, 1 bit a pixel
-  static constexpr size_t kMaxFileName = kSentFileNameLimit;  // file name characters sent
+  static constexpr uint32_t kMaxChunk = 16384;      // largest chunk of an item from the unit
+  static constexpr uint32_t kDownloadPiece = 4096;  // largest write of an item to the unit
+  static constexpr uint32_t kScreenBytes = 9600;    // display image: 320 x 240, 1 bit a pixel
   static constexpr unsigned kMaxChunksAfterRefusal = 64;
   static constexpr int32_t kDefaultPriority = 3;
 

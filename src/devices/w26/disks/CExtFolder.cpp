@@ -9,6 +9,7 @@
 
 #include <QScopeGuard>
 
+#include "devices/common/protocol/SentFileNames.h"
 #include "framework/CBusyCursor.h"
 #include "disks/CExtDrive.h"
 #include "disks/CExtFile.h"
@@ -541,7 +542,7 @@ uchar CExtFolder::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar 
   if (!OnFolderSelected()) return 0;
   if (data && data->mpPath) {
     // The unit stores the file under the name the transfer sends, cut as it cuts it.
-    const std::string name = EncodeOlderName(COSConnect::GetFilenameFromPath(data->mpPath), USBManager::kMaxFileName);
+    const std::string name = EncodeOlderName(COSConnect::GetFilenameFromPath(data->mpPath), kSentFileNameLimit);
     if (FindFileIndex(name) != 0xFFFF) {
       if (!os || !os->WarnOverwrite("Do you want to overwrite file - " + name + " ?")) return 0;
       CVelmoMsg msg(this, 64 + static_cast<uint32_t>(name.size()), 0);

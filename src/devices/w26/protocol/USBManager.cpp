@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "devices/common/protocol/SentFileNames.h"
 #include "protocol/CUSBConnect.h"
 #include "framework/CaughtException.h"
 #include "devices/common/dialogs/CBusyIndicator.h"

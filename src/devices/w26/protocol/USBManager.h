@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "devices/common/protocol/SentFileNames.h"
 #include "devices/common/protocol/CItemReceiver.h"
 #include "devices/common/protocol/CSendProgress.h"
 #include "devices/common/protocol/TransferResult.h"
@@ -59,8 +58,7 @@ class USBManager {
   static constexpr uint32_t kScreenBytes = 1860;     // display image: 60 rows of 31 bytes
   static constexpr uint32_t kScreenRows = 60;
   static constexpr uint32_t kScreenRowBytes = 31;
-  static constexpr uint32_t kMaxPacketData = 61;              // SysEx bytes per packet
-  static constexpr size_t kMaxFileName = kSentFileNameLimit;  // file name characters sent
+  static constexpr uint32_t kMaxPacketData = 61;  // SysEx bytes per packet
   static constexpr const char* kReadPipeName = "PIPE00";
   static constexpr const char* kWritePipeName = "PIPE01";
   static constexpr const char* kSimulatorName = "KLD prototype";
