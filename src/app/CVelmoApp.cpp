@@ -314,7 +314,9 @@ int CVelmoApp::Main(int argc, char** argv) {
 
   static CInstanceLock lock;  // held until the process ends
   if (lock.Acquire() == CInstanceLock::Result::HeldElsewhere) {
-    CPrompt::Message("Velmo", CInstanceLock::kAlreadyRunning, CPrompt::Icon::Critical);
+    // Above every window: the copy already running may be starting too, and its main window,
+    // shown after this box, would otherwise cover it.
+    CPrompt::Message("Velmo", CInstanceLock::kAlreadyRunning, CPrompt::Icon::Critical, nullptr, true);
     return kExitAlreadyRunning;
   }
 
