@@ -247,7 +247,19 @@ bool CVelmoApp::Unregister() {
   std::error_code ec;
   for (int size : kIconSizes) fs::remove(IconPath(size), ec);
   fs::remove(DesktopEntryPath(), ec);
-  return !ec;
+  const bool removed = !ec;
+  // The icons' folders that registering made go too, once nothing is left in them: from each
+  // size's "apps" up to "icons" in the user's data folder, four levels and no further. A folder
+  // holding anything else, or a link in place of one, stays as it is.
+  for (int size : kIconSizes) {
+    fs::path dir = fs::path(IconPath(size)).parent_path();
+    for (int level = 0; level < 4; ++level, dir = dir.parent_path()) {
+      std::error_code dirEc;
+      if (!fs::is_directory(fs::symlink_status(dir, dirEc)) || !fs::is_empty(dir, dirEc) || dirEc) break;
+      if (!fs::remove(dir, dirEc)) break;
+    }
+  }
+  return removed;
 }
 
 std::string CVelmoApp::SettingsNotSavedText(const std::string& path, const std::string& reason) {

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "app/CInstanceLock.h"
@@ -89,6 +90,46 @@ TEST(StartupSwitches, DesktopEntryIsInstalledQuotedAndRemoved) {
   EXPECT_FALSE(fs::exists(entry));
   EXPECT_FALSE(fs::exists(icon));
   EXPECT_TRUE(CVelmoApp::Unregister()) << "removing an absent entry is no error";
+  unsetenv("XDG_DATA_HOME");
+}
+
+// Removing the entry takes away the icon folders that installing it made, and nothing of
+// anyone else's: a folder that holds another program's icon stays, and so does a link that
+// stands for one of the folders.
+TEST(StartupSwitches, UnregisteringRemovesTheIconFoldersItLeftEmptyAndNothingElse) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string& data)> before;
+    std::vector<std::string> stay;  // below the data folder
+    std::vector<std::string> gone;
+  } cases[] = {
+      {"fresh data folder", [](const std::string&) {}, {"applications"}, {"icons"}},
+      {"another program's icon",
+       [](const std::string& data) {
+         fs::create_directories(data + "/icons/hicolor/48x48/apps");
+         velmo::test::WriteFile(data + "/icons/hicolor/48x48/apps/other.png", "png");
+       },
+       {"icons/hicolor/48x48/apps/other.png"},
+       {"icons/hicolor/16x16", "icons/hicolor/32x32", "icons/hicolor/128x128", "icons/hicolor/48x48/apps/velmo.png"}},
+      {"icons linked in",
+       [](const std::string& data) {
+         fs::create_directories(data + "/elsewhere");
+         fs::create_symlink("elsewhere", data + "/icons");
+       },
+       {"icons", "elsewhere"},
+       {"elsewhere/hicolor"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = velmo::test::MakeTempDir("xdgdata");
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    c.before(data);
+    ASSERT_TRUE(CVelmoApp::Register("/opt/velmo"));
+    ASSERT_TRUE(fs::exists(CVelmoApp::IconPath(16)));
+    EXPECT_TRUE(CVelmoApp::Unregister());
+    for (const std::string& p : c.stay) EXPECT_TRUE(fs::exists(fs::symlink_status(data + "/" + p))) << p;
+    for (const std::string& p : c.gone) EXPECT_FALSE(fs::exists(fs::symlink_status(data + "/" + p))) << p;
+  }
   unsetenv("XDG_DATA_HOME");
 }
 
