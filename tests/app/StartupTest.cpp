@@ -65,6 +65,29 @@ TEST(StartupSwitches, HelpAndVersionAreWholeWordsAndTheFirstOneCounts) {
   for (const auto& c : cases) EXPECT_EQ(CVelmoApp::FindInfoSwitch(c.args), c.want) << c.args.back();
 }
 
+// Each switch the help lists works when typed as the help writes it: a switch shown without
+// its dash starts the program instead.
+TEST(StartupSwitches, EverySwitchTheHelpListsWorksAsWritten) {
+  const std::string text = CVelmoApp::UsageText();
+  size_t at = text.find("Switches");
+  ASSERT_NE(at, std::string::npos);
+  at = text.find('\n', at) + 1;
+  std::vector<std::string> shown;
+  for (size_t end; (end = text.find('\n', at)) != std::string::npos && end > at; at = end + 1) {
+    const std::string line = text.substr(at, end - at);
+    if (line.rfind("  ", 0) != 0) break;
+    std::string names = line.substr(2, line.find("  ", 2) - 2);
+    for (size_t comma; (comma = names.find(", ")) != std::string::npos; names.erase(0, comma + 2))
+      shown.push_back(names.substr(0, comma));
+    shown.push_back(names);
+  }
+  EXPECT_EQ(shown.size(), 5u) << text;
+  for (const std::string& s : shown) {
+    const std::vector<std::string> args{"velmo", s};
+    EXPECT_TRUE(CVelmoApp::FindInfoSwitch(args) || CVelmoApp::FindRegSwitch(args)) << s;
+  }
+}
+
 TEST(StartupSwitches, DesktopEntryIsInstalledQuotedAndRemoved) {
   const std::string data = velmo::test::MakeTempDir("xdgdata");
   setenv("XDG_DATA_HOME", data.c_str(), 1);
