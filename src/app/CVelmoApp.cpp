@@ -136,8 +136,8 @@ std::string CVelmoApp::UsageText() {
          "Switches (after \"-\", \"--\" or \"/\", in any letter case):\n"
          "  --help, -h          print this text and exit\n"
          "  --version           print the version and exit\n"
-         "  RegServer           install a desktop entry and icon for this user, then exit\n"
-         "  UnregServer         remove them again, then exit\n"
+         "  -RegServer          install a desktop entry and icon for this user, then exit\n"
+         "  -UnregServer        remove them again, then exit\n"
          "The options of the window toolkit are taken as well (-platform NAME, -style NAME,\n"
          "-display DISPLAY, ...).\n"
          "\n"
@@ -247,7 +247,19 @@ bool CVelmoApp::Unregister() {
   std::error_code ec;
   for (int size : kIconSizes) fs::remove(IconPath(size), ec);
   fs::remove(DesktopEntryPath(), ec);
-  return !ec;
+  const bool removed = !ec;
+  // The icons' folders that registering made go too, once nothing is left in them: from each
+  // size's "apps" up to "icons" in the user's data folder, four levels and no further. A folder
+  // holding anything else, or a link in place of one, stays as it is.
+  for (int size : kIconSizes) {
+    fs::path dir = fs::path(IconPath(size)).parent_path();
+    for (int level = 0; level < 4; ++level, dir = dir.parent_path()) {
+      std::error_code dirEc;
+      if (!fs::is_directory(fs::symlink_status(dir, dirEc)) || !fs::is_empty(dir, dirEc) || dirEc) break;
+      if (!fs::remove(dir, dirEc)) break;
+    }
+  }
+  return removed;
 }
 
 std::string CVelmoApp::SettingsNotSavedText(const std::string& path, const std::string& reason) {
@@ -314,7 +326,9 @@ int CVelmoApp::Main(int argc, char** argv) {
 
   static CInstanceLock lock;  // held until the process ends
   if (lock.Acquire() == CInstanceLock::Result::HeldElsewhere) {
-    CPrompt::Message("Velmo", CInstanceLock::kAlreadyRunning, CPrompt::Icon::Critical);
+    // Above every window: the copy already running may be starting too, and its main window,
+    // shown after this box, would otherwise cover it.
+    CPrompt::Message("Velmo", CInstanceLock::kAlreadyRunning, CPrompt::Icon::Critical, nullptr, true);
     return kExitAlreadyRunning;
   }
 

@@ -160,8 +160,13 @@ void CHub::OnIdle() {
       if (device->IsPleaseDeleteMe()) {
         for (auto& slot : mpDevices)
           if (slot == device) slot = nullptr;
+        // The browser goes back to the hub only when what it shows goes with the unit: the
+        // user's place (and the items picked there) in another unit stays as it was.
+        bool showsIt = !pLastActive;
+        for (CNode* n = pLastActive; n && !showsIt; n = n->GetParent())
+          if (n == device) showsIt = true;
         device->Delete(1);
-        InformUISelectNode();
+        if (showsIt) InformUISelectNode();
         TreeChanged();
         return;
       }

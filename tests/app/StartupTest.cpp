@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "app/CInstanceLock.h"
@@ -64,6 +65,29 @@ TEST(StartupSwitches, HelpAndVersionAreWholeWordsAndTheFirstOneCounts) {
   for (const auto& c : cases) EXPECT_EQ(CVelmoApp::FindInfoSwitch(c.args), c.want) << c.args.back();
 }
 
+// Each switch the help lists works when typed as the help writes it: a switch shown without
+// its dash starts the program instead.
+TEST(StartupSwitches, EverySwitchTheHelpListsWorksAsWritten) {
+  const std::string text = CVelmoApp::UsageText();
+  size_t at = text.find("Switches");
+  ASSERT_NE(at, std::string::npos);
+  at = text.find('\n', at) + 1;
+  std::vector<std::string> shown;
+  for (size_t end; (end = text.find('\n', at)) != std::string::npos && end > at; at = end + 1) {
+    const std::string line = text.substr(at, end - at);
+    if (line.rfind("  ", 0) != 0) break;
+    std::string names = line.substr(2, line.find("  ", 2) - 2);
+    for (size_t comma; (comma = names.find(", ")) != std::string::npos; names.erase(0, comma + 2))
+      shown.push_back(names.substr(0, comma));
+    shown.push_back(names);
+  }
+  EXPECT_EQ(shown.size(), 5u) << text;
+  for (const std::string& s : shown) {
+    const std::vector<std::string> args{"velmo", s};
+    EXPECT_TRUE(CVelmoApp::FindInfoSwitch(args) || CVelmoApp::FindRegSwitch(args)) << s;
+  }
+}
+
 TEST(StartupSwitches, DesktopEntryIsInstalledQuotedAndRemoved) {
   const std::string data = velmo::test::MakeTempDir("xdgdata");
   setenv("XDG_DATA_HOME", data.c_str(), 1);
@@ -89,6 +113,46 @@ TEST(StartupSwitches, DesktopEntryIsInstalledQuotedAndRemoved) {
   EXPECT_FALSE(fs::exists(entry));
   EXPECT_FALSE(fs::exists(icon));
   EXPECT_TRUE(CVelmoApp::Unregister()) << "removing an absent entry is no error";
+  unsetenv("XDG_DATA_HOME");
+}
+
+// Removing the entry takes away the icon folders that installing it made, and nothing of
+// anyone else's: a folder that holds another program's icon stays, and so does a link that
+// stands for one of the folders.
+TEST(StartupSwitches, UnregisteringRemovesTheIconFoldersItLeftEmptyAndNothingElse) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string& data)> before;
+    std::vector<std::string> stay;  // below the data folder
+    std::vector<std::string> gone;
+  } cases[] = {
+      {"fresh data folder", [](const std::string&) {}, {"applications"}, {"icons"}},
+      {"another program's icon",
+       [](const std::string& data) {
+         fs::create_directories(data + "/icons/hicolor/48x48/apps");
+         velmo::test::WriteFile(data + "/icons/hicolor/48x48/apps/other.png", "png");
+       },
+       {"icons/hicolor/48x48/apps/other.png"},
+       {"icons/hicolor/16x16", "icons/hicolor/32x32", "icons/hicolor/128x128", "icons/hicolor/48x48/apps/velmo.png"}},
+      {"icons linked in",
+       [](const std::string& data) {
+         fs::create_directories(data + "/elsewhere");
+         fs::create_symlink("elsewhere", data + "/icons");
+       },
+       {"icons", "elsewhere"},
+       {"elsewhere/hicolor"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = velmo::test::MakeTempDir("xdgdata");
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    c.before(data);
+    ASSERT_TRUE(CVelmoApp::Register("/opt/velmo"));
+    ASSERT_TRUE(fs::exists(CVelmoApp::IconPath(16)));
+    EXPECT_TRUE(CVelmoApp::Unregister());
+    for (const std::string& p : c.stay) EXPECT_TRUE(fs::exists(fs::symlink_status(data + "/" + p))) << p;
+    for (const std::string& p : c.gone) EXPECT_FALSE(fs::exists(fs::symlink_status(data + "/" + p))) << p;
+  }
   unsetenv("XDG_DATA_HOME");
 }
 

@@ -266,6 +266,40 @@ TEST_F(HubTest, IdleDeletesOneFlaggedDevicePerPass) {
   EXPECT_EQ(Plugins::log, (std::vector<std::string>{"idle d0", "idle d3"}));
 }
 
+// A unit that goes takes the browser back to the hub only when the node shown lies in it: the
+// place the user was at in another unit stays.
+TEST_F(HubTest, DeletedDeviceSelectsTheHubOnlyWhenTheActiveNodeWasInIt) {
+  const struct {
+    const char* active;  // "" none, "hub", "d0 folder" (the unit deleted), "d1 folder", "d1"
+    int selects;
+  } cases[] = {{"", 1}, {"hub", 0}, {"d0 folder", 1}, {"d0", 1}, {"d1 folder", 0}, {"d1", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.active);
+    Remake();
+    hub->Expand(1);
+    auto devs = Devices();
+    auto* folder0 = new RecNode("folder");
+    auto* folder1 = new RecNode("folder");
+    devs[0]->AddChild(folder0);
+    devs[1]->AddChild(folder1);
+    const std::string active = c.active;
+    CNode* node = active == "hub"         ? static_cast<CNode*>(hub)
+                  : active == "d0 folder" ? folder0
+                  : active == "d0"        ? devs[0]
+                  : active == "d1 folder" ? folder1
+                  : active == "d1"        ? devs[1]
+                                          : nullptr;
+    if (node) node->SetActiveNode(1);
+    static_cast<CBaseDevice*>(devs[0])->PleaseDeleteMe();
+    calls.clear();
+    hub->OnIdle();
+    EXPECT_EQ(Devices().size(), 3u);
+    EXPECT_EQ(Count(eCBSelectNode), c.selects);
+    EXPECT_EQ(Count(eCBTreeChanged), 1);
+    if (c.selects == 0) EXPECT_TRUE(node->IsActiveNode());
+  }
+}
+
 TEST_F(HubTest, DeviceThatFlagsItselfInItsIdleGoesOnTheNextPass) {
   hub->Expand(1);
   Plugins::made[0]->onIdle = [](Dev* d) { d->PleaseDeleteMe(); };

@@ -138,6 +138,26 @@ TEST_F(FrameViewsTest, UnpluggingTheDeviceWhoseFolderIsListed) {
   EXPECT_EQ(Rows(list), (std::vector<std::string>{"Kick", "Snare"}));
 }
 
+// Another unit unplugged leaves the browser where the user was: the same folder listed, its
+// picked items still picked.
+TEST_F(FrameViewsTest, UnpluggingAnotherDeviceKeepsTheFolderListedAndItsSelection) {
+  CNode* other = fake->Find(1, "Memory/Samples");
+  tree->SelectNode(other);
+  list->CurrentPane()->selectionModel()->select(list->Model()->index(1, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ASSERT_EQ(list->SelectedCount(), 1);
+  fake->FlagDelete(0);
+  frame->DoIdle();
+  frame->DoIdle();
+  EXPECT_EQ(fake->Device(0), nullptr);
+  EXPECT_EQ(tree->SelectedNode(), other);
+  EXPECT_EQ(list->ShownNode(), other);
+  EXPECT_EQ(Rows(list), (std::vector<std::string>{"Kick", "Snare"}));
+  EXPECT_EQ(list->SelectedCount(), 1);
+  EXPECT_TRUE(fake->Find(1, "Memory/Samples/Snare")->IsSelected());
+  EXPECT_EQ(frame->windowTitle(), "Velmo\\Fake 1\\Samples");
+}
+
 // A node's "Rename" (callback 21) from the focused list opens the name field where the node
 // shows: a row's in the list; the listed folder's own (its menu opened beside the rows) in
 // the tree, since the list has no row of it.

@@ -530,6 +530,30 @@ TEST_F(K34Disks, RenamingAFileSendsTheBareNameAndReadsTheFolderAgain) {
   EXPECT_NE(Child(drive, "NEWNAME.WAV"), nullptr);
 }
 
+// The renamed file, a node of the folder's new listing, is picked again when it was picked
+// (the views show it selected again), and stays unpicked when it was not.
+TEST_F(K34Disks, RenamedFileComesBackPickedWhenItWas) {
+  CExtDrive* drive = OpenDrive();
+  unit.ScriptAlways(0x10, 0x28, {FakeK34Unit::Reply('D', 0x10, 0x28)});
+  const struct {
+    const char* file;
+    bool picked;
+    const char* listed;  // what the unit lists afterwards
+  } cases[] = {{"KICK.WAV", true, "BASS DRUM.WAV"}, {"BASS DRUM.WAV", false, "DRUM.WAV"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto* file = Child<CExtFile>(drive, c.file);
+    ASSERT_NE(file, nullptr);
+    file->SetSelected(c.picked ? 1 : 0);
+    dev->SetCurrentDiskFolder(nullptr);
+    unit.mFiles[0].name = c.listed;
+    file->Rename(c.listed);
+    CNode* renamed = Child(drive, c.listed);
+    ASSERT_NE(renamed, nullptr) << "the folder was read again";
+    EXPECT_EQ(renamed->IsSelected() != 0, c.picked);
+  }
+}
+
 TEST_F(K34Disks, RenamesThatCannotBeSentAsTheyStandSendNothing) {
   CExtDrive* drive = OpenDrive();
   auto* kick = Child<CExtFile>(drive, "KICK.WAV");

@@ -198,6 +198,31 @@ TEST_F(Disks, LoadAndDeleteFromTheFolderMenu) {
   EXPECT_EQ(Names(drums), (std::vector<std::string>{"Snare.wav", "Hat.wav"}));
 }
 
+// A file renamed on the disk comes back under its new name from the folder read again, picked
+// when it was picked (the views show it selected again), and not picked when it was not.
+TEST_F(Disks, RenamedFileComesBackPickedWhenItWas) {
+  Open();
+  auto* hd = DriveNode("Hard Disk");
+  hd->Expand(1);
+  const struct {
+    const char* file;
+    bool picked;
+    const char* typed;
+    const char* after;
+  } cases[] = {{"Kick.wav", true, "Bass Drum", "Bass Drum.wav"}, {"Piano.nvp", false, "Keys", "Keys.nvp"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    CNode* file = Child(hd, c.file);
+    ASSERT_NE(file, nullptr);
+    file->SetSelected(c.picked ? 1 : 0);
+    file->Rename(c.typed);
+    CNode* renamed = Child(hd, c.after);
+    ASSERT_NE(renamed, nullptr) << "the folder was read again";
+    EXPECT_EQ(renamed->IsSelected() != 0, c.picked);
+    EXPECT_FALSE(Child(hd, "Drums")->IsSelected());
+  }
+}
+
 TEST_F(Disks, RefreshKeepsExpandedFoldersAndReadsThemAgain) {
   unit.mDrives[0].root.folders.push_back({"Keys", {{"Old", {}, {}}}, {}});
   unit.mDrives[0].root.folders[0].folders.push_back({"Toms", {}, {{"Tom1.wav", 5}}});
