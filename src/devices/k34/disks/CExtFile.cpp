@@ -7,6 +7,7 @@
 
 #include "framework/CBusyCursor.h"
 #include "disks/CExtDrive.h"
+#include "devices/common/model/RenamedDiskFile.h"
 #include "disks/CExtFolder.h"
 #include "framework/CHub.h"
 #include "framework/CInternalMsg.h"
@@ -31,28 +32,6 @@ bool OneOf(const std::string& ext, std::initializer_list<const char*> list) {
     if (ext == e) return true;
   return false;
 }
-// The names of a folder's listed entries, before a rename reads the folder again.
-std::vector<std::string> ChildNames(const CNode* folder) {
-  std::vector<std::string> names;
-  for (CNode* n = folder ? folder->GetChild() : nullptr; n; n = n->GetSibling()) names.push_back(n->GetName());
-  return names;
-}
-
-// A renamed file comes back from the folder's new listing as a node of its own: it is the one
-// file whose name the folder did not list before (whatever the unit made of the name typed),
-// and it is picked again when the file was. Two new names (the unit changed something else
-// meanwhile) leave the choice open: none is picked.
-void PickRenamedFile(CNode* folder, const std::vector<std::string>& before) {
-  CNode* renamed = nullptr;
-  for (CNode* n = folder->GetChild(); n; n = n->GetSibling()) {
-    if (n->GetNodeType() != eNodeExtFile || std::find(before.begin(), before.end(), n->GetName()) != before.end())
-      continue;
-    if (renamed) return;
-    renamed = n;
-  }
-  if (renamed) renamed->SetSelected(1);
-}
-
 }  // namespace
 
 CExtFile::CExtFile(CK34Device* device, uint16_t index, CExtDrive* drive) : CExtNode(device, drive), mIndex(index) {
@@ -152,7 +131,7 @@ void CExtFile::Rename(std::string name) {
   if (mpDevice) mpDevice->BroadcastMessageToChildren(&note);
   // Reading the folder again deletes this node: nothing of it is used afterwards.
   const bool picked = IsSelected() != 0;
-  const std::vector<std::string> before = ChildNames(parent);
+  const std::vector<std::string> before = ListedNames(parent);
   parent->Update(nullptr, 0);
   if (picked) PickRenamedFile(parent, before);
 }

@@ -9,6 +9,7 @@
 
 #include "framework/CBusyCursor.h"
 #include "disks/CExtDrive.h"
+#include "devices/common/model/RenamedDiskFile.h"
 #include "disks/CExtFolder.h"
 #include "model/CK34OSConnect.h"
 #include "model/CMemRootNode.h"
@@ -44,28 +45,6 @@ bool OneOf(const std::string& ext, std::initializer_list<const char*> set) {
 }
 
 COSConnect* Services() { return CNode::mpHub ? CHub::mpOSConnect : nullptr; }
-
-// The names of a folder's listed entries, before a rename reads the folder again.
-std::vector<std::string> ChildNames(const CNode* folder) {
-  std::vector<std::string> names;
-  for (CNode* n = folder ? folder->GetChild() : nullptr; n; n = n->GetSibling()) names.push_back(n->GetName());
-  return names;
-}
-
-// A renamed file comes back from the folder's new listing as a node of its own: it is the one
-// file whose name the folder did not list before (whatever the unit made of the name typed),
-// and it is picked again when the file was. Two new names (the unit changed something else
-// meanwhile) leave the choice open: none is picked.
-void PickRenamedFile(CNode* folder, const std::vector<std::string>& before) {
-  CNode* renamed = nullptr;
-  for (CNode* n = folder->GetChild(); n; n = n->GetSibling()) {
-    if (n->GetNodeType() != eNodeExtFile || std::find(before.begin(), before.end(), n->GetName()) != before.end())
-      continue;
-    if (renamed) return;
-    renamed = n;
-  }
-  if (renamed) renamed->SetSelected(1);
-}
 
 }  // namespace
 
@@ -236,7 +215,7 @@ void CExtFile::Rename(std::string text) {
   if (status == 'D') {
     // The re-read replaces this node: nothing touches it afterwards.
     const bool picked = IsSelected() != 0;
-    const std::vector<std::string> before = ChildNames(parent);
+    const std::vector<std::string> before = ListedNames(parent);
     if (parent) {
       parent->Update(nullptr, 0);
       if (picked) PickRenamedFile(parent, before);
