@@ -60,6 +60,7 @@ class Transfers : public Disks {
           return 0u;
         case eCBTransferFailed:
           failedDevices.push_back(static_cast<VelmoDownloadData*>(arg)->mpDevice);
+          failedPaths.push_back(*static_cast<VelmoDownloadData*>(arg)->mpPath);
           return std::nullopt;
         case eCBTransferNotTried:
           notTried.push_back(*static_cast<VelmoDownloadData*>(arg)->mpPath);
@@ -99,9 +100,10 @@ class Transfers : public Disks {
   bool refuseFolders = false;
   std::string refuseFolderNamed;  // a computer folder of this name cannot be made
   uchar warnOverwrite = 0;
-  std::function<bool()> escapeWhen;   // Esc counts as pressed while this answers true
-  std::vector<CNode*> failedDevices;  // the device of each failed transfer reported
-  std::vector<std::string> notTried;  // each file a lost unit's save did not try
+  std::function<bool()> escapeWhen;      // Esc counts as pressed while this answers true
+  std::vector<CNode*> failedDevices;     // the device of each failed transfer reported
+  std::vector<std::string> failedPaths;  // and its path
+  std::vector<std::string> notTried;     // each file a lost unit's save did not try
   // Whether the status line or a message box said something containing `text`.
   bool Said(const std::string& text) const {
     for (const std::string& t : ui.host.statusTexts)
@@ -617,6 +619,40 @@ TEST_F(CopyToPC, FullDiskOnTheComputerStopsTheCopyAndSaysSo) {
   EXPECT_NE(Os()->TakeTransferError().find(std::strerror(EFBIG)), std::string::npos);
   EXPECT_TRUE(ui.host.boxes.empty());
   EXPECT_TRUE(Said("Copy stopped: 0 file(s) copied"));
+}
+
+// Disk files saved together: a file that does not fit on the computer stops the save, and each
+// selected file the save leaves is named with the failures, not skipped without a word.
+TEST_F(CopyToPC, FilesSavedTogetherThatAFullDiskLeavesAreNamed) {
+  OpenDrive();
+  unit.mDiskFiles["Piano.nvp"] = Bytes(5000, 'p');
+  unit.mDiskFiles["Kick.wav"] = Bytes(300, 'k');
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 1000;  // Piano.nvp cannot be written; Kick.wav could
+  setrlimit(RLIMIT_FSIZE, &small);
+  Child(hd, "Piano.nvp")->SetSelected(1);
+  Child(hd, "Kick.wav")->SetSelected(1);
+  Child(hd, "Kick.wav")->OnMenuCommand(w26::CExtFile::kMenuSaveToPC);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(fs::exists(destination + "/Piano.nvp"));
+  EXPECT_FALSE(fs::exists(destination + "/Kick.wav"));
+  EXPECT_EQ(failedPaths, (std::vector<std::string>{destination + "/Piano.nvp", destination + "/Kick.wav"}));
+  EXPECT_NE(Os()->TakeTransferError().find(std::strerror(EFBIG)), std::string::npos);
+  EXPECT_TRUE(Os()->RestNotSaved());
+  EXPECT_TRUE(ui.host.boxes.empty());
+  EXPECT_EQ(ui.host.statusTexts.back(), "Copy stopped: 0 file(s) copied, 2 not copied");
+  // Stopped by the user, the files left are not failures.
+  Os()->SetOverwriteFlag();
+  Os()->ClearTransferState();
+  failedPaths.clear();
+  escapeWhen = [this] { return !unit.mAcks.empty(); };
+  unit.mBlockSize = 4;
+  Child(hd, "Kick.wav")->OnMenuCommand(w26::CExtFile::kMenuSaveToPC);
+  EXPECT_TRUE(failedPaths.empty());
+  EXPECT_FALSE(fs::exists(destination + "/Kick.wav"));
 }
 
 // A file that does not reach the computer is one failure, reported once for the summary of
