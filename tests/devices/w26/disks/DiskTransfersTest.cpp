@@ -345,6 +345,44 @@ TEST_F(Transfers, ComputerFileIntoAFolderThatHasOneOfItsName) {
   EXPECT_EQ(unit.mReceived.back().name, "notes.txt");
 }
 
+// A disk file is deleted for a computer file of its name only when that file can take its
+// place: the user is not asked about a file that cannot be sent, and its load fails.
+TEST_F(Transfers, AComputerFileThatCannotBeSentLeavesTheDisksFileOfItsName) {
+  OpenDrive();
+  const std::string dir = velmo::test::MakeTempDir("pcfiles");
+  fs::create_directories(dir + "/folder/Snare.wav");
+  fs::create_directory(dir + "/empty");
+  velmo::test::WriteFile(dir + "/empty/Snare.wav", "");
+  fs::create_directory(dir + "/kept");
+  velmo::test::WriteFile(dir + "/kept/Snare.snd", velmo::test::WavOfDataBytes(100));
+  struct Case {
+    std::string path;
+    bool sendable;
+  } cases[] = {
+      {dir + "/gone/Snare.wav", false},
+      {dir + "/empty/Snare.wav", false},
+      {dir + "/folder/Snare.wav", false},
+      {dir + "/kept/Snare.wav", true},  // the sample kept as ".snd" goes in its place
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Os()->SetOverwriteFlag();
+    ui.host.overwriteTexts.clear();
+    ui.host.overwriteAnswers = {COSHost::kOverwriteYes};
+    VelmoDownloadData data;
+    data.mpPath = &c.path;
+    data.mpDevice = drums;
+    const size_t from = Mark(), received = unit.mReceived.size();
+    const auto failures = std::count(callbacks.begin(), callbacks.end(), eCBTransferFailed);
+    EXPECT_EQ(drums->LoadFile(&data, 0, 1), c.sendable ? 1 : 0);
+    const std::vector<Bytes> frames = DiskFrames(from);
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), Disk(0x29, Text("Snare.wav"))), c.sendable ? 1 : 0);
+    EXPECT_EQ(ui.host.overwriteTexts.size(), c.sendable ? 1u : 0u);
+    EXPECT_EQ(unit.mReceived.size(), received + (c.sendable ? 1 : 0));
+    EXPECT_EQ(std::count(callbacks.begin(), callbacks.end(), eCBTransferFailed), failures + (c.sendable ? 0 : 1));
+  }
+}
+
 TEST_F(Transfers, TransferToTheUnitRefusesRequestsOutsideTheFileOrOfNothing) {
   OpenDrive();
   const std::string dir = velmo::test::MakeTempDir("bogus");

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "model/CFolderNode.h"
 #include "model/CMemItem.h"
 #include "DeviceFixture.h"
+#include "framework/CVelmoException.h"
 #include "TestEnv.h"
 #include "WavFiles.h"
 
@@ -71,6 +73,23 @@ TEST_F(LoadsTest, FileGoesToTheUnitByteForByteAfterItsRequest) {
   const Bytes want{0x20, 0x00, 0x00, 0x9C, 0x40, 'O', 'r', 'g', 'a', 'n', '.', 'n', 'v', 'p', 0x00};
   EXPECT_EQ(unit.mRawWrites[writes], want);
   EXPECT_EQ(Failures(), 0u);
+}
+
+// Nobody is asked to replace an item with a file that cannot be sent: its load fails at once,
+// with nothing sent, and the item stays.
+TEST_F(LoadsTest, AFileThatCannotBeSentIsNotAskedAbout) {
+  Open();
+  std::filesystem::create_directories(dir + "/folder/Bass.nvp");
+  const std::string paths[] = {dir + "/gone/Bass.nvp", File("Bass.nvp", 0), dir + "/folder/Bass.nvp"};
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    ui.host.overwriteAnswers = {COSHost::kOverwriteYes};
+    const size_t writes = unit.mRawWrites.size(), before = Failures();
+    EXPECT_EQ(Load(path, programs, 0, 1), 0);
+    EXPECT_TRUE(ui.host.overwriteTexts.empty());
+    EXPECT_EQ(unit.mRawWrites.size(), writes);
+    EXPECT_EQ(Failures(), before + 1);
+  }
 }
 
 TEST_F(LoadsTest, FailedTransfersAreReportedAndNeverCountAsLoaded) {
