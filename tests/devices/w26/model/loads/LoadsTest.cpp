@@ -114,6 +114,21 @@ TEST_F(LoadsTest, FailedTransfersAreReportedAndNeverCountAsLoaded) {
   EXPECT_EQ(unit.mReceived.size(), received);
 }
 
+// A unit that goes away while a file goes to it: the link's own box names the USB error, and
+// the file is told as not taken whole, not as a failed read from the unit.
+TEST_F(LoadsTest, AFileToAUnitThatGoesAwayIsToldAsNotTakenWhole) {
+  Open();
+  const std::string path = File("Organ.nvp", 40000);
+  usb->SetWriteHandler([this](velmo::FakeUsbUnit& u, const uint8_t* d, size_t n) {
+    unit.OnWrite(d, n);
+    if (n > 0 && d[0] == 0x20) u.mGone = true;  // unplugged once the request went
+  });
+  EXPECT_THROW(Load(path, programs), CVelmoException);
+  ASSERT_EQ(ui.host.boxes.size(), 1u);
+  EXPECT_EQ(ui.host.boxes[0].text, "USB error 16 on " + device->GetName() + " - it may have been unplugged ?");
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "The sampler did not take the whole file.");
+}
+
 TEST_F(LoadsTest, EveryKindGoesToTheUnitOnlyANamelessFileIsNot) {
   Open();
   // Settings, scenes and files without an extension are the unit's to judge.
