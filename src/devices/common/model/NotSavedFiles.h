@@ -35,8 +35,9 @@ void ReportSamplesNotSaved(CNode* folder, const std::vector<std::string>& names,
     auto* sample = names[i].empty() ? nullptr : dynamic_cast<Sample*>(folder->GetChildItemByName(names[i]));
     if (!sample || sample->IsSaved()) continue;
     sample->SetSaved(1);
-    ReportNotSaved(sample, velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(destination, sample->GetName(), eNodeSample),
-                                                   static_cast<const void*>(sample)));
+    ReportNotSaved(sample,
+                   velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(destination, sample->GetName(), eNodeSample),
+                                           static_cast<const void*>(sample)));
   }
 }
 
