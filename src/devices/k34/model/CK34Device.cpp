@@ -711,8 +711,10 @@ uchar CK34Device::LoadFile(VelmoDownloadData* data, uchar refresh, uchar) {
     // A longer name replaces the item of the name cut as the link sends it: that item is the
     // one to ask about.
     const std::string replaced = UnitItemNameOfFile(*data->mpPath);
-    // A file that cannot go is not asked about: its transfer fails at once with the reason.
-    if (folder && folder->GetChildItemByName(replaced) && CanBeSent(*data->mpPath, false) && OS() &&
+    // A file that is there but cannot go is not asked about: its transfer fails at once with
+    // the reason. (A sample a program names that is not beside it is asked about as ever.)
+    if (folder && folder->GetChildItemByName(replaced) &&
+        CheckFileToSend(*data->mpPath, false) != FileToSend::kUnsendable && OS() &&
         !OS()->WarnOverwrite("Do you want to overwrite : " + replaced + " ?"))
       return 0;
   }

@@ -546,7 +546,7 @@ uchar CExtFolder::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar 
     const std::string name = EncodeOlderName(COSConnect::GetFilenameFromPath(data->mpPath), kSentFileNameLimit);
     // The disk's file is deleted only for a file that can take its place: the transfer of
     // any other fails at once, and the user is not asked about it.
-    if (FindFileIndex(name) != 0xFFFF && CanBeSent(*data->mpPath, true)) {
+    if (FindFileIndex(name) != 0xFFFF && CheckFileToSend(*data->mpPath, true) == FileToSend::kSendable) {
       if (!os || !os->WarnOverwrite("Do you want to overwrite file - " + name + " ?")) return 0;
       CVelmoMsg msg(this, 64 + static_cast<uint32_t>(name.size()), 0);
       const int n = SysEx().MakeDeleteMsg(msg.GetData(), msg.GetBufferSize(), name);

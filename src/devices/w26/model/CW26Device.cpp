@@ -467,8 +467,9 @@ uchar CW26Device::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar 
       const e_VelmoNodeType type = existing->GetNodeType();
       if ((type == eNodeProgram || type == eNodeSample) && !existing->DidExistBeforeLoad())
         send = false;  // made earlier in this batch, or nothing marked the items
-      // A file that cannot go is not asked about: its transfer fails at once with the reason.
-      else if (CanBeSent(*data->mpPath, true))
+      // A file that is there but cannot go is not asked about: its transfer fails at once with
+      // the reason. (A sample a program names that is not beside it is asked about as ever.)
+      else if (CheckFileToSend(*data->mpPath, true) != FileToSend::kUnsendable)
         send = os && os->WarnOverwrite("Do you want to overwrite: " + fileName + " ?");
     }
   }

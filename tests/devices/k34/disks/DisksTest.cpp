@@ -1188,7 +1188,9 @@ TEST_F(K34DiskTransfers, MemoryItemsAndFoldersDroppedOnADiskAreSavedThereByTheUn
 }
 
 // A computer file that cannot be sent puts neither a disk file nor a memory item of its name in
-// question: nobody is asked, nothing is deleted or sent, and its load fails.
+// question: nobody is asked, nothing is deleted or sent, and its load fails. (A file missing
+// altogether is asked about before it replaces a memory item, as a program's sample is that is
+// not beside it; it never makes the disk's file of its name go.)
 TEST_F(K34DiskTransfers, AComputerFileThatCannotBeSentIsNotAskedAbout) {
   unit.mPrograms = {{"PIANO", 1, -1}};
   dev->Expand(1);
@@ -1207,6 +1209,8 @@ TEST_F(K34DiskTransfers, AComputerFileThatCannotBeSentIsNotAskedAbout) {
     const bool toDisk = std::string(name) == "ONE.WAV";
     for (const std::filesystem::path& file : {pc / "gone" / name, pc / name, pc / "folder" / name}) {
       SCOPED_TRACE(file.string());
+      const bool asked = !toDisk && file.parent_path().filename() == "gone";
+      host.overwriteTexts.clear();
       CHub::mpOSConnect->SetOverwriteFlag();
       unit.ClearRecord();
       gCallbacks.clear();
@@ -1215,7 +1219,7 @@ TEST_F(K34DiskTransfers, AComputerFileThatCannotBeSentIsNotAskedAbout) {
       data.mpPath = &path;
       data.mpDevice = toDisk ? static_cast<CNode*>(songs) : root;
       EXPECT_EQ(toDisk ? songs->LoadFile(&data, 0, 1) : dev->LoadFile(&data, 0, 1), 0);
-      EXPECT_TRUE(host.overwriteTexts.empty());
+      EXPECT_EQ(host.overwriteTexts.size(), asked ? 1u : 0u);
       const auto frames = Frames();
       EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
                               [](const Bytes& f) { return f.size() > 7 && f[6] == 0x10 && f[7] == 0x29; }),

@@ -75,18 +75,23 @@ TEST_F(LoadsTest, FileGoesToTheUnitByteForByteAfterItsRequest) {
   EXPECT_EQ(Failures(), 0u);
 }
 
-// Nobody is asked to replace an item with a file that cannot be sent: its load fails at once,
-// with nothing sent, and the item stays.
+// Nobody is asked to replace an item with a file that is there but cannot be sent: its load
+// fails at once, with nothing sent, and the item stays. A file that is not there at all (a
+// sample a program names, missing beside it) is asked about as ever.
 TEST_F(LoadsTest, AFileThatCannotBeSentIsNotAskedAbout) {
   Open();
   std::filesystem::create_directories(dir + "/folder/Bass.nvp");
-  const std::string paths[] = {dir + "/gone/Bass.nvp", File("Bass.nvp", 0), dir + "/folder/Bass.nvp"};
-  for (const std::string& path : paths) {
-    SCOPED_TRACE(path);
+  const struct {
+    std::string path;
+    bool asked;
+  } cases[] = {{File("Bass.nvp", 0), false}, {dir + "/folder/Bass.nvp", false}, {dir + "/gone/Bass.nvp", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ui.host.overwriteTexts.clear();
     ui.host.overwriteAnswers = {COSHost::kOverwriteYes};
     const size_t writes = unit.mRawWrites.size(), before = Failures();
-    EXPECT_EQ(Load(path, programs, 0, 1), 0);
-    EXPECT_TRUE(ui.host.overwriteTexts.empty());
+    EXPECT_EQ(Load(c.path, programs, 0, 1), 0);
+    EXPECT_EQ(ui.host.overwriteTexts.size(), c.asked ? 1u : 0u);
     EXPECT_EQ(unit.mRawWrites.size(), writes);
     EXPECT_EQ(Failures(), before + 1);
   }
