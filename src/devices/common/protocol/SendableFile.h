@@ -4,8 +4,6 @@
 // for the request's 32-bit size; the newer family's link sends a sample kept as ".snd" in the
 // place of a missing ".wav". A question about what the file would replace is not asked of a
 // file that is there but cannot go: the transfer of it fails at once with its reason.
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
