@@ -81,6 +81,8 @@ bool CVOTAProgramFile::Parse(CImportSource& src) {
   if (!src.ReadAt(0, head, sizeof head) || std::memcmp(head, "PSYS", 4) != 0 || std::memcmp(head + 4, "QW73", 4) != 0)
     return Fail("it is not a VOTA program file");
   const uint32_t count = Be32(head + 8);
+  // A program is made with the file's keygroups: a file of none has no program to give.
+  if (count == 0) return Fail("it holds no keygroups");
   if (count > kMaxKeygroups) return Fail("it names " + std::to_string(count) + " keygroups");
   const uint64_t size = src.Size();
   uint64_t at = sizeof head;

@@ -12,6 +12,7 @@
 #include "disks/CExtFile.h"
 #include "framework/CHub.h"
 #include "framework/CInternalMsg.h"
+#include "devices/common/protocol/SendableFile.h"
 #include "model/CK34Device.h"
 #include "model/CK34OSConnect.h"
 #include "framework/COSConnect.h"
@@ -474,7 +475,9 @@ uchar CExtFolder::LoadFile(VelmoDownloadData* data, uchar refresh, uchar) {
   if (!SelectForChild()) return 0;
   if (data && data->mpPath) {
     const std::string name = COSConnect::GetFilenameFromPath(data->mpPath);
-    if (FindFile(name) >= 0) {
+    // The disk's file is deleted only for a file that can take its place: the transfer of
+    // any other fails at once, and the user is not asked about it.
+    if (FindFile(name) >= 0 && CheckFileToSend(*data->mpPath, false) == FileToSend::kSendable) {
       if (!OSC() || !OSC()->WarnOverwrite("Do you want to overwrite file - " + name + " ?")) return 0;
       CVelmoMsg msg(this, static_cast<uint32_t>(80 + name.size()), 0);
       if (Send(msg, [&](uint8_t* b, size_t c) { return CK34Device::mSysExBuilder.MakeDeleteMsg(b, c, name); }))

@@ -274,7 +274,9 @@ bool CK34EffectsEditorSurface::LoadPreset(const std::string& path) {
     // Unreadable and damaged files alike: nothing of them reaches the board.
     stored = 0;
   }
-  if (stored != 1) {
+  // A channel stored under an index no board channel has would apply nothing: the file is
+  // refused rather than naming the channel after it.
+  if (stored != 1 || !file->HoldsBoardChannel(0)) {
     Warn(kNotAPreset);
     return false;
   }

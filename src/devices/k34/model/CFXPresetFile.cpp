@@ -340,6 +340,12 @@ void CMF60PresetChunk::ApplyChannel(CMF60* model, uint32_t position, uint32_t ch
   if (channel && stored) stored->ApplyToChannel(channel);
 }
 
+int64_t CMF60PresetChunk::GetStoredIndex(uint32_t position) const {
+  CChunkContainerChunk* chns = Container(this, kCHNS);
+  auto* stored = chns ? dynamic_cast<CMF60ChannelChunk*>(chns->GetIndexedSubChunk(position)) : nullptr;
+  return stored ? stored->GetStoredIndex() : -1;
+}
+
 uint32_t CMF60PresetChunk::GetNumChannels() const {
   CParamListChunk* n = Value(this, kNCHN);
   CChunkContainerChunk* chns = Container(this, kCHNS);
@@ -400,6 +406,11 @@ void CFXPresetFile::ApplyChannel(CMF60* model, uint32_t position, uint32_t chann
 uint32_t CFXPresetFile::GetNumChannels() {
   CMF60PresetChunk* preset = Preset();
   return preset ? preset->GetNumChannels() : 0;
+}
+
+bool CFXPresetFile::HoldsBoardChannel(uint32_t position) {
+  CMF60PresetChunk* preset = Preset();
+  return preset && KindOf(preset->GetStoredIndex(position)) != Kind::None;
 }
 
 std::string CFXPresetFile::PresetPath(const std::string& folder, const std::string& name) {

@@ -73,6 +73,8 @@ class CMF60PresetChunk : public CChunkContainerChunk {
   void StoreChannel(CMF60* model, uint32_t channel);
   void ApplyChannel(CMF60* model, uint32_t position, uint32_t channel);
   uint32_t GetNumChannels() const;
+  // The index stored with the channel at `position`; -1 when there is none or it has none.
+  int64_t GetStoredIndex(uint32_t position) const;
   void UpdateCount();
 };
 
@@ -95,6 +97,9 @@ class CFXPresetFile : public VelmoFile {
   void ApplyChannel(CMF60* model, uint32_t position, uint32_t channel);
   // The stored channels: "NCHN", never more than the "CHAN" chunks really read.
   uint32_t GetNumChannels();
+  // Whether the stored channel at `position` names a channel of the board (FX 1 and 2,
+  // RV 3 and 4): a channel stored under any other index has nothing to apply.
+  bool HoldsBoardChannel(uint32_t position);
 
   // The path of a preset named `name` in `folder`: one safe path component + ".nfx".
   static std::string PresetPath(const std::string& folder, const std::string& name);

@@ -25,6 +25,7 @@
 #include "framework/COSConnect.h"
 #include "protocol/CUSBConnect.h"
 #include "devices/common/protocol/SentFileNames.h"
+#include "devices/common/protocol/SendableFile.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
 #include "model/EditorWindows.h"
@@ -710,7 +711,10 @@ uchar CK34Device::LoadFile(VelmoDownloadData* data, uchar refresh, uchar) {
     // A longer name replaces the item of the name cut as the link sends it: that item is the
     // one to ask about.
     const std::string replaced = UnitItemNameOfFile(*data->mpPath);
-    if (folder && folder->GetChildItemByName(replaced) && OS() &&
+    // A file that is there but cannot go is not asked about: its transfer fails at once with
+    // the reason. (A sample a program names that is not beside it is asked about as ever.)
+    if (folder && folder->GetChildItemByName(replaced) &&
+        CheckFileToSend(*data->mpPath, false) != FileToSend::kUnsendable && OS() &&
         !OS()->WarnOverwrite("Do you want to overwrite : " + replaced + " ?"))
       return 0;
   }

@@ -29,6 +29,7 @@
 #include "model/ItemRename.h"
 #include "platform/SaveNames.h"
 #include "devices/common/model/CSelectedItems.h"
+#include "devices/common/model/NotSavedFiles.h"
 
 namespace VELMO_NS {
 
@@ -475,15 +476,18 @@ uchar CProgram::SaveZoneSamples(SaveToData* data) {
     ~ClearMarks() { folder->ClearItemsSavedFlags(); }
   } clearMarks{folder};
   uchar saved = 1;
-  for (const std::string& name : ZoneSampleNames()) {
-    auto* sample = dynamic_cast<CSample*>(folder->GetChildItemByName(name));
+  const std::vector<std::string> names = ZoneSampleNames();
+  for (size_t i = 0; i < names.size(); ++i) {
+    auto* sample = dynamic_cast<CSample*>(folder->GetChildItemByName(names[i]));
     // A sample used by several zones is saved once.
     if (!sample || sample->IsSaved()) continue;
     sample->SetSaved(1);
     if (sample->SaveTo(data)) continue;
     saved = 0;
     // Once the unit is lost the rest are not tried but named, so its box names them all.
-    if (!OS() || !OS()->IsOfLostUnit(this)) break;
+    if (OS() && OS()->IsOfLostUnit(this)) continue;
+    ReportSamplesNotSaved<CSample>(folder, names, i + 1, *data->mpPath);
+    break;
   }
   return saved;
 }

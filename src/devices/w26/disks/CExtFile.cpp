@@ -20,6 +20,7 @@
 #include "model/W26Module.h"
 #include "framework/CFile.h"
 #include "framework/CSaveFile.h"
+#include "devices/common/model/NotSavedFiles.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "framework/CVelmoException.h"
@@ -289,11 +290,20 @@ CExtFile::FetchResult CExtFile::FetchToPC(CExtNode* asker, const std::string& na
 uchar CExtFile::SaveToPC(SaveToData* destination) {
   COSConnect* os = Services();
   if (os && os->GetAbortOpFlag()) {
-    // Once the unit is lost, a file left is not tried but named in its box.
+    // Once the unit is lost, a file left is not tried but named in its box. Once a failed
+    // transfer stopped the save (a full disk here, not the user's Esc or "Abort"), a file left
+    // is named with the failures.
     std::string path;
-    if (destination && destination->mpPath && os->IsOfLostUnit(this) &&
-        MakeLocalPath(*destination->mpPath, mName, &path) && os->NotTriedWithLostUnit(this, path))
-      RecordCopy(false, mName);
+    const bool lost = os->IsOfLostUnit(this);
+    if (destination && destination->mpPath && (lost || !os->UserCancelled()) &&
+        MakeLocalPath(*destination->mpPath, mName, &path)) {
+      if (os->NotTriedWithLostUnit(this, path)) {
+        RecordCopy(false, mName);
+      } else if (os->RestNotSaved()) {
+        RecordCopy(false, mName);
+        ReportNotSaved(this, path);
+      }
+    }
     return 1;
   }
   if (!destination || !destination->mpPath || !CNode::mpHub) return 0;

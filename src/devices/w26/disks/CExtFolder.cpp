@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 
 #include "devices/common/protocol/SentFileNames.h"
+#include "devices/common/protocol/SendableFile.h"
 #include "framework/CBusyCursor.h"
 #include "disks/CExtDrive.h"
 #include "disks/CExtFile.h"
@@ -543,7 +544,9 @@ uchar CExtFolder::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar 
   if (data && data->mpPath) {
     // The unit stores the file under the name the transfer sends, cut as it cuts it.
     const std::string name = EncodeOlderName(COSConnect::GetFilenameFromPath(data->mpPath), kSentFileNameLimit);
-    if (FindFileIndex(name) != 0xFFFF) {
+    // The disk's file is deleted only for a file that can take its place: the transfer of
+    // any other fails at once, and the user is not asked about it.
+    if (FindFileIndex(name) != 0xFFFF && CheckFileToSend(*data->mpPath, true) == FileToSend::kSendable) {
       if (!os || !os->WarnOverwrite("Do you want to overwrite file - " + name + " ?")) return 0;
       CVelmoMsg msg(this, 64 + static_cast<uint32_t>(name.size()), 0);
       const int n = SysEx().MakeDeleteMsg(msg.GetData(), msg.GetBufferSize(), name);

@@ -15,6 +15,7 @@
 #include "model/CProgramData.h"
 #include "model/EditorWindows.h"
 #include "model/CSample.h"
+#include "devices/common/model/NotSavedFiles.h"
 #include "framework/CSaveDestination.h"
 #include "model/CW26Device.h"
 #include "protocol/CW26Msg.h"
@@ -573,15 +574,18 @@ uchar CProgram::SaveSamplesToFolder(SaveToData* data) {
     ~ClearMarks() { folder->ClearItemsSavedFlags(); }
   } clear{samples};
   uchar saved = 1;
-  for (const std::string& name : ZoneSampleNames()) {
-    if (name.empty()) continue;
-    auto* sample = dynamic_cast<CSample*>(samples->GetChildItemByName(name));
+  const std::vector<std::string> names = ZoneSampleNames();
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty()) continue;
+    auto* sample = dynamic_cast<CSample*>(samples->GetChildItemByName(names[i]));
     if (!sample || sample->IsSaved()) continue;
     sample->SetSaved(1);
     if (sample->SaveToFolder(data)) continue;
     saved = 0;
     // Once the unit is lost the rest are not tried but named, so its box names them all.
-    if (!OS() || !OS()->IsOfLostUnit(this)) break;
+    if (OS() && OS()->IsOfLostUnit(this)) continue;
+    ReportSamplesNotSaved<CSample>(samples, names, i + 1, *data->mpPath);
+    break;
   }
   return saved;
 }

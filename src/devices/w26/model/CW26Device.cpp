@@ -25,6 +25,7 @@
 #include "protocol/CTransferErrorReporter.h"
 #include "protocol/CUSBConnect.h"
 #include "devices/common/protocol/SentFileNames.h"
+#include "devices/common/protocol/SendableFile.h"
 #include "model/W26Module.h"
 #include "model/W26Themes.h"
 #include "devices/common/imports/CSampleCellFile.h"
@@ -466,7 +467,10 @@ uchar CW26Device::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar 
       const e_VelmoNodeType type = existing->GetNodeType();
       if ((type == eNodeProgram || type == eNodeSample) && !existing->DidExistBeforeLoad())
         send = false;  // made earlier in this batch, or nothing marked the items
-      else send = os && os->WarnOverwrite("Do you want to overwrite: " + fileName + " ?");
+      // A file that is there but cannot go is not asked about: its transfer fails at once with
+      // the reason. (A sample a program names that is not beside it is asked about as ever.)
+      else if (CheckFileToSend(*data->mpPath, true) != FileToSend::kUnsendable)
+        send = os && os->WarnOverwrite("Do you want to overwrite: " + fileName + " ?");
     }
   }
 

@@ -280,7 +280,9 @@ bool CUSBConnect::SendItem(CVelmoMsg* msg) {
         msg->SetStatus('F');
         return false;
       default:
-        CTransferResult::NoteReasonOf(e.GetCode());
+        // A read that fails here is the unit no longer asking for the file: for the user the
+        // file did not arrive whole (the link's own box names the USB error).
+        CTransferResult::NoteReasonOf(e.GetCode() == eNVErrUSBReadFailed ? eNVErrFileTransferFailed : e.GetCode());
         msg->SetStatus('E');
         OnUSBError(&e);
         throw;

@@ -261,6 +261,7 @@ TEST(VotaFile, DamagedFilesAreRefusedWholeWithAReason) {
   cases["empty"] = {};
   cases["wrong magic"] = with(0, {'P', 'S', 'Y', 'X'});
   cases["wrong model"] = with(4, {'Q', 'W', '7', '4'});
+  cases["no keygroups"] = with(8, {0, 0, 0, 0});
   cases["huge count"] = with(8, {0xFF, 0xFF, 0xFF, 0xFF});
   cases["count above what a program holds"] = with(8, {0, 0, 0, 129});
   cases["more keygroups than blocks"] = with(8, {0, 0, 0, 2});
@@ -287,10 +288,13 @@ TEST(VotaFile, DamagedFilesAreRefusedWholeWithAReason) {
     EXPECT_FALSE(file.GetProblem().empty()) << what;
   }
   // A block with no closing pair but enough bytes is read; the bytes after it are the next block's.
-  FileBytes open = VotaFile(header, {});
+  FileBytes open = VotaFile(header, {}, 1);
   const size_t programLength = ProgramBlock(header).size();
   open.resize(16 + programLength - 2);
   open[15] = static_cast<uint8_t>(programLength - 2);
+  const FileBytes keygroup = KeygroupBlock(SampleRecord(0));
+  PutBe32(open, static_cast<uint32_t>(keygroup.size()));
+  open.insert(open.end(), keygroup.begin(), keygroup.end());
   CVOTAProgramFile file("x.qxp");
   ASSERT_TRUE(file.ReadBytes(open)) << file.GetProblem();
   EXPECT_EQ(file.GetHeader(), header);

@@ -1211,6 +1211,51 @@ TEST_F(K34DiskTransfers, MemoryItemsAndFoldersDroppedOnADiskAreSavedThereByTheUn
   EXPECT_TRUE(Frames().empty());
 }
 
+// A computer file that cannot be sent puts neither a disk file nor a memory item of its name in
+// question: nobody is asked, nothing is deleted or sent, and its load fails. (A file missing
+// altogether is asked about before it replaces a memory item, as a program's sample is that is
+// not beside it; it never makes the disk's file of its name go.)
+TEST_F(K34DiskTransfers, AComputerFileThatCannotBeSentIsNotAskedAbout) {
+  unit.mPrograms = {{"PIANO", 1, -1}};
+  dev->Expand(1);
+  CNode* root = CNode::FindFirstNode(eNodeMemRoot, dev->GetChild());
+  ASSERT_NE(root, nullptr);
+  root->Expand(1);
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  const std::filesystem::path pc = out / "pc";
+  for (const char* name : {"ONE.WAV", "PIANO.NVP"}) {
+    std::filesystem::create_directories(pc / "folder" / name);
+    velmo::test::WriteFile((pc / name).string(), "");
+  }
+  host.overwriteAnswer = COSHost::kOverwriteYes;
+  for (const char* name : {"ONE.WAV", "PIANO.NVP"}) {
+    const bool toDisk = std::string(name) == "ONE.WAV";
+    for (const std::filesystem::path& file : {pc / "gone" / name, pc / name, pc / "folder" / name}) {
+      SCOPED_TRACE(file.string());
+      const bool asked = !toDisk && file.parent_path().filename() == "gone";
+      host.overwriteTexts.clear();
+      CHub::mpOSConnect->SetOverwriteFlag();
+      unit.ClearRecord();
+      gCallbacks.clear();
+      std::string path = file.string();
+      VelmoDownloadData data;
+      data.mpPath = &path;
+      data.mpDevice = toDisk ? static_cast<CNode*>(songs) : root;
+      EXPECT_EQ(toDisk ? songs->LoadFile(&data, 0, 1) : dev->LoadFile(&data, 0, 1), 0);
+      EXPECT_EQ(host.overwriteTexts.size(), asked ? 1u : 0u);
+      const auto frames = Frames();
+      EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
+                              [](const Bytes& f) { return f.size() > 7 && f[6] == 0x10 && f[7] == 0x29; }),
+                0);
+      EXPECT_TRUE(unit.mReceivedFiles.empty());
+      EXPECT_EQ(std::count_if(gCallbacks.begin(), gCallbacks.end(),
+                              [](const auto& c) { return c.first == eCBTransferFailed; }),
+                1);
+    }
+  }
+}
+
 TEST_F(K34DiskTransfers, AComputerFileOfAnExistingNameIsReplacedOnlyWhenTheUserAgrees) {
   CExtFolder* songs = OpenSongs();
   ASSERT_NE(songs, nullptr);

@@ -60,6 +60,7 @@ class Transfers : public Disks {
           return 0u;
         case eCBTransferFailed:
           failedDevices.push_back(static_cast<VelmoDownloadData*>(arg)->mpDevice);
+          failedPaths.push_back(*static_cast<VelmoDownloadData*>(arg)->mpPath);
           return std::nullopt;
         case eCBTransferNotTried:
           notTried.push_back(*static_cast<VelmoDownloadData*>(arg)->mpPath);
@@ -99,9 +100,10 @@ class Transfers : public Disks {
   bool refuseFolders = false;
   std::string refuseFolderNamed;  // a computer folder of this name cannot be made
   uchar warnOverwrite = 0;
-  std::function<bool()> escapeWhen;   // Esc counts as pressed while this answers true
-  std::vector<CNode*> failedDevices;  // the device of each failed transfer reported
-  std::vector<std::string> notTried;  // each file a lost unit's save did not try
+  std::function<bool()> escapeWhen;      // Esc counts as pressed while this answers true
+  std::vector<CNode*> failedDevices;     // the device of each failed transfer reported
+  std::vector<std::string> failedPaths;  // and its path
+  std::vector<std::string> notTried;     // each file a lost unit's save did not try
   // Whether the status line or a message box said something containing `text`.
   bool Said(const std::string& text) const {
     for (const std::string& t : ui.host.statusTexts)
@@ -341,6 +343,44 @@ TEST_F(Transfers, ComputerFileIntoAFolderThatHasOneOfItsName) {
   data.mpPath = &text;
   EXPECT_EQ(drums->LoadFile(&data, 0, 1), 1);
   EXPECT_EQ(unit.mReceived.back().name, "notes.txt");
+}
+
+// A disk file is deleted for a computer file of its name only when that file can take its
+// place: the user is not asked about a file that cannot be sent, and its load fails.
+TEST_F(Transfers, AComputerFileThatCannotBeSentLeavesTheDisksFileOfItsName) {
+  OpenDrive();
+  const std::string dir = velmo::test::MakeTempDir("pcfiles");
+  fs::create_directories(dir + "/folder/Snare.wav");
+  fs::create_directory(dir + "/empty");
+  velmo::test::WriteFile(dir + "/empty/Snare.wav", "");
+  fs::create_directory(dir + "/kept");
+  velmo::test::WriteFile(dir + "/kept/Snare.snd", velmo::test::WavOfDataBytes(100));
+  struct Case {
+    std::string path;
+    bool sendable;
+  } cases[] = {
+      {dir + "/gone/Snare.wav", false},
+      {dir + "/empty/Snare.wav", false},
+      {dir + "/folder/Snare.wav", false},
+      {dir + "/kept/Snare.wav", true},  // the sample kept as ".snd" goes in its place
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Os()->SetOverwriteFlag();
+    ui.host.overwriteTexts.clear();
+    ui.host.overwriteAnswers = {COSHost::kOverwriteYes};
+    VelmoDownloadData data;
+    data.mpPath = &c.path;
+    data.mpDevice = drums;
+    const size_t from = Mark(), received = unit.mReceived.size();
+    const auto failures = std::count(callbacks.begin(), callbacks.end(), eCBTransferFailed);
+    EXPECT_EQ(drums->LoadFile(&data, 0, 1), c.sendable ? 1 : 0);
+    const std::vector<Bytes> frames = DiskFrames(from);
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), Disk(0x29, Text("Snare.wav"))), c.sendable ? 1 : 0);
+    EXPECT_EQ(ui.host.overwriteTexts.size(), c.sendable ? 1u : 0u);
+    EXPECT_EQ(unit.mReceived.size(), received + (c.sendable ? 1 : 0));
+    EXPECT_EQ(std::count(callbacks.begin(), callbacks.end(), eCBTransferFailed), failures + (c.sendable ? 0 : 1));
+  }
 }
 
 TEST_F(Transfers, TransferToTheUnitRefusesRequestsOutsideTheFileOrOfNothing) {
@@ -617,6 +657,40 @@ TEST_F(CopyToPC, FullDiskOnTheComputerStopsTheCopyAndSaysSo) {
   EXPECT_NE(Os()->TakeTransferError().find(std::strerror(EFBIG)), std::string::npos);
   EXPECT_TRUE(ui.host.boxes.empty());
   EXPECT_TRUE(Said("Copy stopped: 0 file(s) copied"));
+}
+
+// Disk files saved together: a file that does not fit on the computer stops the save, and each
+// selected file the save leaves is named with the failures, not skipped without a word.
+TEST_F(CopyToPC, FilesSavedTogetherThatAFullDiskLeavesAreNamed) {
+  OpenDrive();
+  unit.mDiskFiles["Piano.nvp"] = Bytes(5000, 'p');
+  unit.mDiskFiles["Kick.wav"] = Bytes(300, 'k');
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 1000;  // Piano.nvp cannot be written; Kick.wav could
+  setrlimit(RLIMIT_FSIZE, &small);
+  Child(hd, "Piano.nvp")->SetSelected(1);
+  Child(hd, "Kick.wav")->SetSelected(1);
+  Child(hd, "Kick.wav")->OnMenuCommand(w26::CExtFile::kMenuSaveToPC);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(fs::exists(destination + "/Piano.nvp"));
+  EXPECT_FALSE(fs::exists(destination + "/Kick.wav"));
+  EXPECT_EQ(failedPaths, (std::vector<std::string>{destination + "/Piano.nvp", destination + "/Kick.wav"}));
+  EXPECT_NE(Os()->TakeTransferError().find(std::strerror(EFBIG)), std::string::npos);
+  EXPECT_TRUE(Os()->RestNotSaved());
+  EXPECT_TRUE(ui.host.boxes.empty());
+  EXPECT_EQ(ui.host.statusTexts.back(), "Copy stopped: 0 file(s) copied, 2 not copied");
+  // Stopped by the user, the files left are not failures.
+  Os()->SetOverwriteFlag();
+  Os()->ClearTransferState();
+  failedPaths.clear();
+  escapeWhen = [this] { return !unit.mAcks.empty(); };
+  unit.mBlockSize = 4;
+  Child(hd, "Kick.wav")->OnMenuCommand(w26::CExtFile::kMenuSaveToPC);
+  EXPECT_TRUE(failedPaths.empty());
+  EXPECT_FALSE(fs::exists(destination + "/Kick.wav"));
 }
 
 // A file that does not reach the computer is one failure, reported once for the summary of

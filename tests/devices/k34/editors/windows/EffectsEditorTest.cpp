@@ -317,7 +317,19 @@ TEST_F(EffectsEditor, ForeignDamagedOrUnwritableFilesAreReportedAndChangeNothing
   const std::string good = velmo::test::ReadFile(two);
   velmo::test::WriteFile(dir + "/Cut.nfx", good.substr(0, good.size() / 2));
   velmo::test::WriteFile(dir + "/notes.txt", "hello");
-  for (const std::string& path : {two, dir + "/Cut.nfx", dir + "/notes.txt", dir + "/Missing.nfx"}) {
+  // One stored channel under an index no board channel has, and one without its index.
+  ASSERT_TRUE(S(0)->SavePreset(dir + "/One.nfx"));
+  live->SetFXPresetName(0, "");
+  const std::string one = velmo::test::ReadFile(dir + "/One.nfx");
+  const size_t cidx = one.find("CIDX");
+  ASSERT_NE(cidx, std::string::npos);
+  std::string odd = one, unindexed = one;
+  odd[cidx + 8] = 7;
+  unindexed.replace(cidx, 4, "XIDX");
+  velmo::test::WriteFile(dir + "/Odd.nfx", odd);
+  velmo::test::WriteFile(dir + "/NoIndex.nfx", unindexed);
+  for (const std::string& path :
+       {two, dir + "/Cut.nfx", dir + "/notes.txt", dir + "/Missing.nfx", dir + "/Odd.nfx", dir + "/NoIndex.nfx"}) {
     SCOPED_TRACE(path);
     host.boxes.clear();
     const size_t from = Sent();

@@ -441,6 +441,34 @@ TEST_F(K34ProgramSave, SaveWithSamplesSavesEachZoneSampleOnce) {
   EXPECT_TRUE(gFailedSaves.empty());
 }
 
+// A sample the unit does not send ends the save of the samples; each sample it leaves is
+// named in the summary of failed transfers without anything more asked of the unit.
+TEST_F(K34ProgramSave, SamplesLeftByAFailedSampleAreNamedWithoutAskingTheUnit) {
+  unit.mSamples = {"Kick", "Snare", "Hat"};
+  const std::vector<Bytes> zones = {Cat(Text("Kick"), {0}), Cat(Text("Snare"), {0}), Cat(Text("Hat"), {0}),
+                                    Cat(Text("Kick"), {0})};
+  size_t asked = 0;
+  unit.AddResponder([&](const Bytes& r) -> std::optional<FakeK34Unit::Transfers> {
+    const auto [section, op] = FakeK34Unit::Key(r);
+    if (section != 0x38) return std::nullopt;
+    const Bytes d = asked < zones.size() ? zones[asked] : Bytes{0};
+    ++asked;
+    return FakeK34Unit::Transfers{FakeK34Unit::Reply('R', section, op, d)};
+  });
+  const auto items = Load({{"Drums", 1}});
+  asked = 0;
+  unit.mItems[{0x23, 0}] = Bytes(300, 7);
+  unit.mItems[{0x21, 0}] = Bytes(500, 1);
+  unit.mItems[{0x21, 1}] = {};  // the unit sends nothing for Snare
+  unit.mItems[{0x21, 2}] = Bytes(400, 3);
+  const size_t raw = unit.RawCommands().size();
+  items[0]->OnMenuCommand(3);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Drums.nvp", "Kick.wav"}));
+  EXPECT_EQ(gFailedSaves, (std::vector<std::string>{dir + "/Snare.wav", dir + "/Hat.wav"}));
+  const auto raws = unit.RawCommands();
+  EXPECT_EQ(std::count(raws.begin() + static_cast<long>(raw), raws.end(), Bytes{0x21, 0, 2}), 0);
+}
+
 TEST_F(K34ProgramSave, FailedSaveLeavesNoFileAndKeepsAnOldOne) {
   const auto items = Load({{"Bass"}, {"Piano"}});
   unit.mItems[{0x23, 0}] = {};

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "model/CFolderNode.h"
 #include "model/CMemItem.h"
 #include "DeviceFixture.h"
+#include "framework/CVelmoException.h"
 #include "TestEnv.h"
 #include "WavFiles.h"
 
@@ -73,6 +75,28 @@ TEST_F(LoadsTest, FileGoesToTheUnitByteForByteAfterItsRequest) {
   EXPECT_EQ(Failures(), 0u);
 }
 
+// Nobody is asked to replace an item with a file that is there but cannot be sent: its load
+// fails at once, with nothing sent, and the item stays. A file that is not there at all (a
+// sample a program names, missing beside it) is asked about as ever.
+TEST_F(LoadsTest, AFileThatCannotBeSentIsNotAskedAbout) {
+  Open();
+  std::filesystem::create_directories(dir + "/folder/Bass.nvp");
+  const struct {
+    std::string path;
+    bool asked;
+  } cases[] = {{File("Bass.nvp", 0), false}, {dir + "/folder/Bass.nvp", false}, {dir + "/gone/Bass.nvp", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ui.host.overwriteTexts.clear();
+    ui.host.overwriteAnswers = {COSHost::kOverwriteYes};
+    const size_t writes = unit.mRawWrites.size(), before = Failures();
+    EXPECT_EQ(Load(c.path, programs, 0, 1), 0);
+    EXPECT_EQ(ui.host.overwriteTexts.size(), c.asked ? 1u : 0u);
+    EXPECT_EQ(unit.mRawWrites.size(), writes);
+    EXPECT_EQ(Failures(), before + 1);
+  }
+}
+
 TEST_F(LoadsTest, FailedTransfersAreReportedAndNeverCountAsLoaded) {
   Open();
   struct Case {
@@ -93,6 +117,21 @@ TEST_F(LoadsTest, FailedTransfersAreReportedAndNeverCountAsLoaded) {
   const size_t received = unit.mReceived.size();
   EXPECT_EQ(Load(File("Empty.wav", 0), samples), 0);
   EXPECT_EQ(unit.mReceived.size(), received);
+}
+
+// A unit that goes away while a file goes to it: the link's own box names the USB error, and
+// the file is told as not taken whole, not as a failed read from the unit.
+TEST_F(LoadsTest, AFileToAUnitThatGoesAwayIsToldAsNotTakenWhole) {
+  Open();
+  const std::string path = File("Organ.nvp", 40000);
+  usb->SetWriteHandler([this](velmo::FakeUsbUnit& u, const uint8_t* d, size_t n) {
+    unit.OnWrite(d, n);
+    if (n > 0 && d[0] == 0x20) u.mGone = true;  // unplugged once the request went
+  });
+  EXPECT_THROW(Load(path, programs), CVelmoException);
+  ASSERT_EQ(ui.host.boxes.size(), 1u);
+  EXPECT_EQ(ui.host.boxes[0].text, "USB error 16 on " + device->GetName() + " - it may have been unplugged ?");
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "The sampler did not take the whole file.");
 }
 
 TEST_F(LoadsTest, EveryKindGoesToTheUnitOnlyANamelessFileIsNot) {

@@ -444,6 +444,37 @@ TEST_F(ProgramSave, AFailedSaveLeavesNoFileKeepsTheMarkAndIsReported) {
   EXPECT_NE(std::find(callbacks.begin() + long(before), callbacks.end(), eCBTransferFailed), callbacks.end());
 }
 
+// A sample the unit does not send ends the save of the program's samples; each sample that
+// save leaves is named in the summary of failed transfers, and naming them asks the unit
+// nothing.
+TEST_F(ProgramSave, SamplesLeftByAFailedSampleAreNamedWithoutAskingTheUnit) {
+  progs[0x0303].keygroups[0].zones = {"Kick", "Snare", "", ""};
+  progs[0x0303].keygroups[1].zones = {"Hat", "Kick", "Pad C3", ""};
+  progs[0x0303].keygroups[2].zones = {"Hat", "", "", ""};
+  Open();
+  CNode* samples = device->GetFolderNodeFromType(eNodeSamplesFolder);
+  ASSERT_NE(samples, nullptr);
+  samples->Expand(1);
+  for (fakew26::Item& item : unit.mFolders[0x1C])
+    if (item.name == "Snare") item.handle = 0x0499;  // the unit has nothing to send for it
+  std::vector<std::string> failed;
+  callbackHook = [&failed](e_VelmoAppCallBackMsg code, void* arg) -> std::optional<uint32_t> {
+    if (code == eCBTransferFailed) failed.push_back(*static_cast<VelmoDownloadData*>(arg)->mpPath);
+    return std::nullopt;
+  };
+  SaveToData data = Data(1);
+  EXPECT_EQ(Program("Bass")->SaveToFolder(&data), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/Bass.nvp"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/Kick.wav"));
+  EXPECT_EQ(failed, (std::vector<std::string>{dir + "/Snare.wav", dir + "/Hat.wav", dir + "/Pad C3.wav"}));
+  for (const char* name : {"Snare.wav", "Hat.wav", "Pad C3.wav"})
+    EXPECT_FALSE(std::filesystem::exists(dir + "/" + name));
+  size_t laterFetches = 0;  // of Hat (0x0403) and Pad C3 (0x0404)
+  for (const Bytes& w : unit.mRawWrites)
+    laterFetches += w.size() == 5 && (w[0] & 0xF0) == 0x20 && w[3] == 0x04 && (w[4] == 0x03 || w[4] == 0x04);
+  EXPECT_EQ(laterFetches, 0u);
+}
+
 TEST_F(ProgramSave, UnitNamesStayInsideTheDestinationFolder) {
   unit.mFolders[0x14][0].name = "../../escape";
   Open();
