@@ -296,7 +296,9 @@ TEST_F(HubTest, DeletedDeviceSelectsTheHubOnlyWhenTheActiveNodeWasInIt) {
     EXPECT_EQ(Devices().size(), 3u);
     EXPECT_EQ(Count(eCBSelectNode), c.selects);
     EXPECT_EQ(Count(eCBTreeChanged), 1);
-    if (c.selects == 0) EXPECT_TRUE(node->IsActiveNode());
+    if (c.selects == 0) {
+      EXPECT_TRUE(node->IsActiveNode());
+    }
   }
 }
 
