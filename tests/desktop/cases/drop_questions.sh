@@ -1,8 +1,8 @@
 # Files dragged from another program that the unit must ask or warn about: an instrument named
 # like a program the unit holds asks before that program is replaced, and a program file that
-# cannot be read says so before the summary of failed transfers. The other program still has the
-# keyboard when the files arrive (the window manager hands it over later), and the question and
-# the warning come up all the same.
+# cannot be read is reported in one box, the summary of failed transfers, which says what is
+# wrong with it. The other program still has the keyboard when the files arrive (the window
+# manager hands it over later), and the question and the box come up all the same.
 start_sim k34
 start_velmo
 UNIT="K34 Simulator"
@@ -39,8 +39,10 @@ start_file_source "$WORK/Broken.qxp"  # over the first one
 read -r sx sy < <(source_centre)
 drag "$sx" "$sy" "$label_x" "$memory_y"
 box=$(wait_box 10) || fail "nothing came up for a program file that cannot be read"
-screenshot warning
+screenshot failure
 answer_box "$box" Return
-# The warning first, during the transfer; the summary of the failed transfer on the next pass.
-box=$(wait_box 5) || fail "the program file that cannot be read was not warned about: only one box came up"
-answer_box "$box" Return
+# The one box names the file and the reason: no other box comes up for it.
+if box=$(wait_box 5); then
+  screenshot second-box
+  fail "the program file that cannot be read was reported in a second box"
+fi

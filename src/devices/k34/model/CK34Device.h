@@ -176,9 +176,9 @@ class CK34Device : public CK34LinkOwner {
   // ---- Operations ----
   uchar CheckRefresh();
   uchar CheckForNewItem();
-  // Loads into memory a file that an item just loaded names (a program's sample), from the
-  // item's folder of the computer. A failure of that file is reported as that file's, also
-  // when its transfer broke off: the item that named it is in all the same.
+  // Loads into memory a file that an item just loaded names (a program's sample, a multi's
+  // program), from the item's folder of the computer. A failure of that file is reported as
+  // that file's, also when its transfer broke off: the item that named it is in all the same.
   uchar LoadDependantFile(VelmoDownloadData* data);
   // Reads the unit's current multi and program. A caller that has just read the unit's play
   // mode passes it (-1: not known), so that it is not asked for again.

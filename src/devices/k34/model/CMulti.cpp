@@ -426,7 +426,9 @@ uchar CMulti::LoadDependantFiles(std::string folder) {
     load.mpDevice = GetParent();
     load.mFileCount = 0;
     load.mFileIndex = 0;
-    mpMasterDevice->LoadFile(&load, 1, 1);
+    // A program the unit breaks off is reported as that program file's failure; the multi
+    // file that named it is in.
+    mpMasterDevice->LoadDependantFile(&load);
   }
   return 1;
 }

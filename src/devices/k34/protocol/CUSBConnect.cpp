@@ -381,12 +381,10 @@ bool CUSBConnect::SendImport(const std::string& type, const std::string& path) {
   }
   std::string problem;
   if (it->second(mpDevice, path, &problem)) return true;
-  // Which file and what is wrong with it, under the line the user knows.
-  std::string copy = path;
-  const std::string detail =
-      problem.empty() ? std::string() : "\n\n" + COSConnect::GetFilenameFromPath(&copy) + ": " + problem;
-  if (type == "QXP") mpDevice->WarnUser("Invalid VOTA file" + detail, 0);
-  else if (!detail.empty()) mpDevice->WarnUser("Invalid instrument file" + detail, 0);
+  // The failed load is reported once, by the failure report that names the file (a box of
+  // its own here came on top of it): this is the reason it gives.
+  const std::string what = type == "QXP" ? "Invalid VOTA file" : "Invalid instrument file";
+  mpManager->TellTransferFailure(CTransferResult::Failed(what + (problem.empty() ? "." : ": " + problem + ".")));
   return false;
 }
 

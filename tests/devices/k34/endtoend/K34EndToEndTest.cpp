@@ -587,6 +587,71 @@ TEST_F(K34EndToEnd, ASampleTheUnitRefusesIsNamedInTheBoxOfALoadWithSamples) {
   boxes.clear();
 }
 
+// A multi loaded back with its programs and their samples: "Studio" plays "Strings" (still on
+// the unit, which the user keeps) and "Bass", whose "Bass A1" the unit does not play. The one
+// box names that sample, not the multi file, which loaded, nor the program file.
+TEST_F(K34EndToEnd, ASampleTheUnitRefusesIsNamedInTheBoxOfAMultiLoadedWithItsPrograms) {
+  step = "save";
+  CNode* studio = Item(eNodeMultisFolder, "Studio");
+  CNode* bass = Item(eNodeProgramsFolder, "Bass");
+  CNode* sample = Item(eNodeSamplesFolder, "Bass A1");
+  ASSERT_TRUE(studio && bass && sample);
+  ASSERT_FALSE(Save(studio, "Studio.nvm").empty());
+  ASSERT_FALSE(Save(bass, "Bass.nvp").empty());
+  ASSERT_FALSE(Save(sample, "Bass A1.wav").empty());
+  ASSERT_TRUE(studio->DeleteDeviceItem());
+  ASSERT_TRUE(bass->DeleteDeviceItem());
+  ASSERT_TRUE(sample->DeleteDeviceItem());
+  for (e_VelmoNodeType f : {eNodeMultisFolder, eNodeProgramsFolder, eNodeSamplesFolder})
+    Folder(f)->OnMenuCommand(0);  // "Refresh"
+  Pump(50);
+  ASSERT_EQ(Item(eNodeMultisFolder, "Studio"), nullptr);
+
+  step = "load";
+  CPrompt::SetDialogHook([this](QDialog& d) {
+    auto* dialog = dynamic_cast<CLoadFromDlg*>(&d);
+    if (!dialog) return int(QDialog::Rejected);
+    dialog->LoadDependantsBox()->setChecked(true);
+    dialog->setDirectory(QString::fromStdString(dir));
+    dialog->selectFile("Studio.nvm");
+    static_cast<QDialog*>(dialog)->accept();
+    return dialog->result();
+  });
+  frame->Hub()->mpOSConnect->SetOverwriteFlag();  // as "Load from PC ..." starts a batch
+  frame->Hub()->DoCallback(eCBLoadFilesToDevice, CNode::FindFirstNode(eNodeMemRoot, device->GetChild()));
+  CPrompt::SetDialogHook({});
+  Pump(300);
+  EXPECT_NE(Item(eNodeMultisFolder, "Studio"), nullptr);
+  EXPECT_NE(Item(eNodeProgramsFolder, "Bass"), nullptr);
+  EXPECT_EQ(questions, std::vector<std::string>{"Do you want to overwrite : Strings ?"});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0],
+            "load: 1 file transfer failed \n" + dir + "/Bass A1.wav\nThe sampler did not take the whole file.");
+  boxes.clear();
+}
+
+// Program files of other programs that cannot be read make nothing on the unit, and each is
+// reported once: in the failure box, with what is wrong with it.
+TEST_F(K34EndToEnd, AnUnreadableImportIsReportedOnceWithItsReason) {
+  struct Case {
+    const char* file;
+    const char* bytes;
+    const char* reason;
+  } const cases[] = {{"Violins.ins", "RIFF....WAVE", "Invalid instrument file: it is not an instrument file."},
+                     {"Pad.qxp", "not a program", "Invalid VOTA file: it is not a VOTA program file."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    step = c.file;
+    const std::string path = dir + "/" + c.file;
+    velmo::test::WriteFile(path, c.bytes);
+    Load(device, path);
+    EXPECT_EQ(boxes, std::vector<std::string>{step + ": 1 file transfer failed \n" + path + "\n" + c.reason});
+    boxes.clear();
+  }
+  EXPECT_EQ(Item(eNodeProgramsFolder, "Violins"), nullptr);
+  EXPECT_EQ(Item(eNodeProgramsFolder, "Pad"), nullptr);
+}
+
 // A whole memory saved to the computer writes a sample again for every saved program that
 // uses it ("Piano C3" for two): the file is the save's own by then, and nobody is asked about it.
 TEST_F(K34EndToEnd, ASaveOfTheWholeMemoryAsksNothingOfTheFilesItWrote) {

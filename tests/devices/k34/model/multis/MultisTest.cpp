@@ -50,10 +50,12 @@ Bytes Text(const std::string& s) {
 }
 
 std::vector<e_VelmoAppCallBackMsg> gCallbacks;
-std::string gSaveFolder;  // what the shell answers to "ask for a save destination"
+std::string gSaveFolder;                // what the shell answers to "ask for a save destination"
+std::vector<std::string> gFailedLoads;  // the files the failure report names
 
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
   if (velmo::test::LoadK34Plugin(code, arg)) return 0;
+  if (code == eCBTransferFailed) gFailedLoads.push_back(*static_cast<VelmoDownloadData*>(arg)->mpPath);
   if (code == eCBGetSaveDestination && !gSaveFolder.empty())
     static_cast<SaveToData*>(arg)->mpPath = new std::string(gSaveFolder);
   if (code != eCBTreeChanged && code != eCBRefreshView && code != eCBNodeDeleted) gCallbacks.push_back(code);
@@ -70,6 +72,7 @@ class K34Multis : public velmo::test::K34UnitFixture {
   void SetUp() override {
     gCallbacks.clear();
     gSaveFolder.clear();
+    gFailedLoads.clear();
     StartHub(&HubCallback);
     unit.mPrograms = {{"Piano", 2, -1}, {"Bass", 1, -1}};
     unit.mMultis = {{"Live", 4, -1}, {"Studio", 2, 5}};
@@ -619,6 +622,23 @@ TEST_F(K34Multis, LoadingAMultiFileLoadsItsPartsProgramsFromTheSameFolder) {
   ASSERT_EQ(unit.mReceivedFiles.size(), 2u);
   EXPECT_EQ(std::string(unit.mReceivedFiles[0].data.begin(), unit.mReceivedFiles[0].data.end()), "bass");
   EXPECT_EQ(std::string(unit.mReceivedFiles[1].data.begin(), unit.mReceivedFiles[1].data.end()), "x");
+}
+
+// A program file whose transfer the unit breaks off while a multi's programs are loaded with
+// it: the failure named is that program file's, with the reason, and the load of the multi
+// (which is in) is not taken for failed. The programs after it are not sent.
+TEST_F(K34Multis, AProgramTheUnitBreaksOffIsNamedInALoadWithPrograms) {
+  dev->Expand(1);
+  const std::string dir = velmo::test::MakeTempDir("k34lb");
+  velmo::test::WriteFile(dir + "/Piano.nvp", "piano");
+  velmo::test::WriteFile(dir + "/Bass.nvp", "bass");
+  unit.mDownloadPlan = {{0, 2}};  // the unit asks for two bytes of each file and ends it
+  unit.mReceivedFiles.clear();
+  EXPECT_EQ(Multi("Live")->LoadDependantFiles(dir), 1);
+  EXPECT_EQ(gFailedLoads, std::vector<std::string>{dir + "/Piano.nvp"});
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "The sampler did not take the whole file.");
+  ASSERT_EQ(unit.mReceivedFiles.size(), 1u);
+  EXPECT_EQ(unit.mReceivedFiles[0].name, "Piano.nvp");
 }
 
 TEST_F(K34Multis, AuditionPlaysOnThePartsThatUseTheProgram) {

@@ -954,11 +954,11 @@ TEST_F(K34ProgramData, ProgramFilesOfOtherProgramsSentToTheUnitBecomePrograms) {
   EXPECT_TRUE(sentZoneName(3, 1, "Violin S"));
   EXPECT_TRUE(sentZoneName(3, 2, "Cello"));
 
-  // A damaged file makes nothing and names itself in the warning.
+  // A damaged file makes nothing; its failed load says what is wrong with it.
   const FileBytes cut(qxp.begin(), qxp.end() - 30);
   WriteFile(dir + "/broken.qxp", std::string(cut.begin(), cut.end()));
-  send(dir + "/broken.qxp");
+  EXPECT_EQ(send(dir + "/broken.qxp"), 0);
   EXPECT_EQ(unit.mPrograms.size(), 4u);
-  ASSERT_FALSE(host.boxes.empty());
-  EXPECT_EQ(host.boxes.back().text, "Invalid VOTA file\n\nbroken.qxp: the file ends inside keygroup 2");
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "Invalid VOTA file: the file ends inside keygroup 2.");
+  EXPECT_TRUE(host.boxes.empty());
 }

@@ -340,17 +340,19 @@ TEST_F(TransferTest, ImportedProgramFilesGoToTheirReaders) {
   EXPECT_EQ(Send(qxp), 'E');
   EXPECT_EQ(read, (std::vector<std::string>{ins, qxp}));
   EXPECT_TRUE(unit->mReceived.empty());
-  ASSERT_FALSE(host.boxes.empty());
-  EXPECT_EQ(host.boxes.back().text, "Invalid VOTA file");
-  // The plug-in's own readers are back: these files are not what they claim, and the
-  // warning names the file.
+  // A failed import shows nothing itself: the load reports the file once (status 'E'),
+  // with the reason noted here.
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "Invalid VOTA file.");
+  // The plug-in's own readers are back: these files are not what they claim, and the reason
+  // says what is wrong with each.
   k34::CUSBConnect::SetProgramFileReader("INS", nullptr);
   k34::CUSBConnect::SetProgramFileReader("QXP", nullptr);
   EXPECT_EQ(Send(ins), 'E');
-  EXPECT_EQ(host.boxes.back().text, "Invalid instrument file\n\nstrings.INS: it is not an instrument file");
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "Invalid instrument file: it is not an instrument file.");
   EXPECT_EQ(Send(qxp), 'E');
-  EXPECT_EQ(host.boxes.back().text, "Invalid VOTA file\n\npad.qxp: it is not a VOTA program file");
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "Invalid VOTA file: it is not a VOTA program file.");
   EXPECT_TRUE(unit->mReceived.empty());
+  EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST_F(TransferTest, LongFileNameIsCutTo58Characters) {
