@@ -513,7 +513,9 @@ TEST_F(K34ProgramData, EveryNamedParameterSendsItsOwnBytes) {
     for (const char* f : c.frames) want.push_back(Req(f));
     const auto got = SentSince(from);
     EXPECT_EQ(got, want);
-    if (c.param != kZoneKeygroupFlag) EXPECT_EQ(data->Get(c.param, zone), value);
+    if (c.param != kZoneKeygroupFlag) {
+      EXPECT_EQ(data->Get(c.param, zone), value);
+    }
   }
   // The whole program and the whole keygroup carry each value under its own record.
   const std::vector<const char*> programRecords = {
