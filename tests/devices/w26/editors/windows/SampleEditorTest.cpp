@@ -121,6 +121,20 @@ TEST_F(SampleEditor, TheModeButtonSwapsCoarseAndFineOverOneTuning) {
   EXPECT_TRUE(C(Surface::kFine)->IsEnabled());
 }
 
+TEST_F(SampleEditor, ACoarseStepFromJustBelowZeroMovesOneSemitone) {
+  w26::CSample* snare = OpenOn("Snare");
+  ASSERT_NE(snare, nullptr);
+  CIntParameter* tune = snare->GetParamList()->Find(w26::CSampleParamList::kTune);
+  tune->SetIntValue(uint32_t(-5), 1, 0);
+  S()->OnControlChange(Surface::kTuneMode, 1);
+  auto* coarse = dynamic_cast<CPotControl*>(C(Surface::kCoarse));
+  ASSERT_EQ(coarse->GetOutput(), 0);
+  coarse->SendValueToParent(1);
+  EXPECT_EQ(short(tune->GetParamVal()), 95);
+  // +0.95 as the unit takes it: sign, then the cents in two 7-bit groups, low first.
+  EXPECT_EQ(Bodies().back(), (Bytes{0x60, 0x02, 0x02, 0x08, 0x00, 0x00, 0x04, 0x25, 0x00, 0x5F, 0x00}));
+}
+
 TEST_F(SampleEditor, PlaysOnTheUnitWhileHeldAndStopsWhenTheWindowIsLeft) {
   w26::CSample* snare = OpenOn("Snare");
   ASSERT_NE(snare, nullptr);
