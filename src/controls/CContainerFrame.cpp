@@ -507,8 +507,9 @@ void CContainerFrame::GetWindowPlacement(WINDOWPLACEMENT& wp) const {
 void CContainerFrame::SetWindowPlacement(const WINDOWPLACEMENT& wp) {
   const CRect& n = wp.rcNormalPosition;
   if (n.Width() > 0 && n.Height() > 0) setGeometry(n.ToQRect());
+  // A placement is applied when the user opens the editor: it shows, also when the stored show
+  // command (a profile value) would hide it.
   switch (wp.showCmd) {
-    case SW_HIDE: hide(); break;
     case SW_SHOWMINIMIZED: showMinimized(); break;
     // An editor is never maximised by the window system (its own OnMaximize decides what a
     // larger layout is), so a maximised placement opens normally.
