@@ -406,6 +406,7 @@ void CContainerFrame::OnMaximize(bool) {}
 void CContainerFrame::OnLeftClick(UINT, CPoint) {}
 void CContainerFrame::OnReadSaveFlags() {}
 void CContainerFrame::DoTimer() {}
+void CContainerFrame::OnNodeRenamed(const CNode*) {}
 
 void CContainerFrame::Show(bool show, bool topMost) {
   if (!mCreated) return;
@@ -479,6 +480,9 @@ void CContainerFrame::NodeRenamed(const CNode* node, const std::string& oldName,
   RetitleListed([&](const CContainerFrame& frame, std::string& title) {
     return frame.GetNode() == node && ReplaceLeadingName(title, oldName, newName);
   });
+  if (CEditorList* list = CComCtrls::GetEditorList())
+    for (int row = 0; row < list->RowCount(); ++row)
+      if (CContainerFrame* frame = list->RowFrame(row)) frame->OnNodeRenamed(node);
 }
 
 void CContainerFrame::SetMaxSize(CRect maxRect) {

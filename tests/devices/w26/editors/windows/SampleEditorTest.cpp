@@ -210,5 +210,25 @@ TEST_F(SampleEditor, ARenameElsewhereShowsInTheOpenWindow) {
   EXPECT_EQ(snare->GetName(), "Snare Four");
 }
 
+// Renamed on the unit itself: the name field follows once the folder lists the new name, and
+// following it sends nothing (the folder's reading sends what it sends when no name changed).
+TEST_F(SampleEditor, ARenameOnTheUnitShowsInTheNameFieldWithoutARequest) {
+  w26::CSample* snare = OpenOn("Snare");
+  ASSERT_NE(snare, nullptr);
+  auto* samples = dynamic_cast<w26::CMemSmpFolder*>(snare->GetParent());
+  ASSERT_NE(samples, nullptr);
+  size_t from = unit.mFrames.size();
+  samples->UpdateFolder(0);
+  const std::vector<Bytes> unchanged = Bodies(from);
+  ASSERT_FALSE(unchanged.empty());  // the folder is read from the unit
+  unit.FindItem(0x1C, 0x0402)->name = "Snare Two";
+  from = unit.mFrames.size();
+  samples->UpdateFolder(0);
+  ASSERT_EQ(snare->GetName(), "Snare Two");
+  EXPECT_EQ(Bodies(from), unchanged);
+  EXPECT_EQ(dynamic_cast<CEditCtrl*>(C(Surface::kName))->GetText(), "Snare Two");
+  EXPECT_EQ(frame->GetTitle(), "Snare Two");
+}
+
 }  // namespace
 }  // namespace w26test
