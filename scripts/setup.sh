@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   fonts-dejavu-core fonts-liberation
-  xvfb xdotool openbox x11-utils
+  xvfb xdotool openbox x11-utils x11-xkb-utils
 )
 
 missing=()

@@ -44,6 +44,8 @@ void CAniPushButton::OnLeftClick(UINT, CPoint) {
   mState = previous;
 }
 
+void CAniPushButton::OnLeftDblClick(UINT, CPoint point) { OnLeftButtonUp(point); }
+
 void CAniPushButton::OnLeftButtonUp(CPoint) {
   mState = mState == 1 ? 0 : 1;
   SendValueToParent(mState);

@@ -1,6 +1,8 @@
 #pragma once
 // A two-state button drawn from a strip of three pictures (off, on, pressed), each `frameWidth`
-// wide: a press shows the pressed picture, each release flips the state and reports it.
+// wide: a press shows the pressed picture, each release flips the state and reports it. The
+// second of two quick clicks arrives as a double click, whose release the view does not pass
+// on: it flips the state there.
 #include "controls/CControl.h"
 
 class CDIB;
@@ -13,6 +15,7 @@ class CAniPushButton : public CControl {
   void OnPaint(CDC* dc) override;
   void PostInit() override;
   void OnLeftClick(UINT flags, CPoint point) override;
+  void OnLeftDblClick(UINT flags, CPoint point) override;
   void OnLeftButtonUp(CPoint point) override;
   using CControl::SetValue;
   void SetValue(int value) override;

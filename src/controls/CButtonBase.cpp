@@ -103,6 +103,7 @@ void CFButton::OnPaint(CDC* dc) {
 // ---- Toggles ----
 
 void CToggleButton::OnLeftClick(UINT, CPoint) {}
+void CToggleButton::OnLeftDblClick(UINT, CPoint point) { OnLeftButtonUp(point); }
 
 void CToggleButton::OnLeftButtonUp(CPoint) {
   mState = mState ? 0 : 1;
@@ -112,6 +113,7 @@ void CToggleButton::OnLeftButtonUp(CPoint) {
 
 void CAlphaToggleButton::OnPaint(CDC* dc) { DrawPicture(dc, mState ? mBounds.Width() : 0); }
 void CAlphaToggleButton::OnLeftClick(UINT, CPoint) {}
+void CAlphaToggleButton::OnLeftDblClick(UINT, CPoint point) { OnLeftButtonUp(point); }
 
 void CAlphaToggleButton::OnLeftButtonUp(CPoint) {
   mState = mState ? 0 : 1;

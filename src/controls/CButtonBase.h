@@ -62,11 +62,13 @@ class CFButton : public CPushButton {
   CRect mHighlight;
 };
 
-// Flips its state on release and reports the new state.
+// Flips its state on release and reports the new state. The second of two quick clicks arrives
+// as a double click, whose release the view does not pass on: it flips the state there.
 class CToggleButton : public CPushButton {
  public:
   using CPushButton::CPushButton;
   void OnLeftClick(UINT flags, CPoint point) override;
+  void OnLeftDblClick(UINT flags, CPoint point) override;
   void OnLeftButtonUp(CPoint point) override;
 };
 
@@ -76,6 +78,7 @@ class CAlphaToggleButton : public CPushButton {
   using CPushButton::CPushButton;
   void OnPaint(CDC* dc) override;
   void OnLeftClick(UINT flags, CPoint point) override;
+  void OnLeftDblClick(UINT flags, CPoint point) override;
   void OnLeftButtonUp(CPoint point) override;
 };
 

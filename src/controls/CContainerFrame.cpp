@@ -406,6 +406,7 @@ void CContainerFrame::OnMaximize(bool) {}
 void CContainerFrame::OnLeftClick(UINT, CPoint) {}
 void CContainerFrame::OnReadSaveFlags() {}
 void CContainerFrame::DoTimer() {}
+void CContainerFrame::OnNodeRenamed(const CNode*) {}
 
 void CContainerFrame::Show(bool show, bool topMost) {
   if (!mCreated) return;
@@ -479,6 +480,9 @@ void CContainerFrame::NodeRenamed(const CNode* node, const std::string& oldName,
   RetitleListed([&](const CContainerFrame& frame, std::string& title) {
     return frame.GetNode() == node && ReplaceLeadingName(title, oldName, newName);
   });
+  if (CEditorList* list = CComCtrls::GetEditorList())
+    for (int row = 0; row < list->RowCount(); ++row)
+      if (CContainerFrame* frame = list->RowFrame(row)) frame->OnNodeRenamed(node);
 }
 
 void CContainerFrame::SetMaxSize(CRect maxRect) {
@@ -507,8 +511,9 @@ void CContainerFrame::GetWindowPlacement(WINDOWPLACEMENT& wp) const {
 void CContainerFrame::SetWindowPlacement(const WINDOWPLACEMENT& wp) {
   const CRect& n = wp.rcNormalPosition;
   if (n.Width() > 0 && n.Height() > 0) setGeometry(n.ToQRect());
+  // A placement is applied when the user opens the editor: it shows, also when the stored show
+  // command (a profile value) would hide it.
   switch (wp.showCmd) {
-    case SW_HIDE: hide(); break;
     case SW_SHOWMINIMIZED: showMinimized(); break;
     // An editor is never maximised by the window system (its own OnMaximize decides what a
     // larger layout is), so a maximised placement opens normally.

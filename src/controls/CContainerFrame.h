@@ -60,6 +60,9 @@ class CContainerFrame : public QWidget {
   virtual void OnLeftClick(UINT flags, CPoint point);
   virtual void OnReadSaveFlags();
   virtual void DoTimer();
+  // `node` took another name on its unit (NodeRenamed): a name the editor shows inside its
+  // window follows. Only what is shown changes; nothing is asked of the unit.
+  virtual void OnNodeRenamed(const CNode* node);
 
   // ---- Operations ----
   void Show(bool show, bool topMost);
@@ -139,7 +142,8 @@ class CContainerFrame : public QWidget {
   // shows it in its title ("Bass [old]" becomes "Bass [new]", "old   Meters" "new   Meters").
   static void DeviceRenamed(const CNode* device, const std::string& oldName, const std::string& newName);
   // An item took another name on its unit (the unit listed it so): every open editor of the item
-  // shows it in its title ("Bass [unit]" becomes "Bass 2 [unit]"), as a rename made here does.
+  // shows it in its title ("Bass [unit]" becomes "Bass 2 [unit]"), as a rename made here does,
+  // and every listed editor hears of it (OnNodeRenamed) for the names it shows inside.
   static void NodeRenamed(const CNode* node, const std::string& oldName, const std::string& newName);
 
   // The library-wide "Save editor positions" switch.

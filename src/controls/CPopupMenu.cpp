@@ -103,14 +103,19 @@ void Fill(const CPopupMenu& from, QMenu& to, std::map<QAction*, UINT>& ids) {
     if (font) to.setFont(font->font);
   }
   to.setMinimumWidth(from.GetItemWidth());
+  // Owner-drawn items are as wide as the menu's item width: when one text is longer, every
+  // owner-drawn item takes the face's narrow cut, so that the list reads in one font, and what
+  // does not fit even so ends in "...".
+  const int width = std::max(from.GetItemWidth(), 8);
+  QFont ownerFont = to.font();
+  for (const CPopupMenu::Item& item : from.Items())
+    if (item.ownerDrawn && ownerFont == to.font())
+      ownerFont = velmo::DrawContext::FittingFont(to.font(), QString::fromStdString(item.text), width);
   for (const CPopupMenu::Item& item : from.Items()) {
     QString text = QString::fromStdString(item.text);
-    // Owner-drawn items are as wide as the menu's item width: a longer text takes the face's
-    // narrow cut, and what does not fit even so ends in "...".
     QFont itemFont = to.font();
     if (item.ownerDrawn) {
-      const int width = std::max(from.GetItemWidth(), 8);
-      itemFont = velmo::DrawContext::FittingFont(to.font(), text, width);
+      itemFont = ownerFont;
       text = QFontMetrics(itemFont).elidedText(text, Qt::ElideRight, width);
     }
     // No mnemonics: "&" is an ordinary character.

@@ -80,6 +80,13 @@ void CValueEdit::Complete() {
 }
 
 void CValueEdit::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    // Esc takes the typing back: the box goes and the owner keeps its value, nothing is sent.
+    e->accept();
+    MarkClosed();
+    if (mpOwner) mpOwner->CloseValueEdit();  // an owner is left only while this is its view's box
+    return;
+  }
   mKeyPressed = true;
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;  // completes on release
   if (mNumeric) {
@@ -87,8 +94,8 @@ void CValueEdit::keyPressEvent(QKeyEvent* e) {
     const QString t = e->text();
     if (t.size() != 1 || !(t[0].isDigit() || t[0] == '.')) {
       const int k = e->key();
-      const bool navigation = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Home || k == Qt::Key_End ||
-                              k == Qt::Key_Tab || k == Qt::Key_Escape;
+      const bool navigation =
+          k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_Tab;
       if (!navigation || t.size() == 1) return;
     }
   }

@@ -2,7 +2,8 @@
 // The in-place text box a control opens over or below itself so that the user can type a
 // value. It completes once: Enter (after a key went down in the box), losing the focus or the
 // window going inactive hand the text to the owning control's OnEditComplete, and nothing
-// after that reaches the owner again, also not while the box is being closed.
+// after that reaches the owner again, also not while the box is being closed. Esc closes the
+// box without handing anything over.
 #include <QLineEdit>
 #include <string>
 

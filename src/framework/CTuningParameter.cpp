@@ -31,7 +31,11 @@ int CTuningParameter::Remainder() const { return short(short(mValue) + 3600) % 1
 signed char CTuningParameter::GetSemiTune() const { return (signed char)(short(mValue) / 100); }
 
 void CTuningParameter::SetSemiTune(signed char semitones) {
-  SetIntValue(uint32_t(int32_t(short(semitones * 100 + Remainder()))), 1, 1);
+  // The value moves by whole semitones from the semitone GetSemiTune shows and keeps its cents.
+  // Below zero that semitone is rounded toward zero, so the cents are counted from there too:
+  // -0.05 stepped up is +0.95.
+  const int v = short(mValue);
+  SetIntValue(uint32_t(int32_t(short(v + (semitones - GetSemiTune()) * 100))), 1, 1);
 }
 
 signed char CTuningParameter::GetFineTune() const {

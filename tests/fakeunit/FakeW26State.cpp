@@ -574,6 +574,7 @@ std::optional<Stored> FakeW26Unit::DefaultParam(const Item* item, const Bytes& k
         case 85: return Signed(0);
         case 33: return Unsigned(100);
         case 80: return Unsigned(50);
+        case 84: return Num(2, 0);  // an LFO's phase runs to 360 degrees: a 14-bit value
         case 49:
         case 51:
         case 53: return Unsigned(a == 0 && code == 51 ? 100 : 80);

@@ -86,8 +86,11 @@ void ViewFixture::Type(const std::string& keys) {
   for (char c : keys) {
     CValueEdit* edit = view->GetValEdit();
     ASSERT_NE(edit, nullptr) << "no edit box open for key " << c;
-    const int key = c == '\r' ? Qt::Key_Return : (c >= 'a' && c <= 'z') ? Qt::Key_A + (c - 'a') : int(c);
-    const QString text = c == '\r' ? QString("\r") : QString(QChar(c));
+    const int key = c == '\r'                ? Qt::Key_Return
+                    : c == '\x1b'            ? Qt::Key_Escape
+                    : (c >= 'a' && c <= 'z') ? Qt::Key_A + (c - 'a')
+                                             : int(c);
+    const QString text = QString(QChar(c));
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(edit, &press);

@@ -187,7 +187,7 @@ struct ViewFixture : ::testing::Test {
     Down(p);
     Up(p);
   }
-  // Keys typed into the open edit box: text characters, '\r' for Enter.
+  // Keys typed into the open edit box: text characters, '\r' for Enter, '\x1b' for Esc.
   void Type(const std::string& keys);
   QRgb Pixel(int x, int y);
 };

@@ -1,6 +1,8 @@
 // Bitmap buttons and switches: what each reports on press and release, which picture each
 // state shows, disabled buttons, parameters, the hover frame, the drag switch and the two
 // animated buttons.
+#include <QApplication>
+#include <QMouseEvent>
 #include <functional>
 
 #include "controls/CAlphaSwitch.h"
@@ -73,6 +75,43 @@ TEST_F(Buttons, TogglesFlipOnEveryReleaseAndLampsFollowOnlyTheEditor) {
   EXPECT_EQ(Shown(), StripColour(1) | 0xFF000000u);
   led->SetState(false);
   EXPECT_EQ(Shown(), StripColour(0) | 0xFF000000u);
+}
+
+// Two quick clicks as the window system delivers them: the second press comes as a double
+// click only, and its release follows.
+void TwoQuickClicks(CSurfaceContainer* view, CPoint at) {
+  const QPointF p(at.x, at.y);
+  for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                               QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held = t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(t, p, view->viewport()->mapToGlobal(p), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &e);
+  }
+}
+
+TEST_F(Buttons, TwoQuickClicksOnATwoStateButtonFlipItTwice) {
+  using Make = std::function<CControl*()>;
+  struct Case {
+    const char* name;
+    Make make;
+  } cases[] = {
+      {"toggle", [] { return new CToggleButton(kButton, kGapPic, false); }},
+      {"alpha toggle", [] { return new CAlphaToggleButton(kButton, kFlatPic, true); }},
+      {"animated push", [] { return new CAniPushButton(kButton, kTriplePic, 24, true, true); }},
+  };
+  for (const Case& c : cases) {
+    Param p;
+    CControl* b = Add(c.make());
+    b->SetParameter(&p.param);
+    TwoQuickClicks(view, kOn);
+    EXPECT_EQ(surface->Values(), (std::vector<int>{1, 0})) << c.name << ": each click reports as a single one does";
+    EXPECT_EQ(p.Value(), 0) << c.name;
+    EXPECT_EQ(p.calls, 2) << c.name;
+    EXPECT_EQ(Shown(), StripColour(0) | 0xFF000000u) << c.name << ": the off picture shows again";
+    Click(kOn);
+    EXPECT_EQ(surface->Values(), (std::vector<int>{1, 0, 1})) << c.name << ": a later click still flips it";
+    Fresh();
+  }
 }
 
 TEST_F(Buttons, DisabledButtonsReportNothingAndBoundOnesWriteTheirParameter) {

@@ -200,9 +200,9 @@ TEST(RealMenu, AnEmptyMenuIsNotShown) {
   EXPECT_FALSE(shown);
 }
 
-// An owner-drawn item as wide as a narrow combo: a text that does not fit in the menu's font
-// takes the narrow face and shows whole; one too long even so is elided; one that fits keeps
-// the menu's own font.
+// Owner-drawn items as wide as a narrow combo: when a text does not fit in the menu's font, the
+// items take the narrow face, all of them (the list reads in one font), and the text shows whole;
+// one too long even so is elided; a list whose texts all fit keeps the menu's own font.
 TEST(RealMenu, OwnerDrawnItemsTooWideTakeTheNarrowFace) {
   CPopupMenu::TrackHook() = nullptr;
   CPopupMenu menu(36, true);
@@ -228,13 +228,47 @@ TEST(RealMenu, OwnerDrawnItemsTooWideTakeTheNarrowFace) {
   menu.Track(CPoint(10, 10));
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].text, "NONE");
-  EXPECT_FALSE(seen[0].ownFont);
+  EXPECT_EQ(seen[0].font, seen[1].font) << "one font for the whole list";
+  EXPECT_EQ(seen[2].font, seen[1].font);
   EXPECT_EQ(seen[1].text, "!WHEEL");
   EXPECT_TRUE(seen[1].ownFont);
   EXPECT_NE(QFontInfo(seen[1].font).family(), QFontInfo(menuFont).family());
   EXPECT_LE(QFontMetrics(seen[1].font).horizontalAdvance(seen[1].text), 36);
   EXPECT_TRUE(seen[2].text.endsWith(QChar(0x2026))) << seen[2].text.toStdString();
   EXPECT_LE(QFontMetrics(seen[2].font).horizontalAdvance(seen[2].text), 36);
+}
+
+// The loop modes of a sample in a 52-pixel combo: one of them needs the narrow face, so all do.
+// A list whose texts all fit draws in the menu's own font.
+TEST(RealMenu, ALoopModeListReadsInOneFont) {
+  CPopupMenu::TrackHook() = nullptr;
+  auto fontsOf = [](CPopupMenu& menu) {
+    std::vector<QFont> fonts;
+    QTimer::singleShot(0, [&] {
+      auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!popup) return;
+      for (QAction* a : popup->actions()) fonts.push_back(a->font().resolveMask() ? a->font() : popup->font());
+      popup->close();
+    });
+    QTimer::singleShot(2000, [] {
+      if (QWidget* w = QApplication::activePopupWidget()) w->close();
+    });
+    menu.Track(CPoint(10, 10));
+    return fonts;
+  };
+  CPopupMenu loops(52, false);
+  for (const char* text : {"NO LOOP", "LOOP", "ONE SHOT"}) loops.AppendItem(1, text, true);
+  const std::vector<QFont> fonts = fontsOf(loops);
+  ASSERT_EQ(fonts.size(), 3u);
+  EXPECT_EQ(fonts[0], fonts[2]);
+  EXPECT_EQ(fonts[1], fonts[2]);
+  EXPECT_LE(QFontMetrics(fonts[2]).horizontalAdvance("ONE SHOT"), 52);
+  CPopupMenu wide(200, false);
+  for (const char* text : {"NO LOOP", "ONE SHOT"}) wide.AppendItem(1, text, true);
+  const std::vector<QFont> plain = fontsOf(wide);
+  ASSERT_EQ(plain.size(), 2u);
+  EXPECT_EQ(plain[0], plain[1]);
+  EXPECT_NE(QFontInfo(plain[0]).family(), QFontInfo(fonts[0]).family()) << "no narrow face where all fit";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // of unbound fields kept inside the field's range, percentage fields, theme colours, the
 // click-to-type label and the pictures a field holds.
 #include <QApplication>
+#include <QFocusEvent>
 #include <climits>
 #include <functional>
 
@@ -175,6 +176,30 @@ TEST_F(ValueFields, TypeInLabelOpensTheBoxAndOnlyClosesIt) {
   Type("12\r");
   EXPECT_FALSE(view->IsEditOpen());
   EXPECT_TRUE(surface->changes.empty());
+}
+
+TEST_F(ValueFields, EscTakesTheTypingBackAndSendsNothing) {
+  for (const bool bound : {true, false}) {
+    Param p(CParamVal(static_cast<unsigned char>(10)));
+    auto* field = Add(new CEditCtrl(kField, true, 0, true));
+    if (bound) field->SetParameter(&p.param);
+    else field->SetValue(10);
+    Click(kOn);
+    CValueEdit* edit = view->GetValEdit();
+    ASSERT_NE(edit, nullptr) << bound;
+    Type("42\x1b");
+    EXPECT_FALSE(view->IsEditOpen()) << bound;
+    // The box on its way out loses the focus: that must not hand the typed text over either.
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(edit, &out);
+    QApplication::processEvents();
+    EXPECT_TRUE(surface->changes.empty()) << bound;
+    EXPECT_EQ(p.calls, 0) << bound;
+    EXPECT_EQ(p.Value(), 10) << bound;
+    EXPECT_EQ(field->GetValue(), 10) << bound;
+    EXPECT_EQ(Text(field), "10") << bound;
+    Fresh();
+  }
 }
 
 TEST_F(ValueFields, AFieldRemovedWhileItsBoxIsOpenIsNeverCalledBack) {

@@ -253,6 +253,21 @@ TEST_F(Editors, APlacementTooSmallToUseIsIgnored) {
   }
 }
 
+// The show command of a stored placement comes from the profile too: whatever it says, an
+// editor the user opens shows, where the placement puts it.
+TEST_F(Editors, AnEditorOpensShownWhateverShowCommandIsStored) {
+  CContainerFrame::mSavePosition = true;
+  for (const char* text : {"swp 00000000-0000001-0000001-0000001-00000010000000000000150000001600000047000000370",
+                           "swp 00000099-0000001-0000001-0000001-00000010000000000000150000001600000047000000370"}) {
+    velmo::Profile::App().WriteString("UNIT A", "Prog 1 WP", text);
+    TestEditor e(&param.param);
+    Open(e);
+    EXPECT_TRUE(e.isVisible()) << text;
+    EXPECT_FALSE(e.isMinimized()) << text;
+    EXPECT_TRUE(Near(e.geometry(), QRect(150, 160, 320, 210))) << text;
+  }
+}
+
 TEST_F(Editors, WindowsOfOneNodeKeepTheirOwnPlacements) {
   CContainerFrame::mSavePosition = true;
   {

@@ -151,9 +151,20 @@ TEST(TuningParameter, TextsAndSemiFineParts) {
   EXPECT_EQ(short(p.GetParamVal()), 110);
   p.SetValueDirect(CParamVal((short)-250));
   EXPECT_EQ(p.GetSemiTune(), -2);
-  p.SetValueDirect(CParamVal((short)20));
-  p.SetSemiTune(3);
-  EXPECT_EQ(short(p.GetParamVal()), 320);
+  // A coarse step moves the value by whole semitones from the semitone shown, on both sides of 0.
+  struct Step {
+    short from;
+    signed char semitones;
+    short to;
+  } steps[] = {{20, 3, 320},  {250, 1, 150},  {-5, 1, 95},      {-5, -1, -105},
+               {-105, 0, -5}, {-150, 0, -50}, {-250, -1, -150}, {-1200, -11, -1100}};
+  for (const Step& c : steps) {
+    p.SetValueDirect(CParamVal(c.from));
+    const int cents = p.GetFineTune();
+    p.SetSemiTune(c.semitones);
+    EXPECT_EQ(short(p.GetParamVal()), c.to) << c.from << " to semitone " << int(c.semitones);
+    EXPECT_EQ(p.GetFineTune(), cents) << c.from << ": the cents stay";
+  }
 }
 
 TEST(NoteParameter, NamesAndParsing) {

@@ -70,7 +70,7 @@ void CFrontPanelFrameBase::OnWindowClose() {
 
 void CFrontPanelFrameBase::keyReleaseEvent(QKeyEvent* e) {
   if (!e->isAutoRepeat()) {
-    const UINT vk = panelkeys::VirtualKeyOf(e->key(), e->modifiers());
+    const UINT vk = panelkeys::VirtualKeyOf(*e);
     if (vk) HandleKeyPress(vk, 1, 0xC000, 0);
   }
   e->accept();

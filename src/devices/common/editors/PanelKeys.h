@@ -2,6 +2,7 @@
 // Keys of the PC keyboard as the front-panel mirrors see them: Windows-style virtual-key codes
 // that tell the numeric keypad from the main keyboard, and the state of the modifier keys.
 #include <Qt>
+#include <QKeyEvent>
 #include <functional>
 
 #include "controls/ControlTypes.h"
@@ -21,6 +22,12 @@ constexpr UINT kRepeatFlag = 1u << 14;
 
 // The virtual key of a Qt key; 0 for a key without one.
 UINT VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
+// The virtual key of a key event. The keys of the main keyboard's digit row are the digits 0 to 9
+// whatever the layout types on them and whether Shift is held (a French layout types "&" on the
+// 1 key and the digit only with Shift): the panel's number keys are keys, not characters, and a
+// release after Shift went up matches its press. A character the panel takes as a key of its
+// own keeps that meaning.
+UINT VirtualKeyOf(const QKeyEvent& e);
 
 // The modifier keys held now; a test (or a headless run) installs its own source.
 Qt::KeyboardModifiers CurrentModifiers();

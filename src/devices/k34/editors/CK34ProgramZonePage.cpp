@@ -103,9 +103,12 @@ CControl* CK34ProgramZonePage::MakeCustom(const SPageRow& row) {
   }
 }
 
+// Without a sample node nothing makes the zone's sample virtual: the full list, whose entries
+// are the modes themselves, as the value is read and sent then. The short list of a virtual
+// sample shown before would name other modes than those sent.
 void CK34ProgramZonePage::SetLoopEntries() {
   auto* combo = dynamic_cast<CCombo*>(Control(kZoneLoopMode));
-  if (!combo || !GetCurrentSample()) return;
+  if (!combo) return;
   if (CurrentIsVirtual()) combo->SetMenuStrs(const_cast<char**>(sVirtualLoopModes), 4);
   else combo->SetMenuStrs(const_cast<char**>(sLoopModes), 7);
 }

@@ -44,6 +44,11 @@ std::string SingleWav(COleDataObject* data) {
   return tail == ".WAV" ? path : std::string();
 }
 
+// "PE", the map's name and its unit's, the title of the pad editor.
+std::string TitleFor(const CPad& map, CW26Device* device) {
+  return "PE " + map.GetName() + " [" + (device ? device->GetName() : std::string()) + "]";
+}
+
 // Only the copies the program wrote for browser drags are removed after a drop.
 bool IsScratchCopy(const std::string& path) { return velmo::Paths::IsBelow(path, velmo::Paths::UploadCacheDir()); }
 
@@ -85,14 +90,17 @@ void CW26PadEditorFrame::SetCurrentPad(CPad* map) {
   if (visible) setUpdatesEnabled(false);
   if (map) {
     mpMap = map;
-    CW26Device* device = GetDevice();
-    ReTitle("PE " + map->GetName() + " [" + (device ? device->GetName() : std::string()) + "]");
+    ReTitle(TitleFor(*map, GetDevice()));
   }
   if (mpSurface) mpSurface->RefreshAll(map);
   if (visible) {
     setUpdatesEnabled(true);
     GetView()->viewport()->repaint();
   }
+}
+
+void CW26PadEditorFrame::OnNodeRenamed(const CNode* node) {
+  if (node && mpMap && mpMap->GetProgram() == node) ReTitle(TitleFor(*mpMap, GetDevice()));
 }
 
 void CW26PadEditorFrame::ForgetPad(CPad* map) {

@@ -26,6 +26,8 @@ class CW26PadEditorFrame : public CContainerFrame {
   bool OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) override;
   DROPEFFECT OnDragEnter(QWidget* source, COleDataObject* data, DWORD keyState, CPoint point) override;
   void OnActive(bool active) override;
+  // The program of the map shown renamed on its unit: the title names it anew.
+  void OnNodeRenamed(const CNode* node) override;
 
   // The map to show (null keeps the one shown and refreshes).
   void SetCurrentPad(CPad* map);

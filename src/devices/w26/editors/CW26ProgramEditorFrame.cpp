@@ -166,6 +166,14 @@ void CW26ProgramEditorFrame::SetExpanded(int expand) {
 
 void CW26ProgramEditorFrame::OnReadSaveFlags() { SetExpanded(ShowsWhole(GetSaveFlags()) ? 1 : 0); }
 
+void CW26ProgramEditorFrame::OnNodeRenamed(const CNode* node) {
+  if (!node || node != mpProgram || !mpHeader) return;
+  if (CControl* name = mpHeader->GetControl(CW26ProgramHeaderSurface::kName)) {
+    name->SetValue(mpProgram->GetName());
+    name->Redraw();
+  }
+}
+
 void CW26ProgramEditorFrame::UpdateEditModeButtons() {
   if (mpHeader) mpHeader->UpdateEditModeButtons();
 }

@@ -34,6 +34,8 @@ class CW26ProgramEditorFrame : public CProgramEditorFrameBase {
   void OnDragLeave() override;
   void OnActive(bool active) override;
   void OnReadSaveFlags() override;
+  // The program renamed on its unit: the header's name field shows the new name.
+  void OnNodeRenamed(const CNode* node) override;
   // Closing hides the window: the page shown lets go of what runs only while it shows.
   void OnWindowClose() override;
 

@@ -180,6 +180,10 @@ void CW26SampleEditorFrame::HandleKeyPress(UINT key, UINT, UINT flags, int down)
   if (key == VK_SPACE && mpSurface) mpSurface->Audition(down != 0);
 }
 
+void CW26SampleEditorFrame::OnNodeRenamed(const CNode* node) {
+  if (node && node == mpSample && mpSurface) mpSurface->ShowSampleName();
+}
+
 void CW26SampleEditorFrame::OnActive(bool active) {
   if (!active && mpSurface) mpSurface->Audition(false);
 }

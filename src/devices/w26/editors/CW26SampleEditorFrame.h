@@ -65,6 +65,8 @@ class CW26SampleEditorFrame : public CContainerFrame {
   void UpdateFromNode() override;
   void HandleKeyPress(UINT key, UINT repeat, UINT flags, int down) override;
   void OnActive(bool active) override;
+  // The sample renamed on its unit: the name field shows the new name.
+  void OnNodeRenamed(const CNode* node) override;
 
   CW26SampleEditorSurface* GetSurface() const { return mpSurface; }
   // The window's title: the sample's name and its unit's.

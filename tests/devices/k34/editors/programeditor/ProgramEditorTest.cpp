@@ -680,17 +680,32 @@ TEST_F(K34ProgramEditor, LoopModesOfVirtualSamplesMapBothWays) {
   Kg()->SetZoneParam(7, 3, 0, false, false);
   frame->UpdateFromNode();
   EXPECT_TRUE(loop->ShowsUnknown());
-  // A sample the folder does not hold: no node, the list stays, the commands do nothing.
+  // A sample the folder does not hold: no node, so nothing makes the zone's sample virtual: the
+  // full list, whose entries are the modes themselves, comes back; the commands do nothing.
   Kg()->SetZoneSampleName("Gone", 0, false, false);
   Kg()->SetZoneParam(7, 1, 0, false, false);
   frame->UpdateFromNode();
   EXPECT_EQ(page->GetCurrentSample(), nullptr);
-  EXPECT_EQ(loop->GetCount(), 4u);
+  EXPECT_EQ(loop->GetCount(), 7u);
   EXPECT_TRUE(Sends([&] {
                 page->OnControlChange(6, 2);
                 page->OnControlChange(6, 3);
                 page->OnControlChange(6, 4);
               }).empty());
+  // What the list shows and what it sends agree: a stored 3 reads "LOOP TILL REL", and
+  // "PLAY->RETRIG" sends 5.
+  Kg()->SetZoneParam(7, 3, 0, false, false);
+  frame->UpdateFromNode();
+  EXPECT_EQ(loop->EntryText(loop->GetSelection()), "LOOP TILL REL");
+  EXPECT_EQ(Sends([&] { page->OnControlChange(8, 5); }),
+            Sends([&] { data->SetZoneParam(7, 5, 0, CProgramData::kCurrent); }));
+  // So does a zone without a sample, after the virtual one.
+  Kg()->SetZoneSampleName("Virt", 0, false, false);
+  frame->UpdateFromNode();
+  ASSERT_EQ(loop->GetCount(), 4u);
+  Kg()->SetZoneSampleName("", 0, false, false);
+  frame->UpdateFromNode();
+  EXPECT_EQ(loop->GetCount(), 7u);
   // A plain sample brings the full list back.
   Kg()->SetZoneSampleName("Kick", 0, false, false);
   frame->UpdateFromNode();

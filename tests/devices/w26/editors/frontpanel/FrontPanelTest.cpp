@@ -233,6 +233,49 @@ TEST_F(W26FrontPanel, PcKeysSendOneDownAndOneUpWithTheirModifiers) {
   EXPECT_EQ(Panel(from), std::vector<Bytes>{Bytes({0x2C, 0x10, 0x34, 0x00, 0x00, 0x00})});
 }
 
+// The keys of the digit row are the panel's number keys whatever the layout types on them or
+// whether Shift is held: a French layout types "&" on the 1 key and the digit only with Shift,
+// and Shift may go up before the key does. Key codes as X and Wayland give them (10 is the 1
+// key, 19 the 0 key).
+TEST_F(W26FrontPanel, DigitRowKeysSendTheirDigitOnAnyLayoutAndWithShift) {
+  struct Case {
+    const char* what;
+    int downKey;
+    Qt::KeyboardModifiers downMods;
+    const char* downText;
+    int upKey;
+    Qt::KeyboardModifiers upMods;
+    quint32 scanCode;
+    uint8_t digit, shift;
+  } cases[] = {
+      {"French 1 key alone", Qt::Key_Ampersand, Qt::NoModifier, "&", Qt::Key_Ampersand, Qt::NoModifier, 10, '1', 0},
+      {"French 1 key with Shift, Shift up first", Qt::Key_1, Qt::ShiftModifier, "1", Qt::Key_Ampersand, Qt::NoModifier,
+       10, '1', 1},
+      {"French 0 key with Shift", Qt::Key_0, Qt::ShiftModifier, "0", Qt::Key_0, Qt::ShiftModifier, 19, '0', 1},
+      {"US Shift+1", Qt::Key_Exclam, Qt::ShiftModifier, "!", Qt::Key_Exclam, Qt::ShiftModifier, 10, '1', 1},
+      {"US 7", Qt::Key_7, Qt::NoModifier, "7", Qt::Key_7, Qt::NoModifier, 16, '7', 0},
+  };
+  for (const Case& c : cases) {
+    const size_t from = unit.mFrames.size();
+    mods = c.downMods;
+    QKeyEvent down(QEvent::KeyPress, c.downKey, c.downMods, c.scanCode, 0, 0, c.downText);
+    QApplication::sendEvent(frame, &down);
+    mods = c.upMods;
+    QKeyEvent up(QEvent::KeyRelease, c.upKey, c.upMods, c.scanCode, 0, 0);
+    QApplication::sendEvent(frame, &up);
+    EXPECT_EQ(Panel(from), (std::vector<Bytes>{Bytes({0x2C, 0x10, c.digit, 0x00, c.shift, 0x00}),
+                                               Bytes({0x2C, 0x11, c.digit, 0x00, uint8_t(c.upMods ? 1 : 0), 0x00})}))
+        << c.what;
+  }
+  // A character of the digit row that is a panel key of its own stays that key: "-" on the
+  // French 6 key.
+  mods = Qt::NoModifier;
+  const size_t from = unit.mFrames.size();
+  QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier, 15, 0, 0, "-");
+  QApplication::sendEvent(frame, &minus);
+  EXPECT_EQ(Panel(from), std::vector<Bytes>{Bytes({0x2C, 0x10, 0x2D, 0x00, 0x00, 0x00})});
+}
+
 TEST_F(W26FrontPanel, PanelStateFromTheUnitLightsLedsSetsPotsAndThePage) {
   std::vector<uint8_t> state = {0x24, 0x04};  // LED bits 2, 5 and 10 (SHIFT)
   for (int pot : {1023, 0, 512, 8, 0, 0, 0, 0}) {

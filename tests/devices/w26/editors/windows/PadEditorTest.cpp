@@ -12,6 +12,7 @@
 #include "protocol/CW26Msg.h"
 #include "editors/CW26PadEditorFrame.h"
 #include "editors/CW26PadEditorSurface.h"
+#include "editors/CW26ProgramHeaderSurface.h"
 #include "controls/CW26PadXFadeCtrl.h"
 #include "EditorFixture.h"
 #include "TestEnv.h"
@@ -267,6 +268,30 @@ TEST_F(PadEditor, KeygroupRepliesOfTheProgramEditorRefreshThePad) {
   // A map that goes is no longer shown.
   programMap.reset();
   EXPECT_EQ(pads->GetCurrentPad(), nullptr);
+}
+
+// A program renamed on the unit itself: the program editor's name field and the pad editor's
+// title show the new name as soon as the folder lists it, and following it sends nothing: the
+// folder's reading sends what it sends when no name changed.
+TEST_F(PadEditor, ARenameOnTheUnitShowsInTheNameFieldAndThePadTitleWithoutARequest) {
+  OpenPads();
+  ShowProgramMap("Bass");
+  ASSERT_NE(OpenLoadedEditor(), nullptr);
+  auto* name = dynamic_cast<CEditCtrl*>(editor->GetHeader()->GetControl(w26::CW26ProgramHeaderSurface::kName));
+  ASSERT_NE(name, nullptr);
+  ASSERT_EQ(name->GetText(), "Bass");
+  size_t from = Mark();
+  folder->UpdateFolder(0);
+  const std::vector<Bytes> unchanged = Bodies(from);
+  ASSERT_FALSE(unchanged.empty());  // the folder is read from the unit
+  unit.FindItem(0x14, program->GetHandle())->name = "Fat Bass";
+  from = Mark();
+  folder->UpdateFolder(0);
+  ASSERT_EQ(Program("Fat Bass"), program);
+  EXPECT_EQ(Bodies(from), unchanged);
+  EXPECT_EQ(name->GetText(), "Fat Bass");
+  EXPECT_EQ(pads->windowTitle().toStdString(), "PE Fat Bass [" + device->GetName() + "]");
+  EXPECT_EQ(editor->windowTitle().toStdString().rfind("Fat Bass [", 0), 0u);
 }
 
 }  // namespace

@@ -121,6 +121,20 @@ TEST_F(SampleEditor, TheModeButtonSwapsCoarseAndFineOverOneTuning) {
   EXPECT_TRUE(C(Surface::kFine)->IsEnabled());
 }
 
+TEST_F(SampleEditor, ACoarseStepFromJustBelowZeroMovesOneSemitone) {
+  w26::CSample* snare = OpenOn("Snare");
+  ASSERT_NE(snare, nullptr);
+  CIntParameter* tune = snare->GetParamList()->Find(w26::CSampleParamList::kTune);
+  tune->SetIntValue(uint32_t(-5), 1, 0);
+  S()->OnControlChange(Surface::kTuneMode, 1);
+  auto* coarse = dynamic_cast<CPotControl*>(C(Surface::kCoarse));
+  ASSERT_EQ(coarse->GetOutput(), 0);
+  coarse->SendValueToParent(1);
+  EXPECT_EQ(short(tune->GetParamVal()), 95);
+  // +0.95 as the unit takes it: sign, then the cents in two 7-bit groups, low first.
+  EXPECT_EQ(Bodies().back(), (Bytes{0x60, 0x02, 0x02, 0x08, 0x00, 0x00, 0x04, 0x25, 0x00, 0x5F, 0x00}));
+}
+
 TEST_F(SampleEditor, PlaysOnTheUnitWhileHeldAndStopsWhenTheWindowIsLeft) {
   w26::CSample* snare = OpenOn("Snare");
   ASSERT_NE(snare, nullptr);
@@ -194,6 +208,26 @@ TEST_F(SampleEditor, ARenameElsewhereShowsInTheOpenWindow) {
   EXPECT_EQ(snare->GetUICallbackContext(), nullptr);
   snare->Rename("Snare Four");
   EXPECT_EQ(snare->GetName(), "Snare Four");
+}
+
+// Renamed on the unit itself: the name field follows once the folder lists the new name, and
+// following it sends nothing (the folder's reading sends what it sends when no name changed).
+TEST_F(SampleEditor, ARenameOnTheUnitShowsInTheNameFieldWithoutARequest) {
+  w26::CSample* snare = OpenOn("Snare");
+  ASSERT_NE(snare, nullptr);
+  auto* samples = dynamic_cast<w26::CMemSmpFolder*>(snare->GetParent());
+  ASSERT_NE(samples, nullptr);
+  size_t from = unit.mFrames.size();
+  samples->UpdateFolder(0);
+  const std::vector<Bytes> unchanged = Bodies(from);
+  ASSERT_FALSE(unchanged.empty());  // the folder is read from the unit
+  unit.FindItem(0x1C, 0x0402)->name = "Snare Two";
+  from = unit.mFrames.size();
+  samples->UpdateFolder(0);
+  ASSERT_EQ(snare->GetName(), "Snare Two");
+  EXPECT_EQ(Bodies(from), unchanged);
+  EXPECT_EQ(dynamic_cast<CEditCtrl*>(C(Surface::kName))->GetText(), "Snare Two");
+  EXPECT_EQ(frame->GetTitle(), "Snare Two");
 }
 
 }  // namespace

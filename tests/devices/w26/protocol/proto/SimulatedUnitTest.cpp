@@ -77,6 +77,15 @@ TEST_F(Simulated, WhatTheComputerSetsIsReadBackWhereItWasSet) {
   EXPECT_EQ(Ask("62 03 02 06 00 00 01 0C"), "52 62 03 05 00 00 00 00 00");
 }
 
+// An item is answered in its own type, however small its value: an LFO's phase (item 0x54,
+// keygroup 0, LFO 2) is a 14-bit value from the start, so that 360 degrees set in that type
+// is what comes back.
+TEST_F(Simulated, AnLfoPhaseIsAFourteenBitValueFromTheStart) {
+  EXPECT_EQ(Ask("61 07 01 06 00 00 00 02 54 01"), "52 61 07 02 00 00");
+  EXPECT_EQ(Ask("61 06 01 06 00 00 00 04 54 01 68 02").substr(0, 2), "44");
+  EXPECT_EQ(Ask("61 07 01 06 00 00 00 02 54 01"), "52 61 07 02 68 02");
+}
+
 // Drum Kit (0x304) is a drum program as the pads play it: 128 keygroups, keygroup 36 (0x24)
 // answering note 36 alone and playing Kick from zone 1.
 TEST_F(Simulated, TheDrumKitHasAKeygroupForEveryNote) {
