@@ -282,6 +282,22 @@ class K34EndToEnd : public ::testing::Test {
     auto& all = f->GetView()->GetSurfaceArray();
     return i < all.size() ? all[i] : nullptr;
   }
+  // "Load from PC ..." of the memory with "Load dependants" ticked, choosing `fileName` in the
+  // test's folder.
+  void LoadFromPCWithDependants(const std::string& fileName) {
+    CPrompt::SetDialogHook([this, fileName](QDialog& d) {
+      auto* dialog = dynamic_cast<CLoadFromDlg*>(&d);
+      if (!dialog) return int(QDialog::Rejected);
+      dialog->LoadDependantsBox()->setChecked(true);
+      dialog->setDirectory(QString::fromStdString(dir));
+      dialog->selectFile(QString::fromStdString(fileName));
+      static_cast<QDialog*>(dialog)->accept();
+      return dialog->result();
+    });
+    frame->Hub()->mpOSConnect->SetOverwriteFlag();  // as "Load from PC ..." starts a batch
+    frame->Hub()->DoCallback(eCBLoadFilesToDevice, CNode::FindFirstNode(eNodeMemRoot, device->GetChild()));
+    CPrompt::SetDialogHook({});
+  }
   // An item saved into a computer file, as "Save to PC" does.
   Bytes Save(CNode* node, const std::string& fileName) {
     const std::string path = dir + "/" + fileName;
@@ -567,18 +583,7 @@ TEST_F(K34EndToEnd, ASampleTheUnitRefusesIsNamedInTheBoxOfALoadWithSamples) {
   ASSERT_EQ(Item(eNodeProgramsFolder, "Bass"), nullptr);
 
   step = "load";
-  CPrompt::SetDialogHook([this](QDialog& d) {
-    auto* dialog = dynamic_cast<CLoadFromDlg*>(&d);
-    if (!dialog) return int(QDialog::Rejected);
-    dialog->LoadDependantsBox()->setChecked(true);
-    dialog->setDirectory(QString::fromStdString(dir));
-    dialog->selectFile("Bass.nvp");
-    static_cast<QDialog*>(dialog)->accept();
-    return dialog->result();
-  });
-  frame->Hub()->mpOSConnect->SetOverwriteFlag();  // as "Load from PC ..." starts a batch
-  frame->Hub()->DoCallback(eCBLoadFilesToDevice, CNode::FindFirstNode(eNodeMemRoot, device->GetChild()));
-  CPrompt::SetDialogHook({});
+  LoadFromPCWithDependants("Bass.nvp");
   Pump(300);
   EXPECT_NE(Item(eNodeProgramsFolder, "Bass"), nullptr);
   ASSERT_EQ(boxes.size(), 1u);
@@ -608,18 +613,7 @@ TEST_F(K34EndToEnd, ASampleTheUnitRefusesIsNamedInTheBoxOfAMultiLoadedWithItsPro
   ASSERT_EQ(Item(eNodeMultisFolder, "Studio"), nullptr);
 
   step = "load";
-  CPrompt::SetDialogHook([this](QDialog& d) {
-    auto* dialog = dynamic_cast<CLoadFromDlg*>(&d);
-    if (!dialog) return int(QDialog::Rejected);
-    dialog->LoadDependantsBox()->setChecked(true);
-    dialog->setDirectory(QString::fromStdString(dir));
-    dialog->selectFile("Studio.nvm");
-    static_cast<QDialog*>(dialog)->accept();
-    return dialog->result();
-  });
-  frame->Hub()->mpOSConnect->SetOverwriteFlag();  // as "Load from PC ..." starts a batch
-  frame->Hub()->DoCallback(eCBLoadFilesToDevice, CNode::FindFirstNode(eNodeMemRoot, device->GetChild()));
-  CPrompt::SetDialogHook({});
+  LoadFromPCWithDependants("Studio.nvm");
   Pump(300);
   EXPECT_NE(Item(eNodeMultisFolder, "Studio"), nullptr);
   EXPECT_NE(Item(eNodeProgramsFolder, "Bass"), nullptr);

@@ -383,7 +383,19 @@ class K34ProgramSave : public K34Programs {
     gSaveDir = dir;
   }
   std::vector<std::string> Files() const { return velmo::test::FileNames(dir); }
+  // The unit answers the zones' sample names with `zones` in turn (then no name).
+  void AnswerZoneSamples() {
+    unit.AddResponder([this](const Bytes& r) -> std::optional<FakeK34Unit::Transfers> {
+      const auto [section, op] = FakeK34Unit::Key(r);
+      if (section != 0x38) return std::nullopt;
+      const Bytes d = zonesAsked < zones.size() ? zones[zonesAsked] : Bytes{0};
+      ++zonesAsked;
+      return FakeK34Unit::Transfers{FakeK34Unit::Reply('R', section, op, d)};
+    });
+  }
   std::string dir;
+  std::vector<Bytes> zones;
+  size_t zonesAsked = 0;
 };
 
 TEST_F(K34ProgramSave, SelectedProgramsAreSavedByteForByte) {
@@ -414,17 +426,10 @@ TEST_F(K34ProgramSave, SelectedProgramsAreSavedByteForByte) {
 
 TEST_F(K34ProgramSave, SaveWithSamplesSavesEachZoneSampleOnce) {
   unit.mSamples = {"Kick", "Snare", "Hat"};
-  const std::vector<Bytes> zones = {Cat(Text("Kick"), {0}), Cat(Text("?Snare"), {0}), Cat(Text("Kick"), {0}), {0, 0}};
-  size_t asked = 0;
-  unit.AddResponder([&](const Bytes& r) -> std::optional<FakeK34Unit::Transfers> {
-    const auto [section, op] = FakeK34Unit::Key(r);
-    if (section != 0x38) return std::nullopt;
-    const Bytes d = asked < zones.size() ? zones[asked] : Bytes{0};
-    ++asked;
-    return FakeK34Unit::Transfers{FakeK34Unit::Reply('R', section, op, d)};
-  });
+  zones = {Cat(Text("Kick"), {0}), Cat(Text("?Snare"), {0}), Cat(Text("Kick"), {0}), {0, 0}};
+  AnswerZoneSamples();
   const auto items = Load({{"Drums", 1}});
-  asked = 0;
+  zonesAsked = 0;
   const Bytes program(300, 7), kick(500, 1), snare(400, 2);
   unit.mItems[{0x23, 0}] = program;
   unit.mItems[{0x21, 0}] = kick;
@@ -445,18 +450,10 @@ TEST_F(K34ProgramSave, SaveWithSamplesSavesEachZoneSampleOnce) {
 // named in the summary of failed transfers without anything more asked of the unit.
 TEST_F(K34ProgramSave, SamplesLeftByAFailedSampleAreNamedWithoutAskingTheUnit) {
   unit.mSamples = {"Kick", "Snare", "Hat"};
-  const std::vector<Bytes> zones = {Cat(Text("Kick"), {0}), Cat(Text("Snare"), {0}), Cat(Text("Hat"), {0}),
-                                    Cat(Text("Kick"), {0})};
-  size_t asked = 0;
-  unit.AddResponder([&](const Bytes& r) -> std::optional<FakeK34Unit::Transfers> {
-    const auto [section, op] = FakeK34Unit::Key(r);
-    if (section != 0x38) return std::nullopt;
-    const Bytes d = asked < zones.size() ? zones[asked] : Bytes{0};
-    ++asked;
-    return FakeK34Unit::Transfers{FakeK34Unit::Reply('R', section, op, d)};
-  });
+  zones = {Cat(Text("Kick"), {0}), Cat(Text("Snare"), {0}), Cat(Text("Hat"), {0}), Cat(Text("Kick"), {0})};
+  AnswerZoneSamples();
   const auto items = Load({{"Drums", 1}});
-  asked = 0;
+  zonesAsked = 0;
   unit.mItems[{0x23, 0}] = Bytes(300, 7);
   unit.mItems[{0x21, 0}] = Bytes(500, 1);
   unit.mItems[{0x21, 1}] = {};  // the unit sends nothing for Snare
