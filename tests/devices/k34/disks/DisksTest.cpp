@@ -987,6 +987,13 @@ class K34DiskTransfers : public K34Disks {
     std::filesystem::remove_all(out);
     K34Disks::TearDown();
   }
+  // The unit's memory, opened (the root of its folders).
+  CNode* OpenMemory() {
+    dev->Expand(1);
+    CNode* root = CNode::FindFirstNode(eNodeMemRoot, dev->GetChild());
+    if (root) root->Expand(1);
+    return root;
+  }
   CExtFolder* OpenSongs() {
     drive = OpenDrive();
     auto* songs = Child<CExtFolder>(drive, "Songs");
@@ -1129,10 +1136,8 @@ TEST_F(K34DiskTransfers, LoadMenusSendEachSelectedFileAndFolderToMemory) {
 TEST_F(K34DiskTransfers, DiskFileDroppedOnMemoryAsksBeforeReplacingAndGoesToTheMultisPart) {
   unit.mPrograms = {{"PIANO", 1, -1}};
   unit.mMultis = {{"Live", 4, -1}};
-  dev->Expand(1);
-  CNode* root = CNode::FindFirstNode(eNodeMemRoot, dev->GetChild());
+  CNode* root = OpenMemory();
   ASSERT_NE(root, nullptr);
-  root->Expand(1);
   CExtFolder* songs = OpenSongs();
   ASSERT_NE(songs, nullptr);
   tree.folders["/Songs"].files.push_back({"PIANO.NVP", 5});
@@ -1217,10 +1222,8 @@ TEST_F(K34DiskTransfers, MemoryItemsAndFoldersDroppedOnADiskAreSavedThereByTheUn
 // not beside it; it never makes the disk's file of its name go.)
 TEST_F(K34DiskTransfers, AComputerFileThatCannotBeSentIsNotAskedAbout) {
   unit.mPrograms = {{"PIANO", 1, -1}};
-  dev->Expand(1);
-  CNode* root = CNode::FindFirstNode(eNodeMemRoot, dev->GetChild());
+  CNode* root = OpenMemory();
   ASSERT_NE(root, nullptr);
-  root->Expand(1);
   CExtFolder* songs = OpenSongs();
   ASSERT_NE(songs, nullptr);
   const std::filesystem::path pc = out / "pc";
