@@ -68,9 +68,18 @@ void CFrontPanelFrameBase::OnWindowClose() {
   if (mpCreator) mpCreator->OnWindowClosed();
 }
 
+void CFrontPanelFrameBase::RememberPress(const QKeyEvent& e, UINT vk) {
+  if (e.nativeScanCode() != 0) mPressedKeys[e.nativeScanCode()] = vk;
+}
+
 void CFrontPanelFrameBase::keyReleaseEvent(QKeyEvent* e) {
   if (!e->isAutoRepeat()) {
-    const UINT vk = panelkeys::VirtualKeyOf(*e);
+    UINT vk = panelkeys::VirtualKeyOf(*e);
+    if (auto pressed = mPressedKeys.find(e->nativeScanCode());
+        e->nativeScanCode() != 0 && pressed != mPressedKeys.end()) {
+      vk = pressed->second;
+      mPressedKeys.erase(pressed);
+    }
     if (vk) HandleKeyPress(vk, 1, 0xC000, 0);
   }
   e->accept();

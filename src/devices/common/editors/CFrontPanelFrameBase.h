@@ -4,6 +4,7 @@
 // installed panel themes, the re-title when the unit is renamed, and the key releases that go
 // to the unit as key-ups. The families' frames add their surface and what a PC key does.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,15 @@ class CFrontPanelFrameBase : public CContainerFrame {
   // The first part of the families' CreateSurfaces: the view stops scrolling and the window
   // takes the device's UI callback.
   void PrepareView();
-  // A key release goes to HandleKeyPress as a key-up (auto-repeats are not releases).
+  // A key release goes to HandleKeyPress as a key-up (auto-repeats are not releases), as the
+  // key its press was taken as (RememberPress): a modifier let go between the two can make the
+  // layout name the key otherwise, and the unit would be left with the key held down.
   void keyReleaseEvent(QKeyEvent* e) override;
+  // Notes that the press of the physical key of `e` went to HandleKeyPress as `vk`.
+  void RememberPress(const QKeyEvent& e, UINT vk);
 
  private:
+  std::map<quint32, UINT> mPressedKeys;  // by the window system's key code
   void DetachFromNode();
   CFrontPanelCreator* mpCreator = nullptr;
   unsigned mThemeCount = 0;

@@ -90,6 +90,7 @@ void CW26FrontPanelFrame::keyPressEvent(QKeyEvent* e) {
   const UINT vk = panelkeys::VirtualKeyOf(*e);
   // The key-downs of F6 and F10 never reach an editor; their releases do.
   if (vk && vk != VK_F6 && vk != VK_F10) HandleKeyPress(vk, 1, e->isAutoRepeat() ? panelkeys::kRepeatFlag : 0u, 1);
+  if (!e->isAutoRepeat()) RememberPress(*e, vk);
   e->accept();
 }
 

@@ -254,6 +254,9 @@ TEST_F(W26FrontPanel, DigitRowKeysSendTheirDigitOnAnyLayoutAndWithShift) {
       {"French 0 key with Shift", Qt::Key_0, Qt::ShiftModifier, "0", Qt::Key_0, Qt::ShiftModifier, 19, '0', 1},
       {"US Shift+1", Qt::Key_Exclam, Qt::ShiftModifier, "!", Qt::Key_Exclam, Qt::ShiftModifier, 10, '1', 1},
       {"US 7", Qt::Key_7, Qt::NoModifier, "7", Qt::Key_7, Qt::NoModifier, 16, '7', 0},
+      // The release is named "-" by the layout once Shift is up: it ends the 6 pressed.
+      {"French 6 key with Shift, Shift up first", Qt::Key_6, Qt::ShiftModifier, "6", Qt::Key_Minus, Qt::NoModifier, 15,
+       '6', 1},
   };
   for (const Case& c : cases) {
     const size_t from = unit.mFrames.size();

@@ -17,7 +17,7 @@ class ZonePage : public PagesFixture {
   // A zone parameter frame of keygroup 0: item, zone (1 to 4), value bytes.
   static Bytes ZoneSet(uint8_t item, uint8_t zone, Bytes value) {
     Bytes out = {0x61, 0x02, 0x01, 0x06, 0x00, 0x00, 0x00, uint8_t(2 + value.size()), item, zone};
-    out.insert(out.end(), value.begin(), value.end());
+    for (uint8_t b : value) out.push_back(b);
     return out;
   }
   static CPoint Centre(CControl* c) {
