@@ -444,15 +444,11 @@ int CContainerFrame::PtToSurfaceIndex(CPoint viewPoint) {
   return -1;
 }
 
-void CContainerFrame::RetitleListed(const std::function<bool(const CContainerFrame&, std::string&)>& retitle) {
+void CContainerFrame::ForEachListed(const std::function<void(CContainerFrame&)>& visit) {
   CEditorList* list = CComCtrls::GetEditorList();
   if (!list) return;
-  for (int row = 0; row < list->RowCount(); ++row) {
-    CContainerFrame* frame = list->RowFrame(row);
-    if (!frame) continue;
-    std::string title = frame->GetTitle();
-    if (retitle(*frame, title)) frame->ReTitle(title);
-  }
+  for (int row = 0; row < list->RowCount(); ++row)
+    if (CContainerFrame* frame = list->RowFrame(row)) visit(*frame);
 }
 
 bool CContainerFrame::ReplaceLeadingName(std::string& title, const std::string& oldName, const std::string& newName) {
@@ -464,25 +460,24 @@ bool CContainerFrame::ReplaceLeadingName(std::string& title, const std::string& 
 
 void CContainerFrame::DeviceRenamed(const CNode* device, const std::string& oldName, const std::string& newName) {
   if (!device || oldName.empty() || oldName == newName) return;
-  RetitleListed([&](const CContainerFrame& frame, std::string& title) {
-    if (!frame.GetNode() || frame.GetNode()->GetDeviceNode() != device) return false;
-    const std::string bracketed = "[" + oldName + "]";
-    if (const size_t at = title.rfind(bracketed); at != std::string::npos) {
+  const std::string bracketed = "[" + oldName + "]";
+  ForEachListed([&](CContainerFrame& frame) {
+    if (!frame.GetNode() || frame.GetNode()->GetDeviceNode() != device) return;
+    std::string title = frame.GetTitle();
+    if (const size_t at = title.rfind(bracketed); at != std::string::npos)
       title.replace(at, bracketed.size(), "[" + newName + "]");
-      return true;
-    }
-    return ReplaceLeadingName(title, oldName, newName);
+    else if (!ReplaceLeadingName(title, oldName, newName)) return;
+    frame.ReTitle(title);
   });
 }
 
 void CContainerFrame::NodeRenamed(const CNode* node, const std::string& oldName, const std::string& newName) {
   if (!node || oldName.empty() || oldName == newName) return;
-  RetitleListed([&](const CContainerFrame& frame, std::string& title) {
-    return frame.GetNode() == node && ReplaceLeadingName(title, oldName, newName);
+  ForEachListed([&](CContainerFrame& frame) {
+    std::string title = frame.GetTitle();
+    if (frame.GetNode() == node && ReplaceLeadingName(title, oldName, newName)) frame.ReTitle(title);
+    frame.OnNodeRenamed(node);
   });
-  if (CEditorList* list = CComCtrls::GetEditorList())
-    for (int row = 0; row < list->RowCount(); ++row)
-      if (CContainerFrame* frame = list->RowFrame(row)) frame->OnNodeRenamed(node);
 }
 
 void CContainerFrame::SetMaxSize(CRect maxRect) {

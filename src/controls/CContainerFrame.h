@@ -172,8 +172,8 @@ class CContainerFrame : public QWidget {
  private:
   void SavePlacement();
   bool ReadPlacement(CNode* node, WINDOWPLACEMENT& wp) const;
-  // Gives every listed editor the title `retitle` makes of its own, when it makes one.
-  static void RetitleListed(const std::function<bool(const CContainerFrame&, std::string&)>& retitle);
+  // Visits every editor the editor list holds.
+  static void ForEachListed(const std::function<void(CContainerFrame&)>& visit);
   // Puts `newName` in place of `oldName` where the title starts with it as a whole word.
   static bool ReplaceLeadingName(std::string& title, const std::string& oldName, const std::string& newName);
   void PlaceWithoutPlacement(QSize size);

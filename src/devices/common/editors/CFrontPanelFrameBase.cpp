@@ -74,11 +74,13 @@ void CFrontPanelFrameBase::RememberPress(const QKeyEvent& e, UINT vk) {
 
 void CFrontPanelFrameBase::keyReleaseEvent(QKeyEvent* e) {
   if (!e->isAutoRepeat()) {
-    UINT vk = panelkeys::VirtualKeyOf(*e);
-    if (auto pressed = mPressedKeys.find(e->nativeScanCode());
-        e->nativeScanCode() != 0 && pressed != mPressedKeys.end()) {
+    // Key code 0 (no key code) is never remembered: such a release is named by the layout.
+    UINT vk = 0;
+    if (auto pressed = mPressedKeys.find(e->nativeScanCode()); pressed != mPressedKeys.end()) {
       vk = pressed->second;
       mPressedKeys.erase(pressed);
+    } else {
+      vk = panelkeys::VirtualKeyOf(*e);
     }
     if (vk) HandleKeyPress(vk, 1, 0xC000, 0);
   }

@@ -1,6 +1,7 @@
 #include "devices/common/editors/PanelKeys.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 
 #include "controls/CContainerFrame.h"
 

@@ -2,10 +2,11 @@
 // Keys of the PC keyboard as the front-panel mirrors see them: Windows-style virtual-key codes
 // that tell the numeric keypad from the main keyboard, and the state of the modifier keys.
 #include <Qt>
-#include <QKeyEvent>
 #include <functional>
 
 #include "controls/ControlTypes.h"
+
+class QKeyEvent;
 
 namespace VELMO_NS {
 namespace panelkeys {

@@ -10,8 +10,6 @@
 #include "framework/CHub.h"
 #include "framework/CNode.h"
 #include "framework/COSConnect.h"
-#include "model/CK34OSConnect.h"
-#include "platform/SaveNames.h"
 
 namespace VELMO_NS {
 
@@ -26,7 +24,7 @@ inline void ReportNotSaved(CNode* node, const std::string& path) {
 // A program's samples saved with it stop at the first sample that fails. `names` are the
 // program's zone samples in the order the save takes them; those from `from` on that `folder`
 // holds and the save has not written are named, each once, at the path its own save would
-// have written.
+// have written (Sample::SaveFilePath).
 template <class Sample>
 void ReportSamplesNotSaved(CNode* folder, const std::vector<std::string>& names, size_t from,
                            const std::string& destination) {
@@ -35,9 +33,7 @@ void ReportSamplesNotSaved(CNode* folder, const std::vector<std::string>& names,
     auto* sample = names[i].empty() ? nullptr : dynamic_cast<Sample*>(folder->GetChildItemByName(names[i]));
     if (!sample || sample->IsSaved()) continue;
     sample->SetSaved(1);
-    ReportNotSaved(sample,
-                   velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(destination, sample->GetName(), eNodeSample),
-                                           static_cast<const void*>(sample)));
+    ReportNotSaved(sample, sample->SaveFilePath(destination));
   }
 }
 

@@ -9,19 +9,20 @@
 
 namespace VELMO_NS {
 
-// The names of a folder's listed entries, taken before a rename reads the folder again.
-inline std::vector<std::string> ListedNames(const CNode* folder) {
-  std::vector<std::string> names;
-  for (CNode* n = folder ? folder->GetChild() : nullptr; n; n = n->GetSibling()) names.push_back(n->GetName());
-  return names;
-}
-
-// Picks the one file whose name the folder did not list `before` (whatever the unit made of the
-// name typed). Two new names (the unit changed something else meanwhile) leave the choice
-// open: none is picked.
-inline void PickRenamedFile(CNode* folder, const std::vector<std::string>& before) {
+// Reads `folder` again once `file`, listed in it, was renamed on the unit. The re-read deletes
+// `file`; when it was picked, the one file whose name the folder did not list before (whatever
+// the unit made of the name typed) is picked. Two new names (the unit changed something else
+// meanwhile) leave the choice open: none is picked.
+inline void ReReadAfterRename(CNode* file, CNode* folder) {
+  if (!folder) return;
+  const bool picked = file && file->IsSelected() != 0;
+  std::vector<std::string> before;
+  if (picked)
+    for (CNode* n = folder->GetChild(); n; n = n->GetSibling()) before.push_back(n->GetName());
+  folder->Update(nullptr, 0);
+  if (!picked) return;
   CNode* renamed = nullptr;
-  for (CNode* n = folder ? folder->GetChild() : nullptr; n; n = n->GetSibling()) {
+  for (CNode* n = folder->GetChild(); n; n = n->GetSibling()) {
     if (n->GetNodeType() != eNodeExtFile || std::find(before.begin(), before.end(), n->GetName()) != before.end())
       continue;
     if (renamed) return;

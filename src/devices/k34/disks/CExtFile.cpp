@@ -1,9 +1,7 @@
 #include "disks/CExtFile.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "framework/CBusyCursor.h"
 #include "disks/CExtDrive.h"
@@ -130,10 +128,7 @@ void CExtFile::Rename(std::string name) {
   CInternalMsg note(eIntMsgDiskItemRenamed, names);
   if (mpDevice) mpDevice->BroadcastMessageToChildren(&note);
   // Reading the folder again deletes this node: nothing of it is used afterwards.
-  const bool picked = IsSelected() != 0;
-  const std::vector<std::string> before = ListedNames(parent);
-  parent->Update(nullptr, 0);
-  if (picked) PickRenamedFile(parent, before);
+  ReReadAfterRename(this, parent);
 }
 
 void CExtFile::StartAudition() {

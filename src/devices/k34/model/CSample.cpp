@@ -403,11 +403,14 @@ uchar CSample::Upload(CFile* file) {
   return msg.GetStatus() == COlderReply::kDone ? 1 : 0;
 }
 
+std::string CSample::SaveFilePath(const std::string& folder) {
+  // Two items whose names make the same file name in one save keep both files.
+  return velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(folder, GetName(), eNodeSample), this);
+}
+
 uchar CSample::SaveTo(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
-  // Two items whose names make the same file name in one save keep both files.
-  const std::string path =
-      velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample), this);
+  const std::string path = SaveFilePath(*data->mpPath);
   if (OS() && OS()->NotTriedWithLostUnit(this, path)) return 0;
   if ((OS() && OS()->GetAbortOpFlag()) || EscapePressed()) VELMO_THROW(eNVErrOpCancelled, eNVLevelError);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;

@@ -63,6 +63,9 @@ class CSample : public CK34Device {
   // no file behind (and an existing file of that name as it was) and is reported; Esc or
   // an earlier abort throws code 20.
   uchar SaveTo(SaveToData* data);
+  // The file a save into `folder` writes: "<folder>/<name>.wav", made distinct from another
+  // item's file of the same name in one save.
+  std::string SaveFilePath(const std::string& folder);
   void ShowProperties();
   void AuditionWithStopDlg();
   void EditInSampleEditor();

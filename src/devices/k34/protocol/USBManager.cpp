@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "devices/common/protocol/SendableFile.h"
 #include "devices/common/protocol/SentFileNames.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
@@ -391,18 +392,14 @@ bool USBManager::DownloadItem(velmo::UsbUnit* write, velmo::UsbUnit* read, const
                               VelmoDownloadData* data) {
   if (!write || !read) return false;
   CFile file;
-  std::string error;
-  if (!file.Open(path, CFile::modeRead, &error)) {
-    DebugLog::Out("Can't open file %s\n ", path.c_str());
-    // The failure report names the file; this says why (a pipe, a device, a missing file).
-    TellTransferFailure(CTransferResult::Failed("The file could not be read: " + error + "."));
-    return false;
-  }
-  const uint64_t size64 = file.GetLength();
-  // The unit is told the length in 32 bits. The failure report names the file; this is why.
-  if (size64 == 0 || size64 > 0xFFFFFFFFull) {
-    TellTransferFailure(
-        CTransferResult::Failed(size64 ? "The file is too large for the sampler." : "The file is empty."));
+  std::string opened = path;
+  uint64_t size64 = 0;
+  std::string reason;
+  if (OpenFileToSend(opened, false, file, size64, reason) != FileToSend::kSendable) {
+    DebugLog::Out("Can't send file %s\n ", path.c_str());
+    // The failure report names the file; this says why (a pipe, a device, a missing file, an
+    // empty one, one longer than the unit is told in 32 bits).
+    TellTransferFailure(CTransferResult::Failed(reason));
     return false;
   }
   const uint32_t size = static_cast<uint32_t>(size64);

@@ -1,11 +1,9 @@
 #include "disks/CExtFile.h"
 
-#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <initializer_list>
-#include <vector>
 
 #include "framework/CBusyCursor.h"
 #include "disks/CExtDrive.h"
@@ -215,12 +213,7 @@ void CExtFile::Rename(std::string text) {
   const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x28);
   if (status == 'D') {
     // The re-read replaces this node: nothing touches it afterwards.
-    const bool picked = IsSelected() != 0;
-    const std::vector<std::string> before = ListedNames(parent);
-    if (parent) {
-      parent->Update(nullptr, 0);
-      if (picked) PickRenamedFile(parent, before);
-    }
+    ReReadAfterRename(this, parent);
     return;
   }
   if (status == 'E') TellDevice(msg);

@@ -160,11 +160,14 @@ uchar CSample::Upload(CFile* file) {
   return UploadWhole(file, 5, GetFileSize());
 }
 
+std::string CSample::SaveFilePath(const std::string& folder) {
+  // Two items whose names make the same file name in one save keep both files.
+  return velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(folder, GetName(), eNodeSample), this);
+}
+
 uchar CSample::SaveToFolder(SaveToData* data) {
   if (!data || !data->mpPath) return 0;
-  // Two items whose names make the same file name in one save keep both files.
-  const std::string path =
-      velmo::DistinctSavePath(CK34OSConnect::MakeFilePath(*data->mpPath, GetName(), eNodeSample), this);
+  const std::string path = SaveFilePath(*data->mpPath);
   if (OS() && OS()->NotTriedWithLostUnit(this, path)) return 0;
   ThrowIfStopped("CWSample", 490);
   if (OS() && !OS()->DoOverwriteFile(path, data->mWarnOverwrite)) return 1;

@@ -55,6 +55,9 @@ class CSample : public CMemItem {
   // overwrite, 0 when the save failed (no file is left behind then). Throws "Op cancelled"
   // when Esc was pressed or an earlier failure ended the batch.
   uchar SaveToFolder(SaveToData* data);
+  // The file a save into `folder` writes: "<folder>/<name>.wav", made distinct from another
+  // item's file of the same name in one save.
+  std::string SaveFilePath(const std::string& folder);
 
   uchar GetNumChannels() const;
   uint32_t GetLength() const;

@@ -1,11 +1,10 @@
 #include "protocol/USBManager.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "devices/common/protocol/SendableFile.h"
 #include "devices/common/protocol/SentFileNames.h"
 #include "protocol/CUSBConnect.h"
 #include "framework/CaughtException.h"
@@ -471,30 +470,14 @@ void USBManager::TellTransferFailure(const CTransferResult& result) const {
 }
 
 uint32_t USBManager::OpenDownloadFile(std::string& path, CFile& file) {
-  std::string error;
-  if (!file.Open(path, CFile::modeRead, &error)) {
-    // A file that is there but cannot be read (a pipe, a device, a loop of links) is told
-    // with the system's reason, not as missing.
-    if (errno != ENOENT) {
-      TellTransferFailure(CTransferResult::Failed("The file could not be read: " + error + "."));
-      USB_FAIL(eNVErrFileTransferFailed);
-    }
-    // A sample kept as ".snd" beside the ".wav" the caller named is sent instead, and the
-    // caller's path says so afterwards. When neither is there the path stays the one named,
-    // so that the failure names the file the user had.
-    std::string type = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
-    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (type != "wav") USB_FAIL(eNVErrFileNotFound);
-    std::string kept = path;
-    kept.replace(kept.size() - 3, 3, "snd");
-    if (!file.Open(kept, CFile::modeRead)) USB_FAIL(eNVErrFileNotFound);
-    path = std::move(kept);
-  }
-  const uint64_t size = file.GetLength();
-  // Empty, or too large for the request's 32-bit size.
-  if (size == 0 || size > 0xFFFFFFFFull) {
-    TellTransferFailure(
-        CTransferResult::Failed(size ? "The file is too large for the sampler." : "The file is empty."));
+  // When neither the file named nor a sample kept as ".snd" is there, the path stays the one
+  // named, so that the failure names the file the user had.
+  uint64_t size = 0;
+  std::string reason;
+  const FileToSend found = OpenFileToSend(path, true, file, size, reason);
+  if (found == FileToSend::kMissing) USB_FAIL(eNVErrFileNotFound);
+  if (found == FileToSend::kUnsendable) {
+    TellTransferFailure(CTransferResult::Failed(reason));
     USB_FAIL(eNVErrFileTransferFailed);
   }
   return static_cast<uint32_t>(size);
