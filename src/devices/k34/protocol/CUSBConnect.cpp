@@ -126,9 +126,16 @@ void CUSBConnect::SendMessage(CVelmoMsg* msg) {
   if (!msg) return;
   if (IsDemo()) {
     // A demo unit answers from canned replies, written into the message's own buffer. Its
-    // items are names only: a transfer of one has nothing to bring, and says so.
+    // items are names only: a transfer of one has nothing to bring, and says so. Nor does it
+    // keep what the computer sends: a file sent to it fails with the reason, instead of
+    // passing for loaded.
     if (msg->GetKind() != 0) {
-      if (COSConnect* os = OS(); os && IsTransferFromUnit(msg->GetKind())) os->NoteTransferError(kDemoHoldsNoData);
+      COSConnect* os = OS();
+      if (os && IsTransferFromUnit(msg->GetKind())) os->NoteTransferError(kDemoHoldsNoData);
+      if (msg->GetKind() == kKindSendItem) {
+        if (os) os->NoteTransferError(kDemoTakesNoData);
+        msg->SetStatus('E');
+      }
       return;
     }
     msg->SetStatus(0);
@@ -162,7 +169,7 @@ void CUSBConnect::DispatchMessage(CVelmoMsg* msg) {
     case 9:
     case 10:
     case 15: ReceiveItem(msg); break;
-    case 13: SendItem(msg); break;
+    case kKindSendItem: SendItem(msg); break;
     default: break;
   }
 }

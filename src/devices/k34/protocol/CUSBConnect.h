@@ -48,6 +48,10 @@ class CUSBConnect {
   static constexpr unsigned kMaxEmptyReads = 64;
   // Why a transfer of a demo unit's item to the computer fails.
   static constexpr const char* kDemoHoldsNoData = "A demo unit holds no data to send to the computer.";
+  // Why a file sent to a demo unit fails.
+  static constexpr const char* kDemoTakesNoData = "A demo unit cannot take files from the computer.";
+  // The message kind of a file sent to the unit.
+  static constexpr uint32_t kKindSendItem = 13;
 
   explicit CUSBConnect(CK34LinkOwner* device);
   virtual ~CUSBConnect();

@@ -42,6 +42,7 @@
 #include "OpenProgram.h"
 #include "TestEnv.h"
 #include "UnpluggedSave.h"
+#include "WavFiles.h"
 #include "framework/CFile.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
@@ -753,49 +754,66 @@ TEST_F(K34EndToEnd, ASampleChangedInTheSampleEditorGoesBackOrSaysWhyNot) {
   }
 }
 
-// The demo units that stand in when no unit is attached hold names only: a "Save to PC ..." of
-// a demo unit's memory ends in one box that says why once and names the files not saved, and
-// nothing is left on disk.
-TEST(K34DemoUnits, SavingTheirMemoryToThePCSaysOnceWhyNothingCame) {
-  velmo::SetProcessSimulatorStem("VelmoK34Demo" + std::to_string(getpid()));  // no simulator has it
-  UseOnlyPlugin(K34_PLUGIN, "K34Device.so");
-  velmo::FakeUsbTransport noUnits;
-  velmo::SetUsbTransport(&noUnits);
-  velmo::Profile::App().Remove("options", "Run Demos");  // a first start: the demo units come
-  std::vector<CPrompt::Request> boxes;
-  CPrompt::SetHook([&boxes](const CPrompt::Request& r) {
-    boxes.push_back(r);
-    return CPrompt::DefaultAnswer(r.buttons);
-  });
-  const std::string dir = velmo::test::MakeTempDir("k34demo");
-  SaveToDialogChooses(dir);
-  CHub::newDevID = 0;
-  auto frame = std::make_unique<CMainFrame>();
-  frame->SetQuitOnClose(false);
-  ASSERT_TRUE(frame->Create());
-  auto pump = [&frame](int ms) { PumpFrame(*frame, ms); };
-  CNode* demo = nullptr;
-  QElapsedTimer t;
-  t.start();
-  while (!demo && t.elapsed() < 10000) {
-    pump(20);
-    demo = frame->Hub()->GetChild();
+// The demo units that stand in when no unit is attached (a first start, no simulator), with
+// every box the program shows recorded.
+class K34DemoUnits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    velmo::SetProcessSimulatorStem("VelmoK34Demo" + std::to_string(getpid()));  // no simulator has it
+    UseOnlyPlugin(K34_PLUGIN, "K34Device.so");
+    velmo::SetUsbTransport(&noUnits);
+    velmo::Profile::App().Remove("options", "Run Demos");  // a first start: the demo units come
+    CPrompt::SetHook([this](const CPrompt::Request& r) {
+      boxes.push_back(r);
+      return CPrompt::DefaultAnswer(r.buttons);
+    });
+    dir = velmo::test::MakeTempDir("k34demo");
+    CHub::newDevID = 0;
+    frame = std::make_unique<CMainFrame>();
+    frame->SetQuitOnClose(false);
+    ASSERT_TRUE(frame->Create());
+    QElapsedTimer t;
+    t.start();
+    while (!demo && t.elapsed() < 10000) {
+      Pump(20);
+      demo = frame->Hub()->GetChild();
+    }
+    ASSERT_NE(demo, nullptr);
+    EXPECT_EQ(demo->GetName(), "Demo K34K 1");
+    demo->Expand(1);
+    memory = CNode::FindFirstNode(eNodeMemRoot, demo->GetChild());
+    ASSERT_NE(memory, nullptr);
+    memory->Expand(1);
   }
-  ASSERT_NE(demo, nullptr);
-  EXPECT_EQ(demo->GetName(), "Demo K34K 1");
-  demo->Expand(1);
-  CNode* memory = CNode::FindFirstNode(eNodeMemRoot, demo->GetChild());
-  ASSERT_NE(memory, nullptr);
-  memory->Expand(1);
-  unsigned short save = 0;
-  while (save < 32 && memory->GetMenuItemText(save) != "Save to PC ...") ++save;
-  ASSERT_LT(save, 32);
-  memory->OnMenuCommand(save);
-  pump(100);
-  CPrompt::SetDialogHook({});
-  CPrompt::SetHook({});
-  frame.reset();
-  velmo::SetUsbTransport(nullptr);
+  void TearDown() override {
+    CPrompt::SetDialogHook({});
+    CPrompt::SetHook({});
+    frame.reset();
+    velmo::SetUsbTransport(nullptr);
+  }
+  void Pump(int ms) { PumpFrame(*frame, ms); }
+  // The memory's menu command of that text.
+  void MemoryCommand(const std::string& text) {
+    unsigned short index = 0;
+    while (index < 32 && memory->GetMenuItemText(index) != text) ++index;
+    ASSERT_LT(index, 32) << text;
+    memory->OnMenuCommand(index);
+    Pump(100);
+  }
+
+  velmo::FakeUsbTransport noUnits;
+  std::vector<CPrompt::Request> boxes;
+  std::string dir;
+  std::unique_ptr<CMainFrame> frame;
+  CNode* demo = nullptr;
+  CNode* memory = nullptr;
+};
+
+// They hold names only: a "Save to PC ..." of a demo unit's memory ends in one box that says
+// why once and names the files not saved, and nothing is left on disk.
+TEST_F(K34DemoUnits, SavingTheirMemoryToThePCSaysOnceWhyNothingCame) {
+  SaveToDialogChooses(dir);
+  MemoryCommand("Save to PC ...");
 
   ASSERT_EQ(boxes.size(), 1u);
   const std::string& text = boxes[0].text;
@@ -805,6 +823,29 @@ TEST(K34DemoUnits, SavingTheirMemoryToThePCSaysOnceWhyNothingCame) {
   for (const char* file : {"/Demo Multi.nvm", "/Demo Program.nvp", "/Demo Sample.wav"})
     EXPECT_NE(text.find(dir + file), std::string::npos) << file;
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// Nor do they keep what the computer sends: a file of "Load from PC ..." fails in the box
+// that names it, with the reason, and the memory lists what it listed before.
+TEST_F(K34DemoUnits, LoadingFromThePCSaysWhyNothingWent) {
+  const std::string path = dir + "/Beep.wav";
+  velmo::test::WriteFile(path, velmo::test::WavBytes(2205));
+  CPrompt::SetDialogHook([this](QDialog& d) {
+    auto* dialog = dynamic_cast<CLoadFromDlg*>(&d);
+    if (!dialog) return int(QDialog::Rejected);
+    dialog->setDirectory(QString::fromStdString(dir));
+    dialog->selectFile("Beep.wav");
+    static_cast<QDialog*>(dialog)->accept();
+    return dialog->result();
+  });
+  MemoryCommand("Load from PC ...");
+
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "1 file transfer failed \n" + path + "\nA demo unit cannot take files from the computer.");
+  CNode* samples = CNode::FindFirstNode(eNodeSamplesFolder, memory->GetChild());
+  ASSERT_NE(samples, nullptr);
+  EXPECT_EQ(samples->GetChildItemByName("Beep"), nullptr);
+  EXPECT_NE(samples->GetChildItemByName("Demo Sample"), nullptr);
 }
 
 TEST_F(K34EndToEnd, DiskFilesMoveBetweenDiskMemoryAndComputer) {
