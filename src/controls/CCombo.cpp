@@ -134,11 +134,21 @@ CFont* CCombo::EntryFont() const {
   return mSmallFont ? fonts->GetSmallFont() : fonts->GetSmallArial();
 }
 
+std::optional<CFont> CCombo::ShownFont() const {
+  CFont* font = EntryFont();
+  if (!font) return std::nullopt;
+  CFont shown = *font;
+  const int width = mBounds.Width();
+  for (unsigned i = 0; i < mCount && shown.font == font->font; ++i)
+    shown.font = CDC::FittingFont(font->font, QString::fromStdString(EntryText(i)), width);
+  return shown;
+}
+
 void CCombo::DrawEntry(CDC* dc, const std::string& text) {
   CSurfaceContainer* view = GetContainer();
-  CFont* font = EntryFont();
+  std::optional<CFont> font = ShownFont();
   if (!view || !font) return;
-  view->DrawLabel(dc, mBounds, text, font, 0, mHover ? mHighlightColour : mTextColour, 1, 0, false, false);
+  view->DrawLabel(dc, mBounds, text, &*font, 0, mHover ? mHighlightColour : mTextColour, 1, 0, false, false);
 }
 
 void CCombo::OnPaint(CDC* dc) {

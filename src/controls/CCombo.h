@@ -1,6 +1,7 @@
 #pragma once
 // Drop-down lists: the control shows its current entry, a left click opens a menu of the
 // entries under it, and the chosen entry becomes its value (reported as the entry's index).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ class CCombo : public CControl {
   std::string EntryText(unsigned index) const;
   // The font the entry is drawn in (before a text too wide for the field takes its narrow cut).
   CFont* EntryFont() const;
+  // The font every entry is shown in: EntryFont, or its narrow cut for all the entries when one
+  // of them is too wide for the field, so that the shown text reads in one face whichever entry
+  // is chosen (as the list that drops down does). Null without fonts.
+  std::optional<CFont> ShownFont() const;
 
   // Reads the text and highlight colours of a theme string: after "IDC" the first "(" gives
   // the text colour and the next "(" the highlight colour; without "IDC" the first "(" gives

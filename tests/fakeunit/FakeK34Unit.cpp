@@ -188,6 +188,9 @@ void FakeK34Unit::OnWrite(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n
       if (data[0] == 0xFF) {
         usb.PushRead(Bytes{0});
         mMode = Mode::Idle;
+      } else if (mGoneAfterReceiving && file.data.size() >= mGoneAfterReceiving) {
+        usb.mGone = true;
+        mMode = Mode::Idle;
       } else {
         SendNextDownloadRequest(usb);
       }

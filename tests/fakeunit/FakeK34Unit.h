@@ -235,6 +235,10 @@ class FakeK34Unit {
   bool mSilent = false;              // no reply at all
   size_t mPiece = 64;                // transfer size of replies
   bool mRejectBadChecksums = false;  // answer 'E' 0x81 to a request whose checksum is wrong
+  // A file sent to the unit: once this many of its bytes came and their piece was acknowledged,
+  // the unit is unplugged where it would ask for the next piece (every later read and write
+  // fails); 0: never.
+  size_t mGoneAfterReceiving = 0;
 
   // ---- Record ----
   bool mRecord = true;  // off: nothing is kept (a simulator that runs for hours)

@@ -5,6 +5,7 @@
 #include "controls/CCombo.h"
 #include "controls/CEditCtrl.h"
 #include "controls/CFolderListCombo.h"
+#include "controls/CFontManager.h"
 #include "controls/CBitmapManager.h"
 #include "controls/CValuePopupWnd.h"
 #include "ControlsSupport.h"
@@ -118,6 +119,41 @@ TEST_F(Combos, LabelComboShowsTheRowOfItsSelection) {
     EXPECT_EQ(Pixel(15, 22), colours[sel] | 0xFF000000u) << sel;
     EXPECT_EQ(Pixel(15, 30), colours[sel] | 0xFF000000u) << sel;
   }
+}
+
+// The sample's loop modes in a 52-pixel combo: "ONE SHOT" needs the narrow face, so every
+// entry shows in it; a list whose entries all fit shows in the combo's own face.
+TEST_F(Combos, EveryEntryShowsInOneFace) {
+  const QFont own = CComCtrls::GetFontManager()->GetSmallArial()->font;
+  if (CDC::NarrowFace(own) == own) GTEST_SKIP() << "no narrow face installed";
+  const CRect field(0, 0, 52, 15);
+  ASSERT_GT(QFontMetrics(own).horizontalAdvance("ONE SHOT"), 52);
+  ASSERT_LE(QFontMetrics(own).horizontalAdvance("NO LOOP"), 52);
+  // Columns of the field (view x 10 to 61) where the shown text left ink.
+  auto inkWidth = [&] {
+    const QImage shot = view->Compose();
+    const QRgb ground = shot.pixel(10, 20);  // the field's corner, clear of the centred text
+    int first = -1, last = -1;
+    for (int x = 10; x < 62; ++x)
+      for (int y = 20; y < 35; ++y)
+        if (shot.pixel(x, y) != ground) {
+          if (first < 0) first = x;
+          last = x;
+        }
+    return first < 0 ? 0 : last - first + 1;
+  };
+  char noLoop[] = "NO LOOP", loop[] = "LOOP", oneShot[] = "ONE SHOT";
+  char* loopModes[] = {noLoop, loop, oneShot};
+  char* fitting[] = {noLoop, loop};
+  auto* modes = Add(new CCombo(field, loopModes, 3, false, 0));
+  modes->SetValue(1);
+  const int inLoopModes = inkWidth();
+  Fresh();
+  auto* plain = Add(new CCombo(field, fitting, 2, false, 0));
+  plain->SetValue(1);
+  const int inPlainList = inkWidth();
+  ASSERT_GT(inPlainList, 0);
+  EXPECT_LT(inLoopModes, inPlainList) << "\"LOOP\" beside \"ONE SHOT\" shows in the narrow face";
 }
 
 TEST_F(Combos, PresetCombosReportTheRowAndWriteNoParameter) {

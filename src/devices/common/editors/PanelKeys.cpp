@@ -43,17 +43,23 @@ UINT VirtualKeyOf(int k, Qt::KeyboardModifiers modifiers) {
   return CContainerFrame::VirtualKey(k);
 }
 
+UINT DigitRowDigit(const QKeyEvent& e) {
+  // The window system's key codes (X and Wayland: the kernel's plus 8) of the digit row: 10 to
+  // 18 are the keys 1 to 9, 19 is the 0 key. Without a key code (0) no key is known.
+  const quint32 code = e.nativeScanCode();
+  if (!e.modifiers().testFlag(Qt::KeypadModifier) && code >= 10 && code <= 19)
+    return code == 19 ? UINT('0') : UINT('1' + (code - 10));
+  return 0;
+}
+
 UINT VirtualKeyOf(const QKeyEvent& e) {
   const UINT byKey = VirtualKeyOf(e.key(), e.modifiers());
   // A character the panel takes as a key of its own ("-" on a French layout's 6 key) stays
   // that key.
   if (byKey && !(byKey >= '0' && byKey <= '9')) return byKey;
-  // The window system's key codes (X and Wayland: the kernel's plus 8) of the digit row: 10 to
-  // 18 are the keys 1 to 9, 19 is the 0 key. Without a key code (0) the Qt key decides.
-  const quint32 code = e.nativeScanCode();
-  if (!e.modifiers().testFlag(Qt::KeypadModifier) && code >= 10 && code <= 19)
-    return code == 19 ? UINT('0') : UINT('1' + (code - 10));
-  return byKey;
+  // Without a key code the Qt key decides.
+  const UINT digit = DigitRowDigit(e);
+  return digit ? digit : byKey;
 }
 
 Qt::KeyboardModifiers CurrentModifiers() {

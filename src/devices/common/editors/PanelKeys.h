@@ -29,6 +29,9 @@ UINT VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 // release after Shift went up matches its press. A character the panel takes as a key of its
 // own keeps that meaning.
 UINT VirtualKeyOf(const QKeyEvent& e);
+// The digit '0' to '9' of a key of the main keyboard's digit row, whatever the layout types on
+// it; 0 for any other key (the numeric keypad's included) and for an event without a key code.
+UINT DigitRowDigit(const QKeyEvent& e);
 
 // The modifier keys held now; a test (or a headless run) installs its own source.
 Qt::KeyboardModifiers CurrentModifiers();

@@ -22,13 +22,16 @@ std::function<int()>& GameRandom() {
   return random;
 }
 // The character a key types, as the unit takes characters: none for keys that type nothing
-// (Delete sends its own character from its key).
+// (Delete sends its own character from its key). A key of the digit row that types a letter the
+// unit has no character for ("é" on a French layout's 2 key) sends its digit: the key would be
+// dead otherwise. Keys typing a character the unit takes send that character.
 int TypedCharacter(const QKeyEvent* e) {
   if (e->key() == Qt::Key_Delete) return -1;
   const QString text = e->text();
   if (text.size() != 1) return -1;
   const char16_t c = text[0].unicode();
   if (c == 0x08 || c == 0x09 || c == 0x0D || c == 0x1B || (c >= 0x20 && c < 0x7F)) return c;
+  if (const UINT digit = panelkeys::DigitRowDigit(*e)) return static_cast<int>(digit);
   return -1;
 }
 }  // namespace

@@ -427,10 +427,12 @@ bool CUSBConnect::SendItem(CVelmoMsg* msg) {
       mTransferRunning = false;
       exchange.Release();
       msg->SetStatus('E');
-      // The failure report names the file; this says why, unless a closer reason was noted.
+      // The failure report names the file; this says why, unless a closer reason was noted. A
+      // read that fails here is the unit no longer asking for the file: for the user the file
+      // did not arrive whole (the link's own box names the USB error).
       if (e.GetCode() == eNVErrFileTransferFailed)
         mpManager->TellTransferFailure(CTransferResult::Failed(CTransferResult::ReasonOf(e.GetCode())));
-      else CTransferResult::NoteReasonOf(e.GetCode());
+      else CTransferResult::NoteReasonOf(e.GetCode() == eNVErrUSBReadFailed ? eNVErrFileTransferFailed : e.GetCode());
       if (e.GetCode() == eNVErrOpCancelled) {
         // The user stopped it: not a failure of the unit, and the rest of a batch stops.
         if (CHub::mpOSConnect) CHub::mpOSConnect->SetAbortOpFlag(1);

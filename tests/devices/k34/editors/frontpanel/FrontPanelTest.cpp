@@ -175,6 +175,46 @@ TEST_F(K34FrontPanel, TypedKeysSendKeysAndSevenBitCharacters) {
   EXPECT_TRUE(surface->GetShiftKey()->GetState());
 }
 
+// The digit row types characters: the one the layout types when the unit takes it (Shift
+// included), else the key's digit (a French layout types letters the unit has no character
+// for on four of its keys without Shift). Key codes as X gives them (10 is the 1 key, 19 the 0
+// key).
+TEST_F(K34FrontPanel, DigitRowKeysSendTheirCharacterOrElseTheirDigit) {
+  struct Case {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers held;
+    const char* text;
+    quint32 scanCode;
+    uint8_t sent;
+  } cases[] = {
+      {"French 2 key alone", Qt::Key_Eacute, Qt::NoModifier, "\u00e9", 11, '2'},
+      {"French 7 key alone", Qt::Key_Egrave, Qt::NoModifier, "\u00e8", 16, '7'},
+      {"French 9 key alone", Qt::Key_Ccedilla, Qt::NoModifier, "\u00e7", 18, '9'},
+      {"French 0 key alone", Qt::Key_Agrave, Qt::NoModifier, "\u00e0", 19, '0'},
+      {"French 1 key alone", Qt::Key_Ampersand, Qt::NoModifier, "&", 10, '&'},
+      {"French 2 key with Shift", Qt::Key_2, Qt::ShiftModifier, "2", 11, '2'},
+      {"US 1", Qt::Key_1, Qt::NoModifier, "1", 10, '1'},
+      {"US Shift+1", Qt::Key_Exclam, Qt::ShiftModifier, "!", 10, '!'},
+      {"US Shift+0", Qt::Key_ParenRight, Qt::ShiftModifier, ")", 19, ')'},
+  };
+  for (const Case& c : cases) {
+    mods = c.held;
+    const size_t from = Sent();
+    QKeyEvent down(QEvent::KeyPress, c.key, c.held, c.scanCode, 0, 0, QString::fromUtf8(c.text));
+    QApplication::sendEvent(frame, &down);
+    QKeyEvent up(QEvent::KeyRelease, c.key, c.held, c.scanCode, 0, 0);
+    QApplication::sendEvent(frame, &up);
+    EXPECT_EQ(SentSince(from), std::vector<Bytes>{Char(c.sent)}) << c.what;
+  }
+  mods = Qt::NoModifier;
+  // A letter of another key (no key code of the digit row) still sends nothing.
+  const size_t from = Sent();
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, 47, 0, 0, QString::fromUtf8("\u00e9"));
+  QApplication::sendEvent(frame, &other);
+  EXPECT_TRUE(SentSince(from).empty());
+}
+
 TEST_F(K34FrontPanel, LedByteOfEachPictureLightsTheLeds) {
   unit.mDisplayLeds = 0x11;  // bits 0 and 4
   QThread::msleep(CK34FrontPanelFrame::kDeviceTickSkipMs + 10);

@@ -543,6 +543,24 @@ TEST_F(TransferTest, FileCutShortDuringTheTransferFailsIt) {
   EXPECT_EQ(usb->PendingReads(), 0u);
 }
 
+// A unit that goes away while a file goes to it: the link's own box names the USB error, and
+// the file is told as not taken whole, not as a failed read from the unit; what went out up to
+// then is the transfer as ever.
+TEST_F(TransferTest, AFileToAUnitThatGoesAwayIsToldAsNotTakenWhole) {
+  const Bytes content = Pattern(50000);
+  const std::string path = MakeFile("Organ.nvp", content);
+  unit->mGoneAfterReceiving = 16384;  // after the first piece
+  EXPECT_THROW(Send(path), CVelmoException);
+  EXPECT_TRUE(link()->IsFailed());
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "USB error " + std::to_string(eNVErrUSBReadFailed) + " on " + dev->GetName() +
+                                    " - it may have been unplugged ?");
+  EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "The sampler did not take the whole file.");
+  ASSERT_EQ(unit->mReceivedFiles.size(), 1u);
+  EXPECT_EQ(unit->mReceivedFiles[0].data, Bytes(content.begin(), content.begin() + 16384));
+  EXPECT_EQ(unit->mAcks, (std::vector<uint8_t>{0x00}));
+}
+
 TEST_F(TransferTest, PiecesInAnyOrderAreServed) {
   const Bytes content = WavPattern(20000, 2);
   unit->mDownloadPlan = {{16384, 3616}, {0, 10000}, {10000, 6384}};
