@@ -7,6 +7,7 @@
 
 #include "platform/FirstIdle.h"
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
@@ -306,6 +307,9 @@ void PrintStartupMark(const char* what) {
 }  // namespace
 
 int CVelmoApp::Main(int argc, char** argv) {
+  // A write past the user's limit on file sizes (ulimit -f) fails with EFBIG, which every save
+  // reports and cleans up after, instead of ending the program with its signal mid-transfer.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv, argv + argc);
   if (auto info = FindInfoSwitch(args)) {
     const std::string text = *info == InfoSwitch::Help ? UsageText() : VersionLine();

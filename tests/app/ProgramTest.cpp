@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QProcess>
@@ -135,6 +136,28 @@ TEST_F(ProgramTest, NormalStartShowsTheWindowAndEndsCleanly) {
   const std::string ini = velmo::test::ReadFile(mHome + "/config/Velmo/Velmo.ini");
   EXPECT_NE(ini.find("version=200"), std::string::npos) << ini;
   EXPECT_NE(ini.find("mainfrm=swp "), std::string::npos) << "the placement is written when the window closes";
+}
+
+// Under a limit on the size of the files it may write (ulimit -f), the program's saves fail
+// with the system's reason like any other failed write: a save past the limit does not end the
+// program (the system's signal for it would, by default). Here the limit is below the size of
+// the settings, whose failed save is told at the end, and the program ends normally.
+TEST_F(ProgramTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
+  QProcess p;
+  p.setProcessEnvironment(Env("300"));
+  p.setChildProcessModifier([] {
+    const rlimit limit{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  p.start(VELMO_PROGRAM, {});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  const std::string err = p.readAllStandardError().toStdString();
+  ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by the signal " << p.exitCode();
+  EXPECT_EQ(p.exitCode(), 0) << err;
+  EXPECT_NE(err.find("Velmo could not save its settings to " + mHome + "/config/Velmo/Velmo.ini"), std::string::npos)
+      << err;
+  // Neither a cut settings file nor the new one's remains are left.
+  EXPECT_TRUE(!fs::exists(mHome + "/config/Velmo") || fs::is_empty(mHome + "/config/Velmo"));
 }
 
 // The sound-file library is loaded when a sound file is first checked, not with the program:

@@ -565,6 +565,8 @@ bool CExtFolder::SaveCurrentFolderContents(std::string& folder, SaveToData* data
     const std::string path = folder + "/" + velmo::UniqueComponent(files[i], used);
     // Once the unit is lost, the folder's other files are not tried but named in its box.
     if (OSC() && OSC()->NotTriedWithLostUnit(this, path)) continue;
+    // A failed file (a full disk) stopped the save: the next one is not asked about.
+    if (Aborted()) Cancelled(1829);
     const bool write = !OSC() || OSC()->DoOverwriteFile(path, data->mWarnOverwrite);
     if (Aborted() || EscapePressed()) Cancelled(1829);
     if (write) {

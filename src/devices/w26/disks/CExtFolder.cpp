@@ -619,7 +619,9 @@ uchar CExtFolder::CopyFolderToPC(std::string name, SaveToData* destination, ucha
     const uchar status = SendDiskRequest(msg, n, kSecDisks, 0x22);
     if (status == 'R') {
       const COlderReply reply(msg.GetReply(), std::min(msg.GetDataLen(), msg.GetBufferSize()), kW26Dialect);
-      for (const OlderFileEntry& entry : reply.FileEntries(count)) {
+      const std::vector<OlderFileEntry> entries = reply.FileEntries(count);
+      for (size_t i = 0; i < entries.size(); ++i) {
+        const OlderFileEntry& entry = entries[i];
         std::string path;
         if (!MakeLocalPath(*destination->mpPath, entry.name, &path)) continue;
         // Once the unit is lost, the folder's other files are not tried but named in its box.
@@ -633,7 +635,13 @@ uchar CExtFolder::CopyFolderToPC(std::string name, SaveToData* destination, ucha
           const CExtFile::FetchResult result = CExtFile::FetchToPC(this, entry.name, entry.size, path);
           if (result != CExtFile::kFetchStopped) RecordCopy(result == CExtFile::kFetched, entry.name);
           const bool lost = os && os->IsOfLostUnit(this);
-          if (result == CExtFile::kFetchStopped || (result == CExtFile::kFetchCancelled && !lost)) Cancelled(__LINE__);
+          if (result == CExtFile::kFetchStopped || (result == CExtFile::kFetchCancelled && !lost)) {
+            // A failed transfer (a full disk) stops the copy: the folder's later files are not
+            // saved, which the summary of failures says.
+            if (os && result == CExtFile::kFetchCancelled && i + 1 < entries.size())
+              os->NotTriedWithLostUnit(this, *destination->mpPath);
+            Cancelled(__LINE__);
+          }
         }
         if (EscapePressed()) Cancelled(__LINE__);
       }
@@ -684,7 +692,16 @@ uchar CExtFolder::CopyFolderToPC(std::string name, SaveToData* destination, ucha
         if (os) os->SetAbortOpFlag(1);
         leave = true;
       } else {
-        CopyFolderToPC(sub, destination, flag, depth + 1);
+        try {
+          CopyFolderToPC(sub, destination, flag, depth + 1);
+        } catch (const CVelmoException&) {
+          // A failed transfer that stopped the copy below leaves this folder's later subfolders
+          // unsaved too (a stop by the user, or by a lost unit, is told its own way).
+          const bool later = std::any_of(names.begin() + (&sub - names.data()) + 1, names.end(),
+                                         [](const std::string& n) { return !IsDotEntry(n); });
+          if (os && later && !os->IsOfLostUnit(this)) os->NotTriedWithLostUnit(this, saved);
+          throw;
+        }
       }
     }
     if (SendParentRaw() != 'D') {

@@ -577,6 +577,9 @@ uint64_t USBManager::ServeRequests(CUSBConnect* link, const CTransferPipes& pipe
       return server.Sent();
     }
     if (server.LastAck() == 0xFF && server.Cancelled() && !server.Failed()) USB_FAIL(eNVErrOpCancelled);
+    // The unit ended on the refusal of a piece the file no longer had (cut short on the way):
+    // the file is at fault, not the unit.
+    if (server.Failed()) TellTransferFailure(CTransferResult::Failed("The file could not be read."));
     USB_FAIL(eNVErrFileTransferFailed);
   }
 }

@@ -2,12 +2,14 @@
 // empty), folders opened from the drive down and listed, refreshes that keep open folders,
 // rename, delete, create folder, audition, the menus, and hostile listings.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -67,9 +69,10 @@ Bytes NamesData(std::vector<std::string> names) {
 
 std::vector<std::pair<e_VelmoAppCallBackMsg, void*>> gCallbacks;
 bool gEscape = false;
-// Save destination the application hands out (none when empty), and the computer folders
-// it was asked to make sure of.
+// Save destination the application hands out (none when empty) and whether the user asked to
+// be warned before a file is replaced, and the computer folders it was asked to make sure of.
 std::string gSaveFolder;
+bool gWarnOverwrite = false;
 std::vector<std::string> gEnsured;
 bool gFailEnsure = false;
 // For each failed transfer reported: whether its unit had been lost by then.
@@ -80,8 +83,10 @@ std::vector<std::string> gNotTried;
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
   if (velmo::test::LoadK34Plugin(code, arg)) return 0;
   if (code == eCBIsEscapePressed) return gEscape ? 1 : 0;
-  if (code == eCBGetSaveDestination && !gSaveFolder.empty())
+  if (code == eCBGetSaveDestination && !gSaveFolder.empty()) {
     static_cast<SaveToData*>(arg)->mpPath = new std::string(gSaveFolder);
+    static_cast<SaveToData*>(arg)->mWarnOverwrite = gWarnOverwrite ? 1 : 0;
+  }
   if (code == eCBEnsureFolder) {
     std::error_code ec;
     std::filesystem::create_directories(*static_cast<std::string*>(arg), ec);
@@ -121,6 +126,7 @@ class K34Disks : public velmo::test::K34UnitFixture {
     gNotTried.clear();
     gEscape = false;
     gSaveFolder.clear();
+    gWarnOverwrite = false;
     gEnsured.clear();
     gFailEnsure = false;
     StartHub(&HubCallback);
@@ -1330,6 +1336,33 @@ TEST_F(K34DiskTransfers, AFailedSaveLeavesTheComputersFilesAsTheyWere) {
   EXPECT_EQ(ReadAll(out / "Songs" / "ONE.WAV"), "AAAAA");
   EXPECT_EQ(ReadAll(out / "Songs" / "TWO.MID"), "the earlier save");
   EXPECT_EQ(ReadAll(out / "Songs" / "TWO.MID.part"), "the user's own");
+  EXPECT_FALSE(HasLeftoverFiles(out));
+}
+
+// A folder's save that a full computer disk stops asks nothing more: the file after the one
+// that did not fit is neither asked about nor written, and the rest is told as not saved.
+TEST_F(K34DiskTransfers, AFullDiskStopsAFolderSaveWithoutAskingAboutTheNextFile) {
+  CExtFolder* songs = OpenSongs();
+  ASSERT_NE(songs, nullptr);
+  std::filesystem::create_directories(out / "Songs");
+  velmo::test::WriteFile((out / "Songs" / "TWO.MID").string(), "earlier");
+  gWarnOverwrite = true;
+  host.overwriteAnswer = COSHost::kOverwriteYes;
+  host.overwriteTexts.clear();
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 4;  // ONE.WAV (5 bytes) cannot be written; TWO.MID (3 bytes) could
+  setrlimit(RLIMIT_FSIZE, &small);
+  songs->SetSelected(1);
+  songs->OnMenuCommand(CExtNode::kMenuSaveToPC);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(std::filesystem::exists(out / "Songs" / "ONE.WAV"));
+  EXPECT_EQ(ReadAll(out / "Songs" / "TWO.MID"), "earlier");
+  EXPECT_TRUE(host.overwriteTexts.empty()) << host.overwriteTexts.front();
+  EXPECT_NE(CHub::mpOSConnect->TakeTransferError().find(std::strerror(EFBIG)), std::string::npos);
+  EXPECT_TRUE(CHub::mpOSConnect->RestNotSaved());
   EXPECT_FALSE(HasLeftoverFiles(out));
 }
 

@@ -659,6 +659,52 @@ TEST_F(CopyToPC, FullDiskOnTheComputerStopsTheCopyAndSaysSo) {
   EXPECT_TRUE(Said("Copy stopped: 0 file(s) copied"));
 }
 
+// A folder's copy that a full disk stops says so in the summary of failures when something of
+// the copy was left after the file that did not fit: a later file of its folder, or a later
+// subfolder of a folder above it. The copy's very last file leaves nothing.
+TEST_F(CopyToPC, AFullDiskThatStopsTheCopyMidwaySaysTheRestWasNotSaved) {
+  struct Case {
+    const char* file;                  // the one that does not fit
+    std::vector<const char*> folders;  // where it is listed, below Drums
+    bool rest;
+  };
+  const Case cases[] = {
+      {"Drums/Snare.wav", {}, true},                        // the folder's other file is left
+      {"Drums/Toms/Low/floor.wav", {"Toms", "Low"}, true},  // Cymbals is left
+      {"Drums/Cymbals/ride.wav", {"Cymbals"}, false},       // nothing is left
+  };
+  std::signal(SIGXFSZ, SIG_IGN);
+  OpenDrive();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Os()->SetOverwriteFlag();
+    Os()->ClearTransferState();
+    destination = velmo::test::MakeTempDir("copy");
+    DiskFolder* folder = &unit.mDrives[0].root.folders[0];
+    for (const char* name : c.folders)
+      folder = &*std::find_if(folder->folders.begin(), folder->folders.end(),
+                              [&](const DiskFolder& f) { return f.name == name; });
+    const std::string name = fs::path(c.file).filename().string();
+    const Bytes before = unit.mDiskFiles[c.file];
+    unit.mDiskFiles[c.file] = Bytes(5000, 'x');
+    for (auto& entry : folder->files)
+      if (entry.first == name) entry.second = 5000;
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1000;  // the one file of 5000 bytes cannot be written
+    setrlimit(RLIMIT_FSIZE, &small);
+    SaveDrums();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(fs::exists(destination + "/" + c.file));
+    EXPECT_NE(Os()->TakeTransferError().find(std::strerror(EFBIG)), std::string::npos);
+    EXPECT_EQ(Os()->RestNotSaved() != 0, c.rest);
+    unit.mDiskFiles[c.file] = before;
+    for (auto& entry : folder->files)
+      if (entry.first == name) entry.second = before.size();
+  }
+}
+
 // Disk files saved together: a file that does not fit on the computer stops the save, and each
 // selected file the save leaves is named with the failures, not skipped without a word.
 TEST_F(CopyToPC, FilesSavedTogetherThatAFullDiskLeavesAreNamed) {

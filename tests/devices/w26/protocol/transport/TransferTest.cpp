@@ -345,6 +345,36 @@ TEST_F(TransferFixture, AFileCutShortMidwayFailsAfterTheUnitsAnswerIsRead) {
   EXPECT_FALSE(LinkDead());
 }
 
+// A file cut short while it goes to the unit's memory or to its disk, with a unit that takes
+// the refusal and ends the transfer with a failure byte: the user is told the file could not
+// be read, not that the sampler did not take it, and the link stays in step.
+TEST_F(TransferFixture, AFileCutShortMidwayIsToldAsUnreadableWhenTheUnitEndsOnTheRefusal) {
+  const Bytes data = Noise(40000, 5);
+  const std::string path = dir + "/Cut.nvp";
+  for (const bool toDisk : {false, true}) {
+    SCOPED_TRACE(toDisk ? "to a disk" : "to memory");
+    velmo::test::WriteFile(path, std::string(data.begin(), data.end()));
+    int requests = 0;
+    unit.mOnBlock = [&] {
+      if (++requests == 2) std::filesystem::resize_file(path, 20000);
+    };
+    rec.boxes.clear();
+    unit.mAcks.clear();
+    CNode drive;
+    drive.SetNodeType(eNodeExtDrive);
+    EXPECT_FALSE(Download(13, path, toDisk ? &drive : nullptr));
+    EXPECT_EQ(lastStatus, 'E');
+    EXPECT_EQ(unit.mAcks, (std::vector<uint8_t>{0x00, 0xFF}));
+    EXPECT_TRUE(unit.mReceived.empty());
+    EXPECT_EQ(std::count(rec.boxes.begin(), rec.boxes.end(), "Velmo|The file could not be read."), 1);
+    EXPECT_EQ(usb->PendingReads(), 0u);
+    auto next = Request(NameRequest());
+    link->SendMessage(next.get());
+    EXPECT_EQ(next->GetStatus(), 'R');
+    EXPECT_FALSE(LinkDead());
+  }
+}
+
 // A damaged sample file is refused before anything goes to the unit's memory, with its reason
 // after the file's name; a format the unit does not play goes to the unit, which refuses it
 // itself, and that failure says why too.
