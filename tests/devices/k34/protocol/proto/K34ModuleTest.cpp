@@ -121,8 +121,12 @@ TEST(K34Themes, ADamagedPackNamedInTheProfileIsToldOnceWithItsReasonAndStaysTheC
   ScopedFakeHost ui;
   CK34Device dev{static_cast<unsigned char>(1)};
   velmo::Profile::App().RemoveSection(dev.GetName());
-  const std::string panel = velmo::Paths::DataDir() + "/Themes/K34/Broken Panel.rcc";
-  const std::string program = velmo::Paths::DataDir() + "/ProgramThemes/Broken Program.ntm";
+  // A refused pack is told once in a run of the program: each run of the test has packs of
+  // names of its own, so that a repeat in the same process is told again.
+  static int run = 0;
+  const std::string n = std::to_string(++run);
+  const std::string panel = velmo::Paths::DataDir() + "/Themes/K34/Broken Panel " + n + ".rcc";
+  const std::string program = velmo::Paths::DataDir() + "/ProgramThemes/Broken Program " + n + ".ntm";
   for (const std::string& path : {panel, program}) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << "this file is no resource file at all";
@@ -130,12 +134,12 @@ TEST(K34Themes, ADamagedPackNamedInTheProfileIsToldOnceWithItsReasonAndStaysTheC
   const std::string standIn = velmo::Paths::DataDir() + "/Themes/K34/A Good Panel.rcc";  // the first pack found
   fs::create_directories(standIn);
   velmo::Profile::App().WriteString(dev.GetName(), "theme", panel);
-  velmo::Profile::App().WriteString(dev.GetName(), "program theme", "Broken Program");
+  velmo::Profile::App().WriteString(dev.GetName(), "program theme", "Broken Program " + n);
   for (int start = 0; start < 2; ++start) RestoreProgramTheme(&dev);
   ASSERT_NE(dev.GetThemeResource(), nullptr);
   EXPECT_EQ(dev.GetThemeResource()->Name(), "A Good Panel");
   EXPECT_EQ(velmo::Profile::App().GetString(dev.GetName(), "theme", ""), panel);
-  EXPECT_EQ(velmo::Profile::App().GetString(dev.GetName(), "program theme", ""), "Broken Program");
+  EXPECT_EQ(velmo::Profile::App().GetString(dev.GetName(), "program theme", ""), "Broken Program " + n);
   EXPECT_EQ(dev.GetProgramThemeResource(), velmo::BuiltinModule("K34Program"));
   std::vector<std::string> boxes;
   for (const auto& b : ui.host.boxes) boxes.push_back(b.text);
