@@ -220,11 +220,11 @@ uint32_t GetLE32(const uint8_t* p) {
 
 enum class Sound { Tone, Drum, Noise };
 
-// A 16-bit PCM WAV file of 144 header bytes (RIFF, fmt, a JUNK pad, data), as the unit writes
-// its samples.
-Bytes MakeWav(uint32_t rate, uint8_t channels, uint32_t frames, double hz, Sound sound) {
+// The 144 header bytes (RIFF, fmt, a JUNK pad, data) of a PCM WAV file as the unit writes its
+// samples, at the sample's own bit depth, for `dataBytes` bytes of frames.
+Bytes UnitWavHeader(uint32_t rate, uint8_t channels, uint8_t bits, uint32_t dataBytes) {
   Bytes b;
-  const uint32_t dataBytes = frames * channels * 2;
+  const uint32_t frameBytes = channels * ((bits + 7u) / 8u);
   b.insert(b.end(), {'R', 'I', 'F', 'F'});
   PutLE32(b, 136 + dataBytes);
   b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
@@ -232,14 +232,21 @@ Bytes MakeWav(uint32_t rate, uint8_t channels, uint32_t frames, double hz, Sound
   PutLE16(b, 1);
   PutLE16(b, channels);
   PutLE32(b, rate);
-  PutLE32(b, rate * channels * 2);
-  PutLE16(b, channels * 2);
-  PutLE16(b, 16);
+  PutLE32(b, rate * frameBytes);
+  PutLE16(b, frameBytes);
+  PutLE16(b, bits);
   b.insert(b.end(), {'J', 'U', 'N', 'K'});
   PutLE32(b, 92);
   b.resize(b.size() + 92, 0);
   b.insert(b.end(), {'d', 'a', 't', 'a'});
   PutLE32(b, dataBytes);
+  return b;
+}
+
+// A 16-bit sample made up by the unit, in the unit's own WAV file.
+Bytes MakeWav(uint32_t rate, uint8_t channels, uint32_t frames, double hz, Sound sound) {
+  const uint32_t dataBytes = frames * channels * 2;
+  Bytes b = UnitWavHeader(rate, channels, 16, dataBytes);
   uint32_t noise = 0x1234567;
   for (uint32_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / rate;
@@ -259,8 +266,10 @@ Bytes MakeWav(uint32_t rate, uint8_t channels, uint32_t frames, double hz, Sound
   return b;
 }
 
-// What a WAV file says of its sound; false for a file that is no readable PCM WAV.
-bool ReadWav(const Bytes& b, uint8_t* channels, uint32_t* rate, uint8_t* bits, uint32_t* frames) {
+// What a WAV file says of its sound, and where its frames start; false for a file that is no
+// readable PCM WAV.
+bool ReadWav(const Bytes& b, uint8_t* channels, uint32_t* rate, uint8_t* bits, uint32_t* frames,
+             size_t* dataAt = nullptr) {
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return false;
   size_t at = 12;
   bool fmt = false;
@@ -276,6 +285,7 @@ bool ReadWav(const Bytes& b, uint8_t* channels, uint32_t* rate, uint8_t* bits, u
     } else if (std::memcmp(b.data() + at, "data", 4) == 0 && fmt) {
       const uint32_t bytes = static_cast<uint32_t>(std::min<size_t>(size, room));
       *frames = bytes / (*channels * ((*bits + 7) / 8));
+      if (dataAt) *dataAt = at + 8;
       return true;
     }
     if (size > room) return false;
@@ -617,6 +627,18 @@ void FakeW26Unit::RemoveKeygroup(Item& program, uint8_t index) {
 // ---- Files of items ----
 
 Bytes FakeW26Unit::ItemFile(const Item& item, uint8_t section) const {
+  // A simulated unit's sample that came as a WAV file goes out in the unit's own WAV file: its
+  // frames at their own depth after 144 header bytes, the size that the length it reports gives.
+  uint8_t channels = 1, bits = 16;
+  uint32_t rate = 0, frames = 0;
+  size_t at = 0;
+  if (mFactoryDefaults && section == 0x1C && ReadWav(item.data, &channels, &rate, &bits, &frames, &at)) {
+    const uint32_t dataBytes = frames * channels * ((bits + 7u) / 8u);
+    Bytes b = UnitWavHeader(rate, channels, bits, dataBytes);
+    b.insert(b.end(), item.data.begin() + static_cast<std::ptrdiff_t>(at),
+             item.data.begin() + static_cast<std::ptrdiff_t>(at + dataBytes));
+    return b;
+  }
   // A test's item without a file sends nothing; a simulated unit writes its state out.
   if (!item.data.empty() || !mFactoryDefaults || (section != 0x14 && section != 0x18)) return item.data;
   Bytes b;

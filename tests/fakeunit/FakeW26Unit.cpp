@@ -233,8 +233,9 @@ void FakeW26Unit::Changed(uint8_t section) {
 }
 
 uint32_t Item::Frames() const {
+  if (frames) return frames;
   constexpr size_t kHeader = 144;
-  const size_t frameBytes = 2u * std::max<uint8_t>(channels, 1);
+  const size_t frameBytes = std::max<size_t>((bits + 7u) / 8u, 1) * std::max<uint8_t>(channels, 1);
   if (data.size() <= kHeader) return 0;
   // Rounded up: the size worked out from the frames is never below the bytes sent.
   return static_cast<uint32_t>((data.size() - kHeader + frameBytes - 1) / frameBytes);

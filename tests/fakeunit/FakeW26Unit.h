@@ -75,8 +75,9 @@ struct Item {
   uint8_t parts = 0;                      // multis: number of parts
   std::vector<std::string> partPrograms;  // multis: the program of each part
   std::vector<uint8_t> partStates;        // multis: one state byte per part
-  // Samples: what the unit reports of them. The length in frames is the one of `data` (a
-  // WAV file of 144 header bytes and 16-bit frames), so the computer knows the size it gets.
+  // Samples: what the unit reports of them. The length in frames is the one the sample's WAV
+  // file holds; for bytes that are no WAV file it is worked out from their size as a WAV file
+  // of 144 header bytes and frames of `bits`, so the computer knows the size it gets.
   uint8_t channels = 1;
   uint32_t rate = 44100;
   uint8_t bits = 16;
@@ -242,8 +243,8 @@ class FakeW26Unit {
   // the values a unit starts with for every parameter (mFactoryDefaults).
   void PopulateSimulated();
   // Parameters never set answer the unit's own starting values (else a byte 0), disk files
-  // saved from memory carry their kind's extension, and programs and multis without a file of
-  // their own are saved as their state.
+  // saved from memory carry their kind's extension, programs and multis without a file of
+  // their own are saved as their state, and samples go out in the unit's own WAV file.
   bool mFactoryDefaults = false;
   // Called before every block of an item transfer in either direction (a slow link).
   std::function<void()> mOnBlock;

@@ -8,6 +8,7 @@
 #include "FakeW26Unit.h"
 #include "SimulatorProgram.h"
 #include "W26TestUtil.h"
+#include "WavFiles.h"
 #include "protocol/CW26SysEx.h"
 
 using namespace w26test;
@@ -134,6 +135,40 @@ TEST_F(Simulated, KeygroupsAndItemFilesComeBackWhole) {
   // Bytes the unit does not know stay as they came.
   EXPECT_EQ(unit.LoadFile("Odd.nvp", Bytes{1, 2, 3})->data, (Bytes{1, 2, 3}));
   EXPECT_EQ(unit.LoadFile("notes.txt", Bytes{1}), nullptr);
+}
+
+// A sample loaded from an ordinary WAV file (a 44-byte header) is reported with the length
+// the file holds, at every depth the unit plays, and goes back to the computer as the unit
+// writes it: 144 header bytes, then the same frames at their own depth.
+TEST_F(Simulated, ALoadedSampleReportsItsOwnLengthAndGoesOutAtItsDepth) {
+  constexpr uint32_t kFrames = 1000;
+  for (int bits : {16, 24})
+    for (int channels : {1, 2}) {
+      SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(channels) + " channels");
+      const std::string wav = velmo::test::WavBytes(kFrames, channels, 48000, bits, true);
+      fakew26::Item* sample = unit.LoadFile("Tone.wav", Bytes(wav.begin(), wav.end()));
+      ASSERT_NE(sample, nullptr);
+      // Asked by handle, the unit answers its length and depth.
+      const uint32_t h = sample->handle;
+      const std::string handle = Hex(Bytes{uint8_t(h & 0x7F), uint8_t((h >> 7) & 0x7F), 0, 0});
+      EXPECT_EQ(Ask("60 03 " + handle + " 01 50 01 52 01 55"), "52 60 03 " + Hex(fakew26::V::U28(kFrames)) + " " +
+                                                                   Hex(fakew26::V::Byte(uint8_t(bits))) + " " +
+                                                                   Hex(fakew26::V::Byte(uint8_t(channels))));
+      const uint32_t dataBytes = kFrames * channels * bits / 8;
+      const Bytes file = unit.ItemFile(*sample, 0x1C);
+      ASSERT_EQ(file.size(), 144u + dataBytes);
+      EXPECT_EQ(Bytes(file.begin() + 144, file.end()), Bytes(wav.begin() + 44, wav.end()));
+      // Its header says what the frames are.
+      EXPECT_EQ(file[22], channels);
+      EXPECT_EQ(file[32], channels * bits / 8);
+      EXPECT_EQ(file[34], bits);
+      EXPECT_EQ(file[140] | (file[141] << 8) | (file[142] << 16), int(dataBytes));
+      // Loaded again, the unit's own file is the same sample.
+      fakew26::Item* again = unit.LoadFile("Again.wav", file);
+      ASSERT_NE(again, nullptr);
+      EXPECT_EQ(again->Frames(), kFrames);
+      EXPECT_EQ(unit.ItemFile(*again, 0x1C), file);
+    }
 }
 
 // The display read: 1860 bytes of picture and 18 of panel state; a page's LED button, a pot
