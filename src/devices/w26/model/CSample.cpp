@@ -114,6 +114,11 @@ uchar CSample::GetNumChannels() const {
   return v ? static_cast<unsigned char>(*v) : 0;
 }
 
+uchar CSample::GetBitDepth() const {
+  const std::optional<CParamVal> v = Value(CSampleParamList::kBitDepth);
+  return v ? static_cast<unsigned char>(*v) : 0;
+}
+
 uint32_t CSample::GetLength() const {
   const std::optional<CParamVal> v = Value(CSampleParamList::kLength);
   return v ? static_cast<uint32_t>(*v) : 0;
@@ -137,9 +142,14 @@ float CSample::GetDuration() const {
 uint32_t CSample::GetFileSize() const {
   const uint32_t channels = GetNumChannels();
   if (channels == 0) return 0;
+  // A 24-bit sample's frames take three bytes a sample: counted as two, the size expected
+  // falls short of the file the unit sends, and the transfer refuses its last blocks. A depth
+  // up to 16 bits, or none reported, counts two.
+  const uint32_t bits = GetBitDepth();
+  const uint64_t sampleBytes = bits > 16 ? (bits + 7) / 8 : 2;
   // Worked out in 64 bits: a length the unit reports must not wrap into a small size, which
   // would make the transfer refuse the sample's real blocks.
-  const uint64_t size = kWavHeaderSize + 2ull * channels * GetLength();
+  const uint64_t size = kWavHeaderSize + sampleBytes * channels * GetLength();
   return size <= 0xFFFFFFFFull ? static_cast<uint32_t>(size) : 0;
 }
 

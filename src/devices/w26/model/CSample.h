@@ -20,7 +20,7 @@ class CSampleEditorWindow;
 class CSample : public CMemItem {
  public:
   enum : uint32_t { kIconMono = 20009, kIconMultiChannel = 20010 };
-  // A WAV file of 16-bit frames: header bytes before the frames.
+  // The WAV file the unit writes of a sample: header bytes before the frames.
   static constexpr uint32_t kWavHeaderSize = 144;
 
   CSample(CW26Device* device, std::string name, unsigned long handle);
@@ -60,12 +60,14 @@ class CSample : public CMemItem {
   std::string SaveFilePath(const std::string& folder);
 
   uchar GetNumChannels() const;
+  uchar GetBitDepth() const;
   uint32_t GetLength() const;
   uint32_t GetRate() const;
   uchar GetPitch() const;
   float GetDuration() const;
-  // The size of the WAV file a transfer from the unit writes; 0 when unknown (no channel, or
-  // a size a WAV file cannot have).
+  // The size of the WAV file a transfer from the unit writes, its frames at the sample's bit
+  // depth (two bytes a sample up to 16 bits); 0 when unknown (no channel, or a size a WAV file
+  // cannot have).
   uint32_t GetFileSize() const;
 
   // The sample's own settings list, made (from the values read at listing) when first asked

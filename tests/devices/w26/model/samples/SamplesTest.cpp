@@ -46,7 +46,8 @@ struct SampleValues {
   uint8_t regions = 0;
 };
 
-uint32_t WavSize(const SampleValues& v) { return 144 + 2u * v.channels * v.length; }
+// The WAV file the unit writes of a sample: two bytes a sample up to 16 bits, three at 24.
+uint32_t WavSize(const SampleValues& v) { return 144 + (v.bits > 16 ? 3u : 2u) * v.channels * v.length; }
 
 class Samples : public DeviceFixture {
  protected:
@@ -200,6 +201,10 @@ TEST_F(Samples, SizesAndDurationsFollowTheUnitsValuesWithoutOverflow) {
   };
   const Case cases[] = {
       {{0, 1000, 44100, 16, 2}, 4144, 1000.0f / 44100},
+      {{0, 1000, 44100, 16, 1}, 2144, 1000.0f / 44100},
+      {{0, 1000, 44100, 24, 2}, 6144, 1000.0f / 44100},  // three bytes a sample
+      {{0, 1000, 44100, 24, 1}, 3144, 1000.0f / 44100},
+      {{0, 1000, 44100, 0, 1}, 2144, 1000.0f / 44100},              // no depth: two bytes
       {{0, 1000, 0, 16, 1}, 2144, 0.0f},                            // no rate: no duration
       {{0, 1000, 44100, 16, 0}, 0, 1000.0f / 44100},                // no channel: unknown size
       {{0, 0x0FFFFFFF, 44100, 16, 127}, 0, 0x0FFFFFFF / 44100.0f},  // too large for a WAV file
@@ -443,6 +448,67 @@ TEST_F(Samples, SavedAsWavFilesByteForByteAndLoadedBack) {
   EXPECT_EQ(unit.mReceived[0].command, 0x20);
   EXPECT_EQ(unit.mReceived[0].name, "Snare.wav");
   EXPECT_EQ(std::string(unit.mReceived[0].data.begin(), unit.mReceived[0].data.end()), DataOf(0x0402));
+}
+
+// A 24-bit sample's file is half as long again as a 16-bit one of the same length: it arrives
+// whole, mono or stereo.
+TEST_F(Samples, TwentyFourBitSamplesArriveWhole) {
+  Open();
+  CSample* sample = Sample("Hat");
+  ASSERT_NE(sample, nullptr);
+  Select({"Hat"});
+  for (uint8_t channels : {1, 2}) {
+    SCOPED_TRACE(int(channels));
+    values[0x0403] = {1, 20000, 96000, 24, channels, 42, 1200, 2, 0};
+    fakew26::Item* hat = unit.FindItem(0x1C, 0x0403);
+    ASSERT_NE(hat, nullptr);
+    hat->data.resize(WavSize(values[0x0403]));
+    for (size_t i = 0; i < hat->data.size(); ++i) hat->data[i] = static_cast<uint8_t>(i * 11 + channels);
+    sample->SyncDataWithDevice();
+    EXPECT_EQ(sample->GetDataString(1), "20000");
+    EXPECT_EQ(sample->GetDataString(6), "24");
+    EXPECT_EQ(sample->GetFileSize(), hat->data.size());
+    unit.mAcks.clear();
+    sample->OnMenuCommand(3);
+    ASSERT_TRUE(fs::exists(File("Hat.wav"))) << "the transfer was refused";
+    EXPECT_EQ(Contents(File("Hat.wav")), DataOf(0x0403));
+    EXPECT_TRUE(failed.empty());
+    EXPECT_EQ(unit.mAcks, std::vector<uint8_t>(unit.mAcks.size(), 0x00));
+    fs::remove(File("Hat.wav"));
+  }
+}
+
+// A sample loaded from an ordinary WAV file shows the length the file holds at every depth,
+// in the list and in its own settings (those the sample editor shows), and comes back whole.
+TEST_F(Samples, LoadedSamplesShowTheLengthTheirFileHolds) {
+  constexpr uint32_t kFrames = 1000;
+  struct Case {
+    const char* name;
+    int bits, channels;
+  };
+  const Case cases[] = {{"Mono16", 16, 1}, {"Stereo16", 16, 2}, {"Mono24", 24, 1}, {"Stereo24", 24, 2}};
+  for (const Case& c : cases) {
+    const std::string wav = velmo::test::WavBytes(kFrames, c.channels, 48000, c.bits, true);
+    ASSERT_NE(unit.LoadFile(std::string(c.name) + ".wav", Bytes(wav.begin(), wav.end())), nullptr);
+  }
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSample* sample = Sample(c.name);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->GetDataString(1), "1000");
+    EXPECT_EQ(sample->GetDataString(6), std::to_string(c.bits));
+    EXPECT_EQ(sample->GetParamList()->GetParamValString(CSampleParamList::kSection, CSampleParamList::kLength), "1000");
+    EXPECT_EQ(sample->GetFileSize(), 144u + kFrames * c.channels * c.bits / 8);
+    EXPECT_EQ(sample->GetIconID(0), c.channels > 1 ? 20010u : 20009u);
+    Select({c.name});
+    sample->OnMenuCommand(3);
+    const fakew26::Item* item = unit.FindItemAnywhere(sample->GetHandle());
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(fs::exists(File(std::string(c.name) + ".wav")));
+    EXPECT_EQ(Contents(File(std::string(c.name) + ".wav")), std::string(item->data.begin(), item->data.end()));
+  }
+  EXPECT_TRUE(failed.empty());
 }
 
 TEST_F(Samples, FolderSavesEverySampleAndUnitNamesStayInsideTheFolder) {
