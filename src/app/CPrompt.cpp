@@ -82,6 +82,7 @@ int CPrompt::Show(const Request& request) {
   QMessageBox box(ToQt(request.icon), QString::fromStdString(request.caption), QString::fromStdString(request.text),
                   QMessageBox::NoButton, request.owner);
   if (request.topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  velmo::KeepAboveWindowsOnTop(box);
   if (!request.details.empty()) box.setDetailedText(QString::fromStdString(request.details));
   switch (request.buttons) {
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;

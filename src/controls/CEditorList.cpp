@@ -165,7 +165,9 @@ bool CEditorList::eventFilter(QObject* watched, QEvent* e) {
   if (watched == mList->viewport() &&
       (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
     auto* me = static_cast<QMouseEvent*>(e);
-    if (me->button() != Qt::LeftButton) return true;
+    // The second press of a double-click is not a click of its own: toggled again, the window
+    // the first press showed would go at once (and one it hid come back).
+    if (me->button() != Qt::LeftButton || e->type() == QEvent::MouseButtonDblClick) return true;
     const QPoint p = me->position().toPoint();
     if (QListWidgetItem* item = mList->itemAt(p)) {
       const QRect r = mList->visualItemRect(item);

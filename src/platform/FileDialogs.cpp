@@ -20,7 +20,20 @@ bool IsPopup(const QWidget* w) {
 
 }  // namespace
 
+void KeepAboveWindowsOnTop(QWidget& box) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  if (box.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return;
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == &box || !w->isVisible() || w->isMinimized() || IsPopup(w)) continue;
+    if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+      box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+      return;
+    }
+  }
+}
+
 int RunModalDialog(QDialog& dialog) {
+  KeepAboveWindowsOnTop(dialog);
   const int result = dialog.exec();
   PutAwayDialog(dialog);
   return result;

@@ -14,6 +14,11 @@ namespace velmo {
 // Runs `dialog` modally, puts it away (PutAwayDialog) and answers its result.
 int RunModalDialog(QDialog& dialog);
 
+// Gives `box` (a message box or dialog about to be shown modally) the always-on-top hint when
+// another window of the program shown now has it (an editor or the editor list kept on top):
+// under such a window the box would be hidden from the user while it blocks the program.
+void KeepAboveWindowsOnTop(QWidget& box);
+
 // Closes every popup still out (a completer's list, a combo's list, a menu, a tool tip: after a
 // modal dialog ended, they are the dialog's), hides the dialog, repaints the program's windows
 // that the dialog or a popup covered, and lets the window system's answers to that (the hides,

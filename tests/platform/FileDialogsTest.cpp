@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -73,6 +74,25 @@ TEST(FileDialogs, NothingOfTheDialogStaysOnScreenWhenItReturns) {
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     // The window below was drawn again before the answer, not when the event loop next runs.
     EXPECT_GT(below.paints, paintsAtEnd);
+  }
+}
+
+// A dialog run while a window of the program is kept always on top (an editor put on top)
+// comes above it; with no such window shown it is left as it is.
+TEST(FileDialogs, ADialogComesAboveAWindowKeptOnTop) {
+  QWidget onTop(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+  onTop.setGeometry(100, 100, 300, 200);
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "an on-top window shown" : "none shown");
+    onTop.setVisible(shown);
+    QDialog dialog;
+    bool flagged = true;
+    QTimer::singleShot(0, &dialog, [&] {
+      flagged = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      dialog.reject();
+    });
+    velmo::RunModalDialog(dialog);
+    EXPECT_EQ(flagged, shown);
   }
 }
 

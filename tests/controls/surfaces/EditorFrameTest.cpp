@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QScreen>
 
@@ -478,6 +480,35 @@ TEST_F(Editors, TheEditorListShowsHidesAndPinsWindows) {
   list->SetListTopMost(true);
   EXPECT_TRUE(list->IsListTopMost());
   list->SetListTopMost(false);
+}
+
+// A double-click on a row's text is one click: the window it hid or showed with the first
+// press stays so, rather than coming back (or going) with the second.
+TEST_F(Editors, ADoubleClickOnAnEditorListRowShowsOrHidesItsWindowOnce) {
+  CEditorList* list = CComCtrls::GetEditorList();
+  auto* rows = list->findChild<QListWidget*>();
+  ASSERT_NE(rows, nullptr);
+  TestEditor a(&param.param);
+  Open(a);
+  const int ra = Row(&a);
+  ASSERT_GE(ra, 0);
+  const QRect r = rows->visualItemRect(rows->item(ra));
+  const QPointF onText(r.left() + 40, r.center().y());
+  auto doubleClick = [&] {
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                           QEvent::MouseButtonRelease}) {
+      const Qt::MouseButtons held = t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+      QMouseEvent e(t, onText, rows->viewport()->mapToGlobal(onText), Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(rows->viewport(), &e);
+    }
+  };
+  a.Show(false, false);
+  doubleClick();
+  EXPECT_TRUE(a.isVisible());
+  EXPECT_EQ(list->RowState(ra), 3);
+  doubleClick();
+  EXPECT_FALSE(a.isVisible());
+  EXPECT_EQ(list->RowState(ra), 1);
 }
 
 TEST_F(Editors, DropsReachTheFrameInViewCoordinates) {

@@ -1,5 +1,6 @@
 # A click on the editor list never makes it the active window: the window the user works in
-# keeps the keyboard, and a row clicked still hides and shows its editor.
+# keeps the keyboard, and a row clicked still hides and shows its editor; a row double-clicked
+# does so once.
 start_sim k34
 start_velmo
 LIST=$(wait_window '^Editors $' 10) || fail "the editor list did not appear"
@@ -24,3 +25,23 @@ click "$row_x" "$row_y"
 sleep 0.7
 active=$(xdotool getactivewindow 2>/dev/null)
 [ "$active" = "$EDITOR" ] || fail "a second click on the editor's row did not bring the editor back in front"
+
+# A double-click on a row is one click: the hidden editor shows and stays, the shown one goes
+# and stays away. The editor is moved clear of the list first, so that the second press of the
+# double-click reaches the list and not the editor that the first press showed over it.
+xdotool windowmove "$EDITOR" 0 0
+sleep 0.5
+xdotool windowraise "$LIST"
+click "$row_x" "$row_y"
+sleep 0.7
+xdotool search --onlyvisible --name '^Bass \[K34 Simulator\]' >/dev/null 2>&1 &&
+  fail "a click on the row of a shown editor did not hide it"
+xdotool mousemove "$row_x" "$row_y" click --repeat 2 --delay 80 1
+sleep 1
+screenshot double-clicked-hidden
+xdotool search --onlyvisible --name '^Bass \[K34 Simulator\]' >/dev/null 2>&1 ||
+  fail "a double-click on the row of a hidden editor left it hidden"
+xdotool mousemove "$row_x" "$row_y" click --repeat 2 --delay 80 1
+sleep 1
+xdotool search --onlyvisible --name '^Bass \[K34 Simulator\]' >/dev/null 2>&1 &&
+  fail "a double-click on the row of a shown editor left it shown"
