@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "protocol/CUSBConnect.h"
@@ -66,7 +67,13 @@ TEST(SimulatorEndToEnd, DeviceOnTheSimulatorLinkGetsRealAnswers) {
 
   {
     CNode parent;
-    ASSERT_TRUE(w26::USBManager::Instance().EnumerateAndAttach(&parent));
+    // Now and then the simulator is looking whether a program left it just as the link opens,
+    // and refuses it for that moment (the program attaches it at its next look): the test
+    // looks again as the program would, a few times.
+    for (int look = 0; look < 20 && !parent.GetChild(); ++look) {
+      if (look > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ASSERT_TRUE(w26::USBManager::Instance().EnumerateAndAttach(&parent));
+    }
     auto* device = static_cast<SimDevice*>(parent.GetChild());
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->GetName(), "KLD prototype");
