@@ -462,6 +462,11 @@ same_place() {  # same_place "X Y W H" "X Y W H": within the window manager's fe
     [ "${a[1]}" -ge $((b[1] - 4)) ] && [ "${a[1]}" -le $((b[1] + 4)) ]
 }
 
+panel_key() {  # panel_key KEY...: keys typed on the window in PANEL (a front panel), as xdotool names them
+  xdotool windowactivate --sync "$PANEL" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers "$@"
+}
+
 device_command() {  # device_command DEVICE DOWNS: an item of the device's menu in the list
   list_open_root
   # Selected for sure (the units may still be coming up just after the start) before the menu.

@@ -17,10 +17,7 @@ stacked_above() {  # stacked_above A B: whether window A lies above window B
 
 xdotool windowsize "$MAIN" 800 600 windowmove "$MAIN" 240 200
 sleep 0.8
-list_open "$UNIT" Memory
-tree_select Programs
-list_open Bass
-EDITOR=$(wait_window "^Bass \\[$UNIT\\]" 15) || fail "the program editor of Bass did not open"
+open_program_editor "$UNIT" Bass
 LIST=$(wait_window '^Editors $' 10) || fail "the editor list did not appear"
 xdotool windowraise "$LIST"
 sleep 0.5

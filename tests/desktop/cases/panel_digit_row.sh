@@ -13,10 +13,6 @@ display_shot() {  # display_shot PNG: the panel's display, once the unit has dra
   sleep 1.2
   "$TESTS/velmo_drop_target" --grab "$1" $((px + 20)) $((py + 12)) 480 110 || fail "no picture of the display"
 }
-panel_key() {  # panel_key KEY...: keys typed on the panel
-  xdotool windowactivate --sync "$PANEL" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers "$@"
-}
 panel_key KP_0
 display_shot "$WORK/page0.png"
 panel_key KP_1

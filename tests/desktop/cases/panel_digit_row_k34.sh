@@ -13,10 +13,6 @@ display_shot() {  # display_shot PNG: the panel's display, once the unit has dra
   sleep 1.2
   "$TESTS/velmo_drop_target" --grab "$1" $((px + 46)) $((py + 38)) 320 240 || fail "no picture of the display"
 }
-panel_key() {  # panel_key KEY...: keys typed on the panel
-  xdotool windowactivate --sync "$PANEL" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers "$@"
-}
 # The simulated unit takes a name from the key 0x69 (the button right of SHIFT) on.
 click $((px + 499)) $((py + 274))
 sleep 0.5
