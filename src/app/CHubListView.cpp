@@ -25,6 +25,7 @@
 #include "app/CPrompt.h"
 #include "app/CVelmoTreeViewIconCache.h"
 #include "app/CVelmoTreeViewMimeData.h"
+#include "platform/DrawTypes.h"
 #include "platform/Profile.h"
 #include "platform/ResourceModule.h"
 
@@ -287,9 +288,25 @@ void CHubListView::SetUpPane(QAbstractItemView* pane) {
   pane->setAutoScroll(false);
   pane->setMouseTracking(true);
   if (!mRedraw) pane->setUpdatesEnabled(false);
-  QPalette pal = pane->palette();
+  SetRowTextColour(pane);
+}
+
+// The rows are written in black on the ground the desktop gives lists. A desktop whose lists
+// are dark would leave black rows unreadable: there the rows keep the desktop's own text colour.
+void CHubListView::SetRowTextColour(QAbstractItemView* pane) {
+  pane->setPalette(QPalette());  // back to what the desktop gives this kind of widget
+  const QColor ground = pane->palette().color(QPalette::Active, QPalette::Base);
+  if (velmo::ContrastRatio(Qt::black, ground) < velmo::kReadableContrast) return;
+  QPalette pal;  // sets nothing but the text colour
   pal.setColor(QPalette::Text, Qt::black);
   pane->setPalette(pal);
+}
+
+void CHubListView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange) return;
+  for (QAbstractItemView* pane : {static_cast<QAbstractItemView*>(mIcons), static_cast<QAbstractItemView*>(mDetails)})
+    if (pane) SetRowTextColour(pane);
 }
 
 // The details table is made the first time it is shown: most starts never show it, and a

@@ -149,6 +149,7 @@ class CHubListView : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   struct Guard;
@@ -157,6 +158,7 @@ class CHubListView : public QWidget {
   int RowImageFor(CNode* node);
   void ApplyColumnWidths();
   void SetUpPane(QAbstractItemView* pane);
+  static void SetRowTextColour(QAbstractItemView* pane);
   QTreeView* Details();
   QFont ColumnFont() const;
   void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);

@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/COptionsList.h"
@@ -29,8 +30,18 @@ COptionsDlg::COptionsDlg(COptionsList* options, QWidget* parent) : QDialog(paren
   }
   mInitialising = false;
   connect(mList, &QListWidget::itemChanged, this, &COptionsDlg::OnItemChanged);
-  // 135 by 103 dialog units at the usual 1.5 / 1.625 pixels per unit.
-  resize(270, 206);
+  // 135 by 103 dialog units at the usual 1.5 / 1.625 pixels per unit, or larger when the
+  // desktop's font makes the switches longer: every one of them shows whole without scrolling
+  // (as far as the screen has room).
+  const int frame = 2 * mList->frameWidth();
+  int rows = 0;
+  for (int i = 0; i < mList->count(); ++i) rows += mList->sizeHintForRow(i);
+  const QMargins margins = layout->contentsMargins();
+  QSize fit(mList->sizeHintForColumn(0) + frame + 4 + margins.left() + margins.right(),
+            rows + frame + 4 + layout->spacing() + mOk->sizeHint().height() + margins.top() + margins.bottom());
+  fit = fit.expandedTo(QSize(270, 206));
+  if (const QScreen* s = screen()) fit = fit.boundedTo(s->availableGeometry().size());
+  resize(fit);
 }
 
 void COptionsDlg::OnItemChanged(QListWidgetItem* item) {

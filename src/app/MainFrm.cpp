@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "platform/DrawTypes.h"
 #include "platform/FirstIdle.h"
 #include <QToolBar>
 #include <QUrl>
@@ -85,13 +86,22 @@ uint32_t FamilyOf(const CNode* device) {
   return type == eNodeRVT7740Device ? static_cast<uint32_t>(eNodeW26Device) : type;
 }
 
-// A 16-pixel toolbar picture for a command.
-QIcon Glyph(int id) {
+// A colour of the toolbar pictures as it shows on the window's ground: as drawn on a light
+// ground; lightened on a dark one until it stands out from it.
+QColor OnGround(QColor colour, const QColor& ground) {
+  if (!velmo::IsDarkGround(ground)) return colour;
+  for (int i = 0; i < 24 && velmo::ContrastRatio(colour, ground) < 3.0; ++i) colour = colour.lighter(115);
+  return colour;
+}
+
+// A 16-pixel toolbar picture for a command, on the window's ground `ground`.
+QIcon Glyph(int id, const QColor& ground) {
   QPixmap pm(16, 16);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  const QColor ink(40, 50, 70);
+  const auto shown = [&ground](int r, int g, int b) { return OnGround(QColor(r, g, b), ground); };
+  const QColor ink = shown(40, 50, 70);
   p.setPen(QPen(ink, 1.4));
   p.setBrush(Qt::NoBrush);
   switch (id) {
@@ -109,7 +119,7 @@ QIcon Glyph(int id) {
       a.lineTo(6, 9);
       a.lineTo(2, 9);
       a.closeSubpath();
-      p.fillPath(a, QColor(40, 110, 60));
+      p.fillPath(a, shown(40, 110, 60));
       break;
     }
     case CMainFrame::kCmdBack: {
@@ -122,7 +132,7 @@ QIcon Glyph(int id) {
       a.lineTo(9, 10);
       a.lineTo(9, 14);
       a.closeSubpath();
-      p.fillPath(a, QColor(40, 80, 150));
+      p.fillPath(a, shown(40, 80, 150));
       break;
     }
     case CMainFrame::kCmdUpdateNode:
@@ -140,13 +150,13 @@ QIcon Glyph(int id) {
       break;
     case CMainFrame::kCmdFrontPanel:
       p.drawRect(QRectF(1.5, 3.5, 13, 9));
-      p.fillRect(3, 5, 6, 3, QColor(60, 160, 90));
+      p.fillRect(3, 5, 6, 3, shown(60, 160, 90));
       p.drawEllipse(QRectF(10, 8, 3, 3));
       break;
     case CMainFrame::kCmdMeters:
-      p.fillRect(2, 9, 3, 5, QColor(60, 160, 90));
-      p.fillRect(7, 5, 3, 9, QColor(200, 170, 40));
-      p.fillRect(12, 2, 3, 12, QColor(190, 60, 50));
+      p.fillRect(2, 9, 3, 5, shown(60, 160, 90));
+      p.fillRect(7, 5, 3, 9, shown(200, 170, 40));
+      p.fillRect(12, 2, 3, 12, shown(190, 60, 50));
       break;
     case CMainFrame::kCmdDeleteCache:
       p.drawRect(QRectF(4.5, 4.5, 7, 10));
@@ -501,7 +511,7 @@ void CMainFrame::CreateActions() {
     if (d.id != kCmdExit && d.id != kCmdAbout && d.id != kCmdOptions && d.id != kCmdChooseEditor && d.id != kCmdWeb &&
         d.id != kCmdEditLabel && d.id != kCmdToolbar && d.id != kCmdStatusBar && d.id != kCmdNextPane &&
         d.id != kCmdPrevPane)
-      a->setIcon(Glyph(d.id));
+      a->setIcon(Glyph(d.id, palette().color(QPalette::Window)));
     connect(a, &QAction::triggered, this, [this, id = d.id] { OnCommand(id); });
     addAction(a);
     mActions[d.id] = a;
@@ -1683,6 +1693,14 @@ bool CMainFrame::RestorePlacement() {
   wp.rcNormalPosition = CRect();
   if (!CComCtrls::ReadPlacementFromPrefs(kSection, "mainfrm", wp)) return false;
   return ApplyPlacementText(this, CComCtrls::PlacementToText(wp));
+}
+
+// The desktop's colours changed: the toolbar pictures are drawn again for the new ground.
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange) return;
+  for (const auto& [id, action] : mActions)
+    if (action && !action->icon().isNull()) action->setIcon(Glyph(id, palette().color(QPalette::Window)));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -227,6 +227,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   // No menu of the window's bars on a right click: the View menu shows and hides them through
   // their options, which the toolkit's own menu would leave behind.
   QMenu* createPopupMenu() override { return nullptr; }
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace velmo {
@@ -24,6 +25,20 @@ constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF);
 
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+// How well one colour reads on another: the ratio of their relative luminances (each plus
+// 0.05), from 1 (the same) to 21 (black on white). Text reads from about 4.5 up.
+inline double ContrastRatio(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+inline constexpr double kReadableContrast = 4.5;
+// A ground on which black cannot be read (a dark desktop's windows and lists).
+inline bool IsDarkGround(const QColor& ground) { return ContrastRatio(QColor(0, 0, 0), ground) < kReadableContrast; }
 
 struct CSize {
   int cx = 0, cy = 0;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "AppTestSupport.h"
 #include "app/CAboutDlg.h"
@@ -103,6 +104,26 @@ TEST(Options, DialogAppliesEachChangeAtOnce) {
   EXPECT_EQ(applied[0], std::make_pair(5, 0));
   EXPECT_EQ(velmo::Profile::App().GetInt("options", "Warn on destructive operations", -1), 0);
   dlg.List()->item(5)->setCheckState(Qt::Checked);
+}
+
+// Every switch shows whole, without scrolling, in the desktop's usual font and in a large one.
+TEST(Options, EverySwitchShowsWholeInTheDesktopsFont) {
+  const QFont usual = QApplication::font();
+  for (int points : {0, 18}) {
+    QFont font = usual;
+    if (points) font.setPointSize(points);
+    QApplication::setFont(font);
+    COptionsList options;
+    COptionsDlg dlg(&options);
+    dlg.show();
+    QApplication::processEvents();
+    QListWidget* list = dlg.List();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << points << " pt";
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << points << " pt";
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    EXPECT_LE(last.bottom(), list->viewport()->rect().bottom()) << points << " pt";
+  }
+  QApplication::setFont(usual);
 }
 
 TEST(RegistryDataStore, ReadsOnlyWhatIsAThirtyTwoBitNumber) {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -33,6 +34,7 @@
 #include "app/CVelmoApp.h"
 #include "app/CVelmoTreeView.h"
 #include "app/MainFrm.h"
+#include "platform/DrawTypes.h"
 #include "platform/Profile.h"
 #include "TestEnv.h"
 
@@ -760,6 +762,42 @@ TEST(MainFrame, ViewMenuBarsAreTheOptionsOfTheirNames) {
     next->OnCommand(bar.command);
     EXPECT_TRUE(again->isVisible());
     EXPECT_EQ(velmo::Profile::App().GetInt("options", bar.name, -1), 1);
+  }
+}
+
+// The toolbar's pictures keep their colours on the light ground a window has by default, and
+// stand out on a dark ground too, also when the desktop changes its colours while the window
+// is open (and look as before once it is light again).
+TEST(MainFrame, ToolbarPicturesStandOutOnTheWindowsGround) {
+  auto frame = MakeFrame();
+  const std::vector<int> commands = {CMainFrame::kCmdViewStyle,  CMainFrame::kCmdUp,         CMainFrame::kCmdBack,
+                                     CMainFrame::kCmdUpdateNode, CMainFrame::kCmdSearch,     CMainFrame::kCmdFrontPanel,
+                                     CMainFrame::kCmdMeters,     CMainFrame::kCmdDeleteCache};
+  auto pictures = [&] {
+    std::vector<QImage> out;
+    for (int id : commands) out.push_back(frame->Action(id)->icon().pixmap(16, 16).toImage());
+    return out;
+  };
+  const std::vector<QImage> light = pictures();
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(66, 66, 69));
+  dark.setColor(QPalette::WindowText, QColor(255, 255, 255));
+  for (const QPalette& palette : {dark, QPalette()}) {
+    frame->setPalette(palette);
+    const QColor ground = frame->palette().color(QPalette::Window);
+    const std::vector<QImage> shown = pictures();
+    for (size_t i = 0; i < commands.size(); ++i) {
+      double best = 0;  // the picture's part that stands out most
+      for (int y = 0; y < shown[i].height(); ++y)
+        for (int x = 0; x < shown[i].width(); ++x) {
+          const QColor c = shown[i].pixelColor(x, y);
+          if (c.alpha() > 200) best = std::max(best, velmo::ContrastRatio(c, ground));
+        }
+      EXPECT_GE(best, 3.0) << "command " << commands[i] << " on " << ground.name().toStdString();
+      if (!velmo::IsDarkGround(ground)) {
+        EXPECT_EQ(shown[i], light[i]) << "command " << commands[i];
+      }
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "framework/CBaseDevice.h"
+#include "platform/DrawTypes.h"
 #include "platform/Profile.h"
 #include "TestEnv.h"
 #include "ViewFixture.h"
@@ -661,6 +662,37 @@ TEST_F(ListViewTest, AllFourStylesShowTheSameRows) {
       auto* lv = static_cast<QListView*>(pane);
       EXPECT_EQ(lv->viewMode() == QListView::IconMode, (style & 3) == CHubListView::eStyleLargeIcons);
       EXPECT_EQ(lv->iconSize().width(), (style & 3) == CHubListView::eStyleLargeIcons ? 32 : 16);
+    }
+  }
+}
+
+// Rows are black on the light ground lists have by default, and take the desktop's own text
+// colour on a dark ground, also when the desktop changes its colours while the list is shown
+// and for the details table made only afterwards.
+TEST_F(ListViewTest, RowsStayReadableOnTheDesktopsGroundForLists) {
+  tree->SelectNode(samples);
+  list->SetViewStyle(CHubListView::eStyleLargeIcons);
+  QPalette dark;
+  dark.setColor(QPalette::Base, QColor(30, 30, 34));
+  dark.setColor(QPalette::Text, QColor(232, 232, 232));
+  dark.setColor(QPalette::Window, QColor(48, 48, 52));
+  dark.setColor(QPalette::WindowText, QColor(232, 232, 232));
+  struct Case {
+    const char* name;
+    QPalette palette;
+    bool black;
+  };
+  for (const Case& c : {Case{"dark", dark, false}, Case{"light again", QPalette(), true}}) {
+    list->setPalette(c.palette);
+    for (int style : {CHubListView::eStyleLargeIcons, CHubListView::eStyleDetails}) {
+      list->SetViewStyle(style);
+      const QPalette shown = list->CurrentPane()->palette();
+      const QColor text = shown.color(QPalette::Active, QPalette::Text);
+      EXPECT_GE(velmo::ContrastRatio(text, shown.color(QPalette::Active, QPalette::Base)), velmo::kReadableContrast)
+          << c.name << ", style " << style << ": " << text.name().toStdString();
+      if (c.black) {
+        EXPECT_EQ(text, QColor(Qt::black)) << c.name << ", style " << style;
+      }
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/DrawTypes.h"
 #include "protocol/FamilyTraits.h"
 
 namespace VELMO_NS {
@@ -87,10 +88,26 @@ void CProgressBarWnd::PaintPercentage(QPainter& p, int w, int h) {
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(std::max(8, std::min(11, h - 2)));
     p.setFont(f);
-    p.setPen(mTextColour);
     char text[32];
     std::snprintf(text, sizeof text, "%.0f%%", mPos * 100.0 / mUpper);
-    p.drawText(QRect(0, 0, w, h), Qt::AlignCenter | Qt::TextSingleLine, QString::fromLatin1(text));
+    const QString shown = QString::fromLatin1(text);
+    const int split = static_cast<int>(filled);
+    // The text is black; where it lies on a track in the desktop's button colour and that is
+    // dark, it takes the desktop's button text colour there, to stay readable.
+    const QColor onTrack =
+        FamilyTraits::kProgressWhiteTrack || velmo::ContrastRatio(mTextColour, mBackground) >= velmo::kReadableContrast
+            ? mTextColour
+            : palette().color(QPalette::ButtonText);
+    if (onTrack != mTextColour && split < w) {
+      p.save();
+      p.setClipRect(QRect(split, 0, w - split, h));
+      p.setPen(onTrack);
+      p.drawText(QRect(0, 0, w, h), Qt::AlignCenter | Qt::TextSingleLine, shown);
+      p.restore();
+      p.setClipRect(QRect(0, 0, split, h));
+    }
+    p.setPen(mTextColour);
+    p.drawText(QRect(0, 0, w, h), Qt::AlignCenter | Qt::TextSingleLine, shown);
   }
 }
 

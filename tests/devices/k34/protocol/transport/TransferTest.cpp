@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QImage>
+#include <QPalette>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -16,6 +19,7 @@
 #include "devices/common/dialogs/CBusyIndicator.h"
 #include "devices/common/dialogs/CProgressBarWnd.h"
 #include "devices/common/protocol/CStopwatch.h"
+#include "platform/DrawTypes.h"
 
 using namespace k34test;
 
@@ -292,6 +296,32 @@ TEST_F(TransferTest, BusyPopupShowsWhatMovesAndCloses) {
   ASSERT_TRUE(saved.Create(dir + "/Snare.wav"));
   EXPECT_EQ(Receive(saved, 9, 0), 'D');
   EXPECT_EQ(busy->GetDlg()->GetStatusText(), "Transfer file to PC : " + dir + "/Snare.wav\n ");
+}
+
+// The percentage reads where it lies on the bar's track, which is in the desktop's button
+// colour: black on a light one, and still readable on a dark one.
+TEST(ProgressBar, PercentageReadsOnTheTrackInTheDesktopsButtonColour) {
+  struct Case {
+    const char* name;
+    QColor button, buttonText;
+  };
+  for (const Case& c : {Case{"light", QColor(239, 239, 239), QColor(Qt::black)},
+                        Case{"dark", QColor(53, 53, 53), QColor(238, 238, 236)}}) {
+    QWidget owner;
+    QPalette pal = owner.palette();
+    pal.setColor(QPalette::Button, c.button);
+    pal.setColor(QPalette::ButtonText, c.buttonText);
+    owner.setPalette(pal);
+    auto* bar = new k34::CProgressBarWnd(&owner);
+    bar->resize(200, 14);
+    bar->SetRange(0, 100);
+    bar->SetPos(20);  // the filled part ends well left of the centred text
+    const QImage shot = bar->grab().toImage();
+    double best = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 60; x < 140; ++x) best = std::max(best, velmo::ContrastRatio(shot.pixelColor(x, y), c.button));
+    EXPECT_GE(best, velmo::kReadableContrast) << c.name;
+  }
 }
 
 TEST_F(TransferTest, FileTypesAndTargets) {
