@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 #include "controls/CComCtrls.h"
 #include "controls/CContainerFrame.h"
@@ -58,7 +59,12 @@ int CEditorList::Create(const CString& title, QWidget*) {
   if (const QScreen* s = QGuiApplication::primaryScreen()) screen = CRect::From(s->geometry());
   CRect r(screen.Width() - 200, screen.Height() - 300, screen.Width() - 20, screen.Height() - 20);
   WINDOWPLACEMENT wp;
-  if (CComCtrls::ReadPlacementFromPrefs("velmo", "edlistWP", wp) && !wp.rcNormalPosition.IsRectEmpty()) {
+  // A rectangle too small to be a window (a damaged or hand-edited profile) is taken as no
+  // placement, as the main window and the editors take it: the list would open squeezed to the
+  // least its layout allows, its rows cut off, instead of at its own size.
+  if (CComCtrls::ReadPlacementFromPrefs("velmo", "edlistWP", wp) &&
+      std::abs(wp.rcNormalPosition.Width()) >= CComCtrls::kMinPlacedSize &&
+      std::abs(wp.rcNormalPosition.Height()) >= CComCtrls::kMinPlacedSize) {
     r = CComCtrls::KeepOnScreen(wp.rcNormalPosition, CComCtrls::FrameMargins(this));
     CComCtrls::RefitWhenFramed(this);
   }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -288,7 +289,10 @@ int32_t Profile::GetInt(std::string_view section, std::string_view name, int32_t
   if (!v.isValid()) return def;
   bool ok = false;
   const qlonglong n = Text(v).trimmed().toLongLong(&ok, 0);
-  return ok ? static_cast<int32_t>(n) : def;
+  // A number no value of the program can hold (a damaged or hand-edited file) is no value: cut
+  // to 32 bits it would read as some other number, 4294967296 as 0.
+  if (!ok || n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) return def;
+  return static_cast<int32_t>(n);
 }
 
 void Profile::WriteInt(std::string_view section, std::string_view name, int32_t value) {

@@ -3,11 +3,18 @@
 // of the computer's reads (the link's own and its unit's, as a plug-in reads) whole and in
 // order, however small the reads are; and what the computer writes the simulator takes whole.
 // The input is also a name listed among the shared memory objects, which any process makes:
-// it gives at most an instance number a family can have.
+// it gives at most an instance number a family can have, and as what a simulator's presence
+// object says (any process of the user may write it): the simulator is found running only when
+// those bytes say its family.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,12 +30,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= 2 && message.size() > size - 2) __builtin_trap();
   if (size < 2 && !message.empty()) __builtin_trap();
 
-  static velmo::SimulatorHost host("VelmoFuzz" + std::to_string(getpid()));
+  static const std::string stem = "VelmoFuzz" + std::to_string(getpid());
+  static velmo::SimulatorHost host(stem);
   static bool created = host.Create(velmo::kSimFamilyW26, 4096 + 2);
   static velmo::SimulatorLink link(host.Names());
   static bool ready = created && link.Open();
   if (!ready) __builtin_trap();
   static velmo::SimulatorUnit unit(link);
+
+  {
+    static const int presence = shm_open(host.Names().presence.c_str(), O_RDWR | O_CLOEXEC, 0);
+    if (presence < 0) __builtin_trap();
+    // The family is said in the object's first 16 bytes, as printable characters.
+    char said[16] = {};
+    std::memcpy(said, data, std::min(size, sizeof said));
+    if (pwrite(presence, said, sizeof said, 0) != static_cast<ssize_t>(sizeof said)) __builtin_trap();
+    size_t printable = 0;
+    while (printable < sizeof said && said[printable] > 0x20 && said[printable] < 0x7F) ++printable;
+    const bool saysW26 = std::string_view(said, printable) == velmo::kSimFamilyW26;
+    const bool found = !velmo::RunningSimulators(velmo::kSimFamilyW26, stem).empty();
+    if (found != saysW26) __builtin_trap();
+    // What the host said, for the link's reads below.
+    std::memset(said, 0, sizeof said);
+    std::memcpy(said, velmo::kSimFamilyW26, std::strlen(velmo::kSimFamilyW26));
+    if (pwrite(presence, said, sizeof said, 0) != static_cast<ssize_t>(sizeof said)) __builtin_trap();
+  }
 
   // The input is a series of [length byte][read size byte][bytes] messages.
   size_t at = 0;

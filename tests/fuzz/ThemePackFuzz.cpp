@@ -1,8 +1,10 @@
 // Theme packs as files dropped into a theme folder: arbitrary bytes go through the opening
 // path the program uses; an accepted pack then gives every picture, cursor, icon and string it
-// holds, and a lookup of ids it lacks falls back without touching anything else.
+// holds, and a lookup of ids it lacks falls back without touching anything else. The bytes are
+// also checked and rebuilt on their own, as a pack is before it is registered.
 #include <unistd.h>
 
+#include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -50,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
     f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
   }
-  auto pack = velmo::OpenThemeModule(PackPath(), nullptr);
+  // Over a built-in module, as the program opens every pack: each picture of the pack is then
+  // measured against the one it stands in for.
+  auto pack = velmo::OpenThemeModule(PackPath(), velmo::BuiltinModule("NVComCtrls"));
   if (pack) {
     const auto* file = dynamic_cast<const velmo::FileResourceModule*>(pack.get());
     const QString root = QString::fromStdString(file ? file->Root() : std::string());
@@ -66,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)pack->HasString(id);
     }
   }
+  // The check and rebuild on their own: a pack is rebuilt, or refused with a reason.
+  std::string why;
+  const QByteArray rebuilt = velmo::RebuildThemePack(
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), "top", &why);
+  if (rebuilt.isEmpty() == why.empty()) __builtin_trap();
   // The built-in pictures stay readable whatever the pack held.
   if (velmo::BuiltinModule("NVComCtrls")->Image(276).isNull()) __builtin_trap();
   std::remove(PackPath().c_str());

@@ -25,6 +25,32 @@ TEST(Profile, ValueNamesCompareWithoutCase) {
   EXPECT_EQ(p.GetInt("options", "missing", 7), 7);
 }
 
+// A hand-edited or damaged number reads as none stored (the default), never as another number.
+TEST(Profile, ANumberOutOfRangeOrNotANumberReadsAsTheDefault) {
+  struct Case {
+    const char* stored;
+    int32_t want;
+  } cases[] = {
+      {"124", 124},
+      {" -7 ", -7},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", 99},
+      {"4294967296", 99},
+      {"4294967420", 99},
+      {"-2147483649", 99},
+      {"99999999999999999999", 99},
+      {"twelve", 99},
+      {"", 99},
+      {"12px", 99},
+  };
+  const std::string path = velmo::test::MakeTempDir() + "/p.ini";
+  for (const Case& c : cases) {
+    std::ofstream(path) << "[options]\nColumn Width=" << c.stored << "\n";
+    EXPECT_EQ(Profile(path).GetInt("options", "Column Width", 99), c.want) << c.stored;
+  }
+}
+
 TEST(Profile, StringsSurviveReopen) {
   const std::string path = velmo::test::MakeTempDir() + "/p.ini";
   {

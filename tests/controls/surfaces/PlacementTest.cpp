@@ -122,14 +122,31 @@ TEST(PlacementOnScreen, RectanglesFromTheProfileAreKeptOnTheScreenWithTheirFrame
 
 TEST(PlacementOnScreen, TheEditorListOpensOnTheScreenWhateverTheProfileSays) {
   const QRect s = QGuiApplication::primaryScreen()->availableGeometry();
-  WINDOWPLACEMENT wp;
-  wp.rcNormalPosition = CRect(-9999999, -50, 99999999, 99999999);
-  CComCtrls::WritePlacementToPrefs("velmo", "edlistWP", wp);
-  CEditorList list;
-  list.Create("Editors", nullptr);
-  const QRect g = list.geometry();
-  EXPECT_TRUE(s.contains(g.marginsAdded(CComCtrls::FrameMargins(nullptr))))
-      << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << ": its frame and title bar on the screen";
+  const int least = CComCtrls::kMinPlacedSize;
+  struct Case {
+    const char* what;
+    CRect stored;
+    bool placed;  // false: the list opens as it does with nothing stored
+  } cases[] = {
+      {"huge and off the screen", CRect(-9999999, -50, 99999999, 99999999), true},
+      {"a speck", CRect(100, 100, 101, 101), false},
+      {"a line", CRect(100, 100, 400, 101), false},
+      {"turned around", CRect(400, 300, 100, 100), true},
+  };
+  for (const Case& c : cases) {
+    WINDOWPLACEMENT wp = Fixture();
+    wp.rcNormalPosition = c.stored;
+    CComCtrls::WritePlacementToPrefs("velmo", "edlistWP", wp);
+    CEditorList list;
+    list.Create("Editors", nullptr);
+    const QRect g = list.geometry();
+    EXPECT_TRUE(s.contains(g.marginsAdded(CComCtrls::FrameMargins(nullptr))))
+        << c.what << ": " << g.x() << "," << g.y() << " " << g.width() << "x" << g.height()
+        << ": its frame and title bar on the screen";
+    EXPECT_GE(g.width(), least) << c.what;
+    EXPECT_GE(g.height(), least) << c.what;
+    if (!c.placed) EXPECT_EQ(g.size(), QSize(180, 280)) << c.what << ": the size it has with nothing stored";
+  }
   velmo::Profile::App().Remove("velmo", "edlistWP");
 }
 
