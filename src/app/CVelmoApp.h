@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+class CMainFrame;
+
 class CVelmoApp : public QApplication {
   Q_OBJECT
  public:
@@ -68,6 +70,12 @@ class CVelmoApp : public QApplication {
   // While on, the first failed write of the profile in this run shows a warning box (at the
   // event loop's next pass, whichever thread wrote); off, failures go to standard error.
   static void TellSettingsNotSaved(bool on);
+
+  // Ends the program after SIGTERM, SIGINT or SIGHUP as closing the main window does, without
+  // a question: open boxes and dialogs are dismissed first, and a transfer in progress runs to
+  // its end. Tries again every kEndRetryMs until the window has closed.
+  static constexpr int kEndRetryMs = 100;
+  static void EndBySignal(CMainFrame* frame);
 
   bool notify(QObject* receiver, QEvent* event) override;
 };
