@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/FirstIdle.h"
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <clocale>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -309,6 +311,22 @@ void PrintStartupMark(const char* what) {
 }
 }  // namespace
 
+namespace {
+std::atomic<bool> gLoopRunning{false};
+
+void OnExitInLoop(int status, void*) {
+  if (!gLoopRunning) return;
+  CSaveFile::RemoveUnfinished();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+}  // namespace
+
+void CVelmoApp::EndAtOnceOnExitInLoop() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { ::on_exit(OnExitInLoop, nullptr); });
+}
+
 void CVelmoApp::EndBySignal(CMainFrame* frame) {
   static bool waiting = false;  // one round of tries at a time, whatever signals follow
   if (waiting || !frame) return;
@@ -433,7 +451,9 @@ int CVelmoApp::Main(int argc, char** argv) {
     CMainFrame* f = frame.get();
     velmo::EndSignals::Watch([f](int) { EndBySignal(f); });
   }
+  gLoopRunning = true;
   const int rc = app.exec();
+  gLoopRunning = false;
   TellSettingsNotSaved(false);  // what the end cannot write goes to standard error
   frame.reset();                // the hub and every node go before the application object
   if (int code = COSConnect::GetFatalExitCode()) return code;

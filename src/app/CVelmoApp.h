@@ -77,5 +77,12 @@ class CVelmoApp : public QApplication {
   static constexpr int kEndRetryMs = 100;
   static void EndBySignal(CMainFrame* frame);
 
+  // Once the plug-ins are loaded: a process that ends by exit() while the event loop runs (the
+  // window toolkit's answer to a display that went away) ends there, with its status, once the
+  // saves it was in the middle of are removed. The destructors of the plug-ins' statics would
+  // otherwise run under a program still in full swing and take its windows down after the
+  // toolkit's own, which crashes.
+  static void EndAtOnceOnExitInLoop();
+
   bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -98,6 +98,8 @@ void ForgetPending(const std::string& path) {
 
 }  // namespace
 
+void CSaveFile::RemoveUnfinished() noexcept { RemovePendingAtExit(); }
+
 std::string CSaveFile::TempNameFor(const std::string& destinationName) {
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
