@@ -1,11 +1,13 @@
 #include "app/CVelmoApp.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QPainter>
 #include <QTimer>
 #include <cstring>
 
 #include "platform/FirstIdle.h"
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <clocale>
@@ -14,18 +16,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
 #include "app/CDeferredIconStyle.h"
 #include "app/CIdleDispatcher.h"
 #include "app/CInstanceLock.h"
+#include "app/CKeyState.h"
 #include "framework/COSConnect.h"
 #include "app/CPrompt.h"
 #include "framework/CSaveFile.h"
 #include "framework/CVelmoException.h"
 #include "framework/DebugLog.h"
 #include "app/MainFrm.h"
+#include "platform/EndSignals.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/UsbTransport.h"
@@ -306,6 +311,51 @@ void PrintStartupMark(const char* what) {
 }
 }  // namespace
 
+namespace {
+std::atomic<bool> gLoopRunning{false};
+
+void OnExitInLoop(int status, void*) {
+  if (!gLoopRunning) return;
+  CSaveFile::RemoveUnfinished();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+}  // namespace
+
+void CVelmoApp::EndAtOnceOnExitInLoop() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { ::on_exit(OnExitInLoop, nullptr); });
+}
+
+void CVelmoApp::EndBySignal(CMainFrame* frame) {
+  static bool waiting = false;  // one round of tries at a time, whatever signals follow
+  if (waiting || !frame) return;
+  auto again = [frame] {
+    waiting = true;
+    QTimer::singleShot(kEndRetryMs, frame, [frame] {
+      waiting = false;
+      EndBySignal(frame);
+    });
+  };
+  // Inside an operation the loop is only pumped for Esc: the operation runs to its end first.
+  if (CKeyState::Instance().Pumping()) return again();
+  // Nobody is there to answer: a menu is closed, a box or dialog dismissed (the answer it gets
+  // when nobody can press a button), and what asked goes on from there to the loop.
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    return again();
+  }
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    else modal->close();
+    return again();
+  }
+  // The close refuses while a unit is busy (a transfer cut short would leave half an item in
+  // it): the program ends once the transfer is done.
+  if (!frame->close()) return again();
+  QCoreApplication::exit(frame->PendingExitCode());
+}
+
 int CVelmoApp::Main(int argc, char** argv) {
   // A write past the user's limit on file sizes (ulimit -f) fails with EFBIG, which every save
   // reports and cleans up after, instead of ending the program with its signal mid-transfer.
@@ -394,7 +444,16 @@ int CVelmoApp::Main(int argc, char** argv) {
       QCoreApplication::exit(f->PendingExitCode());
     });
   }
+  // Logout, shutdown, kill, Ctrl+C or the terminal's end: the program ends as a close ends it.
+  // The signals stay caught to the end of the process, so that one more does not cut short
+  // what the end still writes.
+  {
+    CMainFrame* f = frame.get();
+    velmo::EndSignals::Watch([f](int) { EndBySignal(f); });
+  }
+  gLoopRunning = true;
   const int rc = app.exec();
+  gLoopRunning = false;
   TellSettingsNotSaved(false);  // what the end cannot write goes to standard error
   frame.reset();                // the hub and every node go before the application object
   if (int code = COSConnect::GetFatalExitCode()) return code;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+class CMainFrame;
+
 class CVelmoApp : public QApplication {
   Q_OBJECT
  public:
@@ -68,6 +70,19 @@ class CVelmoApp : public QApplication {
   // While on, the first failed write of the profile in this run shows a warning box (at the
   // event loop's next pass, whichever thread wrote); off, failures go to standard error.
   static void TellSettingsNotSaved(bool on);
+
+  // Ends the program after SIGTERM, SIGINT or SIGHUP as closing the main window does, without
+  // a question: open boxes and dialogs are dismissed first, and a transfer in progress runs to
+  // its end. Tries again every kEndRetryMs until the window has closed.
+  static constexpr int kEndRetryMs = 100;
+  static void EndBySignal(CMainFrame* frame);
+
+  // Once the plug-ins are loaded: a process that ends by exit() while the event loop runs (the
+  // window toolkit's answer to a display that went away) ends there, with its status, once the
+  // saves it was in the middle of are removed. The destructors of the plug-ins' statics would
+  // otherwise run under a program still in full swing and take its windows down after the
+  // toolkit's own, which crashes.
+  static void EndAtOnceOnExitInLoop();
 
   bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -451,6 +451,7 @@ void CMainFrame::StartDevices() {
       mHub->OnException(&fatal);
     }
     if (COSConnect::GetFatalExitCode()) return;
+    CVelmoApp::EndAtOnceOnExitInLoop();
   }
   // The editors' pictures are decoded in the background from now on, each unit's as it
   // installs its themes, so that a window opened at once finds them done.

@@ -5,8 +5,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
 
 #include "framework/CHub.h"
 #include "framework/CNode.h"
@@ -59,7 +62,43 @@ bool FinalTarget(const std::string& destination, std::string* target) {
   }
 }
 
+// The files being written and not committed yet. A process that ends without unwinding (the
+// window toolkit calls exit() when the display goes away, maybe in the middle of a transfer)
+// would leave them hidden beside their destinations: the exit removes them.
+struct PendingFiles {
+  std::mutex lock;
+  std::set<std::string> paths;
+};
+
+PendingFiles& Pending() {
+  static PendingFiles* pending = new PendingFiles();  // used at exit: never destroyed
+  return *pending;
+}
+
+void RemovePendingAtExit() {
+  PendingFiles& p = Pending();
+  std::lock_guard<std::mutex> hold(p.lock);
+  for (const std::string& path : p.paths) ::unlink(path.c_str());
+  p.paths.clear();
+}
+
+void NotePending(const std::string& path) {
+  static std::once_flag registered;
+  std::call_once(registered, [] { std::atexit(RemovePendingAtExit); });
+  PendingFiles& p = Pending();
+  std::lock_guard<std::mutex> hold(p.lock);
+  p.paths.insert(path);
+}
+
+void ForgetPending(const std::string& path) {
+  PendingFiles& p = Pending();
+  std::lock_guard<std::mutex> hold(p.lock);
+  p.paths.erase(path);
+}
+
 }  // namespace
+
+void CSaveFile::RemoveUnfinished() noexcept { RemovePendingAtExit(); }
 
 std::string CSaveFile::TempNameFor(const std::string& destinationName) {
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -108,6 +147,7 @@ bool CSaveFile::Create(const std::string& destination) {
     std::string error;
     if (Open(temp, modeCreate | modeReadWrite | modeExclusive, &error)) {
       mTemp = temp;
+      NotePending(mTemp);
       SetFilePath(destination);
       // A file that replaces another keeps the other's permissions.
       if (mReplaces && S_ISREG(existing.st_mode)) ::fchmod(Handle(), existing.st_mode & 07777);
@@ -152,6 +192,7 @@ bool CSaveFile::Commit() {
     Discard();
     return false;
   }
+  ForgetPending(mTemp);
   mTemp.clear();
   return true;
 }
@@ -161,6 +202,7 @@ void CSaveFile::Discard() noexcept {
   if (mTemp.empty()) return;
   if (::unlink(mTemp.c_str()) != 0 && errno != ENOENT)
     DebugLog::Out("could not remove %s: %s\n", mTemp.c_str(), std::strerror(errno));
+  ForgetPending(mTemp);
   mTemp.clear();
 }
 

@@ -43,6 +43,10 @@ class CSaveFile : public CFile {
   // part, a fresh one at each call, never longer than a file name may be.
   static std::string TempNameFor(const std::string& destinationName);
 
+  // Removes the file of every save not committed yet, for a process that ends without
+  // unwinding to their owners (the exit removes them too).
+  static void RemoveUnfinished() noexcept;
+
  private:
   std::string mTemp;
   std::string mTarget;  // the file the rename replaces: the destination, or its links' end

@@ -7,8 +7,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -256,4 +258,61 @@ TEST_F(ProgramTest, ASecondInstanceIsRefusedAndACrashedOneLeavesNoLock) {
   EXPECT_FALSE(LockHeld());
   RunResult third = Start({}, Env("200"));
   EXPECT_EQ(third.exitCode, 0);
+}
+
+// Logout or shutdown (SIGTERM), Ctrl+C in the terminal that started it (SIGINT) and that
+// terminal's end (SIGHUP) end the program as a close of its main window does: at once, with
+// the session's state stored in a whole profile, nothing half written or hidden beside it, the
+// lock free for the next start.
+TEST_F(ProgramTest, TheSystemsEndSignalsCloseTheProgramAsItsWindowDoes) {
+  const struct {
+    int signo;
+    const char* name;
+  } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& c : cases) {
+    SetUp();
+    const std::string ini = mHome + "/config/Velmo/Velmo.ini";
+    fs::create_directories(mHome + "/tmp");
+    QProcessEnvironment env = Env("");
+    env.insert("TMPDIR", QString::fromStdString(mHome + "/tmp"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(VELMO_PROGRAM, {});
+    ASSERT_TRUE(p.waitForStarted()) << c.name;
+    // The start-up's write of the profile comes after the first idle pass: the loop runs.
+    for (int i = 0; i < 1000 && !fs::exists(ini); ++i) QThread::msleep(10);
+    ASSERT_TRUE(fs::exists(ini)) << c.name;
+    ::kill(static_cast<pid_t>(p.processId()), c.signo);
+    const bool ended = p.waitForFinished(5000);
+    if (!ended) p.kill(), p.waitForFinished();
+    ASSERT_TRUE(ended) << c.name << " did not end the program";
+    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << c.name << " ended the program on the spot";
+    EXPECT_EQ(p.exitCode(), 0) << c.name;
+    EXPECT_NE(velmo::test::ReadFile(ini).find("mainfrm=swp "), std::string::npos) << c.name;
+    for (const auto& e : fs::directory_iterator(mHome + "/config/Velmo"))
+      EXPECT_NE(e.path().filename().string()[0], '.') << c.name << " left " << e.path();
+    EXPECT_TRUE(fs::is_empty(mHome + "/tmp")) << c.name;
+    EXPECT_FALSE(LockHeld()) << c.name;
+  }
+}
+
+// A signal ignored when the program started stays ignored (nohup keeps SIGHUP away from it):
+// the program goes on, and ends at its own time.
+TEST_F(ProgramTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  const std::string ini = mHome + "/config/Velmo/Velmo.ini";
+  QProcess p;
+  p.setProcessEnvironment(Env("6000"));
+  p.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+  QElapsedTimer since;
+  since.start();
+  p.start(VELMO_PROGRAM, {});
+  ASSERT_TRUE(p.waitForStarted());
+  for (int i = 0; i < 1000 && !fs::exists(ini); ++i) QThread::msleep(10);
+  // Too slow a start leaves no time to tell the signal's end from the program's own.
+  if (since.elapsed() >= 4500) GTEST_SKIP() << "the start took " << since.elapsed() << " ms";
+  ::kill(static_cast<pid_t>(p.processId()), SIGHUP);
+  EXPECT_FALSE(p.waitForFinished(1000)) << "ended by the ignored signal";
+  ASSERT_TRUE(p.waitForFinished(20000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
 }

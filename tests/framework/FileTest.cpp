@@ -197,6 +197,30 @@ TEST(SaveFile, TakesTheDestinationsPlaceOnlyWhenCommitted) {
   EXPECT_EQ(Entries(dir), before);
 }
 
+// A process that ends without unwinding (the window toolkit calls exit() when its display goes
+// away, maybe in the middle of a transfer to the computer) leaves no hidden file beside the
+// destination it was writing, and keeps what it had saved whole.
+TEST(SaveFile, AnExitInTheMiddleOfASaveLeavesNoHiddenFile) {
+  const std::string dir = velmo::test::MakeTempDir("saveexit");
+  const std::string dest = dir + "/Piano C3.wav";
+  velmo::test::WriteFile(dest, "old");
+  EXPECT_EXIT(
+      {
+        CSaveFile done;
+        if (!done.Create(dir + "/Kick.wav")) std::_Exit(3);
+        done.Write("kick", 4);
+        if (!done.Commit()) std::_Exit(3);
+        static CSaveFile* half = new CSaveFile();  // exit() runs no destructor of the stack's
+        if (!half->Create(dest)) std::_Exit(3);
+        half->Write("half", 4);
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(velmo::test::ReadFile(dest), "old");
+  EXPECT_EQ(velmo::test::ReadFile(dir + "/Kick.wav"), "kick");
+  EXPECT_EQ(Entries(dir).size(), 2u);
+}
+
 TEST(SaveFile, FailuresKeepTheSystemsReason) {
   const std::string dir = velmo::test::MakeTempDir("savefile");
   velmo::test::WriteFile(dir + "/plain", "a file, not a folder");
