@@ -159,8 +159,11 @@ std::string CVelmoApp::UsageText() {
          "  VELMO_QUIT_AFTER_MS      close the window and end after this many milliseconds\n"
          "  VELMO_STARTUP_MARK       write start-up time marks to standard error; \"idle\": at the\n"
          "                           first idle pass after the first paint, then end\n"
-         "  XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME, HOME   where the files below go\n"
-         "  XDG_RUNTIME_DIR          folder of the single-instance lock (else /tmp)\n"
+         "  XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME, HOME   where the files below go (a\n"
+         "                           relative folder counts as unset; without HOME, the home\n"
+         "                           folder of the user's account)\n"
+         "  XDG_RUNTIME_DIR          folder of the single-instance lock, when it is the user's\n"
+         "                           own (else /tmp)\n"
          "\n"
          "Files:\n"
          "  settings                 " +
@@ -177,12 +180,9 @@ std::string CVelmoApp::UsageText() {
 }
 
 namespace {
-std::string DataHome() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && *data) return data;
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.local/share";
-}
+// The user's data folder, where the desktop looks for entries and icons (the program's own
+// data folder is the "Velmo" folder in it).
+std::string DataHome() { return fs::path(velmo::Paths::DataDir()).parent_path().string(); }
 }  // namespace
 
 std::string CVelmoApp::DesktopEntryPath() { return DataHome() + "/applications/velmo.desktop"; }

@@ -234,7 +234,7 @@ void COSConnect::EditNode(CNode* node) {
   if (!file.Open(path, CFile::modeCreate | CFile::modeReadWrite | CFile::modeNoTruncate, &error)) {
     if (sHost)
       sHost->MessageBox(COSHost::BoxOwner::None, kEditCaption,
-                        error +
+                        path + ": " + error +
                             "\nThis is probably because the file is already in the sample editor. You may have "
                             "to close the file before transfering the sample",
                         COSHost::BoxIcon::Warning);

@@ -1,11 +1,13 @@
 #include "platform/Paths.h"
 
 #include <dlfcn.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace velmo {
 
@@ -13,17 +15,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A folder named relatively would move with the folder the program is started from: such a
+// value counts as unset, as the base-directory rules say.
 std::string EnvOr(const char* var, const std::string& fallback) {
   const char* v = std::getenv(var);
-  return (v && *v) ? std::string(v) : fallback;
-}
-
-std::string Home() {
-  const char* h = std::getenv("HOME");
-  return (h && *h) ? std::string(h) : std::string("/tmp");
+  return (v && *v == '/') ? std::string(v) : fallback;
 }
 
 }  // namespace
+
+std::string Paths::HomeDir() {
+  const char* h = std::getenv("HOME");
+  if (h && *h) return h;
+  // Started without HOME (`env -i`, a service): the user's home from the user database. A
+  // folder every user shares, such as /tmp, would give all of them one set of settings, and
+  // each the files another user made there, which it may not write.
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/')
+    return found->pw_dir;
+  return "/tmp";
+}
 
 std::string Paths::ProgramDir() {
   if (const char* dir = std::getenv("VELMO_BIN_DIR"); dir && *dir) return dir;
@@ -44,9 +59,9 @@ std::string Paths::ModuleDir(const void* addressInside) {
   return ProgramDir();
 }
 
-std::string Paths::ConfigDir() { return EnvOr("XDG_CONFIG_HOME", Home() + "/.config") + "/Velmo"; }
-std::string Paths::CacheDir() { return EnvOr("XDG_CACHE_HOME", Home() + "/.cache") + "/Velmo"; }
-std::string Paths::DataDir() { return EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/Velmo"; }
+std::string Paths::ConfigDir() { return EnvOr("XDG_CONFIG_HOME", HomeDir() + "/.config") + "/Velmo"; }
+std::string Paths::CacheDir() { return EnvOr("XDG_CACHE_HOME", HomeDir() + "/.cache") + "/Velmo"; }
+std::string Paths::DataDir() { return EnvOr("XDG_DATA_HOME", HomeDir() + "/.local/share") + "/Velmo"; }
 std::string Paths::UploadCacheDir() { return CacheDir() + "/UploadCache"; }
 
 bool Paths::IsBelow(const std::string& path, const std::string& folder) {

@@ -12,6 +12,8 @@ class Paths {
   static std::string ProgramDir();
   // Folder of the shared object that contains `addressInside` (found with dladdr).
   static std::string ModuleDir(const void* addressInside);
+  // The user's home: HOME, else the user's entry in the user database.
+  static std::string HomeDir();
   // The per-user folders of the XDG base-directory rules, with "Velmo" appended.
   static std::string ConfigDir();  // ~/.config/Velmo
   static std::string CacheDir();   // ~/.cache/Velmo

@@ -160,6 +160,10 @@ std::string Profile::WriteProblem(const std::string& path) {
     if (stat(folder.c_str(), &st) != 0) return SystemText(errno);
   }
   if (!S_ISDIR(st.st_mode)) return SystemText(ENOTDIR);
+  // The file itself, which the settings open for reading and writing before they write it
+  // anew (a file of another user, or one made read-only, stays as it is).
+  if (const int file = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); file >= 0) close(file);
+  else if (errno != ENOENT) return SystemText(errno);
   // The lock the write takes beside the file.
   if (stat((path + ".lock").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return SystemText(EISDIR);
   // A new file beside it, as the write makes one before it takes the file's place.

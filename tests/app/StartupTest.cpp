@@ -2,6 +2,7 @@
 // entry, the single-instance lock and the settings-version reset.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -204,6 +205,40 @@ TEST(InstanceLock, PathIsPerUserAndNamedAfterTheMutex) {
   const std::string fallback = CInstanceLock::LockPath();
   setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
   EXPECT_EQ(fallback, "/tmp/VelmoMutex{FDE5D777-C90E-11d3-A066-AA3FD98C0F54}-" + std::to_string(getuid()) + ".lock");
+}
+
+// A runtime folder inherited from another user (`su` keeps XDG_RUNTIME_DIR) and a lock file
+// another user put in a shared folder are not this user's: the first would have the program
+// meet that user's copy as its own, the second lets its owner keep the program from starting.
+TEST(InstanceLock, AnotherUsersFolderOrFileIsNotTaken) {
+  const std::string fallback =
+      "/tmp/VelmoMutex{FDE5D777-C90E-11d3-A066-AA3FD98C0F54}-" + std::to_string(getuid()) + ".lock";
+  const bool root = geteuid() == 0;
+  const uid_t other = 65534;
+  const std::string dir = velmo::test::MakeTempDir("lock");
+  // Run as root the test gives its folders away; otherwise the root folder is another user's.
+  const std::string foreign = root ? dir + "/theirs" : "/";
+  if (root) {
+    std::filesystem::create_directory(foreign);
+    ASSERT_EQ(chown(foreign.c_str(), other, other), 0);
+  }
+  const std::string saved = std::getenv("XDG_RUNTIME_DIR");
+  setenv("XDG_RUNTIME_DIR", foreign.c_str(), 1);
+  const std::string path = CInstanceLock::LockPath();
+  setenv("XDG_RUNTIME_DIR", "relative/run", 1);
+  const std::string relative = CInstanceLock::LockPath();
+  setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  EXPECT_EQ(path, fallback);
+  EXPECT_EQ(relative, fallback);
+
+  if (!root) GTEST_SKIP() << "a lock file of another user can be made only when the test runs as root";
+  const std::string theirs = dir + "/their.lock";
+  velmo::test::WriteFile(theirs, "");
+  ASSERT_EQ(chown(theirs.c_str(), other, other), 0);
+  std::filesystem::permissions(theirs, std::filesystem::perms::all);
+  CInstanceLock lock;
+  EXPECT_EQ(lock.Acquire(theirs), CInstanceLock::Result::Unavailable);
+  EXPECT_FALSE(lock.Held());
 }
 
 TEST(SettingsVersion, NewerOrMissingVersionResetsTheProfileOnlyButItsUsbList) {

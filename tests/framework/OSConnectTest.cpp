@@ -382,6 +382,22 @@ TEST_F(EditNodeTest, FailedUploadDeletesTheFileWarnsAndStartsNothing) {
   EXPECT_TRUE(host.started.empty() && host.opened.empty());
 }
 
+// A cache folder the user may not write: the box names the file and the system's reason, and
+// nothing is fetched from the unit or handed to an editor.
+TEST_F(EditNodeTest, ACacheTheUserMayNotWriteIsToldWithTheFile) {
+  fs::permissions(cache, fs::perms::owner_read | fs::perms::owner_exec);
+  SampleNode node("Kick");
+  const bool ran = velmo::test::AsOrdinaryUser([&] { os.EditNode(&node); });
+  fs::permissions(cache, fs::perms::owner_all);
+  if (!ran) GTEST_SKIP() << "the test could not give up root's rights over files";
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text.rfind(cache + "/Kick.wav: Permission denied\n", 0), 0u) << host.boxes[0].text;
+  EXPECT_EQ(node.uploads, 0);
+  EXPECT_TRUE(host.watcherLog.empty());
+  EXPECT_TRUE(host.started.empty() && host.opened.empty());
+  EXPECT_TRUE(velmo::test::FileNames(cache).empty());
+}
+
 TEST_F(EditNodeTest, FileAlreadyInThePool) {
   const std::string file = cache + "/Pad.wav";
   SampleNode node("Pad");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +35,50 @@ TEST(Paths, PerUserFoldersFollowXdg) {
   EXPECT_EQ(velmo::Paths::UploadCacheDir(), cache + "/Velmo/UploadCache");
   EXPECT_EQ(velmo::Paths::K34TempDir(), cache + "/Velmo/K34Temp");
   EXPECT_TRUE(velmo::Paths::EnsureDir(velmo::Paths::K34TempDir()));
+}
+
+namespace {
+// Sets (or, with no value, unsets) an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : mName(name) {
+    if (const char* old = std::getenv(name)) mOld = old;
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (mOld) setenv(mName, mOld->c_str(), 1);
+    else unsetenv(mName);
+  }
+
+ private:
+  const char* mName;
+  std::optional<std::string> mOld;
+};
+}  // namespace
+
+// Without HOME the user's own home is taken, never a folder every user shares; a folder given
+// relatively would follow the folder the program was started from and counts as unset.
+TEST(Paths, HomeAndXdgFoldersWhenUnsetOrRelative) {
+  const passwd* me = getpwuid(getuid());
+  ASSERT_NE(me, nullptr);
+  const std::string own = me->pw_dir;
+  struct Case {
+    const char* what;
+    std::optional<std::string> home, config, data;
+    std::string configDir, dataDir;
+  } cases[] = {
+      {"nothing set", std::nullopt, std::nullopt, std::nullopt, own + "/.config/Velmo", own + "/.local/share/Velmo"},
+      {"HOME empty", "", "", "", own + "/.config/Velmo", own + "/.local/share/Velmo"},
+      {"HOME only", "/h", std::nullopt, std::nullopt, "/h/.config/Velmo", "/h/.local/share/Velmo"},
+      {"relative folders", "/h", "cfg", "./data", "/h/.config/Velmo", "/h/.local/share/Velmo"},
+      {"absolute folders", "/h", "/c", "/d", "/c/Velmo", "/d/Velmo"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv home("HOME", c.home), config("XDG_CONFIG_HOME", c.config), data("XDG_DATA_HOME", c.data);
+    EXPECT_EQ(velmo::Paths::ConfigDir(), c.configDir) << c.what;
+    EXPECT_EQ(velmo::Paths::DataDir(), c.dataDir) << c.what;
+  }
 }
 
 // Scratch copies are deleted after a drop only when they lie below the upload cache, so the

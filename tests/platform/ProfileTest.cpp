@@ -337,6 +337,52 @@ TEST(Profile, AProfileReplacedByAPipeWhileInUseIsNeitherReadNorWritten) {
   Profile::ForgetToldFailure();
 }
 
+// A profile the user may not read or write (made read-only, or left by a run under another
+// user): the first write is told with the file and the system's reason, the program goes on
+// with its values in memory, and the file stays exactly as it was.
+TEST(Profile, AProfileTheUserMayNotWriteIsToldWithTheReasonAndKept) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    fs::perms file, folder;
+    int readBack;  // "Show toolbar" as the profile reads it before the program changes it
+  } cases[] = {
+      {"a file neither readable nor writable", fs::perms::none, fs::perms::owner_all, 7},
+      {"a read-only file", fs::perms::owner_read, fs::perms::owner_all, 1},
+      {"a folder the user may not write", fs::perms::owner_read | fs::perms::owner_write,
+       fs::perms::owner_read | fs::perms::owner_exec, 1},
+  };
+  const std::string stored = "[options]\nShow toolbar=1\n[usb]\nw26=1234:5678\n";
+  for (const Case& c : cases) {
+    const std::string dir = velmo::test::MakeTempDir();
+    const std::string path = dir + "/Velmo.ini";
+    velmo::test::WriteFile(path, stored);
+    fs::permissions(path, c.file);
+    fs::permissions(dir, c.folder);
+    std::vector<std::pair<std::string, std::string>> told;
+    Profile::ForgetToldFailure();
+    Profile::SetWriteFailureHandler(
+        [&told](const std::string& file, const std::string& reason) { told.emplace_back(file, reason); });
+    const bool ran = velmo::test::AsOrdinaryUser([&] {
+      Profile p(path);
+      EXPECT_EQ(p.GetInt("options", "Show toolbar", 7), c.readBack) << c.what;
+      p.WriteInt("options", "Show toolbar", 0);
+      p.Sync();
+      EXPECT_EQ(p.GetInt("options", "Show toolbar", 7), 0) << c.what << ": the program goes on with the value";
+    });
+    Profile::SetWriteFailureHandler(nullptr);
+    Profile::ForgetToldFailure();
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    if (!ran) GTEST_SKIP() << "the test could not give up root's rights over files";
+    ASSERT_EQ(told.size(), 1u) << c.what;
+    EXPECT_EQ(told[0].first, path) << c.what;
+    EXPECT_EQ(told[0].second, "Permission denied") << c.what;
+    EXPECT_EQ(velmo::test::ReadFile(path), stored) << c.what;
+    EXPECT_EQ(velmo::test::FileNames(dir), std::vector<std::string>{"Velmo.ini"}) << c.what;
+  }
+}
+
 // A damaged profile is read as far as it goes, and the user's [usb] list survives it, even
 // where the damage (an open quote, a line-joining backslash, stray bytes) runs into it.
 TEST(Profile, ADamagedFileKeepsTheUsbListThroughTheNextWrite) {

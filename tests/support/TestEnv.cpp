@@ -1,6 +1,11 @@
 #include "TestEnv.h"
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +62,23 @@ std::vector<std::string> FileNames(const std::string& dir) {
   for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
   std::sort(out.begin(), out.end());
   return out;
+}
+
+bool AsOrdinaryUser(const std::function<void()>& work) {
+  bool ran = false;
+  std::thread([&] {
+    if (geteuid() == 0) {
+      // Capabilities belong to each thread: the raw call changes this thread's only.
+      __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+      __user_cap_data_struct data[2]{};
+      if (syscall(SYS_capget, &header, data) != 0) return;
+      for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) data[cap / 32].effective &= ~(1u << (cap % 32));
+      if (syscall(SYS_capset, &header, data) != 0) return;
+    }
+    ran = true;
+    work();
+  }).join();
+  return ran;
 }
 
 }  // namespace velmo::test

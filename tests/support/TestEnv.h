@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,5 +34,12 @@ std::string ReadFile(const std::string& path);
 
 // The names of the entries of a folder, sorted.
 std::vector<std::string> FileNames(const std::string& dir);
+
+// Runs `work` on a thread of its own that the files' permission bits bind as they bind an
+// ordinary user: run as root, the thread gives up the rights that let root read and write any
+// file (the rest of the process keeps them). A folder or file made unreadable or unwritable
+// with chmod then refuses that thread as it would refuse the user. False when the rights could
+// not be given up (the work did not run).
+bool AsOrdinaryUser(const std::function<void()>& work);
 
 }  // namespace velmo::test
