@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cstdlib>
 
 #include "controls/CBitmapManager.h"
 #include "controls/CComCtrls.h"
@@ -416,13 +417,29 @@ void CSurfaceContainer::OnMouseLeaveView() {
   SetArrowCursor();
 }
 
+CControl* CSurfaceContainer::WheelTarget(CPoint client) const {
+  if (mpHover && mpHover->WantsMouseWheel()) return mpHover;
+  if (mpWheelClaimer && CRect::From(viewport()->rect()).PtInRect(client)) return mpWheelClaimer;
+  return mpHover;
+}
+
 void CSurfaceContainer::OnMouseWheel(UINT flags, short delta, CPoint client) {
   if (IsEditOpen()) return;
-  CControl* target = nullptr;
-  if (mpHover && mpHover->WantsMouseWheel()) target = mpHover;
-  else if (mpWheelClaimer && CRect::From(viewport()->rect()).PtInRect(client)) target = mpWheelClaimer;
-  else target = mpHover;
-  if (target) target->OnMouseWheel(flags, delta, ToView(client));
+  if (CControl* target = WheelTarget(client)) target->OnMouseWheel(flags, delta, ToView(client));
+}
+
+void CSurfaceContainer::OnWheelTurned(UINT flags, QPoint angleDelta, CPoint client) {
+  const CControl* target = IsEditOpen() ? nullptr : WheelTarget(client);
+  // Pieces gathered over one control never move another.
+  if (target != mpWheelTarget) {
+    mWheelSteps.Reset();
+    mpWheelTarget = target;
+  }
+  if (!target) return;
+  // A sideways swipe on a touchpad wobbles a little up and down as well; that wobble is no turn.
+  if (std::abs(angleDelta.x()) > std::abs(angleDelta.y())) return;
+  const int whole = mWheelSteps.Add(angleDelta.y());
+  if (whole != 0) OnMouseWheel(flags, static_cast<short>(whole), client);
 }
 
 void CSurfaceContainer::RouteCommand(UINT id) {
@@ -514,6 +531,10 @@ void CSurfaceContainer::ForgetControl(CControl* control) {
   if (mpPressed == control) mpPressed = nullptr;
   if (mpHover == control) mpHover = nullptr;
   if (mpWheelClaimer == control) mpWheelClaimer = nullptr;
+  if (mpWheelTarget == control) {
+    mpWheelTarget = nullptr;
+    mWheelSteps.Reset();
+  }
   if (mpValEdit && mpValEdit->GetOwner() == control) CloseValEdit();
 }
 
@@ -559,10 +580,7 @@ void CSurfaceContainer::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void CSurfaceContainer::wheelEvent(QWheelEvent* e) {
   // The wheel goes to the controls; it never scrolls the view.
-  const int dy = e->angleDelta().y();
-  if (dy == 0) return e->accept();
-  OnMouseWheel(Flags(e->buttons(), e->modifiers()), static_cast<short>(std::clamp(dy, -32768, 32767)),
-               At(e->position()));
+  OnWheelTurned(Flags(e->buttons(), e->modifiers()), e->angleDelta(), At(e->position()));
   e->accept();
 }
 
