@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QPointingDevice>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -556,7 +557,24 @@ bool CSurfaceContainer::viewportEvent(QEvent* e) {
   return QAbstractScrollArea::viewportEvent(e);
 }
 
+namespace {
+
+// Touch screens and tablets report where the finger or pen is, not how far it moved.
+bool PlacesPointer(const QPointingDevice* device) {
+  if (!device) return false;
+  switch (device->type()) {
+    case QInputDevice::DeviceType::TouchScreen:
+    case QInputDevice::DeviceType::Stylus:
+    case QInputDevice::DeviceType::Airbrush:
+    case QInputDevice::DeviceType::Puck: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void CSurfaceContainer::mousePressEvent(QMouseEvent* e) {
+  mAbsolutePointer = PlacesPointer(e->pointingDevice());
   const UINT f = Flags(e->buttons(), e->modifiers());
   mLastGlobal = e->globalPosition().toPoint();
   if (e->button() == Qt::LeftButton) OnLButtonDown(f, At(e->position()));
@@ -570,6 +588,7 @@ void CSurfaceContainer::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CSurfaceContainer::mouseMoveEvent(QMouseEvent* e) {
+  mAbsolutePointer = PlacesPointer(e->pointingDevice());
   mLastGlobal = e->globalPosition().toPoint();
   OnMouseMoveAt(Flags(e->buttons(), e->modifiers()), At(e->position()));
 }

@@ -108,6 +108,9 @@ class CSurfaceContainer : public QAbstractScrollArea {
   // is gathered into whole notches for the control it would reach, and each whole notch due
   // goes on through `OnMouseWheel`. A mostly sideways turn reaches no control.
   void OnWheelTurned(UINT flags, QPoint angleDelta, CPoint client);
+  // True while the mouse input comes from a device that puts the pointer where it touches (a
+  // touch screen or a pen): the program moving the pointer does not move the finger or pen.
+  bool IsPointerAbsolute() const { return mAbsolutePointer; }
   void OnPublicLButtonUp(UINT flags, CPoint client) { OnLButtonUp(flags, client); }
   // A command from a menu: the pressed control first, then the frame.
   void RouteCommand(UINT id);
@@ -209,6 +212,7 @@ class CSurfaceContainer : public QAbstractScrollArea {
   CSize mTotal;
   int mHScrollStep = 1;
   QPoint mLastGlobal;
+  bool mAbsolutePointer = false;
   std::map<UINT, QTimer*> mTimers;
   QCursor mSavedCursor;
   bool mCursorHidden = false;
