@@ -614,6 +614,6 @@ void CContainerFrame::timerEvent(QTimerEvent* e) {
 
 void CContainerFrame::wheelEvent(QWheelEvent* e) {
   const QPoint p = mView.viewport()->mapFrom(this, e->position().toPoint());
-  mView.OnMouseWheel(0, static_cast<short>(std::clamp(e->angleDelta().y(), -32768, 32767)), CPoint(p.x(), p.y()));
+  mView.OnWheelTurned(0, e->angleDelta(), CPoint(p.x(), p.y()));
   e->accept();
 }

@@ -254,7 +254,8 @@ void CControl::ShowCursorAt(CPoint local) {
 
 bool CControl::MoveCursorTo(CPoint local) {
   CSurfaceContainer* c = GetContainer();
-  if (!c) return false;
+  // A finger or pen stays where it is whatever the pointer does: the next event comes from it.
+  if (!c || c->IsPointerAbsolute()) return false;
   const CPoint view = LocalToParent(local);
   const QPoint global = c->viewport()->mapToGlobal((view - c->GetDeviceScrollPosition()).ToQPoint());
   QCursor::setPos(global);

@@ -91,8 +91,8 @@ class CControl {
   void HideCursor();
   void ShowCursorAt(CPoint local);
   // Puts the pointer on a control-local point (a drag that keeps the pointer in place);
-  // false where the window system does not let programs move the pointer, so that a drag can
-  // measure from where the pointer really is.
+  // false where the window system does not let programs move the pointer, or the pointer
+  // follows a finger or pen, so that a drag can measure from where the pointer really is.
   bool MoveCursorTo(CPoint local);
   // Makes the control library's cursor `id` current; nothing when there is none.
   void ChangeCursor(UINT id);

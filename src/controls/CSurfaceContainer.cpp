@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QPointingDevice>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cstdlib>
 
 #include "controls/CBitmapManager.h"
 #include "controls/CComCtrls.h"
@@ -416,13 +418,29 @@ void CSurfaceContainer::OnMouseLeaveView() {
   SetArrowCursor();
 }
 
+CControl* CSurfaceContainer::WheelTarget(CPoint client) const {
+  if (mpHover && mpHover->WantsMouseWheel()) return mpHover;
+  if (mpWheelClaimer && CRect::From(viewport()->rect()).PtInRect(client)) return mpWheelClaimer;
+  return mpHover;
+}
+
 void CSurfaceContainer::OnMouseWheel(UINT flags, short delta, CPoint client) {
   if (IsEditOpen()) return;
-  CControl* target = nullptr;
-  if (mpHover && mpHover->WantsMouseWheel()) target = mpHover;
-  else if (mpWheelClaimer && CRect::From(viewport()->rect()).PtInRect(client)) target = mpWheelClaimer;
-  else target = mpHover;
-  if (target) target->OnMouseWheel(flags, delta, ToView(client));
+  if (CControl* target = WheelTarget(client)) target->OnMouseWheel(flags, delta, ToView(client));
+}
+
+void CSurfaceContainer::OnWheelTurned(UINT flags, QPoint angleDelta, CPoint client) {
+  const CControl* target = IsEditOpen() ? nullptr : WheelTarget(client);
+  // Pieces gathered over one control never move another.
+  if (target != mpWheelTarget) {
+    mWheelSteps.Reset();
+    mpWheelTarget = target;
+  }
+  if (!target) return;
+  // A sideways swipe on a touchpad wobbles a little up and down as well; that wobble is no turn.
+  if (std::abs(angleDelta.x()) > std::abs(angleDelta.y())) return;
+  const int whole = mWheelSteps.Add(angleDelta.y());
+  if (whole != 0) OnMouseWheel(flags, static_cast<short>(whole), client);
 }
 
 void CSurfaceContainer::RouteCommand(UINT id) {
@@ -514,6 +532,10 @@ void CSurfaceContainer::ForgetControl(CControl* control) {
   if (mpPressed == control) mpPressed = nullptr;
   if (mpHover == control) mpHover = nullptr;
   if (mpWheelClaimer == control) mpWheelClaimer = nullptr;
+  if (mpWheelTarget == control) {
+    mpWheelTarget = nullptr;
+    mWheelSteps.Reset();
+  }
   if (mpValEdit && mpValEdit->GetOwner() == control) CloseValEdit();
 }
 
@@ -535,7 +557,24 @@ bool CSurfaceContainer::viewportEvent(QEvent* e) {
   return QAbstractScrollArea::viewportEvent(e);
 }
 
+namespace {
+
+// Touch screens and tablets report where the finger or pen is, not how far it moved.
+bool PlacesPointer(const QPointingDevice* device) {
+  if (!device) return false;
+  switch (device->type()) {
+    case QInputDevice::DeviceType::TouchScreen:
+    case QInputDevice::DeviceType::Stylus:
+    case QInputDevice::DeviceType::Airbrush:
+    case QInputDevice::DeviceType::Puck: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void CSurfaceContainer::mousePressEvent(QMouseEvent* e) {
+  mAbsolutePointer = PlacesPointer(e->pointingDevice());
   const UINT f = Flags(e->buttons(), e->modifiers());
   mLastGlobal = e->globalPosition().toPoint();
   if (e->button() == Qt::LeftButton) OnLButtonDown(f, At(e->position()));
@@ -549,6 +588,7 @@ void CSurfaceContainer::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CSurfaceContainer::mouseMoveEvent(QMouseEvent* e) {
+  mAbsolutePointer = PlacesPointer(e->pointingDevice());
   mLastGlobal = e->globalPosition().toPoint();
   OnMouseMoveAt(Flags(e->buttons(), e->modifiers()), At(e->position()));
 }
@@ -559,10 +599,7 @@ void CSurfaceContainer::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void CSurfaceContainer::wheelEvent(QWheelEvent* e) {
   // The wheel goes to the controls; it never scrolls the view.
-  const int dy = e->angleDelta().y();
-  if (dy == 0) return e->accept();
-  OnMouseWheel(Flags(e->buttons(), e->modifiers()), static_cast<short>(std::clamp(dy, -32768, 32767)),
-               At(e->position()));
+  OnWheelTurned(Flags(e->buttons(), e->modifiers()), e->angleDelta(), At(e->position()));
   e->accept();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "controls/ControlTypes.h"
+#include "controls/WheelSteps.h"
 
 class CContainerFrame;
 class CControl;
@@ -103,6 +104,13 @@ class CSurfaceContainer : public QAbstractScrollArea {
   void OnMouseLeaveView();
   void OnMouseWheel(UINT flags, short delta, CPoint client);
   void OnPublicMouseWheel(UINT flags, short delta, CPoint client) { OnMouseWheel(flags, delta, client); }
+  // A wheel event of the window system (angle deltas in eighths of a degree): its vertical turn
+  // is gathered into whole notches for the control it would reach, and each whole notch due
+  // goes on through `OnMouseWheel`. A mostly sideways turn reaches no control.
+  void OnWheelTurned(UINT flags, QPoint angleDelta, CPoint client);
+  // True while the mouse input comes from a device that puts the pointer where it touches (a
+  // touch screen or a pen): the program moving the pointer does not move the finger or pen.
+  bool IsPointerAbsolute() const { return mAbsolutePointer; }
   void OnPublicLButtonUp(UINT flags, CPoint client) { OnLButtonUp(flags, client); }
   // A command from a menu: the pressed control first, then the frame.
   void RouteCommand(UINT id);
@@ -163,6 +171,8 @@ class CSurfaceContainer : public QAbstractScrollArea {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // The control the wheel reaches at this point (the hover control, or the claimer), or null.
+  CControl* WheelTarget(CPoint client) const;
   CPoint ToView(CPoint client) const { return client + GetDeviceScrollPosition(); }
   // The activation click: true when the click only activates the editor.
   bool ActivationClick(CPoint viewPoint);
@@ -183,6 +193,9 @@ class CSurfaceContainer : public QAbstractScrollArea {
   CControl* mpPressed = nullptr;
   CControl* mpHover = nullptr;
   CControl* mpWheelClaimer = nullptr;
+  // What the last wheel pieces were gathered for; only compared, never used to reach a control.
+  const CControl* mpWheelTarget = nullptr;
+  CWheelSteps mWheelSteps;
   bool mActive = false;
   CValueEdit* mpValEdit = nullptr;
   CContainerFrame* mpFrame = nullptr;
@@ -199,6 +212,7 @@ class CSurfaceContainer : public QAbstractScrollArea {
   CSize mTotal;
   int mHScrollStep = 1;
   QPoint mLastGlobal;
+  bool mAbsolutePointer = false;
   std::map<UINT, QTimer*> mTimers;
   QCursor mSavedCursor;
   bool mCursorHidden = false;

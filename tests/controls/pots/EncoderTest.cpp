@@ -1,7 +1,12 @@
 // The two encoders: dial positions, round and linear drags that send steps (the short way
 // round the dial), the wheel, hit tests, the bound parameter of the endless encoder and the
 // picture strip of the image control.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <functional>
 #include <numeric>
+#include <vector>
 
 #include "controls/CBitmapManager.h"
 
@@ -188,6 +193,73 @@ TEST_F(ViewFixture, ImageStripShowsTheFrameOfItsValueWithinItsLastFrame) {
   EXPECT_EQ(strip->GetFrame(), 4);
   EXPECT_EQ(CComCtrls::GetBitmapManager()->UseCount(600, &module), 0);
   EXPECT_EQ(CComCtrls::GetBitmapManager()->UseCount(601, &module), 1);
+}
+
+// Linear drags of all three dials through the window system's events. A mouse is held at the
+// click point, so each event measures from there; a finger or pen cannot be held, so each
+// event measures from the last one: moving it back down turns the dial back down.
+TEST(DialDrags, AFingerOrPenTurnsTheDialTheWayItMoves) {
+  struct Device {
+    const char* name;
+    QInputDevice::DeviceType type;
+    QPointingDevice::PointerType pointer;
+    bool absolute;
+  } devices[] = {
+      {"mouse", QInputDevice::DeviceType::Mouse, QPointingDevice::PointerType::Generic, false},
+      {"touch screen", QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger, true},
+      {"pen", QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen, true},
+  };
+  struct Kind {
+    const char* name;
+    std::function<CControl*()> make;
+    std::vector<int> heldSends, followedSends;  // up 20 pixels, then back down 10
+  } kinds[] = {
+      {"pot",
+       [] {
+         auto* pot = new CPotControl(CRect(0, 0, 28, 28), 0, 127, 0);
+         pot->SetDoPopup(false);
+         pot->SetValue(64);
+         return pot;
+       },
+       {67, 70},
+       {67, 64}},
+      {"data wheel", [] { return new CRotaryEncoder(CRect(0, 0, 60, 60), 0); }, {2, 2}, {2, -2}},
+      {"endless encoder",
+       [] { return new CContinousEncoder(CRect(0, 0, 30, 34), 0, 16, CRect(), false); },
+       {8, 8},
+       {8, -8}},
+  };
+  const bool savedRound = CComCtrls::doRoundControl;
+  CComCtrls::doRoundControl = false;
+  for (const Device& d : devices) {
+    const QPointingDevice device(d.name, 4711, d.type, d.pointer, QInputDevice::Capability::Position, 1, 1);
+    for (const Kind& k : kinds) {
+      MemoryModule module;
+      CSurfaceContainer view;
+      view.Create(nullptr, CRect(0, 0, 200, 200), "test", &module, nullptr, 0, false);
+      view.resize(200, 200);
+      view.show();
+      view.OnActive(true);
+      auto* surface = new RecordingSurface(&view, CRect(40, 60, 200, 200), 0, true);
+      view.AddSurface(surface);
+      CControl* c = k.make();
+      surface->AddControl(c);
+      const CPoint centre = c->LocalToParent(CPoint(c->GetBounds().Width() / 2, c->GetBounds().Height() / 2));
+      auto send = [&](QEvent::Type type, int dy, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF local(centre.x, centre.y + dy);
+        QMouseEvent e(type, local, view.viewport()->mapToGlobal(local), button, buttons, Qt::NoModifier, &device);
+        QApplication::sendEvent(view.viewport(), &e);
+      };
+      send(QEvent::MouseMove, 0, Qt::NoButton, Qt::NoButton);
+      send(QEvent::MouseButtonPress, 0, Qt::LeftButton, Qt::LeftButton);
+      send(QEvent::MouseMove, -20, Qt::NoButton, Qt::LeftButton);
+      send(QEvent::MouseMove, -10, Qt::NoButton, Qt::LeftButton);
+      send(QEvent::MouseButtonRelease, -10, Qt::LeftButton, Qt::NoButton);
+      EXPECT_EQ(surface->Values(), d.absolute ? k.followedSends : k.heldSends) << d.name << ", " << k.name;
+      delete surface;
+    }
+  }
+  CComCtrls::doRoundControl = savedRound;
 }
 
 }  // namespace
