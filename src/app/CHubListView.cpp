@@ -1206,7 +1206,7 @@ void CHubListView::PaneDrop(QAbstractItemView*, QDropEvent* e) {
         top->activateWindow();
         top->update();
       }
-      PendingFileDrop drop{files, target, effect};
+      PendingFileDrop drop{files, target, effect, CVelmoTreeView::NotLocalEntries(mime)};
       emit FileDropped(drop);
     }
   }
