@@ -1223,7 +1223,7 @@ void CHubListView::PaneDrop(QAbstractItemView*, QDropEvent* e) {
         top->activateWindow();
         top->update();
       }
-      PendingFileDrop drop{files, target, effect};
+      PendingFileDrop drop{files, target, effect, CVelmoTreeView::NotLocalEntries(mime)};
       emit FileDropped(drop);
     }
   }

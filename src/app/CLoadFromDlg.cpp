@@ -1,13 +1,17 @@
 #include "app/CLoadFromDlg.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 
 #include "framework/CNode.h"
 #include "app/CSaveToDlg.h"
 #include "platform/FileDialogs.h"
+#include "platform/LocalPaths.h"
 
 uchar CLoadFromDlg::sLoadDependants = 1;
 
@@ -51,4 +55,20 @@ CLoadFromDlg::CLoadFromDlg(CNode* node, const char* filter, const QString& start
   mDependants->setChecked(sLoadDependants != 0);
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(mDependants, grid->rowCount(), 0, 1, -1);
   connect(mDependants, &QCheckBox::toggled, this, [](bool on) { sLoadDependants = on ? 1 : 0; });
+}
+
+void CLoadFromDlg::accept() {
+  const QStringList files = selectedFiles();
+  bool found = false;
+  for (const QString& file : files) {
+    if (QFileInfo::exists(file)) continue;
+    std::error_code ec;
+    if (!file.contains(QChar(0xFFFD)) || !std::filesystem::is_regular_file(velmo::ChosenFileOnDisk(file), ec)) {
+      QFileDialog::accept();  // its own word on a name that is not there
+      return;
+    }
+    found = true;
+  }
+  if (found) QDialog::accept();
+  else QFileDialog::accept();
 }

@@ -23,6 +23,11 @@ class CLoadFromDlg : public QFileDialog {
   // takes every file.
   static QStringList NameFilters(const char* filter);
 
+ protected:
+  // The dialog lists a file whose name is not UTF-8 with replacement characters, and its own
+  // check would then call the listed file missing: such a file is taken when it is on disk.
+  void accept() override;
+
  private:
   QCheckBox* mDependants = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "app/CVelmoTreeViewIconCache.h"
 #include "app/CVelmoTreeViewMimeData.h"
 #include "framework/DebugLog.h"
+#include "platform/LocalPaths.h"
 
 namespace {
 constexpr int kNodeRole = Qt::UserRole + 1;
@@ -658,10 +659,10 @@ std::vector<uint32_t> CVelmoTreeView::DropTypeCodes(const QMimeData* mime, QStri
     if (data->OffersFiles()) codes = data->PlannedTypeCodes();
     return codes;
   }
-  if (!mime->hasUrls()) return codes;
-  for (const QUrl& url : mime->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QString path = url.toLocalFile();
+  // The paths keep every byte of their names (see PathString): a name that is not UTF-8 is
+  // loaded as it is on disk.
+  for (const std::string& bytes : velmo::ReadDroppedUrls(mime).local) {
+    const QString path = velmo::PathString(bytes);
     if (files) files->append(path);
     codes.push_back(NodeMimeData::TypeCodeOfPath(path));
   }
@@ -752,12 +753,17 @@ void CVelmoTreeView::dropEvent(QDropEvent* e) {
   } else {
     const QStringList files = DroppedFiles(mime);
     if (!files.isEmpty()) {
-      PendingFileDrop drop{files, target, effect};
+      PendingFileDrop drop{files, target, effect, NotLocalEntries(mime)};
       emit FileDropped(drop);
     }
   }
   e->setDropAction(effect == 2 ? Qt::MoveAction : Qt::CopyAction);
   e->accept();
+}
+
+QStringList CVelmoTreeView::NotLocalEntries(const QMimeData* mime) {
+  if (!mime || NodeMimeData::FromMime(mime)) return {};
+  return velmo::ReadDroppedUrls(mime).notLocal;
 }
 
 QStringList CVelmoTreeView::DroppedFiles(const QMimeData* mime) {

@@ -67,6 +67,9 @@ struct PendingFileDrop {
   QStringList files;
   CNode* target = nullptr;
   uint32_t dropEffect = 0;
+  // What the drop named that is no file of this computer (a web address, a network share):
+  // nothing is sent for it, and the summary after the drop says why.
+  QStringList notLocal;
   void Forget(CNode* node) {
     if (target == node) target = nullptr;
   }
@@ -123,6 +126,8 @@ class CVelmoTreeView : public QTreeWidget {
   // The files a drop that brings no live nodes hands over: a drag of this program's nodes
   // offers its rendered files (and is marked as dropped), any other drag its own files.
   static QStringList DroppedFiles(const QMimeData* mime);
+  // The entries of a drop from another program that are not files of this computer.
+  static QStringList NotLocalEntries(const QMimeData* mime);
   // Whether a node drag may be dropped on `target` (any dragged node accepted).
   static bool AcceptsNodes(CNode* target, const std::vector<CNode*>& nodes);
   // The Backspace form of the window's undo key (Alt with Backspace), which a line edit does

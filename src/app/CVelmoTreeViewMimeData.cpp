@@ -1,12 +1,14 @@
 #include "app/CVelmoTreeViewMimeData.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QWidget>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <unordered_set>
 
 #include "framework/CNode.h"
+#include "platform/LocalPaths.h"
 
 namespace {
 
@@ -99,7 +101,8 @@ void NodeMimeData::ForgetNode(CNode* node) {
 void NodeMimeData::SetFileRenderer(FileRenderer renderer) { Renderer() = std::move(renderer); }
 
 uint32_t NodeMimeData::TypeCodeOfPath(const QString& path) {
-  if (QFileInfo(path).isDir()) return kFolderCode;
+  std::error_code ec;
+  if (std::filesystem::is_directory(velmo::PathBytes(path), ec)) return kFolderCode;
   return PackCode(path);
 }
 

@@ -59,6 +59,7 @@
 #include "app/CVelmoTreeViewMimeData.h"
 #include "framework/DebugLog.h"
 #include "platform/Paths.h"
+#include "platform/LocalPaths.h"
 #include "platform/Profile.h"
 
 namespace fs = std::filesystem;
@@ -799,10 +800,11 @@ void CMainFrame::LoadFilesToDevice(CNode* node) {
   std::string path;
   for (qsizetype i = 0; i < files.size(); ++i) {
     if (BatchStopped()) {
-      for (; i < files.size(); ++i) NoteNotTried(device, files[i].toStdString());
+      for (; i < files.size(); ++i) NoteNotTried(device, velmo::ChosenFileOnDisk(files[i]));
       break;
     }
-    path = files[i].toStdString();
+    // The dialog's names of files whose names are not UTF-8 are not the names on disk.
+    path = velmo::ChosenFileOnDisk(files[i]);
     record.mpPath = &path;
     try {
       device->LoadFile(&record, deps, 1);
@@ -1264,7 +1266,7 @@ void CMainFrame::TransferDroppedFiles() {
   // The names after `from` that a stop left (the unit's loss names them in its box).
   auto stop = [&](qsizetype from) {
     if (from < names.size() && BatchStopped())
-      for (qsizetype j = from; j < names.size(); ++j) NoteNotTried(mActiveFileDrop.target, names[j].toStdString());
+      for (qsizetype j = from; j < names.size(); ++j) NoteNotTried(mActiveFileDrop.target, velmo::PathBytes(names[j]));
   };
   for (qsizetype i = 0; i < names.size(); ++i) {
     if (!mActiveFileDrop.target) break;  // the target went away during the batch
@@ -1272,7 +1274,7 @@ void CMainFrame::TransferDroppedFiles() {
       stop(i);
       break;
     }
-    const std::string name = names[i].toStdString();
+    const std::string name = velmo::PathBytes(names[i]);
     b.mFileCount = static_cast<uint16_t>(std::min<uint32_t>(CountFiles(name), 0xFFFF));
     b.mFileIndex = 0;
     const int handled = TransferFolder(name, mActiveFileDrop.target, b, pathB);
@@ -1295,6 +1297,10 @@ void CMainFrame::TransferDroppedFiles() {
       break;
     }
   }
+  // Only files of this computer can go to a unit; the rest of the drop is named with the reason.
+  if (CNode* target = mActiveFileDrop.target)
+    for (const QString& entry : mActiveFileDrop.notLocal)
+      NoteDropFailure(entry.toStdString(), target, "It is not a file on this computer.");
   if (CNode* target = mActiveFileDrop.target; target && target->NeedsRefresh()) target->Update(nullptr, 0);
 }
 

@@ -248,6 +248,25 @@ TEST(LoadFromDialog, ChosenFilesLoadIntoTheDevice) {
   EXPECT_EQ(velmo::Profile::App().GetString("velmo", "load path", ""), dir);
 }
 
+// The dialog shows a name that is not UTF-8 on disk with a replacement character; choosing it
+// loads that very file.
+TEST(LoadFromDialog, AFileWhoseNameIsNotUtf8LoadsAsItIsOnDisk) {
+  auto frame = MakeFrame("Memory/");
+  IFakeDevice* fake = Fake();
+  const std::string dir = velmo::test::MakeTempDir("load");
+  velmo::test::WriteFile(dir + "/caf\xE9.wav", "a");
+  DialogScript<CLoadFromDlg> script([&](CLoadFromDlg& d) {
+    d.LoadDependantsBox()->setChecked(false);
+    d.setDirectory(QString::fromStdString(dir));
+    d.selectFile(QString::fromUtf8("caf\xEF\xBF\xBD.wav"));  // as the dialog lists it
+    static_cast<QDialog&>(d).accept();
+    return d.result();
+  });
+  frame->Hub()->DoCallback(eCBLoadFilesToDevice, fake->Find(0, "Memory"));
+  EXPECT_EQ(fake->Log(), std::vector<std::string>{"LoadFile Fake 0 " + dir +
+                                                  "/caf\xE9.wav dev=Fake 0 count=1 index=0 deps=0 flag=1"});
+}
+
 // A unit that refuses a chosen file stops the rest: the one summary names the file, why, and
 // that the rest was not sent.
 TEST(LoadFromDialog, AFailureThatStopsTheBatchSaysTheRestWasNotSent) {

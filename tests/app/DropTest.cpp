@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <filesystem>
 
 #include "AppTestSupport.h"
@@ -222,6 +223,36 @@ TEST(FileDrop, ALostUnitsBoxNamesTheFilesNotTried) {
     ASSERT_EQ(prompts.boxes.size(), 1u) << c.box;
     EXPECT_EQ(prompts.boxes[0].text, c.box);
   }
+}
+
+// A file manager's list, read as the browser reads a drop: a name that is not UTF-8 on disk loads
+// that very file (the files of a dropped folder of such a name too), and an address that is no
+// file of this computer is named in the summary with the reason instead of vanishing.
+TEST(FileDrop, AListFromAnotherProgramLoadsItsFilesAndNamesWhatIsNotLocal) {
+  auto frame = MakeFrame(kTree);
+  IFakeDevice* fake = Fake();
+  PromptRecorder prompts;
+  const std::string base = velmo::test::MakeTempDir("drop");
+  velmo::test::WriteFile(base + "/caf\xE9.wav", "x");
+  fs::create_directory(base + "/f\xE9");
+  velmo::test::WriteFile(base + "/f\xE9/in.wav", "x");
+  QMimeData mime;
+  mime.setData("text/uri-list", "# list\r\nfile://" + QByteArray::fromStdString(base) +
+                                    "/caf%E9.wav\r\nhttp://example.invalid/x.wav\r\nfile://localhost" +
+                                    QByteArray::fromStdString(base) + "/f%E9\r\n");
+  PendingFileDrop drop{CVelmoTreeView::DroppedFiles(&mime), fake->Find(0, "Memory/Samples"), 1,
+                       CVelmoTreeView::NotLocalEntries(&mime)};
+  frame->QueueFileDrop(drop);
+  frame->DoIdle();
+  const auto log = fake->Log();
+  EXPECT_EQ(Count(log, "LoadFile"), 2);
+  EXPECT_TRUE(Contains(log, "LoadFile Fake 0/Memory/Samples " + base +
+                                "/caf\xE9.wav dev=Fake 0/Memory/Samples count=2 index=0 deps=0 flag=1"));
+  EXPECT_TRUE(Contains(log, "LoadFile Fake 0/Memory/Samples " + base +
+                                "/f\xE9/in.wav dev=Fake 0/Memory/Samples count=1 index=0 deps=0 flag=1"));
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text,
+            "1 file transfer failed \nhttp://example.invalid/x.wav\nIt is not a file on this computer.");
 }
 
 TEST(FileDrop, EscapeStopsTheBatchAfterTheCurrentName) {

@@ -515,6 +515,40 @@ start_file_source() {  # start_file_source FILE: another drop target that drags 
   sleep 0.5
 }
 
+start_drag_source() {  # start_drag_source TYPE FILE [TYPE FILE ...]: a program that drags those
+  # bytes as those types (each FILE holds a payload as another program writes it); its window in
+  # SOURCE, placed where the file source goes. drag_result answers what the target said.
+  local before args=() i w
+  before=$(xdotool search --onlyvisible --name '^Velmo Drag Source$' 2>/dev/null | tr '\n' ' ')
+  while [ $# -ge 2 ]; do
+    args+=(--payload "$1" "$2")
+    shift 2
+  done
+  "$TESTS/velmo_drag_source" --out "$WORK/drags.txt" "${args[@]}" >>"$WORK/source.log" 2>&1 &
+  PIDS+=($!)
+  SOURCE=
+  for i in $(seq 1 50); do
+    for w in $(xdotool search --onlyvisible --name '^Velmo Drag Source$' 2>/dev/null); do
+      [[ " $before " == *" $w "* ]] || SOURCE=$w
+    done
+    [ -n "$SOURCE" ] && break
+    sleep 0.1
+  done
+  [ -n "$SOURCE" ] || fail "the drag source did not appear"
+  xdotool windowsize "$SOURCE" 300 160 windowmove "$SOURCE" 960 760
+  sleep 0.5
+}
+
+drag_result() {  # drag_result N: what the target answered to the source's Nth drag ("copy",
+  # "move", "link" or "none"), once the drag has ended
+  local i
+  for i in $(seq 1 50); do
+    [ -f "$WORK/drags.txt" ] && [ "$(grep -c '^drag ' "$WORK/drags.txt")" -ge "$1" ] && break
+    sleep 0.1
+  done
+  sed -n "${1}s/^drag //p" "$WORK/drags.txt" 2>/dev/null
+}
+
 source_centre() {
   local x y w h
   read -r x y w h < <(geometry "$SOURCE")

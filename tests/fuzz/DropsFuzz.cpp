@@ -3,7 +3,8 @@
 // browser's own node format, which only a drag of this program may carry). The local files are
 // picked out, typed by their extension or as folders, and offered to a small tree; the editors
 // keep their program files and keygroup files. Nothing may be read past the data, a drop from
-// outside is never taken for a drag of nodes, and every file named must come from the list.
+// outside is never taken for a drag of nodes, and every file named must come from the list,
+// whole from the root, with every byte of its name.
 // A drag of this program's nodes that the other side dropped is rendered as files: only nodes
 // still in the tree are written (the drag's nodes here are not).
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include "app/CVelmoTreeViewMimeData.h"
 #include "editors/K34DropFiles.h"
 #include "fuzz/FuzzProcess.h"
+#include "platform/LocalPaths.h"
 
 namespace {
 
@@ -63,7 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::vector<std::string> dropped = k34::DroppedFiles(&mime);
   if (dropped.size() != static_cast<size_t>(files.size())) __builtin_trap();
+  if (dropped.size() + static_cast<size_t>(CVelmoTreeView::NotLocalEntries(&mime).size()) >
+      static_cast<size_t>(mime.urls().size()))
+    __builtin_trap();
+  for (qsizetype i = 0; i < files.size(); ++i)
+    if (velmo::PathBytes(files[i]) != dropped[static_cast<size_t>(i)]) __builtin_trap();  // every byte kept
   for (const std::string& path : dropped) {
+    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) __builtin_trap();
     (void)k34::HasExtension(path, ".NVG");
     (void)k34::IsOwnExportedFile(path);
   }

@@ -7,8 +7,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
 
 #include "framework/CItemNameValidator.h"
+#include "platform/LocalPaths.h"
 #include "TestEnv.h"
 #include "ViewFixture.h"
 
@@ -648,6 +650,59 @@ TEST_F(TreeViewTest, FileDropsFindANodeThatTakesTheTypeAndRefuseTheDraggingDevic
   // While this device's own nodes are dragged, its folders refuse files.
   tree->SetDragDevice(dev);
   EXPECT_FALSE(DragOver(vp, at, &wav).accepted);
+}
+
+// The lists other programs put on a drag: the files they name are the files on disk, whatever
+// bytes their names hold, and what names no file of this computer never loads.
+TEST_F(TreeViewTest, DropsFromOtherProgramsNameTheFilesOnDisk) {
+  FakeNode* dev = Device("S1");
+  FakeNode* mem = Folder(dev, "Memory");
+  mem->acceptTypes = {FileTypeCode(".WAV"), NodeMimeData::kFolderCode};
+  dev->SetFolderOpen(1);
+  tree->AttachHub(hub.get());
+  tree->show();
+  QWidget* vp = tree->viewport();
+  const QPoint at = LabelPos(*tree, tree->ItemForNode(mem));
+  const std::string dir = velmo::test::MakeTempDir("payloads");
+  const std::string latin1 = dir + "/caf\xE9.wav";  // not UTF-8 on disk
+  const std::string folder = dir + "/Kits \xE9t\xE9";
+  velmo::test::WriteFile(latin1, "RIFF");
+  velmo::test::WriteFile(dir + "/kick.wav", "RIFF");
+  std::filesystem::create_directory(folder);
+  const QByteArray url = QUrl::fromLocalFile(QString::fromStdString(dir)).toEncoded();
+  struct Case {
+    QByteArray list;
+    std::vector<std::string> files;  // empty: the drag is refused
+    QStringList notLocal;
+  } cases[] = {
+      {"file://" + url.mid(7) + "/caf%E9.wav\r\n", {latin1}, {}},
+      {"# from a file manager\r\nfile://localhost" + url.mid(7) + "/caf%e9.wav\r\n\r\n", {latin1}, {}},
+      {url + "/Kits%20%E9t%E9\r\n", {folder}, {}},
+      {url + "/kick.wav\nhttp://example.invalid/snare.wav\nsftp://host/k.wav\n",
+       {dir + "/kick.wav"},
+       {"http://example.invalid/snare.wav", "sftp://host/k.wav"}},
+      {"http://example.invalid/snare.wav\r\n", {}, {}},
+      {"smb://server/share/kick.wav\r\ntrash:///kick.wav\r\nrecent:///kick.wav\r\n", {}, {}},
+      {"file://elsewhere.invalid" + url.mid(7) + "/kick.wav\r\n", {}, {}},
+      {"", {}, {}},
+  };
+  for (const Case& c : cases) {
+    fileDrops.clear();
+    QMimeData mime;
+    mime.setData("text/uri-list", c.list);
+    EXPECT_EQ(DragOver(vp, at, &mime).accepted, !c.files.empty()) << c.list.toStdString();
+    if (c.files.empty()) continue;
+    DropOn(vp, at, &mime);
+    ASSERT_EQ(fileDrops.size(), 1u) << c.list.toStdString();
+    std::vector<std::string> files;
+    for (const QString& f : fileDrops[0].files) files.push_back(velmo::PathBytes(f));
+    EXPECT_EQ(files, c.files) << c.list.toStdString();
+    EXPECT_EQ(fileDrops[0].notLocal, c.notLocal) << c.list.toStdString();
+  }
+  // A path as text alone is no file list.
+  QMimeData text;
+  text.setText(QString::fromStdString(dir + "/kick.wav"));
+  EXPECT_FALSE(DragOver(vp, at, &text).accepted);
 }
 
 TEST_F(TreeViewTest, SamplesOfAnotherDeviceTravelAsFilesAndOfTheSameDeviceAreRefused) {

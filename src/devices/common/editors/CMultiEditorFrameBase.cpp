@@ -22,6 +22,7 @@
 #include "framework/CNode.h"
 #include "framework/COSConnect.h"
 #include "platform/ResourceModule.h"
+#include "platform/LocalPaths.h"
 
 namespace VELMO_NS {
 
@@ -246,12 +247,8 @@ bool CMultiEditorFrameBase::ControlHeld(DWORD keyState) {
 
 std::vector<std::string> CMultiEditorFrameBase::ProgramFiles(COleDataObject* data) {
   std::vector<std::string> files;
-  if (!data || !data->hasUrls()) return files;
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) continue;
-    const std::string path = url.toLocalFile().toStdString();
-    if (IsProgramFile(path)) files.push_back(path);
-  }
+  for (std::string& path : velmo::ReadDroppedUrls(data).local)
+    if (IsProgramFile(path)) files.push_back(std::move(path));
   return files;
 }
 

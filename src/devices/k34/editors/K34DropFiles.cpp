@@ -7,19 +7,14 @@
 
 #include "framework/CHub.h"
 #include "model/K34Module.h"
+#include "platform/LocalPaths.h"
 #include "platform/Paths.h"
 
 namespace fs = std::filesystem;
 
 namespace VELMO_NS {
 
-std::vector<std::string> DroppedFiles(const QMimeData* data) {
-  std::vector<std::string> out;
-  if (!data || !data->hasUrls()) return out;
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) out.push_back(url.toLocalFile().toStdString());
-  return out;
-}
+std::vector<std::string> DroppedFiles(const QMimeData* data) { return velmo::ReadDroppedUrls(data).local; }
 
 bool HasExtension(const std::string& path, const char* ext) {
   const std::string e(ext);

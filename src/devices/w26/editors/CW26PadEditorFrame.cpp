@@ -20,6 +20,7 @@
 #include "framework/COSConnect.h"
 #include "platform/Paths.h"
 #include "platform/ResourceModule.h"
+#include "platform/LocalPaths.h"
 
 namespace VELMO_NS {
 
@@ -34,10 +35,9 @@ std::vector<CW26PadEditorFrame*>& OpenEditors() {
 
 // The one local file of a file drag whose name ends in ".wav" (any case); empty otherwise.
 std::string SingleWav(COleDataObject* data) {
-  if (!data || !data->hasUrls()) return {};
-  const QList<QUrl> urls = data->urls();
-  if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
-  std::string path = urls.front().toLocalFile().toStdString();
+  const velmo::DroppedUrls urls = velmo::ReadDroppedUrls(data);
+  if (urls.local.size() != 1 || !urls.notLocal.isEmpty()) return {};
+  std::string path = urls.local.front();
   if (path.size() < 4) return {};
   std::string tail = path.substr(path.size() - 4);
   for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -27,6 +27,7 @@
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
 #include "platform/Paths.h"
+#include "platform/LocalPaths.h"
 
 namespace VELMO_NS {
 
@@ -49,10 +50,7 @@ std::vector<std::string> DroppedFiles(COleDataObject* data) {
     files.push_back(own->FilePath());  // known without writing the file
     return files;
   }
-  if (!data->hasUrls()) return files;
-  for (const QUrl& u : data->urls())
-    if (u.isLocalFile()) files.push_back(u.toLocalFile().toStdString());
-  return files;
+  return velmo::ReadDroppedUrls(data).local;
 }
 
 // Whether the path lies in the folder where the program writes the files of browser drags:

@@ -28,6 +28,7 @@
 #include "framework/COSConnect.h"
 #include "framework/CIntParameter.h"
 #include "framework/CParameterList.h"
+#include "platform/LocalPaths.h"
 
 namespace VELMO_NS {
 
@@ -49,9 +50,15 @@ CIntParameter* Find(CParameterList* list, uchar section, uchar item) {
 std::string FirstKeygroupFile(COleDataObject* data) {
   if (!data) return {};
   if (const CKeygroupDataSource* own = CKeygroupDataSource::FromMime(data)) return own->FilePath();
+  // Only when the list's first entry is a local file.
+  if (!data->hasUrls()) return {};
   const QList<QUrl> urls = data->urls();
-  if (urls.isEmpty() || !urls.front().isLocalFile()) return {};
-  return urls.front().toLocalFile().toStdString();
+  for (const QUrl& url : urls) {
+    const QString text = url.toString();
+    if (text.trimmed().isEmpty() || text.startsWith(QLatin1Char('#'))) continue;
+    return velmo::LocalPathOfUrl(url);
+  }
+  return {};
 }
 
 bool EndsWithNoCase(const std::string& text, const char* tail) {

@@ -483,6 +483,29 @@ TEST_F(ProgramEditor, DroppedSampleFilesAreLoadedAssignedAndOnlyScratchCopiesRem
   EXPECT_TRUE(fs::exists(wav));
 }
 
+// A file manager's list names a file whose name is not UTF-8 on disk by its percent-encoded
+// bytes (after a comment line, with CRLF line ends): that very file goes to the unit, its name
+// sent as the bytes it has, as the files of a dropped folder always were.
+TEST_F(ProgramEditor, ASampleFileWhoseNameIsNotUtf8IsLoadedFromAFileManagersList) {
+  ASSERT_NE(OpenEditor("Piano"), nullptr);
+  const std::string dir = velmo::test::MakeTempDir("wav");
+  velmo::test::WriteFile(dir + "/Caf\xE9.wav", velmo::test::WavOfDataBytes(20));
+  const CPoint picker2(676, 46);
+  QMimeData list;
+  list.setData("text/uri-list",
+               "# from a file manager\r\nfile://localhost" + QByteArray::fromStdString(dir) + "/Caf%E9.wav\r\n");
+  ASSERT_EQ(editor->OnDragOver(&list, 0, picker2), DROPEFFECT_COPY);
+  const size_t received = unit.mReceived.size();
+  ASSERT_TRUE(editor->OnDrop(&list, DROPEFFECT_COPY, picker2));
+  ASSERT_EQ(unit.mReceived.size(), received + 1);
+  EXPECT_EQ(unit.mReceived.back().name, "Caf\xE9.wav");
+
+  // An address of another computer is no file to load.
+  QMimeData remote;
+  remote.setData("text/uri-list", "http://example.invalid/Hat.wav\r\n");
+  EXPECT_EQ(editor->OnDragOver(&remote, 0, picker2), DROPEFFECT_NONE);
+}
+
 TEST_F(ProgramEditor, BrowserSampleDroppedOnAPickerGoesIntoThatZone) {
   ASSERT_NE(OpenEditor("Piano"), nullptr);
   CNode* samples = device->GetFolderNodeFromType(eNodeSamplesFolder);
