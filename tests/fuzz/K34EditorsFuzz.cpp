@@ -4,7 +4,8 @@
 // block of the current multi (the multi editor's LEDs), re-reads whose requests the input
 // answers, drags (and the drops they end in) of arbitrary "text/uri-list" data over the
 // program and multi editors, and effects preset files loaded into a strip of the effects
-// editor (a file the strip refuses leaves the board as it was).
+// editor (a file the strip refuses leaves the board as it was). The input's first bytes are
+// also the text typed into a sample's tune field in Properties.
 // The windows are opened once per process; every input then works on them. Input: records
 // [op][a][b][length][bytes]; a re-read's bytes are replies, each [length][bytes]; a preset's
 // record takes the rest of the input as the file (its length byte is not read).
@@ -29,6 +30,7 @@
 #include "editors/CK34MultiEditorFrame.h"
 #include "editors/CK34ProgramKeyboardPage.h"
 #include "editors/CK34ProgramEditorFrame.h"
+#include "editors/CSamplePropertiesDlg.h"
 #include "model/CMemMltFolder.h"
 #include "model/CMulti.h"
 #include "editors/CMultiEditorCreator.h"
@@ -210,6 +212,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 13) return 0;
   World& w = Open();
+  const QString typed =
+      QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(std::min<size_t>(size, 32)));
+  if (auto tune = CSamplePropertiesDlg::ReadTune(typed, -36, 36); tune && (*tune < -36 || *tune > 36)) __builtin_trap();
   size_t at = 0;
   for (int records = 0; at + 4 <= size && records < 32; ++records) {
     const uint8_t op = data[at], a = data[at + 1], b = data[at + 2];
