@@ -501,16 +501,21 @@ start_file_source() {  # start_file_source FILE: another drop target that drags 
   before=$(xdotool search --onlyvisible --name '^Velmo Drop Target$' 2>/dev/null | tr '\n' ' ')
   "$TESTS/velmo_drop_target" --out "$WORK/out-source" --drag "$1" >>"$WORK/source.log" 2>&1 &
   PIDS+=($!)
+  place_source '^Velmo Drop Target$' "$before" "file source"
+}
+
+place_source() {  # place_source TITLE BEFORE WHAT: the window titled TITLE (a pattern) that is
+  # not among the windows BEFORE, in SOURCE, sized and placed where the sources go
   local i w
   SOURCE=
   for i in $(seq 1 50); do
-    for w in $(xdotool search --onlyvisible --name '^Velmo Drop Target$' 2>/dev/null); do
-      [[ " $before " == *" $w "* ]] || SOURCE=$w
+    for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+      [[ " $2 " == *" $w "* ]] || SOURCE=$w
     done
     [ -n "$SOURCE" ] && break
     sleep 0.1
   done
-  [ -n "$SOURCE" ] || fail "the file source did not appear"
+  [ -n "$SOURCE" ] || fail "the $3 did not appear"
   xdotool windowsize "$SOURCE" 300 160 windowmove "$SOURCE" 960 760
   sleep 0.5
 }
@@ -518,7 +523,7 @@ start_file_source() {  # start_file_source FILE: another drop target that drags 
 start_drag_source() {  # start_drag_source TYPE FILE [TYPE FILE ...]: a program that drags those
   # bytes as those types (each FILE holds a payload as another program writes it); its window in
   # SOURCE, placed where the file source goes. drag_result answers what the target said.
-  local before args=() i w
+  local before args=()
   before=$(xdotool search --onlyvisible --name '^Velmo Drag Source$' 2>/dev/null | tr '\n' ' ')
   while [ $# -ge 2 ]; do
     args+=(--payload "$1" "$2")
@@ -526,17 +531,19 @@ start_drag_source() {  # start_drag_source TYPE FILE [TYPE FILE ...]: a program 
   done
   "$TESTS/velmo_drag_source" --out "$WORK/drags.txt" "${args[@]}" >>"$WORK/source.log" 2>&1 &
   PIDS+=($!)
-  SOURCE=
-  for i in $(seq 1 50); do
-    for w in $(xdotool search --onlyvisible --name '^Velmo Drag Source$' 2>/dev/null); do
-      [[ " $before " == *" $w "* ]] || SOURCE=$w
-    done
-    [ -n "$SOURCE" ] && break
-    sleep 0.1
-  done
-  [ -n "$SOURCE" ] || fail "the drag source did not appear"
-  xdotool windowsize "$SOURCE" 300 160 windowmove "$SOURCE" 960 760
-  sleep 0.5
+  place_source '^Velmo Drag Source$' "$before" "drag source"
+}
+
+open_memory_in_tree() {  # open_memory_in_tree UNIT: the unit's memory chosen in the list, then
+  # opened in the tree with the keyboard (which sets none of the nodes' own open state: only the
+  # tree knows the branch is open); its row's top in memory_y, the main window's left in mx
+  list_open "$1" Memory
+  read -r _ memory_y < <(tree_selection)
+  [[ "$memory_y" =~ ^[0-9]+$ ]] || fail "the memory node is not selected in the tree"
+  tree_refocus
+  xdotool key Right
+  sleep 1
+  read -r mx _ _ _ < <(geometry "$MAIN")
 }
 
 drag_result() {  # drag_result N: what the target answered to the source's Nth drag ("copy",

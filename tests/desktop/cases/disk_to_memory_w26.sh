@@ -9,13 +9,7 @@ UNIT="W26 Simulator"
 # The unit's memory, opened in the tree; its folders follow it (Multis, Programs, Samples,
 # MIDI Files), then the drives (Hard Disk, Library CD). Rows are 18 pixels high, a level is
 # 20 pixels further in.
-list_open "$UNIT" Memory
-read -r _ memory_y < <(tree_selection)
-[[ "$memory_y" =~ ^[0-9]+$ ]] || fail "the memory node is not selected in the tree"
-tree_refocus
-xdotool key Right
-sleep 1
-read -r mx _ _ _ < <(geometry "$MAIN")
+open_memory_in_tree "$UNIT"
 label_x() { echo $((mx + 56 + 20 * ($1 - 1))); }
 samples_y=$((memory_y + 3 * 18))
 disk_y=$((memory_y + 5 * 18))

@@ -7,19 +7,11 @@ UNIT="K34 Simulator"
 make_wav "$WORK/Snap.wav" 2205
 make_wav "$WORK/Clap.wav" 2205
 
-# The unit's memory, chosen in the list, then opened in the tree with the keyboard (which sets
-# none of the nodes' own open state: only the tree knows the branch is open).
-list_open "$UNIT" Memory
-read -r _ memory_y < <(tree_selection)
-[[ "$memory_y" =~ ^[0-9]+$ ]] || fail "the memory node is not selected in the tree"
-tree_refocus
-xdotool key Right
-sleep 1
+open_memory_in_tree "$UNIT"
 
 # The rows of the tree are 18 pixels high; the memory's folders follow it in the unit's order
 # (Multis, Programs, Samples, ...), one level further in. A label is hit a little after its
 # icon: the tree's left edge, the indentation of 20 pixels a level, the icon.
-read -r mx _ _ _ < <(geometry "$MAIN")
 label_x=$((mx + 56 + 20 * 3))
 programs_y=$((memory_y + 2 * 18))
 samples_y=$((memory_y + 3 * 18))

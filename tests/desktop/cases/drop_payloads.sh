@@ -30,13 +30,7 @@ printf '# dragged from a file manager\r\n%s\r\nhttp://example.invalid/Web.wav\r\
 printf '%s\r\n' "$(file_url "$WORK/Clap Two.wav" localhost)" >"$WORK/clap.uris"
 
 # The unit's memory, opened in the tree; its folders follow it one level further in.
-list_open "$UNIT" Memory
-read -r _ memory_y < <(tree_selection)
-[[ "$memory_y" =~ ^[0-9]+$ ]] || fail "the memory node is not selected in the tree"
-tree_refocus
-xdotool key Right
-sleep 1
-read -r mx _ _ _ < <(geometry "$MAIN")
+open_memory_in_tree "$UNIT"
 label_x=$((mx + 56 + 20 * 3))
 programs_y=$((memory_y + 2 * 18))
 samples_y=$((memory_y + 3 * 18))
