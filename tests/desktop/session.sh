@@ -575,6 +575,16 @@ in_list() {  # in_list NAME: whether the list shows an item of that name
   selection_in $((x + w / 3)) $((y + 60)) $((w * 2 / 3)) $((h - 100)) >/dev/null
 }
 
+wait_in_list() {  # wait_in_list NAME: whether the list shows an item of that name within 5 tries a
+  # second apart (a transfer's refresh of the list comes a little after the transfer)
+  local i
+  for i in 1 2 3 4 5; do
+    in_list "$1" && return 0
+    sleep 1
+  done
+  return 1
+}
+
 # ---- Menus
 
 shown_menu() {  # "X Y W H" of the program's menu on the screen; status 1 while none shows

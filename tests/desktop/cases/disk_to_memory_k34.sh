@@ -35,9 +35,4 @@ read -r _ at < <(tree_selection)
 # The file is in the unit's memory.
 click "$(label_x 3)" "$samples_y"
 sleep 1.5
-found=
-for i in 1 2 3 4 5; do
-  in_list Clap && { found=1; break; }
-  sleep 1
-done
-[ -n "$found" ] || fail "the memory's samples do not list \"CLAP\" after the drop"
+wait_in_list Clap || fail "the memory's samples do not list \"CLAP\" after the drop"

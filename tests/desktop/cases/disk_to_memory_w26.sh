@@ -44,9 +44,4 @@ title=$(xdotool getwindowname "$MAIN")
 # The file is in the unit's memory.
 click "$(label_x 3)" "$samples_y"
 sleep 1.5
-found=
-for i in 1 2 3 4 5; do
-  in_list Sweep && { found=1; break; }
-  sleep 1
-done
-[ -n "$found" ] || fail "the memory's samples do not list \"Sweep\" after the drop"
+wait_in_list Sweep || fail "the memory's samples do not list \"Sweep\" after the drop"

@@ -76,11 +76,6 @@ close_window "$EDITOR"
 click "$label_x" "$samples_y"
 sleep 1
 for name in "Snap Two" "Clap Two"; do
-  found=
-  for i in 1 2 3 4 5; do
-    in_list "$name" && { found=1; break; }
-    sleep 1
-  done
-  [ -n "$found" ] || fail "the unit's samples do not list \"$name\" after its drop"
+  wait_in_list "$name" || fail "the unit's samples do not list \"$name\" after its drop"
 done
 screenshot samples-after
