@@ -47,6 +47,7 @@
 #include "controls/CW26ScreenGrabCtrl.h"
 #include "model/W26Themes.h"
 #include "fuzz/FuzzUnit.h"
+#include "platform/LocalPaths.h"
 
 using namespace w26;
 
@@ -215,8 +216,12 @@ void Drop(World& w, uint8_t a, uint8_t b, const uint8_t* bytes, size_t n) {
   if (QAbstractItemView* view = w.pane->CurrentPane()) w.pane->PaneDrop(view, &event);
   QObject::disconnect(w.pane, &CHubListView::FileDropped, w.pane, nullptr);
   const QList<QUrl> urls = mime.urls();
+  // A file is offered under the bytes its URL names (kept whole where they are not UTF-8).
   for (const QString& f : offered)
-    if (std::none_of(urls.begin(), urls.end(), [&f](const QUrl& u) { return u.isLocalFile() && u.toLocalFile() == f; }))
+    if (std::none_of(urls.begin(), urls.end(), [&f](const QUrl& u) {
+          const std::string path = velmo::LocalPathOfUrl(u);
+          return !path.empty() && velmo::PathString(path) == f;
+        }))
       __builtin_trap();
 }
 
