@@ -101,10 +101,12 @@ std::string Insert(std::string_view stem, std::string_view suffix, std::string_v
   return s;
 }
 
-// Waits for a semaphore at most timeoutMs; false on time-out or error.
+// Waits for a semaphore at most timeoutMs; false on time-out or error. The deadline is on the
+// monotonic clock: a wall clock set back while the link waits (the time service stepping it, or
+// the user) would otherwise stretch the wait by as much as the clock went back.
 bool TimedWait(sem_t* s, unsigned timeoutMs) {
   timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
+  clock_gettime(CLOCK_MONOTONIC, &ts);
   ts.tv_sec += timeoutMs / 1000;
   ts.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
   if (ts.tv_nsec >= 1000000000L) {
@@ -112,7 +114,7 @@ bool TimedWait(sem_t* s, unsigned timeoutMs) {
     ts.tv_nsec -= 1000000000L;
   }
   for (;;) {
-    if (sem_timedwait(s, &ts) == 0) return true;
+    if (sem_clockwait(s, CLOCK_MONOTONIC, &ts) == 0) return true;
     if (errno != EINTR) return false;
   }
 }

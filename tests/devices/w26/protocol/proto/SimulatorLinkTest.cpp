@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <csignal>
+#include <ctime>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -188,6 +192,58 @@ TEST(SimulatorLink, AWriteTheSimulatorDoesNotTakeIsAnError) {
   EXPECT_TRUE(unit.Write(poll.data(), 1, 50).ok());
 }
 
+// A wall clock set back while the link waits (the time service stepping it, or the user) must
+// not stretch the wait: every wait of both ends is as long as asked. The child's wall clock
+// reads an hour ahead of the kernel's, so a deadline taken from it lies an hour late.
+TEST(SimulatorLink, AWallClockSetBackDoesNotStretchAWait) {
+  if (std::getenv("VELMO_TEST_WALL_CLOCK_CHILD")) {
+    timespec shifted{};
+    timespec kernel{};
+    clock_gettime(CLOCK_REALTIME, &shifted);
+    syscall(SYS_clock_gettime, CLOCK_REALTIME, &kernel);
+    ASSERT_GT(shifted.tv_sec - kernel.tv_sec, 3000) << "the clock shift was not preloaded";
+
+    SimulatorHost host(TestStem());
+    ASSERT_TRUE(host.Create());
+    SimulatorLink link(host.Names());
+    ASSERT_TRUE(link.Open());
+    const auto start = std::chrono::steady_clock::now();
+    uint8_t buf[16] = {};
+    EXPECT_EQ(link.Read(buf, sizeof buf, 100).status, UsbStatus::Timeout);  // nothing sent
+    EXPECT_FALSE(host.Take(100));                                           // nothing written
+    const Bytes poll = H("30");
+    ASSERT_EQ(link.Write(poll.data(), 1, 100), 1u);
+    EXPECT_EQ(link.Write(poll.data(), 1, 100), 0u);  // the first was never taken
+    ASSERT_TRUE(host.Send(poll.data(), 1, 100));
+    EXPECT_FALSE(host.Send(poll.data(), 1, 100));  // the first was never read
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    return;
+  }
+  // The same test in a child with the shifted clock; a wait an hour long is cut off.
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string filter = "--gtest_filter=SimulatorLink.AWallClockSetBackDoesNotStretchAWait";
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    setenv("VELMO_TEST_WALL_CLOCK_CHILD", "1", 1);
+    setenv("LD_PRELOAD", VELMO_WALL_CLOCK_AHEAD, 1);
+    execl(self.c_str(), self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  pid_t done = 0;
+  while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "a wait on the link lasted as long as the wall clock went back";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(SimulatorLink, LongWritesAreSplitIntoMessages) {
   SimulatorHost host(TestStem());
   ASSERT_TRUE(host.Create(velmo::kSimFamilyW26, 1024));
@@ -239,7 +295,9 @@ TEST(SimulatorLink, AMappingThatShrinksEndsTheLink) {
     ASSERT_TRUE(host.Create());
     SimulatorLink link(host.Names());
     ASSERT_TRUE(link.Open());
-    if (incoming) ASSERT_TRUE(host.Send(H("01 02 03").data(), 3));
+    if (incoming) {
+      ASSERT_TRUE(host.Send(H("01 02 03").data(), 3));
+    }
     const std::string& name = incoming ? host.Names().inMap : host.Names().outMap;
     const int fd = shm_open(name.c_str(), O_RDWR, 0);
     ASSERT_GE(fd, 0);
