@@ -112,6 +112,9 @@ QList<QUrl> CNodeDataSource::Render(const NodeMimeData& data) {
     if (node->IsFolderOnConnectedDrive()) {
       path = velmo::JoinSafe(mCache, node->GetName());
       if (write) {
+        // The copy brings what the disk holds now: files an earlier drag left in the cached
+        // folder, which the disk may not hold any more, go first.
+        RemoveCached(path);
         std::string dest = mCache + "/";
         SaveToData save{node, &dest, 0, 0, 0};
         node->SaveNodeAndChildrenTo(&save, 1);

@@ -153,6 +153,23 @@ TEST(DragOut, AnUploadFolderReplacesItsCachedFolder) {
   EXPECT_EQ(velmo::test::ReadFile(cache + "/Samples/Drums/Snare.WAV"), "data of Fake 0/Memory/Samples/Drums/Snare");
 }
 
+// A disk folder dragged out again brings what the disk holds now, not files an earlier drag
+// left in its cached folder.
+TEST(DragOut, ADiskFolderReplacesItsCachedFolder) {
+  auto frame = MakeFrame("Disk/;caps=0x888\nDisk/Kick.wav;caps=0x8\n");
+  IFakeDevice* fake = Fake();
+  const std::string cache = frame->UploadCacheDir();
+  fs::create_directories(cache + "/Disk");
+  velmo::test::WriteFile(cache + "/Disk/Gone.wav", "a file the disk held before");
+  bool dropped = true;
+  DroppedScope scope(&dropped);
+  NodeMimeData data({fake->Find(0, "Disk")}, true, frame->TreeView());
+  EXPECT_EQ(Paths(Ask(data)), std::vector<std::string>{cache + "/Disk"});
+  EXPECT_EQ(Count(fake->Log(), "Copy Fake 0/Disk"), 1);
+  EXPECT_EQ(velmo::test::ReadFile(cache + "/Disk/Kick.wav"), "data of Fake 0/Disk/Kick.wav");
+  EXPECT_FALSE(fs::exists(cache + "/Disk/Gone.wav"));
+}
+
 TEST(DragOut, ReplacingACachedFileForgetsItInTheWatcher) {
   auto frame = MakeFrame(kTree);
   IFakeDevice* fake = Fake();
