@@ -17,6 +17,7 @@
 #include "app/CVelmoTreeViewMimeData.h"
 #include "framework/DebugLog.h"
 #include "platform/Paths.h"
+#include "platform/SaveNames.h"
 
 namespace fs = std::filesystem;
 
@@ -33,11 +34,9 @@ std::function<bool(const NodeMimeData&)>& CNodeDataSource::DroppedHook() {
 
 CNodeDataSource::CNodeDataSource(std::string cacheDir, COSHost* host) : mCache(std::move(cacheDir)), mHost(host) {}
 
-std::string CNodeDataSource::FilePath(CNode* node) const {
-  return velmo::JoinSafe(mCache, WithExtension(node->GetName(), FileTypeExtension(node->GetFileType())));
+std::string CNodeDataSource::FileName(CNode* node) {
+  return WithExtension(node->GetName(), FileTypeExtension(node->GetFileType()));
 }
-
-std::string CNodeDataSource::FolderPath(CNode* node) const { return velmo::JoinSafe(mCache, node->GetName()); }
 
 void CNodeDataSource::RemoveCached(const std::string& path) {
   std::error_code ec;
@@ -71,16 +70,17 @@ bool CNodeDataSource::WriteFile(CNode* node, const std::string& path) {
 }
 
 bool CNodeDataSource::WriteChildren(CNode* first, const std::string& folder) {
+  // Two children whose names make one file name each keep a file (the later one numbered).
+  std::vector<std::string> used;
   for (CNode* child = first; child; child = child->GetSibling()) {
     if (CKeyState::Instance().EscapePressed()) {
       mCancelled = true;
       return false;
     }
     if (!child->GetChild() && !child->CanUploadDir()) {
-      WriteFile(child,
-                velmo::JoinSafe(folder, WithExtension(child->GetName(), FileTypeExtension(child->GetFileType()))));
+      WriteFile(child, velmo::JoinSafe(folder, velmo::UniqueComponent(FileName(child), used)));
     } else {
-      const std::string sub = velmo::JoinSafe(folder, child->GetName());
+      const std::string sub = velmo::JoinSafe(folder, velmo::UniqueComponent(child->GetName(), used));
       std::error_code ec;
       fs::create_directory(sub, ec);
       if (!WriteChildren(child->GetChild(), sub)) return false;
@@ -97,21 +97,31 @@ QList<QUrl> CNodeDataSource::Render(const NodeMimeData& data) {
   const bool write = dropped && !data.property(kWrittenProperty).toBool();
   velmo::Paths::EnsureDir(mCache);
 
+  // Items of one name (two units' samples found by one search, or names that make one file
+  // name) each get a file of their own in the cache: the later one is numbered, the same way
+  // at every request of the drag. A disk folder's copy names its folder itself: its name is
+  // taken first.
+  std::vector<std::string> used;
+  for (CNode* node : nodes)
+    if (node->IsFolderOnConnectedDrive()) used.push_back(velmo::SafePathComponent(node->GetName()));
   QList<QUrl> urls;
   for (CNode* node : nodes) {
     if (!single && !node->CanUpload()) continue;
     std::string path;
     bool ok = true;
     if (node->IsFolderOnConnectedDrive()) {
-      path = FolderPath(node);
+      path = velmo::JoinSafe(mCache, node->GetName());
       if (write) {
+        // The copy brings what the disk holds now: files an earlier drag left in the cached
+        // folder, which the disk may not hold any more, go first.
+        RemoveCached(path);
         std::string dest = mCache + "/";
         SaveToData save{node, &dest, 0, 0, 0};
         node->SaveNodeAndChildrenTo(&save, 1);
       }
     } else if (node->CanUploadDir()) {
       if (!single) continue;  // folders travel only on their own
-      path = FolderPath(node);
+      path = velmo::JoinSafe(mCache, velmo::UniqueComponent(node->GetName(), used));
       if (write) {
         RemoveCached(path);
         std::error_code ec;
@@ -119,7 +129,7 @@ QList<QUrl> CNodeDataSource::Render(const NodeMimeData& data) {
         WriteChildren(node->GetChild(), path);
       }
     } else {
-      path = FilePath(node);
+      path = velmo::JoinSafe(mCache, velmo::UniqueComponent(FileName(node), used));
       if (write) ok = WriteFile(node, path);
     }
     if (write && !mCancelled && CKeyState::Instance().EscapePressed()) mCancelled = true;

@@ -5,8 +5,9 @@
 // dropped, the nodes are written there (each file once per drag, a cached file of the same
 // name replaced) and the answer names the files that were written whole.
 //
-// A name that came from a unit becomes one safe path component: nothing leaves the cache. A
-// node whose upload fails leaves no partial file and is not offered. Esc held while files are
+// A name that came from a unit becomes one safe path component: nothing leaves the cache. Two
+// items whose names make one file name each get a file (the later one numbered). A node whose
+// upload fails leaves no partial file and is not offered. Esc held while files are
 // written stops the writing and gives no list.
 #include <QList>
 #include <QUrl>
@@ -29,8 +30,8 @@ class CNodeDataSource {
   static std::function<bool(const NodeMimeData&)>& DroppedHook();
 
  private:
-  std::string FilePath(CNode* node) const;
-  std::string FolderPath(CNode* node) const;
+  // The node's file name before it is made safe and distinct: its name and its extension.
+  static std::string FileName(CNode* node);
   bool WriteFile(CNode* node, const std::string& path);
   bool WriteChildren(CNode* first, const std::string& folder);
   void RemoveCached(const std::string& path);

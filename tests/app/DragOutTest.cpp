@@ -105,6 +105,38 @@ TEST(DragOut, NamesFromTheUnitStayInsideTheCache) {
   EXPECT_FALSE(fs::exists(fs::path(cache).parent_path() / "outside"));
 }
 
+// Items whose names make one file name (one name in two folders, as a search finds them, or
+// names a separator was taken out of) each bring a file of their own, under the same names at
+// every request of the drag; so do the children of a dragged folder.
+TEST(DragOut, ItemsOfOneFileNameEachBringTheirOwnFile) {
+  auto frame = MakeFrame(
+      "Memory/\nMemory/Samples/;caps=0x88\nMemory/Samples/Kick;type=.WAV;caps=0x8\n"
+      "Memory/Samples/Pad_C3;type=.WAV;caps=0x8\nMemory/Samples/PadC3;type=.WAV;caps=0x8\n"
+      "Memory/Other/;caps=0x88\nMemory/Other/Kick;type=.WAV;caps=0x8\n");
+  IFakeDevice* fake = Fake();
+  const std::string cache = frame->UploadCacheDir();
+  CNode* slashed = fake->Find(0, "Memory/Samples/PadC3");
+  slashed->SetName("Pad/C3");
+  bool dropped = false;
+  DroppedScope scope(&dropped);
+  NodeMimeData data({fake->Find(0, "Memory/Samples/Kick"), fake->Find(0, "Memory/Other/Kick"),
+                     fake->Find(0, "Memory/Samples/Pad_C3"), slashed},
+                    true, frame->TreeView());
+  const std::vector<std::string> files{cache + "/Kick.WAV", cache + "/Kick (2).WAV", cache + "/Pad_C3.WAV",
+                                       cache + "/Pad_C3 (2).WAV"};
+  EXPECT_EQ(Paths(Ask(data)), files);
+  dropped = true;
+  EXPECT_EQ(Paths(Ask(data)), files);
+  const char* sources[] = {"Samples/Kick", "Other/Kick", "Samples/Pad_C3", "Samples/Pad/C3"};
+  for (size_t i = 0; i < files.size(); ++i)
+    EXPECT_EQ(velmo::test::ReadFile(files[i]), std::string("data of Fake 0/Memory/") + sources[i]) << files[i];
+
+  NodeMimeData folder({fake->Find(0, "Memory/Samples")}, true, frame->TreeView());
+  EXPECT_EQ(Paths(Ask(folder)), std::vector<std::string>{cache + "/Samples"});
+  EXPECT_EQ(velmo::test::ReadFile(cache + "/Samples/Pad_C3.WAV"), "data of Fake 0/Memory/Samples/Pad_C3");
+  EXPECT_EQ(velmo::test::ReadFile(cache + "/Samples/Pad_C3 (2).WAV"), "data of Fake 0/Memory/Samples/Pad/C3");
+}
+
 TEST(DragOut, AnUploadFolderReplacesItsCachedFolder) {
   auto frame = MakeFrame(kTree);
   IFakeDevice* fake = Fake();
@@ -119,6 +151,23 @@ TEST(DragOut, AnUploadFolderReplacesItsCachedFolder) {
   EXPECT_FALSE(fs::exists(cache + "/Samples/old"));
   EXPECT_EQ(velmo::test::ReadFile(cache + "/Samples/Kick.WAV"), "data of Fake 0/Memory/Samples/Kick");
   EXPECT_EQ(velmo::test::ReadFile(cache + "/Samples/Drums/Snare.WAV"), "data of Fake 0/Memory/Samples/Drums/Snare");
+}
+
+// A disk folder dragged out again brings what the disk holds now, not files an earlier drag
+// left in its cached folder.
+TEST(DragOut, ADiskFolderReplacesItsCachedFolder) {
+  auto frame = MakeFrame("Disk/;caps=0x888\nDisk/Kick.wav;caps=0x8\n");
+  IFakeDevice* fake = Fake();
+  const std::string cache = frame->UploadCacheDir();
+  fs::create_directories(cache + "/Disk");
+  velmo::test::WriteFile(cache + "/Disk/Gone.wav", "a file the disk held before");
+  bool dropped = true;
+  DroppedScope scope(&dropped);
+  NodeMimeData data({fake->Find(0, "Disk")}, true, frame->TreeView());
+  EXPECT_EQ(Paths(Ask(data)), std::vector<std::string>{cache + "/Disk"});
+  EXPECT_EQ(Count(fake->Log(), "Copy Fake 0/Disk"), 1);
+  EXPECT_EQ(velmo::test::ReadFile(cache + "/Disk/Kick.wav"), "data of Fake 0/Disk/Kick.wav");
+  EXPECT_FALSE(fs::exists(cache + "/Disk/Gone.wav"));
 }
 
 TEST(DragOut, ReplacingACachedFileForgetsItInTheWatcher) {

@@ -12,6 +12,8 @@
 #include "framework/COSHost.h"
 #include "framework/CVelmoException.h"
 #include "framework/CVelmoMsg.h"
+#include "framework/CSaveFile.h"
+#include "platform/Paths.h"
 #include "FakeDeviceApi.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -81,6 +83,7 @@ class FakeNode : public CNode {
   std::string GetDataHeaders(unsigned short c) override { return c < mSpec.headers.size() ? mSpec.headers[c] : ""; }
   void Rename(std::string name) override;
   uchar Upload(CFile* file) override;
+  void SaveNodeAndChildrenTo(SaveToData* data, uchar createFolders) override;
 
  protected:
   NodeSpec mSpec;
@@ -384,6 +387,18 @@ uchar FakeNode::Upload(CFile* file) {
   if (mSpec.uploadLoses && CHub::mpOSConnect) LoseUnit(GetDeviceNode());
   if (mSpec.uploadStops && CHub::mpOSConnect) CHub::mpOSConnect->SetAbortOpFlag(1);
   return mSpec.uploadFails ? 0 : 1;
+}
+
+// A folder of a disk copies itself the way a unit's disk folder does: into a folder of its name
+// below the destination, a file for each of its files.
+void FakeNode::SaveNodeAndChildrenTo(SaveToData* data, uchar createFolders) {
+  if (!IsFolderOnConnectedDrive()) return CNode::SaveNodeAndChildrenTo(data, createFolders);
+  if (!data || !data->mpPath) return;
+  State().Add("Copy " + Path());
+  const std::string folder = velmo::JoinSafe(*data->mpPath, GetName());
+  velmo::Paths::EnsureDir(folder);
+  for (CNode* child = GetChild(); child; child = child->GetSibling())
+    SaveWhole(velmo::JoinSafe(folder, child->GetName()), [child](CFile& file) { return child->Upload(&file) != 0; });
 }
 
 void FakeNode::Rename(std::string name) {
