@@ -476,6 +476,44 @@ TEST_F(TransferFixture, DiskCopyOfAnyWavNamedFileGoesByteForByte) {
   EXPECT_TRUE(rec.boxes.empty());
 }
 
+// A file longer than the request's 32-bit size can tell is refused before a byte goes out,
+// to memory and to a disk alike (where no sample check stands in the way): sent, its size
+// would reach the unit cut to its low 32 bits. The files are sparse: they take no disk space.
+TEST_F(TransferFixture, FilesBeyondThe32BitSizeAreRefusedBeforeAnythingIsSent) {
+  const uint64_t k4GiB = 1ull << 32;
+  // A whole sample header that claims the most data a WAV file can, and junk named ".wav".
+  std::string claims = velmo::test::WavBytes(100);
+  for (size_t i = 0; i < 4; ++i) claims[40 + i] = '\xFF';
+  const struct {
+    const char* name;
+    std::string head;
+    uint64_t size;
+  } cases[] = {
+      {"claims.wav", claims, k4GiB + 43},
+      {"junk.wav", std::string(4096, '\x5A'), 5 * (1ull << 30)},
+      {"bank.nvp", std::string(1024, '\x11'), k4GiB},
+  };
+  CNode disk;
+  disk.SetNodeType(eNodeExtFolder);
+  for (const auto& c : cases) {
+    const std::string path = dir + "/" + c.name;
+    velmo::test::WriteFile(path, c.head);
+    std::filesystem::resize_file(path, c.size);
+    for (CNode* target : {static_cast<CNode*>(nullptr), &disk}) {
+      SCOPED_TRACE(std::string(c.name) + (target ? " to a disk" : " to memory"));
+      rec.boxes.clear();
+      usb->mWrites.clear();
+      EXPECT_FALSE(Download(13, path, target));
+      EXPECT_EQ(lastStatus, 'E');
+      EXPECT_TRUE(usb->mWrites.empty());
+      // The closest reason comes first (without a hub each one is a box of its own).
+      ASSERT_FALSE(rec.boxes.empty());
+      EXPECT_EQ(rec.boxes.front(), "Velmo|The file is too large for the sampler.");
+    }
+  }
+  EXPECT_FALSE(LinkDead());
+}
+
 // A sample on its way shows its length and how many of its frames went, from the one check of
 // its header; the unit still gets every byte of the file, the chunk after the data included.
 TEST_F(TransferFixture, SampleProgressShowsItsLengthAndFrames) {
