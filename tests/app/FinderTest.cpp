@@ -229,3 +229,26 @@ TEST(Finder, EscClosesTheWindowOnceNoNameIsBeingTyped) {
     EXPECT_FALSE(frame->IsCommandChecked(CMainFrame::kCmdSearch));
   }
 }
+
+// The result columns open at their usual widths in the usual font; in a large desktop font they
+// open wider in proportion, so that the names found show whole instead of ending in "...".
+TEST(Finder, ColumnsOpenWideEnoughForTheDesktopsFont) {
+  const QFont usual = QApplication::font();
+  for (int points : {0, 18}) {
+    QFont font = usual;
+    if (points) font.setPointSize(points);
+    QApplication::setFont(font);
+    auto frame = MakeFrame(kTree, 2);
+    QTreeWidget* results = ResultsFor(*frame, "");
+    ASSERT_GT(results->topLevelItemCount(), 0);
+    if (!points) {
+      EXPECT_EQ(results->columnWidth(0), 124);
+      EXPECT_EQ(results->columnWidth(1), 400);
+      EXPECT_EQ(frame->Finder()->width(), 376);
+    }
+    EXPECT_GE(results->columnWidth(0), static_cast<QAbstractItemView*>(results)->sizeHintForColumn(0))
+        << points << " pt";
+    EXPECT_GE(results->columnWidth(1), 400) << points << " pt";
+  }
+  QApplication::setFont(usual);
+}
