@@ -26,18 +26,21 @@
 #include "app/CVelmoTreeView.h"
 #include "app/CVelmoTreeViewIconCache.h"
 #include "app/CVelmoTreeViewMimeData.h"
+#include "platform/DrawTypes.h"
 
 namespace {
 
 constexpr int kNodeRole = Qt::UserRole + 1;
 
-// The pin of the window: a drawn needle, upright while pinned.
-QIcon PinIcon(bool pinned) {
+// The pin of the window: a drawn needle, upright while pinned. The needle is dark grey on a light
+// button; on a dark one it takes the button's text colour, as dark grey would vanish there.
+QIcon PinIcon(bool pinned, const QPalette& palette) {
   QPixmap pm(16, 16);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(60, 60, 60), 1.5));
+  const bool dark = velmo::IsDarkGround(palette.color(QPalette::Active, QPalette::Button));
+  p.setPen(QPen(dark ? palette.color(QPalette::Active, QPalette::ButtonText) : QColor(60, 60, 60), 1.5));
   if (pinned) {
     p.drawLine(8, 7, 8, 15);
     p.setBrush(QColor(200, 40, 40));
@@ -111,7 +114,7 @@ CNodeFinder::CNodeFinder(QWidget* owner) : QWidget(owner, Qt::Window) {
   mFind = new QPushButton("Find", this);
   mPin = new QToolButton(this);
   mPin->setCheckable(true);
-  mPin->setIcon(PinIcon(false));
+  mPin->setIcon(PinIcon(false, palette()));
   mPin->setToolTip("Keep above other windows");
   mResults = new CNodeFinderResults(this);
   mResults->setColumnCount(2);
@@ -373,10 +376,16 @@ void CNodeFinder::SetPinned(bool pinned) {
   if (mPinned == pinned) return;
   mPinned = pinned;
   mPin->setChecked(pinned);
-  mPin->setIcon(PinIcon(pinned));
+  mPin->setIcon(PinIcon(pinned, palette()));
   const bool shown = isVisible();
   setWindowFlag(Qt::WindowStaysOnTopHint, pinned);
   if (shown) show();
+}
+
+void CNodeFinder::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The desktop's colours changed: the pin is drawn again on its new ground.
+  if (event->type() == QEvent::PaletteChange) mPin->setIcon(PinIcon(mPinned, palette()));
 }
 
 void CNodeFinder::keyPressEvent(QKeyEvent* event) {
