@@ -79,6 +79,17 @@ QPixmap DrawStatePicture(int state) {
   return pm;
 }
 
+// The faint lines between the details table's cells: light grey on the usual light ground. On a
+// dark ground that grey would stand out brighter than the rows' text; there the lines take the
+// same small step from the ground toward the text colour instead.
+QColor GridLineColour(const QPalette& palette) {
+  const QColor ground = palette.color(QPalette::Base);
+  if (!velmo::IsDarkGround(ground)) return QColor(220, 220, 220);
+  const QColor text = palette.color(QPalette::Text);
+  const auto step = [](int from, int to) { return from + (to - from) * 35 / 255; };
+  return QColor(step(ground.red(), text.red()), step(ground.green(), text.green()), step(ground.blue(), text.blue()));
+}
+
 }  // namespace
 
 // Paints the state picture left of a row's icon and the grid lines of the details style.
@@ -109,7 +120,7 @@ class CHubListViewDelegate : public QStyledItemDelegate {
     QStyledItemDelegate::paint(p, opt, index);
     if (mView->ViewStyle() == CHubListView::eStyleDetails) {
       p->save();
-      p->setPen(QColor(220, 220, 220));
+      p->setPen(GridLineColour(option.palette));
       p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
       p->drawLine(option.rect.topRight(), option.rect.bottomRight());
       p->restore();

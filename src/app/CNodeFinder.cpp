@@ -10,9 +10,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -23,18 +26,21 @@
 #include "app/CVelmoTreeView.h"
 #include "app/CVelmoTreeViewIconCache.h"
 #include "app/CVelmoTreeViewMimeData.h"
+#include "platform/DrawTypes.h"
 
 namespace {
 
 constexpr int kNodeRole = Qt::UserRole + 1;
 
-// The pin of the window: a drawn needle, upright while pinned.
-QIcon PinIcon(bool pinned) {
+// The pin of the window: a drawn needle, upright while pinned. The needle is dark grey on a light
+// button; on a dark one it takes the button's text colour, as dark grey would vanish there.
+QIcon PinIcon(bool pinned, const QPalette& palette) {
   QPixmap pm(16, 16);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(60, 60, 60), 1.5));
+  const bool dark = velmo::IsDarkGround(palette.color(QPalette::Active, QPalette::Button));
+  p.setPen(QPen(dark ? palette.color(QPalette::Active, QPalette::ButtonText) : QColor(60, 60, 60), 1.5));
   if (pinned) {
     p.drawLine(8, 7, 8, 15);
     p.setBrush(QColor(200, 40, 40));
@@ -82,6 +88,21 @@ class CNodeFinderResults : public QTreeWidget {
   }
 };
 
+// The result columns' widths in the desktop's usual font.
+constexpr int kItemWidth = 124, kPathWidth = 400;
+
+// How much wider than their usual widths the result columns open: the item column holds a usual
+// name whole beside its picture in the usual font; a larger font widens both columns alike
+// until it holds that name again.
+double ColumnScale(const QTreeWidget* results) {
+  const QStyle* style = results->style();
+  const int picture = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, results);
+  // The row's margins: around the picture and around the text.
+  const int margins = 4 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, results) + 1);
+  const int needed = picture + margins + results->fontMetrics().horizontalAdvance(QStringLiteral("Grand Piano 12"));
+  return std::max(1.0, needed / static_cast<double>(kItemWidth));
+}
+
 }  // namespace
 
 CNodeFinder::CNodeFinder(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -93,13 +114,14 @@ CNodeFinder::CNodeFinder(QWidget* owner) : QWidget(owner, Qt::Window) {
   mFind = new QPushButton("Find", this);
   mPin = new QToolButton(this);
   mPin->setCheckable(true);
-  mPin->setIcon(PinIcon(false));
+  mPin->setIcon(PinIcon(false, palette()));
   mPin->setToolTip("Keep above other windows");
   mResults = new CNodeFinderResults(this);
   mResults->setColumnCount(2);
   mResults->setHeaderLabels({"Item", "Path"});
-  mResults->setColumnWidth(0, 124);
-  mResults->setColumnWidth(1, 400);
+  const double wider = ColumnScale(mResults);
+  mResults->setColumnWidth(0, static_cast<int>(std::lround(kItemWidth * wider)));
+  mResults->setColumnWidth(1, static_cast<int>(std::lround(kPathWidth * wider)));
   mResults->setRootIsDecorated(false);
   mResults->setSelectionMode(QAbstractItemView::ExtendedSelection);
   mResults->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
@@ -116,7 +138,10 @@ CNodeFinder::CNodeFinder(QWidget* owner) : QWidget(owner, Qt::Window) {
   grid->addWidget(mFind, 1, 2, 1, 2);
   grid->addWidget(mResults, 2, 0, 1, 4);
   grid->setColumnStretch(1, 1);
-  resize(376, 434);  // 188 by 217 dialog units
+  // 188 by 217 dialog units, wider by what the item column gained (as far as the screen has room).
+  QSize size(376 + mResults->columnWidth(0) - kItemWidth, 434);
+  if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size()).expandedTo(QSize(376, 434));
+  resize(size);
 
   connect(mFind, &QPushButton::clicked, this, [this] {
     SetFindText(mEdit->text());
@@ -351,10 +376,16 @@ void CNodeFinder::SetPinned(bool pinned) {
   if (mPinned == pinned) return;
   mPinned = pinned;
   mPin->setChecked(pinned);
-  mPin->setIcon(PinIcon(pinned));
+  mPin->setIcon(PinIcon(pinned, palette()));
   const bool shown = isVisible();
   setWindowFlag(Qt::WindowStaysOnTopHint, pinned);
   if (shown) show();
+}
+
+void CNodeFinder::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The desktop's colours changed: the pin is drawn again on its new ground.
+  if (event->type() == QEvent::PaletteChange) mPin->setIcon(PinIcon(mPinned, palette()));
 }
 
 void CNodeFinder::keyPressEvent(QKeyEvent* event) {

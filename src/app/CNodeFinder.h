@@ -46,6 +46,7 @@ class CNodeFinder : public QWidget {
   CImageCombo* FolderCombo() const { return mCombo; }
   QTreeWidget* ResultList() const { return mResults; }
   bool Pinned() const { return mPinned; }
+  QToolButton* PinButton() const { return mPin; }
   void SetPinned(bool pinned);
 
   // The search's order of two results: node type, then where the text occurs in the name.
@@ -53,6 +54,7 @@ class CNodeFinder : public QWidget {
   static std::string Upper(const std::string& s);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

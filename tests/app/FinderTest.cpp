@@ -6,6 +6,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
+#include <algorithm>
 
 #include "AppTestSupport.h"
 #include "framework/CHub.h"
@@ -13,6 +16,7 @@
 #include "framework/CNode.h"
 #include "app/CNodeFinder.h"
 #include "app/MainFrm.h"
+#include "platform/DrawTypes.h"
 
 using namespace apptest;
 
@@ -227,5 +231,60 @@ TEST(Finder, EscClosesTheWindowOnceNoNameIsBeingTyped) {
     EXPECT_FALSE(finder->isVisible());
     frame->DoIdle();
     EXPECT_FALSE(frame->IsCommandChecked(CMainFrame::kCmdSearch));
+  }
+}
+
+// The result columns open at their usual widths in the usual font; in a large desktop font they
+// open wider in proportion, so that the names found show whole instead of ending in "...".
+TEST(Finder, ColumnsOpenWideEnoughForTheDesktopsFont) {
+  const QFont usual = QApplication::font();
+  for (int points : {0, 18}) {
+    QFont font = usual;
+    if (points) font.setPointSize(points);
+    QApplication::setFont(font);
+    auto frame = MakeFrame(kTree, 2);
+    QTreeWidget* results = ResultsFor(*frame, "");
+    ASSERT_GT(results->topLevelItemCount(), 0);
+    if (!points) {
+      EXPECT_EQ(results->columnWidth(0), 124);
+      EXPECT_EQ(results->columnWidth(1), 400);
+      EXPECT_EQ(frame->Finder()->width(), 376);
+    }
+    EXPECT_GE(results->columnWidth(0), static_cast<QAbstractItemView*>(results)->sizeHintForColumn(0))
+        << points << " pt";
+    EXPECT_GE(results->columnWidth(1), 400) << points << " pt";
+  }
+  QApplication::setFont(usual);
+}
+
+// The pin's needle stands out from its button on a light and on a dark ground, also when the
+// colours change while the window exists.
+TEST(Finder, ThePinsNeedleShowsOnTheButtonsGround) {
+  auto frame = MakeFrame(kTree, 2);
+  CNodeFinder* finder = frame->EnsureFinder();
+  QPalette dark;
+  dark.setColor(QPalette::Button, QColor(53, 53, 53));
+  dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Window, QColor(48, 48, 52));
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  for (bool pinned : {false, true}) {
+    for (const QPalette& palette : {QPalette(), dark}) {
+      finder->setPalette(palette);
+      finder->SetPinned(pinned);
+      const QColor ground = finder->PinButton()->palette().color(QPalette::Active, QPalette::Button);
+      QImage shown(16, 16, QImage::Format_RGB32);
+      shown.fill(ground);
+      QPainter painter(&shown);
+      finder->PinButton()->icon().paint(&painter, shown.rect());
+      painter.end();
+      // The strongest contrast of the needle's pixels (the red head left aside).
+      double needle = 1;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+          const QColor c = shown.pixelColor(x, y);
+          if (c.red() <= c.green() + 40) needle = std::max(needle, velmo::ContrastRatio(c, ground));
+        }
+      EXPECT_GE(needle, 3.0) << (pinned ? "pinned, ground " : "free, ground ") << ground.name().toStdString();
+    }
   }
 }

@@ -697,6 +697,34 @@ TEST_F(ListViewTest, RowsStayReadableOnTheDesktopsGroundForLists) {
   }
 }
 
+// The details table's lines between cells are light grey on the usual light ground, and on a
+// dark ground stay faint beside it instead of outshining the rows' text.
+TEST_F(ListViewTest, DetailsGridLinesStayFaintOnTheDesktopsGroundForLists) {
+  tree->SelectNode(samples);
+  list->SetViewStyle(CHubListView::eStyleDetails);
+  QPalette dark;
+  dark.setColor(QPalette::Base, QColor(30, 30, 34));
+  dark.setColor(QPalette::Text, QColor(232, 232, 232));
+  for (const QPalette& palette : {dark, QPalette()}) {
+    list->setPalette(palette);
+    auto* table = qobject_cast<QTreeView*>(list->CurrentPane());
+    ASSERT_TRUE(table);
+    ASSERT_GT(table->model()->rowCount(), 0);
+    const QRect cell = table->visualRect(table->model()->index(0, 0));
+    const QImage shot = table->viewport()->grab().toImage();
+    const QColor line = shot.pixelColor(cell.center().x(), cell.bottom());
+    const QColor ground = table->palette().color(QPalette::Active, QPalette::Base);
+    if (!velmo::IsDarkGround(ground)) {
+      EXPECT_EQ(line, QColor(220, 220, 220)) << line.name().toStdString();
+      continue;
+    }
+    const QColor text = table->palette().color(QPalette::Active, QPalette::Text);
+    EXPECT_GT(velmo::ContrastRatio(line, ground), 1.1) << line.name().toStdString();
+    EXPECT_LT(velmo::ContrastRatio(line, ground), 1.6) << line.name().toStdString();
+    EXPECT_GT(velmo::ContrastRatio(text, line), velmo::kReadableContrast) << line.name().toStdString();
+  }
+}
+
 // A device of a plug-in whose unit went away: the hub deletes it on its next idle pass, while
 // one of its folders is listed and some rows are selected and playing.
 struct GoneDevice : CBaseDevice {
