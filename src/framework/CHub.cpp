@@ -127,16 +127,32 @@ void CHub::EnumerateDevices() {
 }
 
 CBaseDevice* CHub::CreateDevice(e_VelmoDevTypes type) {
-  if (newDevID >= kMaxDevices) VELMO_THROW(eNVErrCantCreateDeviceObject, eNVLevelError);
+  int id = newDevID;
+  // The look for new units runs all day long: a unit lost and found again many times would
+  // use up the IDs, and one found after the 31st would never come into the tree until a
+  // Refresh. The look gives a found unit the ID of a device that has gone since.
+  if (id >= kMaxDevices && mLooking) id = FreeDeviceID();
+  if (id < 0 || id >= kMaxDevices) VELMO_THROW(eNVErrCantCreateDeviceObject, eNVLevelError);
   if (static_cast<uint32_t>(type) >= static_cast<uint32_t>(kPluginSlots)) return nullptr;
   VelmoPluginNewDeviceFn newDevice = mPlugins[type].NewDevice;
   if (!newDevice) return nullptr;
   CBaseDevice* device = newDevice();
-  mpDevices[newDevID] = device;
+  mpDevices[id] = device;
   if (!device) return nullptr;
-  device->SetDeviceID(static_cast<uchar>(newDevID & 0xFF));
-  ++newDevID;
+  device->SetDeviceID(static_cast<uchar>(id & 0xFF));
+  if (id == newDevID) ++newDevID;
   return device;
+}
+
+int CHub::FreeDeviceID() const {
+  for (int id = 0; id < kMaxDevices; ++id) {
+    if (mpDevices[id]) continue;
+    bool used = false;
+    for (CNode* child = mpChild; child && !used; child = child->GetSibling())
+      used = dynamic_cast<CBaseDevice*>(child) && child->GetDeviceID() == id;
+    if (!used) return id;
+  }
+  return -1;
 }
 
 void CHub::OnInitDevs() {
@@ -194,6 +210,11 @@ void CHub::OnTimer(unsigned short id) {
 
 int CHub::PollDevices() {
   PassGuard guard(mBusyDepth);
+  struct Looking {
+    bool& flag;
+    explicit Looking(bool& f) : flag(f) { flag = true; }
+    ~Looking() { flag = false; }
+  } looking(mLooking);
   mLooked = true;
   mLastLookMs = gClock();
   int added = 0;

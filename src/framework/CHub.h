@@ -47,6 +47,8 @@ class CHub : public CNode {
   void EnumerateDevices();
   // Called by a plug-in's enumeration: a new device of that family with the next device ID;
   // null when the plug-in has none. Throws code 6 beyond 31 devices between two refreshes.
+  // Called by a plug-in's look for new units (PollDevices) once 31 IDs were given, it takes
+  // the lowest ID no device holds any more, and throws only while 31 devices exist.
   CBaseDevice* CreateDevice(e_VelmoDevTypes type);
   void OnInitDevs();
   // Called by the shell on every idle pass of the outermost event loop. Deletes at most one
@@ -116,6 +118,8 @@ class CHub : public CNode {
 
  private:
   bool IsDeviceChild(CNode* node) const;
+  // The lowest device ID whose device has gone (-1 when every ID is held).
+  int FreeDeviceID() const;
   bool LookDue() const;
 
   uint32_t mDiskDragFormat = 0;
@@ -127,5 +131,6 @@ class CHub : public CNode {
   int mBusyDepth = 0;  // idle passes and timer ticks running
   bool mPluginsLoaded = false;
   bool mLooked = false;     // whether an enumeration or a look ran
+  bool mLooking = false;    // a look for new units runs (PollDevices)
   int64_t mLastLookMs = 0;  // when the last one started
 };

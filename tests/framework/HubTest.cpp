@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 #include "FakeHost.h"
 #include "TestNodes.h"
@@ -363,6 +364,42 @@ TEST_F(HubTest, TimerTicksLookForNewUnitsAtMostOnceAnInterval) {
   const size_t before = looks.size();
   hub->PollDevices();
   EXPECT_EQ(looks.size(), before + 1);
+}
+
+// A unit lost and found again all day long (a simulator ended and started anew, a unit that
+// drops off its cable) is a device of its own each time: the look brings it back every time,
+// however many devices came and went since the last Refresh, under an ID no device in the tree
+// has. Only 31 devices at once fill the hub.
+TEST_F(HubTest, UnitsLostAndFoundAgainComeBackAtEveryLook) {
+  LookRig rig(*this);
+  int64_t& now = LookRig::now;
+  hub->Expand(1);
+  ASSERT_EQ(Devices().size(), 2u);
+  auto distinctIds = [this] {
+    std::set<int> ids;
+    for (CNode* d : Devices()) ids.insert(d->GetDeviceID());
+    return ids.size() == Devices().size() && *ids.rbegin() < CHub::kMaxDevices;
+  };
+  for (int round = 0; round < 100; ++round) {
+    static_cast<CBaseDevice*>(Devices().back())->PleaseDeleteMe();
+    hub->OnIdle();
+    ASSERT_EQ(Devices().size(), 1u);
+    LookRig::appeared = 1;
+    now += CHub::kLookIntervalMs;
+    hub->OnTimer(eTimerDeviceFast);
+    ASSERT_EQ(Devices().size(), 2u) << "the unit did not come back at round " << round;
+    ASSERT_TRUE(distinctIds());
+  }
+  LookRig::appeared = 40;
+  now += CHub::kLookIntervalMs;
+  hub->OnTimer(eTimerDeviceFast);
+  EXPECT_EQ(Devices().size(), 31u);
+  EXPECT_TRUE(distinctIds());
+  // "Refresh" numbers the units from 0 again.
+  hub->OnMenuCommand(0);
+  ASSERT_EQ(Devices().size(), 2u);
+  EXPECT_EQ(Devices()[0]->GetDeviceID(), 0);
+  EXPECT_EQ(CHub::newDevID, 2);
 }
 
 // The toolkit hands the 200 ms ticks over a little late or early (up to 5 %), so the look that

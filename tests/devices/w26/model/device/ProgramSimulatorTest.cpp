@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/CHubListView.h"
@@ -206,4 +207,66 @@ TEST_F(W26Program, SimulatorsComeAndGoWhileTheProgramRuns) {
   EXPECT_NE(boxes[0].find("Simulated W6"), std::string::npos) << boxes[0];
   stopOther = true;
   serving.join();
+}
+
+namespace {
+
+// What the process holds of the links to its units: descriptors, shared memory mapped and
+// threads.
+struct Held {
+  size_t fds = 0, shmMaps = 0, threads = 0;
+  bool operator==(const Held&) const = default;
+};
+Held HeldNow() {
+  Held h;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++h.fds;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/task")) ++h.threads;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("/dev/shm/") != std::string::npos) ++h.shmMaps;
+  return h;
+}
+std::ostream& operator<<(std::ostream& o, const Held& h) {
+  return o << h.fds << " descriptors, " << h.shmMaps << " shared memory mappings, " << h.threads << " threads";
+}
+
+}  // namespace
+
+// A unit lost and found again all day long (its simulator ended and started anew): it comes
+// back into the tree at the next look every time, with one message for each loss, and the
+// program holds after many rounds what it held after the first.
+TEST_F(W26Program, AUnitLostAndFoundAgainManyTimesComesBackEveryTimeAndLeavesNothingBehind) {
+  auto names = [this] {
+    std::vector<std::string> n;
+    for (CNode* d = frame->Hub()->GetChild(); d; d = d->GetSibling()) n.push_back(d->GetName());
+    return n;
+  };
+  stop = true;
+  simulator.join();
+  Held first;
+  for (int round = 0; round < 40; ++round) {
+    host.Destroy();
+    boxes.clear();
+    for (int i = 0; i < 3 && !names().empty(); ++i) Tick();
+    ASSERT_TRUE(names().empty()) << "round " << round;
+    ASSERT_EQ(boxes.size(), 1u) << "round " << round;
+    ASSERT_TRUE(host.Create(velmo::kSimFamilyW26));
+    fakew26::FakeW26Unit again;
+    again.Populate();
+    again.mName = "Simulated W6";
+    stop = false;
+    simulator = std::thread([&] { again.Serve(host, [this] { return stop.load(); }); });
+    // The looks the timers bring every four seconds: one that comes just as the simulator
+    // starts serving may find its objects taken for that moment.
+    for (int look = 0; look < 3 && names().empty(); ++look) {
+      frame->Hub()->PollDevices();
+      frame->DoIdle();
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"Simulated W6"})) << "the unit did not come back at round " << round;
+    stop = true;
+    simulator.join();
+    if (round == 0) first = HeldNow();
+    if (HasFailure()) break;
+  }
+  EXPECT_EQ(HeldNow(), first);
 }
