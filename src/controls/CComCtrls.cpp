@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 
@@ -34,14 +35,18 @@ class FrameWatcher : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // The frame comes without an event of its own: the first paint after it sees it.
+    // The frame comes without an event of its own: the first paint after it sees it. It is
+    // asked of the window system itself: the widget's own frame is brought up to date only
+    // when the window moves, and a window framed where it was placed does not move.
     if (watched != mWindow || mDone || event->type() == QEvent::Destroy) return false;
-    if (mWindow->frameGeometry() == mWindow->geometry()) return false;  // not framed yet
+    const QWindow* handle = mWindow->windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    if (frame.isNull()) return false;  // not framed yet
     mDone = true;
     deleteLater();
     if (mWindow->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return false;
     const QRect g = mWindow->geometry();
-    const QRect fit = CComCtrls::KeepOnScreen(CRect::From(g), CComCtrls::FrameMargins(mWindow)).ToQRect();
+    const QRect fit = CComCtrls::KeepOnScreen(CRect::From(g), frame).ToQRect();
     if (fit != g) QTimer::singleShot(0, mWindow, [w = mWindow, fit] { w->setGeometry(fit); });
     return false;
   }

@@ -325,6 +325,9 @@ bool CContainerFrame::CreateWnd(CRect rect, CRect maxRect, CString title, HINSTA
   mCreated = true;
   mView.Create(this, CRect(0, 0, rect.Width(), rect.Height()), title, module, node, bitmapId, titleBar);
   mTitleBar = titleBar;
+  // The frame it is placed for is the main window's; a maximised main window has lost its side
+  // and bottom borders, which this window will have: once framed, it fits with its own frame.
+  if (titleBar) CComCtrls::RefitWhenFramed(this);
   if (saved) {
     QMargins frame;
     MainScreenArea(&frame);
@@ -367,6 +370,7 @@ bool CContainerFrame::CreateWnd2(CRect rect, CRect maxRect, CString title, HINST
   mCreated = true;
   mTitleBar = true;
   mView.hide();
+  CComCtrls::RefitWhenFramed(this);  // placed for the main window's frame too, as an editor is
   WINDOWPLACEMENT wp;
   if (ReadPlacement(node, wp)) {
     QMargins frame;

@@ -66,8 +66,12 @@ int CEditorList::Create(const CString& title, QWidget*) {
       std::abs(wp.rcNormalPosition.Width()) >= CComCtrls::kMinPlacedSize &&
       std::abs(wp.rcNormalPosition.Height()) >= CComCtrls::kMinPlacedSize) {
     r = CComCtrls::KeepOnScreen(wp.rcNormalPosition, CComCtrls::FrameMargins(this));
-    CComCtrls::RefitWhenFramed(this);
+  } else {
+    // Its own place, near the screen's bottom right corner, is measured from the whole screen:
+    // a panel along that edge would hide its bottom rows.
+    r = CComCtrls::KeepOnScreen(r, CComCtrls::FrameMargins(this));
   }
+  CComCtrls::RefitWhenFramed(this);
   setGeometry(r.ToQRect());
   ShowWithoutActivating();
   return 1;

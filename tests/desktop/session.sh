@@ -438,11 +438,19 @@ answer_box() {  # answer_box WINDOW KEY
   sleep 0.5
 }
 
-check_on_screen() {  # check_on_screen WINDOW WHAT: the window and its frame lie whole on the screen
-  local x y w h
+work_area() {  # "X Y W H" of the screen less what panels keep for themselves
+  local area
+  area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',' | cut -d' ' -f1-4)
+  echo "${area:-0 0 $SCREEN_W $SCREEN_H}"
+}
+
+check_on_screen() {  # check_on_screen WINDOW WHAT: the window and its frame lie whole on the
+  # screen, off the panels (on the work area)
+  local x y w h ax ay aw ah
   read -r x y w h < <(frame_geometry "$1")
-  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$SCREEN_W" ] || [ $((y + h)) -gt "$SCREEN_H" ]; then
-    fail "$2 is not whole on the screen: its frame is at $x,$y ${w}x$h"
+  read -r ax ay aw ah < <(work_area)
+  if [ "$x" -lt "$ax" ] || [ "$y" -lt "$ay" ] || [ $((x + w)) -gt $((ax + aw)) ] || [ $((y + h)) -gt $((ay + ah)) ]; then
+    fail "$2 is not whole on the work area ($ax,$ay ${aw}x$ah): its frame is at $x,$y ${w}x$h"
   fi
 }
 
