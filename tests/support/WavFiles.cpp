@@ -1,6 +1,9 @@
 #include "WavFiles.h"
 
 #include <algorithm>
+#include <filesystem>
+
+#include "TestEnv.h"
 
 namespace velmo::test {
 
@@ -41,6 +44,28 @@ std::string WithChunkAfterData(std::string wav, uint32_t chunkBytes) {
   const uint32_t riff = static_cast<uint32_t>(wav.size() - 8);
   for (int i = 0; i < 4; ++i) wav[4 + i] = static_cast<char>((riff >> (8 * i)) & 0xFF);
   return wav;
+}
+
+std::vector<std::string> FilesBeyondThe32BitSize(const std::string& dir) {
+  const uint64_t k4GiB = 1ull << 32;
+  std::string claims = WavBytes(100);
+  for (size_t i = 0; i < 4; ++i) claims[40 + i] = '\xFF';  // the data size
+  const struct {
+    const char* name;
+    std::string head;
+    uint64_t size;
+  } files[] = {
+      {"claims.wav", claims, k4GiB + 43},
+      {"junk.wav", std::string(4096, '\x5A'), 5 * (1ull << 30)},
+      {"bank.nvp", std::string(1024, '\x11'), k4GiB},
+  };
+  std::vector<std::string> paths;
+  for (const auto& f : files) {
+    paths.push_back(dir + "/" + f.name);
+    WriteFile(paths.back(), f.head);
+    std::filesystem::resize_file(paths.back(), f.size);
+  }
+  return paths;
 }
 
 }  // namespace velmo::test

@@ -41,6 +41,16 @@ void SelectRows(CHubListView& list, std::initializer_list<int> rows) {
   for (int r : rows) sel->select(list.Model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+// A dark desktop's colours for lists and windows.
+QPalette DarkDesktop() {
+  QPalette dark;
+  dark.setColor(QPalette::Base, QColor(30, 30, 34));
+  dark.setColor(QPalette::Text, QColor(232, 232, 232));
+  dark.setColor(QPalette::Window, QColor(48, 48, 52));
+  dark.setColor(QPalette::WindowText, QColor(232, 232, 232));
+  return dark;
+}
+
 }  // namespace
 
 class ListViewTest : public ViewFixture {
@@ -672,11 +682,7 @@ TEST_F(ListViewTest, AllFourStylesShowTheSameRows) {
 TEST_F(ListViewTest, RowsStayReadableOnTheDesktopsGroundForLists) {
   tree->SelectNode(samples);
   list->SetViewStyle(CHubListView::eStyleLargeIcons);
-  QPalette dark;
-  dark.setColor(QPalette::Base, QColor(30, 30, 34));
-  dark.setColor(QPalette::Text, QColor(232, 232, 232));
-  dark.setColor(QPalette::Window, QColor(48, 48, 52));
-  dark.setColor(QPalette::WindowText, QColor(232, 232, 232));
+  const QPalette dark = DarkDesktop();
   struct Case {
     const char* name;
     QPalette palette;
@@ -702,9 +708,7 @@ TEST_F(ListViewTest, RowsStayReadableOnTheDesktopsGroundForLists) {
 TEST_F(ListViewTest, DetailsGridLinesStayFaintOnTheDesktopsGroundForLists) {
   tree->SelectNode(samples);
   list->SetViewStyle(CHubListView::eStyleDetails);
-  QPalette dark;
-  dark.setColor(QPalette::Base, QColor(30, 30, 34));
-  dark.setColor(QPalette::Text, QColor(232, 232, 232));
+  const QPalette dark = DarkDesktop();
   for (const QPalette& palette : {dark, QPalette()}) {
     list->setPalette(palette);
     auto* table = qobject_cast<QTreeView*>(list->CurrentPane());

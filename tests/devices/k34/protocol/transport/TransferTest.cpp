@@ -474,27 +474,11 @@ TEST_F(TransferTest, DiskCopyOfAnyWavNamedFileGoesByteForByte) {
 // to memory and to a disk alike (where no sample check stands in the way): sent, its size
 // would reach the unit cut to its low 32 bits. The files are sparse: they take no disk space.
 TEST_F(TransferTest, FilesBeyondThe32BitSizeAreRefusedBeforeAnythingIsSent) {
-  const uint64_t k4GiB = 1ull << 32;
-  // A whole sample header that claims the most data a WAV file can, and junk named ".wav".
-  std::string claims = velmo::test::WavBytes(100);
-  for (size_t i = 0; i < 4; ++i) claims[40 + i] = '\xFF';
-  const struct {
-    const char* name;
-    std::string head;
-    uint64_t size;
-  } cases[] = {
-      {"claims.wav", claims, k4GiB + 43},
-      {"junk.wav", std::string(4096, '\x5A'), 5 * (1ull << 30)},
-      {"bank.nvp", std::string(1024, '\x11'), k4GiB},
-  };
   CNode folder;
   folder.SetNodeType(eNodeExtFolder);
-  for (const auto& c : cases) {
-    const std::string path = dir + "/" + c.name;
-    velmo::test::WriteFile(path, c.head);
-    std::filesystem::resize_file(path, c.size);
+  for (const std::string& path : velmo::test::FilesBeyondThe32BitSize(dir)) {
     for (CNode* target : {static_cast<CNode*>(nullptr), &folder}) {
-      SCOPED_TRACE(std::string(c.name) + (target ? " to a disk" : " to memory"));
+      SCOPED_TRACE(path + (target ? " to a disk" : " to memory"));
       unit->ClearRecord();
       EXPECT_EQ(Send(path, target), 'E');
       EXPECT_TRUE(unit->mReceived.empty());

@@ -77,7 +77,9 @@ TEST_F(LoadRefusal, RefusalNoSummaryShowedStillGetsTheUnitsBox) {
     ui.host.boxes.clear();
     summaries.clear();
     Refuse(0x201);  // "File format error"
-    if (load) EXPECT_EQ(Load(false), 1);
+    if (load) {
+      EXPECT_EQ(Load(false), 1);
+    }
     CHub::mpOSConnect->ClearTransferState();  // the shell, once the operation is over
     hub->OnIdle();
     EXPECT_TRUE(summaries.empty());
