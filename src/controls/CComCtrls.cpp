@@ -24,6 +24,14 @@ CHiddenWnd* CComCtrls::sHiddenWnd = nullptr;
 CEditorList* CComCtrls::sEditorList = nullptr;
 
 namespace {
+// The frame the window system reports around `window` (nothing before it is framed). It is
+// asked of the window system itself: the widget's own frame is brought up to date only when
+// the window moves, and a window framed where it was placed does not move.
+QMargins ReportedFrame(const QWidget* window) {
+  const QWindow* handle = window ? window->windowHandle() : nullptr;
+  return handle ? handle->frameMargins() : QMargins();
+}
+
 // Waits on a window's first events for the window manager's frame, then keeps the
 // framed window on the screen; gives up after a while (no window manager draws one).
 class FrameWatcher : public QObject {
@@ -35,12 +43,9 @@ class FrameWatcher : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // The frame comes without an event of its own: the first paint after it sees it. It is
-    // asked of the window system itself: the widget's own frame is brought up to date only
-    // when the window moves, and a window framed where it was placed does not move.
+    // The frame comes without an event of its own: the first paint after it sees it.
     if (watched != mWindow || mDone || event->type() == QEvent::Destroy) return false;
-    const QWindow* handle = mWindow->windowHandle();
-    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    const QMargins frame = ReportedFrame(mWindow);
     if (frame.isNull()) return false;  // not framed yet
     mDone = true;
     deleteLater();
@@ -171,6 +176,7 @@ void CComCtrls::RefitWhenFramed(QWidget* window) {
 
 QMargins CComCtrls::FrameMargins(const QWidget* window) {
   if (window) {
+    if (const QMargins reported = ReportedFrame(window); !reported.isNull()) return reported;
     const QRect f = window->frameGeometry(), g = window->geometry();
     if (f != g) return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
   }

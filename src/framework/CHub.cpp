@@ -23,8 +23,8 @@ int64_t SystemClock() {
 
 CHub::Clock gClock = &SystemClock;
 
-// Counts the idle passes and timer ticks that run, so that a nested one never deletes a
-// device whose code is still on the stack.
+// Counts the passes of one kind that run: the idle passes and timer ticks, so that a nested one
+// never deletes a device whose code is still on the stack, and the looks for new units.
 class PassGuard {
  public:
   explicit PassGuard(int& depth) : mDepth(depth) { ++mDepth; }
@@ -131,7 +131,7 @@ CBaseDevice* CHub::CreateDevice(e_VelmoDevTypes type) {
   // The look for new units runs all day long: a unit lost and found again many times would
   // use up the IDs, and one found after the 31st would never come into the tree until a
   // Refresh. The look gives a found unit the ID of a device that has gone since.
-  if (id >= kMaxDevices && mLooking) id = FreeDeviceID();
+  if (id >= kMaxDevices && mLookDepth > 0) id = FreeDeviceID();
   if (id < 0 || id >= kMaxDevices) VELMO_THROW(eNVErrCantCreateDeviceObject, eNVLevelError);
   if (static_cast<uint32_t>(type) >= static_cast<uint32_t>(kPluginSlots)) return nullptr;
   VelmoPluginNewDeviceFn newDevice = mPlugins[type].NewDevice;
@@ -210,11 +210,7 @@ void CHub::OnTimer(unsigned short id) {
 
 int CHub::PollDevices() {
   PassGuard guard(mBusyDepth);
-  struct Looking {
-    bool& flag;
-    explicit Looking(bool& f) : flag(f) { flag = true; }
-    ~Looking() { flag = false; }
-  } looking(mLooking);
+  PassGuard looking(mLookDepth);
   mLooked = true;
   mLastLookMs = gClock();
   int added = 0;

@@ -131,6 +131,6 @@ class CHub : public CNode {
   int mBusyDepth = 0;  // idle passes and timer ticks running
   bool mPluginsLoaded = false;
   bool mLooked = false;     // whether an enumeration or a look ran
-  bool mLooking = false;    // a look for new units runs (PollDevices)
+  int mLookDepth = 0;       // looks for new units running (PollDevices)
   int64_t mLastLookMs = 0;  // when the last one started
 };
