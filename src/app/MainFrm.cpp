@@ -87,21 +87,13 @@ uint32_t FamilyOf(const CNode* device) {
   return type == eNodeRVT7740Device ? static_cast<uint32_t>(eNodeW26Device) : type;
 }
 
-// A colour of the toolbar pictures as it shows on the window's ground: as drawn on a light
-// ground; lightened on a dark one until it stands out from it.
-QColor OnGround(QColor colour, const QColor& ground) {
-  if (!velmo::IsDarkGround(ground)) return colour;
-  for (int i = 0; i < 24 && velmo::ContrastRatio(colour, ground) < 3.0; ++i) colour = colour.lighter(115);
-  return colour;
-}
-
 // A 16-pixel toolbar picture for a command, on the window's ground `ground`.
 QIcon Glyph(int id, const QColor& ground) {
   QPixmap pm(16, 16);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  const auto shown = [&ground](int r, int g, int b) { return OnGround(QColor(r, g, b), ground); };
+  const auto shown = [&ground](int r, int g, int b) { return velmo::StandOut(QColor(r, g, b), ground); };
   const QColor ink = shown(40, 50, 70);
   p.setPen(QPen(ink, 1.4));
   p.setBrush(Qt::NoBrush);

@@ -11,6 +11,7 @@
 
 #include "controls/CComCtrls.h"
 #include "controls/CContainerFrame.h"
+#include "platform/DrawTypes.h"
 
 namespace {
 constexpr int kFrameRole = Qt::UserRole + 1;
@@ -54,7 +55,7 @@ int CEditorList::Create(const CString& title, QWidget*) {
   setWindowTitle(QString::fromStdString(title));
   const QIcon icon = CComCtrls::LibraryModule()->Icon(11011);
   if (!icon.isNull()) setWindowIcon(icon);
-  mPin->setIcon(CComCtrls::LibraryModule()->Icon(11012));
+  mPin->setIcon(PinIcon(false));
   CRect screen(0, 0, 1024, 768);
   if (const QScreen* s = QGuiApplication::primaryScreen()) screen = CRect::From(s->geometry());
   CRect r(screen.Width() - 200, screen.Height() - 300, screen.Width() - 20, screen.Height() - 20);
@@ -158,10 +159,33 @@ void CEditorList::SetListTopMost(bool topMost) {
   mTopMost = topMost;
   mPinPressed = topMost;
   if (mPin->isChecked() != topMost) mPin->setChecked(topMost);
-  mPin->setIcon(CComCtrls::LibraryModule()->Icon(topMost ? 11013 : 11012));
+  mPin->setIcon(PinIcon(topMost));
   const bool visible = isVisible();
   setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
   if (visible) ShowWithoutActivating();
+}
+
+// The pin's stored picture for its state, as it shows on the list's ground. The button is drawn
+// flat, on the window's own ground; on a dark one the picture's dark needle would all but vanish,
+// so there each of its colours is lightened until it stands out.
+QIcon CEditorList::PinIcon(bool topMost) const {
+  const int id = topMost ? 11013 : 11012;
+  const velmo::ResourceModule* module = CComCtrls::LibraryModule();
+  const QColor ground = palette().color(QPalette::Active, QPalette::Window);
+  if (!velmo::IsDarkGround(ground)) return module->Icon(id);
+  QIcon shown;
+  for (int size : {16, 32}) {
+    QImage image = module->IconImage(id, size).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(line[x]) == 0) continue;
+        line[x] = velmo::StandOut(QColor::fromRgba(line[x]), ground).rgba();
+      }
+    }
+    if (!image.isNull()) shown.addPixmap(QPixmap::fromImage(image));
+  }
+  return shown;
 }
 
 void CEditorList::SavePlacement() {
@@ -195,6 +219,8 @@ void CEditorList::closeEvent(QCloseEvent* e) {
 
 void CEditorList::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
+  // The desktop's colours changed: the pin is drawn again on its new ground.
+  if (e->type() == QEvent::PaletteChange && mPin) mPin->setIcon(PinIcon(mTopMost));
   if (e->type() == QEvent::WindowStateChange && isMinimized()) {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     CComCtrls::ShowEditorList(0);

@@ -37,6 +37,7 @@ class CEditorList : public QWidget {
   void SetListTopMost(bool topMost);
   void ShowWithoutActivating();
   void SavePlacement();
+  QToolButton* PinButton() const { return mPin; }
 
   // The state picture a window has (1-4).
   static int StateOf(const CContainerFrame* frame);
@@ -48,6 +49,7 @@ class CEditorList : public QWidget {
 
  private:
   int FindRow(const CContainerFrame* frame) const;
+  QIcon PinIcon(bool topMost) const;
   QListWidget* mList = nullptr;
   QToolButton* mPin = nullptr;
   QIcon mStateIcons[4];

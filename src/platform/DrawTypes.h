@@ -39,6 +39,24 @@ inline double ContrastRatio(const QColor& a, const QColor& b) {
 inline constexpr double kReadableContrast = 4.5;
 // A ground on which black cannot be read (a dark desktop's windows and lists).
 inline bool IsDarkGround(const QColor& ground) { return ContrastRatio(QColor(0, 0, 0), ground) < kReadableContrast; }
+// A colour drawn for a light ground, as it shows on `ground`: unchanged on a light ground; on a
+// dark one lightened until it stands out from it, as a dark picture would all but vanish there.
+// A colour not wholly opaque (a picture's soft edge) is judged as it shows over the ground.
+inline QColor StandOut(QColor colour, const QColor& ground) {
+  if (!IsDarkGround(ground)) return colour;
+  const auto shown = [&ground](const QColor& c) {
+    const double a = c.alphaF();
+    return QColor::fromRgbF(static_cast<float>(c.redF() * a + ground.redF() * (1 - a)),
+                            static_cast<float>(c.greenF() * a + ground.greenF() * (1 - a)),
+                            static_cast<float>(c.blueF() * a + ground.blueF() * (1 - a)));
+  };
+  for (int i = 0; i < 24 && ContrastRatio(shown(colour), ground) < 3.0; ++i) {
+    const int alpha = colour.alpha();
+    colour = colour.lighter(115);
+    colour.setAlpha(alpha);
+  }
+  return colour;
+}
 
 struct CSize {
   int cx = 0, cy = 0;
