@@ -1,6 +1,7 @@
 #include "app/CNodeDataSource.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <filesystem>
 #include <system_error>
 
@@ -90,6 +91,9 @@ bool CNodeDataSource::WriteChildren(CNode* first, const std::string& folder) {
 }
 
 QList<QUrl> CNodeDataSource::Render(const NodeMimeData& data) {
+  // The uploads below let events through: the other program may give up on the drop before the
+  // unit has sent everything, and the drag's data then goes with the drag, in the middle of it.
+  const QPointer<const NodeMimeData> alive(&data);
   mCancelled = false;
   std::vector<CNode*> nodes = data.LiveNodes(CNode::mpHub);
   const bool single = nodes.size() == 1;
@@ -137,7 +141,7 @@ QList<QUrl> CNodeDataSource::Render(const NodeMimeData& data) {
     std::error_code ec;
     if (ok && (!dropped || fs::exists(path, ec))) urls << QUrl::fromLocalFile(QString::fromStdString(path));
   }
-  if (write) const_cast<NodeMimeData&>(data).setProperty(kWrittenProperty, true);
+  if (write && alive) const_cast<NodeMimeData&>(data).setProperty(kWrittenProperty, true);
   if (mCancelled) return {};
   return urls;
 }
