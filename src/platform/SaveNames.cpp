@@ -1,5 +1,9 @@
 #include "platform/SaveNames.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QString>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -15,9 +19,33 @@ struct Session {
   int depth = 0;
   // Per computer folder: the file names taken, and the name each item took.
   std::map<std::string, std::set<std::string>> names;
+  std::map<std::string, std::set<std::string>> folded;  // the same names, case folded
   std::map<std::pair<const void*, std::string>, std::string> byItem;
   std::map<std::string, bool> decided;  // per path: written (true) or kept (false)
 };
+
+// `name` with its case folded, to find names that a file system ignoring case takes for one.
+std::string Folded(const std::string& name) { return QString::fromStdString(name).toCaseFolded().toStdString(); }
+
+// Whether `name` opens a file in `folder` that the folder lists under another name: on a file
+// system that ignores case (a memory stick, a share), "KICK.wav" opens "Kick.wav". Asked only
+// of a name whose folded form another name of the save has, so the folder is read rarely.
+bool OpensAnotherEntry(const std::string& folder, const std::string& name) {
+  const std::string dir = folder.empty() ? std::string(".") : folder;
+  const std::string path = dir.back() == '/' ? dir + name : dir + "/" + name;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  DIR* listing = ::opendir(dir.c_str());
+  if (!listing) return false;
+  bool listed = false;
+  while (const dirent* entry = ::readdir(listing))
+    if (name == entry->d_name) {
+      listed = true;
+      break;
+    }
+  ::closedir(listing);
+  return !listed;
+}
 
 Session& Current() {
   static Session session;
@@ -39,9 +67,14 @@ std::string Distinct(std::string_view name, Taken taken) {
 
 }  // namespace
 
-std::string UniqueComponent(std::string_view name, std::vector<std::string>& used) {
-  std::string unique =
-      Distinct(name, [&](const std::string& c) { return std::find(used.begin(), used.end(), c) != used.end(); });
+std::string UniqueComponent(std::string_view name, std::vector<std::string>& used, const std::string& folder) {
+  std::string unique = Distinct(name, [&](const std::string& c) {
+    if (std::find(used.begin(), used.end(), c) != used.end()) return true;
+    if (folder.empty()) return false;
+    const std::string key = Folded(c);
+    return std::any_of(used.begin(), used.end(), [&](const std::string& u) { return Folded(u) == key; }) &&
+           OpensAnotherEntry(folder, c);
+  });
   used.push_back(unique);
   return unique;
 }
@@ -53,6 +86,7 @@ SaveSession::~SaveSession() {
   if (--s.depth > 0) return;
   s.depth = 0;
   s.names.clear();
+  s.folded.clear();
   s.byItem.clear();
   s.decided.clear();
 }
@@ -67,8 +101,14 @@ std::string DistinctSavePath(const std::string& path, const void* item) {
   auto [it, isNew] = s.byItem.try_emplace({item, folder});
   if (!isNew) return folder + it->second;
   std::set<std::string>& taken = s.names[folder];
-  it->second = Distinct(file, [&](const std::string& c) { return taken.count(c) != 0; });
+  std::set<std::string>& folded = s.folded[folder];
+  // A name that differs from a taken one only in case is taken too where the folder's file
+  // system ignores case: the later item would replace the earlier one's file.
+  it->second = Distinct(file, [&](const std::string& c) {
+    return taken.count(c) != 0 || (folded.count(Folded(c)) != 0 && OpensAnotherEntry(folder, c));
+  });
   taken.insert(it->second);
+  folded.insert(Folded(it->second));
   return folder + it->second;
 }
 
