@@ -27,6 +27,21 @@ struct Session {
 // `name` with its case folded, to find names that a file system ignoring case takes for one.
 std::string Folded(const std::string& name) { return QString::fromStdString(name).toCaseFolded().toStdString(); }
 
+// Whether two names differ at most in case. Names of plain ASCII, nearly all of them, are
+// compared in place: a drag or a disk folder may hold thousands, each new one checked against
+// all before it.
+bool SameFolded(const std::string& a, const std::string& b) {
+  const auto ascii = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (ascii(a) && ascii(b)) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&lower](char x, char y) { return lower(x) == lower(y); });
+  }
+  return Folded(a) == Folded(b);
+}
+
 // Whether `name` opens a file in `folder` that the folder lists under another name: on a file
 // system that ignores case (a memory stick, a share), "KICK.wav" opens "Kick.wav". Asked only
 // of a name whose folded form another name of the save has, so the folder is read rarely.
@@ -71,8 +86,7 @@ std::string UniqueComponent(std::string_view name, std::vector<std::string>& use
   std::string unique = Distinct(name, [&](const std::string& c) {
     if (std::find(used.begin(), used.end(), c) != used.end()) return true;
     if (folder.empty()) return false;
-    const std::string key = Folded(c);
-    return std::any_of(used.begin(), used.end(), [&](const std::string& u) { return Folded(u) == key; }) &&
+    return std::any_of(used.begin(), used.end(), [&c](const std::string& u) { return SameFolded(u, c); }) &&
            OpensAnotherEntry(folder, c);
   });
   used.push_back(unique);
