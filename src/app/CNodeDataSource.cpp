@@ -79,9 +79,9 @@ bool CNodeDataSource::WriteChildren(CNode* first, const std::string& folder) {
       return false;
     }
     if (!child->GetChild() && !child->CanUploadDir()) {
-      WriteFile(child, velmo::JoinSafe(folder, velmo::UniqueComponent(FileName(child), used)));
+      WriteFile(child, velmo::JoinSafe(folder, velmo::UniqueComponent(FileName(child), used, folder)));
     } else {
-      const std::string sub = velmo::JoinSafe(folder, velmo::UniqueComponent(child->GetName(), used));
+      const std::string sub = velmo::JoinSafe(folder, velmo::UniqueComponent(child->GetName(), used, folder));
       std::error_code ec;
       fs::create_directory(sub, ec);
       if (!WriteChildren(child->GetChild(), sub)) return false;
@@ -125,7 +125,7 @@ QList<QUrl> CNodeDataSource::Render(const NodeMimeData& data) {
       }
     } else if (node->CanUploadDir()) {
       if (!single) continue;  // folders travel only on their own
-      path = velmo::JoinSafe(mCache, velmo::UniqueComponent(node->GetName(), used));
+      path = velmo::JoinSafe(mCache, velmo::UniqueComponent(node->GetName(), used, mCache));
       if (write) {
         RemoveCached(path);
         std::error_code ec;
@@ -133,7 +133,7 @@ QList<QUrl> CNodeDataSource::Render(const NodeMimeData& data) {
         WriteChildren(node->GetChild(), path);
       }
     } else {
-      path = velmo::JoinSafe(mCache, velmo::UniqueComponent(FileName(node), used));
+      path = velmo::JoinSafe(mCache, velmo::UniqueComponent(FileName(node), used, mCache));
       if (write) ok = WriteFile(node, path);
     }
     if (write && !mCancelled && CKeyState::Instance().EscapePressed()) mCancelled = true;

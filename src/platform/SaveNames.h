@@ -11,8 +11,10 @@
 namespace velmo {
 
 // `name` as one safe path component that differs from every name in `used` (a later one gets
-// " (2)", " (3)" ... before its extension); the result is added to `used`.
-std::string UniqueComponent(std::string_view name, std::vector<std::string>& used);
+// " (2)", " (3)" ... before its extension); the result is added to `used`. Given the `folder`
+// the names are written into, a name that opens there the file of a name in `used` spelt in
+// another case (a file system that ignores case) counts as used too.
+std::string UniqueComponent(std::string_view name, std::vector<std::string>& used, const std::string& folder = {});
 
 // One save to the computer, on the user-interface thread. Sessions nest: what the outermost
 // one opened, every save inside it shares, and its end forgets the names.
@@ -26,7 +28,9 @@ class SaveSession {
 
 // The path an item of the running save writes to: `path` itself unless another item of the
 // same save already took that path, else the file name made distinct in its folder. The same
-// item asking again gets the path it got before. Outside a session `path` is returned as is.
+// item asking again gets the path it got before. A name that opens the file another item of the
+// save took under another case (on a file system that ignores case) counts as taken. Outside a
+// session `path` is returned as is.
 std::string DistinctSavePath(const std::string& path, const void* item);
 
 // Whether the running save already decided to write `path` or to keep the file there: a save

@@ -1,5 +1,7 @@
 // Saving nodes as files into a folder of the computer.
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -9,7 +11,9 @@
 #include <map>
 
 #include "framework/CFile.h"
+#include "framework/CSaveFile.h"
 #include "framework/CVelmoException.h"
+#include "platform/SaveNames.h"
 #include "FakeHost.h"
 #include "TestEnv.h"
 #include "TestNodes.h"
@@ -306,4 +310,79 @@ TEST_F(SaveTest, ASaveStoppedByAFailureNotesThatTheRestWasNotSaved) {
     data.mWarnOverwrite = 1;
   }
   CHub::mpOSConnect->SetOverwriteFlag();
+}
+
+// On a file system that ignores case (a memory stick, a network share), two items whose names
+// differ only in case would make one file, the later replacing the earlier: the later one is
+// numbered instead, and nobody is asked about a file the save itself just wrote. A folder that
+// tells case apart keeps every name as it is. The case-blind folder is made by a library
+// preloaded into a child that runs this test again.
+TEST_F(SaveTest, NamesDifferingOnlyInCaseKeepTheirOwnFilesWhereTheFolderIgnoresCase) {
+  const bool inChild = std::getenv("VELMO_TEST_CASE_BLIND_CHILD") != nullptr;
+  if (!inChild) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string filter =
+        "--gtest_filter=SaveTest.NamesDifferingOnlyInCaseKeepTheirOwnFilesWhereTheFolderIgnoresCase";
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      setenv("VELMO_TEST_CASE_BLIND_CHILD", "1", 1);
+      setenv("LD_PRELOAD", VELMO_CASE_BLIND_FOLDER, 1);
+      execl(self.c_str(), self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save into a case-blind folder failed";
+  }
+  const std::string sensitive = dest + "/sensitive";
+  const std::string blind = dest + "/blind";
+  fs::create_directory(sensitive);
+  fs::create_directory(blind);
+  if (inChild) {
+    setenv("VELMO_CASE_BLIND_FOLDER", blind.c_str(), 1);
+    velmo::test::WriteFile(blind + "/Probe", "p");
+    ASSERT_TRUE(fs::exists(blind + "/PROBE")) << "the case-blind folder was not preloaded";
+    fs::remove(blind + "/Probe");
+  }
+  const std::pair<const char*, const char*> items[] = {{"Kick", "kick"}, {"KICK", "KICK"}, {"kick", "kick, low"}};
+  struct Case {
+    std::string folder;
+    uchar warn;
+    std::vector<std::string> files;  // of the items in turn
+  };
+  std::vector<Case> cases = {{sensitive, 1, {"Kick.nvp", "KICK.nvp", "kick.nvp"}}};
+  if (inChild)
+    for (uchar warn : {0, 1}) cases.push_back({blind, warn, {"Kick.nvp", "KICK (2).nvp", "kick (3).nvp"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + (c.warn ? ", asking" : ", not asking"));
+    std::map<std::string, std::string> expected;
+    for (size_t i = 0; i < std::size(items); ++i) expected[c.files[i]] = items[i].second;
+
+    fs::remove_all(c.folder);
+    fs::create_directory(c.folder);
+    path = c.folder;
+    data.mWarnOverwrite = c.warn;
+    ui.host.overwriteTexts.clear();
+    Folder folder("Drums");
+    for (const auto& [name, bytes] : items) folder.AddChild(new Item(name, bytes));
+    folder.SaveNodeAndChildrenTo(&data, 0);
+    EXPECT_EQ(Entries(c.folder), expected);
+    EXPECT_TRUE(ui.host.overwriteTexts.empty());
+    EXPECT_TRUE(failed.empty());
+
+    // The names of a disk folder's files, and of a drag's, are kept apart the same way.
+    fs::remove_all(c.folder);
+    fs::create_directory(c.folder);
+    std::vector<std::string> used;
+    for (const auto& [name, bytes] : items) {
+      const std::string file = velmo::UniqueComponent(std::string(name) + ".nvp", used, c.folder);
+      EXPECT_TRUE(SaveWhole(c.folder + "/" + file, [bytes = std::string(bytes)](CFile& f) {
+        f.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        return true;
+      }));
+    }
+    EXPECT_EQ(Entries(c.folder), expected);
+  }
 }

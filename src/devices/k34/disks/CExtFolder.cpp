@@ -562,7 +562,7 @@ bool CExtFolder::SaveCurrentFolderContents(std::string& folder, SaveToData* data
   std::vector<std::string> used;
   const std::vector<std::string> files = ListNames(0x20, 0x22);
   for (size_t i = 0; i < files.size(); ++i) {
-    const std::string path = folder + "/" + velmo::UniqueComponent(files[i], used);
+    const std::string path = folder + "/" + velmo::UniqueComponent(files[i], used, folder);
     // Once the unit is lost, the folder's other files are not tried but named in its box.
     if (OSC() && OSC()->NotTriedWithLostUnit(this, path)) continue;
     // A failed file (a full disk) stopped the save: the next one is not asked about.
@@ -585,7 +585,7 @@ bool CExtFolder::SaveCurrentFolderContents(std::string& folder, SaveToData* data
     if (open.GetStatus() != COlderReply::kDone) continue;
     // The unit is now below this folder: no node stands for where it is.
     if (mpDevice) mpDevice->SetCurrentDiskFolder(nullptr);
-    std::string sub = folder + "/" + velmo::UniqueComponent(name, used);
+    std::string sub = folder + "/" + velmo::UniqueComponent(name, used, folder);
     // A file (or a link) of the folder's name is no folder to copy into.
     if (!Callback(eCBEnsureFolder, &sub) || !velmo::IsPlainFolder(sub)) {
       if (mpDevice) mpDevice->WarnUser("Couldn't create folder on disk", 0);
