@@ -31,7 +31,7 @@ printf '[velmo]\nversion=200\n[options]\nShow%%20splash%%20screen=0\n' >"$XDG_CO
 start_sim k34
 (cd "$WORK" && QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket exec "$BIN/velmo") >"$WORK/velmo.log" 2>&1 &
 VELMO_PID=$!
-PIDS+=($VELMO_PID)
+PIDS+=("$VELMO_PID")
 
 find_in_compositor() {  # find_in_compositor RRGGBB: "x y" of that colour's middle on weston's
   # output, below its panel (whose launcher starts a terminal when clicked)
