@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPointingDevice>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cstdlib>
 
 #include "controls/CBitmapManager.h"
@@ -359,6 +361,12 @@ void CSurfaceContainer::OnLButtonDown(UINT flags, CPoint client) {
   if (mpPressed) {
     mpPressed->OnLeftClick(flags, pt);
   } else if (mpFrame && !mpFrame->HasTitleBar()) {
+    // A Wayland compositor places every window itself and ignores a client's move: the window
+    // system moves it, following the pointer while the button is held. Moved by hand there, the
+    // window stayed where it was while its recorded place ran off with each step of the pointer.
+    QWindow* handle = mpFrame->windowHandle();
+    if (handle && QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && handle->startSystemMove())
+      return;
     const QPoint offset = GlobalOf(client) - mpFrame->pos();
     mDragOffsetX = offset.x();
     mDragOffsetY = offset.y();
