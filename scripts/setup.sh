@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev clang-format llvm
   fonts-dejavu-core fonts-liberation
   xvfb xdotool openbox x11-utils x11-xkb-utils
+  weston qt6-wayland
 )
 
 missing=()

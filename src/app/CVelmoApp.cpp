@@ -34,6 +34,7 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/UsbTransport.h"
+#include "platform/WindowSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -374,6 +375,7 @@ int CVelmoApp::Main(int argc, char** argv) {
     return ok ? 0 : kExitRegistrationFailed;
   }
 
+  velmo::AskPreferredPlatform();
   CVelmoApp app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   CDeferredIconStyle::Install();

@@ -100,6 +100,30 @@ start_x() {
   return 0
 }
 
+start_weston() {  # start_weston: a Wayland compositor as a window of this session's X server;
+  # sets WAYLAND_SOCKET_NAME, COMPOSITOR (its X window) and its inside "wx wy ww wh". A case that
+  # needs it first checks `command -v weston` and skips where it is not installed.
+  WAYLAND_SOCKET_NAME=velmo-wayland
+  weston --backend=x11-backend.so --use-pixman --width=1000 --height=800 --socket="$WAYLAND_SOCKET_NAME" \
+    >"$WORK/weston.log" 2>&1 &
+  PIDS+=($!)
+  COMPOSITOR=
+  local i
+  for i in $(seq 1 100); do
+    # Its window is found by its class: the search by name does not see its title.
+    [ -S "$XDG_RUNTIME_DIR/$WAYLAND_SOCKET_NAME" ] &&
+      COMPOSITOR=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n 1)
+    [ -n "$COMPOSITOR" ] && break
+    sleep 0.1
+  done
+  [ -n "$COMPOSITOR" ] || fail "weston did not start: $(tail -n 3 "$WORK/weston.log")"
+  # Weston follows the pointer from the moment it enters its window: one already over the window
+  # when it opened was taken to be at its top left (its panel's launcher, which starts a terminal).
+  xdotool mousemove 0 0
+  sleep 1
+  read -r wx wy ww wh < <(geometry "$COMPOSITOR")
+}
+
 start_sim() {  # start_sim w26|k34 [OPTION...]
   local family=$1 log="$WORK/sim-$1.log" n=2
   shift

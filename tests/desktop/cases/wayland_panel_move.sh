@@ -7,29 +7,13 @@ if ! command -v weston >/dev/null; then
   echo "SKIP: weston is not installed; the program was not tried on a Wayland desktop"
   return 0
 fi
-socket=velmo-wayland
-weston --backend=x11-backend.so --use-pixman --width=1000 --height=800 --socket="$socket" \
-  >"$WORK/weston.log" 2>&1 &
-PIDS+=($!)
-COMPOSITOR=
-for i in $(seq 1 100); do
-  # Its window is found by its class: the search by name does not see its title.
-  [ -S "$XDG_RUNTIME_DIR/$socket" ] && COMPOSITOR=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n 1)
-  [ -n "$COMPOSITOR" ] && break
-  sleep 0.1
-done
-[ -n "$COMPOSITOR" ] || fail "weston did not start: $(tail -n 3 "$WORK/weston.log")"
-# Weston follows the pointer from the moment it enters its window: one already over the window
-# when it opened was taken to be at its top left (its panel's launcher, which starts a terminal).
-xdotool mousemove 0 0
-sleep 1
-read -r wx wy ww wh < <(geometry "$COMPOSITOR")
+start_weston
 
 # No About popup at the start: it would take the first click, wherever it shows.
 mkdir -p "$XDG_CONFIG_HOME/Velmo"
 printf '[velmo]\nversion=200\n[options]\nShow%%20splash%%20screen=0\n' >"$XDG_CONFIG_HOME/Velmo/Velmo.ini"
 start_sim k34
-(cd "$WORK" && QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket exec "$BIN/velmo") >"$WORK/velmo.log" 2>&1 &
+(cd "$WORK" && QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$WAYLAND_SOCKET_NAME exec "$BIN/velmo") >"$WORK/velmo.log" 2>&1 &
 VELMO_PID=$!
 PIDS+=("$VELMO_PID")
 
