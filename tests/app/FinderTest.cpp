@@ -6,11 +6,11 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QToolButton>
 #include <algorithm>
 
 #include "AppTestSupport.h"
+#include "DarkDesktop.h"
 #include "framework/CHub.h"
 #include "app/CImageCombo.h"
 #include "framework/CNode.h"
@@ -262,29 +262,13 @@ TEST(Finder, ColumnsOpenWideEnoughForTheDesktopsFont) {
 TEST(Finder, ThePinsNeedleShowsOnTheButtonsGround) {
   auto frame = MakeFrame(kTree, 2);
   CNodeFinder* finder = frame->EnsureFinder();
-  QPalette dark;
-  dark.setColor(QPalette::Button, QColor(53, 53, 53));
-  dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-  dark.setColor(QPalette::Window, QColor(48, 48, 52));
-  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
   for (bool pinned : {false, true}) {
-    for (const QPalette& palette : {QPalette(), dark}) {
+    for (const QPalette& palette : {QPalette(), velmo::test::DarkDesktop()}) {
       finder->setPalette(palette);
       finder->SetPinned(pinned);
       const QColor ground = finder->PinButton()->palette().color(QPalette::Active, QPalette::Button);
-      QImage shown(16, 16, QImage::Format_RGB32);
-      shown.fill(ground);
-      QPainter painter(&shown);
-      finder->PinButton()->icon().paint(&painter, shown.rect());
-      painter.end();
-      // The strongest contrast of the needle's pixels (the red head left aside).
-      double needle = 1;
-      for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-          const QColor c = shown.pixelColor(x, y);
-          if (c.red() <= c.green() + 40) needle = std::max(needle, velmo::ContrastRatio(c, ground));
-        }
-      EXPECT_GE(needle, 3.0) << (pinned ? "pinned, ground " : "free, ground ") << ground.name().toStdString();
+      EXPECT_GE(velmo::test::NeedleContrast(finder->PinButton()->icon(), ground), 3.0)
+          << (pinned ? "pinned, ground " : "free, ground ") << ground.name().toStdString();
     }
   }
 }

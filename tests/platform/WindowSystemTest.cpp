@@ -12,11 +12,11 @@ TEST(WindowSystem, AnXServerIsPreferredUnlessTheUserNamedOne) {
     const char* asked;
   };
   const Case cases[] = {
-      {nullptr, ":0", "xcb"},          // an X desktop, or a Wayland one with its X server
-      {"", ":1", "xcb"},               // named as nothing
-      {"wayland", ":0", ""},           // the user's choice stands
-      {"offscreen", ":0", ""},         // the tests' and the benches'
-      {nullptr, nullptr, ""},          // Wayland alone: the toolkit chooses
+      {nullptr, ":0", "xcb"},   // an X desktop, or a Wayland one with its X server
+      {"", ":1", "xcb"},        // named as nothing
+      {"wayland", ":0", ""},    // the user's choice stands
+      {"offscreen", ":0", ""},  // the tests' and the benches'
+      {nullptr, nullptr, ""},   // Wayland alone: the toolkit chooses
       {nullptr, "", ""},
   };
   for (const Case& c : cases)

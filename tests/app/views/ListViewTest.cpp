@@ -13,6 +13,7 @@
 #include "framework/CBaseDevice.h"
 #include "platform/DrawTypes.h"
 #include "platform/Profile.h"
+#include "DarkDesktop.h"
 #include "TestEnv.h"
 #include "ViewFixture.h"
 
@@ -39,16 +40,6 @@ void SelectRows(CHubListView& list, std::initializer_list<int> rows) {
   auto* sel = list.CurrentPane()->selectionModel();
   sel->clearSelection();
   for (int r : rows) sel->select(list.Model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-}
-
-// A dark desktop's colours for lists and windows.
-QPalette DarkDesktop() {
-  QPalette dark;
-  dark.setColor(QPalette::Base, QColor(30, 30, 34));
-  dark.setColor(QPalette::Text, QColor(232, 232, 232));
-  dark.setColor(QPalette::Window, QColor(48, 48, 52));
-  dark.setColor(QPalette::WindowText, QColor(232, 232, 232));
-  return dark;
 }
 
 }  // namespace
@@ -682,7 +673,7 @@ TEST_F(ListViewTest, AllFourStylesShowTheSameRows) {
 TEST_F(ListViewTest, RowsStayReadableOnTheDesktopsGroundForLists) {
   tree->SelectNode(samples);
   list->SetViewStyle(CHubListView::eStyleLargeIcons);
-  const QPalette dark = DarkDesktop();
+  const QPalette dark = velmo::test::DarkDesktop();
   struct Case {
     const char* name;
     QPalette palette;
@@ -708,7 +699,7 @@ TEST_F(ListViewTest, RowsStayReadableOnTheDesktopsGroundForLists) {
 TEST_F(ListViewTest, DetailsGridLinesStayFaintOnTheDesktopsGroundForLists) {
   tree->SelectNode(samples);
   list->SetViewStyle(CHubListView::eStyleDetails);
-  const QPalette dark = DarkDesktop();
+  const QPalette dark = velmo::test::DarkDesktop();
   for (const QPalette& palette : {dark, QPalette()}) {
     list->setPalette(palette);
     auto* table = qobject_cast<QTreeView*>(list->CurrentPane());

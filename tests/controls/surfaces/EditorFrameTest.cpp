@@ -10,14 +10,13 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QScreen>
 #include <QToolButton>
 
 #include "controls/CEditorList.h"
 #include "ControlsSupport.h"
-#include "platform/DrawTypes.h"
+#include "DarkDesktop.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -489,29 +488,13 @@ TEST_F(Editors, TheEditorListShowsHidesAndPinsWindows) {
 // stand out from the list's ground, pinned or not, also when the colours change while it shows.
 TEST_F(Editors, TheEditorListsPinShowsOnTheListsGround) {
   CEditorList* list = CComCtrls::GetEditorList();
-  QPalette dark;
-  dark.setColor(QPalette::Window, QColor(48, 48, 52));
-  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-  dark.setColor(QPalette::Button, QColor(53, 53, 53));
-  dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
   for (bool pinned : {false, true}) {
-    for (const QPalette& palette : {QPalette(), dark}) {
+    for (const QPalette& palette : {QPalette(), velmo::test::DarkDesktop()}) {
       list->SetListTopMost(pinned);  // drawn for the colours before
       list->setPalette(palette);     // and drawn again for these
       const QColor ground = list->palette().color(QPalette::Active, QPalette::Window);
-      QImage shown(16, 16, QImage::Format_RGB32);
-      shown.fill(ground);
-      QPainter painter(&shown);
-      list->PinButton()->icon().paint(&painter, shown.rect());
-      painter.end();
-      // The strongest contrast of the needle's pixels (the red head left aside).
-      double needle = 1;
-      for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-          const QColor c = shown.pixelColor(x, y);
-          if (c.red() <= c.green() + 40) needle = std::max(needle, velmo::ContrastRatio(c, ground));
-        }
-      EXPECT_GE(needle, 3.0) << (pinned ? "pinned, ground " : "free, ground ") << ground.name().toStdString();
+      EXPECT_GE(velmo::test::NeedleContrast(list->PinButton()->icon(), ground), 3.0)
+          << (pinned ? "pinned, ground " : "free, ground ") << ground.name().toStdString();
     }
   }
   list->setPalette(QPalette());
