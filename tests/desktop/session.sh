@@ -347,6 +347,13 @@ selection_in() {  # selection_in X Y W H: "x y" of the middle of the selected it
   "$TESTS/velmo_drop_target" --find-colour 3190CC "$@"
 }
 
+list_selection() {  # list_selection: "x y" of the middle of the selected items' highlight in the
+  # main window's list
+  local x y w h
+  read -r x y w h < <(geometry "$MAIN")
+  selection_in $((x + w / 3)) $((y + 60)) $((w * 2 / 3)) $((h - 100))
+}
+
 list_item() {  # list_item NAME: selects the item and answers "x y" of its highlighted label
   local x y w h i
   read -r x y w h < <(geometry "$MAIN")

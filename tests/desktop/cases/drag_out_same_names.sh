@@ -16,8 +16,7 @@ sleep 2
 list_item Kick >/dev/null
 xdotool key shift+Right
 sleep 0.5
-read -r x y w h < <(geometry "$MAIN")
-read -r ix iy < <(selection_in $((x + w / 3)) $((y + 60)) $((w * 2 / 3)) $((h - 100)))
+read -r ix iy < <(list_selection)
 [[ "$ix" =~ ^[0-9]+$ ]] || fail "the two samples Kick are not selected"
 drag_out "$ix" "$iy"
 mapfile -t files < <(last_drop_files)

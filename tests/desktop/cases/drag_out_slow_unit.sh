@@ -9,8 +9,7 @@ tree_select Samples
 list_item Kick >/dev/null
 xdotool key ctrl+a
 sleep 0.5
-read -r x y w h < <(geometry "$MAIN")
-read -r ix iy < <(selection_in $((x + w / 3)) $((y + 60)) $((w * 2 / 3)) $((h - 100)))
+read -r ix iy < <(list_selection)
 [[ "$ix" =~ ^[0-9]+$ ]] || fail "the samples are not selected"
 read -r tx ty < <(target_centre)
 drag "$ix" "$iy" "$tx" "$ty"

@@ -40,7 +40,6 @@ wait_gone "$PROPS" 5 || fail "Esc did not close the properties"
 sleep 0.8
 xdotool key Right
 sleep 0.8
-read -r x y w h < <(geometry "$MAIN")
-read -r nx ny < <(selection_in $((x + w / 3)) $((y + 60)) $((w * 2 / 3)) $((h - 100)))
+read -r nx ny < <(list_selection)
 [[ "$nx" =~ ^[0-9]+$ ]] || fail "no item of the list is selected after the properties closed"
 [ "$nx $ny" != "$kx $ky" ] || fail "the arrow key after the properties did not move the list's selection on from Kick"
