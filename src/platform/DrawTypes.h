@@ -50,11 +50,8 @@ inline QColor StandOut(QColor colour, const QColor& ground) {
                             static_cast<float>(c.greenF() * a + ground.greenF() * (1 - a)),
                             static_cast<float>(c.blueF() * a + ground.blueF() * (1 - a)));
   };
-  for (int i = 0; i < 24 && ContrastRatio(shown(colour), ground) < 3.0; ++i) {
-    const int alpha = colour.alpha();
-    colour = colour.lighter(115);
-    colour.setAlpha(alpha);
-  }
+  for (int i = 0; i < 24 && ContrastRatio(shown(colour), ground) < 3.0; ++i)
+    colour = colour.lighter(115);  // keeps alpha
   return colour;
 }
 
