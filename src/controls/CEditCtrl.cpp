@@ -1,5 +1,6 @@
 #include "controls/CEditCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "controls/CDIB.h"
 #include "controls/CFontManager.h"
 #include "framework/CIntParameter.h"
+#include "framework/CItemNameValidator.h"
 #include "controls/CSurfaceContainer.h"
 #include "controls/CValueEdit.h"
 #include "controls/ValueText.h"
@@ -134,6 +136,12 @@ void CEditCtrl::OnLeftClick(UINT, CPoint) {
   CSurfaceContainer* view = GetContainer();
   if (!view) return;
   OpenValueEdit(mBounds, mMono);
+  if (CValueEdit* edit = mNameChars != 0 ? view->GetValEdit() : nullptr) {
+    const QString name = edit->text();
+    CItemNameValidator::Apply(edit, std::min<size_t>(mNameChars, kMaxText - 1));
+    CItemNameValidator::ShowName(edit, name);
+    edit->selectAll();
+  }
   // The click ends here: the release belongs to the edit box.
   view->OnPublicLButtonUp(0, CPoint(0, 0));
 }

@@ -39,6 +39,10 @@ class CEditCtrl : public CControl {
   // The number the text starts with (0 when none).
   int GetValueInt() const;
   void SetMinMax(long minimum, long maximum);
+  // A field that holds an item's name: its edit box takes only the characters a unit keeps in
+  // a name, and no more of them than the item keeps (`maxChars`) or the field passes on, so
+  // that what the box shows is what the item will be called; it says what it left out.
+  void SetNameField(size_t maxChars) { mNameChars = maxChars; }
   long GetMin() const { return mMin; }
   long GetMax() const { return mMax; }
   // The monospaced style (text inset, small monospaced font) in place of the boxed one.
@@ -68,6 +72,7 @@ class CEditCtrl : public CControl {
   CDIB* mpBitmap = nullptr;
   long mMin = -32000;
   long mMax = 32000;
+  size_t mNameChars = 0;  // 0: not a name field
 };
 
 // A value field showing a percentage: its value is the percentage minus 100 (a shown "100%"

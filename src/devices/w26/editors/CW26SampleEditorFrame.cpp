@@ -44,7 +44,9 @@ bool CW26SampleEditorSurface::CreateControls() {
   };
   AddControl(new CPushButton(CRect(-20, -20, -19, -19), 0, true));
   // The name is typed into the field and renames the sample.
-  AddControl(new CEditCtrl(CRect(8, 8, 110, 22), true, 0, false));
+  auto* name = new CEditCtrl(CRect(8, 8, 110, 22), true, 0, false);
+  name->SetNameField(mpSample->GetMaxNameLength());
+  AddControl(name);
   AddControl(new CImageStrip(CRect(179, 6, 205, 24), 26, 2, 13952));
   AddControl(new CAniPushButton(CRect(50, 34, 64, 48), 13900, 14, true, true));
   mpTransposePot =

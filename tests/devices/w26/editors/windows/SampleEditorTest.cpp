@@ -7,6 +7,9 @@
 #include "controls/CImageStrip.h"
 #include "model/CMemSmpFolder.h"
 #include "controls/CPotControl.h"
+#include "controls/CSurfaceContainer.h"
+#include "controls/CValueEdit.h"
+#include "framework/CItemNameValidator.h"
 #include "model/CSample.h"
 #include "model/CSampleParamList.h"
 #include "editors/CW26SampleEditorFrame.h"
@@ -187,6 +190,49 @@ TEST_F(SampleEditor, ANameNotTakenShowsTheSamplesNameAgain) {
   S()->OnControlChange(Surface::kName, 0);
   EXPECT_EQ(unit.FindItem(0x1C, 0x0402)->name, "Snare");
   EXPECT_EQ(field->GetText(), "Snare");
+}
+
+// Text pasted into the name field's box: what the box keeps is what the unit is sent and what
+// the sample is called, as in the browser's rename field. Before, tabs, line breaks and other
+// control characters reached the unit inside the name, a NUL cut it, and each byte of a
+// character beyond ASCII went as one "_" (a 32-character text was cut to 31 only on its way).
+TEST_F(SampleEditor, TheNameBoxKeepsWhatTheUnitIsSent) {
+  struct Case {
+    const char* label;
+    QString pasted;
+    std::string name;
+    bool hint;
+  } cases[] = {
+      {"plain", QStringLiteral("Snare Two"), "Snare Two", false},
+      {"blanks at the ends", QStringLiteral("  Snare 2  "), "  Snare 2  ", false},
+      {"beyond ASCII and tab, line break", QString::fromUtf8("R\xc3\xa9\tmix\n\xe6\x97\xa5\xf0\x9f\x98\x80 x"),
+       "Rmix x", true},
+      {"carriage return, escape, bell", QString::fromUtf8("a\r\nb\x1b[1m\x07"), "ab[1m", true},
+      {"NUL", QString::fromUtf8("A\0B", 3), "AB", true},
+      {"longer than the field", QString(40, QLatin1Char('x')), std::string(31, 'x'), false},
+  };
+  w26::CSample* snare = OpenOn("Snare");
+  ASSERT_NE(snare, nullptr);
+  for (const Case& c : cases) {
+    C(Surface::kName)->OnLeftClick(0, CPoint(0, 0));
+    CValueEdit* box = S()->GetContainer()->GetValEdit();
+    ASSERT_NE(box, nullptr) << c.label;
+    box->selectAll();
+    box->insert(c.pasted);  // as a paste does
+    EXPECT_EQ(box->GetString(), c.name) << c.label;
+    EXPECT_EQ(!CItemNameValidator::HintOf(box).isEmpty(), c.hint) << c.label;
+    const size_t from = unit.mFrames.size();
+    box->Complete();
+    Bytes rename{0x1C, 0x0D, 0x02, 0x08, 0x00, 0x00};
+    rename.insert(rename.end(), c.name.begin(), c.name.end());
+    rename.push_back(0x00);
+    const std::vector<Bytes> sent = Bodies(from);
+    ASSERT_FALSE(sent.empty()) << c.label;
+    EXPECT_EQ(sent.front(), rename) << c.label;
+    EXPECT_EQ(unit.FindItem(0x1C, 0x0402)->name, c.name) << c.label;
+    EXPECT_EQ(snare->GetName(), c.name) << c.label;
+    EXPECT_EQ(dynamic_cast<CEditCtrl*>(C(Surface::kName))->GetText(), c.name) << c.label;
+  }
 }
 
 TEST_F(SampleEditor, ARenameElsewhereShowsInTheOpenWindow) {
