@@ -12,6 +12,7 @@
 #include "app/CPrompt.h"
 #include "framework/CVelmoException.h"
 #include "framework/DebugLog.h"
+#include "platform/LibraryFile.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -50,6 +51,11 @@ void CPluginLoader::LoadPlugins(SPluginEntry* table) {
     VELMO_THROW(eNVErrCantLoadResource, eNVLevelFatal);
   }
   for (const std::string& path : plugins) {
+    // The loader would map a library cut short past its end and die of it, unable to tell why.
+    if (const std::string why = velmo::LibraryCutShort(path); !why.empty()) {
+      DebugLog::Out("Can't load plug-in %s : %s\n", path.c_str(), why.c_str());
+      VELMO_THROW(eNVErrCantLoadResource, eNVLevelFatal);
+    }
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       const char* why = dlerror();

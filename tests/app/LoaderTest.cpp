@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "AppTestSupport.h"
 #include "framework/CHub.h"
 #include "framework/COSConnect.h"
@@ -32,15 +34,18 @@ TEST(PluginLoader, FatalWhenTheFolderHasNoPluginOrOneCannotLoad) {
     const char* name;
     std::vector<std::string> fixtures;
     const char* extraFile;  // a file written into the folder
+    bool cutShort = false;  // "zz.so" cut to its first kilobyte, as an install broken off leaves it
   } cases[] = {
       {"empty folder", {}, nullptr},
       {"only other files", {}, "readme.txt"},
       {"a corrupt library", {"fakedev"}, "zz.so"},
       {"a library missing a symbol", {"fakedev", "unloadable"}, nullptr},
+      {"a library cut short", {"fakedev", "fakedev=zz.so"}, nullptr, true},
   };
   for (const auto& c : cases) {
     const std::string dir = PluginDir(c.fixtures);
     if (c.extraFile) velmo::test::WriteFile(dir + "/" + c.extraFile, "not a library");
+    if (c.cutShort) std::filesystem::resize_file(dir + "/zz.so", 1024);
     SPluginEntry table[CHub::kPluginSlots];
     EXPECT_EQ(Load(table), std::make_pair(7, 3)) << c.name;
   }

@@ -122,7 +122,13 @@ template <class Device, class Select, class Open, class Packs>
 void RestorePanelThemeOf(Device* device, const char* builtin, Select select, Open open, Packs packs) {
   const std::string value = velmo::Profile::App().GetString(device->GetName(), "theme", "invalid");
   RefusedThemePack refused;
-  auto module = value == "invalid" ? select(0, device) : open(value, device, &refused, true);
+  std::shared_ptr<velmo::ResourceModule> module;
+  // With no choice stored, the first pack found becomes the unit's theme as a pick of it would
+  // make it; were it refused, that is told once, as for a pack the profile names (the menu's
+  // box would come twice, the second try below included, and say a theme in use stays).
+  if (value != "invalid") module = open(value, device, &refused, true);
+  else if (const std::vector<std::string> found = packs(); !found.empty())
+    module = open(found[0], device, &refused, true);
   TellRefusedThemePack(refused);
   if (!module && refused.path.empty()) module = select(0, device);
   if (!module && !refused.path.empty())

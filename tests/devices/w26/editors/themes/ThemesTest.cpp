@@ -231,6 +231,24 @@ TEST_F(Themes, ARefusedPackNamedInTheProfileIsToldOnceWithItsReasonAndStaysTheCh
   }
 }
 
+// A unit with no theme stored (its first start) takes the first pack found; a damaged one is
+// told once, in the words for a pack another theme stands in for, and nothing is stored.
+TEST_F(Themes, ADamagedFirstPackWithNoThemeStoredIsToldOnce) {
+  ASSERT_NE(Start(), nullptr);
+  fs::create_directories(PanelDir());
+  const std::string bad = PanelDir() + "/Default.rcc";
+  velmo::test::WriteFile(bad, "this file is no resource file at all");
+  velmo::Profile::App().RemoveSection(device->GetName());
+  ui.host.boxes.clear();
+  w26::RestorePanelTheme(device);
+  EXPECT_EQ(device->GetThemeResource(), velmo::BuiltinModule("W26Panel"));
+  EXPECT_EQ(Saved("theme"), "(none)");
+  std::vector<std::string> boxes;
+  for (const auto& b : ui.host.boxes) boxes.push_back(b.caption + "|" + b.text);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Velmo|The theme pack \"" + bad +
+                                             "\" was refused: it is not a resource file. Another theme is used."}));
+}
+
 // The pictures decoded ahead for a unit are those of the windows it opens, from the themes it
 // installed: the pad-based model's pad editor in place of the front panel; nothing a window
 // of the unit does not show (the panel theme's copies of the sample editor's pictures, the
