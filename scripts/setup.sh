@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   xvfb xdotool openbox x11-utils x11-xkb-utils
   weston qt6-wayland
+  dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
 )
 
 missing=()

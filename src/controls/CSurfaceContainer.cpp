@@ -2,6 +2,7 @@
 
 #include "controls/CDIB.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
@@ -41,11 +42,51 @@ UINT Flags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 }
 
 CPoint At(const QPointF& p) { return CPoint(static_cast<int>(p.x()), static_cast<int>(p.y())); }
+
+// What a screen reader sees of a view: its viewport, then the scroll bars and the corner that
+// show. The toolkit's own interface for a scroll area hands out whatever lies past the end of
+// that list when asked for an index beyond it, and the program crashed: a screen reader asks
+// so with a count it read before a scroll bar went away as the window grew. Here an index
+// outside the list answers nothing.
+class CSurfaceContainerAccessible : public QAccessibleWidget {
+ public:
+  explicit CSurfaceContainerAccessible(CSurfaceContainer* view) : QAccessibleWidget(view, QAccessible::Client) {}
+  int childCount() const override { return static_cast<int>(Parts().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QWidgetList parts = Parts();
+    if (index < 0 || index >= parts.size()) return nullptr;
+    return QAccessible::queryAccessibleInterface(parts.at(index));
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    QWidget* part = child ? qobject_cast<QWidget*>(child->object()) : nullptr;
+    return part ? static_cast<int>(Parts().indexOf(part)) : -1;
+  }
+
+ private:
+  QWidgetList Parts() const {
+    QWidgetList parts;
+    const auto* view = static_cast<const QAbstractScrollArea*>(widget());
+    if (!view) return parts;
+    if (view->viewport()) parts.append(view->viewport());
+    for (const QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
+      if (bar && bar->isVisible() && bar->parentWidget()) parts.append(bar->parentWidget());
+    if (view->cornerWidget() && view->cornerWidget()->isVisible()) parts.append(view->cornerWidget());
+    return parts;
+  }
+};
+
+QAccessibleInterface* AccessibleView(const QString&, QObject* object) {
+  auto* view = qobject_cast<CSurfaceContainer*>(object);
+  return view ? new CSurfaceContainerAccessible(view) : nullptr;
+}
 }  // namespace
 
 UINT CSurfaceContainer::LastKeyFlags() { return gLastKeyFlags; }
 
 CSurfaceContainer::CSurfaceContainer(QWidget* parent) : QAbstractScrollArea(parent) {
+  // Installed once the application exists, so that it is asked before the toolkit's own.
+  static const bool accessibleViewInstalled = (QAccessible::installFactory(AccessibleView), true);
+  (void)accessibleViewInstalled;
   setFrameShape(QFrame::NoFrame);
   viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);

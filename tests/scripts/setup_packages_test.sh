@@ -18,7 +18,7 @@ closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflic
   --no-enhances $packages 2>/dev/null | grep -v '^ ' | sed 's/:.*//' | sort -u)
 
 # The tools scripts/test.sh, scripts/fuzz_reach.sh and tests/desktop/ call by name.
-tools=(cmake ctest ninja clang clang++ clang-format llvm-symbolizer Xvfb openbox xdotool xprop xwininfo setxkbmap)
+tools=(cmake ctest ninja clang clang++ clang-format llvm-symbolizer Xvfb openbox xdotool xprop xwininfo setxkbmap dbus-daemon)
 for tool in "${tools[@]}"; do
   path=$(command -v "$tool") || fail "$tool is not installed (scripts/setup.sh must install it)"
   owner=$(dpkg -S "$path" 2>/dev/null | head -n 1 | cut -d: -f1)

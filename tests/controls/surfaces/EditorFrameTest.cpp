@@ -3,6 +3,7 @@
 // it was.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -594,6 +595,35 @@ TEST_F(Editors, ADeletedEditorLeavesTheList) {
   EXPECT_EQ(list->RowCount(), before + 1);
   delete e;
   EXPECT_EQ(list->RowCount(), before);
+}
+
+// A screen reader walks a view's parts by index, with counts it may have read before the window
+// changed: an index outside the parts answers nothing (it used to crash the program).
+TEST_F(Editors, AScreenReaderAskingAViewForAPartPastItsEndGetsNothing) {
+  TestEditor e(&param.param);
+  Open(e);
+  CSurfaceContainer* v = View(e);
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(v);
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    CSize content;
+    int parts;  // the viewport, and a scroll bar each way once the content is larger
+  };
+  for (const Case& c : {Case{CSize(100, 100), 1}, Case{CSize(900, 700), 3}, Case{CSize(50, 50), 1}}) {
+    const int before = view->childCount();
+    v->SetScrollSizes(c.content);
+    QApplication::processEvents();
+    SCOPED_TRACE(testing::Message() << c.content.cx << "x" << c.content.cy << ", " << before << " parts before");
+    ASSERT_EQ(view->childCount(), c.parts);
+    QAccessibleInterface* first = view->child(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->object(), v->viewport());
+    EXPECT_EQ(view->indexOfChild(first), 0);
+    for (int i = 1; i < c.parts; ++i) ASSERT_NE(view->child(i), nullptr) << i;
+    // Past the end, also where the count read before the change still reaches.
+    for (int i : {-1, c.parts, before, before + 1, c.parts + 100})
+      if (i < 0 || i >= c.parts) EXPECT_EQ(view->child(i), nullptr) << i;
+  }
 }
 
 TEST_F(Editors, WithoutAnEditorsWindowNothingIsCreatedAndAToolWindowHasNoView) {
