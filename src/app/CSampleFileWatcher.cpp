@@ -30,6 +30,8 @@ CSampleFileWatcher::CSampleFileWatcher(std::string folder, SettingOn settingOn, 
   mGather.setSingleShot(true);
   mGather.setInterval(kGatherMs);
   connect(&mGather, &QTimer::timeout, this, &CSampleFileWatcher::Scan);
+  mPoll.setInterval(kPollMs);
+  connect(&mPoll, &QTimer::timeout, this, &CSampleFileWatcher::Scan);
   connect(&mWatcher, &QFileSystemWatcher::directoryChanged, this, &CSampleFileWatcher::OnNotified);
   connect(&mWatcher, &QFileSystemWatcher::fileChanged, this, &CSampleFileWatcher::OnNotified);
 }
@@ -40,7 +42,10 @@ void CSampleFileWatcher::WatchPaths() {
   if (!mRunning) return;
   // With no file handed out there is nothing to see, and the kernel holds no watch: a watch
   // dropped costs its process a wait of a few milliseconds, at the latest when the process ends.
-  if (mFiles.empty()) return;
+  if (mFiles.empty()) {
+    mPoll.stop();
+    return;
+  }
   QStringList wanted;
   if (!mFolder.empty()) wanted << QString::fromStdString(mFolder);
   // Files are watched one by one too, so that an editor saving in place is seen; a file
@@ -50,7 +55,12 @@ void CSampleFileWatcher::WatchPaths() {
   const QStringList have = mWatcher.files() + mWatcher.directories();
   for (const QString& p : wanted)
     if (!have.contains(p) && QFileInfo::exists(p)) missing << p;
-  if (!missing.isEmpty()) mWatcher.addPaths(missing);
+  // A watch the kernel refuses (every inotify watch the user may have is held by other
+  // programs) would leave an editor's saves unseen, and the user's edit never sent back: the
+  // files are looked at in turn until the watch is had.
+  const QStringList refused = missing.isEmpty() ? QStringList() : mWatcher.addPaths(missing);
+  if (refused.isEmpty()) mPoll.stop();
+  else if (!mPoll.isActive()) mPoll.start();
 }
 
 void CSampleFileWatcher::Start() {
@@ -63,6 +73,7 @@ void CSampleFileWatcher::Stop() {
   if (!mRunning) return;
   mRunning = false;
   mGather.stop();
+  mPoll.stop();
   const QStringList all = mWatcher.files() + mWatcher.directories();
   if (!all.isEmpty()) mWatcher.removePaths(all);
 }
@@ -93,6 +104,7 @@ void CSampleFileWatcher::RemoveFile(const std::string& fullPath) {
   if (it == mFiles.end()) return;
   mFiles.erase(it);
   if (mFiles.empty()) {
+    mPoll.stop();
     const QStringList all = mWatcher.files() + mWatcher.directories();
     if (!all.isEmpty()) mWatcher.removePaths(all);
     return;

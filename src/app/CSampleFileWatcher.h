@@ -7,7 +7,9 @@
 // The watch runs on the user-interface thread (inotify through QFileSystemWatcher): there is no
 // worker thread to stop, join or race with. Bursts of notifications are gathered for a moment
 // before the list is scanned, and a scan never runs inside another (the owner's question is a
-// modal box): a change seen meanwhile is scanned right after.
+// modal box): a change seen meanwhile is scanned right after. Where the kernel refuses a watch
+// (other programs hold every inotify watch the user may have), the listed files are looked at
+// every kPollMs instead, until the watch can be had again.
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
@@ -74,6 +76,8 @@ class CSampleFileWatcher : public QObject {
   void Scan();
   // How long notifications are gathered before a scan.
   static constexpr int kGatherMs = 150;
+  // How often the files are looked at while the kernel refuses to watch one of them.
+  static constexpr int kPollMs = 1000;
 
  private:
   void OnNotified();
@@ -88,4 +92,5 @@ class CSampleFileWatcher : public QObject {
   bool mRescan = false;
   QFileSystemWatcher mWatcher;
   QTimer mGather;
+  QTimer mPoll;  // runs while a path that should be watched is not
 };

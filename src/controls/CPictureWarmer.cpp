@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "controls/CPictureCache.h"
@@ -52,7 +53,15 @@ class Warmer {
     // pictures of a unit's windows are done in tens of milliseconds.
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     const int workers = std::clamp(cores - 1, 1, 3);
-    for (int i = 0; i < workers; ++i) mThreads.emplace_back([this] { Run(); });
+    for (int i = 0; i < workers; ++i) {
+      try {
+        mThreads.emplace_back([this] { Run(); });
+      } catch (const std::system_error&) {
+        // No thread to be had (the user's processes and threads all in use): the workers that
+        // started decode ahead; with none, each window decodes its own pictures as it opens.
+        break;
+      }
+    }
   }
 
   bool WaitIdle(int ms) {

@@ -402,10 +402,17 @@ void Profile::ReleaseWritesInBackground() {
   if (mWriter.joinable()) mWriter.join();
   // Every use of the settings takes mMutex, the settings' own pass of the event loop included:
   // the write runs alone whichever thread comes first.
-  mWriter = std::thread([this] {
+  try {
+    mWriter = std::thread([this] {
+      std::lock_guard lock(mMutex);
+      WriteOut();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had (the user's processes and threads all in use): the window waits for
+    // the write instead, and the changes still reach the file.
     std::lock_guard lock(mMutex);
     WriteOut();
-  });
+  }
 }
 
 void Profile::WaitForWrites() {

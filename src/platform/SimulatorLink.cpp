@@ -614,7 +614,11 @@ bool SimulatorHost::CreateAt(const SimulatorNames& names, size_t mapSize) {
   auto makeShm = [&](const std::string& name, size_t size) -> int {
     ShmUnlink(name);
     int made = ShmOpen(name, O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
-    if (made >= 0 && ftruncate(made, static_cast<off_t>(size)) != 0) {
+    // The whole object is given its memory now: one only sized would take it page by page as
+    // messages first reach into it, and with the shared-memory folder full by then a write into
+    // the mapping would end the simulator (SIGBUS) in the middle of a transfer.
+    if (made >= 0 &&
+        (ftruncate(made, static_cast<off_t>(size)) != 0 || posix_fallocate(made, 0, static_cast<off_t>(size)) != 0)) {
       ::close(made);
       made = -1;
     }

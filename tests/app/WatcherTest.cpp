@@ -1,6 +1,8 @@
 // The watch on files handed to the sample editor: saves through a rename and in place are
 // reported once each, the setting gates it, and the frame sends a changed file back.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -219,6 +221,59 @@ TEST(SampleFileWatcher, HoldsAKernelWatchOnlyWhileAFileIsHandedOut) {
   watcher.AddFile(a, 0);
   Save(a, "z", 6, false);
   EXPECT_TRUE(WaitFor([&] { return reports == 2; })) << "a file handed out again is watched again";
+}
+
+// With every inotify watch the user may have held by other programs, an editor's saves are
+// still seen, within a look or two at the files; once watches can be had again the files are
+// watched again. The refusing kernel is a library preloaded into a child that runs this test
+// again.
+TEST(SampleFileWatcher, SavesAreSeenWhileTheKernelRefusesEveryWatch) {
+  const bool inChild = std::getenv("VELMO_TEST_WATCHES_USED_UP_CHILD") != nullptr;
+  if (!inChild) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string filter = "--gtest_filter=SampleFileWatcher.SavesAreSeenWhileTheKernelRefusesEveryWatch";
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      setenv("VELMO_TEST_WATCHES_USED_UP_CHILD", "1", 1);
+      setenv("LD_PRELOAD", VELMO_INOTIFY_WATCHES_USED_UP, 1);
+      execl(self.c_str(), self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the watch with every inotify watch used up failed";
+    return;
+  }
+  StartSaveClock();
+  const std::string dir = velmo::test::MakeTempDir("cache");
+  Reported r;
+  CSampleFileWatcher watcher(
+      dir, [] { return true; },
+      [&](const std::string& p, unsigned char id, const std::string&, const void*, uint32_t) {
+        r.changes.emplace_back(p, id);
+      });
+  const std::string a = dir + "/Kick.wav";
+  velmo::test::WriteFile(a, "a0");
+  setenv("VELMO_INOTIFY_WATCHES_USED_UP", "1", 1);
+  watcher.Start();
+  watcher.AddFile(a, 3);
+  ASSERT_EQ(KernelWatches(), 0) << "the watches were not refused";
+
+  constexpr int wait = 3000;  // a few looks at the files
+  Save(a, "a1", 5, false);    // in place
+  ASSERT_TRUE(WaitFor([&] { return r.changes.size() >= 1; }, wait)) << "a save in place was not seen";
+  Save(a, "a2", 9, true);  // through a rename
+  ASSERT_TRUE(WaitFor([&] { return r.changes.size() >= 2; }, wait)) << "a save through a rename was not seen";
+  EXPECT_EQ(r.changes, (std::vector<std::pair<std::string, int>>{{a, 3}, {a, 3}}));
+
+  unsetenv("VELMO_INOTIFY_WATCHES_USED_UP");
+  EXPECT_TRUE(WaitFor([] { return KernelWatches() == 2; }, wait)) << "the folder and the file are watched again";
+  Save(a, "a3", 12, true);
+  ASSERT_TRUE(WaitFor([&] { return r.changes.size() >= 3; }));
+  WaitFor([] { return false; }, wait);
+  EXPECT_EQ(r.changes.size(), 3u) << "each save once";
 }
 
 TEST(SampleFileWatcher, SwitchedOffForgetsEverythingAndWatchesNothingNew) {

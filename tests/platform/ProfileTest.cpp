@@ -177,6 +177,23 @@ TEST(Profile, ABackgroundReleaseWritesOnceAndTheEndWaitsForIt) {
   EXPECT_EQ(Profile(path).GetString("velmo", "mainfrm", ""), "swp");
 }
 
+// With no thread to be had (the user's processes and threads all in use), a release in the
+// background writes before it returns: the program goes on, and the changes reach the file.
+TEST(Profile, ABackgroundReleaseWithNoThreadToBeHadWritesAtOnce) {
+  const std::string path = velmo::test::MakeTempDir() + "/p.ini";
+  velmo::test::FileWrites writes(path);
+  Profile p(path);
+  p.HoldWrites();
+  p.WriteInt("velmo", "version", 200);
+  {
+    velmo::test::ThreadsRefused refused;
+    p.ReleaseWritesInBackground();
+  }
+  EXPECT_FALSE(p.WritesHeld());
+  EXPECT_EQ(writes.Count(), 1);
+  EXPECT_EQ(Profile(path).GetInt("velmo", "version", 0), 200);
+}
+
 // Profiles written by hand spell sections and names as the user likes; the program finds them
 // whatever their case, and values with commas come back as written.
 TEST(Profile, HandWrittenSectionsAnyCase) {

@@ -81,4 +81,21 @@ bool AsOrdinaryUser(const std::function<void()>& work) {
   return ran;
 }
 
+ThreadsRefused::ThreadsRefused() {
+  pthread_attr_t huge;
+  if (pthread_getattr_default_np(&mSaved) != 0 || pthread_attr_init(&huge) != 0)
+    throw std::runtime_error("the threads' defaults could not be read");
+  mSet = pthread_attr_setstacksize(&huge, size_t{1} << 60) == 0 && pthread_setattr_default_np(&huge) == 0;
+  pthread_attr_destroy(&huge);
+  if (!mSet) {
+    pthread_attr_destroy(&mSaved);
+    throw std::runtime_error("the threads' defaults could not be changed");
+  }
+}
+
+ThreadsRefused::~ThreadsRefused() {
+  pthread_setattr_default_np(&mSaved);
+  pthread_attr_destroy(&mSaved);
+}
+
 }  // namespace velmo::test

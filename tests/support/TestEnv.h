@@ -1,4 +1,6 @@
 #pragma once
+#include <pthread.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,5 +43,20 @@ std::vector<std::string> FileNames(const std::string& dir);
 // with chmod then refuses that thread as it would refuse the user. False when the rights could
 // not be given up (the work did not run).
 bool AsOrdinaryUser(const std::function<void()>& work);
+
+// While it lives, no new thread of the process can start (std::thread throws, as it does when
+// the user's processes and threads are all in use): every thread asks for more stack than the
+// machine can map.
+class ThreadsRefused {
+ public:
+  ThreadsRefused();
+  ~ThreadsRefused();
+  ThreadsRefused(const ThreadsRefused&) = delete;
+  ThreadsRefused& operator=(const ThreadsRefused&) = delete;
+
+ private:
+  pthread_attr_t mSaved{};
+  bool mSet = false;
+};
 
 }  // namespace velmo::test

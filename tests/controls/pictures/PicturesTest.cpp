@@ -246,6 +246,28 @@ TEST(PictureWarmer, AWindowDecodingItsOwnPictureHurriesTheRestOfItsPictures) {
   CPictureWarmer::Stop();
 }
 
+// With no thread to be had (the user's processes and threads all in use) the workers do not
+// start and the program goes on: a window decodes its own pictures, and a start once threads
+// are to be had again has its workers.
+TEST(PictureWarmer, NoThreadToBeHadLeavesTheWindowsToDecodeTheirOwnPictures) {
+  CPictureWarmer::Stop();
+  const std::string dir = NumberedPictures("warm-no-thread", 3);
+  auto theme = std::make_shared<velmo::FileResourceModule>("no-thread", dir);
+  CPictureWarmer::Warm(theme, {1, 2});
+  {
+    velmo::test::ThreadsRefused refused;
+    CPictureWarmer::Start();
+  }
+  EXPECT_FALSE(CPictureWarmer::WaitIdle(50)) << "nothing is decoded ahead";
+  EXPECT_EQ(CPictureCache::Instance().Get(theme.get(), 1).image.width(), 1);
+  CPictureWarmer::Stop();
+  CPictureWarmer::Warm(theme, {3});
+  CPictureWarmer::Start();
+  ASSERT_TRUE(CPictureWarmer::WaitIdle(20000));
+  EXPECT_TRUE(CPictureCache::Instance().Has(theme.get(), 3));
+  CPictureWarmer::Stop();
+}
+
 TEST(PictureWarmer, StopsAtOnceWhileDecodingLargePictures) {
   // Noise does not pack: the decoder reads its bytes a block at a time to the end.
   constexpr int kSide = 2400;
