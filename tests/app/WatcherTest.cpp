@@ -230,20 +230,10 @@ TEST(SampleFileWatcher, HoldsAKernelWatchOnlyWhileAFileIsHandedOut) {
 TEST(SampleFileWatcher, SavesAreSeenWhileTheKernelRefusesEveryWatch) {
   const bool inChild = std::getenv("VELMO_TEST_WATCHES_USED_UP_CHILD") != nullptr;
   if (!inChild) {
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string filter = "--gtest_filter=SampleFileWatcher.SavesAreSeenWhileTheKernelRefusesEveryWatch";
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      setenv("VELMO_TEST_WATCHES_USED_UP_CHILD", "1", 1);
-      setenv("LD_PRELOAD", VELMO_INOTIFY_WATCHES_USED_UP, 1);
-      execl(self.c_str(), self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the watch with every inotify watch used up failed";
+    EXPECT_TRUE(velmo::test::RunTestInChild("SampleFileWatcher.SavesAreSeenWhileTheKernelRefusesEveryWatch",
+                                            "VELMO_TEST_WATCHES_USED_UP_CHILD", VELMO_INOTIFY_WATCHES_USED_UP)
+                    .Passed())
+        << "the watch with every inotify watch used up failed";
     return;
   }
   StartSaveClock();

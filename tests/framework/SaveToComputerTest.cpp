@@ -320,21 +320,11 @@ TEST_F(SaveTest, ASaveStoppedByAFailureNotesThatTheRestWasNotSaved) {
 TEST_F(SaveTest, NamesDifferingOnlyInCaseKeepTheirOwnFilesWhereTheFolderIgnoresCase) {
   const bool inChild = std::getenv("VELMO_TEST_CASE_BLIND_CHILD") != nullptr;
   if (!inChild) {
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string filter =
-        "--gtest_filter=SaveTest.NamesDifferingOnlyInCaseKeepTheirOwnFilesWhereTheFolderIgnoresCase";
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      setenv("VELMO_TEST_CASE_BLIND_CHILD", "1", 1);
-      setenv("LD_PRELOAD", VELMO_CASE_BLIND_FOLDER, 1);
-      execl(self.c_str(), self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save into a case-blind folder failed";
+    EXPECT_TRUE(
+        velmo::test::RunTestInChild("SaveTest.NamesDifferingOnlyInCaseKeepTheirOwnFilesWhereTheFolderIgnoresCase",
+                                    "VELMO_TEST_CASE_BLIND_CHILD", VELMO_CASE_BLIND_FOLDER)
+            .Passed())
+        << "the save into a case-blind folder failed";
   }
   const std::string sensitive = dest + "/sensitive";
   const std::string blind = dest + "/blind";

@@ -1,10 +1,13 @@
 #include "TestEnv.h"
 
 #include <linux/capability.h>
+#include <signal.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +82,37 @@ bool AsOrdinaryUser(const std::function<void()>& work) {
     work();
   }).join();
   return ran;
+}
+
+bool ChildRun::Passed() const { return started && ended && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+ChildRun RunTestInChild(const std::string& testName, const char* childFlag, const char* preload, int seconds) {
+  ChildRun run;
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string filter = "--gtest_filter=" + testName;
+  const pid_t child = fork();
+  if (child == -1) return run;
+  if (child == 0) {
+    setenv(childFlag, "1", 1);
+    setenv("LD_PRELOAD", preload, 1);
+    execl(self.c_str(), self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  run.started = true;
+  if (seconds <= 0) {
+    run.ended = waitpid(child, &run.status, 0) == child;
+    return run;
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  pid_t done = 0;
+  while ((done = waitpid(child, &run.status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  run.ended = done == child;
+  if (done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &run.status, 0);
+  }
+  return run;
 }
 
 ThreadsRefused::ThreadsRefused() {

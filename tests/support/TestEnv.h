@@ -44,6 +44,19 @@ std::vector<std::string> FileNames(const std::string& dir);
 // not be given up (the work did not run).
 bool AsOrdinaryUser(const std::function<void()>& work);
 
+// What became of a test run again in a child process (RunTestInChild).
+struct ChildRun {
+  bool started = false;  // the child could be made
+  bool ended = false;    // it ended within its time (it is killed otherwise)
+  int status = 0;        // as waitpid gives it
+  bool Passed() const;
+};
+// Runs the test `testName` ("Suite.Name") again in a child process of this test program, with
+// the environment variable `childFlag` set (so the test knows it is the child) and the library
+// `preload` preloaded (a kernel or a clock of another kind). With `seconds` above 0, a child
+// still running then is killed.
+ChildRun RunTestInChild(const std::string& testName, const char* childFlag, const char* preload, int seconds = 0);
+
 // While it lives, no new thread of the process can start (std::thread throws, as it does when
 // the user's processes and threads are all in use): every thread asks for more stack than the
 // machine can map.

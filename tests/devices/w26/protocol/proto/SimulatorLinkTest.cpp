@@ -20,6 +20,7 @@
 
 #include "FakeW26Unit.h"
 #include "ForkedW26Unit.h"
+#include "TestEnv.h"
 #include "W26TestUtil.h"
 #include "protocol/CW26Msg.h"
 #include "protocol/CW26SysEx.h"
@@ -220,28 +221,11 @@ TEST(SimulatorLink, AWallClockSetBackDoesNotStretchAWait) {
     return;
   }
   // The same test in a child with the shifted clock; a wait an hour long is cut off.
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string filter = "--gtest_filter=SimulatorLink.AWallClockSetBackDoesNotStretchAWait";
-  const pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    setenv("VELMO_TEST_WALL_CLOCK_CHILD", "1", 1);
-    setenv("LD_PRELOAD", VELMO_WALL_CLOCK_AHEAD, 1);
-    execl(self.c_str(), self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  pid_t done = 0;
-  while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (done == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "a wait on the link lasted as long as the wall clock went back";
-  }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const velmo::test::ChildRun run = velmo::test::RunTestInChild(
+      "SimulatorLink.AWallClockSetBackDoesNotStretchAWait", "VELMO_TEST_WALL_CLOCK_CHILD", VELMO_WALL_CLOCK_AHEAD, 30);
+  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(run.ended) << "a wait on the link lasted as long as the wall clock went back";
+  EXPECT_TRUE(run.Passed());
 }
 
 TEST(SimulatorLink, LongWritesAreSplitIntoMessages) {
