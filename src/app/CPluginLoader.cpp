@@ -52,14 +52,14 @@ void CPluginLoader::LoadPlugins(SPluginEntry* table) {
   }
   for (const std::string& path : plugins) {
     // The loader would map a library cut short past its end and die of it, unable to tell why.
-    if (const std::string why = velmo::LibraryCutShort(path); !why.empty()) {
-      DebugLog::Out("Can't load plug-in %s : %s\n", path.c_str(), why.c_str());
-      VELMO_THROW(eNVErrCantLoadResource, eNVLevelFatal);
-    }
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string why = velmo::LibraryCutShort(path);
+    void* handle = why.empty() ? dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (!handle) {
-      const char* why = dlerror();
-      DebugLog::Out("Can't load plug-in %s : %s\n", path.c_str(), why ? why : "?");
+      if (why.empty()) {
+        const char* error = dlerror();
+        why = error ? error : "?";
+      }
+      DebugLog::Out("Can't load plug-in %s : %s\n", path.c_str(), why.c_str());
       VELMO_THROW(eNVErrCantLoadResource, eNVLevelFatal);
     }
     sLastHandle = handle;  // plug-ins stay loaded until the process ends

@@ -136,9 +136,10 @@ void CEditCtrl::OnLeftClick(UINT, CPoint) {
   CSurfaceContainer* view = GetContainer();
   if (!view) return;
   OpenValueEdit(mBounds, mMono);
-  if (CValueEdit* edit = mNameChars != 0 ? view->GetValEdit() : nullptr) {
+  if (CValueEdit* edit = mNameField ? view->GetValEdit() : nullptr) {
     const QString name = edit->text();
-    CItemNameValidator::Apply(edit, std::min<size_t>(mNameChars, kMaxText - 1));
+    constexpr size_t kPassedOn = kMaxText - 1;  // what the field hands on of a text
+    CItemNameValidator::Apply(edit, mNameChars == 0 ? kPassedOn : std::min(mNameChars, kPassedOn));
     CItemNameValidator::ShowName(edit, name);
     edit->selectAll();
   }

@@ -42,7 +42,11 @@ class CEditCtrl : public CControl {
   // A field that holds an item's name: its edit box takes only the characters a unit keeps in
   // a name, and no more of them than the item keeps (`maxChars`) or the field passes on, so
   // that what the box shows is what the item will be called; it says what it left out.
-  void SetNameField(size_t maxChars) { mNameChars = maxChars; }
+  // `maxChars` as an item gives it: 0 when the unit sets no length.
+  void SetNameField(size_t maxChars) {
+    mNameField = true;
+    mNameChars = maxChars;
+  }
   long GetMin() const { return mMin; }
   long GetMax() const { return mMax; }
   // The monospaced style (text inset, small monospaced font) in place of the boxed one.
@@ -72,7 +76,8 @@ class CEditCtrl : public CControl {
   CDIB* mpBitmap = nullptr;
   long mMin = -32000;
   long mMax = 32000;
-  size_t mNameChars = 0;  // 0: not a name field
+  bool mNameField = false;
+  size_t mNameChars = 0;  // of a name field; 0: the unit sets no length
 };
 
 // A value field showing a percentage: its value is the percentage minus 100 (a shown "100%"

@@ -79,6 +79,12 @@ struct SendBackRig {
 
 struct Reported {
   std::vector<std::pair<std::string, int>> changes;
+  // The watcher's report of a changed file, recorded here.
+  CSampleFileWatcher::Changed Record() {
+    return [this](const std::string& p, unsigned char id, const std::string&, const void*, uint32_t) {
+      changes.emplace_back(p, id);
+    };
+  }
 };
 
 // The inotify watches this process holds in the kernel, from every inotify descriptor's
@@ -101,10 +107,7 @@ TEST(SampleFileWatcher, EachSaveIsReportedOnceWhateverWayTheEditorSaves) {
   bool on = true;
   Reported r;
   CSampleFileWatcher watcher(
-      dir, [&] { return on; },
-      [&](const std::string& p, unsigned char id, const std::string&, const void*, uint32_t) {
-        r.changes.emplace_back(p, id);
-      });
+      dir, [&] { return on; }, r.Record());
   const std::string a = dir + "/Kick.wav";
   const std::string b = dir + "/Snare.wav";
   velmo::test::WriteFile(a, "a0");
@@ -168,10 +171,7 @@ TEST(SampleFileWatcher, ACacheFolderRemovedWhileWatchedIsWatchedAgainWhenItsFile
   fs::create_directories(cache);
   Reported r;
   CSampleFileWatcher watcher(
-      cache, [] { return true; },
-      [&](const std::string& p, unsigned char id, const std::string&, const void*, uint32_t) {
-        r.changes.emplace_back(p, id);
-      });
+      cache, [] { return true; }, r.Record());
   const std::string kick = cache + "/Kick.wav";
   velmo::test::WriteFile(kick, "k0");
   watcher.Start();
@@ -240,10 +240,7 @@ TEST(SampleFileWatcher, SavesAreSeenWhileTheKernelRefusesEveryWatch) {
   const std::string dir = velmo::test::MakeTempDir("cache");
   Reported r;
   CSampleFileWatcher watcher(
-      dir, [] { return true; },
-      [&](const std::string& p, unsigned char id, const std::string&, const void*, uint32_t) {
-        r.changes.emplace_back(p, id);
-      });
+      dir, [] { return true; }, r.Record());
   const std::string a = dir + "/Kick.wav";
   velmo::test::WriteFile(a, "a0");
   setenv("VELMO_INOTIFY_WATCHES_USED_UP", "1", 1);

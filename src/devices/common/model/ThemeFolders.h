@@ -123,16 +123,20 @@ void RestorePanelThemeOf(Device* device, const char* builtin, Select select, Ope
   const std::string value = velmo::Profile::App().GetString(device->GetName(), "theme", "invalid");
   RefusedThemePack refused;
   std::shared_ptr<velmo::ResourceModule> module;
-  // With no choice stored, the first pack found becomes the unit's theme as a pick of it would
-  // make it; were it refused, that is told once, as for a pack the profile names (the menu's
-  // box would come twice, the second try below included, and say a theme in use stays).
-  if (value != "invalid") module = open(value, device, &refused, true);
-  else if (const std::vector<std::string> found = packs(); !found.empty())
+  if (value != "invalid") {
+    module = open(value, device, &refused, true);
+    TellRefusedThemePack(refused);
+    if (!module && refused.path.empty()) module = select(0, device);
+    if (!module && !refused.path.empty())
+      if (const std::vector<std::string> found = packs(); !found.empty())
+        module = open(found[0], device, nullptr, false);
+  } else if (const std::vector<std::string> found = packs(); !found.empty()) {
+    // With no choice stored, the first pack found becomes the unit's theme as a pick of it would
+    // make it; were it refused, that is told once, as for a pack the profile names (the menu's
+    // box would say a theme in use stays), and the built-in theme serves.
     module = open(found[0], device, &refused, true);
-  TellRefusedThemePack(refused);
-  if (!module && refused.path.empty()) module = select(0, device);
-  if (!module && !refused.path.empty())
-    if (const std::vector<std::string> found = packs(); !found.empty()) module = open(found[0], device, nullptr, false);
+    TellRefusedThemePack(refused);
+  }
   if (!module) module = UnownedModule(velmo::BuiltinModule(builtin));
   device->InstallPanelTheme(module);
   device->SetThemeName(value);
