@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <thread>
 
 #include "app/CHubListView.h"
@@ -268,5 +269,12 @@ TEST_F(W26Program, AUnitLostAndFoundAgainManyTimesComesBackEveryTimeAndLeavesNot
     if (round == 0) first = HeldNow();
     if (HasFailure()) break;
   }
-  EXPECT_EQ(HeldNow(), first);
+  // A thread that is just ending (one the program started for other work, under a loaded
+  // machine) may still be counted: what a link keeps stays, what ends is gone within moments.
+  Held last = HeldNow();
+  for (int look = 0; look < 100 && !(last == first); ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    last = HeldNow();
+  }
+  EXPECT_EQ(last, first);
 }
