@@ -100,7 +100,12 @@ QString CItemNameValidator::LeftOutHint(const QString& left, bool diskName) {
     // Tabs, line breaks and other invisible characters are not quoted: the quotes would
     // show nothing.
     if (!QChar::isPrint(c) || c == U' ') continue;
-    const QString quoted = QStringLiteral("\"%1\"").arg(QString::fromUcs4(&c, 1));
+    // A right-to-left letter is isolated: otherwise the hint, led by it, would read right to
+    // left, with the letters listed backwards and the sentence's stop in front.
+    const QChar::Direction dir = QChar::direction(c);
+    const bool rightToLeft = dir == QChar::DirR || dir == QChar::DirAL;
+    const QString quoted =
+        (rightToLeft ? QStringLiteral("\"\u2068%1\u2069\"") : QStringLiteral("\"%1\"")).arg(QString::fromUcs4(&c, 1));
     if (!shown.contains(quoted) && shown.size() < kHintShownChars) shown.append(quoted);
   }
   const QString what = shown.isEmpty() ? QStringLiteral("Characters") : shown.join(QStringLiteral(", "));

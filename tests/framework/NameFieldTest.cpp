@@ -51,6 +51,8 @@ TEST_F(NameField, CharactersTheUnitCannotStoreAreLeftOutWithAHint) {
       {"a euro sign", false, 32, false, "5\u20ac", "5", "\"\u20ac\" left out"},
       {"pasted, each named once", false, 32, true, "Stra\u00dfe \u20ac5 \u00df", "Strae 5 ",
        "\"\u00df\", \"\u20ac\" left out"},
+      {"right-to-left letters, the hint still read left to right", false, 32, true, "A\u05e9\u05dc\u0645", "A",
+       "\"\u2068\u05e9\u2069\", \"\u2068\u05dc\u2069\", \"\u2068\u0645\u2069\" left out"},
       {"a pasted tab is not quoted", false, 32, true, "A\tB", "AB", "Characters left out"},
       {"a disk name's separator", true, 58, false, "A/", "A", "\"/\" left out: a disk name holds no / or \\."},
       {"a memory name keeps a slash", false, 32, false, "A/", "A/", ""},
@@ -63,6 +65,7 @@ TEST_F(NameField, CharactersTheUnitCannotStoreAreLeftOutWithAHint) {
     EXPECT_EQ(edit->text(), QString::fromUtf8(c.kept)) << c.what;
     if (*c.hint) EXPECT_TRUE(Hint().startsWith(QString::fromUtf8(c.hint))) << c.what << ": " << Hint().toStdString();
     else EXPECT_TRUE(Hint().isEmpty()) << c.what << ": " << Hint().toStdString();
+    EXPECT_FALSE(Hint().isRightToLeft()) << c.what;
     delete edit;
   }
 }
