@@ -116,6 +116,7 @@ CNodeFinder::CNodeFinder(QWidget* owner) : QWidget(owner, Qt::Window) {
   mPin->setCheckable(true);
   mPin->setIcon(PinIcon(false, palette()));
   mPin->setToolTip("Keep above other windows");
+  mPin->setAccessibleName(mPin->toolTip());  // a screen reader would read an unnamed check box
   mResults = new CNodeFinderResults(this);
   mResults->setColumnCount(2);
   mResults->setHeaderLabels({"Item", "Path"});
@@ -130,10 +131,15 @@ CNodeFinder::CNodeFinder(QWidget* owner) : QWidget(owner, Qt::Window) {
   mResults->setContextMenuPolicy(Qt::CustomContextMenu);
   mResults->viewport()->installEventFilter(this);
   mResults->installEventFilter(this);
-  grid->addWidget(new QLabel("In Folder", this), 0, 0);
+  // Each field is named by its label, for a screen reader too.
+  auto* folderLabel = new QLabel("In Folder", this);
+  folderLabel->setBuddy(mCombo);
+  auto* findLabel = new QLabel("Find What", this);
+  findLabel->setBuddy(mEdit);
+  grid->addWidget(folderLabel, 0, 0);
   grid->addWidget(mCombo, 0, 1, 1, 2);
   grid->addWidget(mPin, 0, 3);
-  grid->addWidget(new QLabel("Find What", this), 1, 0);
+  grid->addWidget(findLabel, 1, 0);
   grid->addWidget(mEdit, 1, 1);
   grid->addWidget(mFind, 1, 2, 1, 2);
   grid->addWidget(mResults, 2, 0, 1, 4);

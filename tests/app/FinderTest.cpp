@@ -1,6 +1,7 @@
 // The search window: what it finds, in which order, and how it follows the tree.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -195,6 +196,32 @@ TEST(Finder, SearchInNodeTakesTheKeyboardEvenWhenAlreadyOpen) {
     frame->Hub()->DoCallback(eCBSearchInNode, programs);
     EXPECT_TRUE(waitActive(finder)) << (round ? "already open" : "first opened");
   }
+}
+
+// A screen reader learns what each field is for from its label (a combo's name is the folder
+// it shows), and what the pin does from its name.
+TEST(Finder, AScreenReaderReadsWhatEachFieldIsFor) {
+  auto frame = MakeFrame(kTree, 1);
+  CNodeFinder* finder = frame->EnsureFinder();
+  finder->show();
+  auto labelOf = [](QAccessibleInterface* a) {
+    for (const auto& [other, relation] : a->relations(QAccessible::Label))
+      if (other) return other->text(QAccessible::Name).toStdString();
+    return std::string("(no label)");
+  };
+  const std::pair<QWidget*, const char*> fields[] = {
+      {finder->FolderCombo(), "In Folder"},
+      {finder->findChild<QLineEdit*>(), "Find What"},
+  };
+  for (const auto& [field, label] : fields) {
+    ASSERT_NE(field, nullptr) << label;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(a, nullptr) << label;
+    EXPECT_EQ(labelOf(a), label);
+  }
+  QAccessibleInterface* pin = QAccessible::queryAccessibleInterface(finder->findChild<QToolButton*>());
+  ASSERT_NE(pin, nullptr);
+  EXPECT_EQ(pin->text(QAccessible::Name).toStdString(), "Keep above other windows");
 }
 
 // Esc closes the window (the Search command shows it unticked); a name being typed takes the
