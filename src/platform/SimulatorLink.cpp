@@ -577,6 +577,7 @@ SimulatorHost::~SimulatorHost() { Destroy(); }
 
 bool SimulatorHost::Create(std::string_view family, size_t mapSize) {
   Destroy();
+  mError = 0;
   if (mapSize < 3 || family.empty() || family.size() >= kFamilyBytes) return false;
   const std::string& stem = mStem.empty() ? ProcessSimulatorStem() : mStem;
   for (unsigned i = 0; i < kSimMaxInstances; ++i)
@@ -588,7 +589,10 @@ bool SimulatorHost::CreateAt(const SimulatorNames& names, size_t mapSize) {
   // The presence object first, and only its lock decides whose instance this is: a running
   // simulator holds it; an object left by one that died is taken over.
   const int fd = ShmOpen(names.presence, O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    mError = errno;
+    return false;
+  }
   if (!OwnedByMe(fd) || Lock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return false;
@@ -611,34 +615,47 @@ bool SimulatorHost::CreateAt(const SimulatorNames& names, size_t mapSize) {
   mObj = std::make_unique<SimulatorObjects>();  // from here on Destroy() cleans up
   SimulatorObjects& s = *mObj;
   s.presenceFd = fd;
-  auto makeShm = [&](const std::string& name, size_t size) -> int {
+  // From here on the instance is this simulator's: a failure is the system's, and its reason is
+  // kept for the message.
+  auto failed = [this](int error) {
+    mError = error ? error : EIO;
+    Destroy();
+    return false;
+  };
+  auto makeShm = [&](const std::string& name, size_t size, int* error) -> int {
     ShmUnlink(name);
     int made = ShmOpen(name, O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (made < 0) {
+      *error = errno;
+      return -1;
+    }
     // The whole object is given its memory now: one only sized would take it page by page as
     // messages first reach into it, and with the shared-memory folder full by then a write into
     // the mapping would end the simulator (SIGBUS) in the middle of a transfer.
-    if (made >= 0 &&
-        (ftruncate(made, static_cast<off_t>(size)) != 0 || posix_fallocate(made, 0, static_cast<off_t>(size)) != 0)) {
+    int err = ftruncate(made, static_cast<off_t>(size)) != 0 ? errno : 0;
+    if (!err) err = posix_fallocate(made, 0, static_cast<off_t>(size));
+    if (err) {
+      *error = err;
       ::close(made);
-      made = -1;
+      return -1;
     }
     return made;
   };
   // Nothing said until every object is there.
-  if (ftruncate(fd, static_cast<off_t>(kPresenceSize)) != 0) return Destroy(), false;
-  s.inSignal = CreateSem(names.inSignal, 0);
-  s.outSignal = CreateSem(names.outSignal, 0);
-  s.protectIn = CreateSem(names.protectIn, 1);
-  s.protectOut = CreateSem(names.protectOut, 1);
-  s.inFd = makeShm(names.inMap, mapSize);
-  s.outFd = makeShm(names.outMap, mapSize);
-  if (!s.inSignal || !s.outSignal || !s.protectIn || !s.protectOut || s.inFd < 0 || s.outFd < 0)
-    return Destroy(), false;
+  if (ftruncate(fd, static_cast<off_t>(kPresenceSize)) != 0) return failed(errno);
+  if (!(s.inSignal = CreateSem(names.inSignal, 0))) return failed(errno);
+  if (!(s.outSignal = CreateSem(names.outSignal, 0))) return failed(errno);
+  if (!(s.protectIn = CreateSem(names.protectIn, 1))) return failed(errno);
+  if (!(s.protectOut = CreateSem(names.protectOut, 1))) return failed(errno);
+  int error = 0;
+  if ((s.inFd = makeShm(names.inMap, mapSize, &error)) < 0) return failed(error);
+  if ((s.outFd = makeShm(names.outMap, mapSize, &error)) < 0) return failed(error);
   s.inView = MapWhole(s.inFd, PROT_READ | PROT_WRITE, &s.inSize);
+  if (!s.inView) return failed(errno);
   s.outView = MapWhole(s.outFd, PROT_READ | PROT_WRITE, &s.outSize);
-  if (!s.inView || !s.outView) return Destroy(), false;
+  if (!s.outView) return failed(errno);
   const std::string said = names.family;
-  if (pwrite(fd, said.c_str(), said.size() + 1, 0) != static_cast<ssize_t>(said.size() + 1)) return Destroy(), false;
+  if (pwrite(fd, said.c_str(), said.size() + 1, 0) != static_cast<ssize_t>(said.size() + 1)) return failed(errno);
   return true;
 }
 

@@ -228,6 +228,9 @@ class SimulatorHost {
   // with mappings of `mapSize` bytes; false when none is free or any object fails (nothing is
   // left behind then).
   bool Create(std::string_view family = kSimFamilyW26, size_t mapSize = kSimMaxMessage + 2);
+  // Why the last Create failed on an instance that was free (an errno value, the shared-memory
+  // folder full, say); 0 when it succeeded or every instance was taken.
+  int LastError() const { return mError; }
   // The names in use once created.
   const SimulatorNames& Names() const { return mNames; }
   // The next message the computer wrote, or nothing after timeoutMs.
@@ -250,6 +253,7 @@ class SimulatorHost {
   bool mProgramSeen = false;  // a program had the link open at the last look
   SimulatorNames mNames;
   std::unique_ptr<SimulatorObjects> mObj;
+  int mError = 0;
 };
 
 }  // namespace velmo

@@ -132,8 +132,11 @@ int RunSimulator(const SimulatorOptions& options, std::string_view family, const
   }
   velmo::SimulatorHost host(options.stem);
   if (!host.Create(family)) {
-    std::fprintf(stderr, "cannot create the simulator's objects (are %u %.*s simulators running already?)\n",
-                 velmo::kSimMaxInstances, static_cast<int>(family.size()), family.data());
+    if (const int error = host.LastError())
+      std::fprintf(stderr, "cannot create the simulator's objects: %s\n", std::strerror(error));
+    else
+      std::fprintf(stderr, "cannot create the simulator's objects (are %u %.*s simulators running already?)\n",
+                   velmo::kSimMaxInstances, static_cast<int>(family.size()), family.data());
     return 1;
   }
   std::printf("simulated %.*s unit \"%s\" is running (instance %u)\n", static_cast<int>(family.size()), family.data(),

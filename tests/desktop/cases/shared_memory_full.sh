@@ -19,4 +19,10 @@ mapfile -t files < <(last_drop_files)
 arrived="$WORK/out/arrived/Kick.wav"
 [ "$(head -c 4 "$arrived")" = "RIFF" ] || fail "Kick.wav is not a WAV file"
 [ "$(stat -c %s "$arrived")" -ge 22094 ] || fail "Kick.wav does not hold the whole sample"
+# A simulator started now cannot have its memory, and says why.
+rc=0
+"$TESTS/fake_w26_simulator" --name "Second Unit" >"$WORK/sim-full.log" 2>&1 || rc=$?
+[ "$rc" -eq 1 ] || fail "a simulator started with the folder full ended with status $rc"
+grep -q "cannot create the simulator's objects: No space left on device" "$WORK/sim-full.log" ||
+  fail "a simulator started with the folder full said: $(cat "$WORK/sim-full.log")"
 rm -f /dev/shm/fill
