@@ -43,5 +43,6 @@ int main(int argc, char** argv) {
   unit.mRecord = false;
   return velmo::sim::RunSimulator(
       options, velmo::kSimFamilyK34, unit.mName,
-      [&unit](velmo::SimulatorHost& host, const std::function<bool()>& stop) { unit.Serve(host, stop); });
+      [&unit](velmo::SimulatorHost& host, const std::function<bool()>& stop) { unit.Serve(host, stop); },
+      [&unit](const std::string& line) { return unit.RunCommand(line); });
 }

@@ -357,6 +357,10 @@ void FakeK34Unit::OnFrame(velmo::FakeUsbUnit& usb, const Bytes& frame) {
   // The note message (no F7) and frames that are not ours get no answer.
   if (frame.size() < 9 || frame[0] != 0xF0 || frame[1] != 0x47 || frame[2] != 0x5E || frame.back() != 0xF7) return;
   if (mSilent) return;
+  if (mPauseNextMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(mPauseNextMs));
+    mPauseNextMs = 0;
+  }
 
   Transfers reply;
   bool answered = false;

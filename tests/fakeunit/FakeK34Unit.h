@@ -240,6 +240,12 @@ class FakeK34Unit {
   // fails); 0: never.
   size_t mGoneAfterReceiving = 0;
 
+  // ---- Changes behind the computer's back (the simulator's command file) ----
+  // Runs one line (see SimulatorProgram.h) and answers what it did, or why it did nothing.
+  std::string RunCommand(const std::string& line);
+  // The answer to the next request frame waits this long (then 0 again).
+  unsigned mPauseNextMs = 0;
+
   // ---- Record ----
   bool mRecord = true;  // off: nothing is kept (a simulator that runs for hours)
   size_t mFramesAnswered = 0;

@@ -36,5 +36,6 @@ int main(int argc, char** argv) {
     unit.mOnBlock = [ms = options.blockDelayMs] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   return velmo::sim::RunSimulator(
       options, velmo::kSimFamilyW26, unit.mName,
-      [&unit](velmo::SimulatorHost& host, const std::function<bool()>& stop) { unit.Serve(host, stop); });
+      [&unit](velmo::SimulatorHost& host, const std::function<bool()>& stop) { unit.Serve(host, stop); },
+      [&unit](const std::string& line) { return unit.RunCommand(line); });
 }

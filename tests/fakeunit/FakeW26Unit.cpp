@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "FakeW26Panel.h"
 #include "FakeWavFormat.h"
@@ -425,7 +427,11 @@ std::optional<Behaviour> FakeW26Unit::TakeScript(const Bytes& frame) {
 
 void FakeW26Unit::OnFrame(const Bytes& frame) {
   mFrames.push_back(frame);
-  Behaviour b = TakeScript(frame).value_or(Behaviour{});
+  if (mPauseNextMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(mPauseNextMs));
+    mPauseNextMs = 0;
+  }
+  Behaviour b = TakeScript(frame).value_or(mUsual);
   Deliver(frame, b);
 }
 

@@ -249,6 +249,14 @@ class FakeW26Unit {
   // Called before every block of an item transfer in either direction (a slow link).
   std::function<void()> mOnBlock;
 
+  // ---- Changes behind the computer's back (the simulator's command file) ----
+  // Runs one line (see SimulatorProgram.h) and answers what it did, or why it did nothing.
+  std::string RunCommand(const std::string& line);
+  // The answer to the next request frame waits this long (then 0 again).
+  unsigned mPauseNextMs = 0;
+  // How every request frame is answered when no script says otherwise.
+  Behaviour mUsual;
+
   // ---- Item files ----
   // The file of an item as the unit sends it: its own bytes when it has them, else (programs,
   // multis) its state written out.

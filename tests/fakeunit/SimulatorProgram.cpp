@@ -75,6 +75,8 @@ bool ParseSimulatorOptions(int argc, const char* const* argv, const std::vector<
       std::string v;
       if (!take(&v) || !ParseNumber(v, 86400, &o.unplugAfter))
         return *error = "--unplug-after needs seconds (0 to 86400)", false;
+    } else if (arg == "--commands") {
+      if (!take(&o.commands) || o.commands.empty()) return *error = "--commands needs a file", false;
     } else if (arg == "--exit-with-parent" && !hasValue) {
       o.exitWithParent = true;
     } else if (arg == "--stem") {
@@ -112,14 +114,50 @@ std::string SimulatorUsage(std::string_view program, std::string_view family,
     line.resize(std::max<size_t>(line.size() + 1, 24), ' ');
     text += line + s.help + "\n";
   }
+  text += "  --commands FILE       take changes made behind the program's back from FILE\n";
+  text += "                        whenever it appears (see SimulatorProgram.h for the lines)\n";
   text += "  --stem NAME           object names of the link (for tests; default the user's)\n";
   text += "  --exit-with-parent    end when the program that started it ends\n";
   text += "  --help                this text\n";
   return text;
 }
 
+std::vector<std::string> TakeCommandFile(const std::string& path) {
+  std::vector<std::string> lines;
+  const std::string taken = path + ".taken";
+  if (std::rename(path.c_str(), taken.c_str()) != 0) return lines;
+  if (std::FILE* f = std::fopen(taken.c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, f)) {
+      std::string line(buf);
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      if (!line.empty() && line[0] != '#') lines.push_back(line);
+    }
+    std::fclose(f);
+  }
+  std::remove(taken.c_str());
+  return lines;
+}
+
+std::vector<std::string> CommandWords(const std::string& line, size_t count) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && line[at] == ' ') ++at;
+    if (at >= line.size()) break;
+    if (words.size() + 1 == count) {
+      words.push_back(line.substr(at));
+      break;
+    }
+    const size_t end = std::min(line.find(' ', at), line.size());
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
 int RunSimulator(const SimulatorOptions& options, std::string_view family, const std::string& unitName,
-                 const ServeFn& serve) {
+                 const ServeFn& serve, const CommandFn& command) {
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
@@ -146,6 +184,11 @@ int RunSimulator(const SimulatorOptions& options, std::string_view family, const
   bool unplugged = false;
   serve(host, [&] {
     if (gStop) return true;
+    if (command && !options.commands.empty())
+      for (const std::string& line : TakeCommandFile(options.commands)) {
+        std::printf("command \"%s\": %s\n", line.c_str(), command(line).c_str());
+        std::fflush(stdout);
+      }
     if (options.unplugAfter > 0 && std::chrono::steady_clock::now() >= until) return unplugged = true;
     return false;
   });

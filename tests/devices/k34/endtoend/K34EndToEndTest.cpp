@@ -194,7 +194,8 @@ class K34EndToEnd : public ::testing::Test {
 
   void SetUp() override {
     const std::string stem = "VelmoK34E2E" + std::to_string(getpid());
-    ASSERT_TRUE(simulator.Start({"--stem", stem, "--effects", "--exit-with-parent"}));
+    dir = velmo::test::MakeTempDir("k34e2e");
+    ASSERT_TRUE(simulator.Start({"--stem", stem, "--effects", "--exit-with-parent", "--commands", dir + "/commands"}));
     UseOnlyPlugin(K34_PLUGIN, "K34Device.so");
     velmo::SetUsbTransport(&noUnits);
     CPrompt::SetHook([this](const CPrompt::Request& r) {
@@ -208,7 +209,6 @@ class K34EndToEnd : public ::testing::Test {
       if (!r.details.empty()) details.push_back(r.details);
       return CPrompt::DefaultAnswer(r.buttons);
     });
-    dir = velmo::test::MakeTempDir("k34e2e");
     CHub::newDevID = 0;
     COSConnect::ResetFatalExitCode();
     frame = std::make_unique<CMainFrame>();
@@ -240,6 +240,19 @@ class K34EndToEnd : public ::testing::Test {
     return true;
   }
   void Pump(int ms) { PumpFrame(*frame, ms); }
+  // The unit changed behind the program's back, as at its own front panel: the lines go to the
+  // simulator, which takes them between two of the program's requests; then the program runs
+  // until its polls have seen the change and acted on it.
+  void ChangeOnTheUnit(const std::string& lines) {
+    const std::string file = dir + "/commands";
+    velmo::test::WriteFile(file + ".new", Bytes(lines + "\n"));
+    ASSERT_EQ(std::rename((file + ".new").c_str(), file.c_str()), 0);
+    QElapsedTimer t;
+    t.start();
+    while (fs::exists(file) && t.elapsed() < 5000) Pump(10);
+    ASSERT_FALSE(fs::exists(file)) << "the simulator did not take " << lines;
+    Pump(800);
+  }
   // The program forgets every unit and attaches the simulator again: what shows from now on
   // was read from the unit.
   void Refresh() {
@@ -918,6 +931,112 @@ TEST_F(K34EndToEnd, DiskFilesMoveBetweenDiskMemoryAndComputer) {
   Pump(100);
   EXPECT_EQ(Child(backup, "Archive"), nullptr);
   EXPECT_NE(Child(backup, "COPY.WAV"), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// The unit changed behind the program's back while it shows it.
+
+std::vector<std::string> ChildNames(CNode* parent) {
+  std::vector<std::string> names;
+  for (CNode* n = parent ? parent->GetChild() : nullptr; n; n = n->GetSibling()) names.push_back(n->GetName());
+  return names;
+}
+
+// Items deleted on the unit go from the tree; an editor open on one that stays keeps editing it
+// under its new number, and the editor of one that went closes.
+TEST_F(K34EndToEnd, ItemsDeletedOnTheUnitGoWhileTheirEditorsAreOpen) {
+  CNode* bass = Item(eNodeProgramsFolder, "Bass");
+  ASSERT_NE(bass, nullptr);
+  bass->OnMenuCommand(5);  // "Edit"
+  Pump(200);
+  CContainerFrame* editor = Window("Bass [K34 Simulator]");
+  ASSERT_NE(editor, nullptr);
+
+  ChangeOnTheUnit("delete program 0");
+  EXPECT_EQ(ChildNames(Folder(eNodeProgramsFolder)), (std::vector<std::string>{"Drum Kit", "Bass", "Strings"}));
+  ASSERT_EQ(Window("Bass [K34 Simulator]"), editor);
+  Surface(editor, 0)->GetControl(1)->SendValueToParent(7);
+  Pump(100);
+
+  ChangeOnTheUnit("delete program 1\ndelete sample 0");
+  EXPECT_EQ(Window("Bass [K34 Simulator]"), nullptr);
+  EXPECT_EQ(ChildNames(Folder(eNodeProgramsFolder)), (std::vector<std::string>{"Drum Kit", "Strings"}));
+  EXPECT_EQ(Item(eNodeSamplesFolder, "Kick"), nullptr);
+
+  // The change went to Bass, not to the program that took its old number.
+  Refresh();
+  CNode* strings = Item(eNodeProgramsFolder, "Strings");
+  ASSERT_NE(strings, nullptr);
+  strings->OnMenuCommand(5);
+  Pump(200);
+  editor = Window("Strings [K34 Simulator]");
+  ASSERT_NE(editor, nullptr);
+  EXPECT_NE(Shown(Surface(editor, 0)->GetControl(1)), 7);
+}
+
+// Renames onto another item's name, additions, the whole memory cleared and the current program
+// changed, each with editors open: the tree follows the unit, nothing is left open on an item
+// that went, and Refresh shows the same.
+TEST_F(K34EndToEnd, TheTreeFollowsRenamesAdditionsAndAClearedMemory) {
+  ChangeOnTheUnit("rename program 1 Grand Piano\nadd sample Clap\nadd multi Encore\ncurrent program 3");
+  EXPECT_EQ(ChildNames(Folder(eNodeProgramsFolder)),
+            (std::vector<std::string>{"Grand Piano", "Grand Piano", "Bass", "Strings"}));
+  EXPECT_NE(Item(eNodeSamplesFolder, "Clap"), nullptr);
+  EXPECT_NE(Item(eNodeMultisFolder, "Encore"), nullptr);
+
+  CNode* studio = Item(eNodeMultisFolder, "Studio");
+  CNode* strings = Item(eNodeProgramsFolder, "Strings");
+  ASSERT_TRUE(studio && strings);
+  studio->OnMenuCommand(5);
+  strings->OnMenuCommand(5);
+  Pump(300);
+  ASSERT_NE(Window("Strings [K34 Simulator]"), nullptr);
+
+  ChangeOnTheUnit("clear");
+  for (e_VelmoNodeType f :
+       {eNodeProgramsFolder, eNodeMultisFolder, eNodeSamplesFolder, eNodeScenesFolder, eNodeMidiFilesFolder})
+    EXPECT_EQ(ChildNames(Folder(f)), std::vector<std::string>{}) << f;
+  EXPECT_EQ(Window("Strings [K34 Simulator]"), nullptr);
+  EXPECT_EQ(Window("Studio"), nullptr);
+
+  Refresh();
+  EXPECT_EQ(ChildNames(Folder(eNodeProgramsFolder)), std::vector<std::string>{});
+}
+
+// Another disk in the drive while one of its folders is open. The drive keeps showing what it
+// listed until it is refreshed; a file of the disk that went cannot be saved to the computer,
+// which says so and leaves the user's file of that name as it was; F5 on the drive shows the
+// new disk.
+TEST_F(K34EndToEnd, ADiskSwappedWhileItsFolderIsOpen) {
+  CNode* hd = Drive("HD");
+  ASSERT_NE(hd, nullptr);
+  Pump(100);
+  CNode* kits = Child(hd, "Kits");
+  ASSERT_NE(kits, nullptr);
+  kits->Expand(1);
+  Pump(100);
+  CNode* kick = Child(kits, "KICK.WAV");
+  ASSERT_NE(kick, nullptr);
+  const std::string mine = dir + "/KICK.WAV";
+  velmo::test::WriteFile(mine, "the user's own file");
+
+  ChangeOnTheUnit("disk swap 0");
+  unsigned short save = 0;
+  while (save < 32 && kick->GetMenuItemText(save) != "Save to PC ...") ++save;
+  ASSERT_LT(save, 32);
+  SaveToDialogChooses(dir);
+  kick->OnMenuCommand(save);
+  CPrompt::SetDialogHook({});
+  Pump(200);
+  EXPECT_EQ(FileBytes(mine), "the user's own file");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("KICK.WAV"), std::string::npos) << boxes[0];
+  boxes.clear();
+
+  hd->Update(hd, 1);  // F5
+  Pump(100);
+  EXPECT_EQ(ChildNames(hd), (std::vector<std::string>{"OTHER DISK", "NEW.WAV"}));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 }  // namespace

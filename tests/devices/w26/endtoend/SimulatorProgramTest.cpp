@@ -271,7 +271,27 @@ class W26Simulators : public ::testing::Test {
     return std::nullopt;
   }
 
+  // The unit changed behind the program's back, as at its own front panel (the simulator was
+  // started with "--commands" and `commands`): the simulator takes the lines at once, then the
+  // program's polls see the change and act on it.
+  void ChangeOnTheUnit(const std::string& lines) {
+    const std::string text = lines + "\n";
+    WriteBytes(commands + ".new", Bytes(text.begin(), text.end()));
+    ASSERT_EQ(std::rename((commands + ".new").c_str(), commands.c_str()), 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (fs::exists(commands) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(fs::exists(commands)) << "the simulator did not take " << lines;
+    for (int i = 0; i < 3; ++i) Tick();
+  }
+  static std::vector<std::string> ChildNames(CNode* parent) {
+    std::vector<std::string> names;
+    for (CNode* n = parent ? parent->GetChild() : nullptr; n; n = n->GetSibling()) names.push_back(n->GetName());
+    return names;
+  }
+
   velmo::FakeUsbTransport noUnits;
+  std::string commands;
   std::string stem;
   std::vector<pid_t> simulators;
   std::vector<std::string> boxes;
@@ -542,6 +562,80 @@ TEST_F(W26Simulators, AUnitUnpluggedDuringASaveNamesEveryFileNotSaved) {
   EXPECT_EQ(boxes[0].rfind("USB error 1", 0), 0u) << boxes[0];
   EXPECT_NE(boxes[0].find(" on W26 Simulator - it may have been unplugged ?\n\n"), std::string::npos) << boxes[0];
   velmo::test::ExpectTheRestNamed(out, batch, boxes[0], details[0]);
+}
+
+// Items deleted, renamed onto another's name, added, and the whole memory cleared on the unit
+// while the program shows them with editors open: the tree follows the unit, the editor of an
+// item that stays keeps editing it, the editors of those that went close.
+TEST_F(W26Simulators, TheTreeFollowsTheUnitChangedBehindItsBack) {
+  commands = velmo::test::MakeTempDir("commands") + "/commands";
+  StartSimulator({"--commands", commands});
+  OpenProgram();
+  CNode* device = Device("W26 Simulator");
+  ASSERT_NE(device, nullptr);
+  CNode* bass = Path(device, {"Memory", "Programs", "Bass"});
+  ASSERT_NE(bass, nullptr);
+  CContainerFrame* bassEditor = OpenEditor(bass, "Edit");
+  ASSERT_NE(bassEditor, nullptr);
+  CContainerFrame* kickEditor = OpenEditor(Path(device, {"Memory", "Samples", "Kick"}), "Properties");
+  ASSERT_NE(kickEditor, nullptr);
+  CNode* programs = Path(device, {"Memory", "Programs"});
+
+  ChangeOnTheUnit("delete program 0\nrename program 0 Bass\nadd sample Clap");
+  EXPECT_EQ(ChildNames(programs), (std::vector<std::string>{"Bass", "Bass", "Drum Kit"}));
+  EXPECT_NE(Path(device, {"Memory", "Samples", "Clap"}), nullptr);
+  std::vector<CContainerFrame*> open = Editors();
+  EXPECT_NE(std::find(open.begin(), open.end(), bassEditor), open.end());
+
+  ChangeOnTheUnit("delete sample 4\ndelete program 1");
+  open = Editors();
+  EXPECT_EQ(std::find(open.begin(), open.end(), kickEditor), open.end()) << "the sample editor of a sample gone";
+  EXPECT_EQ(std::find(open.begin(), open.end(), bassEditor), open.end()) << "the program editor of a program gone";
+  EXPECT_EQ(ChildNames(programs), (std::vector<std::string>{"Bass", "Drum Kit"}));
+
+  ChangeOnTheUnit("clear");
+  for (const char* folder : {"Programs", "Multis", "Samples"})
+    EXPECT_EQ(ChildNames(Path(device, {"Memory", folder})), std::vector<std::string>{}) << folder;
+  Refresh();
+  device = Device("W26 Simulator");
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(ChildNames(Path(device, {"Memory", "Programs"})), std::vector<std::string>{});
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Another disk in the drive while one of its folders is open. The drive keeps showing what it
+// listed until it is refreshed; a file of the disk that went cannot be saved to the computer,
+// which says so and leaves the user's file of that name as it was; F5 on the drive shows the
+// new disk.
+TEST_F(W26Simulators, ADiskSwappedWhileItsFolderIsOpen) {
+  commands = velmo::test::MakeTempDir("commands") + "/commands";
+  StartSimulator({"--commands", commands});
+  OpenProgram();
+  CNode* device = Device("W26 Simulator");
+  ASSERT_NE(device, nullptr);
+  CNode* tine = Path(device, {"Hard Disk", "Samples", "Keys", "Tine.wav"});
+  ASSERT_NE(tine, nullptr);
+  const std::string out = velmo::test::MakeTempDir("swapped");
+  const std::string mine = out + "/Tine.wav";
+  WriteBytes(mine, Bytes{'m', 'i', 'n', 'e'});
+
+  ChangeOnTheUnit("disk swap 0");
+  saveInto = out;
+  EXPECT_TRUE(Menu(tine, "Save to PC"));
+  saveInto.clear();
+  for (int i = 0; i < 3; ++i) frame->DoIdle();
+  EXPECT_EQ(ReadBytes(mine), (Bytes{'m', 'i', 'n', 'e'}));
+  // Asked whether to replace the user's file (yes), then told the transfer failed.
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].rfind("1 file transfer failed", 0), 0u) << boxes[1];
+  EXPECT_NE(boxes[1].find("Tine.wav"), std::string::npos) << boxes[1];
+
+  CNode* hd = Path(device, {"Hard Disk"});
+  ASSERT_NE(hd, nullptr);
+  hd->Update(hd, 1);  // F5
+  frame->DoIdle();
+  EXPECT_EQ(ChildNames(hd), (std::vector<std::string>{"OTHER DISK", "NEW.WAV"}));
+  EXPECT_EQ(boxes.size(), 2u) << boxes.back();
 }
 
 }  // namespace
