@@ -88,6 +88,7 @@ std::string CFolderNode::NameFromReply(const CVelmoMsg& msg, uint8_t section, ui
 
 void CFolderNode::UpdateFolder(bool fullSync) {
   CBusyCursor busy;
+  CListReading reading(*this);
   const unsigned short count = CapCount(GetNumItemsInFolder());
   // Every name first: when the unit fails one of these requests the exception leaves the
   // folder exactly as it was.
@@ -155,6 +156,7 @@ void CFolderNode::UpdateFolder(bool fullSync) {
   }
   if (fullSync)
     for (CNode* n = mpChild; n; n = n->GetSibling()) n->SyncDataWithDevice();
+  reading.Read();
   OnFolderChanged();
 }
 

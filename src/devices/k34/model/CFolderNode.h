@@ -183,6 +183,25 @@ class CFolderNode : public CK34Device {
   // ignored).
   std::string ProposeName(const std::string& base, size_t width);
 
+  // While the list is read again: the unit's report that it changed is taken in, so its items
+  // may be asked for once more (the reading itself asks for some); a reading that fails leaves
+  // the list waiting to be read.
+  class CListReading {
+   public:
+    explicit CListReading(CFolderNode& folder) : mFlag(folder.mRefresh), mWas(folder.mRefresh) { mFlag = 0; }
+    ~CListReading() {
+      if (!mRead) mFlag = mWas;
+    }
+    CListReading(const CListReading&) = delete;
+    CListReading& operator=(const CListReading&) = delete;
+    void Read() { mRead = true; }
+
+   private:
+    uchar& mFlag;
+    const uchar mWas;
+    bool mRead = false;
+  };
+
   uchar mRefresh = 0;
   unsigned short mItemCount = 0;  // the count the unit gave last, capped
   // The folder's menu and the status text of its "Delete All", before each item's name.

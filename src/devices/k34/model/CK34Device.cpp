@@ -206,8 +206,35 @@ void CK34Device::SetDeviceID(uchar id) {
 // ---------------------------------------------------------------------------------------
 // Messages
 
+namespace {
+
+// The memory list a request for `target` finds its item in by number, when the unit has said
+// that list changed and it has not been read again since; null otherwise.
+CFolderNode* ChangedListOf(CNode* target) {
+  for (CNode* n = target ? target->GetParent() : nullptr; n; n = n->GetParent())
+    if (auto* folder = dynamic_cast<CFolderNode*>(n)) return folder->GetRefreshFlag() ? folder : nullptr;
+  return nullptr;
+}
+
+bool IsTransferToComputer(uint8_t kind) { return (kind >= 4 && kind <= 11) || kind == 15; }
+
+}  // namespace
+
 void CK34Device::SendIOMessage(CVelmoMsg* msg, uint32_t) {
-  if (msg && mpUSBConnect) mpUSBConnect->SendMessage(msg);
+  if (!msg || !mpUSBConnect) return;
+  // An item is asked for by its number in its list. Once the unit has said the list changed
+  // (an item deleted or added on its own panel) that number may be another item's until the
+  // list is read again, which happens at the next pause of the program: a dialog or a drag
+  // left open meanwhile would otherwise save, change or delete that other item. Nothing goes;
+  // the user is told, and can try again once the list is read.
+  if (CFolderNode* list = ChangedListOf(msg->GetTarget())) {
+    const std::string why = "The unit changed its " + list->GetName() + " list meanwhile";
+    if (IsTransferToComputer(msg->GetKind()) && OS()) OS()->NoteTransferError(why + ".");
+    K34StatusText(why + ": nothing was sent for " + msg->GetTarget()->GetName() + ". Please try again.");
+    msg->SetStatus(0);
+    return;
+  }
+  mpUSBConnect->SendMessage(msg);
 }
 
 void CK34Device::SendMessage(CVelmoMsg* msg) { SendIOMessage(msg, 0); }

@@ -71,6 +71,7 @@ void CMemMidiFolder::UpdateFolder(bool) {
   // Rebuilt whether or not the folder is open: nodes left from an older list would address
   // other items by their stale numbers.
   CBusyCursor busy;
+  CListReading reading(*this);
   const bool expanded = IsExpanded() != 0;
   CNode* old = mpChild;
   mpChild = nullptr;
@@ -78,6 +79,7 @@ void CMemMidiFolder::UpdateFolder(bool) {
   ReadCounts();
   CreateItems();
   SetBit(mState, kStateExpanded, expanded);
+  reading.Read();
   OnFolderChanged();
 }
 

@@ -244,14 +244,19 @@ class K34EndToEnd : public ::testing::Test {
   // simulator, which takes them between two of the program's requests; then the program runs
   // until its polls have seen the change and acted on it.
   void ChangeOnTheUnit(const std::string& lines) {
-    const std::string file = dir + "/commands";
-    velmo::test::WriteFile(file + ".new", Bytes(lines + "\n"));
-    ASSERT_EQ(std::rename((file + ".new").c_str(), file.c_str()), 0);
+    const std::string file = CommandsToUnit(lines);
     QElapsedTimer t;
     t.start();
     while (fs::exists(file) && t.elapsed() < 5000) Pump(10);
     ASSERT_FALSE(fs::exists(file)) << "the simulator did not take " << lines;
     Pump(800);
+  }
+  // The lines for the simulator to take; the file it takes them from.
+  std::string CommandsToUnit(const std::string& lines) {
+    const std::string file = dir + "/commands";
+    velmo::test::WriteFile(file + ".new", lines + "\n");
+    EXPECT_EQ(std::rename((file + ".new").c_str(), file.c_str()), 0);
+    return file;
   }
   // The program forgets every unit and attaches the simulator again: what shows from now on
   // was read from the unit.
@@ -1037,6 +1042,116 @@ TEST_F(K34EndToEnd, ADiskSwappedWhileItsFolderIsOpen) {
   Pump(100);
   EXPECT_EQ(ChildNames(hd), (std::vector<std::string>{"OTHER DISK", "NEW.WAV"}));
   EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Answers cut into pieces of a few bytes, and an answer that comes just before the program
+// would give up on it, are each taken whole, as the answer to their own request.
+TEST_F(K34EndToEnd, AnswersInSmallPiecesOrJustInTimeAreTakenWhole) {
+  const std::vector<std::string> names = ChildNames(Folder(eNodeProgramsFolder));
+  ASSERT_EQ(names.size(), 4u);
+  for (const char* lines : {"split 1", "split 3\nadd program Organ", "split 0\npause 4700"}) {
+    ChangeOnTheUnit(lines);
+    Folder(eNodeProgramsFolder)->OnMenuCommand(0);  // "Refresh"
+    Pump(100);
+  }
+  std::vector<std::string> now = names;
+  now.push_back("Organ");
+  EXPECT_EQ(ChildNames(Folder(eNodeProgramsFolder)), now);
+  ChangeOnTheUnit("split 2");
+  CNode* bass = Item(eNodeProgramsFolder, "Bass");
+  ASSERT_NE(bass, nullptr);
+  bass->OnMenuCommand(5);  // "Edit"
+  Pump(300);
+  CContainerFrame* editor = Window("Bass [K34 Simulator]");
+  ASSERT_NE(editor, nullptr);
+  editor->close();
+  ChangeOnTheUnit("split 0");
+  Refresh();
+  EXPECT_EQ(ChildNames(Folder(eNodeProgramsFolder)), now);
+}
+
+// Items are asked for by their number in their list. While a dialog, a box or a drag waits for
+// the user, the program's pauses (where it reads a list the unit said changed) do not come: an
+// item deleted on the unit then moves the numbers of the items after it. What the user chose
+// for one item must not reach the item that took its number: the properties of "Bass A1" must
+// not change "Pad", a save of "Hat" must not write another sample's sound as Hat.wav, and a
+// delete of "Piano C3" must not delete "Bass A1".
+TEST_F(K34EndToEnd, AnItemDeletedOnTheUnitDuringADialogMovesNoChoiceToAnotherItem) {
+  // The unit's panel deletes its first sample while the user still has the dialog open.
+  auto deleteFirstSampleMeanwhile = [this] {
+    CommandsToUnit("delete sample 0");
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1200) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  };
+  auto menu = [](CNode* node, const std::string& text) {
+    unsigned short i = 0;
+    while (i < 32 && node->GetMenuItemText(i) != text) ++i;
+    EXPECT_LT(i, 32) << text;
+    node->OnMenuCommand(i);
+  };
+  const Bytes pianoSound = Save(Item(eNodeSamplesFolder, "Piano C3"), "Piano C3 before.wav");
+
+  // Properties of Bass A1 (fifth), while Kick (first) goes.
+  CNode* bass = Item(eNodeSamplesFolder, "Bass A1");
+  ASSERT_NE(bass, nullptr);
+  OnNextModal([&](QWidget* w) {
+    deleteFirstSampleMeanwhile();
+    qobject_cast<QDialog*>(w)->findChild<QLineEdit*>("semitone")->setText("-05");
+    qobject_cast<QDialog*>(w)->accept();
+  });
+  menu(bass, "Properties ...");
+  Pump(800);
+  ASSERT_EQ(ChildNames(Folder(eNodeSamplesFolder)),
+            (std::vector<std::string>{"Snare", "Hat", "Piano C3", "Bass A1", "Pad"}));
+
+  // Save to PC of Hat (second), while Snare (first) goes.
+  const std::string out = dir + "/saved";
+  fs::create_directories(out);
+  CPrompt::SetDialogHook([&](QDialog& d) {
+    auto* dialog = dynamic_cast<CSaveToDlg*>(&d);
+    if (!dialog) return int(QDialog::Rejected);
+    deleteFirstSampleMeanwhile();
+    dialog->setDirectory(QString::fromStdString(out));
+    dialog->selectFile(QString::fromStdString(out));
+    dialog->accept();
+    return int(QDialog::Accepted);
+  });
+  menu(Item(eNodeSamplesFolder, "Hat"), "Save to PC ...");
+  CPrompt::SetDialogHook({});
+  Pump(800);
+  EXPECT_FALSE(fs::exists(out + "/Hat.wav"))
+      << "Piano C3's sound saved as Hat.wav: " << (FileBytes(out + "/Hat.wav") == pianoSound);
+  EXPECT_EQ(boxes.size(), 1u);
+  const std::string box = boxes.empty() ? "" : boxes[0];
+  EXPECT_NE(box.find("Hat.wav\nThe unit changed its Samples list meanwhile."), std::string::npos) << box;
+  boxes.clear();
+
+  // Delete Piano C3 (second), while Hat (first) goes.
+  CPrompt::SetHook([&](const CPrompt::Request& r) {
+    if (r.text != "Are you sure you want to do this ?") {
+      boxes.push_back(r.text);
+      return CPrompt::DefaultAnswer(r.buttons);
+    }
+    deleteFirstSampleMeanwhile();
+    return int(r.buttons == CPrompt::Buttons::YesNo ? CPrompt::kYes : CPrompt::kOk);
+  });
+  QApplication::setActiveWindow(frame.get());  // a question needs a window in front
+  menu(Item(eNodeSamplesFolder, "Piano C3"), "Delete");
+  Pump(800);
+
+  // The unit: Bass A1 kept, and Pad not given Bass A1's properties.
+  Refresh();
+  EXPECT_EQ(ChildNames(Folder(eNodeSamplesFolder)), (std::vector<std::string>{"Piano C3", "Bass A1", "Pad"}));
+  CNode* pad = Item(eNodeSamplesFolder, "Pad");
+  ASSERT_NE(pad, nullptr);
+  std::string semitone;
+  OnNextModal([&](QWidget* w) {
+    semitone = qobject_cast<QDialog*>(w)->findChild<QLineEdit*>("semitone")->text().toStdString();
+    qobject_cast<QDialog*>(w)->reject();
+  });
+  menu(pad, "Properties ...");
+  EXPECT_EQ(semitone, "+00");
 }
 
 }  // namespace

@@ -638,4 +638,38 @@ TEST_F(W26Simulators, ADiskSwappedWhileItsFolderIsOpen) {
   EXPECT_EQ(boxes.size(), 2u) << boxes.back();
 }
 
+// Answers cut into pieces of a few bytes, and an answer that comes just before the program
+// would give up on it, are each taken whole, as the answer to their own request.
+TEST_F(W26Simulators, AnswersInSmallPiecesOrJustInTimeAreTakenWhole) {
+  commands = velmo::test::MakeTempDir("commands") + "/commands";
+  StartSimulator({"--commands", commands});
+  OpenProgram();
+  CNode* device = Device("W26 Simulator");
+  ASSERT_NE(device, nullptr);
+  CNode* programs = Path(device, {"Memory", "Programs"});
+  const std::vector<std::string> names = ChildNames(programs);
+  ASSERT_EQ(names.size(), 4u);
+
+  for (const char* lines : {"split 1", "split 3\nadd program Organ", "split 0\npause 4700"}) {
+    ChangeOnTheUnit(lines);
+    programs->Update(programs, 1);  // F5
+    frame->DoIdle();
+  }
+  std::vector<std::string> now = names;
+  now.push_back("Organ");
+  EXPECT_EQ(ChildNames(programs), now);
+  CNode* bass = Path(programs, {"Bass"});
+  ASSERT_NE(bass, nullptr);
+  ChangeOnTheUnit("split 2");
+  CContainerFrame* editor = OpenEditor(bass, "Edit");
+  ASSERT_NE(editor, nullptr);
+  Close(editor);
+  ChangeOnTheUnit("split 0");
+  Refresh();
+  device = Device("W26 Simulator");
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(ChildNames(Path(device, {"Memory", "Programs"})), now);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 }  // namespace
