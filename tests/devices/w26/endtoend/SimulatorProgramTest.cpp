@@ -273,8 +273,8 @@ class W26Simulators : public ::testing::Test {
 
   // The unit changed behind the program's back, as at its own front panel (the simulator was
   // started with "--commands" and `commands`): the simulator takes the lines at once, then the
-  // program's polls see the change and act on it.
-  void ChangeOnTheUnit(const std::string& lines) {
+  // program's polls see the change and act on it (in `ticks` of the program's timers).
+  void ChangeOnTheUnit(const std::string& lines, int ticks = 3) {
     const std::string text = lines + "\n";
     WriteBytes(commands + ".new", Bytes(text.begin(), text.end()));
     ASSERT_EQ(std::rename((commands + ".new").c_str(), commands.c_str()), 0);
@@ -282,7 +282,7 @@ class W26Simulators : public ::testing::Test {
     while (fs::exists(commands) && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_FALSE(fs::exists(commands)) << "the simulator did not take " << lines;
-    for (int i = 0; i < 3; ++i) Tick();
+    for (int i = 0; i < ticks; ++i) Tick();
   }
   static std::vector<std::string> ChildNames(CNode* parent) {
     std::vector<std::string> names;
@@ -670,6 +670,33 @@ TEST_F(W26Simulators, AnswersInSmallPiecesOrJustInTimeAreTakenWhole) {
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(ChildNames(Path(device, {"Memory", "Programs"})), now);
   EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// An answer that comes after the program gave up on it: the program lets the unit go with one
+// box, and once attached again at Refresh it takes no late answer for the answer to a new
+// request: the tree is the unit's.
+TEST_F(W26Simulators, AnAnswerTooLateEndsTheLinkAndIsNotTakenAfterARefresh) {
+  commands = velmo::test::MakeTempDir("commands") + "/commands";
+  StartSimulator({"--commands", commands});
+  OpenProgram();
+  CNode* device = Device("W26 Simulator");
+  ASSERT_NE(device, nullptr);
+  CNode* programs = Path(device, {"Memory", "Programs"});
+  const std::vector<std::string> names = ChildNames(programs);
+  ASSERT_EQ(names.size(), 4u);
+
+  ChangeOnTheUnit("pause 5600", 0);
+  programs->Update(programs, 1);  // F5: its first request is answered too late
+  for (int i = 0; i < 3; ++i) frame->DoIdle();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("USB error 15 on W26 Simulator", 0), 0u) << boxes[0];
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the late answer is sent
+
+  Refresh();
+  device = Device("W26 Simulator");
+  ASSERT_NE(device, nullptr) << "devices:" << DeviceNames();
+  EXPECT_EQ(ChildNames(Path(device, {"Memory", "Programs"})), names);
+  EXPECT_EQ(boxes.size(), 1u) << boxes.back();
 }
 
 }  // namespace
