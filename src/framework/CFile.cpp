@@ -128,7 +128,15 @@ void CFile::SetLength(uint64_t length) {
 }
 
 void CFile::Flush() {
-  if (mFd >= 0) ::fsync(mFd);
+  if (mFd < 0) return;
+  // A disk may refuse the bytes only as they reach it (a network disk over quota or full): that
+  // refusal is reported once, here, and a close after it would succeed as if all were written.
+  // A file that cannot be synced at all (EINVAL) holds what was written.
+  int result;
+  do {
+    result = ::fsync(mFd);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0 && errno != EINVAL) ThrowError(errno, "flush");
 }
 
 void CFile::CloseQuietly() noexcept {

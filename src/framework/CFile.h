@@ -52,6 +52,7 @@ class CFile {
   virtual uint64_t GetPosition() const;
   virtual uint64_t GetLength() const;
   virtual void SetLength(uint64_t length);
+  // Forces what was written to the disk; throws when the disk refuses it.
   virtual void Flush();
   virtual void Close();
   // Closes the file on a path that has already failed: a failure to close goes to the debug

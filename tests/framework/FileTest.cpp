@@ -265,6 +265,33 @@ TEST(SaveFile, FailuresKeepTheSystemsReason) {
   EXPECT_EQ(big.Error(), std::strerror(EFBIG));
 }
 
+// A file that replaces one of the user's is forced to the disk before it takes the other's
+// place. A disk that refuses the bytes only then (a network disk whose server finds the user
+// over quota as they reach it) fails the save with its reason, and the user's file stays as it
+// was. The disk is made by a library preloaded into a child that runs this test again.
+TEST(SaveFile, AReplacementTheDiskRefusesWhenForcedToItLeavesTheOldFile) {
+  if (!std::getenv("VELMO_TEST_QUOTA_CHILD")) {
+    EXPECT_TRUE(velmo::test::RunTestInChild("SaveFile.AReplacementTheDiskRefusesWhenForcedToItLeavesTheOldFile",
+                                            "VELMO_TEST_QUOTA_CHILD", VELMO_QUOTA_EXCEEDED_AT_FLUSH)
+                    .Passed())
+        << "the save to a disk over quota went wrong";
+    return;
+  }
+  const std::string dir = velmo::test::MakeTempDir("savequota");
+  const std::string dest = dir + "/Kick.wav";
+  velmo::test::WriteFile(dest, "the user's sample");
+  ::setenv("VELMO_QUOTA_EXCEEDED_AT_FLUSH", "1", 1);
+  ASSERT_NE(::fsync(STDOUT_FILENO), 0) << "the disk over quota was not preloaded";
+  CSaveFile file;
+  ASSERT_TRUE(file.Create(dest));
+  file.Write("a newer sample, never on the disk", 33);
+  EXPECT_FALSE(file.Commit());
+  ::unsetenv("VELMO_QUOTA_EXCEEDED_AT_FLUSH");
+  EXPECT_EQ(file.Error(), std::strerror(EDQUOT));
+  EXPECT_EQ(velmo::test::ReadFile(dest), "the user's sample");
+  EXPECT_EQ(Entries(dir).size(), 1u);
+}
+
 // A destination that is a symbolic link stays one: the file at the end of its chain gets the
 // bytes, the new file is made beside that file (not beside the link), and a chain that never
 // ends fails with the system's reason, leaving everything as it was.
