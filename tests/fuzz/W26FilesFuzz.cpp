@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (in.Open(path, CFile::modeRead)) model->LoadKeygroupFile(&in, 1);
         if (in.Open(path, CFile::modeRead)) model->AddKeygroupsFromFile(&in, scenario >> 4);
         if (model->GetNumKeygroups() > CProgram::kMaxKeygroups) __builtin_trap();
-        model->ReceiveKeygroupToFile(path + ".out", 1);
+        model->ReceiveKeygroupToFile(path + ".out", 1, false);
       }
     } catch (CVelmoException&) {
     }

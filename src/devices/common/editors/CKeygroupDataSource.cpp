@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "editors/EditorTraits.h"
+#include "framework/CNode.h"
 #include "platform/Paths.h"
 
 namespace VELMO_NS {
@@ -32,7 +33,13 @@ std::string CKeygroupDataSource::FilePath() const {
 QList<QUrl> CKeygroupDataSource::RenderFileList() const {
   const std::string path = FilePath();
   if (path.empty()) return {};
-  if (!EditorTraits::WriteKeygroupFile(mpKeygroup, path)) return {};
+  if (!EditorTraits::WriteKeygroupFile(mpKeygroup, path)) {
+    // The other program gets no file and cannot say why: the user is told, once for the drag,
+    // which asks for the list several times (each ask writes the file anew).
+    if (!mFailureTold) CNode::ReportTransferFailure(mpKeygroup->GetProgram(), path);
+    mFailureTold = true;
+    return {};
+  }
   return {QUrl::fromLocalFile(QString::fromStdString(path))};
 }
 

@@ -5,7 +5,8 @@
 // keygroup clipboard file (".nvg"). The file lies in the plug-in's scratch folder and is named
 // after the program and the keygroup number ("Pianokg3.wkg"); a program name from the unit
 // becomes one safe file name. When the file cannot be made whole the target gets no files and
-// no partial file is left behind. Each request writes the file anew.
+// no partial file is left behind, and the user is told, once for the drag. Each request writes
+// the file anew.
 #include <QList>
 #include <QMimeData>
 #include <QUrl>
@@ -48,6 +49,9 @@ class CKeygroupDataSource : public QMimeData {
 
  protected:
   QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
+
+ private:
+  mutable bool mFailureTold = false;  // a file that could not be written was told of
 };
 
 }  // namespace VELMO_NS

@@ -35,7 +35,7 @@ struct EditorTraits {
   // program data makes the dump take the file's place only once it arrived whole.
   static bool WriteKeygroupFile(const CKeygroupData* k, const std::string& path) {
     CProgramData* data = k->GetProgram()->GetProgramData();
-    return data && data->ReceiveKeygroupToFile(path, static_cast<unsigned short>(KeygroupNumber(k)));
+    return data && data->ReceiveKeygroupToFile(path, static_cast<unsigned short>(KeygroupNumber(k)), false);
   }
 };
 

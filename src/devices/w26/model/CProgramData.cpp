@@ -173,13 +173,13 @@ short CProgramData::GetModAmount(unsigned char row, unsigned char keygroup) cons
 
 // ---- Keygroup files ----
 
-bool CProgramData::ReceiveKeygroupToFile(std::string path, unsigned short number) {
+bool CProgramData::ReceiveKeygroupToFile(std::string path, unsigned short number, bool tell) {
   const int wire = WireIndexOf(number);
   CW26Device* device = mpProgram ? mpProgram->GetDevice() : nullptr;
   if (!device || !device->GetMaster() || wire < 0 || wire >= mNumKeygroups || path.empty()) return false;
   // The dump takes the file's place only once it arrived whole: a failed one leaves neither
   // a partial keygroup nor a lost earlier file.
-  return SaveThrough(path, [&](CFile& file) {
+  const bool whole = SaveThrough(path, [&](CFile& file) {
     CVelmoMsg msg(mpProgram, 80, 0);
     msg.SetKind(11);
     msg.SetDeviceID(mpProgram->GetDeviceID());
@@ -189,6 +189,8 @@ bool CProgramData::ReceiveKeygroupToFile(std::string path, unsigned short number
     device->GetMaster()->SendIOMessage(&msg, 0);
     return msg.GetStatus() == 'D';
   });
+  if (!whole && tell) CNode::ReportTransferFailure(mpProgram, path);
+  return whole;
 }
 
 bool CProgramData::SendKeygroupFile(std::string path, unsigned short number) {
@@ -212,8 +214,10 @@ bool CProgramData::SendKeygroupFile(std::string path, unsigned short number) {
 }
 
 bool CProgramData::CopyKeygroup(unsigned short number) {
-  // A failed copy leaves the clipboard as it was.
-  if (!ReceiveKeygroupToFile(TempPath(kClipboardFile), number)) return false;
+  // A failed copy leaves the clipboard as it was, and is told (a scratch folder with no room, a
+  // unit that gave up): a copy that seemed to work would have the next paste put back an
+  // earlier keygroup.
+  if (!ReceiveKeygroupToFile(TempPath(kClipboardFile), number, true)) return false;
   mClipboardFull = 1;
   return true;
 }
@@ -223,7 +227,7 @@ bool CProgramData::PasteKeygroup(unsigned short number) { return SendKeygroupFil
 bool CProgramData::DuplicateKeygroup(unsigned char copies, unsigned short number) {
   const std::string path = TempPath(kDuplicateFile);
   // Nothing is appended from a dump that failed.
-  if (!ReceiveKeygroupToFile(path, number)) return false;
+  if (!ReceiveKeygroupToFile(path, number, true)) return false;
   CFile file;
   if (!file.Open(path, CFile::modeRead)) return false;
   return AddKeygroupsFromFile(&file, copies) > 0;

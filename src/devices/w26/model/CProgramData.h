@@ -63,8 +63,9 @@ class CProgramData : public CBroadcaster {
   bool CopyKeygroup(unsigned short number);
   bool PasteKeygroup(unsigned short number);
   bool DuplicateKeygroup(unsigned char copies, unsigned short number);
-  // The unit's dump of a keygroup into the file at `path`; on failure no file is left.
-  bool ReceiveKeygroupToFile(std::string path, unsigned short number);
+  // The unit's dump of a keygroup into the file at `path`; on failure no file is left, and with
+  // `tell` the failure is told as a failed transfer of the file (CNode::ReportTransferFailure).
+  bool ReceiveKeygroupToFile(std::string path, unsigned short number, bool tell);
   // The file at `path` into keygroup `number` (number count + 1 appends a keygroup).
   bool SendKeygroupFile(std::string path, unsigned short number);
   // Appends up to `copies` keygroups from the file (closed here); how many were added.

@@ -48,8 +48,11 @@ Bytes Data(std::initializer_list<int> v) {
   return b;
 }
 
+std::vector<std::string> gFailedFiles;  // the files reported through eCBTransferFailed
+
 uint32_t HubCallback(e_VelmoAppCallBackMsg code, void* arg, void*) {
   if (velmo::test::LoadK34Plugin(code, arg)) return 0;
+  if (code == eCBTransferFailed) gFailedFiles.push_back(*static_cast<VelmoDownloadData*>(arg)->mpPath);
   return 0;
 }
 
@@ -891,8 +894,9 @@ TEST_F(K34ProgramData, DraggedKeygroupBecomesAKeygroupFileOnlyWhenAskedFor) {
   EXPECT_EQ(Bytes(file.begin() + 27, file.end()),
             Bytes(data->GetKeygroup(2)->Bytes().begin(), data->GetKeygroup(2)->Bytes().end()));
 
-  // A file that cannot take its place (a folder holds the name) gives no files and leaves
-  // nothing of its own beside it.
+  // A file that cannot take its place (a folder holds the name) gives no files, leaves
+  // nothing of its own beside it, and is told, once however often the target asks: the other
+  // program cannot say why it got none.
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
   const auto entries = [] {
@@ -901,7 +905,10 @@ TEST_F(K34ProgramData, DraggedKeygroupBecomesAKeygroupFileOnlyWhenAskedFor) {
     return n;
   };
   const size_t before = entries();
+  gFailedFiles.clear();
   EXPECT_TRUE(source.urls().isEmpty());
+  EXPECT_TRUE(source.urls().isEmpty());
+  EXPECT_EQ(gFailedFiles, std::vector<std::string>{path});
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(entries(), before);
   std::filesystem::remove(path);

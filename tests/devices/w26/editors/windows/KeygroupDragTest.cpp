@@ -1,5 +1,6 @@
 // A keygroup dragged out of the editor: the file list is rendered only when a target asks,
-// every ask writes the unit's dump anew, and a dump that fails gives no files and no file.
+// every ask writes the unit's dump anew, and a dump that fails gives no files and no file, and is
+// told once for the drag.
 #include <QDrag>
 #include <filesystem>
 
@@ -67,8 +68,10 @@ TEST_F(KeygroupDrag, FailedDumpDeliversNoFilesAndLeavesNoFile) {
   const std::string path = source.FilePath();
   fs::remove(path);
   unit.mGiveUpAtBlock = 0;
+  const size_t told = callbacks.size();
   EXPECT_TRUE(source.urls().isEmpty());
   EXPECT_TRUE(source.data("text/uri-list").isEmpty());
+  EXPECT_EQ(std::count(callbacks.begin() + long(told), callbacks.end(), eCBTransferFailed), 1);
   EXPECT_FALSE(fs::exists(path));
   for (const auto& e : fs::directory_iterator(fs::path(path).parent_path()))
     EXPECT_EQ(e.path().filename().string().rfind(".velmo-", 0), std::string::npos) << e.path();

@@ -1,6 +1,8 @@
 // Program data and keygroups: reading, resizing, adding and deleting keygroups, the note
 // range, and keygroup files (copy, paste, duplicate, append) byte for byte.
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "model/CKeygroupData.h"
 #include "model/CKeygroupParamList.h"
@@ -268,6 +270,56 @@ TEST_F(ProgramData, KeygroupsCopiedPastedAndDuplicatedThroughFiles) {
   // Keygroup numbers the program does not have are neither dumped nor sent.
   EXPECT_FALSE(data->CopyKeygroup(4));
   EXPECT_FALSE(data->PasteKeygroup(0));
+}
+
+// A keygroup copied or duplicated goes through a file in the scratch folder. When that file
+// cannot be had (the folder has no room left, the unit gives up), the user is told, naming the
+// file and why: a copy that seemed to work would have the next paste put back an earlier
+// keygroup over the one it lands on.
+TEST_F(ProgramData, AKeygroupFileThatCannotBeHadIsTold) {
+  w26::CProgramData* data = Load("Strings");
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->CopyKeygroup(0xFFFF));  // an earlier keygroup on the clipboard
+  const std::string clipboard = CHub::mpOSConnect->GetPathToTempFolder("kgclipboard.wkg");
+  const std::string duplicate = CHub::mpOSConnect->GetPathToTempFolder("duptemp.wkg");
+  const std::string scratch = std::filesystem::path(clipboard).parent_path().string();
+  std::vector<std::pair<std::string, std::string>> told;  // the file and the reason
+  callbackHook = [&told](e_VelmoAppCallBackMsg code, void* arg) -> std::optional<uint32_t> {
+    if (code == eCBTransferFailed)
+      told.emplace_back(*static_cast<VelmoDownloadData*>(arg)->mpPath, CHub::mpOSConnect->TakeTransferError());
+    return std::nullopt;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> spoil, mend;
+    std::string reason;  // empty: any
+  } cases[] = {
+      {"a scratch folder that cannot hold the file",
+       [&] {
+         std::filesystem::remove_all(scratch);
+         WriteFile(scratch, "a file where the folder was");
+       },
+       [&] {
+         std::filesystem::remove(scratch);
+         std::filesystem::create_directory(scratch);
+       },
+       std::strerror(ENOTDIR)},
+      {"a unit that gives up", [&] { unit.mGiveUpAtBlock = 0; }, [&] { unit.mGiveUpAtBlock.reset(); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    told.clear();
+    EXPECT_FALSE(data->CopyKeygroup(1));
+    EXPECT_FALSE(data->DuplicateKeygroup(1, 1));
+    c.mend();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].first, clipboard);
+    EXPECT_EQ(told[1].first, duplicate);
+    for (const auto& [file, reason] : told)
+      if (!c.reason.empty()) EXPECT_EQ(reason, c.reason) << file;
+  }
+  callbackHook = nullptr;
 }
 
 TEST_F(ProgramData, AppendingFromAFileStopsAtAFullProgram) {
