@@ -51,6 +51,11 @@ class FrameWatcher : public QObject {
     deleteLater();
     if (mWindow->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return false;
     const QRect g = mWindow->geometry();
+    // Larger than the window may be: a tiling window manager gave it a tile and places it
+    // alone. It refuses the move, and the toolkit, which takes the size asked (cut to the
+    // window's largest) for the window's own, would leave the rest of the tile unpainted.
+    const QSize most = mWindow->maximumSize();
+    if (g.width() > most.width() || g.height() > most.height()) return false;
     const QRect fit = CComCtrls::KeepOnScreen(CRect::From(g), frame).ToQRect();
     if (fit != g) QTimer::singleShot(0, mWindow, [w = mWindow, fit] { w->setGeometry(fit); });
     return false;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# One desktop session for one test: its own X server (Xvfb) with a window manager (openbox),
-# its own HOME and XDG folders, its own shared-memory folder (so its simulators are seen by
-# its program only, whatever else runs on the machine), the program and the drop target.
+# One desktop session for one test: its own X server (Xvfb) with a window manager (openbox,
+# or the one the case names), its own HOME and XDG folders, its own shared-memory folder (so
+# its simulators are seen by its program only, whatever else runs on the machine), the program
+# and the drop target.
 # Sourced by run_case.sh; every helper fails the test with one clear line and a screenshot.
 #
 # Environment: VELMO_BUILD (the build tree), DESKTOP_CASE (the case's name), DESKTOP_SCREEN
-# (the screen's size, WIDTHxHEIGHT).
+# (the screen's size, WIDTHxHEIGHT), DESKTOP_WM (the window manager: openbox or i3).
 
 DESKTOP_SCREEN=${DESKTOP_SCREEN:-1280x1024}
 SCREEN_W=${DESKTOP_SCREEN%x*} SCREEN_H=${DESKTOP_SCREEN#*x}
@@ -90,7 +91,16 @@ start_x() {
     exit 1
   fi
   export DISPLAY=":$n"
-  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  case "${DESKTOP_WM:-openbox}" in
+    i3)
+      # A tiling manager: every window that is not a dialog, a tool window or of a fixed size
+      # fills a tile. No bar (it would read the machine's state); Alt+F4 closes a window as
+      # the other managers' close does.
+      printf '%s\n' '# i3 config file (v4)' 'bindsym Mod1+F4 kill' >"$WORK/i3.conf"
+      i3 -c "$WORK/i3.conf" >"$WORK/i3.log" 2>&1 &
+      ;;
+    *) openbox --sm-disable >"$WORK/openbox.log" 2>&1 & ;;
+  esac
   PIDS+=($!)
   local i
   for i in $(seq 1 50); do
