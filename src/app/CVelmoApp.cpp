@@ -107,6 +107,17 @@ bool CVelmoApp::notify(QObject* receiver, QEvent* event) {
   return QApplication::notify(receiver, event);
 }
 
+bool CVelmoApp::event(QEvent* event) {
+  // The toolkit's own answer closes every window in turn and gives up at the first that only
+  // hides when closed (the editor list, an editor): the program went on after the session had
+  // ended, and the session waited for it.
+  if (event->type() == QEvent::Quit && mEndFrame) {
+    EndBySignal(mEndFrame);
+    return true;
+  }
+  return QApplication::event(event);
+}
+
 std::optional<CVelmoApp::RegSwitch> CVelmoApp::FindRegSwitch(const std::vector<std::string>& args) {
   for (size_t i = 1; i < args.size(); ++i) {
     std::string a = args[i];
@@ -454,7 +465,9 @@ int CVelmoApp::Main(int argc, char** argv) {
     velmo::EndSignals::Watch([f](int) { EndBySignal(f); });
   }
   gLoopRunning = true;
+  app.mEndFrame = frame.get();
   const int rc = app.exec();
+  app.mEndFrame = nullptr;
   gLoopRunning = false;
   TellSettingsNotSaved(false);  // what the end cannot write goes to standard error
   frame.reset();                // the hub and every node go before the application object

@@ -85,4 +85,12 @@ class CVelmoApp : public QApplication {
   static void EndAtOnceOnExitInLoop();
 
   bool notify(QObject* receiver, QEvent* event) override;
+
+ protected:
+  // The desktop session's end (the session manager's word that the program must go, which the
+  // toolkit hands on as a request to quit) ends the program as the end signals do.
+  bool event(QEvent* event) override;
+
+ private:
+  CMainFrame* mEndFrame = nullptr;  // while the event loop runs
 };

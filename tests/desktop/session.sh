@@ -687,3 +687,73 @@ menu_shot() {  # menu_shot PNG: opens the selection's menu, keeps a picture of i
 same_picture() {  # same_picture A B: whether two pictures hold the same pixels
   cmp -s "$1" "$2"
 }
+
+# ---- The session manager
+
+start_xsm() {  # an X session manager of this session (xsm), whose address the program started
+  # next gets; its window in XSM. A case that needs it first checks `command -v xsm`.
+  rm -f "$WORK/sm.txt"
+  # The session's one program writes the manager's address where it is read.
+  echo "sh -c 'echo \"\$SESSION_MANAGER\" >$WORK/sm.txt'" >"$HOME/.xsmstartup"
+  xsm </dev/null >"$WORK/xsm.log" 2>&1 &
+  PIDS+=($!)
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$WORK/sm.txt" ] && break
+    sleep 0.1
+  done
+  [ -s "$WORK/sm.txt" ] || fail "the session manager did not start: $(cat "$WORK/xsm.log")"
+  export SESSION_MANAGER
+  SESSION_MANAGER=$(cat "$WORK/sm.txt")
+  XSM=$(wait_window '^xsm' 10) || fail "the session manager's window did not appear"
+}
+
+end_session() {  # the session manager's "Shutdown", then "Immediately" in its menu
+  xdotool windowactivate --sync "$XSM" >/dev/null 2>&1
+  xdotool windowmove "$XSM" 20 880
+  sleep 0.5
+  local x y w h i before menu=
+  viewable() {
+    local v
+    for v in $(xwininfo -root -children | awk '/^ +0x/{print $1}'); do
+      xwininfo -id "$v" | grep -q IsViewable && echo "$v"
+    done
+  }
+  read -r x y w h < <(geometry "$XSM")
+  before=" $(viewable | tr '\n' ' ') "
+  xdotool mousemove $((x + w * 3 / 4)) $((y + h * 3 / 4)) mousedown 1
+  for i in $(seq 1 20); do
+    sleep 0.1
+    # The menu is the manager's (its windows' ids share their high bits): the program's own
+    # windows come and go meanwhile (the busy popup).
+    for w in $(viewable); do
+      [[ "$before" == *" $w "* ]] || [ $((w >> 21)) -ne $((XSM >> 21)) ] || menu=$w
+    done
+    [ -n "$menu" ] && break
+  done
+  if [ -z "$menu" ]; then
+    xdotool mouseup 1
+    fail "the session manager's Shutdown menu did not open"
+  fi
+  read -r x y w h < <(geometry "$menu")
+  xdotool mousemove $((x + w / 2)) $((y + h * 3 / 4))  # its second item
+  sleep 0.3
+  xdotool mouseup 1
+}
+
+ended_by_session() {  # ended_by_session SECONDS: the program ends within SECONDS of the session's
+  # end, normally, its window's place stored in a whole profile with nothing hidden beside it
+  local i rc=0 config="$XDG_CONFIG_HOME/Velmo"
+  for i in $(seq 1 $(($1 * 10))); do
+    running "$VELMO_PID" || break
+    sleep 0.1
+  done
+  running "$VELMO_PID" && fail "the program went on after the session ended"
+  wait "$VELMO_PID" || rc=$?
+  VELMO_PID=
+  [ "$rc" -eq 0 ] || fail "the program ended with status $rc at the session's end"
+  grep -q '^mainfrm=swp ' "$config/Velmo.ini" || fail "the session's end did not store the window's place"
+  local hidden
+  hidden=$(ls -A "$config" | grep '^\.')
+  [ -z "$hidden" ] || fail "the session's end left hidden files beside the profile: $hidden"
+}
