@@ -170,6 +170,19 @@ void CSurfaceContainer::OnResourceHandleChange() {}
 
 void CSurfaceContainer::OnActive(bool active) {
   mActive = active;
+  if (!active) {
+    // The window that takes over (a box of the program, another program) gets the release: the
+    // press ends here, or a key held on a unit stayed down, a note went on sounding and a knob
+    // followed the pointer, its button up, once the editor was active again.
+    ReleasePressed(ToView(CPoint::From(viewport()->mapFromGlobal(QCursor::pos()))));
+    mWindowDrag = false;
+    mDragOffsetX = mDragOffsetY = -1;
+    // A control whose drag ended without its release (a leave came first) left the pointer hidden.
+    if (mCursorHidden) {
+      viewport()->setCursor(mSavedCursor);
+      mCursorHidden = false;
+    }
+  }
   if (!active && mpHover && QWidget::mouseGrabber() == viewport()) viewport()->releaseMouse();
   for (size_t i = 0; i < mSurfaces.size(); ++i)
     if (mSurfaces[i]) mSurfaces[i]->OnActive(active);
@@ -398,7 +411,11 @@ void CSurfaceContainer::OnLButtonDown(UINT flags, CPoint client) {
   FinishValEdit();
   mDragOffsetX = mDragOffsetY = -1;
   mWindowDrag = false;
+  // A control the right button still holds is let go when the left button presses elsewhere:
+  // its own release then finds the new control pressed, and it stayed pressed for good.
+  if (mpPressed && mpPressed != CtrlHitTest(pt)) ReleasePressed(pt);
   mpPressed = CtrlHitTest(pt);
+  mPressedByRight = false;
   if (mpPressed) {
     mpPressed->OnLeftClick(flags, pt);
   } else if (mpFrame && !mpFrame->HasTitleBar()) {
@@ -417,14 +434,19 @@ void CSurfaceContainer::OnLButtonDown(UINT flags, CPoint client) {
   }
 }
 
+void CSurfaceContainer::ReleasePressed(CPoint viewPoint) {
+  CControl* c = mpPressed;
+  if (!c) return;
+  // Cleared first: a release that opens a box (and so deactivates the view) ends it once.
+  mpPressed = nullptr;
+  if (mPressedByRight) c->OnRightButtonUp(viewPoint);
+  else c->OnLeftButtonUp(viewPoint);
+}
+
 void CSurfaceContainer::OnLButtonUp(UINT, CPoint client) {
   const CPoint pt = ToView(client);
-  bool close = false;
-  if (CControl* c = mpPressed) {
-    close = c->GetID() == 0;
-    c->OnLeftButtonUp(pt);
-  }
-  mpPressed = nullptr;
+  const bool close = mpPressed && mpPressed->GetID() == 0;
+  ReleasePressed(pt);
   DropHover(pt);
   mWindowDrag = false;
   mDragOffsetX = mDragOffsetY = -1;
@@ -434,20 +456,17 @@ void CSurfaceContainer::OnLButtonUp(UINT, CPoint client) {
 void CSurfaceContainer::OnRButtonDown(UINT flags, CPoint client) {
   const CPoint pt = ToView(client);
   if (ActivationClick(pt)) return;
-  if (mpPressed) mpPressed->OnLeftButtonUp(pt);
+  ReleasePressed(pt);
   mpPressed = CtrlHitTest(pt);
+  mPressedByRight = true;
   if (mpPressed && mpPressed->WantsRightClick()) mpPressed->OnRightClick(flags, pt);
   else if (mpFrame) mpFrame->OnRightClick(flags, pt);
 }
 
 void CSurfaceContainer::OnRButtonUp(UINT, CPoint client) {
   const CPoint pt = ToView(client);
-  bool close = false;
-  if (CControl* c = mpPressed) {
-    close = c->GetID() == 0;
-    c->OnRightButtonUp(pt);
-  }
-  mpPressed = nullptr;
+  const bool close = mpPressed && mpPressed->GetID() == 0;
+  ReleasePressed(pt);
   DropHover(pt);
   mWindowDrag = false;
   if (close && mpFrame) mpFrame->OnClose();

@@ -176,6 +176,8 @@ class CSurfaceContainer : public QAbstractScrollArea {
   CPoint ToView(CPoint client) const { return client + GetDeviceScrollPosition(); }
   // The activation click: true when the click only activates the editor.
   bool ActivationClick(CPoint viewPoint);
+  // Ends the pressed control's press (if any) as the release of the button that pressed it.
+  void ReleasePressed(CPoint viewPoint);
   void DropHover(CPoint viewPoint);
   void UpdateScrollBars();
   QPoint GlobalOf(CPoint client) const;
@@ -191,6 +193,8 @@ class CSurfaceContainer : public QAbstractScrollArea {
   bool mWindowDrag = false;
   int mCaptionHeight = 0;
   CControl* mpPressed = nullptr;
+  // Whether the right button pressed it: its release then goes to OnRightButtonUp.
+  bool mPressedByRight = false;
   CControl* mpHover = nullptr;
   CControl* mpWheelClaimer = nullptr;
   // What the last wheel pieces were gathered for; only compared, never used to reach a control.

@@ -120,6 +120,27 @@ TEST_F(EnvelopeTest, HandleDragsChangeTheirValuesAndClip) {
   }
 }
 
+// A box of the program popping up in a handle drag: the view hears the pointer leave (which
+// ends the drag) and then loses the window's activation, but never the release. The pointer,
+// hidden for the drag, shows again over the editor.
+TEST_F(EnvelopeTest, APointerHiddenForADragShowsAgainWhenTheWindowLosesTheMouse) {
+  for (bool four : {false, true}) {
+    Fresh();
+    CControl* ctl = four ? static_cast<CControl*>(Add(new C4StageEnvCtrl(CRect(0, 0, 208, 108))))
+                         : static_cast<CControl*>(Add(new CADSREnvCtrl(CRect(0, 0, 208, 108))));
+    const CPoint at = ctl->LocalToParent(four ? static_cast<C4StageEnvCtrl*>(ctl)->GetPoint(2)
+                                              : static_cast<CADSREnvCtrl*>(ctl)->GetPoint(2));
+    Move(at, 0);
+    Down(at);
+    Move(at + CPoint(4, -4));
+    ASSERT_EQ(view->viewport()->cursor().shape(), Qt::BlankCursor);
+    view->OnMouseLeaveView();
+    view->OnActive(false);
+    EXPECT_NE(view->viewport()->cursor().shape(), Qt::BlankCursor) << (four ? "four-stage" : "adsr");
+    view->OnActive(true);
+  }
+}
+
 TEST_F(EnvelopeTest, ClickOffTheHandlesStartsNoDrag) {
   auto* adsr = Add(new CADSREnvCtrl(CRect(0, 0, 140, 80)));
   auto* four = Add(new C4StageEnvCtrl(CRect(0, 90, 140, 170)));

@@ -22,6 +22,11 @@ struct Keyboards : ViewFixture {
   void SetUp() override {
     ViewFixture::SetUp();
     view->resize(800, 200);
+    MakeKeyboards();
+  }
+  // Both keyboards anew, on a fresh surface.
+  void MakeKeyboards() {
+    Fresh();
     surface->SetBounds(CRect(10, 20, 800, 200));
     older = Add(new CKeyboardCtrl(CRect(0, 0, 600, 28)));
     newer = Add(new CW26Keyboard(CRect(0, 40, 700, 76)));
@@ -201,6 +206,47 @@ TEST_F(Keyboards, RightButtonAuditionsAndCtrlRightPicksANote) {
   EXPECT_EQ(surface->Values(),
             (std::vector<int>{CPianoKeyboard::kNotePicked | 60, 1, CPianoKeyboard::kNotePicked | 61, 1}));
   EXPECT_EQ(newer->GetHighEnd(), 127);
+}
+
+// A note auditioned with the right button ends with its note off however the other button
+// goes, or the unit plays it on until the next left click on the keyboard.
+TEST_F(Keyboards, AnAuditionEndsWithItsNoteOffWhateverTheOtherButtonDoes) {
+  const CPoint c3 = OlderC(48), other = NewerKey(60);
+  struct Case {
+    const char* what;
+    std::function<void()> buttons;
+  } cases[] = {
+      {"the left button held on another control, let go before the right one",
+       [&] {
+         view->OnLButtonDown(MK_LBUTTON, other);
+         view->OnRButtonDown(MK_LBUTTON | MK_RBUTTON, c3);
+         view->OnLButtonUp(MK_RBUTTON, c3);
+         view->OnRButtonUp(0, c3);
+       }},
+      {"the left button pressed on another control meanwhile",
+       [&] {
+         view->OnRButtonDown(MK_RBUTTON, c3);
+         view->OnLButtonDown(MK_LBUTTON | MK_RBUTTON, other);
+         view->OnLButtonUp(MK_RBUTTON, other);
+         view->OnRButtonUp(0, other);
+       }},
+      {"the window losing the mouse to a box",
+       [&] {
+         view->OnRButtonDown(MK_RBUTTON, c3);
+         view->OnActive(false);
+         view->OnActive(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    MakeKeyboards();
+    c.buttons();
+    std::vector<int> notes;
+    for (const Change& ch : surface->changes)
+      if (ch.id == older->GetID() && (ch.value == CPianoKeyboard::kNoteOn || ch.value == CPianoKeyboard::kNoteOff))
+        notes.push_back(ch.value);
+    EXPECT_EQ(notes, (std::vector<int>{CPianoKeyboard::kNoteOn, CPianoKeyboard::kNoteOff})) << c.what;
+    EXPECT_FALSE(older->IsPlaying()) << c.what;
+  }
 }
 
 TEST_F(Keyboards, TheWheelMovesTheNearerEndWithinTheKeys) {

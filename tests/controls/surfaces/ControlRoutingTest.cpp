@@ -111,6 +111,74 @@ TEST_F(View, RightClickOnAControlThatDoesNotWantItStillPressesIt) {
   EXPECT_EQ(a->rightClicks[0], CPoint(6, 6));
 }
 
+// A control that logs what reaches it as "name:L+" (left press), "L-", "R+", "R-" and "move".
+class PressLog : public CControl {
+ public:
+  PressLog(CRect r, std::string name, std::vector<std::string>* log) : CControl(r), mName(name), mpLog(log) {}
+  void OnLeftClick(UINT, CPoint) override { Note("L+"); }
+  void OnRightClick(UINT, CPoint) override { Note("R+"); }
+  void OnLeftButtonUp(CPoint) override { Note("L-"); }
+  void OnRightButtonUp(CPoint) override { Note("R-"); }
+  void OnMouseMove(UINT, CPoint) override { Note("move"); }
+
+ private:
+  void Note(const char* what) { mpLog->push_back(mName + ":" + what); }
+  std::string mName;
+  std::vector<std::string>* mpLog;
+};
+
+// Every press of a control ends in one release, by the handler of the button that pressed it,
+// whatever the other button does meanwhile and also when the release never comes because the
+// window lost the mouse (a box of the program popped up, the window went away).
+TEST_F(View, EveryPressEndsInOneReleaseOfItsOwnButton) {
+  enum Act { LDown, LUp, RDown, RUp, Deactivate, Activate, Hover };
+  struct Step {
+    Act act;
+    CPoint at;
+  };
+  const CPoint a(10, 10), b(110, 10), ground(70, 80);
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"right on A, then left on B", {{RDown, a}, {LDown, b}, {LUp, b}, {RUp, b}}, {"A:R+", "A:R-", "B:L+", "B:L-"}},
+      {"right on A, then left on the ground",
+       {{RDown, a}, {LDown, ground}, {LUp, ground}, {RUp, ground}},
+       {"A:R+", "A:R-"}},
+      {"left on A, right on B, left let go first",
+       {{LDown, a}, {RDown, b}, {LUp, b}, {RUp, b}},
+       {"A:L+", "A:L-", "B:R+", "B:R-"}},
+      {"left on A, the window loses the mouse, then the pointer comes back over B without a button",
+       {{LDown, a}, {Deactivate, a}, {Activate, a}, {Hover, b}},
+       {"A:L+", "A:L-", "B:move"}},
+      {"right on A, the window loses the mouse", {{RDown, a}, {Deactivate, a}}, {"A:R+", "A:R-"}},
+  };
+  std::vector<std::string> log;
+  for (const Case& c : cases) {
+    log.clear();
+    delete surface;
+    surface = new RecordingSurface(&view, CRect(0, 0, 200, 100), 0, true);
+    view.AddSurface(surface);
+    surface->AddControl(new PressLog(CRect(0, 0, 50, 50), "A", &log));
+    surface->AddControl(new PressLog(CRect(100, 0, 150, 50), "B", &log));
+    view.OnActive(true);
+    for (const Step& s : c.steps) {
+      switch (s.act) {
+        case LDown: view.OnLButtonDown(MK_LBUTTON, s.at); break;
+        case LUp: view.OnLButtonUp(0, s.at); break;
+        case RDown: view.OnRButtonDown(MK_RBUTTON, s.at); break;
+        case RUp: view.OnRButtonUp(0, s.at); break;
+        case Deactivate: view.OnActive(false); break;
+        case Activate: view.OnActive(true); break;
+        case Hover: view.OnMouseMoveAt(0, s.at); break;
+      }
+    }
+    EXPECT_EQ(log, c.log) << c.what;
+    EXPECT_EQ(view.GetPressedControl(), nullptr) << c.what;
+  }
+}
+
 TEST_F(View, WheelGoesToTheHoverControlOrTheClaimer) {
   TestControl* wheel = Add(CRect(0, 0, 20, 20));
   TestControl* plain = Add(CRect(50, 0, 70, 20));

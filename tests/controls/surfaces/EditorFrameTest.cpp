@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QScreen>
+#include <QTest>
 #include <QToolButton>
 
 #include "controls/CEditorList.h"
@@ -585,6 +587,36 @@ TEST_F(Editors, WindowActivationReachesTheFrameTheViewAndTheSurfaces) {
   EXPECT_TRUE(View(e)->IsActive());
   EXPECT_FALSE(e.surface->activations.empty());
   EXPECT_TRUE(e.surface->activations.back());
+}
+
+// A box that pops up while a button is held on a control (a unit lost, a question of a transfer)
+// takes the release: the toolkit hands no mouse event to the window the box blocks. The press
+// ends as the editor loses the mouse, and the pointer coming back without a button moves no
+// control (a knob followed it, sending each value to the unit).
+TEST_F(Editors, ABoxPoppingUpDuringAPressEndsThePress) {
+  TestEditor e(&param.param);
+  Open(e);
+  e.activateWindow();
+  QApplication::processEvents();
+  if (!e.isActiveWindow()) GTEST_SKIP() << "this platform does not activate windows";
+  QWindow* window = e.windowHandle();
+  QTest::mousePress(window, Qt::LeftButton, {}, QPoint(60, 60));
+  ASSERT_EQ(View(e)->GetPressedControl(), e.level);
+  {
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.activateWindow();
+    QApplication::processEvents();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(60, 60));
+  }
+  e.activateWindow();
+  QApplication::processEvents();
+  EXPECT_EQ(e.level->ups, 1);
+  EXPECT_EQ(View(e)->GetPressedControl(), nullptr);
+  e.level->moves.clear();
+  QTest::mouseMove(window, QPoint(200, 150));
+  EXPECT_TRUE(e.level->moves.empty());
 }
 
 TEST_F(Editors, ADeletedEditorLeavesTheList) {
