@@ -1046,6 +1046,9 @@ void CHubListView::PaneMouseMove(QAbstractItemView* pane, QMouseEvent* e) {
 
 bool CHubListView::PaneMouseDoubleClick(QAbstractItemView* pane, QMouseEvent* e) {
   if (mAuditioning) return true;
+  // Only the left button opens an item: two quick presses of the middle, back or forward
+  // button opened it (a program's editor, a sample's external editor).
+  if (e->button() != Qt::LeftButton) return true;
   const QPoint pos = e->position().toPoint();
   if (mAuditionEnded || HitsStatePicture(pane, pos, nullptr)) return PaneMousePress(pane, e);
   const int row = RowAt(pane, pos);

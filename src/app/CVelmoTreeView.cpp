@@ -507,6 +507,9 @@ void CVelmoTreeView::mouseDoubleClickEvent(QMouseEvent* e) {
   // The first click of a double click on a selected item has armed a delayed rename: the
   // double click cancels it (an edit request for a trigger the tree does not take).
   edit(indexAt(e->position().toPoint()), QAbstractItemView::DoubleClicked, e);
+  // Only the left button opens an item: two quick presses of the middle, back or forward
+  // button ran the item's default command (opened its editor).
+  if (e->button() != Qt::LeftButton) return e->accept();
   QTreeWidgetItem* item = itemAt(e->position().toPoint());
   if (CNode* node = NodeForItem(item)) {
     const short def = node->GetDefaultMenuItem();

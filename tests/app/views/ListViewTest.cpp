@@ -468,6 +468,21 @@ TEST_F(ListViewTest, DoubleClickRunsTheDefaultCommandOrOpensAFolder) {
   EXPECT_EQ(list->ShownNode(), sub);
 }
 
+// Two quick presses of another button than the left one (the middle wheel, back, forward) are
+// no double click that opens an item.
+TEST_F(ListViewTest, OnlyTheLeftButtonsDoubleClickOpensAnItem) {
+  Folder(samples, "More");  // row 3
+  items[0]->defaultItem = 17;
+  tree->RebuildTree();
+  tree->SelectNode(samples);
+  for (Qt::MouseButton button : {Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
+    QTest::mouseDClick(list->CurrentPane()->viewport(), button, {}, RowCenter(*list, 0) + QPoint(30, 0));
+    QTest::mouseDClick(list->CurrentPane()->viewport(), button, {}, RowCenter(*list, 3) + QPoint(30, 0));
+    EXPECT_TRUE(items[0]->menuCommands.empty()) << button;
+    EXPECT_EQ(list->ShownNode(), samples) << button;
+  }
+}
+
 // Enter opens a row as a double click does: a folder row (a drive, a folder on a disk) with no
 // command of its own is opened in the tree, so that the keyboard alone reaches a unit's disks.
 TEST_F(ListViewTest, EnterOnAFolderRowOpensItAsADoubleClickDoes) {

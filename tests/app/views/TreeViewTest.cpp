@@ -446,6 +446,18 @@ TEST_F(TreeViewTest, DoubleClickRunsTheDefaultCommand) {
   EXPECT_EQ(dev->menuCommands, std::vector<int>{3});
 }
 
+// Two quick presses of another button than the left one (the middle wheel, back, forward) run
+// no default command.
+TEST_F(TreeViewTest, OnlyTheLeftButtonsDoubleClickRunsTheDefaultCommand) {
+  FakeNode* dev = Device("S1");
+  dev->defaultItem = 3;
+  tree->AttachHub(hub.get());
+  tree->show();
+  for (Qt::MouseButton button : {Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton})
+    QTest::mouseDClick(tree->viewport(), button, {}, LabelPos(*tree, tree->ItemForNode(dev)));
+  EXPECT_TRUE(dev->menuCommands.empty());
+}
+
 TEST_F(TreeViewTest, DoubleClickOnTheSelectedItemOpensItWithoutARename) {
   FakeNode* dev = Device("S1");
   dev->defaultItem = 3;
