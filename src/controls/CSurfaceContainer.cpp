@@ -1,5 +1,7 @@
 #include "controls/CSurfaceContainer.h"
 
+#include <functional>
+
 #include "controls/CDIB.h"
 
 #include <QAccessibleWidget>
@@ -173,8 +175,11 @@ void CSurfaceContainer::OnActive(bool active) {
   if (!active) {
     // The window that takes over (a box of the program, another program) gets the release: the
     // press ends here, or a key held on a unit stayed down, a note went on sounding and a knob
-    // followed the pointer, its button up, once the editor was active again.
-    ReleasePressed(ToView(CPoint::From(viewport()->mapFromGlobal(QCursor::pos()))));
+    // followed the pointer, its button up, once the editor was active again. A window the
+    // press itself opened ends it once the press's handler has returned: its release's own
+    // work (a second reload, say) must not run inside the first.
+    if (mPressHandlers) mPressLostMeanwhile = true;
+    else ReleasePressed(ToView(CPoint::From(viewport()->mapFromGlobal(QCursor::pos()))));
     mWindowDrag = false;
     mDragOffsetX = mDragOffsetY = -1;
     // A control whose drag ended without its release (a leave came first) left the pointer hidden.
@@ -417,7 +422,7 @@ void CSurfaceContainer::OnLButtonDown(UINT flags, CPoint client) {
   mpPressed = CtrlHitTest(pt);
   mPressedByRight = false;
   if (mpPressed) {
-    mpPressed->OnLeftClick(flags, pt);
+    Press([&] { mpPressed->OnLeftClick(flags, pt); });
   } else if (mpFrame && !mpFrame->HasTitleBar()) {
     // A Wayland compositor places every window itself and ignores a client's move: the window
     // system moves it, following the pointer while the button is held. Moved by hand there, the
@@ -432,6 +437,24 @@ void CSurfaceContainer::OnLButtonDown(UINT flags, CPoint client) {
   } else if (mpFrame) {
     mpFrame->OnLeftClick(flags, pt);
   }
+}
+
+void CSurfaceContainer::Press(const std::function<void()>& handler) {
+  struct Depth {
+    int& n;
+    explicit Depth(int& d) : n(d) { ++n; }
+    ~Depth() { --n; }
+  };
+  {
+    Depth depth(mPressHandlers);
+    handler();
+  }
+  if (mPressHandlers || !mPressLostMeanwhile) return;
+  mPressLostMeanwhile = false;
+  // The window the press opened took its release, unless the button is still held.
+  const Qt::MouseButton button = mPressedByRight ? Qt::RightButton : Qt::LeftButton;
+  if (mpPressed && !(QGuiApplication::mouseButtons() & button))
+    ReleasePressed(ToView(CPoint::From(viewport()->mapFromGlobal(QCursor::pos()))));
 }
 
 void CSurfaceContainer::ReleasePressed(CPoint viewPoint) {
@@ -459,8 +482,10 @@ void CSurfaceContainer::OnRButtonDown(UINT flags, CPoint client) {
   ReleasePressed(pt);
   mpPressed = CtrlHitTest(pt);
   mPressedByRight = true;
-  if (mpPressed && mpPressed->WantsRightClick()) mpPressed->OnRightClick(flags, pt);
-  else if (mpFrame) mpFrame->OnRightClick(flags, pt);
+  Press([&] {
+    if (mpPressed && mpPressed->WantsRightClick()) mpPressed->OnRightClick(flags, pt);
+    else if (mpFrame) mpFrame->OnRightClick(flags, pt);
+  });
 }
 
 void CSurfaceContainer::OnRButtonUp(UINT, CPoint client) {

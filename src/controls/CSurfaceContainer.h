@@ -8,6 +8,7 @@
 // The routing functions (OnLButtonDown and the rest) take points in the view's client
 // coordinates, as the window events give them; controls get view coordinates (scroll position
 // added). They are public so that an editor, or a test, can drive the view directly.
+#include <functional>
 #include <QAbstractScrollArea>
 #include <QCursor>
 #include <QImage>
@@ -178,6 +179,8 @@ class CSurfaceContainer : public QAbstractScrollArea {
   bool ActivationClick(CPoint viewPoint);
   // Ends the pressed control's press (if any) as the release of the button that pressed it.
   void ReleasePressed(CPoint viewPoint);
+  // Runs a press's handler; a window it opened that took the mouse ends the press afterwards.
+  void Press(const std::function<void()>& handler);
   void DropHover(CPoint viewPoint);
   void UpdateScrollBars();
   QPoint GlobalOf(CPoint client) const;
@@ -195,6 +198,8 @@ class CSurfaceContainer : public QAbstractScrollArea {
   CControl* mpPressed = nullptr;
   // Whether the right button pressed it: its release then goes to OnRightButtonUp.
   bool mPressedByRight = false;
+  int mPressHandlers = 0;            // press handlers running (one opens a box: its loop runs)
+  bool mPressLostMeanwhile = false;  // the view lost the mouse while one ran
   CControl* mpHover = nullptr;
   CControl* mpWheelClaimer = nullptr;
   // What the last wheel pieces were gathered for; only compared, never used to reach a control.

@@ -179,6 +179,35 @@ TEST_F(View, EveryPressEndsInOneReleaseOfItsOwnButton) {
   }
 }
 
+// A control whose press opens a box of the program: the view loses the mouse inside the
+// press's handler and has it back when the box is answered.
+class OpensABox : public CControl {
+ public:
+  OpensABox(CRect r, CSurfaceContainer* view, std::vector<std::string>* log) : CControl(r), mpView(view), mpLog(log) {}
+  void OnLeftClick(UINT, CPoint) override {
+    mpLog->push_back("press");
+    mpView->OnActive(false);
+    mpLog->push_back("box answered");
+    mpView->OnActive(true);
+  }
+  void OnLeftButtonUp(CPoint) override { mpLog->push_back("release"); }
+
+ private:
+  CSurfaceContainer* mpView;
+  std::vector<std::string>* mpLog;
+};
+
+// The box took the release: the press ends once its handler has returned, never inside it,
+// where the release's own work (a second reload of what the press reloaded) would run inside
+// the press's.
+TEST_F(View, APressWhoseOwnBoxTookTheReleaseEndsAfterItsHandler) {
+  std::vector<std::string> log;
+  surface->AddControl(new OpensABox(CRect(0, 0, 50, 50), &view, &log));
+  view.OnLButtonDown(MK_LBUTTON, CPoint(10, 10));
+  EXPECT_EQ(log, (std::vector<std::string>{"press", "box answered", "release"}));
+  EXPECT_EQ(view.GetPressedControl(), nullptr);
+}
+
 TEST_F(View, WheelGoesToTheHoverControlOrTheClaimer) {
   TestControl* wheel = Add(CRect(0, 0, 20, 20));
   TestControl* plain = Add(CRect(50, 0, 70, 20));
