@@ -1,13 +1,10 @@
 #include "controls/CFontManager.h"
 
 #include <QFontDatabase>
-#include <QHash>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
-
-#include "platform/DrawContext.h"
 
 namespace {
 
@@ -26,42 +23,27 @@ constexpr Face kFaces[] = {
     {"CourierNew", {"Liberation Mono", "DejaVu Sans Mono"}},
 };
 
-// The installed families that draw a named face, best first: the face itself, then its
-// stand-ins. A font file cut short or damaged may still be listed by the font system under its
-// family although it draws no letter: such a family is passed over (every text of the editors
-// stayed blank in it while the toolkit's widgets, drawn in the desktop's face, read well).
-QStringList DrawnBy(const QStringList& families, const Face& face) {
-  static QHash<QString, bool> draws;  // asked again for the substitutions
-  QStringList out;
-  for (const char* name : {face.named, face.standIns[0], face.standIns[1]}) {
-    const QString family = QLatin1String(name);
-    if (!families.contains(family)) continue;
-    auto it = draws.constFind(family);
-    if (it == draws.constEnd()) it = draws.insert(family, velmo::DrawContext::DrawsLetters(QFont(family)));
-    if (*it) out << family;
-  }
-  return out;
-}
-
-// The installed family a named face is drawn in; the name itself when none draws it (the font
-// system then picks what it can).
+// The installed family a named face is drawn in; the name itself when none of its stand-ins is
+// installed either (the font system then picks what it can).
 QString Installed(const QStringList& families, const char* named) {
-  for (const Face& face : kFaces)
-    if (qstrcmp(face.named, named) == 0) return DrawnBy(families, face).value(0, QLatin1String(named));
+  for (const Face& face : kFaces) {
+    if (qstrcmp(face.named, named) != 0) continue;
+    if (families.contains(QLatin1String(named))) return QLatin1String(named);
+    for (const char* standIn : face.standIns)
+      if (families.contains(QLatin1String(standIn))) return QLatin1String(standIn);
+  }
   return QLatin1String(named);
 }
 
 // The same stand-ins for texts drawn in a named face without the manager's fonts (a drawing
 // context's default, the progress bar's percentage).
-void AddSubstitutions(const QStringList& families) {
+void AddSubstitutions() {
   static bool done = false;
   if (done) return;
   done = true;
-  for (const Face& face : kFaces) {
-    QStringList standIns = DrawnBy(families, face);
-    standIns.removeAll(QLatin1String(face.named));
-    QFont::insertSubstitutions(QLatin1String(face.named), standIns);
-  }
+  for (const Face& face : kFaces)
+    QFont::insertSubstitutions(QLatin1String(face.named),
+                               {QLatin1String(face.standIns[0]), QLatin1String(face.standIns[1])});
 }
 
 CFont Make(const QString& family, int pixels, int weight, int escapement = 0) {
@@ -97,8 +79,8 @@ int CFontManager::PointsToPixels(int points) {
 }
 
 CFontManager::CFontManager() {
+  AddSubstitutions();
   const QStringList families = QFontDatabase::families();
-  AddSubstitutions(families);
   const QString tahoma = Installed(families, "Tahoma");
   mNormal = Make(tahoma, 11, 500);  // 11-pixel letters
   // The other sizes are cell heights.

@@ -3,7 +3,6 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QFontMetrics>
-#include <QRawFont>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -256,18 +255,10 @@ QFont DrawContext::NarrowFace(const QFont& font) {
   if (sans) {
     QFont narrow = font;
     narrow.setFamily(kNarrow);
-    if (QFontInfo(narrow).family() == kNarrow && DrawsLetters(narrow)) answer = narrow;
+    if (QFontInfo(narrow).family() == kNarrow) answer = narrow;
   }
   known.insert(key, answer);
   return answer;
-}
-
-bool DrawContext::DrawsLetters(const QFont& font) {
-  // The face itself, not the fallbacks that stand in for letters it lacks.
-  const QRawFont raw = QRawFont::fromFont(font);
-  if (!raw.isValid()) return false;
-  const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral("A"));
-  return !glyphs.isEmpty() && glyphs.front() != 0 && !raw.boundingRect(glyphs.front()).isEmpty();
 }
 
 QFont DrawContext::FittingFont(const QFont& font, const QString& text, int width) {

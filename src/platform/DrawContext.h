@@ -86,9 +86,6 @@ class DrawContext {
   static QFont FittingFont(const QFont& font, const QString& text, int width);
   // The narrow cut of a proportional sans face, or `font` itself when there is none.
   static QFont NarrowFace(const QFont& font);
-  // Whether the face `font` resolves to draws its letters: a font file cut short or damaged in
-  // its outlines may still be listed by the font system under its family, yet draws nothing.
-  static bool DrawsLetters(const QFont& font);
 
   // Pictures. `src` is the part of `img` to draw (cut to the picture).
   void DrawImage(int x, int y, const QImage& img, const CRect& src);  // through its alpha

@@ -12,7 +12,6 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 #include <thread>
 
 #include "controls/CBitmapManager.h"
@@ -559,105 +558,6 @@ TEST(Fonts, EachIsAskedForByTheInstalledFamilyThatDrawsIt) {
   // Texts drawn in a named face without the manager's fonts look the same.
   EXPECT_EQ(QFontInfo(QFont("Tahoma")).family(), sans);
   EXPECT_EQ(QFontInfo(QFont("CourierNew")).family(), mono);
-}
-
-// A TrueType file cut short in its glyph outlines: its directory, names and character map stay
-// whole (the glyph table is moved to the end first), so the font system still lists the family,
-// but not one letter of it can be drawn.
-std::string CutShortInItsGlyphs(const std::string& ttf) {
-  auto u32 = [&](size_t at) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(ttf[at])) << 24 |
-           static_cast<uint32_t>(static_cast<unsigned char>(ttf[at + 1])) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(ttf[at + 2])) << 8 |
-           static_cast<uint32_t>(static_cast<unsigned char>(ttf[at + 3]));
-  };
-  const size_t tables = (static_cast<unsigned char>(ttf[4]) << 8) | static_cast<unsigned char>(ttf[5]);
-  std::string out = ttf.substr(0, 12 + 16 * tables);
-  size_t glyphsAt = 0, glyphsLength = 0;
-  for (int glyphsLast = 0; glyphsLast < 2; ++glyphsLast) {
-    for (size_t i = 0; i < tables; ++i) {
-      const size_t entry = 12 + 16 * i;
-      if ((ttf.compare(entry, 4, "glyf") == 0) != (glyphsLast == 1)) continue;
-      out.resize((out.size() + 3) & ~size_t{3}, '\0');
-      const uint32_t at = static_cast<uint32_t>(out.size());
-      for (int b = 0; b < 4; ++b) out[entry + 8 + b] = static_cast<char>(at >> (24 - 8 * b));
-      out += ttf.substr(u32(entry + 8), u32(entry + 12));
-      if (glyphsLast) glyphsAt = at, glyphsLength = u32(entry + 12);
-    }
-  }
-  return out.substr(0, glyphsAt + glyphsLength / 3);
-}
-
-// The pixels a text leaves on a white picture: none when its face draws nothing.
-int Ink(const CFont* font, const std::string& text, const CRect& box, unsigned flags) {
-  QImage img = Solid(box.right + 2, box.bottom + 2, Qt::white);
-  {
-    CDC dc(&img);
-    if (font) dc.SelectFont(font);
-    dc.SetTextColor(RGB(0, 0, 0));
-    dc.DrawText(text, box, flags);
-  }
-  int ink = 0;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) ink += qGray(img.pixel(x, y)) < 160;
-  return ink;
-}
-
-// On a machine where the faces the editors pick (the sans stand-in and its narrow cut) are
-// installed but their files were cut short, and another sans face is whole, the editors' texts
-// are drawn in a face that draws: before, every field of every editor stayed blank while the
-// toolkit's own widgets read well. The fonts are a private font set-up of this test, which a
-// child process runs with.
-TEST(Fonts, AFaceWhoseFileIsCutShortIsPassedOverForOneThatDraws) {
-  if (!std::getenv("VELMO_TEST_CUT_FONTS_CHILD")) {
-    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/",
-                      liberation = "/usr/share/fonts/truetype/liberation/";
-    for (const std::string& f :
-         {dejavu + "DejaVuSans.ttf", liberation + "LiberationSans-Regular.ttf",
-          liberation + "LiberationSansNarrow-Regular.ttf", liberation + "LiberationMono-Regular.ttf"})
-      if (!QFile::exists(QString::fromStdString(f))) GTEST_SKIP() << f << " is missing";
-    const std::string dir = velmo::test::MakeTempDir("fonts");
-    QDir().mkpath(QString::fromStdString(dir + "/faces"));
-    velmo::test::WriteFile(dir + "/faces/DejaVuSans.ttf", velmo::test::ReadFile(dejavu + "DejaVuSans.ttf"));
-    for (const char* name :
-         {"LiberationSans-Regular.ttf", "LiberationSansNarrow-Regular.ttf", "LiberationMono-Regular.ttf"})
-      velmo::test::WriteFile(dir + "/faces/" + name, CutShortInItsGlyphs(velmo::test::ReadFile(liberation + name)));
-    velmo::test::WriteFile(dir + "/fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" + dir +
-                                                    "/faces</dir>\n  <cachedir>" + dir +
-                                                    "/cache</cachedir>\n</fontconfig>\n");
-    const std::optional<std::string> saved =
-        std::getenv("FONTCONFIG_FILE") ? std::optional<std::string>(std::getenv("FONTCONFIG_FILE")) : std::nullopt;
-    setenv("FONTCONFIG_FILE", (dir + "/fonts.conf").c_str(), 1);
-    const velmo::test::ChildRun run = velmo::test::RunTestInChild(
-        "Fonts.AFaceWhoseFileIsCutShortIsPassedOverForOneThatDraws", "VELMO_TEST_CUT_FONTS_CHILD", "", 60);
-    saved ? setenv("FONTCONFIG_FILE", saved->c_str(), 1) : unsetenv("FONTCONFIG_FILE");
-    EXPECT_TRUE(run.Passed()) << "the texts drawn with faces cut short failed";
-    return;
-  }
-  const QStringList installed = QFontDatabase::families();
-  ASSERT_TRUE(installed.contains("Liberation Sans") && installed.contains("Liberation Sans Narrow"))
-      << "the font system does not list the faces cut short: " << installed.join(", ").toStdString();
-  CFontManager fonts;
-  const CRect line(0, 0, 200, 16);
-  const struct {
-    const char* what;
-    const CFont* font;
-    CRect box;
-    unsigned flags;
-  } cases[] = {
-      {"normal", fonts.GetNormalFont(), line, DT_SINGLELINE},
-      {"small", fonts.GetSmallFont(), line, DT_SINGLELINE},
-      {"big", fonts.GetBigArial(), line, DT_SINGLELINE},
-      {"nine points", fonts.Get9Point(), line, DT_SINGLELINE},
-      // No monospaced face draws: the desktop's face stands in.
-      {"mono", fonts.GetSmallCourier(), line, DT_SINGLELINE},
-      // Texts in a named face drawn without the manager's fonts.
-      {"the drawing context's own", nullptr, line, DT_SINGLELINE},
-      // Too wide for its field: the narrow cut is tried first.
-      {"narrowed", fonts.GetSmallArial(), CRect(0, 0, 60, 16), DT_SINGLELINE | DT_END_ELLIPSIS},
-  };
-  for (const auto& c : cases)
-    EXPECT_GT(Ink(c.font, "Resonance 42 %", c.box, c.flags), 20) << c.what << " draws nothing";
 }
 
 TEST(SmallText, GlyphWidthsFollowTheOffsetTables) {
