@@ -179,7 +179,7 @@ void CSurfaceContainer::OnActive(bool active) {
     // press itself opened ends it once the press's handler has returned: its release's own
     // work (a second reload, say) must not run inside the first.
     if (mPressHandlers) mPressLostMeanwhile = true;
-    else ReleasePressed(ToView(CPoint::From(viewport()->mapFromGlobal(QCursor::pos()))));
+    else ReleasePressed(PointerInView());
     mWindowDrag = false;
     mDragOffsetX = mDragOffsetY = -1;
     // A control whose drag ended without its release (a leave came first) left the pointer hidden.
@@ -453,8 +453,7 @@ void CSurfaceContainer::Press(const std::function<void()>& handler) {
   mPressLostMeanwhile = false;
   // The window the press opened took its release, unless the button is still held.
   const Qt::MouseButton button = mPressedByRight ? Qt::RightButton : Qt::LeftButton;
-  if (mpPressed && !(QGuiApplication::mouseButtons() & button))
-    ReleasePressed(ToView(CPoint::From(viewport()->mapFromGlobal(QCursor::pos()))));
+  if (mpPressed && !(QGuiApplication::mouseButtons() & button)) ReleasePressed(PointerInView());
 }
 
 void CSurfaceContainer::ReleasePressed(CPoint viewPoint) {

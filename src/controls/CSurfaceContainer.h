@@ -175,6 +175,8 @@ class CSurfaceContainer : public QAbstractScrollArea {
   // The control the wheel reaches at this point (the hover control, or the claimer), or null.
   CControl* WheelTarget(CPoint client) const;
   CPoint ToView(CPoint client) const { return client + GetDeviceScrollPosition(); }
+  // Where the pointer is now, in view coordinates (for a press ended without its release).
+  CPoint PointerInView() const { return ToView(CPoint::From(viewport()->mapFromGlobal(QCursor::pos()))); }
   // The activation click: true when the click only activates the editor.
   bool ActivationClick(CPoint viewPoint);
   // Ends the pressed control's press (if any) as the release of the button that pressed it.
