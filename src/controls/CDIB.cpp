@@ -85,23 +85,33 @@ void CDIB::XP_Alpha(CDC* dc, int x, int y, int srcX, int srcY, int width, int he
 
 QRegion CDIB::BitmapToRegion(const QImage& image, COLORREF key, COLORREF tolerance) {
   if (image.isNull()) return QRegion();
-  const QImage img = image.convertToFormat(QImage::Format_RGB32);
-  const int rlo = GetRValue(key), rhi = std::min(255, rlo + GetRValue(tolerance));
-  const int glo = GetGValue(key), ghi = std::min(255, glo + GetGValue(tolerance));
-  const int blo = GetBValue(key), bhi = std::min(255, blo + GetBValue(tolerance));
+  // The 32-bit layouts are read in place: a converted copy of a panel's skin cost more than the
+  // scan itself, at every opening of a front panel. A premultiplied pixel that is not opaque is
+  // read as the conversion to RGB32 reads it.
+  const QImage::Format format = image.format();
+  const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
+  const QImage img = premultiplied || format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+                         ? image
+                         : image.convertToFormat(QImage::Format_RGB32);
+  // Each channel is transparent from the key's value to that value plus the tolerance's.
+  const int rlo = GetRValue(key), glo = GetGValue(key), blo = GetBValue(key);
+  const unsigned rspan = unsigned(std::min(255, rlo + GetRValue(tolerance)) - rlo);
+  const unsigned gspan = unsigned(std::min(255, glo + GetGValue(tolerance)) - glo);
+  const unsigned bspan = unsigned(std::min(255, blo + GetBValue(tolerance)) - blo);
+  auto transparent = [&](QRgb p) {
+    if (premultiplied && qAlpha(p) != 255) p = qUnpremultiply(p);
+    return unsigned(qRed(p) - rlo) <= rspan && unsigned(qGreen(p) - glo) <= gspan && unsigned(qBlue(p) - blo) <= bspan;
+  };
   std::vector<QRect> rects;
-  rects.reserve(100);
+  rects.reserve(static_cast<size_t>(img.height()));
+  const int width = img.width();
   for (int y = 0; y < img.height(); ++y) {
     const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
     int x = 0;
-    while (x < img.width()) {
-      auto transparent = [&](QRgb p) {
-        const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-        return r >= rlo && r <= rhi && g >= glo && g <= ghi && b >= blo && b <= bhi;
-      };
-      while (x < img.width() && transparent(line[x])) ++x;
+    while (x < width) {
+      while (x < width && transparent(line[x])) ++x;
       const int start = x;
-      while (x < img.width() && !transparent(line[x])) ++x;
+      while (x < width && !transparent(line[x])) ++x;
       if (x > start) rects.emplace_back(start, y, x - start, 1);
     }
   }

@@ -537,6 +537,37 @@ TEST(DIB, RegionLeavesOutTheKeyAndItsTolerance) {
   EXPECT_TRUE(CDIB::BitmapToRegion(QImage(), 0xFF00FF, 0).isEmpty());
 }
 
+// A skin is read in place in the 32-bit layouts and converted in the others: in every layout the
+// region is the one its RGB32 form gives, a premultiplied pixel that is not opaque included.
+TEST(DIB, RegionIsTheSameInEveryLayoutOfThePicture) {
+  QImage skin(9, 5, QImage::Format_ARGB32);
+  for (int y = 0; y < skin.height(); ++y)
+    for (int x = 0; x < skin.width(); ++x) skin.setPixel(x, y, qRgba(40 + 20 * x, 30 * y, 90, 255));
+  for (int y = 0; y < 4; ++y) skin.setPixel(y * 2, y, qRgba(255, 0, 255, 255));  // the key
+  skin.setPixel(8, 0, qRgba(255, 1, 255, 255));                                  // within the tolerance
+  skin.setPixel(8, 4, qRgba(255, 0, 254, 255));                                  // beyond it
+  skin.setPixel(3, 4, qRgba(255, 0, 255, 128));  // half see-through: its colour is still the key
+  skin.setPixel(4, 4, qRgba(255, 0, 255, 0));    // wholly see-through: black once converted
+  skin.setPixel(5, 4, qRgba(128, 0, 128, 128));  // premultiplied, the key's own values
+  const QRegion expected = [&] {
+    const QImage rgb = skin.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_RGB32);
+    QRegion r;
+    for (int y = 0; y < rgb.height(); ++y)
+      for (int x = 0; x < rgb.width(); ++x) {
+        const QRgb p = rgb.pixel(x, y);
+        if (!(qRed(p) == 255 && qGreen(p) <= 1 && qBlue(p) == 255)) r += QRect(x, y, 1, 1);
+      }
+    return r;
+  }();
+  ASSERT_FALSE(expected.contains(QPoint(0, 0)));
+  ASSERT_TRUE(expected.contains(QPoint(4, 4)));
+  for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32, QImage::Format_RGB32,
+                                      QImage::Format_RGB888, QImage::Format_RGBA8888}) {
+    const QImage picture = skin.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(format);
+    EXPECT_EQ(CDIB::BitmapToRegion(picture, 0xFF00FF, 0x000100), expected) << "format " << int(format);
+  }
+}
+
 // Each font is asked for by the installed family that draws it (asked for by a face the
 // system lacks, it sent the font system through its whole list of fallbacks every time), and
 // resolves to that family: the looks the substitutions gave stay.
