@@ -121,22 +121,34 @@ std::vector<int> PictureIds(std::initializer_list<PictureIdRange> ranges) {
 
 void SetWindowPictures(const std::vector<WindowPictures>* table) { gWindowPictures = table; }
 
-std::vector<int> WindowPicturesFrom(PictureSource source, unsigned windows) {
+namespace {
+// The pictures of `windows` from `source` that `stages` name (members of WindowPictures), each
+// once, in the list's order.
+std::vector<int> PicturesOf(PictureSource source, unsigned windows,
+                            std::initializer_list<std::vector<int> WindowPictures::*> stages) {
   std::vector<int> ids;
   std::set<int> seen;
   if (gWindowPictures)
-    for (const WindowPictures& w : *gWindowPictures)
-      if ((w.window & windows) && w.source == source)
-        for (int id : w.ids)
-          if (seen.insert(id).second) ids.push_back(id);
+    for (auto stage : stages)
+      for (const WindowPictures& w : *gWindowPictures)
+        if ((w.window & windows) && w.source == source)
+          for (int id : w.*stage)
+            if (seen.insert(id).second) ids.push_back(id);
   return ids;
+}
+}  // namespace
+
+std::vector<int> WindowPicturesFrom(PictureSource source, unsigned windows) {
+  return PicturesOf(source, windows, {&WindowPictures::ids, &WindowPictures::later});
 }
 
 namespace {
 // The order in which the windows' pictures are decoded ahead: the editors a click in the
 // browser opens first (programs are what is edited most), the panels last, so that a window
 // opened right after the start finds its pictures done, or being done, whichever theme the
-// unit installed first.
+// unit installed first. What every window reads as it opens comes before what any shows only
+// once the user turns a page: a page is turned well after the start, while the other pages of
+// the program editor took the workers as long as every other window's opening pictures.
 constexpr EditorWindowKind kWarmOrder[] = {kProgramEditorWindow, kMultiEditorWindow,   kPadEditorWindow,
                                            kSampleEditorWindow,  kEffectsEditorWindow, kFrontPanelWindow,
                                            kMetersWindow};
@@ -150,13 +162,16 @@ static_assert(WarmOrderCovers() == (kEffectsEditorWindow << 1) - 1, "every kind 
 
 void WarmPictures(const std::shared_ptr<velmo::ResourceModule>& theme, PictureSource source, unsigned windows) {
   int rank = 0;
-  for (EditorWindowKind window : kWarmOrder) {
-    if (windows & window) {
-      CPictureWarmer::Warm(theme, WindowPicturesFrom(source, window), rank);
-      CPictureWarmer::WarmBuiltin(PluginResourceModule(), WindowPicturesFrom(PictureSource::Plugin, window), rank);
-      CPictureWarmer::WarmBuiltin(CComCtrls::LibraryModule(), WindowPicturesFrom(PictureSource::Library, window), rank);
+  for (auto stage : {&WindowPictures::ids, &WindowPictures::later}) {
+    for (EditorWindowKind window : kWarmOrder) {
+      if (windows & window) {
+        CPictureWarmer::Warm(theme, PicturesOf(source, window, {stage}), rank);
+        CPictureWarmer::WarmBuiltin(PluginResourceModule(), PicturesOf(PictureSource::Plugin, window, {stage}), rank);
+        CPictureWarmer::WarmBuiltin(CComCtrls::LibraryModule(), PicturesOf(PictureSource::Library, window, {stage}),
+                                    rank);
+      }
+      ++rank;
     }
-    ++rank;
   }
 }
 

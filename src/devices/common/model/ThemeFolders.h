@@ -86,12 +86,15 @@ enum EditorWindowKind : unsigned {
 };
 // Where a picture of an editor window comes from.
 enum class PictureSource { PanelTheme, ProgramTheme, Plugin, Library };
-// The pictures one kind of editor window reads from one source, in every state it shows; those
-// it shows on opening first, as they are decoded ahead in this order.
+// The pictures one kind of editor window reads from one source, in every state it shows: `ids`
+// those it reads as it opens, in the order it reads them, `later` those of the states the user
+// turns to once it is open (another page). They are decoded ahead in this order, and the later
+// ones after every kind of window's opening ones.
 struct WindowPictures {
   EditorWindowKind window;
   PictureSource source;
   std::vector<int> ids;
+  std::vector<int> later = {};
 };
 // Picture ids written as single ids and ranges of them: {12008, {13802, 13812}}.
 struct PictureIdRange {
@@ -103,8 +106,8 @@ std::vector<int> PictureIds(std::initializer_list<PictureIdRange> ranges);
 // The family's windows' pictures: the editors layer lists them as the plug-in loads (the
 // table lives as long as the plug-in). Without a list, nothing is decoded ahead.
 void SetWindowPictures(const std::vector<WindowPictures>* table);
-// The pictures from `source` that the kinds of window in `windows` read, each once, in the
-// order the list gives them.
+// The pictures from `source` that the kinds of window in `windows` read in any state, each once,
+// in the order the list gives them.
 std::vector<int> WindowPicturesFrom(PictureSource source, unsigned windows);
 // Queues the pictures that the kinds of window in `windows` read from `theme` (a theme the unit
 // installs, a panel or a program theme as `source` says), from the plug-in's own module and

@@ -10,7 +10,7 @@ namespace {
 
 const std::vector<WindowPictures> kPictures = {
     // The skin, its keys and lights.
-    {kFrontPanelWindow, PictureSource::PanelTheme, PictureIds({{12008, 12012}, 12020})},
+    {kFrontPanelWindow, PictureSource::PanelTheme, PictureIds({12020, {12008, 12012}})},
     {kMetersWindow, PictureSource::Plugin, PictureIds({10086, 10089, 10090})},
     // The strip, its pots and buttons, the group frame and the part lights.
     {kMultiEditorWindow, PictureSource::PanelTheme, PictureIds({{13000, 13003}, {13005, 13007}})},

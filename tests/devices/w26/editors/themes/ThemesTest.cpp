@@ -1,6 +1,7 @@
 // Panel and program themes: the packs found beside the program and in the user's folder, the
 // program-theme menu, the choice kept in the profile under the unit's name, the broadcasts
 // that tell open editors, and the built-in pictures behind every pack.
+#include <algorithm>
 #include <QDir>
 #include <QImage>
 
@@ -286,6 +287,27 @@ TEST_F(Themes, PicturesDecodedAheadAreThoseOfTheWindowsTheUnitOpens) {
     EXPECT_TRUE(cache.Has(CComCtrls::LibraryModule(), 11036));  // the program editor's keyboard
     EXPECT_FALSE(cache.Has(CComCtrls::LibraryModule(), 171));
   }
+}
+
+// What each window reads as it opens is queued ahead of the program editor's other pages, which
+// the user turns to only once it is open; a window's first picture read (the front panel's
+// skin) comes first of its own.
+TEST_F(Themes, EveryWindowsOpeningPicturesAreDecodedBeforeThePagesTurnedToLater) {
+  CPictureWarmer::Stop();  // nothing decoded meanwhile: the queue is read as the unit left it
+  unit.mModel = 0;
+  ASSERT_NE(Start(), nullptr);
+  const std::vector<int> queued = CPictureWarmer::Queued();
+  CPictureWarmer::Stop();
+  auto at = [&](int id) {
+    const auto it = std::find(queued.begin(), queued.end(), id);
+    EXPECT_NE(it, queued.end()) << id;
+    return it - queued.begin();
+  };
+  EXPECT_LT(at(13800), at(12020));                    // the program editor's header before any other window's
+  for (int opening : {12020, 12008, 13000, 13950}) {  // front panel, multi and sample editors
+    for (int later : {13853, 13880, 13890}) EXPECT_LT(at(opening), at(later)) << opening << " " << later;
+  }
+  EXPECT_LT(at(12020), at(12008));
 }
 
 TEST_F(Themes, ChoicesAreKeptInTheProfileAndBroadcastToTheDevicesNodes) {
