@@ -119,6 +119,15 @@ bool TimedWait(sem_t* s, unsigned timeoutMs) {
   }
 }
 
+// Whether neither side has a message in either slot and both guards are free: how the link
+// stands between two programs once the simulator has dropped what the last one left.
+bool AtRest(const SimulatorObjects& o) {
+  int inSignal = 0, outSignal = 0, protectIn = 0, protectOut = 0;
+  return sem_getvalue(o.inSignal, &inSignal) == 0 && sem_getvalue(o.outSignal, &outSignal) == 0 &&
+         sem_getvalue(o.protectIn, &protectIn) == 0 && sem_getvalue(o.protectOut, &protectOut) == 0 && inSignal == 0 &&
+         outSignal == 0 && protectIn > 0 && protectOut > 0;
+}
+
 // Sets an "event": posted only while it is not already set.
 void SetEvent(sem_t* s) {
   int v = 0;
@@ -405,6 +414,13 @@ bool SimulatorLink::Open() {
   // however it ends. Refused only for the moment in which the simulator drops what a program
   // that ended left behind: the next look attaches it.
   if (!LockRange(o->outFd, F_RDLCK)) return false;
+  // What an earlier link left in the slots (a request the simulator did not take, an answer
+  // that link never read) is still there while the simulator has not run since that link
+  // closed, its process stopped: once it runs on it drops all of it, and forgets what it was
+  // in the middle of, as soon as it sees no program holds the link. A link opened before
+  // that would be answered with the reply to the earlier link's request: it is refused, and
+  // a later look attaches the simulator.
+  if (!AtRest(*o)) return false;
   mFamily = said;
   mObj = std::move(o);
   mIncoming.clear();
@@ -684,7 +700,9 @@ bool SimulatorHost::ProgramLeft() {
   }
   // No program has the link now, and none can open it until the lock goes again: what one
   // that ended left in the objects is dropped, so the next program starts clean.
-  const bool left = mProgramSeen;
+  // A program that came and went between two looks was never seen, but what it left in the
+  // slots says it was there.
+  const bool left = mProgramSeen || !AtRest(*mObj);
   mProgramSeen = false;
   if (left) {
     int value = 0;
