@@ -119,6 +119,20 @@ bool TimedWait(sem_t* s, unsigned timeoutMs) {
   }
 }
 
+// Whether no message the computer wrote waits for the simulator and the outgoing guard is free.
+bool OutgoingAtRest(const SimulatorObjects& o) {
+  int signal = 0, guard = 0;
+  return sem_getvalue(o.outSignal, &signal) == 0 && sem_getvalue(o.protectOut, &guard) == 0 && signal == 0 && guard > 0;
+}
+
+// Whether neither side has a message in either slot and both guards are free: how the link
+// stands between two programs once the simulator has dropped what the last one left.
+bool AtRest(const SimulatorObjects& o) {
+  int signal = 0, guard = 0;
+  return OutgoingAtRest(o) && sem_getvalue(o.inSignal, &signal) == 0 && sem_getvalue(o.protectIn, &guard) == 0 &&
+         signal == 0 && guard > 0;
+}
+
 // Sets an "event": posted only while it is not already set.
 void SetEvent(sem_t* s) {
   int v = 0;
@@ -405,6 +419,15 @@ bool SimulatorLink::Open() {
   // however it ends. Refused only for the moment in which the simulator drops what a program
   // that ended left behind: the next look attaches it.
   if (!LockRange(o->outFd, F_RDLCK)) return false;
+  // A request an earlier link wrote and the simulator has not taken is still there while the
+  // simulator has not run since that link closed (its process stopped): once it runs on it
+  // answers that request, then drops the answer, and forgets what it was in the middle of, as
+  // soon as it sees no program holds the link. A link opened before that would be answered
+  // with the reply to the earlier link's request: it is refused, and a later look attaches
+  // the simulator.
+  if (!OutgoingAtRest(*o)) return false;
+  // An answer the earlier link never read is no answer to this link's requests.
+  if (sem_trywait(o->inSignal) == 0) sem_post(o->protectIn);
   mFamily = said;
   mObj = std::move(o);
   mIncoming.clear();
@@ -684,7 +707,9 @@ bool SimulatorHost::ProgramLeft() {
   }
   // No program has the link now, and none can open it until the lock goes again: what one
   // that ended left in the objects is dropped, so the next program starts clean.
-  const bool left = mProgramSeen;
+  // A program that came and went between two looks was never seen, but what it left in the
+  // slots says it was there.
+  const bool left = mProgramSeen || !AtRest(*mObj);
   mProgramSeen = false;
   if (left) {
     int value = 0;

@@ -122,7 +122,8 @@ class SimulatorLink {
   SimulatorLink& operator=(const SimulatorLink&) = delete;
 
   // Opens the objects when the simulator runs (its presence object exists, is held and says
-  // the family of the names); true when the link is open. Nothing stays open otherwise.
+  // the family of the names) and has taken what an earlier link wrote; true when the link is
+  // open. Nothing stays open otherwise.
   bool Open();
   bool IsOpen() const;
   // The family the open simulator said it is.
@@ -242,7 +243,8 @@ class SimulatorHost {
   void Destroy();
   // True once after the last program that had the link open went away (it may have been
   // killed in the middle of an exchange): the message it did not take and the one it left are
-  // dropped, and the caller forgets what it was in the middle of. Each open link holds a
+  // dropped, and the caller forgets what it was in the middle of; also once no program has the
+  // link and a message is left in it by one that came and went unseen. Each open link holds a
   // shared lock on the outgoing mapping; a link of this same process counts as well.
   bool ProgramLeft();
 

@@ -59,6 +59,8 @@ class ForkedW26Unit {
   ForkedW26Unit& operator=(const ForkedW26Unit&) = delete;
 
   bool Running() const { return mRunning; }
+  // The unit's process, for a test that stops and continues it.
+  pid_t Pid() const { return mChild; }
   velmo::SimulatorNames Names() const { return velmo::SimulatorNames::For("W26", 0, mStem); }
 
   // Ends the unit and waits for its process; answers whether it ended cleanly.

@@ -524,4 +524,79 @@ TEST(SimulatorLink, AProgramThatEndsMidExchangeLeavesTheUnitReadyForTheNext) {
   }
 }
 
+// A unit stopped (its process suspended) while the program asks it something: the program
+// gives the link up after its time-out, and the user looks for units again (Refresh) while the
+// unit is still stopped. Once the unit goes on, the link the program has must be answered for
+// its own requests, never with the answer to the request the earlier link gave up on.
+TEST(SimulatorLink, AUnitStoppedAndContinuedNeverAnswersANewLinkWithAnOldReply) {
+  struct Case {
+    const char* what;
+    bool stopBeforeRequest;  // the unit never took the request; else its reply was left unread
+  } cases[] = {
+      {"a request the stopped unit never took", true},
+      {"a reply the earlier link never read", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForkedW26Unit sim(TestStem(), "Sim Unit");
+    ASSERT_TRUE(sim.Running());
+    // A stopped unit is continued however the case ends: its end waits for it.
+    struct Continue {
+      pid_t pid;
+      ~Continue() { kill(pid, SIGCONT); }
+    } continueAtEnd{sim.Pid()};
+    if (c.stopBeforeRequest) {
+      ASSERT_EQ(kill(sim.Pid(), SIGSTOP), 0);
+    }
+    {
+      SimulatorLink link(sim.Names());
+      ASSERT_TRUE(link.Open());
+      velmo::SimulatorUnit unit(link);
+      for (const Bytes& p : fakew26::Packets(NameRequest())) ASSERT_TRUE(unit.Write(p.data(), p.size(), 1000).ok());
+      if (!c.stopBeforeRequest) {
+        // Time for the unit to answer into the link, then it stops.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(kill(sim.Pid(), SIGSTOP), 0);
+      } else {
+        uint8_t buf[64];
+        EXPECT_EQ(unit.Read(buf, sizeof buf, 200).status, UsbStatus::Timeout);
+      }
+    }  // the program gives the link up
+    SimulatorLink link(sim.Names());
+    bool open = link.Open();  // a look for units while the unit is still stopped
+    ASSERT_EQ(kill(sim.Pid(), SIGCONT), 0);
+    // The program looks again every few seconds.
+    for (int i = 0; i < 40 && !open; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      open = link.Open();
+    }
+    ASSERT_TRUE(open);
+    velmo::SimulatorUnit unit(link);
+    EXPECT_EQ(NameAndSamples(unit), "Sim Unit, 4");
+  }
+}
+
+// A program that opened the link, wrote and went away between two looks of the unit (killed
+// right after its write) was never seen by the unit: what it left is dropped all the same, and
+// the next program's link opens and is answered for its own request.
+TEST(SimulatorLink, AProgramGoneBetweenTwoLooksOfTheUnitLeavesTheLinkOpenToTheNext) {
+  SimulatorHost host(TestStem());
+  ASSERT_TRUE(host.Create());
+  EXPECT_FALSE(host.ProgramLeft());  // no program yet
+  {
+    SimulatorLink gone(host.Names());
+    ASSERT_TRUE(gone.Open());
+    const Bytes old = H("30");
+    ASSERT_EQ(gone.Write(old.data(), old.size(), 50), old.size());
+  }
+  EXPECT_TRUE(host.ProgramLeft());
+  SimulatorLink link(host.Names());
+  ASSERT_TRUE(link.Open());
+  const Bytes request = H("31");
+  ASSERT_EQ(link.Write(request.data(), request.size(), 50), request.size());
+  const std::optional<Bytes> taken = host.Take(100);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(*taken, request);
+}
+
 }  // namespace
