@@ -91,33 +91,29 @@ class TargetWindow : public QWidget {
   QPoint mPress;
 };
 
-// The desktop: every monitor's area together (the whole screen when there is one monitor).
-QRect Desktop() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->virtualGeometry() : QRect();
-}
-
-// A rectangle of the desktop, given in the desktop's coordinates. The toolkit grabs the root
-// window from the primary monitor's top left, which is not the desktop's when monitors lie
-// left of or above it.
-QPixmap GrabDesktop(QRect area) {
+// A picture of the whole desktop (every monitor's area together), its pixels in the desktop's
+// own coordinates as the window system gives them. The toolkit grabs the root window from the
+// primary monitor's top left, which is not the desktop's when monitors lie left of or above it.
+QPixmap GrabDesktop() {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return QPixmap();
-  // Only what the desktop holds: the window system refuses a rectangle that crosses its edge.
-  area = area.intersected(screen->virtualGeometry());
-  if (area.isEmpty()) return QPixmap();
+  const QRect desktop = screen->virtualGeometry();
   const QPoint origin = screen->geometry().topLeft();
-  return screen->grabWindow(0, area.x() - origin.x(), area.y() - origin.y(), area.width(), area.height());
+  return screen->grabWindow(0, desktop.x() - origin.x(), desktop.y() - origin.y(), desktop.width(), desktop.height());
 }
 
 int Screenshot(const QString& path) {
-  const QPixmap shot = GrabDesktop(Desktop());
+  const QPixmap shot = GrabDesktop();
   return !shot.isNull() && shot.save(path) ? 0 : 1;
 }
 
 int Grab(const QStringList& args) {
   if (args.size() < 5) return 2;
-  const QPixmap shot = GrabDesktop(QRect(args[1].toInt(), args[2].toInt(), args[3].toInt(), args[4].toInt()));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return 1;
+  const QPoint origin = screen->geometry().topLeft();
+  const QPixmap shot = screen->grabWindow(0, args[1].toInt() - origin.x(), args[2].toInt() - origin.y(),
+                                          args[3].toInt(), args[4].toInt());
   return !shot.isNull() && shot.save(args[0]) ? 0 : 1;
 }
 
@@ -125,18 +121,17 @@ int FindColour(const QStringList& args) {
   if (args.size() < 5) return 2;
   const QRgb want = args[0].toUInt(nullptr, 16);
   const QRect area(args[1].toInt(), args[2].toInt(), args[3].toInt(), args[4].toInt());
-  const QRect clipped = area.intersected(Desktop());
-  if (clipped.isEmpty()) return 1;
-  const QImage image = GrabDesktop(clipped).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage image = GrabDesktop().toImage().convertToFormat(QImage::Format_RGB32);
   if (image.isNull()) return 1;
   long sx = 0, sy = 0, n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
+  const QRect clipped = area.intersected(image.rect());
+  for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+    for (int x = clipped.left(); x <= clipped.right(); ++x) {
       const QRgb p = image.pixel(x, y);
       if (std::abs(qRed(p) - qRed(want)) <= 24 && std::abs(qGreen(p) - qGreen(want)) <= 24 &&
           std::abs(qBlue(p) - qBlue(want)) <= 24) {
-        sx += clipped.x() + x;
-        sy += clipped.y() + y;
+        sx += x;
+        sy += y;
         ++n;
       }
     }
