@@ -58,7 +58,9 @@ int CEditorList::Create(const CString& title, QWidget*) {
   mPin->setIcon(PinIcon(false));
   CRect screen(0, 0, 1024, 768);
   if (const QScreen* s = QGuiApplication::primaryScreen()) screen = CRect::From(s->geometry());
-  CRect r(screen.Width() - 200, screen.Height() - 300, screen.Width() - 20, screen.Height() - 20);
+  // The primary monitor need not start at the desktop's top left (a monitor may lie left of or
+  // above it): the corner is the primary monitor's own.
+  CRect r(screen.right - 200, screen.bottom - 300, screen.right - 20, screen.bottom - 20);
   WINDOWPLACEMENT wp;
   // A rectangle too small to be a window (a damaged or hand-edited profile) is taken as no
   // placement, as the main window and the editors take it: the list would open squeezed to the

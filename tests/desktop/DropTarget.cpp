@@ -8,7 +8,7 @@
 //       A drop with an empty or missing list is recorded as "drop 0". With --drag FILE, a
 //       press and a move on the window start a drag of FILE as "text/uri-list".
 //   velmo_drop_target --screenshot PNG
-//       Saves a picture of the whole screen and ends.
+//       Saves a picture of the whole desktop (every monitor) and ends.
 //   velmo_drop_target --grab PNG X Y W H
 //       Saves a picture of that rectangle of the screen and ends.
 //   velmo_drop_target --find-colour RRGGBB X Y W H
@@ -91,17 +91,29 @@ class TargetWindow : public QWidget {
   QPoint mPress;
 };
 
-int Screenshot(const QString& path) {
+// A picture of the whole desktop (every monitor's area together), its pixels in the desktop's
+// own coordinates as the window system gives them. The toolkit grabs the root window from the
+// primary monitor's top left, which is not the desktop's when monitors lie left of or above it.
+QPixmap GrabDesktop() {
   QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return 1;
-  return screen->grabWindow(0).save(path) ? 0 : 1;
+  if (!screen) return QPixmap();
+  const QRect desktop = screen->virtualGeometry();
+  const QPoint origin = screen->geometry().topLeft();
+  return screen->grabWindow(0, desktop.x() - origin.x(), desktop.y() - origin.y(), desktop.width(), desktop.height());
+}
+
+int Screenshot(const QString& path) {
+  const QPixmap shot = GrabDesktop();
+  return !shot.isNull() && shot.save(path) ? 0 : 1;
 }
 
 int Grab(const QStringList& args) {
   if (args.size() < 5) return 2;
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return 1;
-  const QPixmap shot = screen->grabWindow(0, args[1].toInt(), args[2].toInt(), args[3].toInt(), args[4].toInt());
+  const QPoint origin = screen->geometry().topLeft();
+  const QPixmap shot = screen->grabWindow(0, args[1].toInt() - origin.x(), args[2].toInt() - origin.y(),
+                                          args[3].toInt(), args[4].toInt());
   return !shot.isNull() && shot.save(args[0]) ? 0 : 1;
 }
 
@@ -109,9 +121,8 @@ int FindColour(const QStringList& args) {
   if (args.size() < 5) return 2;
   const QRgb want = args[0].toUInt(nullptr, 16);
   const QRect area(args[1].toInt(), args[2].toInt(), args[3].toInt(), args[4].toInt());
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return 1;
-  const QImage image = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage image = GrabDesktop().toImage().convertToFormat(QImage::Format_RGB32);
+  if (image.isNull()) return 1;
   long sx = 0, sy = 0, n = 0;
   const QRect clipped = area.intersected(image.rect());
   for (int y = clipped.top(); y <= clipped.bottom(); ++y)

@@ -10,6 +10,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "controls/CComCtrls.h"
+#include "controls/CContainerFrame.h"
 #include "devices/common/dialogs/CBusyIndicator.h"
 #include "devices/common/dialogs/CProgressBarWnd.h"
 #include "devices/common/protocol/CStopwatch.h"
@@ -146,9 +148,25 @@ void CBusyDlg::Reset() {
 bool CBusyDlg::Create(QWidget* reference, CBusyIndicator* owner) {
   mCloseTimer.stop();
   QRect area;
-  if (reference) area = reference->frameGeometry();
-  else if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
-  if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+  const QScreen* screen = nullptr;
+  if (reference) {
+    area = reference->frameGeometry();
+    screen = reference->screen();
+  } else if ((screen = QGuiApplication::primaryScreen())) {
+    area = screen->availableGeometry();
+  }
+  if (area.isValid()) {
+    QPoint at = area.center() - QPoint(width() / 2, height() / 2);
+    // Centred over a window that lies across two monitors or partly off its own, the popup
+    // would straddle their edge or lie where no monitor shows it: it stays whole on the
+    // window's monitor.
+    if (screen) {
+      const QMargins frame = CComCtrls::FrameMargins(this);
+      const QPoint inside(frame.left(), frame.top());
+      at = CContainerFrame::FitInto(QRect(at + inside, size()), frame, screen->availableGeometry()).topLeft() - inside;
+    }
+    move(at);
+  }
   mNumFiles = 0;
   mFileIndex = 0;
   mpOwner = owner;
