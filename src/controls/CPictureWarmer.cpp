@@ -49,10 +49,12 @@ class Warmer {
     std::lock_guard lock(mLock);
     if (mStarted || mStopping) return;
     mStarted = true;
-    // As many workers as there are cores beside the one the windows run on, three at most: the
-    // pictures of a unit's windows are done in tens of milliseconds.
+    // As many workers as there are cores beside the one the windows run on, six at most: the
+    // pictures of a W26 unit's windows take about 60 ms of decoding, done in about 10 ms on
+    // six, so that a window opened at once finds them; three left the pages of the program
+    // editor still being decoded.
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    const int workers = std::clamp(cores - 1, 1, 3);
+    const int workers = std::clamp(cores - 1, 1, 6);
     for (int i = 0; i < workers; ++i) {
       try {
         mThreads.emplace_back([this] { Run(); });
