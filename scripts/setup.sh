@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format llvm
   fonts-dejavu-core fonts-liberation
-  xvfb xdotool openbox i3-wm x11-session-utils x11-utils x11-xkb-utils
+  xvfb xdotool openbox i3-wm x11-session-utils x11-utils x11-xkb-utils x11-xserver-utils
   weston qt6-wayland
   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
 )
