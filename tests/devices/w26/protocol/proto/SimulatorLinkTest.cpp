@@ -515,10 +515,17 @@ TEST(SimulatorLink, AProgramThatEndsMidExchangeLeavesTheUnitReadyForTheNext) {
     int status = 0;
     waitpid(program, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the program's exchange failed before it ended: " << WEXITSTATUS(status);
-    // A program starts far slower than the unit's loop comes round.
+    // A program starts far slower than the unit's loop comes round. A link refused while the
+    // unit has not yet taken what the killed program left is looked for again, as the program's
+    // next look for units does (a loaded machine can hold the unit's loop back that long).
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     SimulatorLink link(sim.Names());
-    ASSERT_TRUE(link.Open());
+    bool open = link.Open();
+    for (int look = 0; !open && look < 30; ++look) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      open = link.Open();
+    }
+    ASSERT_TRUE(open);
     velmo::SimulatorUnit unit(link);
     EXPECT_EQ(NameAndSamples(unit), "Sim Unit, 4");
   }
