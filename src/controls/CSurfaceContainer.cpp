@@ -1,6 +1,6 @@
 #include "controls/CSurfaceContainer.h"
 
-#include <functional>
+#include <QScopeGuard>
 
 #include "controls/CDIB.h"
 
@@ -440,13 +440,9 @@ void CSurfaceContainer::OnLButtonDown(UINT flags, CPoint client) {
 }
 
 void CSurfaceContainer::Press(const std::function<void()>& handler) {
-  struct Depth {
-    int& n;
-    explicit Depth(int& d) : n(d) { ++n; }
-    ~Depth() { --n; }
-  };
   {
-    Depth depth(mPressHandlers);
+    ++mPressHandlers;
+    const auto done = qScopeGuard([this] { --mPressHandlers; });
     handler();
   }
   if (mPressHandlers || !mPressLostMeanwhile) return;

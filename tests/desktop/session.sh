@@ -364,6 +364,13 @@ list_selection() {  # list_selection: "x y" of the middle of the selected items'
   selection_in $((x + w / 3)) $((y + 60)) $((w * 2 / 3)) $((h - 100))
 }
 
+open_save_memory() {  # open_save_memory UNIT: the unit's memory's Save to PC dialog, its window in DIALOG
+  list_open "$1"
+  list_select Memory
+  list_menu 3  # Refresh, Delete All, Save to PC ...
+  DIALOG=$(wait_window '^Saving : ' 10) || fail "the Save to PC dialog did not open"
+}
+
 list_item() {  # list_item NAME: selects the item and answers "x y" of its highlighted label
   local x y w h i
   read -r x y w h < <(geometry "$MAIN")

@@ -38,10 +38,7 @@ sleep 0.8
 UNIT="W26 Simulator"
 OUT="$WORK/saved"
 mkdir -p "$OUT"
-list_open "$UNIT"
-list_select Memory
-list_menu 3  # Refresh, Delete All, Save to PC ...
-DIALOG=$(wait_window '^Saving : ' 10) || fail "the Save to PC dialog did not open"
+open_save_memory "$UNIT"
 on_a_monitor "$DIALOG" "the Save to PC dialog"
 xdotool windowactivate --sync "$DIALOG" >/dev/null 2>&1
 xdotool type --delay 20 "$OUT"
