@@ -2,6 +2,8 @@
 // (see SimulatorProgram.h), as a second musician at the unit's front panel would change it.
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,21 @@ std::string FakeK34Unit::RunCommand(const std::string& line) {
       return "deleted " + d[3];
     }
     return "? disk swap [D] or disk delete D PATH";
+  }
+  if (verb == "memory") {
+    // What is left free: wave memory and disk space in KiB, CPU memory in items and
+    // keygroups; "off" for a store that never fills.
+    static const std::pair<const char*, Store> kStores[] = {
+        {"wave", Store::Wave}, {"sample", Store::Wave}, {"cpu", Store::Cpu}, {"disk", Store::Disk}};
+    const auto store = std::find_if(std::begin(kStores), std::end(kStores),
+                                    [&](const auto& k) { return w.size() > 1 && w[1] == k.first; });
+    const bool off = w.size() > 2 && w[2] == "off";
+    if (store == std::end(kStores) || w.size() < 3 || (!off && !Number(w[2], &n)))
+      return "? memory wave|cpu|disk LEFT|off";
+    const uint64_t scale = store->second == Store::Cpu ? 1 : 1024;
+    SetLeft(store->second, off ? std::nullopt : std::optional<uint64_t>(uint64_t{n} * scale));
+    return off ? std::string(store->first) + " never fills"
+               : std::string(store->first) + ": " + w[2] + (scale > 1 ? " KiB" : "") + " left";
   }
   if (verb == "pause") {
     if (w.size() < 2 || !Number(w[1], &n) || n > 60000) return "? pause MS";

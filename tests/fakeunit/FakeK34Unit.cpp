@@ -66,6 +66,7 @@ void FakeK34Unit::ForgetExchange() {
   mUploadAt = 0;
   mDownloadRemaining = 0;
   mJudgeSample = false;
+  mJudgeProgram = false;
 }
 
 void FakeK34Unit::Attach(velmo::FakeUsbUnit& usb) {
@@ -249,10 +250,20 @@ void FakeK34Unit::OnRaw(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n) 
     file.request = data[0];
     file.announced = BE32(data + 1);
     file.name.assign(reinterpret_cast<const char*>(data + 5), n - 6);
+    const std::string full = RoomFor(file);
     mReceivedFiles.push_back(std::move(file));
+    if (!full.empty()) {
+      // No room: the unit ends the transfer before its first piece, and what it held stays.
+      const std::string why = mReceivedFiles.back().name + ": " + full;
+      if (mRecord) mRefusals.push_back(why);
+      if (mOnRefusal) mOnRefusal(why);
+      usb.PushRead(Bytes{0});
+      return;
+    }
     mDownloadNext = 0;
     mPlanIndex = 0;
     mJudgeSample = data[0] == 0x20;
+    mJudgeProgram = data[0] == 0x22 && mCpuMemory;
     mMode = Mode::Download;
     SendNextDownloadRequest(usb);
   }
@@ -295,6 +306,23 @@ void FakeK34Unit::SendNextDownloadRequest(velmo::FakeUsbUnit& usb) {
     } else {
       done = true;
     }
+  } else if (mJudgeProgram && mDownloadNext > 0) {
+    // The program's head came: its keygroups must fit beside what the unit holds (the one of
+    // its name given back).
+    mJudgeProgram = false;
+    const Bytes& d = file.data;
+    const auto nul = d.size() > 5 ? std::find(d.begin() + 5, d.end(), uint8_t{0}) : d.end();
+    const unsigned keygroups = nul != d.end() && nul + 1 != d.end() ? *(nul + 1) : 0;
+    const std::string name = k34files::BaseName(file.name).substr(0, 58);
+    if (WontFit(0, 1u + keygroups, 2, name)) {
+      const std::string why = file.name + ": CPU memory full";
+      if (mRecord) mRefusals.push_back(why);
+      if (mOnRefusal) mOnRefusal(why);
+      usb.PushRead(Bytes{0});
+      mMode = Mode::Idle;
+      return;
+    }
+    return SendNextDownloadRequest(usb);
   } else if (mJudgeSample && mDownloadNext > 0) {
     // The header came: a format the unit does not play ends the transfer before the rest.
     mJudgeSample = false;
@@ -317,7 +345,7 @@ void FakeK34Unit::SendNextDownloadRequest(velmo::FakeUsbUnit& usb) {
     offset = mDownloadNext;
     // A sample's first piece is its header (and never the whole file, so that the unit can
     // still refuse it).
-    const uint32_t piece = mJudgeSample ? std::clamp<uint32_t>(file.announced - 1, 1, 4096) : 16384;
+    const uint32_t piece = mJudgeSample || mJudgeProgram ? std::clamp<uint32_t>(file.announced - 1, 1, 4096) : 16384;
     length = std::min<uint32_t>(piece, file.announced - mDownloadNext);
     mDownloadNext += length;
   }
@@ -810,8 +838,8 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
           return done();
         case 0x20: return data({mPlayMode});
         case 0x21: return data({mPanelLock});
-        case 0x30: return data({mWaveFree});
-        case 0x31: return data({mCPUFree});
+        case 0x30: return data({FreePercent(Store::Wave, mWaveFree)});
+        case 0x31: return data({FreePercent(Store::Cpu, mCPUFree)});
         case 0x32:
           mPrograms.clear(), mMultis.clear(), mSamples.clear(), mSampleData.clear();
           mScenes.clear(), mSceneData.clear(), mMidiFiles.clear(), mMidiData.clear();
@@ -826,6 +854,7 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
         case 0x03: {
           Program p;
           p.keygroups = std::min<uint8_t>(At(r, 8), kMaxKeygroups);
+          if (const uint16_t full = WontFit(0, 1u + p.keygroups)) return error(full);
           p.name = NameAt(r, 9);
           NewProgramValues(p);
           mPrograms.push_back(std::move(p));
@@ -877,6 +906,7 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
       if (op == 0x0B) {  // add keygroups
         const unsigned count = r.size() > 11 ? At(r, 10) : 1;
         if (count == 0 || p.keygroups + count > kMaxKeygroups) return error(kNotCreated);
+        if (const uint16_t full = WontFit(0, count)) return error(full);
         Groups(p);
         p.keygroups = static_cast<uint8_t>(p.keygroups + count);
         Groups(p);
@@ -909,6 +939,7 @@ Transfers FakeK34Unit::DefaultAnswer(const Bytes& r) {
       switch (op) {
         case 0x01: mPendingParts = At(r, 8); return done();
         case 0x02: {
+          if (const uint16_t full = WontFit(0, 1)) return error(full);
           Multi m;
           m.name = NameAt(r, 8);
           // The part-count choice: 0 for 32 parts, 1 for 64, 2 for 128.

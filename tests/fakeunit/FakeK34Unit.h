@@ -68,7 +68,8 @@ class FakeK34Unit {
     std::string name;
     bool tree = false;  // the drive answers from `top` (else from the flat listing)
     DiskFolder top{};
-    bool empty = false;  // no medium: selecting it answers "Disk empty"
+    bool empty = false;               // no medium: selecting it answers "Disk empty"
+    std::optional<uint64_t> space{};  // the bytes its files take at most (unset: never full)
   };
 
   FakeK34Unit();
@@ -120,6 +121,26 @@ class FakeK34Unit {
   uint8_t mPanelLock = 0;
   uint8_t mPlayMode = 0;
   uint8_t mWaveFree = 50, mCPUFree = 75;
+  // What a trial leaves free of the unit's stores (see SetLeft). Unset, a store never fills
+  // and the unit reports mWaveFree and mCPUFree as they are. Set, the unit reports what is
+  // free in percent and refuses what does not fit, as a full unit does: a load from the
+  // computer ends before its first piece (the console's refusal names the unit's reason), and
+  // a request that would make an item or keygroup, load from a disk or save to one gets the
+  // error "CPU memory full" (7), "Wave memory full" (8) or "Disk space error" (0x109). Wave
+  // memory counts the bytes of the samples' sound, CPU memory one for each item and each
+  // keygroup, disk space the bytes of the files of each drive.
+  enum class Store { Wave, Cpu, Disk };
+  static constexpr uint16_t kCpuFull = 7, kWaveFull = 8, kDiskSpace = 0x109;
+  std::optional<uint64_t> mWaveMemory, mCpuMemory;  // the sizes
+  // From now on `left` is free in the store (on every drive, for the disks); `std::nullopt`
+  // makes the store endless again.
+  void SetLeft(Store store, std::optional<uint64_t> left);
+  uint64_t Used(Store store, const Drive* drive = nullptr) const;
+  uint8_t FreePercent(Store store, uint8_t unlimited) const;
+  // The unit's error code for `wave` bytes of sound and `cpu` items and keygroups more, with
+  // what the item of `name` it replaces (`kind` 1 multi, 2 program, 3 sample) held given
+  // back; 0 when they fit.
+  uint16_t WontFit(uint64_t wave, uint64_t cpu, uint8_t kind = 0, const std::string& name = {}) const;
   bool mAcceptStillAlive = true;
   std::vector<Drive> mDrives;
   // Status words of successive polls (0 once the queue is empty) and the notification block
@@ -270,6 +291,9 @@ class FakeK34Unit {
   // Disk and memory: a file of the open folder into memory (with the items it needs from the
   // same folder), and a memory item into the open folder as a file.
   uint16_t LoadFromDisk(const std::string& fileName, bool dependants);
+  // Why the unit has no room for a file the computer announced (its error text), or "".
+  std::string RoomFor(const ReceivedFile& file);
+  uint16_t RoomForDiskFile(const DiskFile& file) const;
   uint16_t SaveToDisk(uint8_t kind, size_t item, bool overwrite, bool move);
   void DeleteItem(uint8_t kind, size_t item);
   void NewProgramValues(Program& p);
@@ -293,6 +317,8 @@ class FakeK34Unit {
   uint32_t mDownloadNext = 0;
   size_t mPlanIndex = 0;
   bool mJudgeSample = false;  // the sample's header is still to be judged
+  // A program's keygroup count is still to be judged against the CPU memory left.
+  bool mJudgeProgram = false;
   uint8_t mPendingParts = 0;
 
   Bytes mAssembly;

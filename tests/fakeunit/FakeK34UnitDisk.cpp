@@ -90,11 +90,16 @@ uint16_t FakeK34Unit::LoadFromDisk(const std::string& fileName, bool dependants)
   if (!folder) return kInvalidDisk;
   const DiskFile* file = Named(folder->files, fileName);
   if (!file) return kNotOnDisk;
+  if (const uint16_t full = RoomForDiskFile(*file)) return full;
   if (!LoadItemFile(file->name, FakeK34Unit::FileBytes(*file))) return kLoadError;
   if (!dependants) return 0;
   // What the item plays, from the same folder when the unit does not hold it yet.
+  bool missed = false;  // a file the item plays found no room
   auto loadNamed = [&](const std::string& name, const char* ext) {
-    if (const DiskFile* f = Named(folder->files, name + ext)) LoadItemFile(f->name, FakeK34Unit::FileBytes(*f));
+    if (const DiskFile* f = Named(folder->files, name + ext)) {
+      if (RoomForDiskFile(*f)) missed = true;
+      else LoadItemFile(f->name, FakeK34Unit::FileBytes(*f));
+    }
   };
   auto programSamples = [&](const std::string& programName) {
     const int at = FindProgram(programName);
@@ -116,7 +121,7 @@ uint16_t FakeK34Unit::LoadFromDisk(const std::string& fileName, bool dependants)
       programSamples(program);
     }
   }
-  return 0;
+  return missed ? kSomeNotLoaded : 0;
 }
 
 uint16_t FakeK34Unit::SaveToDisk(uint8_t kind, size_t item, bool overwrite, bool move) {
@@ -154,6 +159,11 @@ uint16_t FakeK34Unit::SaveToDisk(uint8_t kind, size_t item, bool overwrite, bool
       break;
   }
   const std::string fileName = name + ext;
+  if (const std::optional<uint64_t>& space = mDrives[static_cast<size_t>(mCurrentDrive)].space) {
+    const DiskFile* same = overwrite ? Named(folder->files, fileName) : nullptr;
+    const uint64_t used = Used(Store::Disk, &mDrives[static_cast<size_t>(mCurrentDrive)]) - (same ? SizeOf(*same) : 0);
+    if (used + contents.size() > *space) return kDiskSpace;
+  }
   if (DiskFile* existing = Named(folder->files, fileName)) {
     if (!overwrite) return kNotUnique;
     existing->data = std::move(contents);
@@ -306,7 +316,7 @@ std::optional<Transfers> FakeK34Unit::DiskAnswer(const Bytes& r, uint8_t op) {
       if (!sub) return error(kNotOnDisk);
       bool all = true;
       for (const DiskFile& f : std::vector<DiskFile>(sub->files))
-        all = LoadItemFile(f.name, FakeK34Unit::FileBytes(f)) && all;
+        all = !RoomForDiskFile(f) && LoadItemFile(f.name, FakeK34Unit::FileBytes(f)) && all;
       return all ? done() : error(kSomeNotLoaded);
     }
     case 0x16: {
@@ -396,6 +406,107 @@ std::optional<Transfers> FakeK34Unit::DiskAnswer(const Bytes& r, uint8_t op) {
     }
     default: return std::nullopt;
   }
+}
+
+// ---- Memory and disk space ----
+
+namespace {
+
+uint64_t FolderBytes(const FakeK34Unit::DiskFolder& folder) {
+  uint64_t sum = 0;
+  for (const auto& f : folder.files) sum += SizeOf(f);
+  for (const auto& sub : folder.folders) sum += FolderBytes(sub);
+  return sum;
+}
+
+}  // namespace
+
+uint64_t FakeK34Unit::Used(Store store, const Drive* drive) const {
+  uint64_t used = 0;
+  switch (store) {
+    case Store::Wave:
+      for (size_t i = 0; i < mSamples.size() && i < mSampleData.size(); ++i) used += mSampleData[i].audio.size();
+      break;
+    case Store::Cpu:
+      for (const Program& p : mPrograms) used += 1u + p.keygroups;
+      used += mMultis.size() + mSamples.size() + mScenes.size() + mMidiFiles.size() + mSetLists.size();
+      break;
+    case Store::Disk:
+      if (drive) used = FolderBytes(drive->top);
+      break;
+  }
+  return used;
+}
+
+void FakeK34Unit::SetLeft(Store store, std::optional<uint64_t> left) {
+  switch (store) {
+    case Store::Wave: mWaveMemory = left ? std::optional(Used(store) + *left) : std::nullopt; break;
+    case Store::Cpu: mCpuMemory = left ? std::optional(Used(store) + *left) : std::nullopt; break;
+    case Store::Disk:
+      for (Drive& d : mDrives) d.space = left ? std::optional(Used(store, &d) + *left) : std::nullopt;
+      break;
+  }
+}
+
+uint8_t FakeK34Unit::FreePercent(Store store, uint8_t unlimited) const {
+  const std::optional<uint64_t>& size = store == Store::Wave ? mWaveMemory : mCpuMemory;
+  if (!size) return unlimited;
+  const uint64_t used = Used(store);
+  return *size == 0 || used >= *size ? 0 : static_cast<uint8_t>((*size - used) * 100 / *size);
+}
+
+uint16_t FakeK34Unit::WontFit(uint64_t wave, uint64_t cpu, uint8_t kind, const std::string& name) const {
+  uint64_t freedWave = 0, freedCpu = 0;
+  if (kind == 3)
+    if (const int at = Find(mSamples, name); at >= 0) {
+      freedCpu = 1;
+      if (static_cast<size_t>(at) < mSampleData.size()) freedWave = mSampleData[static_cast<size_t>(at)].audio.size();
+    }
+  if (kind == 2)
+    if (const int at = FindProgram(name); at >= 0) freedCpu = 1u + mPrograms[static_cast<size_t>(at)].keygroups;
+  if (kind == 1 && FindMulti(name) >= 0) freedCpu = 1;
+  if (mCpuMemory && Used(Store::Cpu) - freedCpu + cpu > *mCpuMemory) return kCpuFull;
+  if (mWaveMemory && Used(Store::Wave) - freedWave + wave > *mWaveMemory) return kWaveFull;
+  return 0;
+}
+
+std::string FakeK34Unit::RoomFor(const ReceivedFile& file) {
+  auto text = [](uint16_t code) -> std::string {
+    switch (code) {
+      case kCpuFull: return "CPU memory full";
+      case kWaveFull: return "Wave memory full";
+      case kDiskSpace: return "Disk space error";
+      default: return code ? "error " + std::to_string(code) : "";
+    }
+  };
+  if (file.request == 0x40) {
+    DiskFolder* folder = OpenFolder();
+    if (!folder || !mDrives[static_cast<size_t>(mCurrentDrive)].space) return "";
+    const Drive& drive = mDrives[static_cast<size_t>(mCurrentDrive)];
+    const DiskFile* same = Named(folder->files, file.name);
+    const uint64_t freed = same ? SizeOf(*same) : 0;
+    return Used(Store::Disk, &drive) - freed + file.announced > *drive.space ? text(kDiskSpace) : "";
+  }
+  // The item takes the file's name, and replaces the one of that name; a sample reserves
+  // the file's size before its sound comes.
+  const std::string name = k34files::BaseName(file.name).substr(0, 58);
+  switch (file.request) {
+    case 0x20: return text(WontFit(file.announced, 1, 3, name));
+    case 0x22: return text(WontFit(0, 1, 2, name));
+    case 0x24: return text(WontFit(0, 1, 1, name));
+    case 0x26:
+    case 0x28:
+    case 0x2C: return text(WontFit(0, 1));
+    default: return "";
+  }
+}
+
+uint16_t FakeK34Unit::RoomForDiskFile(const DiskFile& file) const {
+  const std::string ext = k34files::Extension(file.name), base = k34files::BaseName(file.name).substr(0, 58);
+  if (ext == ".wav") return WontFit(SizeOf(file), 1, 3, base);
+  if (ext == ".nvp") return WontFit(0, 1, 2, base);
+  if (ext == ".nvm") return WontFit(0, 1, 1, base);
+  return WontFit(0, 1);
 }
 
 }  // namespace velmo::test

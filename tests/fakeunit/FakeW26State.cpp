@@ -361,7 +361,14 @@ bool FakeW26Unit::HandleGroup(Item* item, uint8_t kind, uint8_t cmd, int argByte
     // Folder-level operations on the item.
     if (code == 0x0E && item && len >= 3) item->tagged = g[2] != 0;
     if (kind == 0x62 && item) {
-      if (code == 0x41) item->keygroups = static_cast<uint16_t>(std::min<unsigned>(128, item->keygroups + a0));
+      if (code == 0x41) {
+        const unsigned added = std::min<unsigned>(128, item->keygroups + a0) - item->keygroups;
+        if (!CpuFits(added)) {
+          *error = kCpuMemoryFull;
+          return false;
+        }
+        item->keygroups = static_cast<uint16_t>(item->keygroups + added);
+      }
       if (code == 0x42 && a0 < item->keygroups) RemoveKeygroup(*item, a0);
       if (code == 0x43)
         for (int k = static_cast<int>(item->keygroups) - 1; k >= 0; --k) {
@@ -890,6 +897,108 @@ void FakeW26Unit::PopulateSimulated() {
   mSettings.assign(64, 0);
   const std::string settings = "W26 simulator settings";
   std::copy(settings.begin(), settings.end(), mSettings.begin());
+}
+
+// ---- Memory and disk space ----
+
+namespace {
+
+uint64_t SoundBytes(const Item& sample) {
+  return uint64_t{sample.Frames()} * std::max<uint8_t>(sample.channels, 1) * std::max((sample.bits + 7u) / 8u, 1u);
+}
+
+uint64_t FileBytes(const DiskFolder& folder) {
+  uint64_t sum = 0;
+  for (const auto& [name, size] : folder.files) sum += size;
+  for (const DiskFolder& sub : folder.folders) sum += FileBytes(sub);
+  return sum;
+}
+
+uint8_t Percent(uint64_t size, uint64_t used) {
+  if (size == 0 || used >= size) return 0;
+  return static_cast<uint8_t>((size - used) * 100 / size);
+}
+
+}  // namespace
+
+uint64_t FakeW26Unit::Used(Store store, const Drive* drive) const {
+  uint64_t used = 0;
+  switch (store) {
+    case Store::Sample:
+      if (auto it = mFolders.find(0x1C); it != mFolders.end())
+        for (const Item& sample : it->second) used += SoundBytes(sample);
+      break;
+    case Store::Cpu:
+      for (const auto& [section, items] : mFolders)
+        for (const Item& item : items) used += 1 + (section == 0x14 ? item.keygroups : 0);
+      break;
+    case Store::Disk:
+      if (drive) used = FileBytes(drive->root);
+      break;
+  }
+  return used;
+}
+
+void FakeW26Unit::SetLeft(Store store, std::optional<uint64_t> left) {
+  switch (store) {
+    case Store::Sample: mSampleMemory = left ? std::optional(Used(store) + *left) : std::nullopt; break;
+    case Store::Cpu: mCpuMemory = left ? std::optional(Used(store) + *left) : std::nullopt; break;
+    case Store::Disk:
+      for (Drive& d : mDrives) d.space = left ? std::optional(Used(store, &d) + *left) : std::nullopt;
+      break;
+  }
+}
+
+uint8_t FakeW26Unit::FreePercent(Store store, uint8_t unlimited) const {
+  const std::optional<uint64_t>& size = store == Store::Sample ? mSampleMemory : mCpuMemory;
+  return size ? Percent(*size, Used(store)) : unlimited;
+}
+
+bool FakeW26Unit::CpuFits(uint64_t need) const { return !mCpuMemory || Used(Store::Cpu) + need <= *mCpuMemory; }
+
+std::string FakeW26Unit::WontFit(const ReceivedFile& file) {
+  static const std::string kCpuFull = "CPU Memory full", kWaveFull = "Wave Memory full", kDiskFull = "Disk full";
+  if (file.command == 0x2E) {
+    // A keygroup file one past the last keygroup adds a keygroup.
+    const Item* program = FindItem(0x14, file.handle);
+    return program && file.keygroup == program->keygroups && !CpuFits(1) ? kCpuFull : "";
+  }
+  if (file.command == 0x40) {
+    Drive* drive = nullptr;
+    for (Drive& d : mDrives)
+      if (d.handle == mSelectedDrive) drive = &d;
+    if (!drive || !drive->space) return "";
+    // A file of the same name in the folder is replaced: its room is taken again.
+    uint64_t freed = 0;
+    if (const DiskFolder* folder = CurrentDiskFolder())
+      for (const auto& [name, size] : folder->files)
+        if (name == file.name) freed = size;
+    return Used(Store::Disk, drive) - freed + file.data.size() > *drive->space ? kDiskFull : "";
+  }
+  // Into memory: the item the file becomes, and the one of its name it replaces.
+  uint8_t channels = 1, bits = 16;
+  uint32_t rate = 0, frames = 0;
+  const bool wav = ReadWav(file.data, &channels, &rate, &bits, &frames);
+  uint64_t cpu = 1;
+  Reader r(file.data);
+  std::string stored;
+  uint32_t keygroups = 0;
+  if (r.Magic(kProgramMagic) && r.Text(&stored) && r.U16(&keygroups)) cpu += std::min<uint32_t>(keygroups, 128);
+  const uint8_t section = Reader(file.data).Magic(kProgramMagic) ? 0x14
+                          : Reader(file.data).Magic(kMultiMagic) ? 0x18
+                          : wav                                  ? 0x1C
+                                                                 : 0;
+  uint64_t freedCpu = 0, freedSound = 0;
+  if (section && mFactoryDefaults)
+    for (const Item& existing : mFolders[section])
+      if (existing.name == StripExtension(file.name)) {
+        freedCpu = 1 + (section == 0x14 ? existing.keygroups : 0);
+        if (section == 0x1C) freedSound = SoundBytes(existing);
+      }
+  if (mCpuMemory && Used(Store::Cpu) - freedCpu + cpu > *mCpuMemory) return kCpuFull;
+  const uint64_t sound = wav ? uint64_t{frames} * channels * ((bits + 7u) / 8u) : 0;
+  if (mSampleMemory && Used(Store::Sample) - freedSound + sound > *mSampleMemory) return kWaveFull;
+  return "";
 }
 
 }  // namespace fakew26

@@ -521,8 +521,8 @@ Bytes FakeW26Unit::AnswerSystem(const Bytes& f) {
         case 0: return R(V::Two(mOsMajor, mOsMinor));
         case 1: return R(V::Byte(mRevision));
         case 4: return R(V::Byte(mModel));
-        case 16: return R(V::Byte(mFreeSample));
-        case 17: return R(V::Byte(mFreeCpu));
+        case 16: return R(V::Byte(FreePercent(Store::Sample, mFreeSample)));
+        case 17: return R(V::Byte(FreePercent(Store::Cpu, mFreeCpu)));
         case 24:
           // Memory cleared: every folder changed, as the next poll tells.
           for (auto& [s, items] : mFolders) {
@@ -637,6 +637,7 @@ Bytes FakeW26Unit::AnswerFolder(const Bytes& f) {
       if (sec == 0x14 || sec == 0x18) {
         // The keygroups or parts asked for, as many as the unit holds, at least one.
         const uint16_t count = std::clamp<uint16_t>(Read14(f, 6), 1, 128);
+        if (!CpuFits(1u + (sec == 0x14 ? count : 0))) return E(kCpuMemoryFull);
         Item& it = AddItem(sec, ReadText(f, 8));
         if (sec == 0x14) it.keygroups = count;
         if (sec == 0x18) {
@@ -1114,6 +1115,18 @@ void FakeW26Unit::FinishDownload() {
         velmo::test::FakeWavRefusal(mDown.data.data(), mDown.data.size(), kPlays, true);
     if (refusal && !refusal->empty()) {
       mRefusals.push_back(mDown.name + ": " + *refusal);
+      if (mOnRefusal) mOnRefusal(mRefusals.back());
+      Send({0x01});
+      mReceived.push_back(std::move(mDown));
+      mDown = ReceivedFile{};
+      return;
+    }
+  }
+  if (mDownloadEnd == 0) {
+    // A file that does not fit is refused whole: what the unit held stays as it was.
+    const std::string full = WontFit(mDown);
+    if (!full.empty()) {
+      mRefusals.push_back(mDown.name + ": " + full);
       if (mOnRefusal) mOnRefusal(mRefusals.back());
       Send({0x01});
       mReceived.push_back(std::move(mDown));

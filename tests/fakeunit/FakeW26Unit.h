@@ -47,6 +47,8 @@ Bytes Rest();                      // 20
 // Frames of the newer protocol.
 Bytes ReplyFrame(uint8_t status, uint8_t section, uint8_t item, const Bytes& payload = {}, uint8_t id = 0);
 Bytes ErrorFrame(uint8_t section, uint8_t item, uint16_t code, uint8_t id = 0);
+// The unit's error code for a request that needs more processor memory than is left.
+constexpr uint16_t kCpuMemoryFull = (1 << 7) | 3;
 // The SysEx packets the computer writes for a frame (what the fake receives).
 std::vector<Bytes> Packets(const Bytes& frame);
 // Big-endian helpers of the transfers.
@@ -100,7 +102,8 @@ struct Drive {
   uint16_t handle = 0;
   uint8_t type = 0, format = 0, number = 0, writable = 1;
   std::string name;
-  DiskFolder root;  // what the drive holds
+  DiskFolder root;                  // what the drive holds
+  std::optional<uint64_t> space{};  // the bytes it holds at most (unset: never full)
 };
 
 // How the next matching request is answered.
@@ -183,6 +186,25 @@ class FakeW26Unit {
   uint8_t mRevision = 3;
   uint8_t mLock = 0;
   uint8_t mFreeSample = 75, mFreeCpu = 90;
+  // What a trial leaves free of the unit's stores (see SetLeft). Unset, a store never fills
+  // and the unit reports mFreeSample and mFreeCpu as they are. Set, the unit reports what is
+  // free in percent and refuses what does not fit, as a full unit does: a load ends with a
+  // failure byte (and the console's refusal names the unit's reason), and a request that
+  // would make an item or a keygroup gets the error "CPU Memory full". Sample memory counts
+  // the bytes of the samples' sound, processor memory one for each item and each keygroup,
+  // disk space the bytes of the files of each drive.
+  enum class Store { Sample, Cpu, Disk };
+  std::optional<uint64_t> mSampleMemory, mCpuMemory;  // the sizes
+  // From now on `left` is free in the store (on every drive, for the disks); `std::nullopt`
+  // makes the store endless again.
+  void SetLeft(Store store, std::optional<uint64_t> left);
+  uint64_t Used(Store store, const Drive* drive = nullptr) const;
+  // What is free of a store, of its size, in percent (`unlimited` when it has no size).
+  uint8_t FreePercent(Store store, uint8_t unlimited) const;
+  // Why the unit cannot take the file just received (its error text), or "" when it fits.
+  std::string WontFit(const ReceivedFile& file);
+  // Whether `need` more fits in processor memory.
+  bool CpuFits(uint64_t need) const;
   uint8_t mPrefs[2] = {1, 1};  // system sets 7 and 8
   uint8_t mPadMode = 1, mPadChannel = 9, mPadBase = 36;
   uint8_t mPadSens[64] = {}, mPadNote[64] = {};

@@ -24,6 +24,10 @@
 //   disk delete D PATH     the file PATH ("Folder/Name") on drive D goes
 //   pause MS               the answer to the next request comes MS milliseconds late
 //   split N                every answer from now on in transfers of N bytes (0: as usual)
+//   memory STORE LEFT      from now on LEFT is free in STORE, which then fills as a unit's
+//                          does (a load that does not fit is refused, the free memory follows):
+//                          sample (or wave) memory and disk (every drive) in KiB, cpu memory
+//                          in items and keygroups; LEFT "off" makes the store endless again
 //
 // The polls report the change as the unit reports its own.
 #include <functional>
