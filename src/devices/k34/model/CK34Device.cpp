@@ -331,6 +331,9 @@ uchar CK34Device::OnDone(CVelmoMsg* msg) {
 
 uchar CK34Device::OnError(CVelmoMsg* msg) {
   if (!msg || !msg->GetReply()) return 0;
+  // A memory item's refusal (a keygroup the unit has no room for, say) is the unit's: told
+  // as the unit tells its own, not cleared from the status line unseen.
+  if (!mpErrorReporter && mpMasterDevice && mpMasterDevice != this) return mpMasterDevice->OnError(msg);
   const COlderReply r = ReplyOf(msg);
   std::string text;
   if (mpErrorReporter) {

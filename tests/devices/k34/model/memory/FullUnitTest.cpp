@@ -1,7 +1,8 @@
 // An older-family unit whose memory is full refuses what does not fit. Nothing it held is lost
 // (an item the refused file was to replace stays as it was), the load is one failure named to
 // the user, the tree lists what the unit holds and the free memory follows; once items are
-// deleted to make room, the same file loads.
+// deleted to make room, the same file loads; a keygroup the unit has no room for is refused
+// with the unit's reason.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +21,7 @@
 #include "model/CFolderNode.h"
 #include "model/CK34Device.h"
 #include "model/CMemRootNode.h"
+#include "model/CProgram.h"
 
 using namespace k34;
 using velmo::test::FakeK34Unit;
@@ -140,6 +142,23 @@ TEST_F(K34FullUnit, DeletingItemsMakesRoomForTheSameFile) {
   EXPECT_TRUE(gFailed.empty());
   EXPECT_EQ(Listed(eNodeSamplesFolder), std::vector<std::string>{"Big"});
   EXPECT_LT(dev->GetFreeMem(eMemWave), room);
+}
+
+TEST_F(K34FullUnit, KeygroupAddedToAFullUnitIsRefusedWithTheUnitsReason) {
+  auto* piano = dynamic_cast<CProgram*>(Folder(eNodeProgramsFolder)->GetChildItemByName("Piano"));
+  ASSERT_NE(piano, nullptr);
+  unit.SetLeft(Store::Cpu, 0);
+  EXPECT_FALSE(piano->CreateKeygroups(1));
+  EXPECT_EQ(unit.mPrograms[0].keygroups, 2u);
+  EXPECT_EQ(host.statusTexts.empty() ? "" : host.statusTexts.back(), "CPU memory full");
+  host.boxes.clear();
+  hub->OnIdle();
+  hub->OnIdle();
+  ASSERT_EQ(host.boxes.size(), 1u) << "the refusal is told once";
+  EXPECT_EQ(host.boxes[0].text, "CPU memory full");
+  unit.SetLeft(Store::Cpu, 1);
+  EXPECT_TRUE(piano->CreateKeygroups(1));
+  EXPECT_EQ(piano->GetKeygroupCount(), 3u);
 }
 
 }  // namespace
