@@ -308,8 +308,15 @@ void CProgramData::AddKeygroupForSample(std::string_view name, int note, bool us
     k = i + 1;
   } else {
     if (Room(1) == 0) return;  // the program already holds all the keygroups it can
-    SetKeygroupCount(static_cast<unsigned short>(mKeygroups.size() + 1));
-    if (!AddKeygroupOnUnit()) return;
+    const size_t had = mKeygroups.size();
+    SetKeygroupCount(static_cast<unsigned short>(had + 1));
+    if (!AddKeygroupOnUnit()) {
+      // The unit had no room for it: the keygroup made for it here goes again, so that the
+      // editor shows only keygroups the unit holds.
+      mKeygroups.resize(had);
+      if (mCurrentKeygroup > had) mCurrentKeygroup = static_cast<unsigned short>(had);
+      return;
+    }
     k = static_cast<int>(mKeygroups.size());
   }
   SetZoneSampleName(name, 0, k);

@@ -759,6 +759,21 @@ TEST_F(K34ProgramData, SampleGetsANewKeygroupOnItsNote) {
   EXPECT_EQ(Sent(), before);
 }
 
+// A unit with no room for another keygroup refuses it: the program shows the keygroups the
+// unit holds, and nothing is sent after the refusal.
+TEST_F(K34ProgramData, KeygroupTheUnitHasNoRoomForIsNotShown) {
+  CProgramData* data = MakeData(1);
+  unit.SetLeft(FakeK34Unit::Store::Cpu, 0);
+  const size_t from = Sent();
+  data->AddKeygroupForSample("Snare", 38, false);
+  EXPECT_EQ(unit.mPrograms[1].keygroups, 1);
+  EXPECT_EQ(data->GetKeygroupCount(), 1);
+  EXPECT_EQ(data->GetCurrentKeygroup(), 1);
+  const auto sent = SentSince(from);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), Req("2A 00 01 0B 01")) << "the refused add is the last request";
+}
+
 // ---- Keygroup file ----
 
 TEST_F(K34ProgramData, KeygroupFileIsWrittenAndReadBackByteForByte) {
