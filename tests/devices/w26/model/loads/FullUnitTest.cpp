@@ -125,6 +125,11 @@ TEST_F(FullUnit, KeygroupAddedToAFullUnitIsRefusedWithTheUnitsReason) {
   EXPECT_EQ(program->AddKeygroups(1), 0);
   EXPECT_EQ(program->GetNumKeygroups(), before);
   EXPECT_EQ(ui.host.statusTexts.empty() ? "" : ui.host.statusTexts.back(), "CPU Memory full");
+  ui.host.boxes.clear();
+  hub->OnIdle();
+  hub->OnIdle();
+  ASSERT_EQ(ui.host.boxes.size(), 1u) << "the refusal is told once";
+  EXPECT_EQ(ui.host.boxes[0].text, "CPU Memory full");
   unit.SetLeft(Store::Cpu, 1);
   EXPECT_EQ(program->AddKeygroups(1), 1);
   EXPECT_EQ(program->GetNumKeygroups(), before + 1);
