@@ -156,6 +156,18 @@ TEST_F(K34FullUnit, KeygroupAddedToAFullUnitIsRefusedWithTheUnitsReason) {
   hub->OnIdle();
   ASSERT_EQ(host.boxes.size(), 1u) << "the refusal is told once";
   EXPECT_EQ(host.boxes[0].text, "CPU memory full");
+  // Right after the dialog that asked for the count closes, no window has the focus for a
+  // moment: the box waits for one rather than being lost.
+  host.boxes.clear();
+  EXPECT_FALSE(piano->CreateKeygroups(1));
+  host.focus = false;
+  hub->OnIdle();
+  EXPECT_TRUE(host.boxes.empty());
+  host.focus = true;
+  hub->OnIdle();
+  hub->OnIdle();
+  ASSERT_EQ(host.boxes.size(), 1u) << "the refusal is told once a window can show it";
+  EXPECT_EQ(host.boxes[0].text, "CPU memory full");
   unit.SetLeft(Store::Cpu, 1);
   EXPECT_TRUE(piano->CreateKeygroups(1));
   EXPECT_EQ(piano->GetKeygroupCount(), 3u);

@@ -130,6 +130,18 @@ TEST_F(FullUnit, KeygroupAddedToAFullUnitIsRefusedWithTheUnitsReason) {
   hub->OnIdle();
   ASSERT_EQ(ui.host.boxes.size(), 1u) << "the refusal is told once";
   EXPECT_EQ(ui.host.boxes[0].text, "CPU Memory full");
+  // Right after the dialog that asked for the count closes, no window has the focus for a
+  // moment: the box waits for one rather than being lost.
+  ui.host.boxes.clear();
+  EXPECT_EQ(program->AddKeygroups(1), 0);
+  ui.host.focus = false;
+  hub->OnIdle();
+  EXPECT_TRUE(ui.host.boxes.empty());
+  ui.host.focus = true;
+  hub->OnIdle();
+  hub->OnIdle();
+  ASSERT_EQ(ui.host.boxes.size(), 1u) << "the refusal is told once a window can show it";
+  EXPECT_EQ(ui.host.boxes[0].text, "CPU Memory full");
   unit.SetLeft(Store::Cpu, 1);
   EXPECT_EQ(program->AddKeygroups(1), 1);
   EXPECT_EQ(program->GetNumKeygroups(), before + 1);
