@@ -3,6 +3,7 @@
 // both directions, and the unit the simulator program starts with.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "FakeW26Unit.h"
@@ -890,6 +891,16 @@ void FakeW26Unit::PopulateSimulated() {
   mSettings.assign(64, 0);
   const std::string settings = "W26 simulator settings";
   std::copy(settings.begin(), settings.end(), mSettings.begin());
+}
+
+void FakeW26Unit::AddGeneratedSamples(unsigned count) {
+  for (unsigned i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Sample %05u", i);
+    Item& s = AddItem(0x1C, name);
+    s.frames = 2205;
+    s.data = MakeWav(s.rate, s.channels, s.frames, 110.0 * (1 + i % 8), Sound::Tone);
+  }
 }
 
 }  // namespace fakew26
