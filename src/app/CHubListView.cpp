@@ -694,6 +694,9 @@ void CHubListView::ShowNode(CNode* node) {
   QAbstractItemView* pane = CurrentPane();
   const int vscroll = pane->verticalScrollBar()->value();
   const int hscroll = pane->horizontalScrollBar()->value();
+  // The row the keyboard is on, found again after the rows are made anew (a rename or a change
+  // the unit reports lists the node again): else the next arrow key starts over at the top.
+  CNode* current = same ? mModel->NodeAt(pane->currentIndex().row()) : nullptr;
   if (mShown && !same) {
     if (CNode* child = mShown->GetChild()) child->ClearSelectedSiblings();
     emit ShownNodeLeaving(mShown);
@@ -709,6 +712,8 @@ void CHubListView::ShowNode(CNode* node) {
   if (node) InsertNodeRows(node->GetChild());
   if (node && node->GetQuickSortMode() != -1) SortItems(node);
   if (same) {
+    const int row = RowOfNode(current);
+    if (row >= 0) pane->selectionModel()->setCurrentIndex(mModel->index(row, 0), QItemSelectionModel::NoUpdate);
     pane->doItemsLayout();  // the scroll range must know the new rows
     pane->verticalScrollBar()->setValue(vscroll);
     pane->horizontalScrollBar()->setValue(hscroll);

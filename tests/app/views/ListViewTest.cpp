@@ -871,3 +871,22 @@ TEST_F(ListViewTest, SmallIconAndListLabelsAreShownWhole) {
     }
   }
 }
+
+// A rename (or any change the unit reports) lists the folder again: the keyboard stays on its
+// row, so that the next arrow key goes on from there, as in renaming a series of items one
+// after another, rather than from the top of a list of thousands.
+TEST_F(ListViewTest, ARebuildKeepsTheKeyboardsRow) {
+  for (int i = 0; i < 200; ++i) Item(samples, "x" + std::to_string(i));
+  tree->SelectNode(samples);
+  QAbstractItemView* pane = list->CurrentPane();
+  pane->setFocus();
+  pane->setCurrentIndex(list->Model()->index(120, 0));
+  ASSERT_EQ(list->SelectedNodes().size(), 1u);
+  tree->RebuildTree();
+  ASSERT_EQ(list->RowCount(), 203);
+  EXPECT_EQ(pane->currentIndex().row(), 120);
+  QTest::keyClick(pane, Qt::Key_Down);
+  const std::vector<CNode*> selected = list->SelectedNodes();
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(selected.front()->GetName(), "x118");  // row 121: after the three samples
+}
