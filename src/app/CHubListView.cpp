@@ -270,6 +270,13 @@ CHubListView::CHubListView(QWidget* parent) : QWidget(parent) {
   mIcons = icons;
   SetUpPane(mIcons);
   connect(mSelection, &QItemSelectionModel::selectionChanged, this, &CHubListView::OnSelectionChanged);
+  // The panes do not scroll by themselves (a drag over the list leaves it where it is), so the
+  // row the keyboard moves to (End, Page Down, an arrow past the edge, a typed name) is brought
+  // into view here: else it moves out of sight in a long list.
+  connect(mSelection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    QAbstractItemView* pane = CurrentPane();
+    if (current.isValid() && pane && pane->hasFocus()) pane->scrollTo(current);
+  });
 
   mStack = new QStackedLayout(this);
   mStack->setContentsMargins(0, 0, 0, 0);

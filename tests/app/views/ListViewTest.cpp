@@ -890,3 +890,29 @@ TEST_F(ListViewTest, ARebuildKeepsTheKeyboardsRow) {
   ASSERT_EQ(selected.size(), 1u);
   EXPECT_EQ(selected.front()->GetName(), "x118");  // row 121: after the three samples
 }
+
+// In a list longer than its window, the row the keyboard moves to comes into view, in every
+// style: the list does not scroll by itself (a drag over it leaves it where it is), and End or
+// Page Down used to leave the selected row out of sight.
+TEST_F(ListViewTest, TheKeyboardsRowComesIntoView) {
+  for (int i = 0; i < 300; ++i) Item(samples, "x" + std::to_string(i));
+  list->resize(400, 300);
+  for (const int style : {CHubListView::eStyleLargeIcons, CHubListView::eStyleSmallIcons, CHubListView::eStyleList,
+                          CHubListView::eStyleDetails}) {
+    SCOPED_TRACE(style);
+    list->SetViewStyle(style);
+    tree->SelectNode(dev);
+    tree->SelectNode(samples);
+    QAbstractItemView* pane = list->CurrentPane();
+    pane->setFocus();
+    QApplication::processEvents();
+    pane->setCurrentIndex(list->Model()->index(0, 0));
+    for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown}) {
+      QTest::keyClick(pane, key);
+      const QModelIndex current = pane->currentIndex();
+      ASSERT_TRUE(current.isValid()) << key;
+      EXPECT_TRUE(pane->viewport()->rect().intersects(pane->visualRect(current))) << key << " row " << current.row();
+    }
+    EXPECT_GT(pane->currentIndex().row(), 0);
+  }
+}
