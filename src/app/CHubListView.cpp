@@ -270,6 +270,13 @@ CHubListView::CHubListView(QWidget* parent) : QWidget(parent) {
   mIcons = icons;
   SetUpPane(mIcons);
   connect(mSelection, &QItemSelectionModel::selectionChanged, this, &CHubListView::OnSelectionChanged);
+  // The panes do not scroll by themselves (a drag over the list leaves it where it is), so the
+  // row the keyboard moves to (End, Page Down, an arrow past the edge, a typed name) is brought
+  // into view here: else it moves out of sight in a long list.
+  connect(mSelection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    QAbstractItemView* pane = CurrentPane();
+    if (current.isValid() && pane && pane->hasFocus()) pane->scrollTo(current);
+  });
 
   mStack = new QStackedLayout(this);
   mStack->setContentsMargins(0, 0, 0, 0);
@@ -694,6 +701,9 @@ void CHubListView::ShowNode(CNode* node) {
   QAbstractItemView* pane = CurrentPane();
   const int vscroll = pane->verticalScrollBar()->value();
   const int hscroll = pane->horizontalScrollBar()->value();
+  // The row the keyboard is on, found again after the rows are made anew (a rename or a change
+  // the unit reports lists the node again): else the next arrow key starts over at the top.
+  CNode* current = same ? mModel->NodeAt(pane->currentIndex().row()) : nullptr;
   if (mShown && !same) {
     if (CNode* child = mShown->GetChild()) child->ClearSelectedSiblings();
     emit ShownNodeLeaving(mShown);
@@ -709,6 +719,8 @@ void CHubListView::ShowNode(CNode* node) {
   if (node) InsertNodeRows(node->GetChild());
   if (node && node->GetQuickSortMode() != -1) SortItems(node);
   if (same) {
+    const int row = RowOfNode(current);
+    if (row >= 0) pane->selectionModel()->setCurrentIndex(mModel->index(row, 0), QItemSelectionModel::NoUpdate);
     pane->doItemsLayout();  // the scroll range must know the new rows
     pane->verticalScrollBar()->setValue(vscroll);
     pane->horizontalScrollBar()->setValue(hscroll);
@@ -792,7 +804,8 @@ void CHubListView::RemoveNode(CNode* node) {
 
 void CHubListView::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
   if (mSyncing) return;
-  auto apply = [this](const QItemSelection& sel, bool on) {
+  std::vector<std::pair<CNode*, bool>> changed;
+  auto apply = [&](const QItemSelection& sel, bool on) {
     for (const QItemSelectionRange& range : sel) {
       for (int r = range.top(); r <= range.bottom(); ++r) {
         CNode* n = mModel->NodeAt(r);
@@ -802,12 +815,17 @@ void CHubListView::OnSelectionChanged(const QItemSelection& selected, const QIte
         // row stays selected.
         if (!on && mSelection->isSelected(mModel->index(r, 0))) continue;
         n->SetSelected(on ? 1 : 0);
-        emit NodeSelectionChanged(n, on);
+        changed.emplace_back(n, on);
       }
     }
   };
   apply(deselected, false);
   apply(selected, true);
+  // Many rows at once (select all, a range, a click that deselects the rest) are announced as
+  // one change of the whole selection: the search window would otherwise look through all its
+  // results once for every row.
+  if (changed.size() == 1) emit NodeSelectionChanged(changed.front().first, changed.front().second);
+  else if (!changed.empty()) emit NodeSelectionChanged(nullptr, true);
 }
 
 void CHubListView::SyncSelection(CNode* node) {
@@ -819,10 +837,17 @@ void CHubListView::SyncSelection(CNode* node) {
                          (node->IsSelected() ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
                              QItemSelectionModel::Rows);
   } else {
+    // Runs of selected rows as one range each: a selection of a range per row costs every
+    // later look at it (and every change of it) a walk over all those ranges.
     QItemSelection sel;
+    const int last = mModel->columnCount() - 1;
     for (int r = 0; r < mModel->Count(); ++r) {
       CNode* n = mModel->NodeAt(r);
-      if (n && n->IsSelected()) sel.select(mModel->index(r, 0), mModel->index(r, mModel->columnCount() - 1));
+      if (!n || !n->IsSelected()) continue;
+      int end = r;
+      while (end + 1 < mModel->Count() && mModel->NodeAt(end + 1) && mModel->NodeAt(end + 1)->IsSelected()) ++end;
+      sel.select(mModel->index(r, 0), mModel->index(end, last));
+      r = end;
     }
     mSelection->select(sel, QItemSelectionModel::ClearAndSelect);
   }

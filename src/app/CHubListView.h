@@ -24,7 +24,8 @@
 //
 // Signals: NodeDropped / FileDropped (as the tree view's, see CVelmoTreeView.h);
 //   NodeSelectionChanged(node, selected) and ShownNodeLeaving(node) for the search window,
-//   which mirrors the selected state of its rows.
+//   which mirrors the selected state of its rows (node null: several rows changed at once,
+//   each node's own state tells).
 #include <QFontMetrics>
 #include <QPointer>
 #include <QTimer>

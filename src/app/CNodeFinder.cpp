@@ -4,6 +4,7 @@
 #include <QDrag>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "app/CHubListView.h"
 #include "app/CImageCombo.h"
@@ -298,8 +300,8 @@ void CNodeFinder::RunSearch(bool evenHidden) {
     item->setData(0, kNodeRole, QVariant::fromValue<void*>(node));
     item->setIcon(0, ResultIcon(node));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    item->setSelected(node->IsSelected() != 0);
   }
+  SelectRowsOfSelectedNodes();
   mResults->setUpdatesEnabled(true);
   if (top > 0 && top < mResults->topLevelItemCount()) mResults->scrollToItem(mResults->topLevelItem(top));
   mSyncing = false;
@@ -336,23 +338,57 @@ std::vector<CNode*> CNodeFinder::Results() const {
 
 void CNodeFinder::OnSelectionChanged() {
   if (mSyncing) return;
+  CNode* only = nullptr;
+  int changed = 0;
   for (int i = 0; i < mResults->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = mResults->topLevelItem(i);
     CNode* node = NodeOf(item);
     if (!node || (node->IsSelected() != 0) == item->isSelected()) continue;
     node->SetSelected(item->isSelected() ? 1 : 0);
-    if (mList) mList->SyncSelection(node);
+    only = node;
+    ++changed;
   }
+  // The list follows in one step when many rows changed (select all, a range): row by row it
+  // would make a selection of as many pieces, each step slower than the one before.
+  if (mList && changed) mList->SyncSelection(changed == 1 ? only : nullptr);
 }
 
 void CNodeFinder::SyncSelection(CNode* node) {
+  if (!node) {
+    mSyncing = true;
+    SelectRowsOfSelectedNodes();
+    mSyncing = false;
+    return;
+  }
   mSyncing = true;
   for (int i = 0; i < mResults->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = mResults->topLevelItem(i);
-    CNode* n = NodeOf(item);
-    if (n && (!node || n == node)) item->setSelected(n->IsSelected() != 0);
+    if (NodeOf(item) == node) item->setSelected(node->IsSelected() != 0);
   }
   mSyncing = false;
+}
+
+void CNodeFinder::SelectRowsOfSelectedNodes() {
+  // One selection of a range per run of rows, set at once: a row at a time, each change
+  // compares the whole selection so far, which grows with the square of the rows.
+  // A row whose node is gone keeps the state it had.
+  const int count = mResults->topLevelItemCount();
+  std::vector<char> on(static_cast<size_t>(count), 0);
+  for (int i = 0; i < count; ++i) {
+    QTreeWidgetItem* item = mResults->topLevelItem(i);
+    CNode* n = NodeOf(item);
+    on[static_cast<size_t>(i)] = n ? n->IsSelected() != 0 : item->isSelected();
+  }
+  QAbstractItemModel* model = mResults->model();
+  QItemSelection sel;
+  for (int i = 0; i < count; ++i) {
+    if (!on[static_cast<size_t>(i)]) continue;
+    int end = i;
+    while (end + 1 < count && on[static_cast<size_t>(end + 1)]) ++end;
+    sel.select(model->index(i, 0), model->index(end, 0));
+    i = end;
+  }
+  mResults->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void CNodeFinder::OnItemChanged(QTreeWidgetItem* item, int column) {

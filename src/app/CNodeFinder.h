@@ -63,6 +63,8 @@ class CNodeFinder : public QWidget {
   void FillFolders();
   void OnFolderChosen(int index);
   void OnSelectionChanged();
+  // Selects exactly the rows whose nodes are selected.
+  void SelectRowsOfSelectedNodes();
   void OnItemChanged(QTreeWidgetItem* item, int column);
   void StartDrag();
   CNode* NodeOf(const QTreeWidgetItem* item) const;

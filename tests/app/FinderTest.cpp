@@ -4,7 +4,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -13,10 +15,13 @@
 #include "AppTestSupport.h"
 #include "DarkDesktop.h"
 #include "framework/CHub.h"
+#include "app/CHubListView.h"
+#include "app/CHubListViewModel.h"
 #include "app/CImageCombo.h"
 #include "framework/CNode.h"
 #include "app/CNodeFinder.h"
 #include "app/MainFrm.h"
+#include "app/CVelmoTreeView.h"
 #include "platform/DrawTypes.h"
 
 using namespace apptest;
@@ -297,5 +302,56 @@ TEST(Finder, ThePinsNeedleShowsOnTheButtonsGround) {
       EXPECT_GE(velmo::test::NeedleContrast(finder->PinButton()->icon(), ground), 3.0)
           << (pinned ? "pinned, ground " : "free, ground ") << ground.name().toStdString();
     }
+  }
+}
+
+// A folder of thousands of items, shown in the list while the search window lists them too:
+// a selection made in either (all, one row, none) shows in the other at once, row for row,
+// where both used to follow a row at a time and froze the window for minutes.
+TEST(Finder, SelectionsOfThousandsOfRowsFollowInBothWindows) {
+  for (const int count : {300, 3000}) {
+    SCOPED_TRACE(count);
+    std::string tree = "Memory/\nMemory/Samples/;caps=0x1\n";
+    for (int i = 0; i < count; ++i) tree += "Memory/Samples/S" + std::to_string(10000 + i) + ";caps=0x4003\n";
+    auto frame = MakeFrame(tree, 1);
+    frame->CloseAboutPopup();
+    frame->DoIdle();
+    CNode* samples = Fake()->Find(0, "Memory/Samples");
+    ASSERT_NE(samples, nullptr);
+    frame->TreeView()->SelectNode(samples);
+    CHubListView* list = frame->ListView();
+    ASSERT_EQ(list->RowCount(), count);
+    QTreeWidget* results = ResultsFor(*frame, "s1");
+    ASSERT_EQ(results->topLevelItemCount(), count);
+    QItemSelectionModel* listSelection = list->CurrentPane()->selectionModel();
+    // Every result row and every node selected, or only the node named `only`.
+    auto expectSelected = [&](const char* step, const std::string& only) {
+      SCOPED_TRACE(step);
+      int rows = 0, nodes = 0, wrong = 0;
+      for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* item = results->topLevelItem(i);
+        rows += item->isSelected();
+        const bool want = only == "all" || (only != "none" && item->text(0).toStdString() == only);
+        wrong += item->isSelected() != want;
+      }
+      for (CNode* n = samples->GetChild(); n; n = n->GetSibling()) nodes += n->IsSelected() != 0;
+      const int want = only == "all" ? count : only == "none" ? 0 : 1;
+      EXPECT_EQ(rows, want);
+      EXPECT_EQ(nodes, want);
+      EXPECT_EQ(list->SelectedCount(), want);
+      EXPECT_EQ(wrong, 0);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    list->SelectAll();
+    expectSelected("select all in the list", "all");
+    listSelection->select(list->Model()->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    expectSelected("one row clicked in the list", "S10002");
+    results->selectAll();
+    expectSelected("select all in the search window", "all");
+    results->clearSelection();
+    expectSelected("nothing selected in the search window", "none");
+    // Linear work takes well under a second here; a row at a time took minutes for 3000.
+    EXPECT_LT(clock.elapsed(), 8000);
   }
 }

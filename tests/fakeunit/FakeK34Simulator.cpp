@@ -32,6 +32,12 @@ int main(int argc, char** argv) {
     unit.mPrograms.clear(), unit.mMultis.clear(), unit.mSamples.clear(), unit.mSampleData.clear();
     unit.mScenes.clear(), unit.mMidiFiles.clear(), unit.mSetLists.clear(), unit.mDrives.clear();
   }
+  for (unsigned i = 1; i <= options.moreSamples; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Sample %05u", i);
+    unit.mSamples.push_back(name);
+    unit.mSampleData.push_back(velmo::test::k34files::MakeSample(static_cast<int>(i % 6), 1, 44100, 16, 0.05));
+  }
   if (!options.name.empty()) unit.mName = options.name;
   // A sample the unit does not play is refused, as a unit refuses it; the console says why.
   unit.mOnRefusal = [](const std::string& why) {

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     return status;
   fakew26::FakeW26Unit unit;
   unit.PopulateSimulated();
+  unit.AddGeneratedSamples(options.moreSamples);
   if (pads) {
     // The pad-based model asks for a later operating system.
     unit.mModel = 2;

@@ -3,6 +3,7 @@
 // both directions, and the unit the simulator program starts with.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "FakeW26Unit.h"
@@ -999,6 +1000,16 @@ std::string FakeW26Unit::WontFit(const ReceivedFile& file) {
   const uint64_t sound = wav ? uint64_t{frames} * channels * ((bits + 7u) / 8u) : 0;
   if (mSampleMemory && Used(Store::Sample) - freedSound + sound > *mSampleMemory) return kWaveFull;
   return "";
+}
+
+void FakeW26Unit::AddGeneratedSamples(unsigned count) {
+  for (unsigned i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Sample %05u", i);
+    Item& s = AddItem(0x1C, name);
+    s.frames = 2205;
+    s.data = MakeWav(s.rate, s.channels, s.frames, 110.0 * (1 + i % 8), Sound::Tone);
+  }
 }
 
 }  // namespace fakew26

@@ -264,6 +264,8 @@ class FakeW26Unit {
   // audio, multis with parts, MIDI files, two drives with folders of files of every kind, and
   // the values a unit starts with for every parameter (mFactoryDefaults).
   void PopulateSimulated();
+  // `count` more samples, "Sample 00001" on, each a short sound with its WAV file.
+  void AddGeneratedSamples(unsigned count);
   // Parameters never set answer the unit's own starting values (else a byte 0), disk files
   // saved from memory carry their kind's extension, programs and multis without a file of
   // their own are saved as their state, and samples go out in the unit's own WAV file.

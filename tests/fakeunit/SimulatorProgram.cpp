@@ -75,6 +75,10 @@ bool ParseSimulatorOptions(int argc, const char* const* argv, const std::vector<
       std::string v;
       if (!take(&v) || !ParseNumber(v, 86400, &o.unplugAfter))
         return *error = "--unplug-after needs seconds (0 to 86400)", false;
+    } else if (arg == "--samples") {
+      std::string v;
+      if (!take(&v) || !ParseNumber(v, 16000, &o.moreSamples))
+        return *error = "--samples needs a count (0 to 16000)", false;
     } else if (arg == "--commands") {
       if (!take(&o.commands) || o.commands.empty()) return *error = "--commands needs a file", false;
     } else if (arg == "--exit-with-parent" && !hasValue) {
@@ -109,6 +113,8 @@ std::string SimulatorUsage(std::string_view program, std::string_view family,
   text += "  --slow MS             wait MS milliseconds before every block of a transfer\n";
   text += "                        (to try progress bars, Esc and time-outs)\n";
   text += "  --unplug-after SECS   go away after SECS seconds, as an unplugged unit does\n";
+  text += "  --samples N           start with N more samples in memory (\"Sample 00001\" on),\n";
+  text += "                        each a short sound (to try a full memory)\n";
   for (const SimulatorSwitch& s : switches) {
     std::string line = "  " + s.option;
     line.resize(std::max<size_t>(line.size() + 1, 24), ' ');

@@ -3,8 +3,8 @@
 // program is a fake unit served over the simulator link, so that Velmo can be tried without a
 // sampler; it runs until interrupted (or unplugged with --unplug-after).
 //
-//   fake_w26_simulator [--name TEXT] [--slow MS] [--unplug-after SECONDS] [--pads]
-//   fake_k34_simulator [--name TEXT] [--slow MS] [--unplug-after SECONDS] [family switches]
+//   fake_w26_simulator [--name TEXT] [--slow MS] [--unplug-after SECONDS] [--samples N] [--pads]
+//   fake_k34_simulator [--name TEXT] [--slow MS] [--unplug-after SECONDS] [--samples N] [family switches]
 //
 // Each family adds its own switches (SimulatorSwitch) to the common ones.
 //
@@ -52,6 +52,7 @@ struct SimulatorOptions {
   std::string name;             // --name: the unit's name (empty: the family's default)
   unsigned blockDelayMs = 0;    // --slow: a delay before every block of an item transfer
   unsigned unplugAfter = 0;     // --unplug-after: seconds until the unit goes away (0 never)
+  unsigned moreSamples = 0;     // --samples: generated samples added to memory (0 none)
   std::string stem;             // --stem: the link's object names (tests run their own)
   std::string commands;         // --commands: the file of changes made behind the program's back
   bool exitWithParent = false;  // --exit-with-parent: end when the program that started it ends

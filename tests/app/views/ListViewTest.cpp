@@ -871,3 +871,48 @@ TEST_F(ListViewTest, SmallIconAndListLabelsAreShownWhole) {
     }
   }
 }
+
+// A rename (or any change the unit reports) lists the folder again: the keyboard stays on its
+// row, so that the next arrow key goes on from there, as in renaming a series of items one
+// after another, rather than from the top of a list of thousands.
+TEST_F(ListViewTest, ARebuildKeepsTheKeyboardsRow) {
+  for (int i = 0; i < 200; ++i) Item(samples, "x" + std::to_string(i));
+  tree->SelectNode(samples);
+  QAbstractItemView* pane = list->CurrentPane();
+  pane->setFocus();
+  pane->setCurrentIndex(list->Model()->index(120, 0));
+  ASSERT_EQ(list->SelectedNodes().size(), 1u);
+  tree->RebuildTree();
+  ASSERT_EQ(list->RowCount(), 203);
+  EXPECT_EQ(pane->currentIndex().row(), 120);
+  QTest::keyClick(pane, Qt::Key_Down);
+  const std::vector<CNode*> selected = list->SelectedNodes();
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(selected.front()->GetName(), "x118");  // row 121: after the three samples
+}
+
+// In a list longer than its window, the row the keyboard moves to comes into view, in every
+// style: the list does not scroll by itself (a drag over it leaves it where it is), and End or
+// Page Down used to leave the selected row out of sight.
+TEST_F(ListViewTest, TheKeyboardsRowComesIntoView) {
+  for (int i = 0; i < 300; ++i) Item(samples, "x" + std::to_string(i));
+  list->resize(400, 300);
+  for (const int style : {CHubListView::eStyleLargeIcons, CHubListView::eStyleSmallIcons, CHubListView::eStyleList,
+                          CHubListView::eStyleDetails}) {
+    SCOPED_TRACE(style);
+    list->SetViewStyle(style);
+    tree->SelectNode(dev);
+    tree->SelectNode(samples);
+    QAbstractItemView* pane = list->CurrentPane();
+    pane->setFocus();
+    QApplication::processEvents();
+    pane->setCurrentIndex(list->Model()->index(0, 0));
+    for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown}) {
+      QTest::keyClick(pane, key);
+      const QModelIndex current = pane->currentIndex();
+      ASSERT_TRUE(current.isValid()) << key;
+      EXPECT_TRUE(pane->viewport()->rect().intersects(pane->visualRect(current))) << key << " row " << current.row();
+    }
+    EXPECT_GT(pane->currentIndex().row(), 0);
+  }
+}

@@ -212,6 +212,7 @@ TEST(SimulatorOptions, CommonOptionsAndAFamilysSwitches) {
     std::string name;
     unsigned slow, unplug;
     bool pads;
+    unsigned samples = 0;
   } table[] = {
       {{"sim"}, true, "", 0, 0, false},
       {{"sim", "--name", "Studio A", "--slow", "250", "--unplug-after=30", "--pads"}, true, "Studio A", 250, 30, true},
@@ -221,6 +222,8 @@ TEST(SimulatorOptions, CommonOptionsAndAFamilysSwitches) {
       {{"sim", "--name", "bad\x01name"}, false, "", 0, 0, false},
       {{"sim", "--effects"}, false, "", 0, 0, false},
       {{"sim", "--stem", "../x"}, false, "", 0, 0, false},
+      {{"sim", "--samples", "3000"}, true, "", 0, 0, false, 3000},
+      {{"sim", "--samples", "20000"}, false, "", 0, 0, false},
   };
   for (const auto& row : table) {
     SCOPED_TRACE(row.args.size() > 1 ? row.args[1] : "none");
@@ -236,10 +239,11 @@ TEST(SimulatorOptions, CommonOptionsAndAFamilysSwitches) {
     EXPECT_EQ(o.name, row.name);
     EXPECT_EQ(o.blockDelayMs, row.slow);
     EXPECT_EQ(o.unplugAfter, row.unplug);
+    EXPECT_EQ(o.moreSamples, row.samples);
     EXPECT_EQ(pads, row.pads);
   }
   const std::string help = velmo::sim::SimulatorUsage("fake_w26_simulator", "W26", switches);
-  for (const char* option : {"--name", "--slow", "--unplug-after", "--pads", "--help"})
+  for (const char* option : {"--name", "--slow", "--unplug-after", "--samples", "--pads", "--help"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
