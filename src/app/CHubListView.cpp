@@ -1103,7 +1103,10 @@ bool CHubListView::PaneKeyPress(QAbstractItemView* pane, QKeyEvent* e) {
     return true;
   }
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-    OpenSelection();
+    // Once per press: the repeats of a held Enter would answer the dialog or box the item's
+    // command opens, again and again (each a new program on the unit).
+    const bool repeat = e->isAutoRepeat() || (e->timestamp() != 0 && e->timestamp() == mEnterReleasedAt);
+    if (!repeat) OpenSelection();
     return true;
   }
   if (e->key() == Qt::Key_Delete) return true;  // acted on at release
@@ -1111,6 +1114,7 @@ bool CHubListView::PaneKeyPress(QAbstractItemView* pane, QKeyEvent* e) {
 }
 
 bool CHubListView::PaneKeyRelease(QAbstractItemView*, QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) mEnterReleasedAt = e->timestamp();
   if (e->isAutoRepeat()) return false;
   if (e->key() == Qt::Key_Space) {
     if (mAuditioning && !mAuditionByMouse) EndAudition(false);

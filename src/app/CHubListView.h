@@ -183,6 +183,9 @@ class CHubListView : public QWidget {
   CNode* mAuditioning = nullptr;
   int mAuditionRow = -1;
   bool mAuditionByMouse = false;
+  // When Enter was last let go: the X server's repeats of a held key come as a release and a
+  // press of one time, which the toolkit does not always mark as repeats.
+  unsigned long mEnterReleasedAt = 0;
   QPointer<QAbstractItemView> mAuditionPane;
   bool mAuditionEnded = false;
   QTimer mAuditionTimer;

@@ -504,6 +504,38 @@ TEST_F(ListViewTest, EnterOnAFolderRowOpensItAsADoubleClickDoes) {
   EXPECT_TRUE(items[0]->menuCommands.empty());
 }
 
+// A held Enter opens the row once: its repeats would answer whatever the row's command opens
+// (a new program's dialog, confirmed by the next repeat and opened again by the one after). The
+// X server repeats a key as a release and a press of one time, which the toolkit marks as a
+// repeat only when it sees both at once.
+TEST_F(ListViewTest, AHeldEnterOpensTheRowOnce) {
+  items[0]->defaultItem = 17;
+  tree->SelectNode(samples);
+  QAbstractItemView* pane = list->CurrentPane();
+  pane->setFocus();
+  SelectRows(*list, {0});
+  auto send = [pane](QEvent::Type type, unsigned long time, bool repeat) {
+    QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+    e.setTimestamp(time);
+    QApplication::sendEvent(pane, &e);
+  };
+  unsigned long time = 1000;
+  for (bool marked : {true, false}) {
+    items[0]->menuCommands.clear();
+    send(QEvent::KeyPress, time += 300, false);
+    for (int i = 0; i < 4; ++i) {
+      time += 25;
+      send(QEvent::KeyRelease, time, marked);
+      send(QEvent::KeyPress, time, marked);
+    }
+    send(QEvent::KeyRelease, ++time, false);
+    EXPECT_EQ(items[0]->menuCommands, std::vector<int>{17}) << "repeats marked: " << marked;
+    send(QEvent::KeyPress, time += 300, false);  // the next press opens it again
+    send(QEvent::KeyRelease, time += 80, false);
+    EXPECT_EQ(items[0]->menuCommands, (std::vector<int>{17, 17})) << "repeats marked: " << marked;
+  }
+}
+
 TEST_F(ListViewTest, DoubleClickOnTheSelectedItemOpensItWithoutARename) {
   items[0]->defaultItem = 17;
   items[0]->SetCapability(CNode::kCapRename, true);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -94,6 +95,12 @@ bool CItemDialog::ReadName(QLineEdit* edit, std::string* out) {
 
 void CItemDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  removeEventFilter(this);
+  installEventFilter(this);
+  for (QWidget* child : findChildren<QWidget*>()) {
+    child->removeEventFilter(this);
+    child->installEventFilter(this);
+  }
   QWidget* first = focusWidget();
   for (QWidget* w = nextInFocusChain(); !first && w && w != this; w = w->nextInFocusChain())
     if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled() && w->window() == this) first = w;
@@ -101,6 +108,24 @@ void CItemDialog::showEvent(QShowEvent* event) {
     edit->setFocus();
     edit->selectAll();
   }
+}
+
+namespace {
+bool IsEnter(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
+}  // namespace
+
+bool CItemDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (IsEnter(key)) {
+      if (event->type() == QEvent::KeyRelease) {
+        mEnterReleasedAt = key->timestamp();
+      } else if (key->isAutoRepeat() || (key->timestamp() != 0 && key->timestamp() == mEnterReleasedAt)) {
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 QBoxLayout* CItemDialog::MakeOkCancel(QPushButton** okOut, QPushButton** cancelOut) {

@@ -45,6 +45,15 @@ class CItemDialog : public QDialog {
   // The dialog opens with the focus in its first field and that field's text selected, so that
   // what the user types replaces the proposal. Subclasses fill their fields first, then call it.
   void showEvent(QShowEvent* event) override;
+  // A held Enter (the key that opened the dialog from the browser, still down) repeats: only a
+  // press of its own confirms the dialog, never what the user has not seen.
+  // The fields and buttons take the keys first: the repeats are told apart before they do.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // When Enter was last let go: the X server's repeats come as a release and a press of one
+  // time, which the toolkit does not always mark as repeats.
+  unsigned long mEnterReleasedAt = 0;
 };
 
 }  // namespace VELMO_NS

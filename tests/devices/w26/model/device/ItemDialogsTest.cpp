@@ -129,6 +129,47 @@ TEST_F(ItemDialogs, NewFolderGivesTheNameBack) {
   EXPECT_EQ(dlg.mName, "Drums");
 }
 
+// The Enter that opened a dialog, still held, repeats into it: the repeats leave it open, and
+// a press of its own confirms it.
+TEST_F(ItemDialogs, RepeatsOfAHeldEnterDoNotConfirm) {
+  std::vector<std::unique_ptr<QDialog>> dialogs;
+  auto program = std::make_unique<CNewProgramDlg>();
+  program->mName = "New Program  1";
+  program->mNumKeygroups = 1;
+  dialogs.push_back(std::move(program));
+  auto multi = std::make_unique<CNewMultiDlg>();
+  multi->mName = "New Multi";
+  multi->mNumParts = 32;
+  dialogs.push_back(std::move(multi));
+  auto folder = std::make_unique<CNewFolderDlg>();
+  folder->mName = "Folder";
+  dialogs.push_back(std::move(folder));
+  dialogs.push_back(std::make_unique<CKeygroupCountDlg>(5));
+  for (auto& dlg : dialogs) {
+    dlg->show();
+    if (auto* count = dlg->findChild<QLineEdit*>(QStringLiteral("count"))) count->setText("2");
+    QWidget* focus = dlg->focusWidget();
+    ASSERT_NE(focus, nullptr) << dlg->windowTitle().toStdString();
+    auto send = [focus](QEvent::Type type, unsigned long time, bool repeat) {
+      QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+      e.setTimestamp(time);
+      QApplication::sendEvent(focus, &e);
+    };
+    // The X server's repeats: a release and a press of one time, marked as repeats or not.
+    unsigned long time = 1000;
+    for (bool marked : {true, false, true, false}) {
+      time += 25;
+      send(QEvent::KeyRelease, time, marked);
+      send(QEvent::KeyPress, time, marked);
+    }
+    EXPECT_TRUE(dlg->isVisible()) << dlg->windowTitle().toStdString();
+    send(QEvent::KeyRelease, ++time, false);
+    send(QEvent::KeyPress, time += 300, false);
+    EXPECT_FALSE(dlg->isVisible()) << dlg->windowTitle().toStdString();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted) << dlg->windowTitle().toStdString();
+  }
+}
+
 // A dialog opens with the focus in its first field and the proposal in it selected, so that
 // what the user types replaces it: typing 3 in "Keygroups" asks for 3, not 13.
 TEST_F(ItemDialogs, TypingReplacesTheProposalOfTheFirstField) {
