@@ -254,10 +254,7 @@ void FakeK34Unit::OnRaw(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n) 
     mReceivedFiles.push_back(std::move(file));
     if (!full.empty()) {
       // No room: the unit ends the transfer before its first piece, and what it held stays.
-      const std::string why = mReceivedFiles.back().name + ": " + full;
-      if (mRecord) mRefusals.push_back(why);
-      if (mOnRefusal) mOnRefusal(why);
-      usb.PushRead(Bytes{0});
+      Refuse(usb, mReceivedFiles.back().name + ": " + full);
       return;
     }
     mDownloadNext = 0;
@@ -294,6 +291,12 @@ void FakeK34Unit::SendNextChunk(velmo::FakeUsbUnit& usb, bool cancelled) {
   for (const Bytes& t : Split(chunk, 4096)) usb.PushRead(t);
 }
 
+void FakeK34Unit::Refuse(velmo::FakeUsbUnit& usb, const std::string& why) {
+  if (mRecord) mRefusals.push_back(why);
+  if (mOnRefusal) mOnRefusal(why);
+  usb.PushRead(Bytes{0});
+}
+
 void FakeK34Unit::SendNextDownloadRequest(velmo::FakeUsbUnit& usb) {
   ReceivedFile& file = mReceivedFiles.back();
   uint32_t offset = 0, length = 0;
@@ -315,10 +318,7 @@ void FakeK34Unit::SendNextDownloadRequest(velmo::FakeUsbUnit& usb) {
     const unsigned keygroups = nul != d.end() && nul + 1 != d.end() ? *(nul + 1) : 0;
     const std::string name = k34files::BaseName(file.name).substr(0, 58);
     if (WontFit(0, 1u + keygroups, 2, name)) {
-      const std::string why = file.name + ": CPU memory full";
-      if (mRecord) mRefusals.push_back(why);
-      if (mOnRefusal) mOnRefusal(why);
-      usb.PushRead(Bytes{0});
+      Refuse(usb, file.name + ": CPU memory full");
       mMode = Mode::Idle;
       return;
     }
@@ -331,10 +331,7 @@ void FakeK34Unit::SendNextDownloadRequest(velmo::FakeUsbUnit& usb) {
     const bool nothingMore = file.data.size() >= file.announced || file.announced < 12;
     const std::optional<std::string> refusal = FakeWavRefusal(file.data.data(), file.data.size(), kPlays, nothingMore);
     if (refusal && !refusal->empty()) {
-      const std::string why = file.name + ": " + *refusal;
-      if (mRecord) mRefusals.push_back(why);
-      if (mOnRefusal) mOnRefusal(why);
-      usb.PushRead(Bytes{0});
+      Refuse(usb, file.name + ": " + *refusal);
       mMode = Mode::Idle;
       return;
     }

@@ -304,6 +304,8 @@ class FakeK34Unit {
   void OnRaw(velmo::FakeUsbUnit& usb, const uint8_t* data, size_t n);
   void SendNextChunk(velmo::FakeUsbUnit& usb, bool cancelled);
   void SendNextDownloadRequest(velmo::FakeUsbUnit& usb);
+  // Ends a transfer the unit will not take, as a full unit does; `why` goes to the refusals.
+  void Refuse(velmo::FakeUsbUnit& usb, const std::string& why);
 
   enum class Mode { Idle, Upload, Download };
   Mode mMode = Mode::Idle;
