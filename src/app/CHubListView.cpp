@@ -451,6 +451,20 @@ int CHubListView::SmallCellTextWidth(const QFontMetrics& fm, const QAbstractItem
   return std::min(width, most) + 2;
 }
 
+QItemSelection CHubListView::RowRuns(const QAbstractItemModel* model, int lastColumn,
+                                     const std::function<bool(int)>& selected) {
+  QItemSelection sel;
+  const int rows = model ? model->rowCount() : 0;
+  for (int r = 0; r < rows; ++r) {
+    if (!selected(r)) continue;
+    int end = r;
+    while (end + 1 < rows && selected(end + 1)) ++end;
+    sel.select(model->index(r, 0), model->index(end, lastColumn));
+    r = end;
+  }
+  return sel;
+}
+
 void CHubListView::SetViewStyle(int style) {
   const int view = style & 3;
   mViewStyle = view;
@@ -837,18 +851,10 @@ void CHubListView::SyncSelection(CNode* node) {
                          (node->IsSelected() ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
                              QItemSelectionModel::Rows);
   } else {
-    // Runs of selected rows as one range each: a selection of a range per row costs every
-    // later look at it (and every change of it) a walk over all those ranges.
-    QItemSelection sel;
-    const int last = mModel->columnCount() - 1;
-    for (int r = 0; r < mModel->Count(); ++r) {
+    const QItemSelection sel = RowRuns(mModel, mModel->columnCount() - 1, [this](int r) {
       CNode* n = mModel->NodeAt(r);
-      if (!n || !n->IsSelected()) continue;
-      int end = r;
-      while (end + 1 < mModel->Count() && mModel->NodeAt(end + 1) && mModel->NodeAt(end + 1)->IsSelected()) ++end;
-      sel.select(mModel->index(r, 0), mModel->index(end, last));
-      r = end;
-    }
+      return n && n->IsSelected();
+    });
     mSelection->select(sel, QItemSelectionModel::ClearAndSelect);
   }
   mSyncing = false;
@@ -1105,8 +1111,7 @@ bool CHubListView::PaneKeyPress(QAbstractItemView* pane, QKeyEvent* e) {
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
     // Once per press: the repeats of a held Enter would answer the dialog or box the item's
     // command opens, again and again (each a new program on the unit).
-    const bool repeat = e->isAutoRepeat() || (e->timestamp() != 0 && e->timestamp() == mEnterReleasedAt);
-    if (!repeat) OpenSelection();
+    if (!mEnterRepeats.Repeats(*e)) OpenSelection();
     return true;
   }
   if (e->key() == Qt::Key_Delete) return true;  // acted on at release
@@ -1114,7 +1119,7 @@ bool CHubListView::PaneKeyPress(QAbstractItemView* pane, QKeyEvent* e) {
 }
 
 bool CHubListView::PaneKeyRelease(QAbstractItemView*, QKeyEvent* e) {
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) mEnterReleasedAt = e->timestamp();
+  mEnterRepeats.Repeats(*e);  // notes when Enter was let go
   if (e->isAutoRepeat()) return false;
   if (e->key() == Qt::Key_Space) {
     if (mAuditioning && !mAuditionByMouse) EndAudition(false);

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "app/CVelmoTreeView.h"
+#include "platform/EnterRepeats.h"
 
 class CNode;
 class CHubListViewModel;
@@ -106,6 +107,11 @@ class CHubListView : public QWidget {
   static QSize LargeIconCell(const QFontMetrics& fm);
   // The width of the labels of the small-icon and list styles' cells for the names of `model`.
   static int SmallCellTextWidth(const QFontMetrics& fm, const QAbstractItemModel* model);
+  // The rows of `model` for which `selected` answers true, from column 0 to `lastColumn`, as one
+  // range per run of such rows: a selection of a range per row costs every later look at it
+  // (and every change of it) a walk over all those ranges.
+  static QItemSelection RowRuns(const QAbstractItemModel* model, int lastColumn,
+                                const std::function<bool(int)>& selected);
   CHubListViewModel* Model() const { return mModel; }
 
   // Where a drop at `pos` (pane viewport coordinates) would go and with what effect.
@@ -183,9 +189,7 @@ class CHubListView : public QWidget {
   CNode* mAuditioning = nullptr;
   int mAuditionRow = -1;
   bool mAuditionByMouse = false;
-  // When Enter was last let go: the X server's repeats of a held key come as a release and a
-  // press of one time, which the toolkit does not always mark as repeats.
-  unsigned long mEnterReleasedAt = 0;
+  velmo::EnterRepeats mEnterRepeats;
   QPointer<QAbstractItemView> mAuditionPane;
   bool mAuditionEnded = false;
   QTimer mAuditionTimer;

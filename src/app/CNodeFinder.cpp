@@ -379,15 +379,8 @@ void CNodeFinder::SelectRowsOfSelectedNodes() {
     CNode* n = NodeOf(item);
     on[static_cast<size_t>(i)] = n ? n->IsSelected() != 0 : item->isSelected();
   }
-  QAbstractItemModel* model = mResults->model();
-  QItemSelection sel;
-  for (int i = 0; i < count; ++i) {
-    if (!on[static_cast<size_t>(i)]) continue;
-    int end = i;
-    while (end + 1 < count && on[static_cast<size_t>(end + 1)]) ++end;
-    sel.select(model->index(i, 0), model->index(end, 0));
-    i = end;
-  }
+  const QItemSelection sel =
+      CHubListView::RowRuns(mResults->model(), 0, [&on](int i) { return on[static_cast<size_t>(i)] != 0; });
   mResults->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 

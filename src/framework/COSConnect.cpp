@@ -138,6 +138,8 @@ uchar COSConnect::WarnUser(std::string text, uchar) {
   return 1;
 }
 
+bool COSConnect::WarningWaitsForWindow() const { return mWarnUser && sHost && !sHost->HasFocusWindow(); }
+
 uchar COSConnect::GetConfirmation(std::string text) {
   if (!mWarnUser) return 1;
   if (!sHost || !sHost->HasFocusWindow()) return 0;

@@ -99,6 +99,9 @@ class COSConnect {
   QWidget* GetMainWindow() const { return mpMainWnd; }
   void ShowBusy(bool busy);
   uchar WarnUser(std::string text, uchar flag = 0);
+  // Whether a warning asked for now would be dropped for want of a focused window to show it
+  // over (none has the focus for a moment after a dialog closes): what must be told waits.
+  bool WarningWaitsForWindow() const;
   uchar GetConfirmation(std::string text);
   uchar DoOverwriteFile(std::string path, uchar warn);
   uchar WarnOverwrite(std::string text);

@@ -110,21 +110,10 @@ void CItemDialog::showEvent(QShowEvent* event) {
   }
 }
 
-namespace {
-bool IsEnter(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
-}  // namespace
-
 bool CItemDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (IsEnter(key)) {
-      if (event->type() == QEvent::KeyRelease) {
-        mEnterReleasedAt = key->timestamp();
-      } else if (key->isAutoRepeat() || (key->timestamp() != 0 && key->timestamp() == mEnterReleasedAt)) {
-        return true;
-      }
-    }
-  }
+  if ((event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress) &&
+      mEnterRepeats.Repeats(*static_cast<QKeyEvent*>(event)))
+    return true;
   return QDialog::eventFilter(watched, event);
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/EnterRepeats.h"
+
 class QLineEdit;
 class QPushButton;
 class QBoxLayout;
@@ -51,9 +53,7 @@ class CItemDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // When Enter was last let go: the X server's repeats come as a release and a press of one
-  // time, which the toolkit does not always mark as repeats.
-  unsigned long mEnterReleasedAt = 0;
+  velmo::EnterRepeats mEnterRepeats;
 };
 
 }  // namespace VELMO_NS

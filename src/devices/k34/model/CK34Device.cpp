@@ -23,7 +23,6 @@
 #include "devices/common/imports/CSampleCellFile.h"
 #include "devices/common/imports/CVOTAProgramFile.h"
 #include "framework/COSConnect.h"
-#include "framework/COSHost.h"
 #include "protocol/CUSBConnect.h"
 #include "devices/common/protocol/SentFileNames.h"
 #include "devices/common/protocol/SendableFile.h"
@@ -113,10 +112,9 @@ std::string CK34Device::ErrorText(uint16_t code) {
 void CTransferErrorReporter::Report() {
   const uint16_t code = mError;
   if (code == 0 || !mpDevice) return;
-  // No window has the focus for a moment after a dialog closes (the one that asked for a
-  // keygroup count, say): the box would be dropped, so it waits for a later pass.
-  COSHost* host = COSConnect::GetHost();
-  if (OS() && OS()->GetWarnUser() && host && !host->HasFocusWindow()) return;
+  // Right after a dialog closes (the one that asked for a keygroup count, say) the box would be
+  // dropped: it waits for a later pass.
+  if (OS() && OS()->WarningWaitsForWindow()) return;
   mError = 0;
   if (code == 0x1000) mpDevice->WarnUser("There was a problem transferring one or more files from the sampler ", 0);
   else if (code == 7 || code == 8 || (code >= 0x109 && code <= 0x113))

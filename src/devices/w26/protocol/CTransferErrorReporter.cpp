@@ -3,7 +3,6 @@
 #include "framework/CHub.h"
 #include "framework/CNode.h"
 #include "framework/COSConnect.h"
-#include "framework/COSHost.h"
 
 namespace VELMO_NS {
 
@@ -82,11 +81,10 @@ void CTransferErrorReporter::Report() {
   if (code == kTransferFailed) text = kTransferText;
   else if (IsReportable(code)) text = GetErrorText(code);
   else return;  // stays pending, never shown
-  // No window has the focus for a moment after a dialog closes (the one that asked for a
-  // keygroup count, say): the box would be dropped, so it waits for a later pass.
+  // Right after a dialog closes (the one that asked for a keygroup count, say) the box would be
+  // dropped: it waits for a later pass.
   const COSConnect* os = CNode::mpHub ? CHub::mpOSConnect : nullptr;
-  COSHost* host = COSConnect::GetHost();
-  if (os && os->GetWarnUser() && host && !host->HasFocusWindow()) return;
+  if (os && os->WarningWaitsForWindow()) return;
   // Forgotten before the box: a box that runs an event loop cannot show it twice.
   mPendingError = kNone;
   if (mpDevice) mpDevice->WarnUser(text, 1);
