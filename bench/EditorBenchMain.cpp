@@ -223,8 +223,9 @@ bool UsePanelPack(const QString& pack) {
 
 // One process as the program starts: a main window that paints; at the first idle pass after
 // its paint, what the program does there (the picture warmer let go, the units started and
-// their themes installed, the browser's listing of their memory, the editors' fonts made),
-// then `then` in the same pass. Answers what `then` answers.
+// their themes installed, the browser's listing of their memory), the editors' fonts made (the
+// program makes them at the idle pass after the tree was painted with the units, a few
+// milliseconds later), then `then` in the same pass. Answers what `then` answers.
 int AfterStart(const QString& pack, const std::function<int()>& then) {
   if (!UsePanelPack(pack)) return 1;
   QLabel window(QStringLiteral("Velmo"));

@@ -452,8 +452,11 @@ void CMainFrame::StartDevices() {
   RunGuarded("enumerate", [this] {
     if (mHub) mHub->Expand(1);
   });
-  // The editors' fonts are made before a click can open an editor.
-  CComCtrls::GetFontManager();
+  // The editors' fonts (several milliseconds of the font system's look-ups) are made by an
+  // idle pass once the units have been painted in the tree, still well before a hand can
+  // click one open; a program ended at once does not make them.
+  mFontsDue = true;
+  if (mIdle) mIdle->Kick();
   // The start-up's changes to the profile (the settings-version reset, the defaults a first
   // start stores, what the units stored as they came) go out in one write, which the window
   // does not wait for, once the start is over: the disk's flush then keeps clear of the
@@ -853,6 +856,7 @@ void CMainFrame::DoIdle(int count) {
   mRestNotSent = false;
   // The operation that ran is over: a later one starts without its cancel or its reasons.
   if (CHub::mpOSConnect) CHub::mpOSConnect->ClearTransferState();
+  const bool rebuilt = mTreeChanged;
   if (mTreeChanged) {
     RunGuarded("rebuild", [this] {
       if (mTree) mTree->RebuildTree();
@@ -864,6 +868,15 @@ void CMainFrame::DoIdle(int count) {
     if (mHub) mHub->OnIdle();
   });
   if (count == 0) UpdateCommandUI();
+  if (count == 0 && mFontsDue) {
+    if (rebuilt) {
+      // The tree paints its new rows first; the next pass follows those paints.
+      if (mIdle) mIdle->Kick();
+    } else {
+      mFontsDue = false;
+      CComCtrls::GetFontManager();
+    }
+  }
 }
 
 void CMainFrame::StartTimer(uint16_t id, uint32_t periodMs) {

@@ -93,6 +93,8 @@ class CMainFrame : public QMainWindow, public COSHost {
   // no unit is enumerated.
   void StartDevices();
   bool DevicesStarted() const { return mDevicesStarted; }
+  // The editors' fonts wait for the idle pass after the one that put the units into the tree.
+  bool FontsDue() const { return mFontsDue; }
   static constexpr int kStartDevicesLatestMs = 1000;
   // The start-up's changes to the profile go out this long after the units came into the tree.
   static constexpr int kStartupWriteDelayMs = 1000;
@@ -292,6 +294,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   bool mTreeChanged = false;
   bool mCreated = false;
   bool mDevicesStarted = false;
+  bool mFontsDue = false;
   bool mQuitOnClose = true;
   bool mBusyCursor = false;
   int mTimerDepth = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The fixed set of fonts the editors draw their texts with, made once for the process. Faces
-// that are not installed are replaced by the closest installed ones. The program makes them at
-// its first idle pass (CComCtrls::GetFontManager), so that the first editor opened finds them.
+// that are not installed are replaced by the closest installed ones. The program makes them
+// (CComCtrls::GetFontManager) at the idle pass after its units were painted in the tree, so
+// that the first editor opened finds them.
 #include "controls/ControlTypes.h"
 
 class CFontManager {

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <filesystem>
+#include <functional>
 
 #include "AppTestSupport.h"
 #include "FileWrites.h"
@@ -73,8 +74,35 @@ TEST(MainFrame, StartUpEnumeratesDevicesAndStartsTheDeviceTimers) {
   EXPECT_NE(frame.TreeView()->ItemForNode(fake->Device(0)), nullptr) << "the idle pass rebuilt the tree";
 }
 
-// Shown, the window enumerates its units by itself once it has painted, with nobody asking.
-TEST(MainFrame, UnitsComeIntoTheTreeAfterTheFirstPaint) {
+// Runs the event loop as the program's does, waiting when there is nothing to do (which is
+// when idle passes run), until `done` answers true or 5 s have passed.
+bool LoopUntil(const std::function<bool()>& done) {
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  poll.start(1);
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  loop.exec();
+  return done();
+}
+
+// Notes whether `widget` was painted at a moment `when` answered true.
+struct PaintWatch : QObject {
+  PaintWatch(QWidget* widget, std::function<bool()> when) : mWhen(std::move(when)) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint && mWhen()) seen = true;
+    return false;
+  }
+  std::function<bool()> mWhen;
+  bool seen = false;
+};
+
+// Shown, the window enumerates its units by itself once it has painted, with nobody asking;
+// the editors' fonts follow at the idle pass after the tree was painted with the units, so
+// that they do not hold the units back.
+TEST(MainFrame, UnitsComeIntoTheTreeAfterTheFirstPaintAndTheFontsAfterThem) {
   PluginDir({"fakedev"});
   IFakeDevice* fake = Fake();
   fake->SetTree("Samples");
@@ -85,14 +113,18 @@ TEST(MainFrame, UnitsComeIntoTheTreeAfterTheFirstPaint) {
   frame.SetQuitOnClose(false);
   ASSERT_TRUE(frame.Create());
   EXPECT_FALSE(frame.DevicesStarted());
+  EXPECT_FALSE(frame.FontsDue());
+  // The tree's rows with the unit are painted while the fonts are still to be made.
+  ASSERT_NE(frame.TreeView(), nullptr);
+  PaintWatch paints(frame.TreeView()->viewport(), [&] {
+    return fake->Device(0) && frame.TreeView()->ItemForNode(fake->Device(0)) != nullptr && frame.FontsDue();
+  });
   frame.show();
-  QElapsedTimer t;
-  t.start();
-  while (!frame.Hub()->GetChild() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_TRUE(frame.DevicesStarted());
-  ASSERT_NE(frame.Hub()->GetChild(), nullptr);
+  ASSERT_TRUE(LoopUntil([&] { return frame.DevicesStarted() && !frame.FontsDue(); }));
   EXPECT_TRUE(Contains(fake->Log(), "New 0"));
-  EXPECT_TRUE(CComCtrls::FontsMade()) << "the editors' fonts are made before a click can open an editor";
+  EXPECT_NE(frame.TreeView()->ItemForNode(fake->Device(0)), nullptr);
+  EXPECT_TRUE(CComCtrls::FontsMade());
+  EXPECT_TRUE(paints.seen) << "the fonts were made before the tree was painted with the unit";
   frame.close();
 }
 
