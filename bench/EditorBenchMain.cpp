@@ -222,10 +222,10 @@ bool UsePanelPack(const QString& pack) {
 }
 
 // One process as the program starts: a main window that paints; at the first idle pass after
-// its paint, what the program does there (the picture warmer let go, the units started and
-// their themes installed, the browser's listing of their memory), the editors' fonts made (the
-// program makes them at the idle pass after the tree was painted with the units, a few
-// milliseconds later), then `then` in the same pass. Answers what `then` answers.
+// its paint, what the program does there (the units started and their themes installed, the
+// browser's listing of their memory), then what it does at the idle pass after the tree was
+// painted with the units, a few milliseconds later (the picture warmer let go, the editors'
+// fonts made), then `then` in the same pass. Answers what `then` answers.
 int AfterStart(const QString& pack, const std::function<int()>& then) {
   if (!UsePanelPack(pack)) return 1;
   QLabel window(QStringLiteral("Velmo"));
@@ -233,9 +233,9 @@ int AfterStart(const QString& pack, const std::function<int()>& then) {
   int rc = 1;
   QEventLoop loop;
   velmo::FirstIdleAfterPaint::Run(&window, [&] {
-    CPictureWarmer::Start();
     gallery::SetUpFamily();
     editorbench::Prepare();
+    CPictureWarmer::Start();
     CComCtrls::GetFontManager();
     rc = then();
     loop.quit();

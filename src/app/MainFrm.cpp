@@ -446,16 +446,15 @@ void CMainFrame::StartDevices() {
     if (COSConnect::GetFatalExitCode()) return;
     CVelmoApp::EndAtOnceOnExitInLoop();
   }
-  // The editors' pictures are decoded in the background from now on, each unit's as it
-  // installs its themes, so that a window opened at once finds them done.
-  CPictureWarmer::Start();
   RunGuarded("enumerate", [this] {
     if (mHub) mHub->Expand(1);
   });
-  // The editors' fonts (several milliseconds of the font system's look-ups) are made by an
-  // idle pass once the units have been painted in the tree, still well before a hand can
-  // click one open; a program ended at once does not make them.
-  mFontsDue = true;
+  // What only an editor needs is made ready by an idle pass once the units have been painted
+  // in the tree, still well before a hand can click one open: the fonts (several milliseconds
+  // of the font system's look-ups) and the pictures the units queued as they installed their
+  // themes (decoded on worker threads, which would otherwise take the processor from the
+  // window's thread while it lists the units). A program ended at once does neither.
+  mWarmUpsDue = true;
   if (mIdle) mIdle->Kick();
   // The start-up's changes to the profile (the settings-version reset, the defaults a first
   // start stores, what the units stored as they came) go out in one write, which the window
@@ -868,12 +867,13 @@ void CMainFrame::DoIdle(int count) {
     if (mHub) mHub->OnIdle();
   });
   if (count == 0) UpdateCommandUI();
-  if (count == 0 && mFontsDue) {
+  if (count == 0 && mWarmUpsDue) {
     if (rebuilt) {
       // The tree paints its new rows first; the next pass follows those paints.
       if (mIdle) mIdle->Kick();
     } else {
-      mFontsDue = false;
+      mWarmUpsDue = false;
+      CPictureWarmer::Start();
       CComCtrls::GetFontManager();
     }
   }

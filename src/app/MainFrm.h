@@ -93,8 +93,9 @@ class CMainFrame : public QMainWindow, public COSHost {
   // no unit is enumerated.
   void StartDevices();
   bool DevicesStarted() const { return mDevicesStarted; }
-  // The editors' fonts wait for the idle pass after the one that put the units into the tree.
-  bool FontsDue() const { return mFontsDue; }
+  // The editors' fonts and pictures wait for the idle pass after the one that put the units
+  // into the tree.
+  bool WarmUpsDue() const { return mWarmUpsDue; }
   static constexpr int kStartDevicesLatestMs = 1000;
   // The start-up's changes to the profile go out this long after the units came into the tree.
   static constexpr int kStartupWriteDelayMs = 1000;
@@ -294,7 +295,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   bool mTreeChanged = false;
   bool mCreated = false;
   bool mDevicesStarted = false;
-  bool mFontsDue = false;
+  bool mWarmUpsDue = false;
   bool mQuitOnClose = true;
   bool mBusyCursor = false;
   int mTimerDepth = 0;

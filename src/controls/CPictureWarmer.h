@@ -2,8 +2,8 @@
 // Decodes the pictures the editor windows will show ahead of their first use, into the cache
 // every CDIB of a file module reads from (CPictureCache): a window opened later finds its
 // pictures decoded. The units queue the pictures of the windows they can open as they install
-// their themes; the work begins when the program says so, as its first idle pass begins, on a
-// few worker threads of the program's own priority, so that a window opened at once finds
+// their themes; the work begins when the program says so, once the units are painted in its
+// tree, on a few worker threads of the program's own priority, so that a window opened at once finds
 // most of its pictures done and waits for the one a worker is on rather than decoding it again.
 // A worker decodes only while the cache has room: what is decoded ahead never pushes out a
 // picture decoded before. A window that must decode a picture itself (the workers had not come

@@ -100,9 +100,9 @@ struct PaintWatch : QObject {
 };
 
 // Shown, the window enumerates its units by itself once it has painted, with nobody asking;
-// the editors' fonts follow at the idle pass after the tree was painted with the units, so
-// that they do not hold the units back.
-TEST(MainFrame, UnitsComeIntoTheTreeAfterTheFirstPaintAndTheFontsAfterThem) {
+// the editors' fonts and pictures follow at the idle pass after the tree was painted with the
+// units, so that they do not hold the units back.
+TEST(MainFrame, UnitsComeIntoTheTreeAfterTheFirstPaintAndTheEditorsWarmUpsAfterThem) {
   PluginDir({"fakedev"});
   IFakeDevice* fake = Fake();
   fake->SetTree("Samples");
@@ -113,18 +113,18 @@ TEST(MainFrame, UnitsComeIntoTheTreeAfterTheFirstPaintAndTheFontsAfterThem) {
   frame.SetQuitOnClose(false);
   ASSERT_TRUE(frame.Create());
   EXPECT_FALSE(frame.DevicesStarted());
-  EXPECT_FALSE(frame.FontsDue());
-  // The tree's rows with the unit are painted while the fonts are still to be made.
+  EXPECT_FALSE(frame.WarmUpsDue());
+  // The tree's rows with the unit are painted while the editors' warm-ups are still due.
   ASSERT_NE(frame.TreeView(), nullptr);
   PaintWatch paints(frame.TreeView()->viewport(), [&] {
-    return fake->Device(0) && frame.TreeView()->ItemForNode(fake->Device(0)) != nullptr && frame.FontsDue();
+    return fake->Device(0) && frame.TreeView()->ItemForNode(fake->Device(0)) != nullptr && frame.WarmUpsDue();
   });
   frame.show();
-  ASSERT_TRUE(LoopUntil([&] { return frame.DevicesStarted() && !frame.FontsDue(); }));
+  ASSERT_TRUE(LoopUntil([&] { return frame.DevicesStarted() && !frame.WarmUpsDue(); }));
   EXPECT_TRUE(Contains(fake->Log(), "New 0"));
   EXPECT_NE(frame.TreeView()->ItemForNode(fake->Device(0)), nullptr);
   EXPECT_TRUE(CComCtrls::FontsMade());
-  EXPECT_TRUE(paints.seen) << "the fonts were made before the tree was painted with the unit";
+  EXPECT_TRUE(paints.seen) << "the fonts and pictures were made ready before the tree was painted with the unit";
   frame.close();
 }
 
