@@ -114,9 +114,11 @@ CSurfaceContainer::CSurfaceContainer(QWidget* parent) : QAbstractScrollArea(pare
       horizontalScrollBar()->setSliderPosition(horizontalScrollBar()->value());
     }
   });
-  // Horizontal positions snap to multiples of the step.
+  // Horizontal positions snap to multiples of the step, but the end stays reachable: a width
+  // that leaves it between two steps would otherwise hide part of the last strip for good.
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-    if (mHScrollStep > 1 && v % mHScrollStep) horizontalScrollBar()->setValue(v - v % mHScrollStep);
+    QScrollBar* bar = horizontalScrollBar();
+    if (mHScrollStep > 1 && v % mHScrollStep && v != bar->maximum()) bar->setValue(v - v % mHScrollStep);
   });
   hide();
 }

@@ -576,6 +576,31 @@ TEST_F(Editors, ControlsAreHitInViewCoordinatesWhileScrolledAndStepsSnap) {
   EXPECT_EQ(v->ResizeParent(false).cx, e.width() + 600 - v->viewport()->width());
 }
 
+// A view narrower than its strips (a multi of many parts on a small screen) scrolls in whole
+// strips, but its end is always reached: the last strip shows whole, by the scroll bar's arrow,
+// its end key or a drag of its thumb, wherever the width leaves the end between two steps.
+TEST_F(Editors, TheEndOfAStepScrolledViewIsReachedWhateverItsWidth) {
+  TestEditor e(&param.param);
+  Open(e);
+  CSurfaceContainer* v = View(e);
+  v->SetHScrollStep(50);
+  QScrollBar* bar = v->horizontalScrollBar();
+  for (int width : {6400, 6410, 6425, 6449}) {
+    v->SetScrollSizes(CSize(width, 100));
+    QApplication::processEvents();
+    const int end = width - v->viewport()->width();
+    ASSERT_EQ(bar->maximum(), end) << width;
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(v->GetDeviceScrollPosition().x, end) << width;
+    bar->setValue(0);
+    for (int i = 0; i < 200 && bar->value() < end; ++i) bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(v->GetDeviceScrollPosition().x, end) << width;
+    // Anywhere short of the end, a position stays a whole number of steps.
+    bar->setValue(end - 1);
+    EXPECT_EQ(v->GetDeviceScrollPosition().x % 50, 0) << width;
+  }
+}
+
 TEST_F(Editors, WindowActivationReachesTheFrameTheViewAndTheSurfaces) {
   TestEditor e(&param.param);
   Open(e);

@@ -1,6 +1,7 @@
 #include "model/CProgramData.h"
 
 #include <algorithm>
+#include <string>
 
 #include "framework/CBusyCursor.h"
 #include "framework/CFile.h"
@@ -307,7 +308,15 @@ void CProgramData::AddKeygroupForSample(std::string_view name, int note, bool us
     if (i == 255) return;
     k = i + 1;
   } else {
-    if (Room(1) == 0) return;  // the program already holds all the keygroups it can
+    if (Room(1) == 0) {
+      // The program already holds all the keygroups it can: nothing is asked of the unit, but
+      // the drop was taken, so the user hears why the sample got no keygroup.
+      mpProgram->WarnUser("The program " + mpProgram->GetName() + " already has " + std::to_string(kMaxKeygroups) +
+                              " keygroups, the most a program can have:\nno keygroup was added for the sample " +
+                              std::string(name) + ".",
+                          0);
+      return;
+    }
     const size_t had = mKeygroups.size();
     SetKeygroupCount(static_cast<unsigned short>(had + 1));
     if (!AddKeygroupOnUnit()) {

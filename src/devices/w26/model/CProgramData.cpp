@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "model/CKeygroupData.h"
 #include "model/W26Params.h"
@@ -276,6 +277,15 @@ void CProgramData::AddKeygroupForSample(std::string name, unsigned char note, un
   if (!mpProgram) return;
   unsigned short number = 0;
   if (!useExisting && mpProgram->GetProgramType() != 1) {
+    if (mpProgram->GetNumKeygroups() >= kMaxKeygroups) {
+      // The program already holds all the keygroups it can: nothing is asked of the unit, but
+      // the drop was taken, so the user hears why the sample got no keygroup.
+      mpProgram->WarnUser("The program " + mpProgram->GetName() + " already has " + std::to_string(kMaxKeygroups) +
+                              " keygroups, the most a program can have:\nno keygroup was added for the sample " + name +
+                              ".",
+                          0);
+      return;
+    }
     // Only a keygroup the unit really added is given the sample: otherwise the program's
     // last existing keygroup would lose its own.
     if (!mpProgram->AddKeygroups(1)) return;

@@ -736,6 +736,22 @@ TEST_F(K34ProgramData, DuplicatingStopsAtNinetyNineKeygroups) {
   EXPECT_EQ(SentSince(before).size(), 0u);
 }
 
+// A sample dropped on a key of a program that has all the keygroups it can have gets none; the
+// unit is asked for nothing, and the user is told so once instead of seeing nothing happen.
+TEST_F(K34ProgramData, ASampleOnAFullProgramIsToldOnceAndAsksTheUnitNothing) {
+  CProgramData* data = MakeData(99);
+  const size_t from = Sent();
+  const size_t boxes = host.boxes.size();
+  data->AddKeygroupForSample("Kick", 36, false);
+  EXPECT_EQ(SentSince(from).size(), 0u);
+  EXPECT_EQ(unit.mPrograms[1].keygroups, 99);
+  EXPECT_EQ(data->GetKeygroupCount(), 99);
+  ASSERT_EQ(host.boxes.size(), boxes + 1);
+  EXPECT_EQ(host.boxes.back().text, "The program " + program->GetName() +
+                                        " already has 99 keygroups, the most a program can have:\n"
+                                        "no keygroup was added for the sample Kick.");
+}
+
 TEST_F(K34ProgramData, SampleGetsANewKeygroupOnItsNote) {
   CProgramData* data = MakeData(1);
   const size_t from = Sent();

@@ -223,6 +223,24 @@ TEST_F(ProgramData, ASampleOnANoteGetsANewKeygroupOnlyWhenOneWasAdded) {
   EXPECT_EQ(std::string(data->GetZoneSampleParam(0, 2)->GetText()), "Snare");
 }
 
+// A sample dropped on a key of a program that has all the keygroups it can have gets none; the
+// unit is asked for nothing, and the user is told so once instead of seeing nothing happen.
+TEST_F(ProgramData, ASampleOnAFullProgramIsToldOnceAndAsksTheUnitNothing) {
+  progs[0x0302].keygroups.resize(128);
+  w26::CProgramData* data = Load("Strings");
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->GetNumKeygroups(), 128);
+  const size_t from = unit.mFrames.size();
+  const size_t boxes = ui.host.boxes.size();
+  data->AddKeygroupForSample("Snare", 50, 0);
+  EXPECT_TRUE(Since(from).empty());
+  EXPECT_EQ(progs[0x0302].keygroups.size(), 128u);
+  ASSERT_EQ(ui.host.boxes.size(), boxes + 1);
+  EXPECT_EQ(ui.host.boxes.back().text,
+            "The program Strings already has 128 keygroups, the most a program can have:\n"
+            "no keygroup was added for the sample Snare.");
+}
+
 TEST_F(ProgramData, KeygroupsCopiedPastedAndDuplicatedThroughFiles) {
   w26::CProgramData* data = Load("Strings");  // 1 keygroup
   ASSERT_NE(data, nullptr);
