@@ -1,0 +1,35 @@
+# window manager: none
+# With no window manager, a question answered with the keyboard hands the keyboard back to the
+# window it was asked over: the next keys reach the list though the pointer rests away from it,
+# and the next question is asked.
+start_sim w26
+start_velmo
+# Through the list alone: the tree's helpers look for its menu among the program's windows, which
+# here all lie straight on the screen as a menu does.
+list_open "W26 Simulator" Memory Samples
+read -r kx ky < <(list_item Kick)
+[[ "$kx" =~ ^[0-9]+$ ]] || fail "no sample Kick in the list"
+
+# The pointer on the bare screen, off every window of the program: without a window manager the
+# keyboard follows it whenever no window holds the keyboard.
+read -r x y w h < <(geometry "$MAIN")
+xdotool mousemove $((x + w + 40)) $((y + 20))
+sleep 0.5
+xdotool key Delete
+BOX=$(wait_box 10) || fail "no question came for the delete"
+sleep 0.5
+screenshot question
+xdotool key n
+wait_gone "$BOX" 5 || fail "the question stayed after n"
+sleep 0.8
+xdotool key Right
+sleep 0.8
+read -r nx ny < <(list_selection)
+screenshot after-question
+[ "$nx $ny" != "$kx $ky" ] && [[ "$nx" =~ ^[0-9]+$ ]] ||
+  fail "the arrow key typed after the question was answered did not reach the list"
+xdotool key Delete
+BOX=$(wait_box 10) || fail "Delete typed after the first question was answered asked nothing"
+xdotool key n
+wait_gone "$BOX" 5 || fail "the second question stayed after n"
+in_list Kick || fail "Kick was deleted although the question was answered No"
