@@ -1056,6 +1056,9 @@ void CMainFrame::OnCommand(int id) {
           } else {
             ShowFinder();
             mFinder->Refresh();
+            // What the user types next is the search's, also where no window manager hands a
+            // window that comes the keyboard.
+            mFinder->activateWindow();
           }
         }
         break;

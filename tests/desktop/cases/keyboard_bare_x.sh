@@ -1,7 +1,8 @@
 # window manager: none
-# With no window manager, a question answered with the keyboard hands the keyboard back to the
-# window it was asked over: the next keys reach the list though the pointer rests away from it,
-# and the next question is asked.
+# With no window manager, the keyboard goes where the program sends it: a question answered with
+# the keyboard hands it back to the window it was asked over (the next keys reach the list though
+# the pointer rests away from it, and the next question is asked), and the search window, opened
+# from the menu with the keyboard, takes it.
 start_sim w26
 start_velmo
 # Through the list alone: the tree's helpers look for its menu among the program's windows, which
@@ -33,3 +34,12 @@ BOX=$(wait_box 10) || fail "Delete typed after the first question was answered a
 xdotool key n
 wait_gone "$BOX" 5 || fail "the second question stayed after n"
 in_list Kick || fail "Kick was deleted although the question was answered No"
+
+# The search window from the View menu, with the keyboard alone.
+xdotool key alt+v
+sleep 0.5
+xdotool key Return  # Search...
+FINDER=$(wait_window '^Velmo Search$' 10) || fail "Search... did not show the search window"
+sleep 0.8
+screenshot search
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$FINDER" ] || fail "the search window did not take the keyboard when it opened"
