@@ -1,21 +1,42 @@
 # window manager: none
-# With no window manager, the keyboard goes where the program sends it: a question answered with
-# the keyboard hands it back to the window it was asked over (the next keys reach the list though
-# the pointer rests away from it, and the next question is asked), and the search window, opened
-# from the menu with the keyboard, takes it.
-start_sim w26
+# With no window manager, the keyboard goes where the program sends it: a dialog or question
+# answered with the keyboard hands it back to the window it was asked over (the unit's refusal
+# that follows is shown at once, the next keys reach the list though the pointer rests away from
+# it, and the next question is asked), and the search window, opened from the menu with the
+# keyboard, takes it.
+start_sim w26 --commands "$WORK/commands"
 start_velmo
+# A unit with no room for another program.
+echo "memory cpu 0" >"$WORK/commands.new"
+mv "$WORK/commands.new" "$WORK/commands"
+
+away() {  # the pointer on the bare screen, off every window of the program: without a window
+  # manager the keyboard follows it whenever no window holds the keyboard
+  local x y w h
+  read -r x y w h < <(geometry "$MAIN")
+  xdotool mousemove $((x + w + 40)) $((y + 20))
+  sleep 0.5
+}
+
+list_open "W26 Simulator" Memory
+list_select Programs
+away
+list_menu 4  # Refresh, Delete All, Save to PC ..., Create Program ...
+DIALOG=$(wait_window '^New Program$' 10) || fail "Create Program ... did not ask for the new program"
+sleep 0.5
+xdotool key Return
+wait_gone "$DIALOG" 5 || fail "the New Program dialog stayed after Enter"
+BOX=$(wait_box 10) || fail "the full unit's refusal of the new program was not shown"
+screenshot refusal
+xdotool key Return
+wait_gone "$BOX" 5 || fail "the refusal stayed after Enter"
 # Through the list alone: the tree's helpers look for its menu among the program's windows, which
 # here all lie straight on the screen as a menu does.
-list_open "W26 Simulator" Memory Samples
+list_open Samples
 read -r kx ky < <(list_item Kick)
 [[ "$kx" =~ ^[0-9]+$ ]] || fail "no sample Kick in the list"
 
-# The pointer on the bare screen, off every window of the program: without a window manager the
-# keyboard follows it whenever no window holds the keyboard.
-read -r x y w h < <(geometry "$MAIN")
-xdotool mousemove $((x + w + 40)) $((y + 20))
-sleep 0.5
+away
 xdotool key Delete
 BOX=$(wait_box 10) || fail "no question came for the delete"
 sleep 0.5
