@@ -1518,8 +1518,8 @@ bool CMainFrame::AboutPopupFilter(QObject*, QEvent* event) {
 
 // A modal box that closes hands the keyboard back to the window that had it when the box came.
 // A window manager does so by itself; without one the keyboard falls to the screen's root, where
-// the keys the user types next go nowhere, and the program, none of its windows active, drops
-// the warnings and questions that follow.
+// the keys the user types next go nowhere, and the program, none of its windows active, holds
+// back the unit's warnings that follow until the user clicks a window.
 void CMainFrame::KeyboardBackAfterBox(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate &&
