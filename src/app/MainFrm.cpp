@@ -1069,6 +1069,9 @@ void CMainFrame::OnCommand(int id) {
           } else {
             ShowFinder();
             mFinder->Refresh();
+            // What the user types next is the search's, also where no window manager hands a
+            // window that comes the keyboard.
+            mFinder->activateWindow();
           }
         }
         break;
@@ -1526,8 +1529,45 @@ bool CMainFrame::AboutPopupFilter(QObject*, QEvent* event) {
   }
 }
 
+// A modal box that closes hands the keyboard back to the window that had it when the box came.
+// A window manager does so by itself; without one the keyboard falls to the screen's root, where
+// the keys the user types next go nowhere, and the program, none of its windows active, holds
+// back the unit's warnings that follow until the user clicks a window.
+void CMainFrame::KeyboardBackAfterBox(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate &&
+      type != QEvent::WindowDeactivate)
+    return;
+  if (!watched->isWidgetType()) return;
+  auto* box = static_cast<QWidget*>(watched);
+  if (!box->isWindow() || !box->isModal()) return;
+  if (type == QEvent::Show) {
+    std::erase_if(mBoxesAsked, [box](const BoxAsked& asked) { return !asked.box || asked.box == box; });
+    // Shown, not yet active: the active window is still the one the user worked in.
+    mBoxesAsked.push_back({box, QApplication::activeWindow(), false});
+    return;
+  }
+  auto it =
+      std::find_if(mBoxesAsked.begin(), mBoxesAsked.end(), [box](const BoxAsked& asked) { return asked.box == box; });
+  if (it == mBoxesAsked.end()) return;
+  if (type == QEvent::WindowActivate) {
+    it->held = true;
+  } else if (type == QEvent::WindowDeactivate) {
+    // The box loses the keyboard as it is hidden too, before it hears of its hiding: only a
+    // box left for another window or program while it shows has given the keyboard away.
+    if (!box->testAttribute(Qt::WA_WState_Hidden)) it->held = false;
+  } else {
+    const BoxAsked asked = *it;
+    mBoxesAsked.erase(it);
+    QWidget* before = asked.before;
+    if (!asked.held || !before || before == box || !before->isVisible() || before->isMinimized()) return;
+    before->activateWindow();
+  }
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (AboutPopupFilter(watched, event)) return true;
+  KeyboardBackAfterBox(watched, event);
   return QMainWindow::eventFilter(watched, event);
 }
 

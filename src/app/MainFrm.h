@@ -251,6 +251,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   void LoadFilesToDevice(CNode* node);
   void WritePlacement();
   bool AboutPopupFilter(QObject* watched, QEvent* event);
+  void KeyboardBackAfterBox(QObject* watched, QEvent* event);
 
   std::unique_ptr<COptionsList> mOptions;
   CHub* mHub = nullptr;
@@ -315,6 +316,14 @@ class CMainFrame : public QMainWindow, public COSHost {
   bool mFileDropInForeground = false;
   // An editor window taking files dropped from another program, likewise.
   QPointer<QWidget> mDropWindow;
+  // Each modal box shown, with the window that had the keyboard when it came, and whether the
+  // box holds the keyboard now.
+  struct BoxAsked {
+    QPointer<QWidget> box;
+    QPointer<QWidget> before;
+    bool held = false;
+  };
+  std::vector<BoxAsked> mBoxesAsked;
   PendingNodeDrop mActiveNodeDrop;
   bool mNodeDropQueued = false;
 };

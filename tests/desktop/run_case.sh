@@ -17,11 +17,11 @@ export VELMO_BUILD=$1 DESKTOP_CASE=$2
 # A case names the screen it needs on a line "# screen: WIDTHxHEIGHT"; 1280x1024 otherwise.
 DESKTOP_SCREEN=$(sed -n 's/^# screen: *\([0-9]\+x[0-9]\+\) *$/\1/p' "$here/cases/$2.sh" | head -n 1)
 export DESKTOP_SCREEN=${DESKTOP_SCREEN:-1280x1024}
-# and the window manager it needs on a line "# window manager: NAME" (openbox, i3); openbox
-# otherwise. A case whose manager is not installed is skipped, saying so.
+# and the window manager it needs on a line "# window manager: NAME" (openbox, i3, or none for
+# a bare X server); openbox otherwise. A case whose manager is not installed is skipped, saying so.
 DESKTOP_WM=$(sed -n 's/^# window manager: *\([a-z0-9]\+\) *$/\1/p' "$here/cases/$2.sh" | head -n 1)
 export DESKTOP_WM=${DESKTOP_WM:-openbox}
-if [ "$DESKTOP_WM" != openbox ] && ! command -v "$DESKTOP_WM" >/dev/null; then
+if [ "$DESKTOP_WM" != openbox ] && [ "$DESKTOP_WM" != none ] && ! command -v "$DESKTOP_WM" >/dev/null; then
   echo "SKIP: the window manager $DESKTOP_WM is not installed; the case was not tried"
   echo "PASS: $2"
   exit 0

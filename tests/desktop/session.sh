@@ -6,7 +6,8 @@
 # Sourced by run_case.sh; every helper fails the test with one clear line and a screenshot.
 #
 # Environment: VELMO_BUILD (the build tree), DESKTOP_CASE (the case's name), DESKTOP_SCREEN
-# (the screen's size, WIDTHxHEIGHT), DESKTOP_WM (the window manager: openbox or i3).
+# (the screen's size, WIDTHxHEIGHT), DESKTOP_WM (the window manager: openbox, i3, or none for a
+# bare X server).
 
 DESKTOP_SCREEN=${DESKTOP_SCREEN:-1280x1024}
 SCREEN_W=${DESKTOP_SCREEN%x*} SCREEN_H=${DESKTOP_SCREEN#*x}
@@ -98,6 +99,10 @@ start_x() {
       # the other managers' close does.
       printf '%s\n' '# i3 config file (v4)' 'bindsym Mod1+F4 kill' >"$WORK/i3.conf"
       i3 -c "$WORK/i3.conf" >"$WORK/i3.log" 2>&1 &
+      ;;
+    none)
+      # A bare X server: nothing frames, places or focuses the windows but the program itself.
+      return 0
       ;;
     *) openbox --sm-disable >"$WORK/openbox.log" 2>&1 & ;;
   esac
