@@ -242,6 +242,10 @@ TEST_F(W26Program, AUnitLostAndFoundAgainManyTimesComesBackEveryTimeAndLeavesNot
     for (CNode* d = frame->Hub()->GetChild(); d; d = d->GetSibling()) n.push_back(d->GetName());
     return n;
   };
+  // The editors' warm-ups (their fonts, the picture decoding's threads) begin at the idle pass
+  // after the units came into the tree: they belong to the program, not to a unit's link.
+  for (int pass = 0; pass < 3 && frame->WarmUpsDue(); ++pass) frame->DoIdle();
+  ASSERT_FALSE(frame->WarmUpsDue());
   stop = true;
   simulator.join();
   Held first;
