@@ -4,10 +4,13 @@
 #include "controls/CComCtrls.h"
 
 #include <QKeyEvent>
+#include <filesystem>
+#include <system_error>
 
 #include "controls/CDIB.h"
 #include "editors/EditorTraits.h"
 #include "devices/common/editors/PanelKeys.h"
+#include "devices/common/model/ThemeFolders.h"
 #include "framework/CNode.h"
 #include "platform/ResourceModule.h"
 
@@ -92,21 +95,27 @@ std::vector<CFrontPanelFrameBase::ThemeItem> CFrontPanelFrameBase::ThemeMenu(con
 }
 
 void CFrontPanelFrameBase::OnRightClick(UINT, CPoint point) {
-  const std::vector<ThemeItem> items = ThemeMenu(PanelThemePaths());
+  mThemePaths = PanelThemePaths();
+  const std::vector<ThemeItem> items = ThemeMenu(mThemePaths);
   const CPoint client = point - mView.GetDeviceScrollPosition();
   const QPoint global = mView.viewport()->mapToGlobal(QPoint(client.x, client.y));
-  mThemeCount = static_cast<unsigned>(items.size());
   if (const UINT chosen = RunPanelThemeMenu(this, items, global, Runner())) OnCommand(chosen, 0);
-  mThemeCount = 0;
+  mThemePaths.clear();
 }
 
 bool CFrontPanelFrameBase::OnCommand(UINT id, int code) {
-  if (code == 0 && id >= kThemeCommandBase && id < kThemeCommandBase + mThemeCount) {
-    const int index = static_cast<int>(id - kThemeCommandBase);
-    mThemeCount = 0;
-    SelectPanelTheme(index, dynamic_cast<EditorTraits::Device*>(GetNode()));
+  if (code == 0 && id >= kThemeCommandBase && id - kThemeCommandBase < mThemePaths.size()) {
+    // The pack the menu showed, by its path: one added to or removed from the folders while the
+    // menu was open moves the others' places there.
+    const std::string path = mThemePaths[id - kThemeCommandBase];
+    mThemePaths.clear();
+    if (auto* device = dynamic_cast<EditorTraits::Device*>(GetNode())) {
+      std::error_code ec;
+      if (std::filesystem::exists(path, ec)) LoadPanelThemeByName(path, device);
+      else TellGoneThemeChoice(std::filesystem::path(path).stem().string());
+    }
   }
-  mThemeCount = 0;
+  mThemePaths.clear();
   return true;
 }
 

@@ -44,7 +44,7 @@ class CFrontPanelFrameBase : public CContainerFrame {
   bool OnCommand(UINT id, int code) override;
 
   CFrontPanelCreator* GetCreator() const { return mpCreator; }
-  unsigned GetThemeCount() const { return mThemeCount; }
+  unsigned GetThemeCount() const { return static_cast<unsigned>(mThemePaths.size()); }
 
  protected:
   // The first part of the families' CreateSurfaces: the view stops scrolling and the window
@@ -61,7 +61,7 @@ class CFrontPanelFrameBase : public CContainerFrame {
   std::map<quint32, UINT> mPressedKeys;  // by the window system's key code
   void DetachFromNode();
   CFrontPanelCreator* mpCreator = nullptr;
-  unsigned mThemeCount = 0;
+  std::vector<std::string> mThemePaths;  // the packs the theme menu lists while it is open
   CNode* mpAttached = nullptr;
 };
 

@@ -102,6 +102,13 @@ void TellRefusedThemeChoice(const RefusedThemePack& refused, bool standIn) {
     ShowRefusedThemePack(refused, standIn ? "Another theme is used." : "The theme in use stays.");
 }
 
+void TellGoneThemeChoice(const std::string& name) {
+  if (COSHost* host = COSConnect::GetHost())
+    host->MessageBox(COSHost::BoxOwner::None, kBoxCaption,
+                     "The theme pack \"" + name + "\" is no longer installed. The theme in use stays.",
+                     COSHost::BoxIcon::Warning);
+}
+
 std::shared_ptr<velmo::ResourceModule> UnownedModule(velmo::ResourceModule* module) {
   return std::shared_ptr<velmo::ResourceModule>(module, [](velmo::ResourceModule*) {});
 }

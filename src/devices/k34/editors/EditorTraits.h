@@ -3,7 +3,7 @@
 // family, and the only header through which they reach its classes: the model's classes the
 // shared code names (devices/common/model/FamilyContract.h, which checks them), its device
 // class and front panel creator (checked below), its panel and program themes
-// (PanelThemePaths, SelectPanelTheme, BuildProgramThemeMenu, ProgramThemeMenu,
+// (PanelThemePaths, LoadPanelThemeByName, BuildProgramThemeMenu, ProgramThemeMenu,
 // OnProgramThemeCommand) and its own resource module (PluginResourceModule), declared by
 // K34Module.h. A keygroup dragged out of a program editor becomes a file of the family's kind,
 // written in its scratch folder first.

@@ -113,7 +113,7 @@ std::shared_ptr<velmo::ResourceModule> OnProgramThemeCommand(unsigned id, CK34De
   const ModuleState& s = State();
   if (id < 1000 || id >= 1000 + s.programThemeTitles.size()) return nullptr;
   const std::string title = s.programThemeTitles[id - 1000];
-  auto module = OpenChosenThemePack([&](RefusedThemePack* refused) { return OpenProgramTheme(title, refused); });
+  auto module = OpenChosenThemePack(title, [&](RefusedThemePack* refused) { return OpenProgramTheme(title, refused); });
   if (!module) return nullptr;
   velmo::Profile::App().WriteString(DeviceSection(device), "program theme", title);
   return module;

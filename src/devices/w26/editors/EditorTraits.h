@@ -3,7 +3,7 @@
 // family, and the only header through which they reach its classes: the model's classes the
 // shared code names (devices/common/model/FamilyContract.h, which checks them), its device
 // class and front panel creator (checked below), its panel and program themes
-// (PanelThemePaths, SelectPanelTheme, BuildProgramThemeMenu, ProgramThemeMenu,
+// (PanelThemePaths, LoadPanelThemeByName, BuildProgramThemeMenu, ProgramThemeMenu,
 // OnProgramThemeCommand, declared by W26Themes.h) and its own resource module
 // (PluginResourceModule). A keygroup dragged out of a program editor becomes a file of the
 // family's kind, received from the unit into its temporary folder.

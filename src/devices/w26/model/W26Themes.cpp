@@ -83,7 +83,7 @@ std::shared_ptr<velmo::ResourceModule> OnProgramThemeCommand(unsigned id, CW26De
   const MenuState& s = Menu();
   if (id < kFirstMenuId || id - kFirstMenuId >= s.titles.size()) return nullptr;
   const std::string title = s.titles[id - kFirstMenuId];
-  auto module = OpenChosenThemePack([&](RefusedThemePack* refused) { return OpenProgramTheme(title, refused); });
+  auto module = OpenChosenThemePack(title, [&](RefusedThemePack* refused) { return OpenProgramTheme(title, refused); });
   if (!module) return nullptr;
   if (device) velmo::Profile::App().WriteString(DeviceSection(device), "program theme", title);
   return module;

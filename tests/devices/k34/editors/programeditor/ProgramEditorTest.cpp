@@ -938,6 +938,30 @@ TEST_F(K34ProgramEditor, TheThemeMenuListsThePacksThereAsItOpens) {
   EXPECT_FALSE(lists("Damaged"));
 }
 
+// A pack that goes from its folder while the theme menu is open, and is then picked there, is
+// named in a box: the pick would otherwise do nothing without a word. The theme in use stays.
+TEST_F(K34ProgramEditor, APackGoneWhileTheThemeMenuIsOpenIsToldWhenPicked) {
+  Open();
+  const std::string folder = velmo::Paths::DataDir() + "/ProgramThemes";
+  std::filesystem::create_directories(folder + "/Gone.ntm/bitmap");
+  CK34ProgramEditorFrame::SetMenuRunner([&](QMenu& menu, QPoint) -> UINT {
+    for (QAction* a : menu.actions())
+      if (a->text() == "Gone") {
+        std::filesystem::remove_all(folder + "/Gone.ntm");
+        return a->data().toUInt();
+      }
+    return 0;
+  });
+  velmo::ResourceModule* before = dev->GetProgramThemeResource();
+  host.boxes.clear();
+  frame->OnRightClick(0, CPoint(20, 5));  // the theme spot at the top left
+  EXPECT_EQ(dev->GetProgramThemeResource(), before);
+  EXPECT_EQ(velmo::Profile::App().GetString(dev->GetName(), "program theme", "(none)"), "(none)");
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "The theme pack \"Gone\" is no longer installed. The theme in use stays.");
+}
+
 TEST_F(K34ProgramEditor, TheEditorsMenuLinesRunTheirKeygroupCommands) {
   Open(3);
   // "Search ..." opens the search on the unit's samples folder.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <filesystem>
 
 #include "controls/CComCtrls.h"
 #include "editors/CFrontPanelCreator.h"
@@ -18,6 +19,7 @@
 #include "DeviceFixture.h"
 #include "TestEnv.h"
 #include "devices/common/editors/PanelKeys.h"
+#include "platform/Paths.h"
 
 namespace w26test {
 namespace {
@@ -336,6 +338,39 @@ TEST_F(W26FrontPanel, RightClickWithoutThemesOffersADisabledEntryAndNoFailure) {
   EXPECT_EQ(frame->GetThemeCount(), 0u);
   EXPECT_TRUE(frame->OnCommand(1000, 0));  // no menu open: ignored, still handled
   EXPECT_NE(device->GetThemeResource(), nullptr);
+}
+
+// A pack removed from the theme folders while the theme menu is open: picking another pack
+// there still installs that pack (not the one now in its place in the folders), and picking the
+// removed one is told, the theme in use staying.
+TEST_F(W26FrontPanel, APackRemovedWhileTheThemeMenuIsOpen) {
+  const std::string folder = velmo::Paths::DataDir() + "/Themes/W26";
+  std::string pick;
+  CW26FrontPanelFrame::SetMenuRunner([&](QMenu& menu, QPoint) -> QAction* {
+    std::filesystem::remove_all(folder + "/A.rcc");
+    for (QAction* a : menu.actions())
+      if (a->text().toStdString() == pick) return a;
+    return nullptr;
+  });
+  struct Case {
+    const char* pick;
+    const char* installed;  // the theme in use afterwards
+    const char* told;       // the box's text, or null for none
+  };
+  for (const Case& c : {Case{"B", "B", nullptr},
+                        Case{"A", "B", "The theme pack \"A\" is no longer installed. The theme in use stays."}}) {
+    SCOPED_TRACE(c.pick);
+    for (const char* name : {"A.rcc", "B.rcc"}) std::filesystem::create_directories(folder + "/" + name + "/bitmap");
+    ui.host.boxes.clear();
+    pick = c.pick;
+    frame->OnRightClick(0, CPoint(100, 100));
+    ASSERT_NE(device->GetThemeResource(), nullptr);
+    EXPECT_EQ(device->GetThemeResource()->Name(), c.installed);
+    std::vector<std::string> told;
+    for (const auto& box : ui.host.boxes) told.push_back(box.text);
+    EXPECT_EQ(told, c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(W26FrontPanel, DeletingThePanelDetachesItFromTheDevice) {

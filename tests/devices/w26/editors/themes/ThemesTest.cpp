@@ -397,6 +397,22 @@ TEST_F(Themes, ARefusedPackChosenFromAMenuIsToldEachTimeAndTheThemeInUseStays) {
             "The theme pack \"" + badDefault + "\" was refused: it is not a resource file. Another theme is used.");
 }
 
+// A pack that went from its folder while the program-theme menu was open, then picked there, is
+// named in a box (the pick would otherwise do nothing without a word); the theme in use stays.
+TEST_F(Themes, APackGoneSinceTheMenuOpenedIsToldWhenPicked) {
+  Pack(ProgramThemeDir(), "gone.wpt");
+  ASSERT_NE(Start(), nullptr);
+  w26::BuildProgramThemeMenu();
+  velmo::ResourceModule* program = device->GetProgramThemeResource();
+  fs::remove_all(ProgramThemeDir() + "/gone.wpt");
+  ui.host.boxes.clear();
+  EXPECT_EQ(w26::OnProgramThemeCommand(1000, device), nullptr);
+  EXPECT_EQ(device->GetProgramThemeResource(), program);
+  EXPECT_EQ(Saved("program theme"), "(none)");
+  ASSERT_EQ(ui.host.boxes.size(), 1u);
+  EXPECT_EQ(ui.host.boxes[0].text, "The theme pack \"gone\" is no longer installed. The theme in use stays.");
+}
+
 TEST_F(Themes, PicturesAPackLacksComeFromTheBuiltInTheme) {
   velmo::ResourceModule* builtin = velmo::BuiltinModule("W26Panel");
   const QStringList files = QDir(":/velmo/W26Panel/bitmap").entryList({"*.png"});
