@@ -65,22 +65,15 @@ void TellRefusedThemeChoice(const RefusedThemePack& refused, bool standIn);
 // Tells the user that the pack `name` just picked from a theme menu is no longer there (it went
 // from its folder while the menu was open): without a word the pick would seem to do nothing.
 void TellGoneThemeChoice(const std::string& name);
-// The pack picked from a theme menu, opened by `open(RefusedThemePack*)` (null when it is not
-// there or was refused), with a refusal told as above.
-template <class Open>
-std::shared_ptr<velmo::ResourceModule> OpenChosenThemePack(Open&& open) {
-  RefusedThemePack refused;
-  auto module = open(&refused);
-  TellRefusedThemeChoice(refused, module != nullptr);
-  return module;
-}
-// The same for a pack the menu listed by its name `name`: one that is no longer there is told too.
+// The pack picked from a theme menu by its name `name`, opened by `open(RefusedThemePack*)`
+// (null when it is not there or was refused), with a refusal told as above, and a pack no
+// longer there told too when the menu named it (`name` not empty).
 template <class Open>
 std::shared_ptr<velmo::ResourceModule> OpenChosenThemePack(const std::string& name, Open&& open) {
   RefusedThemePack refused;
   auto module = open(&refused);
   TellRefusedThemeChoice(refused, module != nullptr);
-  if (!module && refused.path.empty()) TellGoneThemeChoice(name);
+  if (!module && refused.path.empty() && !name.empty()) TellGoneThemeChoice(name);
   return module;
 }
 // A module that lives as long as the process (the built-in default themes).

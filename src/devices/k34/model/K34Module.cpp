@@ -142,7 +142,9 @@ void RestoreProgramTheme(CK34Device* device) {
 std::vector<std::string> PanelThemePaths() { return ThemePacks(kPanelFolder, ".rcc"); }
 
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CK34Device* device) {
-  return OpenChosenThemePack([&](RefusedThemePack* refused) { return OpenPanelTheme(path, device, refused, true); });
+  // The front panel's menu tells a pack that went itself, by its path.
+  return OpenChosenThemePack(std::string(),
+                             [&](RefusedThemePack* refused) { return OpenPanelTheme(path, device, refused, true); });
 }
 
 std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CK34Device* device) {

@@ -111,7 +111,9 @@ void RestoreProgramTheme(CW26Device* device) {
 std::vector<std::string> PanelThemePaths() { return ThemePacks(kPanelFolder, kPanelExtension); }
 
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CW26Device* device) {
-  return OpenChosenThemePack([&](RefusedThemePack* refused) { return OpenPanelTheme(path, device, refused, true); });
+  // The front panel's menu tells a pack that went itself, by its path.
+  return OpenChosenThemePack(std::string(),
+                             [&](RefusedThemePack* refused) { return OpenPanelTheme(path, device, refused, true); });
 }
 
 std::shared_ptr<velmo::ResourceModule> SelectPanelTheme(int index, CW26Device* device) {
