@@ -868,8 +868,10 @@ void CMainFrame::DoIdle(int count) {
   });
   if (count == 0) UpdateCommandUI();
   if (count == 0 && mWarmUpsDue) {
-    if (rebuilt) {
-      // The tree paints its new rows first; the next pass follows those paints.
+    if (rebuilt && !mWarmUpsWaited) {
+      // The tree paints its new rows first; the next pass follows those paints. Once only: a
+      // tree that changes at every pass does not put the warm-ups off for good.
+      mWarmUpsWaited = true;
       if (mIdle) mIdle->Kick();
     } else {
       mWarmUpsDue = false;

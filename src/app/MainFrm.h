@@ -297,6 +297,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   bool mCreated = false;
   bool mDevicesStarted = false;
   bool mWarmUpsDue = false;
+  bool mWarmUpsWaited = false;
   bool mQuitOnClose = true;
   bool mBusyCursor = false;
   int mTimerDepth = 0;

@@ -128,6 +128,18 @@ TEST(MainFrame, UnitsComeIntoTheTreeAfterTheFirstPaintAndTheEditorsWarmUpsAfterT
   frame.close();
 }
 
+// A tree that changes at every idle pass puts the editors' warm-ups off by one pass only.
+TEST(MainFrame, ATreeChangingAtEveryPassDelaysTheWarmUpsOnce) {
+  auto frame = MakeFrame();
+  ASSERT_TRUE(frame->WarmUpsDue());
+  for (int pass = 0; pass < 2; ++pass) {
+    frame->Hub()->DoCallback(eCBTreeChanged, nullptr);
+    frame->DoIdle();
+  }
+  EXPECT_FALSE(frame->WarmUpsDue()) << "the warm-ups waited for a tree that never stops changing";
+  EXPECT_TRUE(CComCtrls::FontsMade());
+}
+
 // A start gathers its changes to the profile (the reset, the defaults stored on a first start,
 // what the units store as they come) into one write, a moment after the units came into the
 // tree after the window's first idle pass; closing the window and ending the frame make one
