@@ -915,7 +915,16 @@ bool CK34Device::CreateProgramFromINS(const std::string& name, const std::vector
     Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeKeygroupParamMsg(b, c, *program, kg, 0x04, key, 1); });
     Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeZoneParamMsg(b, c, *program, kg, 1, 0x08, zero, 1); });
   }
+  TellKeygroupsLeftOut(name, entries.size());
   return true;
+}
+
+void CK34Device::TellKeygroupsLeftOut(const std::string& name, size_t inFile) {
+  // The program was made, but not whole: without a word the import would seem complete.
+  if (inFile <= kMaxKeygroups) return;
+  WarnUser("The program " + name + " was made with the first " + std::to_string(kMaxKeygroups) + " of the " +
+               std::to_string(inFile) + " keygroups in its file, the most a program can have.",
+           0);
 }
 
 namespace {
@@ -928,9 +937,13 @@ std::string ProgramNameOf(const std::string& path) {
 bool CK34Device::CreateProgramFromVOTAFile(const CVOTAProgramFile* file) {
   if (!file || !file->IsRead()) return false;
   const unsigned keygroups = std::min<unsigned>(file->GetKeygroupCount(), kMaxKeygroups);
-  return CreateProgramFromVOTA(ProgramNameOf(file->GetPath()), keygroups, [file](CNode* node) {
-    if (auto* program = dynamic_cast<CProgram*>(node)) program->ImportVOTAFile(*file);
-  });
+  const std::string name = ProgramNameOf(file->GetPath());
+  if (!CreateProgramFromVOTA(name, keygroups, [file](CNode* node) {
+        if (auto* program = dynamic_cast<CProgram*>(node)) program->ImportVOTAFile(*file);
+      }))
+    return false;
+  TellKeygroupsLeftOut(name, file->GetKeygroupCount());
+  return true;
 }
 
 bool CK34Device::CreateProgramFromINSFile(const CSampleCellFile* file) {

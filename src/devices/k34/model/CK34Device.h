@@ -207,7 +207,8 @@ class CK34Device : public CK34LinkOwner {
   // Programs made from other programs' files (the file readers call these). Both ask before
   // replacing a program of the same name. The program-file import creates the program with
   // `keygroups` keygroups and hands the new program node to `takeData`; the instrument import
-  // creates one keygroup per entry (at most 99) and sets each keygroup's sample and key.
+  // creates one keygroup per entry (at most 99) and sets each keygroup's sample and key; a
+  // file of more keygroups than a program can have is told in a box once the program is made.
   // False when nothing was created.
   bool CreateProgramFromVOTA(const std::string& name, unsigned keygroups,
                              const std::function<void(CNode* program)>& takeData);
@@ -215,6 +216,10 @@ class CK34Device : public CK34LinkOwner {
   // The same from read files, named after the file; nothing for a file that was not read.
   bool CreateProgramFromVOTAFile(const CVOTAProgramFile* file) override;
   bool CreateProgramFromINSFile(const CSampleCellFile* file) override;
+
+ private:
+  // Tells the user that program `name` was made with fewer keygroups than its file's `inFile`.
+  void TellKeygroupsLeftOut(const std::string& name, size_t inFile);
 
  protected:
   // The device's menu (its folders and items have menus of their own).

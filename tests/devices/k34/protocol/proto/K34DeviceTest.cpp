@@ -431,13 +431,18 @@ TEST_F(K34DeviceTest, ProgramImportStopsWhenOverwriteDeclinedOrRefused) {
   EXPECT_FALSE(dev->CreateProgramFromVOTA("Kit", 4, nullptr));
   EXPECT_EQ(unit.SysExFrames().size(), 1u);
 
-  // More entries than the unit holds keygroups: 99 are created.
+  // More entries than the unit holds keygroups: 99 are created, and the user is told of the rest.
   host.okCancelAnswer = true;
   unit.ClearRecord();
   std::vector<SInstrumentEntry> many(120, SInstrumentEntry{"s", 60});
+  const size_t boxes = host.boxes.size();
   EXPECT_TRUE(dev->CreateProgramFromINS("Big", many));
   EXPECT_EQ(unit.SysExFrames()[1], Req("0A 03 63 42 69 67 00"));
   EXPECT_EQ(unit.SysExFrames().size(), 4u + 99u * 4u);
+  ASSERT_EQ(host.boxes.size(), boxes + 1) << "the keygroups left out were not told";
+  EXPECT_EQ(
+      host.boxes.back().text,
+      "The program Big was made with the first 99 of the 120 keygroups in its file, the most a program can have.");
 
   // The unit refuses to create: the user hears of it.
   unit.ClearRecord();
