@@ -22,6 +22,7 @@
 #include "model/CProgram.h"
 #include "devices/common/imports/CSampleCellFile.h"
 #include "devices/common/imports/CVOTAProgramFile.h"
+#include "devices/common/model/KeygroupLimitTexts.h"
 #include "framework/COSConnect.h"
 #include "protocol/CUSBConnect.h"
 #include "devices/common/protocol/SentFileNames.h"
@@ -922,9 +923,7 @@ bool CK34Device::CreateProgramFromINS(const std::string& name, const std::vector
 void CK34Device::TellKeygroupsLeftOut(const std::string& name, size_t inFile) {
   // The program was made, but not whole: without a word the import would seem complete.
   if (inFile <= kMaxKeygroups) return;
-  WarnUser("The program " + name + " was made with the first " + std::to_string(kMaxKeygroups) + " of the " +
-               std::to_string(inFile) + " keygroups in its file, the most a program can have.",
-           0);
+  WarnUser(KeygroupsLeftOutText(name, kMaxKeygroups, inFile), 0);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/CBusyCursor.h"
+#include "devices/common/model/KeygroupLimitTexts.h"
 #include "framework/CFile.h"
 #include "model/CFolderNode.h"
 #include "framework/CHub.h"
@@ -311,10 +312,7 @@ void CProgramData::AddKeygroupForSample(std::string_view name, int note, bool us
     if (Room(1) == 0) {
       // The program already holds all the keygroups it can: nothing is asked of the unit, but
       // the drop was taken, so the user hears why the sample got no keygroup.
-      mpProgram->WarnUser("The program " + mpProgram->GetName() + " already has " + std::to_string(kMaxKeygroups) +
-                              " keygroups, the most a program can have:\nno keygroup was added for the sample " +
-                              std::string(name) + ".",
-                          0);
+      mpProgram->WarnUser(NoRoomForSampleText(mpProgram->GetName(), kMaxKeygroups, name), 0);
       return;
     }
     const size_t had = mKeygroups.size();

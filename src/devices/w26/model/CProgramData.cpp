@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "devices/common/model/KeygroupLimitTexts.h"
 #include "model/CKeygroupData.h"
 #include "model/W26Params.h"
 #include "model/CModMatrixData.h"
@@ -280,10 +281,7 @@ void CProgramData::AddKeygroupForSample(std::string name, unsigned char note, un
     if (mpProgram->GetNumKeygroups() >= kMaxKeygroups) {
       // The program already holds all the keygroups it can: nothing is asked of the unit, but
       // the drop was taken, so the user hears why the sample got no keygroup.
-      mpProgram->WarnUser("The program " + mpProgram->GetName() + " already has " + std::to_string(kMaxKeygroups) +
-                              " keygroups, the most a program can have:\nno keygroup was added for the sample " + name +
-                              ".",
-                          0);
+      mpProgram->WarnUser(NoRoomForSampleText(mpProgram->GetName(), kMaxKeygroups, name), 0);
       return;
     }
     // Only a keygroup the unit really added is given the sample: otherwise the program's
