@@ -10,8 +10,7 @@ namespace VELMO_NS {
 // A sample dropped on program `program`, which already holds `most` keygroups, got none.
 inline std::string NoRoomForSampleText(const std::string& program, size_t most, std::string_view sample) {
   return "The program " + program + " already has " + std::to_string(most) +
-         " keygroups, the most a program can have:\nno keygroup was added for the sample " + std::string(sample) +
-         ".";
+         " keygroups, the most a program can have:\nno keygroup was added for the sample " + std::string(sample) + ".";
 }
 
 // Program `program` was made from a file of `inFile` keygroups with only the first `most`.
