@@ -34,6 +34,7 @@ bool CSampleCellFile::Fail(std::string problem) {
 
 bool CSampleCellFile::Read() {
   mCount = 0;
+  mInFile = 0;
   mValid = false;
   mEntries = {};
   auto src = CImportSource::OpenFile(mPath);
@@ -43,6 +44,7 @@ bool CSampleCellFile::Read() {
 
 bool CSampleCellFile::ReadBytes(std::span<const uint8_t> bytes) {
   mCount = 0;
+  mInFile = 0;
   mValid = false;
   mEntries = {};
   auto src = CImportSource::FromBytes(bytes);
@@ -105,14 +107,15 @@ void CSampleCellFile::ReadSamples(CImportSource& src, uint64_t at, uint64_t size
 void CSampleCellFile::ReadKeys(CImportSource& src, uint64_t at, uint64_t size) {
   uint8_t countByte = 0;
   if (size < kKeyListHeader || !src.ReadAt(at, &countByte, 1)) return;
-  size_t count = std::min<size_t>(countByte, kMaxEntries);
-  count = std::min<uint64_t>(count, (size - kKeyListHeader) / kKeyRecord);
+  mInFile = std::min<uint64_t>(countByte, (size - kKeyListHeader) / kKeyRecord);
+  const size_t count = std::min(mInFile, kMaxEntries);
   mCount = static_cast<uint8_t>(count);
   int previous = 0;
   uint8_t record[kKeyRecord];
   for (size_t i = 0; i < count; ++i) {
     if (!src.ReadAt(at + kKeyListHeader + i * kKeyRecord, record, kKeyRecord)) {
       mCount = static_cast<uint8_t>(i);
+      mInFile = i;
       return;
     }
     int key = record[0];

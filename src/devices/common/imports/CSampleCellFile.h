@@ -42,6 +42,9 @@ class CSampleCellFile {
 
   bool IsValid() const { return mValid; }
   uint8_t GetEntryCount() const { return mCount; }
+  // The keygroups the file's key map holds, the ones past kMaxEntries included: above the
+  // entry count when the file holds more than is read.
+  size_t GetKeygroupsInFile() const { return mInFile; }
   const Entry& GetEntry(size_t i) const { return mEntries[i < kMaxEntries ? i : 0]; }
   std::string GetEntryName(size_t i) const;
   const std::string& GetPath() const { return mPath; }
@@ -56,6 +59,7 @@ class CSampleCellFile {
 
   std::string mPath;
   uint8_t mCount = 0;
+  size_t mInFile = 0;
   std::array<Entry, kMaxEntries> mEntries{};
   bool mValid = false;
   std::string mProblem;

@@ -30,6 +30,7 @@
 #include "model/W26Themes.h"
 #include "devices/common/imports/CSampleCellFile.h"
 #include "devices/common/imports/CVOTAProgramFile.h"
+#include "devices/common/model/KeygroupLimitTexts.h"
 #include "framework/CHub.h"
 #include "framework/CInternalMsg.h"
 #include "framework/COSConnect.h"
@@ -508,7 +509,7 @@ uchar CW26Device::LoadFile(VelmoDownloadData* data, uchar loadDependants, uchar 
   return result;
 }
 
-CW26Device::eImport CW26Device::CreateProgramFromFile(const std::string& path, unsigned keygroups) {
+CW26Device::eImport CW26Device::CreateProgramFromFile(const std::string& path, unsigned keygroups, size_t inFile) {
   auto* programs = dynamic_cast<CMemPrgFolder*>(GetFolderNodeFromType(eNodeProgramsFolder));
   if (!programs) return eImport::kFailed;
   // The name as the unit will keep it, so an existing program of that name is found.
@@ -529,17 +530,21 @@ CW26Device::eImport CW26Device::CreateProgramFromFile(const std::string& path, u
   program.mName = name;
   program.mProgramType = 0;
   program.mNumKeygroups = static_cast<unsigned short>(std::clamp<unsigned>(keygroups, 1, CProgram::kMaxKeygroups));
-  return programs->CreateProgram(&program) ? eImport::kCreated : eImport::kFailed;
+  if (!programs->CreateProgram(&program)) return eImport::kFailed;
+  // The program was made, but not whole: without a word the import would seem complete.
+  if (inFile > program.mNumKeygroups) WarnUser(KeygroupsLeftOutText(name, program.mNumKeygroups, inFile), 0);
+  return eImport::kCreated;
 }
 
 bool CW26Device::CreateProgramFromVOTAFile(const CVOTAProgramFile* file) {
   if (!file || !file->IsRead()) return false;
-  return CreateProgramFromFile(file->GetPath(), file->GetKeygroupCount()) == eImport::kCreated;
+  return CreateProgramFromFile(file->GetPath(), file->GetKeygroupCount(), file->GetKeygroupCount()) ==
+         eImport::kCreated;
 }
 
 bool CW26Device::CreateProgramFromINSFile(const CSampleCellFile* file) {
   if (!file || !file->IsValid()) return false;
-  return CreateProgramFromFile(file->GetPath(), file->GetEntryCount()) == eImport::kCreated;
+  return CreateProgramFromFile(file->GetPath(), file->GetEntryCount(), file->GetKeygroupsInFile()) == eImport::kCreated;
 }
 
 uchar CW26Device::ImportProgramFile(VelmoDownloadData* data, bool vota) {
@@ -550,12 +555,12 @@ uchar CW26Device::ImportProgramFile(VelmoDownloadData* data, bool vota) {
   if (vota) {
     CVOTAProgramFile file(path);
     read = file.Read();
-    if (read) result = CreateProgramFromFile(path, file.GetKeygroupCount());
+    if (read) result = CreateProgramFromFile(path, file.GetKeygroupCount(), file.GetKeygroupCount());
     problem = file.GetProblem();
   } else {
     CSampleCellFile file(path);
     read = file.Read();
-    if (read) result = CreateProgramFromFile(path, file.GetEntryCount());
+    if (read) result = CreateProgramFromFile(path, file.GetEntryCount(), file.GetKeygroupsInFile());
     problem = file.GetProblem();
   }
   if (result == eImport::kCreated) return 1;

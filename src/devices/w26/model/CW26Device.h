@@ -289,7 +289,9 @@ class CW26Device : public CBaseDevice, public CW26ErrorReceiver {
   static unsigned short TickedWhilePanelShows(CW26Device& device, bool fromEditor);
 
   enum class eImport { kCreated, kDeclined, kFailed };
-  eImport CreateProgramFromFile(const std::string& path, unsigned keygroups);
+  // Makes the program of `keygroups` keygroups for a file that holds `inFile`; when fewer are
+  // made than the file holds, the user is told which were left out.
+  eImport CreateProgramFromFile(const std::string& path, unsigned keygroups, size_t inFile);
   // Reads a ".qxp" or ".ins" file and makes its program; a file that cannot be read is
   // named in a warning and changes nothing on the unit.
   uchar ImportProgramFile(VelmoDownloadData* data, bool vota);

@@ -92,6 +92,12 @@ TEST(InstrumentFile, EdgesOfTheKeyMap) {
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.file.GetEntryName(126), "last");
   EXPECT_EQ(r.file.GetEntry(126).key, 60);
+  // A key map of 200 keygroups reads 127 and tells that the file holds 200.
+  keys.assign(200, {60, 0});
+  r = ReadIns(InsFile({"a"}, keys));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.file.GetEntryCount(), 127);
+  EXPECT_EQ(r.file.GetKeygroupsInFile(), 200u);
 }
 
 TEST(InstrumentFile, NamesAreBoundedAndPrintable) {
@@ -148,6 +154,7 @@ TEST(InstrumentFile, DamagedFilesAreRefusedWithAReason) {
   const auto r = ReadIns(f);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.file.GetEntryCount(), 1);
+  EXPECT_EQ(r.file.GetKeygroupsInFile(), 1u);
   EXPECT_EQ(r.file.GetEntryName(0), "one");
 }
 

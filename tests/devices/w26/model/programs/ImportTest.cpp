@@ -1,7 +1,8 @@
 // Program files of other editors (".ins" instrument files and ".qxp" program files) loaded
 // onto a newer-family unit: each becomes an empty keygroup program of the file's name and
-// keygroup count, an existing program of that name is replaced only when the user agrees, and
-// a damaged file is named in a warning and changes nothing on the unit.
+// keygroup count, an existing program of that name is replaced only when the user agrees, a
+// file of more keygroups than the program is made with says so, and a damaged file is named in
+// a warning and changes nothing on the unit.
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -46,8 +47,8 @@ class ProgramImport : public ProgramFixture {
     for (size_t i = 0; i < keygroups; ++i) keys.push_back({36 + int(i), 0});
     return velmo::test::InsFile({"KICK.AIF"}, keys);
   }
-  static Bytes Create(uint8_t keygroups, const std::string& name) {
-    Bytes b{0x14, 0x40, keygroups, 0x00};
+  static Bytes Create(unsigned keygroups, const std::string& name) {
+    Bytes b{0x14, 0x40, uint8_t(keygroups & 0x7F), uint8_t(keygroups >> 7)};
     b.insert(b.end(), name.begin(), name.end());
     b.push_back(0x00);
     return b;
@@ -124,6 +125,40 @@ TEST_F(ProgramImport, AProgramOfTheSameNameIsReplacedOnlyWhenTheUserAgrees) {
   const std::vector<Bytes> sent = Bodies(from);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 2), (Bytes{0x14, 0x0B}));
+}
+
+TEST_F(ProgramImport, AFileOfMoreKeygroupsThanTheImportMakesSaysWhatWasLeftOut) {
+  Open();
+  // An instrument's keygroups past what the import makes are named once the program is made;
+  // a file that comes whole says nothing.
+  struct Case {
+    const char* file;
+    FileBytes bytes;
+    Bytes sent;
+    std::string told;  // "" when nothing is said
+  };
+  const Case cases[] = {
+      {"Whole.ins", Ins(127), Create(127, "Whole"), ""},
+      {"Big.ins", Ins(200), Create(127, "Big"),
+       "The program Big was made with the first 127 of the 200 keygroups in its file, the most a program can have."},
+      {"OneOver.ins", Ins(128), Create(127, "OneOver"),
+       "The program OneOver was made with the first 127 of the 128 keygroups in its file, the most a program can "
+       "have."},
+      {"Full.qxp", Vota(128), Create(128, "Full"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const size_t from = unit.mFrames.size();
+    const size_t boxes = ui.host.boxes.size();
+    EXPECT_EQ(Load(Write(c.file, c.bytes)), 1);
+    EXPECT_EQ(Bodies(from), std::vector<Bytes>{c.sent});
+    if (c.told.empty()) {
+      EXPECT_EQ(ui.host.boxes.size(), boxes);
+    } else {
+      ASSERT_EQ(ui.host.boxes.size(), boxes + 1);
+      EXPECT_EQ(ui.host.boxes.back().text, c.told);
+    }
+  }
 }
 
 TEST_F(ProgramImport, DamagedFilesAreNamedInAWarningAndChangeNothing) {
