@@ -134,8 +134,10 @@ bool CW26MultiEditorSurface::CreateControls() {
   AddControl(mpLED);
   CMulti* multi = mpFrame ? mpFrame->GetMulti() : nullptr;
   const int w = kStripWidth;
+  // The picker's name reads upwards from its foot: a foot below the strip put the name's first
+  // letters under the window's scroll bar, where they never showed.
   AddControl(
-      new CW26ProgramFolderListCombo(at(w - 15, 424, w - 2, 572), multi ? multi->GetRelativeFolder() : nullptr, 0));
+      new CW26ProgramFolderListCombo(at(w - 15, 424, w - 2, kHeight), multi ? multi->GetRelativeFolder() : nullptr, 0));
   char** priorities = kPriorities;
   bound(CMultiPartParamList::kItemPriority,
         [&](CIntParameter*) { return new CCombo(at(9, 76, 44, 90), priorities, 4, false, 0); });

@@ -137,6 +137,23 @@ TEST_F(MultiEditor, OneStripPerPartSendsEachMoveForItsPart) {
   EXPECT_EQ(frame->windowTitle().toStdString(), "Multi One [" + device->GetName() + "]");
 }
 
+TEST_F(MultiEditor, EveryControlLiesOnItsStripSoThePickerShowsTheWholeName) {
+  // The picker's name reads upwards from its foot: a foot below the strip would put the name's
+  // first letters where nothing shows ("rand Piano").
+  ASSERT_NE(OpenEditor({"Piano", "Strings"}), nullptr);
+  ASSERT_EQ(frame->GetStripCount(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const CRect strip = StripAt(i)->GetBounds();
+    // Control 0 is kept off the strip on purpose.
+    for (int id = 1; id < StripAt(i)->GetControlCount(); ++id) {
+      const CRect r = StripAt(i)->GetControl(id)->GetBounds();
+      CRect on;
+      EXPECT_TRUE(on.IntersectRect(strip, r) && on == r) << "strip " << i << " control " << id << " at (" << r.left
+                                                         << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+    }
+  }
+}
+
 TEST_F(MultiEditor, PickerClearsAssignsSearchesAndOpensTheProgram) {
   w26::CMulti* one = OpenEditor({"Piano", "Strings"});
   ASSERT_NE(one, nullptr);
