@@ -13,10 +13,17 @@ inline std::string NoRoomForSampleText(const std::string& program, size_t most, 
          " keygroups, the most a program can have:\nno keygroup was added for the sample " + std::string(sample) + ".";
 }
 
-// Program `program` was made from a file of `inFile` keygroups with only the first `most`.
-inline std::string KeygroupsLeftOutText(const std::string& program, size_t most, size_t inFile) {
-  return "The program " + program + " was made with the first " + std::to_string(most) + " of the " +
-         std::to_string(inFile) + " keygroups in its file, the most a program can have.";
+// Why an import stopped where it did: the program's own limit, or the reader's limit on the
+// entries of an instrument file (which lies below the newer family's program limit).
+inline constexpr std::string_view kProgramLimitReason = "the most a program can have";
+inline constexpr std::string_view kInstrumentFileLimitReason = "the most Velmo reads from an instrument file";
+
+// Program `program` was made from a file of `inFile` keygroups with only the first `made`, cut
+// there for `reason`.
+inline std::string KeygroupsLeftOutText(const std::string& program, size_t made, size_t inFile,
+                                        std::string_view reason = kProgramLimitReason) {
+  return "The program " + program + " was made with the first " + std::to_string(made) + " of the " +
+         std::to_string(inFile) + " keygroups in its file, " + std::string(reason) + ".";
 }
 
 }  // namespace VELMO_NS

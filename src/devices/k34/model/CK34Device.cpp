@@ -894,7 +894,8 @@ bool CK34Device::CreateProgramFromVOTA(const std::string& name, unsigned keygrou
   return true;
 }
 
-bool CK34Device::CreateProgramFromINS(const std::string& name, const std::vector<SInstrumentEntry>& entries) {
+bool CK34Device::CreateProgramFromINS(const std::string& name, const std::vector<SInstrumentEntry>& entries,
+                                      size_t inFile) {
   // Keygroups past the unit's limit would address keygroups the program does not have.
   const size_t count = std::min(entries.size(), kMaxKeygroups);
   if (!CreateNamedProgram(name, static_cast<unsigned>(count))) return false;
@@ -916,7 +917,7 @@ bool CK34Device::CreateProgramFromINS(const std::string& name, const std::vector
     Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeKeygroupParamMsg(b, c, *program, kg, 0x04, key, 1); });
     Request(msg, [&](uint8_t* b, size_t c) { return sx.MakeZoneParamMsg(b, c, *program, kg, 1, 0x08, zero, 1); });
   }
-  TellKeygroupsLeftOut(name, entries.size());
+  TellKeygroupsLeftOut(name, std::max(inFile, entries.size()));
   return true;
 }
 
@@ -949,7 +950,8 @@ bool CK34Device::CreateProgramFromINSFile(const CSampleCellFile* file) {
   if (!file || !file->IsValid()) return false;
   std::vector<SInstrumentEntry> entries;
   for (size_t i = 0; i < file->GetEntryCount(); ++i) entries.push_back({file->GetEntryName(i), file->GetEntry(i).key});
-  return CreateProgramFromINS(ProgramNameOf(file->GetPath()), entries);
+  // The file's own count is told, past the entries the reader keeps.
+  return CreateProgramFromINS(ProgramNameOf(file->GetPath()), entries, file->GetKeygroupsInFile());
 }
 
 void CK34Device::ShowEffectsEditor(CNode* multi) {

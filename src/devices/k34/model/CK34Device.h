@@ -212,7 +212,8 @@ class CK34Device : public CK34LinkOwner {
   // False when nothing was created.
   bool CreateProgramFromVOTA(const std::string& name, unsigned keygroups,
                              const std::function<void(CNode* program)>& takeData);
-  bool CreateProgramFromINS(const std::string& name, const std::vector<SInstrumentEntry>& entries);
+  // `inFile`: the keygroups the file holds, when the reader kept fewer entries than that.
+  bool CreateProgramFromINS(const std::string& name, const std::vector<SInstrumentEntry>& entries, size_t inFile = 0);
   // The same from read files, named after the file; nothing for a file that was not read.
   bool CreateProgramFromVOTAFile(const CVOTAProgramFile* file) override;
   bool CreateProgramFromINSFile(const CSampleCellFile* file) override;

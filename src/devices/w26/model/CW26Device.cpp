@@ -532,7 +532,10 @@ CW26Device::eImport CW26Device::CreateProgramFromFile(const std::string& path, u
   program.mNumKeygroups = static_cast<unsigned short>(std::clamp<unsigned>(keygroups, 1, CProgram::kMaxKeygroups));
   if (!programs->CreateProgram(&program)) return eImport::kFailed;
   // The program was made, but not whole: without a word the import would seem complete.
-  if (inFile > program.mNumKeygroups) WarnUser(KeygroupsLeftOutText(name, program.mNumKeygroups, inFile), 0);
+  if (inFile > program.mNumKeygroups)
+    WarnUser(KeygroupsLeftOutText(name, program.mNumKeygroups, inFile,
+                                  inFile > keygroups ? kInstrumentFileLimitReason : kProgramLimitReason),
+             0);
   return eImport::kCreated;
 }
 

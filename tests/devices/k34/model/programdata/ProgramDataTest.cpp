@@ -993,12 +993,26 @@ TEST_F(K34ProgramData, ProgramFilesOfOtherProgramsSentToTheUnitBecomePrograms) {
   EXPECT_EQ(unit.mPrograms[3].keygroups, 2);
   EXPECT_TRUE(sentZoneName(3, 1, "Violin S"));
   EXPECT_TRUE(sentZoneName(3, 2, "Cello"));
+  EXPECT_TRUE(host.boxes.empty());
+
+  // An instrument of more keygroups than the reader keeps: the box counts the file's own.
+  std::vector<std::pair<int, int>> keys(200, {60, 0});
+  const FileBytes big = InsFile({"Piano.wav"}, keys);
+  WriteFile(dir + "/big.ins", std::string(big.begin(), big.end()));
+  EXPECT_EQ(send(dir + "/big.ins"), 1);
+  ASSERT_EQ(unit.mPrograms.size(), 5u);
+  EXPECT_EQ(unit.mPrograms[4].keygroups, 99);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(
+      host.boxes[0].text,
+      "The program big was made with the first 99 of the 200 keygroups in its file, the most a program can have.");
+  host.boxes.clear();
 
   // A damaged file makes nothing; its failed load says what is wrong with it.
   const FileBytes cut(qxp.begin(), qxp.end() - 30);
   WriteFile(dir + "/broken.qxp", std::string(cut.begin(), cut.end()));
   EXPECT_EQ(send(dir + "/broken.qxp"), 0);
-  EXPECT_EQ(unit.mPrograms.size(), 4u);
+  EXPECT_EQ(unit.mPrograms.size(), 5u);
   EXPECT_EQ(CHub::mpOSConnect->TakeTransferError(), "Invalid VOTA file: the file ends inside keygroup 2.");
   EXPECT_TRUE(host.boxes.empty());
 }

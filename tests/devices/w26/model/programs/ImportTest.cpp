@@ -140,10 +140,11 @@ TEST_F(ProgramImport, AFileOfMoreKeygroupsThanTheImportMakesSaysWhatWasLeftOut) 
   const Case cases[] = {
       {"Whole.ins", Ins(127), Create(127, "Whole"), ""},
       {"Big.ins", Ins(200), Create(127, "Big"),
-       "The program Big was made with the first 127 of the 200 keygroups in its file, the most a program can have."},
+       "The program Big was made with the first 127 of the 200 keygroups in its file, the most Velmo reads from an "
+       "instrument file."},
       {"OneOver.ins", Ins(128), Create(127, "OneOver"),
-       "The program OneOver was made with the first 127 of the 128 keygroups in its file, the most a program can "
-       "have."},
+       "The program OneOver was made with the first 127 of the 128 keygroups in its file, the most Velmo reads "
+       "from an instrument file."},
       {"Full.qxp", Vota(128), Create(128, "Full"), ""},
   };
   for (const Case& c : cases) {
