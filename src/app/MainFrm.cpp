@@ -855,8 +855,11 @@ void CMainFrame::DoIdle(int count) {
   mRestNotSent = false;
   // The operation that ran is over: a later one starts without its cancel or its reasons.
   if (CHub::mpOSConnect) CHub::mpOSConnect->ClearTransferState();
-  const bool rebuilt = mTreeChanged;
-  if (mTreeChanged) {
+  // Once the window has closed for good, its views are not seen again: the passes the loop
+  // still runs while the program ends rebuild nothing and warm up nothing (the units' own idle
+  // work, the drops and the boxes above still run).
+  const bool rebuilt = mTreeChanged && !mWindowClosed;
+  if (rebuilt) {
     RunGuarded("rebuild", [this] {
       if (mTree) mTree->RebuildTree();
       if (mFinder) mFinder->Refresh();
@@ -866,6 +869,7 @@ void CMainFrame::DoIdle(int count) {
   RunGuarded("hub idle", [this] {
     if (mHub) mHub->OnIdle();
   });
+  if (mWindowClosed) return;
   if (count == 0) UpdateCommandUI();
   if (count == 0 && mWarmUpsDue) {
     if (rebuilt && !mWarmUpsWaited) {
@@ -1776,6 +1780,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   CloseAboutPopup();
   if (mFinder) mFinder->hide();
   event->accept();
+  mWindowClosed = true;
   if (mQuitOnClose) QCoreApplication::exit(mExitCode);
 }
 

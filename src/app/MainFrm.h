@@ -297,6 +297,7 @@ class CMainFrame : public QMainWindow, public COSHost {
   bool mCreated = false;
   bool mDevicesStarted = false;
   bool mWarmUpsDue = false;
+  bool mWindowClosed = false;  // the close was accepted: the program is ending
   bool mWarmUpsWaited = false;
   bool mQuitOnClose = true;
   bool mBusyCursor = false;

@@ -140,6 +140,24 @@ TEST(MainFrame, ATreeChangingAtEveryPassDelaysTheWarmUpsOnce) {
   EXPECT_TRUE(CComCtrls::FontsMade());
 }
 
+// Once the window has closed, the passes the loop still runs while the program ends rebuild no
+// view and warm up no editor; the units' own idle work still runs (a unit gone is let go).
+TEST(MainFrame, AClosedWindowRebuildsNoViewAndWarmsUpNothingWhileTheProgramEnds) {
+  auto frame = MakeFrame("", 2);
+  IFakeDevice* fake = FakeDeviceApi::Get(Fixture("fakedev"));
+  ASSERT_TRUE(frame->WarmUpsDue());
+  frame->show();
+  ASSERT_TRUE(frame->close());
+  frame->DoIdle();
+  frame->DoIdle();
+  EXPECT_EQ(frame->TreeView()->ItemForNode(fake->Device(0)), nullptr) << "the closed window's tree was rebuilt";
+  EXPECT_TRUE(frame->WarmUpsDue()) << "the editors were warmed up for a program that ends";
+  const int before = fake->LiveNodes();
+  fake->FlagDelete(1);
+  frame->DoIdle();
+  EXPECT_LT(fake->LiveNodes(), before) << "the unit that went away was not let go";
+}
+
 // A start gathers its changes to the profile (the reset, the defaults stored on a first start,
 // what the units store as they come) into one write, a moment after the units came into the
 // tree after the window's first idle pass; closing the window and ending the frame make one
