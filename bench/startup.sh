@@ -2,10 +2,12 @@
 # Times the program from its start to the first idle pass of its event loop after the main
 # window's first paint, against a bare Qt main window started and ended the same way, run by
 # run in turn (A B A B). Each process writes the wall clock at that moment
-# (VELMO_STARTUP_MARK=idle) and ends; the program also writes when its units came into the tree
-# right after. Every run starts with the option "Run demos" on, so the two demo units stand in
-# as on a first start. The start is taken without forking ($EPOCHREALTIME), and so is the end,
-# once the process has exited (the program's exit, which writes its settings, included).
+# (VELMO_STARTUP_MARK=idle) and ends; the program first goes on to the idle pass after its tree
+# was painted with the units, writes that moment too, and ends there (before the editors'
+# warm-ups, which a program ended at once does not make). Every run starts with the option
+# "Run demos" on, so the two demo units stand in as on a first start. The start is taken
+# without forking ($EPOCHREALTIME), and so is the end, once the process has exited (the
+# program's exit, which writes its settings, included).
 # Prints min / median / max of each, and of the run-by-run ratio.
 #   bench/startup.sh [build folder] [runs] [platform: offscreen (default) or xcb, on $DISPLAY]
 set -euo pipefail

@@ -430,8 +430,9 @@ int CVelmoApp::Main(int argc, char** argv) {
   // VELMO_QUIT_AFTER_MS lets scripts and tests start the program and have it end by itself;
   // with VELMO_STARTUP_MARK set it first writes the wall-clock time (microseconds) at which the
   // event loop ran. VELMO_STARTUP_MARK=idle instead writes the time of the first idle pass
-  // after the window's first paint ("startup-mark") and of the units' arrival in the tree
-  // right after it ("startup-units"), then ends: bench/startup.sh.
+  // after the window's first paint ("startup-mark") and of the idle pass after the tree was
+  // painted with the units ("startup-units"), then ends there, before the editors' warm-ups:
+  // bench/startup.sh.
   const char* mark = std::getenv("VELMO_STARTUP_MARK");
   if (mark && std::strcmp(mark, "idle") == 0) {
     CMainFrame* f = frame.get();
@@ -439,14 +440,11 @@ int CVelmoApp::Main(int argc, char** argv) {
         f,
         [f] {
           PrintStartupMark("startup-mark");
-          QMetaObject::invokeMethod(
-              f,
-              [f] {
-                PrintStartupMark("startup-units");
-                f->close();
-                QCoreApplication::exit(f->PendingExitCode());
-              },
-              Qt::QueuedConnection);
+          f->OnUnitsShown([f] {
+            PrintStartupMark("startup-units");
+            f->close();
+            QCoreApplication::exit(f->PendingExitCode());
+          });
         },
         true);
   } else if (const char* ms = std::getenv("VELMO_QUIT_AFTER_MS")) {

@@ -873,11 +873,23 @@ void CMainFrame::DoIdle(int count) {
   if (count == 0) UpdateCommandUI();
   if (count == 0 && mWarmUpsDue) {
     if (rebuilt && !mWarmUpsWaited) {
-      // The tree paints its new rows first; the next pass follows those paints. Once only: a
-      // tree that changes at every pass does not put the warm-ups off for good.
+      // The tree paints its new rows first: the window system asks for that paint a few
+      // milliseconds after the rebuild, after more idle passes, so the pass that follows the
+      // paint begins the warm-ups. Once only: a tree that changes at every pass does not put
+      // them off for good, and a paint that never comes (a window not exposed) holds them
+      // back a moment at most.
       mWarmUpsWaited = true;
-      if (mIdle) mIdle->Kick();
-    } else {
+      mTreePaintAwaited = mTree && mTree->isVisible();
+      if (mTreePaintAwaited) {
+        QTimer::singleShot(kTreePaintWaitMs, this, [this] { TreePaintAwaitEnded(); });
+      } else if (mIdle) {
+        mIdle->Kick();
+      }
+    } else if (!mTreePaintAwaited) {
+      if (auto hook = std::exchange(mUnitsShownHook, nullptr)) {
+        hook();
+        if (mWindowClosed) return;
+      }
       mWarmUpsDue = false;
       CPictureWarmer::Start();
       CComCtrls::GetFontManager();
@@ -1571,7 +1583,15 @@ void CMainFrame::KeyboardBackAfterBox(QObject* watched, QEvent* event) {
   }
 }
 
+void CMainFrame::TreePaintAwaitEnded() {
+  if (!mTreePaintAwaited) return;
+  mTreePaintAwaited = false;
+  if (mIdle) mIdle->Kick();  // a paint starts no idle pass by itself
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (mTreePaintAwaited && event->type() == QEvent::Paint && mTree && watched == mTree->viewport())
+    TreePaintAwaitEnded();
   if (AboutPopupFilter(watched, event)) return true;
   KeyboardBackAfterBox(watched, event);
   return QMainWindow::eventFilter(watched, event);

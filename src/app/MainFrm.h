@@ -93,12 +93,17 @@ class CMainFrame : public QMainWindow, public COSHost {
   // no unit is enumerated.
   void StartDevices();
   bool DevicesStarted() const { return mDevicesStarted; }
+  // Runs `hook` once, at the idle pass after the tree was painted with the units, before the
+  // editors' warm-ups begin (the start-up bench ends there).
+  void OnUnitsShown(std::function<void()> hook) { mUnitsShownHook = std::move(hook); }
   // The editors' fonts and pictures wait for the idle pass after the one that put the units
   // into the tree.
   bool WarmUpsDue() const { return mWarmUpsDue; }
   static constexpr int kStartDevicesLatestMs = 1000;
   // The start-up's changes to the profile go out this long after the units came into the tree.
   static constexpr int kStartupWriteDelayMs = 1000;
+  // How long the editors' warm-ups wait at most for the tree's paint with the units.
+  static constexpr int kTreePaintWaitMs = 100;
 
   // ---- The hub's application callback ----
   static uint32_t OnHubCallback(e_VelmoAppCallBackMsg code, void* arg, void* context);
@@ -252,6 +257,8 @@ class CMainFrame : public QMainWindow, public COSHost {
   void WritePlacement();
   bool AboutPopupFilter(QObject* watched, QEvent* event);
   void KeyboardBackAfterBox(QObject* watched, QEvent* event);
+  // Ends the warm-ups' wait for the tree's paint (the paint came, or the wait ran out).
+  void TreePaintAwaitEnded();
 
   std::unique_ptr<COptionsList> mOptions;
   CHub* mHub = nullptr;
@@ -299,6 +306,8 @@ class CMainFrame : public QMainWindow, public COSHost {
   bool mWarmUpsDue = false;
   bool mWindowClosed = false;  // the close was accepted: the program is ending
   bool mWarmUpsWaited = false;
+  bool mTreePaintAwaited = false;  // the warm-ups wait for the tree's paint of its new rows
+  std::function<void()> mUnitsShownHook;
   bool mQuitOnClose = true;
   bool mBusyCursor = false;
   int mTimerDepth = 0;

@@ -140,6 +140,29 @@ TEST(MainFrame, ATreeChangingAtEveryPassDelaysTheWarmUpsOnce) {
   EXPECT_TRUE(CComCtrls::FontsMade());
 }
 
+// The window system asks for the tree's paint a few milliseconds after the rebuild that puts the
+// units in, after more idle passes: the warm-ups wait for that paint, and the units-shown hook
+// (where the start-up bench ends) runs at the pass after it, before them.
+TEST(MainFrame, TheEditorsWarmUpsWaitForTheTreesPaintWithTheUnits) {
+  auto frame = MakeFrame("", 1);
+  int hooks = 0;
+  bool dueAtHook = false;
+  frame->OnUnitsShown([&] {
+    ++hooks;
+    dueAtHook = frame->WarmUpsDue();
+  });
+  frame->show();
+  ASSERT_TRUE(frame->WarmUpsDue());
+  for (int pass = 0; pass < 3; ++pass) frame->DoIdle();  // no event delivered: no paint yet
+  EXPECT_NE(frame->TreeView()->ItemForNode(FakeDeviceApi::Get(Fixture("fakedev"))->Device(0)), nullptr);
+  EXPECT_TRUE(frame->WarmUpsDue()) << "the warm-ups began before the tree was painted with the units";
+  EXPECT_EQ(hooks, 0);
+  ASSERT_TRUE(LoopUntil([&] { return !frame->WarmUpsDue(); }));
+  EXPECT_EQ(hooks, 1);
+  EXPECT_TRUE(dueAtHook) << "the hook came after the warm-ups";
+  frame->close();
+}
+
 // Once the window has closed, the passes the loop still runs while the program ends rebuild no
 // view and warm up no editor; the units' own idle work still runs (a unit gone is let go).
 TEST(MainFrame, AClosedWindowRebuildsNoViewAndWarmsUpNothingWhileTheProgramEnds) {
