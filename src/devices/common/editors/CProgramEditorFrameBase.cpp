@@ -26,9 +26,12 @@ std::string CProgramEditorFrameBase::BaseTitle() const {
 }
 
 void CProgramEditorFrameBase::SetActive(bool active) {
+  mActiveShown = active;
   if (!mpProgram || !IsCreated() || mDestroying) return;
-  ReTitle(BaseTitle() + (active ? " [active] " : ""));
+  ReTitle(ShownTitle());
 }
+
+std::string CProgramEditorFrameBase::ShownTitle() const { return BaseTitle() + (mActiveShown ? " [active] " : ""); }
 
 void CProgramEditorFrameBase::BuildThemeMenu(QMenu& menu) {
   // The packs in the folders as the menu opens: one copied in or removed while the program runs

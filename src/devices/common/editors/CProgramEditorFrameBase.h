@@ -54,6 +54,9 @@ class CProgramEditorFrameBase : public CContainerFrame {
 
   // The program's name + " [" + the unit's name + "]".
   std::string BaseTitle() const;
+  // The base title with " [active] " while the window was last told the program is the unit's
+  // current one.
+  std::string ShownTitle() const;
   // Runs the menu at a view point and carries out the command chosen.
   void TrackMenu(QMenu& menu, CPoint viewPoint);
 
@@ -63,6 +66,8 @@ class CProgramEditorFrameBase : public CContainerFrame {
   // In view coordinates: the spot in the top-left corner that opens the program-theme menu.
   CRect mThemeHotspot{10, 0, 60, 10};
   bool mDestroying = false;
+  // What the last SetActive said.
+  bool mActiveShown = false;
 };
 
 }  // namespace VELMO_NS

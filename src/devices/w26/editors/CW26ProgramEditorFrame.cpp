@@ -181,8 +181,9 @@ uint32_t CW26ProgramEditorFrame::OnProgramMessage(CVelmoMsg* message, void* cont
   auto* msg = dynamic_cast<CW26Msg*>(message);
   if (!self || !msg || self->mDestroying) return 1;
   const uchar section = msg->GetChangeSection();
+  // A rename: the new name, and still " [active] " when the program is the unit's current one.
   if ((section == 0x62 || section == 0x14) && msg->GetChangeItem() == 0x0D && self->mpProgram)
-    self->ReTitle(self->BaseTitle());
+    self->ReTitle(self->ShownTitle());
   if (self->mpHeader) CW26ProgramHeaderSurface::OnRequestDone(msg, self->mpHeader);
   if (CW26ProgramPage* zone = self->ZonePage()) zone->OnRequestDone(msg);
   if (self->isActiveWindow() && self->mpProgram)

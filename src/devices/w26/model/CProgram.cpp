@@ -398,9 +398,9 @@ constinit const ItemMenuLine<CProgram> CProgram::kMenu[] = {
            if (!asked) return;
            SaveToData& data = asked.Data();
            velmo::SaveSession session;
-           CSelectedItems<CProgram>(&p, CSelectedItems<CProgram>::kSelectedOnly).Run([&data](CProgram* program) {
-             program->SaveToFolder(&data);
-           });
+           // The program the menu was opened on counts even when the browser has it unselected
+           // (its editor's menu): the dialog asked where that program goes.
+           CSelectedItems<CProgram>(&p).Run([&data](CProgram* program) { program->SaveToFolder(&data); });
          }},
     {.text = "-"},
     {.text = "Edit",

@@ -430,6 +430,21 @@ TEST_F(ProgramEditor, RenamingRetitlesAndClosingDetachesTheCallback) {
   program->Rename("Upright");  // nothing left to tell
 }
 
+// The unit's current program renamed from the browser: the title keeps saying it is active,
+// as it does when the unit renames it, and the editors list shows the same.
+TEST_F(ProgramEditor, ARenamedActiveProgramKeepsItsActiveMark) {
+  ASSERT_NE(OpenEditor("Piano"), nullptr);
+  editor->SetActive(true);
+  program->Rename("Grand");
+  const std::string title = "Grand [" + device->GetName() + "] [active] ";
+  EXPECT_EQ(editor->windowTitle().toStdString(), title);
+  CEditorList* list = CComCtrls::GetEditorList();
+  int row = 0;
+  while (row < list->RowCount() && list->RowFrame(row) != editor.get()) ++row;
+  ASSERT_LT(row, list->RowCount());
+  EXPECT_EQ(list->RowText(row), title);
+}
+
 TEST_F(ProgramEditor, DroppedSampleFilesAreLoadedAssignedAndOnlyScratchCopiesRemoved) {
   ASSERT_NE(OpenEditor("Piano"), nullptr);
   const std::string dir = velmo::test::MakeTempDir("wav");

@@ -1,8 +1,11 @@
 // Memory folders saved to the computer: two items whose names make the same file name keep
 // a file each (the later one gets " (2)"), through the folders' own saves, the plain item
-// save the MIDI files use, and a save of selected items.
+// save the MIDI files use, and a save of selected items. A program's own "Save to PC ..."
+// saves that program, whatever the browser has selected.
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "model/CSample.h"
 #include "PollFixture.h"
@@ -72,6 +75,34 @@ TEST_F(MemorySaveNames, ItemsWhoseNamesMakeOneFileNameKeepAFileEach) {
   first->OnMenuCommand(3);
   EXPECT_EQ(Saved(),
             (std::map<std::string, std::string>{{"Pad_C3.wav", Data(300, 0x21)}, {"Pad_C3 (2).wav", Data(300, 0x22)}}));
+}
+
+// A program's "Save to PC ..." chosen where the program is not selected in the browser (the
+// menu of its editor window): the dialog named that program, so that program is saved, with
+// the programs selected beside it.
+TEST_F(MemorySaveNames, AProgramsOwnSaveSavesThatProgram) {
+  Open();
+  CNode* programs = Folder(eNodeProgramsFolder);
+  ASSERT_NE(programs, nullptr);
+  programs->Expand(1);
+  struct Case {
+    const char* selected;  // selected in the browser beside the program asked ("" for none)
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {{"", {"Piano"}}, {"Strings", {"Piano", "Strings"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selected);
+    for (CNode* n = programs->GetChild(); n; n = n->GetSibling()) n->SetSelected(n->GetName() == c.selected);
+    saveDir = velmo::test::MakeTempDir("own");
+    CNode* piano = Child(programs, "Piano");
+    ASSERT_NE(piano, nullptr);
+    ASSERT_EQ(piano->GetMenuItemText(3), "Save to PC ...");
+    piano->OnMenuCommand(3);
+    EXPECT_TRUE(failed.empty());
+    std::vector<std::string> stems;
+    for (const auto& [name, bytes] : Saved()) stems.push_back(fs::path(name).stem().string());
+    EXPECT_EQ(stems, c.files);
+  }
 }
 
 }  // namespace
