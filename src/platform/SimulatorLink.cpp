@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace velmo {
 
@@ -50,6 +51,9 @@ constexpr size_t kPresenceSize = 64;
 constexpr size_t kFamilyBytes = 16;
 // The longest a wait goes without looking whether the simulator still runs.
 constexpr unsigned kAliveSliceMs = 200;
+// How many more times an opening link tries for its lock, a millisecond apart, while the
+// simulator holds it for its look at the link.
+constexpr int kLinkLockTries = 20;
 // Where the system keeps its shared memory objects and named semaphores.
 constexpr const char* kShmFolder = "/dev/shm";
 
@@ -416,9 +420,17 @@ bool SimulatorLink::Open() {
   o->outSize = SizeOf(o->outFd);
   if (o->inSize < 3 || o->outSize < 3) return false;
   // The lock tells the simulator that a program has the link open; it goes with the program
-  // however it ends. Refused only for the moment in which the simulator drops what a program
-  // that ended left behind: the next look attaches it.
-  if (!LockRange(o->outFd, F_RDLCK)) return false;
+  // however it ends. Refused only for the moment in which the simulator looks whether a
+  // program holds the link (and drops what one that ended left behind): tried again for a few
+  // milliseconds, so that a start that comes in that moment attaches the simulator at once
+  // rather than at the next look, with demo units standing in meanwhile. A simulator that
+  // holds it longer is attached by a later look.
+  bool locked = LockRange(o->outFd, F_RDLCK);
+  for (int tries = 0; !locked && tries < kLinkLockTries; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    locked = LockRange(o->outFd, F_RDLCK);
+  }
+  if (!locked) return false;
   // A request an earlier link wrote and the simulator has not taken is still there while the
   // simulator has not run since that link closed (its process stopped): once it runs on it
   // answers that request, then drops the answer, and forgets what it was in the middle of, as

@@ -125,6 +125,32 @@ TEST(SimulatorLink, StaysClosedWithoutARunningSimulator) {
   EXPECT_TRUE(velmo::RunningSimulators("W26", stem).empty());
 }
 
+// The simulator holds its link exclusively for a moment at each look whether a program has it:
+// a program that opens the link in that moment waits it out and attaches, where it used to give
+// up until its next look (and a start showed demo units instead of the simulator).
+TEST(SimulatorLink, OpensWhileTheSimulatorLooksWhetherAProgramHoldsIt) {
+  const std::string stem = TestStem();
+  SimulatorHost host(stem);
+  ASSERT_TRUE(host.Create(velmo::kSimFamilyW26, 256));
+  // The simulator's look, held a few milliseconds (a busy machine can hold its thread so long).
+  const int look = shm_open(host.Names().outMap.c_str(), O_RDWR | O_CLOEXEC, 0);
+  ASSERT_GE(look, 0);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(look, F_OFD_SETLK, &whole), 0);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    whole.l_type = F_UNLCK;
+    fcntl(look, F_OFD_SETLK, &whole);
+  });
+  SimulatorLink link(SimulatorNames::For("W26", 0, stem));
+  EXPECT_TRUE(link.Open()) << "the link gave up while the simulator looked";
+  release.join();
+  close(look);
+  EXPECT_FALSE(host.ProgramLeft()) << "the open link does not hold the simulator";
+}
+
 // An object left by a simulator that died is no simulator, and the next one takes its place.
 TEST(SimulatorLink, StalePresenceObjectIsNotASimulator) {
   const std::string stem = TestStem();
