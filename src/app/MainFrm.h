@@ -96,8 +96,8 @@ class CMainFrame : public QMainWindow, public COSHost {
   // Runs `hook` once, at the idle pass after the tree was painted with the units, before the
   // editors' warm-ups begin (the start-up bench ends there).
   void OnUnitsShown(std::function<void()> hook) { mUnitsShownHook = std::move(hook); }
-  // The editors' fonts and pictures wait for the idle pass after the one that put the units
-  // into the tree.
+  // The editors' fonts and pictures wait for the idle pass after the tree's paint with the
+  // units.
   bool WarmUpsDue() const { return mWarmUpsDue; }
   static constexpr int kStartDevicesLatestMs = 1000;
   // The start-up's changes to the profile go out this long after the units came into the tree.
