@@ -31,6 +31,14 @@
 namespace w26test {
 namespace {
 
+// The editors list's row for `frame`, or "(not listed)".
+std::string EditorListRow(const CContainerFrame* frame) {
+  CEditorList* list = CComCtrls::GetEditorList();
+  for (int row = 0; row < list->RowCount(); ++row)
+    if (list->RowFrame(row) == frame) return std::string(list->RowText(row));
+  return "(not listed)";
+}
+
 namespace fs = std::filesystem;
 using Header = w26::CW26ProgramHeaderSurface;
 
@@ -438,11 +446,7 @@ TEST_F(ProgramEditor, ARenamedActiveProgramKeepsItsActiveMark) {
   program->Rename("Grand");
   const std::string title = "Grand [" + device->GetName() + "] [active] ";
   EXPECT_EQ(editor->windowTitle().toStdString(), title);
-  CEditorList* list = CComCtrls::GetEditorList();
-  int row = 0;
-  while (row < list->RowCount() && list->RowFrame(row) != editor.get()) ++row;
-  ASSERT_LT(row, list->RowCount());
-  EXPECT_EQ(list->RowText(row), title);
+  EXPECT_EQ(EditorListRow(editor.get()), title);
 }
 
 TEST_F(ProgramEditor, DroppedSampleFilesAreLoadedAssignedAndOnlyScratchCopiesRemoved) {
@@ -706,11 +710,7 @@ TEST_F(ProgramEditor, ARenameOnTheUnitRetitlesTheOpenEditorAndItsRow) {
   ASSERT_EQ(Program("Grand"), program);  // the same item, listed under its new name
   const std::string title = "Grand [" + device->GetName() + "] [active] ";
   EXPECT_EQ(editor->windowTitle().toStdString(), title);
-  CEditorList* list = CComCtrls::GetEditorList();
-  int row = 0;
-  while (row < list->RowCount() && list->RowFrame(row) != editor.get()) ++row;
-  ASSERT_LT(row, list->RowCount());
-  EXPECT_EQ(list->RowText(row), title);
+  EXPECT_EQ(EditorListRow(editor.get()), title);
 }
 
 }  // namespace
