@@ -4,13 +4,10 @@
 #include "controls/CComCtrls.h"
 
 #include <QKeyEvent>
-#include <filesystem>
-#include <system_error>
 
 #include "controls/CDIB.h"
 #include "editors/EditorTraits.h"
 #include "devices/common/editors/PanelKeys.h"
-#include "devices/common/model/ThemeFolders.h"
 #include "framework/CNode.h"
 #include "platform/ResourceModule.h"
 
@@ -109,11 +106,7 @@ bool CFrontPanelFrameBase::OnCommand(UINT id, int code) {
     // menu was open moves the others' places there.
     const std::string path = mThemePaths[id - kThemeCommandBase];
     mThemePaths.clear();
-    if (auto* device = dynamic_cast<EditorTraits::Device*>(GetNode())) {
-      std::error_code ec;
-      if (std::filesystem::exists(path, ec)) LoadPanelThemeByName(path, device);
-      else TellGoneThemeChoice(std::filesystem::path(path).stem().string());
-    }
+    if (auto* device = dynamic_cast<EditorTraits::Device*>(GetNode())) LoadPanelThemeByName(path, device);
   }
   mThemePaths.clear();
   return true;

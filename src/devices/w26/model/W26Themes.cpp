@@ -111,8 +111,8 @@ void RestoreProgramTheme(CW26Device* device) {
 std::vector<std::string> PanelThemePaths() { return ThemePacks(kPanelFolder, kPanelExtension); }
 
 std::shared_ptr<velmo::ResourceModule> LoadPanelThemeByName(const std::string& path, CW26Device* device) {
-  // The front panel's menu tells a pack that went itself, by its path.
-  return OpenChosenThemePack(std::string(),
+  // A pack gone from its folder since it was listed is told by its name, as the menus name it.
+  return OpenChosenThemePack(std::filesystem::path(path).stem().string(),
                              [&](RefusedThemePack* refused) { return OpenPanelTheme(path, device, refused, true); });
 }
 
